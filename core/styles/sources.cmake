@@ -1,0 +1,3 @@
+list(APPEND ORVELLA_CORE_SOURCES
+    styles/NamedColors.cpp
+)

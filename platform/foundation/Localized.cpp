@@ -1,0 +1,97 @@
+#include "platform/foundation/Localized.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtDebug>
+
+namespace {
+
+QHash<QString, QString> loadStringTable()
+{
+    QHash<QString, QString> table;
+    QFile file(QStringLiteral(":/strings/en.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("string table missing");
+        return table;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!document.isObject()) {
+        qWarning("string table unreadable: %s", qPrintable(parseError.errorString()));
+        return table;
+    }
+    const QJsonObject object = document.object();
+    table.reserve(object.size());
+    for (auto it = object.begin(); it != object.end(); ++it)
+        table.insert(it.key(), it.value().toString());
+    return table;
+}
+
+const QHash<QString, QString> &stringTable()
+{
+    static const QHash<QString, QString> table = loadStringTable();
+    return table;
+}
+
+bool isConversionLetter(QChar c)
+{
+    return c == u'@' || c == u'd' || c == u'i' || c == u'u' || c == u's' || c == u'f'
+           || c == u'x' || c == u'X';
+}
+
+} // namespace
+
+QString localized(const QString &key)
+{
+    const auto &table = stringTable();
+    const auto it = table.constFind(key);
+    return it == table.constEnd() ? key : it.value();
+}
+
+QString formatWithArguments(const QString &format, const QStringList &arguments)
+{
+    QString result;
+    result.reserve(format.size() + 16);
+    qsizetype nextArgument = 0;
+    const qsizetype length = format.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const QChar c = format.at(i);
+        if (c != u'%' || i + 1 >= length) {
+            result.append(c);
+            continue;
+        }
+        if (format.at(i + 1) == u'%') {
+            result.append(u'%');
+            ++i;
+            continue;
+        }
+        // Optional position "n$", then length modifiers, then the conversion letter.
+        qsizetype j = i + 1;
+        qsizetype position = -1;
+        qsizetype digitsEnd = j;
+        while (digitsEnd < length && format.at(digitsEnd).isDigit())
+            ++digitsEnd;
+        if (digitsEnd > j && digitsEnd < length && format.at(digitsEnd) == u'$') {
+            position = format.mid(j, digitsEnd - j).toLongLong() - 1;
+            j = digitsEnd + 1;
+        }
+        while (j < length && (format.at(j) == u'l' || format.at(j) == u'h' || format.at(j) == u'q'))
+            ++j;
+        if (j >= length || !isConversionLetter(format.at(j))) {
+            result.append(c); // not a placeholder: copy the percent sign as it is
+            continue;
+        }
+        const qsizetype index = position >= 0 ? position : nextArgument++;
+        if (index >= 0 && index < arguments.size())
+            result.append(arguments.at(index));
+        i = j;
+    }
+    return result;
+}
+
+QString localizedFormat(const QString &key, const QStringList &arguments)
+{
+    return formatWithArguments(localized(key), arguments);
+}

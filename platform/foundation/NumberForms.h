@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// Locale-free text forms of numbers, as files store them. Never depends on the C or Qt locale.
+
+// Decimal with a leading minus for negatives ("%ld").
+QString formatInteger(qint64 value);
+
+// Fixed notation with exactly `decimals` decimals, correctly rounded ("%.2f" is decimals 2).
+// Infinity and NaN give "inf", "-inf" and "nan".
+QString formatFixed(double value, int decimals);
+
+// The shortest text that reads back to the same double.
+QString formatShortest(double value);
+
+// A leading decimal integer as strtol reads it: leading white space, an optional sign, digits;
+// anything after the digits is ignored. None when no digit starts the text. Clamped on overflow.
+std::optional<qint64> parseLeadingInteger(QStringView text);
+
+// A leading floating-point number as strtod reads it (white space, sign, digits, point, exponent,
+// "inf", "nan"); anything after it is ignored. None when no number starts the text.
+std::optional<double> parseLeadingDouble(QStringView text);

@@ -1,0 +1,41 @@
+// Shared main of the test executables: an offscreen QGuiApplication, and HOME and the XDG
+// folders pointed at a fresh temporary folder so that no test touches the real home.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/orvella-test-XXXXXX"));
+    if (!home.isValid()) {
+        fprintf(stderr, "cannot create a temporary home folder\n");
+        return 2;
+    }
+    const QString root = home.path();
+    const QByteArray rootBytes = QFile::encodeName(root);
+    qputenv("HOME", rootBytes);
+    const std::pair<const char *, const char *> folders[] = {
+        {"XDG_CONFIG_HOME", "/config"}, {"XDG_DATA_HOME", "/data"},
+        {"XDG_CACHE_HOME", "/cache"},   {"XDG_STATE_HOME", "/state"},
+        {"XDG_RUNTIME_DIR", "/runtime"},
+    };
+    for (const auto &[variable, folder] : folders) {
+        const QString path = root + QLatin1String(folder);
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                        | QFileDevice::ExeOwner);
+        qputenv(variable, QFile::encodeName(path));
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("Orvella"));
+    QGuiApplication::setApplicationName(QStringLiteral("Orvella"));
+
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

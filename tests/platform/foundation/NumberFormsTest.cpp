@@ -1,0 +1,101 @@
+#include "platform/foundation/NumberForms.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <clocale>
+#include <cmath>
+
+namespace {
+
+// Switches the C and Qt default locales to German for one scope.
+class GermanLocale
+{
+public:
+    GermanLocale()
+        : m_previousQt(QLocale())
+    {
+        const char *current = std::setlocale(LC_ALL, nullptr);
+        m_previousC = current ? current : "C";
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    ~GermanLocale()
+    {
+        std::setlocale(LC_ALL, m_previousC.c_str());
+        QLocale::setDefault(m_previousQt);
+    }
+
+private:
+    std::string m_previousC;
+    QLocale m_previousQt;
+};
+
+void checkFormsAndParses()
+{
+    struct Fixed
+    {
+        double value;
+        int decimals;
+        const char *expected;
+    } fixed[] = {
+        {2.5, 2, "2.50"},       {-0.004, 2, "-0.00"},  {0.125, 2, "0.12"},
+        {0.375, 2, "0.38"},     {1234567.891, 2, "1234567.89"},
+        {0.0, 6, "0.000000"},   {-1.5, 0, "-2"},        {1e21, 2, "1000000000000000000000.00"},
+    };
+    for (const Fixed &f : fixed)
+        EXPECT_EQ(formatFixed(f.value, f.decimals), QString::fromLatin1(f.expected)) << f.value;
+
+    EXPECT_EQ(formatInteger(-9223372036854775807LL - 1), QStringLiteral("-9223372036854775808"));
+    EXPECT_EQ(formatInteger(42), QStringLiteral("42"));
+    EXPECT_EQ(formatShortest(0.1), QStringLiteral("0.1"));
+
+    EXPECT_EQ(parseLeadingDouble(u"  12.5abc"), 12.5);
+    EXPECT_EQ(parseLeadingDouble(u"-3,5"), -3.0); // a comma is never a decimal point
+    EXPECT_EQ(parseLeadingDouble(u"+.5"), 0.5);
+    EXPECT_EQ(parseLeadingDouble(u"1e3x"), 1000.0);
+}
+
+} // namespace
+
+TEST(NumberForms, FixedAndIntegerFormsAreCorrectlyRoundedAndLocaleFree)
+{
+    checkFormsAndParses();
+    GermanLocale german;
+    checkFormsAndParses();
+}
+
+TEST(NumberForms, LeadingIntegerReadsLikeStrtol)
+{
+    struct Case
+    {
+        const char16_t *text;
+        std::optional<qint64> expected;
+    } cases[] = {
+        {u"42", 42},
+        {u"  -17px", -17},
+        {u"+8", 8},
+        {u"\t\n 3", 3},
+        {u"12.9", 12},
+        {u"", std::nullopt},
+        {u"abc", std::nullopt},
+        {u"-", std::nullopt},
+        {u"- 1", std::nullopt},
+        {u"99999999999999999999", std::numeric_limits<qint64>::max()},
+        {u"-99999999999999999999", std::numeric_limits<qint64>::min()},
+        {u"-9223372036854775808", std::numeric_limits<qint64>::min()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(parseLeadingInteger(c.text), c.expected) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(NumberForms, LeadingDoubleRejectsNonNumbersAndHandlesRangeLikeStrtod)
+{
+    EXPECT_FALSE(parseLeadingDouble(u"").has_value());
+    EXPECT_FALSE(parseLeadingDouble(u"x1").has_value());
+    EXPECT_FALSE(parseLeadingDouble(u"--1").has_value());
+    EXPECT_FALSE(parseLeadingDouble(u".").has_value());
+    EXPECT_TRUE(std::isinf(*parseLeadingDouble(u"1e999")));
+    EXPECT_EQ(*parseLeadingDouble(u"1e-999"), 0.0);
+    EXPECT_TRUE(std::isnan(*parseLeadingDouble(u"nan")));
+}
