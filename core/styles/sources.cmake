@@ -1,3 +1,5 @@
 list(APPEND ORVELLA_CORE_SOURCES
+    styles/FontDefaults.cpp
+    styles/HSLTransformer.cpp
     styles/NamedColors.cpp
 )
