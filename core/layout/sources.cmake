@@ -1,2 +1,6 @@
 list(APPEND ORVELLA_CORE_SOURCES
+    layout/LayoutModes.cpp
+    layout/NodeLayoutParams.cpp
+    layout/GeometryUtils.cpp
+    layout/GrahamScan.cpp
 )

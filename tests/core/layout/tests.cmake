@@ -1,2 +1,6 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
+    core/layout/GeometryUtilsTest.cpp
+    core/layout/GrahamScanTest.cpp
+    core/layout/LayoutModesTest.cpp
+    core/layout/NodeLayoutParamsTest.cpp
 )
