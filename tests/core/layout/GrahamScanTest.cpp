@@ -175,8 +175,9 @@ TEST(GrahamScan, RandomInputsGiveConvexEnclosingHulls)
                 ++other;
             EXPECT_EQ(hull.isEmpty(), other == inputs.size());
             for (const QPointF &p : inputs) {
-                if (other < inputs.size())
+                if (other < inputs.size()) {
                     EXPECT_EQ(cross(inputs.first(), inputs[other], p), 0);
+                }
             }
             continue;
         }
