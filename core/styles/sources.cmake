@@ -2,4 +2,19 @@ list(APPEND ORVELLA_CORE_SOURCES
     styles/FontDefaults.cpp
     styles/HSLTransformer.cpp
     styles/NamedColors.cpp
+    styles/StyledText.cpp
+    styles/SpanStyling.cpp
+    styles/MarkdownSettingsNexus.cpp
+    styles/MarkdownSpanParser.cpp
+    styles/RichTextSpanParser.cpp
+    styles/AttributedStringParser.cpp
+    styles/TextFormatConverter.cpp
+    styles/TextRenderer.cpp
+    styles/TextSizeCalculator.cpp
+    styles/MinTextSizeCalculator.cpp
+    styles/SimpleTextPainter.cpp
+    styles/LineBreaks.cpp
+    styles/TextParagraph.cpp
+    styles/ParagraphParser.cpp
+    styles/WordWrapState.cpp
 )

@@ -2,4 +2,9 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/styles/FontDefaultsTest.cpp
     core/styles/HSLTransformerTest.cpp
     core/styles/NamedColorsTest.cpp
+    core/styles/MarkdownSpanParserTest.cpp
+    core/styles/RichTextSpanParserTest.cpp
+    core/styles/StyledTextTest.cpp
+    core/styles/TextRendererTest.cpp
+    core/styles/WordWrapStateTest.cpp
 )
