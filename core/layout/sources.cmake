@@ -3,4 +3,6 @@ list(APPEND ORVELLA_CORE_SOURCES
     layout/NodeLayoutParams.cpp
     layout/GeometryUtils.cpp
     layout/GrahamScan.cpp
+    layout/PathShapes.cpp
+    layout/RelationPath.cpp
 )

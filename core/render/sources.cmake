@@ -1,2 +1,3 @@
 list(APPEND ORVELLA_CORE_SOURCES
+    render/CloudShapes.cpp
 )

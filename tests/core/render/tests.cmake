@@ -1,2 +1,3 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
+    core/render/CloudShapesTest.cpp
 )

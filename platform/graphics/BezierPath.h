@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+
+class QBrush;
+class QPainter;
+class QPen;
+
+// Stroke and fill attributes keep the numeric values the document and style code store.
+enum class LineCapStyle { Butt = 0, Round = 1, Square = 2 };
+enum class LineJoinStyle { Miter = 0, Round = 1, Bevel = 2 };
+enum class WindingRule { NonZero = 0, EvenOdd = 1 };
+
+// A drawing path with its own stroke attributes, kept over a QPainterPath.
+//
+// The element list is what was appended (move, line, cubic curve, close), so callers and tests can
+// read back exact geometry; the QPainterPath mirrors it for drawing. Calls with a non-finite
+// coordinate (or one beyond 1e128, which QPainterPath refuses) are ignored. Angles of arcs are
+// degrees, counter-clockwise meaning from +x towards +y in the path's own coordinates (clockwise on
+// a screen whose y grows downwards). Dash lengths are absolute; pen() converts them to the
+// pen-width units of QPen.
+class BezierPath
+{
+public:
+    enum class ElementType { MoveTo, LineTo, CurveTo, ClosePath };
+    struct Element
+    {
+        ElementType type = ElementType::MoveTo;
+        // MoveTo and LineTo use points[0]; CurveTo holds control 1, control 2 and the end point.
+        QPointF points[3];
+        QPointF endPoint() const { return type == ElementType::CurveTo ? points[2] : points[0]; }
+    };
+
+    BezierPath();
+
+    static BezierPath bezierPathWithRect(const QRectF &rect);
+    static BezierPath bezierPathWithOvalInRect(const QRectF &rect);
+
+    // A line or curve without a current point starts a new subpath at its end point instead.
+    void moveToPoint(const QPointF &point);
+    void lineToPoint(const QPointF &point);
+    void curveToPoint(const QPointF &end, const QPointF &control1, const QPointF &control2);
+    void closePath();
+
+    // A line from the current point (or a move when there is none) to the arc's start, then the
+    // arc, in pieces of at most 90 degrees. A non-positive radius appends just the centre.
+    void appendBezierPathWithArcWithCenter(const QPointF &center, qreal radius, qreal startAngle,
+                                           qreal endAngle, bool clockwise = false);
+    // A circular arc tangent to the line from the current point to `point1` and to the line from
+    // `point1` to `point2`, preceded by a line to its first tangent point; the current point ends
+    // on the second line. Collinear points or a zero radius append a line to `point1`.
+    void appendBezierPathWithArcFromPoint(const QPointF &point1, const QPointF &point2,
+                                          qreal radius);
+    void appendBezierPathWithRect(const QRectF &rect);
+    void appendBezierPathWithOvalInRect(const QRectF &rect);
+    void appendBezierPath(const BezierPath &other);
+    void removeAllPoints();
+
+    bool isEmpty() const { return m_elements.isEmpty(); }
+    qsizetype elementCount() const { return m_elements.size(); }
+    const Element &elementAt(qsizetype index) const { return m_elements.at(index); }
+    const QList<Element> &elements() const { return m_elements; }
+    bool hasCurrentPoint() const { return !m_elements.isEmpty(); }
+    // The origin when the path is empty.
+    QPointF currentPoint() const;
+    // Tight bounds of the drawn geometry, and the box of every stored point.
+    QRectF bounds() const;
+    QRectF controlPointBounds() const;
+    // Inside by the path's winding rule.
+    bool containsPoint(const QPointF &point) const;
+
+    qreal lineWidth() const { return m_lineWidth; }
+    void setLineWidth(qreal width);
+    qreal flatness() const { return m_flatness; }
+    void setFlatness(qreal flatness);
+    LineCapStyle lineCapStyle() const { return m_lineCap; }
+    void setLineCapStyle(LineCapStyle style) { m_lineCap = style; }
+    LineJoinStyle lineJoinStyle() const { return m_lineJoin; }
+    void setLineJoinStyle(LineJoinStyle style) { m_lineJoin = style; }
+    qreal miterLimit() const { return m_miterLimit; }
+    void setMiterLimit(qreal limit);
+    WindingRule windingRule() const { return m_windingRule; }
+    void setWindingRule(WindingRule rule);
+    // Lengths in path units; an empty pattern (or one without a positive length) is solid.
+    void setLineDash(const QList<qreal> &pattern, qreal phase);
+    const QList<qreal> &lineDash() const { return m_dashPattern; }
+    qreal lineDashPhase() const { return m_dashPhase; }
+
+    const QPainterPath &painterPath() const { return m_path; }
+    // A pen carrying every stroke attribute of the path.
+    QPen pen(const QBrush &brush) const;
+    void stroke(QPainter &painter, const QBrush &brush) const;
+    void fill(QPainter &painter, const QBrush &brush) const;
+    // Intersects the painter's clip with the filled area.
+    void addClip(QPainter &painter) const;
+
+private:
+    void append(const Element &element);
+    void reopenSubpath();
+
+    QList<Element> m_elements;
+    QPainterPath m_path;
+    QPointF m_subpathStart;
+    bool m_subpathOpen = false;
+    qreal m_lineWidth = 1.0;
+    qreal m_flatness = 0.6;
+    LineCapStyle m_lineCap = LineCapStyle::Butt;
+    LineJoinStyle m_lineJoin = LineJoinStyle::Miter;
+    qreal m_miterLimit = 10.0;
+    WindingRule m_windingRule = WindingRule::NonZero;
+    QList<qreal> m_dashPattern;
+    qreal m_dashPhase = 0.0;
+};
