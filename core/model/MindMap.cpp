@@ -1,0 +1,449 @@
+#include "core/model/MindMap.h"
+
+#include "core/formats/StringUtils.h"
+#include "core/model/ContainedElement.h"
+#include "core/model/DocumentInformation.h"
+#include "core/model/HierarchyListener.h"
+#include "core/model/MindMapDocument.h"
+#include "core/model/MindMapModelessEditor.h"
+#include "core/model/MindMapNode.h"
+#include "core/model/MindMapNodeEditor.h"
+#include "core/model/SearchMatchListener.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int UndoLevels = 30;
+
+} // namespace
+
+MindMap::MindMap()
+    : m_documentInformation(std::make_shared<DocumentInformation>())
+{
+    setUndoManager(std::make_shared<UndoManager>());
+}
+
+MindMap::MindMap(MindMapDocument *document)
+    : MindMap()
+{
+    if (document) {
+        if (std::shared_ptr<UndoManager> manager = document->undoManager())
+            setUndoManager(std::move(manager));
+    }
+    m_document = document;
+}
+
+MindMap::~MindMap()
+{
+    m_nodeEditor = nullptr;
+    m_document = nullptr;
+    setDropTarget(nullptr);
+    setSelectedElement(nullptr);
+    m_selection.clear();
+    m_mainCentralTheme = nullptr;
+    // Cross-links hold their topics, so they go first.
+    m_crossLinks.clear();
+    m_nodeGroups.clear();
+    m_centralThemes.clear();
+    m_searchMatches.clear();
+    // Cut every tree link before the topics go, so that releasing even a very deep or very wide
+    // tree neither walks sibling lists nor reports anything.
+    for (const auto &node : std::as_const(m_nodes))
+        node->detachForTeardown();
+    m_nodes.clear();
+    m_undoManager.reset();
+    m_documentInformation.reset();
+}
+
+void MindMap::setUndoManager(std::shared_ptr<UndoManager> undoManager)
+{
+    if (undoManager == m_undoManager)
+        return;
+    m_undoManager = std::move(undoManager);
+    if (m_undoManager)
+        m_undoManager->setLevelsOfUndo(UndoLevels);
+}
+
+void MindMap::dropDocument(MindMapDocument *document)
+{
+    if (document == m_document)
+        m_document = nullptr;
+    else
+        qWarning("Unexpected dropDocument");
+}
+
+void MindMap::markModified()
+{
+    if (m_document && !m_readOnly)
+        m_document->updateChangeCount(ChangeDone);
+}
+
+bool MindMap::modified() const
+{
+    return m_document && m_document->isDocumentEdited();
+}
+
+MindMapNode *MindMap::mainCentralTheme()
+{
+    if (!m_mainCentralTheme && !m_centralThemes.isEmpty())
+        m_mainCentralTheme = m_centralThemes.constFirst().get();
+    return m_mainCentralTheme;
+}
+
+void MindMap::setMainCentralTheme(MindMapNode *node)
+{
+    if (!node || node->parent() || node == m_mainCentralTheme)
+        return;
+    // Only a listed central theme may become the main one.
+    const bool listed = std::any_of(m_centralThemes.cbegin(), m_centralThemes.cend(),
+                                    [node](const auto &theme) { return theme.get() == node; });
+    if (!listed)
+        return;
+    m_mainCentralTheme = node;
+}
+
+QString MindMap::centralThemeTitle()
+{
+    MindMapNode *theme = mainCentralTheme();
+    if (!theme)
+        return {};
+    return theme->textAsPlainText().trimmed();
+}
+
+QString MindMap::title()
+{
+    if (!m_enabled)
+        return QStringLiteral("");
+    if (!mainCentralTheme())
+        return localized("mindmap_empty_map");
+    const QString themeTitle = centralThemeTitle();
+    return themeTitle.isEmpty() ? localized("mindmap_unnamed_map") : themeTitle;
+}
+
+QString MindMap::singleLineTitle()
+{
+    return title().replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+QString MindMap::exportFileName(const QString &title)
+{
+    const QString name = stringWithSaneFileNameLength(
+        stringByRemovingInvalidFileNameCharsAllowSpaces(title, true));
+    return name.isEmpty() ? localized("mindmap_mindmap") : name;
+}
+
+QString MindMap::exportFileName()
+{
+    return exportFileName(title());
+}
+
+void MindMap::changeIdentity(const QString &guid)
+{
+    m_documentInformation->setGuid(guid);
+}
+
+void MindMap::assertIdentity(const QString &guid)
+{
+    if (guid.isEmpty())
+        return;
+    if (m_documentInformation->guid() != guid)
+        m_documentInformation->setGuid(guid);
+}
+
+MindMapNode *MindMap::nodeWithGuid(const QString &guid) const
+{
+    if (guid.isEmpty())
+        return nullptr;
+    for (const auto &node : m_nodes) {
+        if (node->hasEqualGuid(guid))
+            return node.get();
+    }
+    return nullptr;
+}
+
+namespace {
+
+MindMapElement *findInComposite(CompositeElement *composite, const QString &guid)
+{
+    if (!composite)
+        return nullptr;
+    if (composite->hasEqualGuid(guid))
+        return composite;
+    return composite->findContainedElementWithGuid(guid);
+}
+
+} // namespace
+
+MindMapElement *MindMap::elementWithGuid(const QString &guid) const
+{
+    if (guid.isEmpty())
+        return nullptr;
+    for (const auto &node : m_nodes) {
+        if (MindMapElement *found = findInComposite(node.get(), guid))
+            return found;
+        if (MindMapElement *found = findInComposite(node->parentRelation(), guid))
+            return found;
+    }
+    for (const auto &crossLink : m_crossLinks) {
+        if (MindMapElement *found = findInComposite(crossLink.get(), guid))
+            return found;
+    }
+    for (const auto &group : m_nodeGroups) {
+        if (group->hasEqualGuid(guid))
+            return group.get();
+    }
+    return nullptr;
+}
+
+MindMapNode *MindMap::findNodeOnId(qint64 id) const
+{
+    for (const auto &node : m_nodes) {
+        if (node->id() == id)
+            return node.get();
+    }
+    return nullptr;
+}
+
+QString MindMap::selectedElementGuid() const
+{
+    MindMapElement *element = selectedElement();
+    return element && element->hasGuid() ? element->guid() : QStringLiteral("");
+}
+
+void MindMap::collectHierarchicallyOrderedNodes(QList<MindMapNode *> &nodes) const
+{
+    for (const auto &theme : m_centralThemes)
+        theme->collectNodeAndChildrenInArray(nodes);
+}
+
+void MindMap::collectReferencedImages(QSet<QString> &hashes) const
+{
+    for (const auto &node : m_nodes)
+        node->collectReferencedImages(hashes);
+}
+
+MindMapNode *MindMap::addMindMapNodeAsChild(MindMapNode *parent, const QPointF &location)
+{
+    std::shared_ptr<MindMapNode> node = MindMapNode::create(this, parent, location, false);
+    m_nodes.append(node);
+    forceNodeVisible(node.get());
+    elementInvalidated(node.get());
+    m_needsLayout = true;
+    return node.get();
+}
+
+MindMapNode *MindMap::addNodeLoadingAtLocation(const QPointF &location)
+{
+    std::shared_ptr<MindMapNode> node = MindMapNode::create(this, nullptr, location, true);
+    m_nodes.append(node);
+    m_needsLayout = true;
+    return node.get();
+}
+
+void MindMap::rethinkCentralThemes()
+{
+    m_centralThemes.clear();
+    for (const auto &node : std::as_const(m_nodes)) {
+        if (!node->parent())
+            m_centralThemes.append(node);
+    }
+    // The main theme must stay one of the central themes.
+    const bool listed
+        = std::any_of(m_centralThemes.cbegin(), m_centralThemes.cend(),
+                      [this](const auto &theme) { return theme.get() == m_mainCentralTheme; });
+    if (!listed)
+        m_mainCentralTheme = nullptr;
+}
+
+void MindMap::forceNodeVisible(MindMapNode *node)
+{
+    if (!node)
+        return;
+    node->setIsHidden(false);
+    for (MindMapNode *ancestor = node->parent(); ancestor; ancestor = ancestor->parent()) {
+        ancestor->setIsHidden(false);
+        ancestor->setCollapsed(false);
+    }
+}
+
+void MindMap::beginUpdate()
+{
+    if (m_updateCount == 0)
+        m_lockedChanges = 0;
+    ++m_updateCount;
+}
+
+void MindMap::endUpdate()
+{
+    --m_updateCount;
+    if (m_updateCount != 0)
+        return;
+    if (m_nodeEditor && m_lockedChanges != 0)
+        dispatchChanges();
+    m_lockedChanges = 0;
+}
+
+void MindMap::forceDispatchEvents()
+{
+    beginUpdate();
+    recordChanges(0xFFFFFFFF);
+    endUpdate();
+}
+
+void MindMap::dispatchChanges()
+{
+    if (m_lockedChanges & cHierarchyChanged)
+        hierarchyChanged();
+    if (m_lockedChanges & cSelectionChanged)
+        selectedElementChanged();
+    if ((m_lockedChanges & cElementToolsChanged) && m_nodeEditor)
+        m_nodeEditor->updateElementTools(nullptr);
+    if ((m_lockedChanges & cMindMapChanged) && m_nodeEditor)
+        m_nodeEditor->mindMapChanged();
+    // The scroll state of the editor is not kept by the map yet, so bit 0x20 has nothing to hand.
+    // Scrolling may lay the map out in a batch of its own, which clears the record; the last two
+    // steps therefore also honour what was recorded before it.
+    const quint64 beforeScrolling = m_lockedChanges;
+    if (m_lockedChanges & cScrollSelectionVisible)
+        scrollSelectedElementVisible();
+    if ((beforeScrolling | m_lockedChanges) & cSearchMatchesChanged)
+        updateSearchMatches();
+    if ((beforeScrolling | m_lockedChanges) & cStyleSheetChanged)
+        NotificationCenter::defaultCenter().postNotificationName(
+            QString::fromLatin1(MindMapStylesheetChangedNotification), this);
+}
+
+void MindMap::elementInvalidated(MindMapElement *)
+{
+    if (insideBatch())
+        recordChanges(cMindMapChanged);
+    else if (m_nodeEditor)
+        m_nodeEditor->mindMapChanged();
+}
+
+void MindMap::updateElementTools(MindMapElement *element)
+{
+    if (insideBatch()) {
+        recordChanges(cMindMapChanged | cElementToolsChanged);
+        return;
+    }
+    if (!m_nodeEditor)
+        return;
+    m_nodeEditor->mindMapChanged();
+    if (element == selectedElement() && m_nodeEditor)
+        m_nodeEditor->updateElementTools(element);
+}
+
+void MindMap::elementBoundsChanged(MindMapElement *element)
+{
+    m_needsLayout = true;
+    updateElementTools(element);
+}
+
+void MindMap::hierarchyChanged()
+{
+    m_progressDirty = true;
+    if (insideBatch()) {
+        recordChanges(cHierarchyChanged);
+        return;
+    }
+    if (m_hierarchyListener)
+        m_hierarchyListener->hierarchyChanged();
+}
+
+void MindMap::selectedElementChanged()
+{
+    if (insideBatch()) {
+        recordChanges(cSelectionChanged);
+        return;
+    }
+    if (m_nodeEditor)
+        m_nodeEditor->selectedElementChanged();
+    if (m_modelessEditor)
+        m_modelessEditor->afterChangingSelection(selectedElement());
+    if (m_hierarchyListener)
+        m_hierarchyListener->afterChangingSelection(selectedElement());
+}
+
+void MindMap::beforeChangingSelection(MindMapElement *element)
+{
+    if (m_modelessEditor)
+        m_modelessEditor->beforeChangingSelection(element);
+    if (m_hierarchyListener)
+        m_hierarchyListener->beforeChangingSelection(element);
+}
+
+void MindMap::invalidateSearchMatches()
+{
+    if (!insideBatch()) {
+        updateSearchMatches();
+        return;
+    }
+    recordChanges(cHierarchyChanged | cSearchMatchesChanged);
+    m_progressDirty = true;
+}
+
+void MindMap::updateSearchMatches()
+{
+    // No search criteria are kept yet, so there is never a search running: the matches are
+    // emptied and everything that shows them refreshes.
+    m_searchMatches.clear();
+    if (m_nodeEditor)
+        m_nodeEditor->mindMapChanged();
+    if (m_searchListener)
+        m_searchListener->searchMatchesChanged();
+    hierarchyChanged();
+}
+
+void MindMap::scrollSelectedElementVisible()
+{
+    if (insideBatch()) {
+        recordChanges(cScrollSelectionVisible);
+        return;
+    }
+    MindMapElement *element = selectedElement();
+    if (element && m_nodeEditor)
+        m_nodeEditor->scrollElementVisible(element);
+}
+
+void MindMap::modelessAttributeChanged(MindMapElement *element, quint64 attribute)
+{
+    if (m_modelessEditor)
+        m_modelessEditor->attributeChanged(element, attribute);
+    if (m_hierarchyListener)
+        m_hierarchyListener->attributeChanged(element, attribute);
+}
+
+MindMapNode *MindMap::cancelEditorModes()
+{
+    MindMapNode *focused = selectedNode();
+    if (m_nodeEditor && !m_cancelling) {
+        m_cancelling = true;
+        m_nodeEditor->cancelEditorModes();
+        m_cancelling = false;
+    }
+    // Only compared, never used, unless it is still the focused element.
+    if (m_enabled && focused && static_cast<MindMapElement *>(focused) == selectedElement())
+        return focused;
+    return nullptr;
+}
+
+void MindMap::commitModelessEditor()
+{
+    if (!m_modelessEditor || m_committing)
+        return;
+    m_committing = true;
+    beforeChangingSelection(selectedElement());
+    m_committing = false;
+}
+
+void MindMap::startEditingNewNode(MindMapNode *node, const QByteArray &undoState)
+{
+    setSelectedElement(node);
+    if (m_nodeEditor)
+        m_nodeEditor->startEditingNewNode(node, undoState);
+}

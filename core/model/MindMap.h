@@ -1,0 +1,200 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+class CompositeElement;
+class ContainedElement;
+class DocumentInformation;
+class HierarchyListener;
+class MindMapDocument;
+class MindMapElement;
+class MindMapModelessEditor;
+class MindMapNode;
+class MindMapNodeEditor;
+class SearchMatchListener;
+class UndoManager;
+
+// Change bits recorded while a batch is open.
+inline constexpr quint64 cMindMapChanged = 0x1;
+inline constexpr quint64 cSelectionChanged = 0x2;
+inline constexpr quint64 cElementToolsChanged = 0x4;
+inline constexpr quint64 cScrollSelectionVisible = 0x10;
+inline constexpr quint64 cEditorScrollStateChanged = 0x20;
+inline constexpr quint64 cSearchMatchesChanged = 0x40;
+inline constexpr quint64 cHierarchyChanged = 0x80;
+inline constexpr quint64 cStyleSheetChanged = 0x100;
+
+// Posted with the map as object when a batch that changed the style sheet closes.
+inline constexpr char MindMapStylesheetChangedNotification[] = "MindMapStylesheetChanged";
+
+// The in-memory document: owns every element of one map, its selection and its identity, and
+// tells the attached editor view, outliner and note pane about changes once per batch.
+class MindMap
+{
+public:
+    MindMap();
+    // Adopts the document's undo manager and keeps the document as a weak back-pointer.
+    explicit MindMap(MindMapDocument *document);
+    ~MindMap();
+    MindMap(const MindMap &) = delete;
+    MindMap &operator=(const MindMap &) = delete;
+
+    const QList<std::shared_ptr<MindMapNode>> &nodes() const { return m_nodes; }
+    const QList<std::shared_ptr<MindMapNode>> &centralThemes() const { return m_centralThemes; }
+    const QList<std::shared_ptr<CompositeElement>> &crossLinks() const { return m_crossLinks; }
+    const QList<std::shared_ptr<MindMapElement>> &nodeGroups() const { return m_nodeGroups; }
+    const QList<std::shared_ptr<MindMapElement>> &searchMatches() const { return m_searchMatches; }
+    MindMapNode *dropTarget() const { return m_dropTarget.get(); }
+    qint32 autoNumberStyle() const { return m_autoNumberStyle; }
+    bool autoRollUpDetection() const { return m_autoRollUpDetection; }
+    quint64 loadingState() const { return m_loadingState; }
+    bool autoLayoutBusy() const { return m_autoLayoutBusy; }
+    bool needsLayout() const { return m_needsLayout; }
+    void setNeedsLayout(bool needsLayout) { m_needsLayout = needsLayout; }
+    bool progressDirty() const { return m_progressDirty; }
+    void setProgressDirty(bool dirty) { m_progressDirty = dirty; }
+
+    MindMapNodeEditor *nodeEditor() const { return m_nodeEditor; }
+    void setNodeEditor(MindMapNodeEditor *editor) { m_nodeEditor = editor; }
+    SearchMatchListener *searchListener() const { return m_searchListener; }
+    void setSearchListener(SearchMatchListener *listener) { m_searchListener = listener; }
+    MindMapModelessEditor *modelessEditor() const { return m_modelessEditor; }
+    void setModelessEditor(MindMapModelessEditor *editor) { m_modelessEditor = editor; }
+    HierarchyListener *hierarchyListener() const { return m_hierarchyListener; }
+    void setHierarchyListener(HierarchyListener *listener) { m_hierarchyListener = listener; }
+
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    QString delayedUndoOperation() const { return m_delayedUndoOperation; }
+    void setDelayedUndoOperation(const QString &name) { m_delayedUndoOperation = name; }
+    const std::shared_ptr<UndoManager> &undoManager() const { return m_undoManager; }
+    // Keeps the manager and limits it to 30 levels.
+    void setUndoManager(std::shared_ptr<UndoManager> undoManager);
+    DocumentInformation *documentInformation() const { return m_documentInformation.get(); }
+
+    // The owning document.
+    MindMapDocument *document() const { return m_document; }
+    void dropDocument(MindMapDocument *document);
+    void markModified();
+    bool modified() const;
+
+    // Central theme and titles.
+    MindMapNode *mainCentralTheme();
+    void setMainCentralTheme(MindMapNode *node);
+    QString centralThemeTitle();
+    QString title();
+    QString singleLineTitle();
+    static QString exportFileName(const QString &title);
+    QString exportFileName();
+    bool isEmpty() const { return m_nodes.isEmpty(); }
+
+    // Identity and lookups; no lookup ever creates an identity.
+    void changeIdentity(const QString &guid);
+    void assertIdentity(const QString &guid);
+    MindMapNode *nodeWithGuid(const QString &guid) const;
+    MindMapElement *elementWithGuid(const QString &guid) const;
+    MindMapNode *findNodeOnId(qint64 id) const;
+    QString selectedElementGuid() const;
+    void collectHierarchicallyOrderedNodes(QList<MindMapNode *> &nodes) const;
+    void collectReferencedImages(QSet<QString> &hashes) const;
+
+    // Adding topics and keeping the central themes.
+    MindMapNode *addMindMapNodeAsChild(MindMapNode *parent, const QPointF &location);
+    MindMapNode *addNodeLoadingAtLocation(const QPointF &location);
+    void rethinkCentralThemes();
+    void forceNodeVisible(MindMapNode *node);
+
+    // Change batches.
+    void beginUpdate();
+    void endUpdate();
+    void forceDispatchEvents();
+    qint64 updateCount() const { return m_updateCount; }
+    quint64 lockedChanges() const { return m_lockedChanges; }
+
+    // Reports from elements and commands.
+    void elementInvalidated(MindMapElement *element);
+    void updateElementTools(MindMapElement *element);
+    void elementBoundsChanged(MindMapElement *element);
+    void hierarchyChanged();
+    void selectedElementChanged();
+    void beforeChangingSelection(MindMapElement *element);
+    void invalidateSearchMatches();
+    void updateSearchMatches();
+    void scrollSelectedElementVisible();
+    void modelessAttributeChanged(MindMapElement *element, quint64 attribute);
+
+    // Coordination with the editors.
+    MindMapNode *cancelEditorModes();
+    void commitModelessEditor();
+    void startEditingNewNode(MindMapNode *node, const QByteArray &undoState);
+
+    // Selection; index 0 is the focused element.
+    const QList<MindMapElement *> &selection() const { return m_selection; }
+    MindMapElement *selectedElement() const;
+    int selectedElementType() const;
+    bool hasMultipleSelection() const { return m_selection.size() > 1; }
+    MindMapNode *selectedNode() const;
+    ContainedElement *selectedContainedElement() const;
+    // The whole selection when every selected element's type is in the mask, else an empty list.
+    const QList<MindMapElement *> &selection(int typeMask) const;
+    bool selectionContains(int typeMask) const;
+    QList<MindMapNode *> getSelectedRootNodes() const;
+    void setSelectedElement(MindMapElement *element);
+    void setSelectedNode(MindMapNode *node);
+    void toggleSelection(MindMapElement *element, bool focus);
+    void focusSelectedElement(MindMapElement *element);
+    void forceSingleSelection();
+    void excludeHiddenElementsFromSelection();
+    void dropSelection();
+    void selectContainedElements(CompositeElement *composite, int elementType);
+    void selectAll(int elementType);
+    void selectSearchMatches();
+    MindMapElement *selectElementWithGuid(const QString &guid);
+    void setDropTarget(MindMapNode *node);
+
+private:
+    friend class ModelTestAccess;
+
+    bool insideBatch() const { return m_updateCount != 0; }
+    void recordChanges(quint64 bits) { m_lockedChanges |= bits; }
+    void dispatchChanges();
+    void clearSelectionFlags();
+
+    QList<std::shared_ptr<MindMapNode>> m_nodes;
+    QList<std::shared_ptr<MindMapNode>> m_centralThemes;
+    QList<std::shared_ptr<CompositeElement>> m_crossLinks;
+    MindMapNode *m_mainCentralTheme = nullptr;
+    // Members are not retained here: the element lists own them.
+    QList<MindMapElement *> m_selection;
+    const QList<MindMapElement *> m_emptySelection;
+    std::shared_ptr<MindMapNode> m_dropTarget;
+    qint32 m_autoNumberStyle = 0;
+    MindMapNodeEditor *m_nodeEditor = nullptr;
+    SearchMatchListener *m_searchListener = nullptr;
+    MindMapModelessEditor *m_modelessEditor = nullptr;
+    QString m_delayedUndoOperation;
+    qint64 m_updateCount = 0;
+    quint64 m_lockedChanges = 0;
+    bool m_autoLayoutBusy = false;
+    bool m_needsLayout = false;
+    bool m_cancelling = false;
+    bool m_committing = false;
+    bool m_enabled = false;
+    bool m_readOnly = false;
+    std::shared_ptr<DocumentInformation> m_documentInformation;
+    QList<std::shared_ptr<MindMapElement>> m_searchMatches;
+    std::shared_ptr<UndoManager> m_undoManager;
+    MindMapDocument *m_document = nullptr;
+    bool m_progressDirty = false;
+    QList<std::shared_ptr<MindMapElement>> m_nodeGroups;
+    bool m_autoRollUpDetection = false;
+    HierarchyListener *m_hierarchyListener = nullptr;
+    quint64 m_loadingState = 0;
+};

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "core/layout/NodeLayoutParams.h"
+#include "core/model/CompositeElement.h"
+
+#include <QColor>
+#include <QList>
+#include <QSizeF>
+
+// Pending-update bits of a topic, worked off in this order at validation.
+enum NodeUpdateState : quint64 {
+    NodeUpdateStyle = 0x01,
+    NodeUpdateFont = 0x02,
+    NodeUpdateText = 0x04,
+    NodeUpdateSize = 0x10,
+    NodeUpdateColors = 0x20,
+    NodeUpdateAutoNumber = 0x40,
+    NodeUpdateDate = 0x80,
+};
+
+// Colour comes from the style sheet's palette rule; n + 1 names palette entry n.
+inline constexpr qint64 paletteInfoStyleSheetDefault = 0;
+
+// A topic. The map's flat topic list is its only owner; children and parent are weak links.
+class MindMapNode final : public CompositeElement
+{
+public:
+    // With a parent the topic is linked as its last child; while loading it is only linked.
+    static std::shared_ptr<MindMapNode> create(MindMap *mindMap, MindMapNode *parent,
+                                               const QPointF &location, bool isLoading);
+    ~MindMapNode() override;
+
+    int elementType() const override { return ElementTypeNode; }
+    // Ends the loading phase and schedules a full recomputation.
+    void loaded();
+
+    // Tree.
+    MindMapNode *parent() const { return m_parent; }
+    const QList<MindMapNode *> &children() const { return m_children; }
+    // The line to the parent; it belongs to the topic for the topic's whole life.
+    CompositeElement *parentRelation() const { return m_parentRelation.get(); }
+    qsizetype childCount() const { return m_children.size(); }
+    MindMapNode *childAtIndex(qsizetype index) const { return m_children.at(index); }
+    qsizetype indexOfChild(const MindMapNode *child) const;
+    void setParent(MindMapNode *parent);
+    void linkToParent(MindMapNode *parent);
+    void insertChildNode(MindMapNode *child);
+    void removeChildNode(MindMapNode *child);
+    void moveChildFromIndex(qsizetype from, qsizetype to);
+    MindMapNode *getRootNode();
+    qsizetype nodeLevel() const;
+    qsizetype indexInParent() const;
+    bool isFirstChild() const;
+    bool isLastChild() const;
+    MindMapNode *previousSibling() const;
+    MindMapNode *nextSibling() const;
+    // Depth first over this branch, then the following branches; central themes are siblings.
+    MindMapNode *nextNode() const;
+    // False for the topic itself and its descendants.
+    bool isValidParentNode(const MindMapNode *candidate) const;
+    // The topic and its branch in pre-order.
+    void collectNodeAndChildrenInArray(QList<MindMapNode *> &nodes);
+    void hierarchyChanged();
+
+    // Layout mode.
+    LayoutMode layoutMode() const { return m_layoutMode; }
+    LayoutDirection layoutDirection() const { return m_layoutDirection; }
+    LayoutFlow layoutFlow() const { return m_layoutFlow; }
+    void setLayout(LayoutMode mode, LayoutDirection direction, LayoutFlow flow);
+    void setLayout(const NodeLayoutParams &params);
+    void setDefaultLayoutMode(LayoutMode mode);
+    MindMapNode *autoLayoutParent() const;
+    LayoutMode effectiveLayoutMode() const;
+    bool isAutoLayout() const { return effectiveLayoutMode() > 1; }
+
+    // Visibility.
+    bool isVisible() const override { return m_visible; }
+    void setVisible(bool visible);
+    bool collapsed() const { return m_collapsed; }
+    void setCollapsed(bool collapsed);
+    bool isHidden() const { return m_isHidden; }
+    void setIsHidden(bool hidden);
+    void fullExpand();
+    void fullCollapse();
+    void updateChildrenVisibility();
+    bool outlineCollapsed() const { return m_outlineCollapsed; }
+    void setOutlineCollapsed(bool collapsed) { m_outlineCollapsed = collapsed; }
+
+    // Pending updates.
+    quint64 updateState() const { return m_updateState; }
+    void includeNodeUpdateState(quint64 bits);
+    void mapNodeStyleChanged();
+    void containedElementChanged(ContainedElement *element) override;
+    // Adds the outline-number bit to the topic and its whole branch.
+    void invalidateAutoNumberPath();
+    bool validatingState() const { return m_validatingState; }
+    bool isLoading() const { return m_isLoading; }
+
+    // Simple state.
+    qint32 editingState() const { return m_editingState; }
+    void setEditingState(qint32 state);
+    bool isEditing() const override { return m_editingState > 1; }
+    bool isDropTarget() const { return m_isDropTarget; }
+    void setIsDropTarget(bool dropTarget) { m_isDropTarget = dropTarget; }
+
+    QPointF location() const override { return m_location; }
+
+    // Text in its markup (0 Markdown, 1 plain, 2 rich markup).
+    QString text() const { return m_text; }
+    quint64 textFormat() const { return m_textFormat; }
+    // The text without markup.
+    QString textAsPlainText() const;
+
+    // Fields that readers, writers, style sheets and the layout engine use directly.
+    qint64 id() const { return m_id; }
+    void setId(qint64 id) { m_id = id; }
+    qint64 parentId() const { return m_parentId; }
+    void setParentId(qint64 parentId) { m_parentId = parentId; }
+    qint64 paletteInfo() const { return m_paletteInfo; }
+    void setPaletteInfo(qint64 paletteInfo) { m_paletteInfo = paletteInfo; }
+    qint64 originalLevel() const { return m_originalLevel; }
+    void setOriginalLevel(qint64 level) { m_originalLevel = level; }
+    QRectF belowAutoNumberIcon() const { return m_belowAutoNumberIcon; }
+    void setBelowAutoNumberIcon(const QRectF &rect) { m_belowAutoNumberIcon = rect; }
+    QSizeF measuredSize() const { return m_measuredSize; }
+    void setMeasuredSize(const QSizeF &size) { m_measuredSize = size; }
+    QPointF layoutOffset() const { return m_layoutOffset; }
+    void setLayoutOffset(const QPointF &offset) { m_layoutOffset = offset; }
+    QPointF connectionPoint() const { return m_connectionPoint; }
+    void setConnectionPoint(const QPointF &point) { m_connectionPoint = point; }
+    LayoutFlow autoLayoutFlow() const { return m_autoLayoutFlow; }
+    void setAutoLayoutFlow(LayoutFlow flow) { m_autoLayoutFlow = flow; }
+    qint32 autoAlignment() const { return m_autoAlignment; }
+    void setAutoAlignment(qint32 alignment) { m_autoAlignment = alignment; }
+    bool noteSearchMatch() const { return m_noteSearchMatch; }
+    void setNoteSearchMatch(bool match) { m_noteSearchMatch = match; }
+    bool linkSearchMatch() const { return m_linkSearchMatch; }
+    void setLinkSearchMatch(bool match) { m_linkSearchMatch = match; }
+
+    // Measured state (computed by validation).
+    QSizeF size() const { return m_size; }
+    QSizeF textSize() const { return m_textSize; }
+    QSizeF requiredSize() const { return m_requiredSize; }
+    QSizeF minSize() const { return m_minSize; }
+    QSizeF nestedLabelsSize() const { return m_nestedLabelsSize; }
+    qreal halfRoundArcRadius() const { return m_halfRoundArcRadius; }
+    quint64 borderStyle() const { return m_borderStyle; }
+    qreal contentInset() const { return m_contentInset; }
+    qreal borderShapeInset() const { return m_borderShapeInset; }
+    QSizeF autoNumberIconSize() const { return m_autoNumberIconSize; }
+    QSizeF autoNumberTextSize() const { return m_autoNumberTextSize; }
+    QSizeF dateTextSize() const { return m_dateTextSize; }
+    QString autoNumberPath() const { return m_autoNumberPath; }
+    QString dateText() const { return m_dateText; }
+    quint64 noteFormat() const { return m_noteFormat; }
+    QColor colorSchemeFillColor() const { return m_colorSchemeFillColor; }
+    QColor colorSchemeStrokeColor() const { return m_colorSchemeStrokeColor; }
+    QColor colorSchemeTextColor() const { return m_colorSchemeTextColor; }
+
+private:
+    friend class MindMap;
+    friend class ModelTestAccess;
+
+    MindMapNode(MindMap *mindMap, const QPointF &location, bool isLoading);
+    // Stores a visibility and its size bit, without touching the branch below.
+    bool storeVisible(bool visible);
+    void setBranchCollapsed(bool collapsed);
+    // Cuts every link of the topic; the map does this for all topics before releasing them, so
+    // that no teardown walks or reports anything.
+    void detachForTeardown();
+
+    qint64 m_parentId = -1;
+    qint64 m_id = -1;
+    qint64 m_paletteInfo = paletteInfoStyleSheetDefault;
+    QRectF m_belowAutoNumberIcon;
+    QSizeF m_measuredSize;
+    QPointF m_layoutOffset;
+    QPointF m_connectionPoint;
+    LayoutFlow m_autoLayoutFlow = 0;
+    bool m_noteSearchMatch = false;
+    bool m_linkSearchMatch = false;
+    qint64 m_originalLevel = 0;
+    QList<MindMapNode *> m_children;
+    QPointF m_location;
+    QSizeF m_minSize;
+    qreal m_halfRoundArcRadius = 10.0;
+    QSizeF m_nestedLabelsSize;
+    quint64 m_borderStyle = 1;
+    quint64 m_updateState = 0;
+    bool m_validatingState = false;
+    bool m_isLoading = false;
+    bool m_visible = true;
+    bool m_isDropTarget = false;
+    bool m_collapsed = false;
+    bool m_isHidden = false;
+    bool m_outlineCollapsed = false;
+    qint32 m_autoAlignment = 1;
+    LayoutMode m_layoutMode = 0;
+    LayoutDirection m_layoutDirection = 0;
+    qint32 m_editingState = 0;
+    MindMapNode *m_parent = nullptr;
+    std::shared_ptr<CompositeElement> m_parentRelation;
+    QString m_text;
+    quint64 m_textFormat = 0;
+    quint64 m_noteFormat = 1;
+    QString m_autoNumberPath;
+    QString m_dateText;
+    qreal m_contentInset = 0;
+    LayoutFlow m_layoutFlow = 0;
+    QColor m_colorSchemeFillColor;
+    QColor m_colorSchemeStrokeColor;
+    QColor m_colorSchemeTextColor;
+    qreal m_borderShapeInset = 0;
+    QSizeF m_autoNumberIconSize;
+    QSizeF m_autoNumberTextSize;
+    QSizeF m_dateTextSize;
+    QSizeF m_size;
+    QSizeF m_requiredSize;
+    QSizeF m_textSize;
+};
