@@ -2,7 +2,11 @@
 
 // Helpers shared by the test executables.
 
+#include <QLocale>
 #include <QString>
+
+#include <clocale>
+#include <string>
 
 // Folder of the small fixture files in tests/fixtures.
 inline QString fixturePath(const QString &name)
@@ -10,3 +14,32 @@ inline QString fixturePath(const QString &name)
     const QByteArray root = qgetenv("ORVELLA_FIXTURES");
     return QString::fromLocal8Bit(root) + QLatin1Char('/') + name;
 }
+
+// Switches the C and Qt default locales to German (decimal comma) for one scope, to prove that
+// file forms of numbers ignore the locale.
+class GermanLocale
+{
+public:
+    GermanLocale()
+        : m_previousQt(QLocale())
+    {
+        const char *current = std::setlocale(LC_ALL, nullptr);
+        m_previousC = current ? current : "C";
+        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+            if (std::setlocale(LC_ALL, name))
+                break;
+        }
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    ~GermanLocale()
+    {
+        std::setlocale(LC_ALL, m_previousC.c_str());
+        QLocale::setDefault(m_previousQt);
+    }
+    GermanLocale(const GermanLocale &) = delete;
+    GermanLocale &operator=(const GermanLocale &) = delete;
+
+private:
+    std::string m_previousC;
+    QLocale m_previousQt;
+};

@@ -1,5 +1,7 @@
 #include "core/formats/ValueForms.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -8,32 +10,6 @@
 #include <string>
 
 namespace {
-
-// Switches the C and Qt default locales to German for one scope.
-class GermanLocale
-{
-public:
-    GermanLocale()
-        : m_previousQt(QLocale())
-    {
-        const char *current = std::setlocale(LC_ALL, nullptr);
-        m_previousC = current ? current : "C";
-        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
-            if (std::setlocale(LC_ALL, name))
-                break;
-        }
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
-    ~GermanLocale()
-    {
-        std::setlocale(LC_ALL, m_previousC.c_str());
-        QLocale::setDefault(m_previousQt);
-    }
-
-private:
-    std::string m_previousC;
-    QLocale m_previousQt;
-};
 
 struct EnumPair
 {

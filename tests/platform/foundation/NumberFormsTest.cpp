@@ -1,5 +1,7 @@
 #include "platform/foundation/NumberForms.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -7,29 +9,6 @@
 #include <cmath>
 
 namespace {
-
-// Switches the C and Qt default locales to German for one scope.
-class GermanLocale
-{
-public:
-    GermanLocale()
-        : m_previousQt(QLocale())
-    {
-        const char *current = std::setlocale(LC_ALL, nullptr);
-        m_previousC = current ? current : "C";
-        std::setlocale(LC_ALL, "de_DE.UTF-8");
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
-    ~GermanLocale()
-    {
-        std::setlocale(LC_ALL, m_previousC.c_str());
-        QLocale::setDefault(m_previousQt);
-    }
-
-private:
-    std::string m_previousC;
-    QLocale m_previousQt;
-};
 
 void checkFormsAndParses()
 {
