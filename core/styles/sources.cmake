@@ -17,4 +17,15 @@ list(APPEND ORVELLA_CORE_SOURCES
     styles/TextParagraph.cpp
     styles/ParagraphParser.cpp
     styles/WordWrapState.cpp
+    styles/ElementStyle.cpp
+    styles/FontStyles.cpp
+    styles/NodeStyle.cpp
+    styles/LeveledNodeStyle.cpp
+    styles/RelationStyle.cpp
+    styles/LeveledRelationStyle.cpp
+    styles/TextStyle.cpp
+    styles/NodeGroupStyle.cpp
+    styles/MindMapStyleBase.cpp
+    styles/MindMapStyle.cpp
+    styles/LeveledMindMapStyle.cpp
 )

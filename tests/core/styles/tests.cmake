@@ -7,4 +7,12 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/styles/StyledTextTest.cpp
     core/styles/TextRendererTest.cpp
     core/styles/WordWrapStateTest.cpp
+    core/styles/ElementStyleTest.cpp
+    core/styles/FontStylesTest.cpp
+    core/styles/NodeStyleTest.cpp
+    core/styles/LeveledElementStyleTest.cpp
+    core/styles/RelationStyleTest.cpp
+    core/styles/TextStyleTest.cpp
+    core/styles/NodeGroupStyleTest.cpp
+    core/styles/MindMapStyleTest.cpp
 )

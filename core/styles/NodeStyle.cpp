@@ -1,0 +1,522 @@
+#include "core/styles/NodeStyle.h"
+
+#include "core/styles/FontStyles.h"
+
+#include <cmath>
+
+namespace {
+
+// Border width of the last style of a topic chain when nothing customises it.
+double defaultBorderWidth(qint64 level)
+{
+    if (level == 0)
+        return 2.5;
+    if (level == 1)
+        return 1.5;
+    return 1.0;
+}
+
+} // namespace
+
+NodeStyle::NodeStyle(std::shared_ptr<NodeStyleBase> parentStyle)
+    : m_parentStyle(std::move(parentStyle))
+{
+    NodeStyle::reset();
+}
+
+void NodeStyle::setLevel(qint64 level)
+{
+    if (m_level == level)
+        return;
+    m_level = level;
+    changed();
+}
+
+bool NodeStyle::isPropDefined(quint64 mask) const
+{
+    return isPropDefined(mask, m_level);
+}
+
+bool NodeStyle::isPropDefined(quint64 mask, qint64 level) const
+{
+    if (isPropCustomized(mask))
+        return true;
+    return m_parentStyle && m_parentStyle->isPropDefined(mask, level);
+}
+
+void NodeStyle::assign(const NodeStyleBase *style)
+{
+    const auto *other = dynamic_cast<const NodeStyle *>(style);
+    if (!other) {
+        qWarning("NodeStyle.assign(nil)");
+        return;
+    }
+    beginUpdate();
+    setCustomizedProps(other->customizedProps());
+    setAlignment(other->alignment());
+    setFontScale(other->fontScale());
+    setFontStyle(other->fontStyle());
+    setFillColor(other->fillColor());
+    setStrokeColor(other->strokeColor());
+    setTextColor(other->textColor());
+    setBorderStyle(other->borderStyle());
+    setBorderWidth(other->borderWidth());
+    setStrokeStyle(other->strokeStyle());
+    setMinWidth(other->minWidth());
+    setMinHeight(other->minHeight());
+    endUpdate();
+}
+
+void NodeStyle::merge(const NodeStyle *style)
+{
+    if (!style) {
+        qWarning("NodeStyle.merge(nil)");
+        return;
+    }
+    const quint64 bits = style->customizedProps();
+    beginUpdate();
+    setCustomizedProps(customizedProps() | bits);
+    if (bits & NodeStylePropTextColor)
+        setTextColor(style->textColor());
+    if (bits & NodeStylePropFillColor)
+        setFillColor(style->fillColor());
+    if (bits & NodeStylePropAlignment)
+        setAlignment(style->alignment());
+    if (bits & NodeStylePropFont) {
+        setFontScale(style->fontScale());
+        setFontStyle(style->fontStyle());
+    }
+    if (bits & NodeStylePropStrokeColor)
+        setStrokeColor(style->strokeColor());
+    if (bits & NodeStylePropBorderStyle)
+        setBorderStyle(style->borderStyle());
+    if (bits & NodeStylePropBorderWidth)
+        setBorderWidth(style->borderWidth());
+    if (bits & NodeStylePropStrokeStyle)
+        setStrokeStyle(style->strokeStyle());
+    if (bits & NodeStylePropMinWidth)
+        setMinWidth(style->minWidth());
+    if (bits & NodeStylePropMinHeight)
+        setMinHeight(style->minHeight());
+    endUpdate();
+}
+
+bool NodeStyle::equals(const NodeStyleBase *style) const
+{
+    const auto *other = dynamic_cast<const NodeStyle *>(style);
+    if (!other || other->m_customizedProps != m_customizedProps)
+        return false;
+    const quint64 bits = m_customizedProps;
+    if ((bits & NodeStylePropTextColor) && !colorsEqual(m_textColor, other->m_textColor))
+        return false;
+    if ((bits & NodeStylePropFillColor) && !colorsEqual(m_fillColor, other->m_fillColor))
+        return false;
+    if ((bits & NodeStylePropAlignment) && m_alignment != other->m_alignment)
+        return false;
+    if ((bits & NodeStylePropFont)
+        && (m_fontStyle != other->m_fontStyle || m_fontScale != other->m_fontScale))
+        return false;
+    if ((bits & NodeStylePropStrokeColor) && !colorsEqual(m_strokeColor, other->m_strokeColor))
+        return false;
+    if ((bits & NodeStylePropBorderStyle) && m_borderStyle != other->m_borderStyle)
+        return false;
+    if ((bits & NodeStylePropBorderWidth) && m_borderWidth != other->m_borderWidth)
+        return false;
+    if ((bits & NodeStylePropStrokeStyle) && m_strokeStyle != other->m_strokeStyle)
+        return false;
+    if ((bits & NodeStylePropMinWidth) && m_minWidth != other->m_minWidth)
+        return false;
+    if ((bits & NodeStylePropMinHeight) && m_minHeight != other->m_minHeight)
+        return false;
+    return true;
+}
+
+void NodeStyle::reset()
+{
+    beginUpdate();
+    setCustomizedProps(0);
+    setTextColor(QColor());
+    setFillColor(QColor());
+    setAlignment(textAlignmentAuto);
+    setFontStyle(0);
+    setFontScale(1.0);
+    setStrokeColor(QColor());
+    setBorderStyle(sbsDropRoundRect);
+    setBorderWidth(0.0);
+    setStrokeStyle(borderStrokeSolid);
+    setMinWidth(0.0);
+    setMinHeight(0.0);
+    endUpdate();
+}
+
+qint32 NodeStyle::getAlignment(qint64 level) const
+{
+    if (!m_parentStyle || isPropCustomized(NodeStylePropAlignment))
+        return m_alignment;
+    return m_parentStyle->getAlignment(level);
+}
+
+quint64 NodeStyle::getFontStyle(qint64 level) const
+{
+    if (!m_parentStyle || isPropCustomized(NodeStylePropFont))
+        return m_fontStyle;
+    return m_parentStyle->getFontStyle(level);
+}
+
+double NodeStyle::getFontScale(qint64 level) const
+{
+    if (!m_parentStyle || isPropCustomized(NodeStylePropFont))
+        return m_fontScale;
+    return m_parentStyle->getFontScale(level);
+}
+
+QColor NodeStyle::getFillColor(qint64 level) const
+{
+    if (!m_parentStyle || isPropCustomized(NodeStylePropFillColor))
+        return m_fillColor;
+    return m_parentStyle->getFillColor(level);
+}
+
+QColor NodeStyle::getStrokeColor(qint64 level) const
+{
+    if (!m_parentStyle || isPropCustomized(NodeStylePropStrokeColor))
+        return m_strokeColor;
+    return m_parentStyle->getStrokeColor(level);
+}
+
+QColor NodeStyle::getTextColor(qint64 level) const
+{
+    if (!m_parentStyle || isPropCustomized(NodeStylePropTextColor))
+        return m_textColor;
+    return m_parentStyle->getTextColor(level);
+}
+
+quint64 NodeStyle::getBorderStyle(qint64 level) const
+{
+    if (!m_parentStyle || isPropCustomized(NodeStylePropBorderStyle))
+        return m_borderStyle;
+    return m_parentStyle->getBorderStyle(level);
+}
+
+double NodeStyle::getBorderWidth(qint64 level) const
+{
+    if (isPropCustomized(NodeStylePropBorderWidth))
+        return m_borderWidth;
+    if (m_parentStyle)
+        return m_parentStyle->getBorderWidth(level);
+    return defaultBorderWidth(level);
+}
+
+qint32 NodeStyle::getStrokeStyle(qint64 level) const
+{
+    if (!m_parentStyle || isPropCustomized(NodeStylePropStrokeStyle))
+        return m_strokeStyle;
+    return m_parentStyle->getStrokeStyle(level);
+}
+
+qint32 NodeStyle::alignment() const
+{
+    return getAlignment(m_level);
+}
+
+void NodeStyle::setAlignment(qint32 alignment)
+{
+    if (m_alignment == alignment)
+        return;
+    m_alignment = alignment;
+    changed();
+}
+
+quint64 NodeStyle::fontStyle() const
+{
+    return getFontStyle(m_level);
+}
+
+void NodeStyle::setFontStyle(quint64 fontStyle)
+{
+    if (m_fontStyle == fontStyle)
+        return;
+    m_fontStyle = fontStyle;
+    changed();
+}
+
+double NodeStyle::fontScale() const
+{
+    return getFontScale(m_level);
+}
+
+void NodeStyle::setFontScale(double fontScale)
+{
+    // A NaN on either side counts as a change (it never compares equal).
+    if (m_fontScale == fontScale)
+        return;
+    m_fontScale = fontScale;
+    changed();
+}
+
+double NodeStyle::fontSize() const
+{
+    return std::round(fontScale() * cTextBaseFontSize);
+}
+
+void NodeStyle::setFontSize(double fontSize)
+{
+    setFontScale(fontSize / cTextBaseFontSize);
+}
+
+QColor NodeStyle::fillColor() const
+{
+    return getFillColor(m_level);
+}
+
+void NodeStyle::setFillColor(const QColor &color)
+{
+    if (colorsEqual(m_fillColor, color))
+        return;
+    m_fillColor = color;
+    changed();
+}
+
+QColor NodeStyle::strokeColor() const
+{
+    return getStrokeColor(m_level);
+}
+
+void NodeStyle::setStrokeColor(const QColor &color)
+{
+    if (colorsEqual(m_strokeColor, color))
+        return;
+    m_strokeColor = color;
+    changed();
+}
+
+QColor NodeStyle::textColor() const
+{
+    return getTextColor(m_level);
+}
+
+void NodeStyle::setTextColor(const QColor &color)
+{
+    if (colorsEqual(m_textColor, color))
+        return;
+    m_textColor = color;
+    changed();
+}
+
+quint64 NodeStyle::borderStyle() const
+{
+    return getBorderStyle(m_level);
+}
+
+void NodeStyle::setBorderStyle(quint64 borderStyle)
+{
+    if (m_borderStyle == borderStyle)
+        return;
+    m_borderStyle = borderStyle;
+    changed();
+}
+
+double NodeStyle::borderWidth() const
+{
+    return getBorderWidth(m_level);
+}
+
+void NodeStyle::setBorderWidth(double borderWidth)
+{
+    if (m_borderWidth == borderWidth)
+        return;
+    m_borderWidth = borderWidth;
+    changed();
+}
+
+qint32 NodeStyle::strokeStyle() const
+{
+    return getStrokeStyle(m_level);
+}
+
+void NodeStyle::setStrokeStyle(qint32 strokeStyle)
+{
+    if (m_strokeStyle == strokeStyle)
+        return;
+    m_strokeStyle = strokeStyle;
+    changed();
+}
+
+double NodeStyle::minWidth() const
+{
+    return isPropCustomized(NodeStylePropMinWidth) ? m_minWidth : 0.0;
+}
+
+void NodeStyle::setMinWidth(double minWidth)
+{
+    if (m_minWidth == minWidth)
+        return;
+    m_minWidth = minWidth;
+    changed();
+}
+
+double NodeStyle::minHeight() const
+{
+    return isPropCustomized(NodeStylePropMinHeight) ? m_minHeight : 0.0;
+}
+
+void NodeStyle::setMinHeight(double minHeight)
+{
+    if (m_minHeight == minHeight)
+        return;
+    m_minHeight = minHeight;
+    changed();
+}
+
+void NodeStyle::changeAlignment(qint32 alignment)
+{
+    if (isPropCustomized(NodeStylePropAlignment) && m_parentStyle
+        && m_parentStyle->getAlignment(m_level) == alignment) {
+        setPropCustomized(NodeStylePropAlignment, false);
+        return;
+    }
+    beginUpdate();
+    setPropCustomized(NodeStylePropAlignment, true);
+    setAlignment(alignment);
+    endUpdate();
+}
+
+void NodeStyle::changeBorderStyle(quint64 borderStyle)
+{
+    if (isPropCustomized(NodeStylePropBorderStyle) && m_parentStyle
+        && m_parentStyle->getBorderStyle(m_level) == borderStyle) {
+        setPropCustomized(NodeStylePropBorderStyle, false);
+        return;
+    }
+    beginUpdate();
+    setPropCustomized(NodeStylePropBorderStyle, true);
+    setBorderStyle(borderStyle);
+    endUpdate();
+}
+
+void NodeStyle::changeStrokeStyle(qint32 strokeStyle)
+{
+    if (isPropCustomized(NodeStylePropStrokeStyle) && m_parentStyle
+        && m_parentStyle->getStrokeStyle(m_level) == strokeStyle) {
+        setPropCustomized(NodeStylePropStrokeStyle, false);
+        return;
+    }
+    beginUpdate();
+    setPropCustomized(NodeStylePropStrokeStyle, true);
+    setStrokeStyle(strokeStyle);
+    endUpdate();
+}
+
+void NodeStyle::changeBorderWidth(double borderWidth)
+{
+    beginUpdate();
+    setPropCustomized(NodeStylePropBorderWidth, true);
+    setBorderWidth(borderWidth);
+    // A visible width never stays on an invisible outline.
+    if (this->borderWidth() > 0 && this->borderStyle() == sbsNone) {
+        setPropCustomized(NodeStylePropBorderStyle, true);
+        setBorderStyle(sbsRoundRect);
+    }
+    endUpdate();
+}
+
+void NodeStyle::changeMinWidth(double minWidth)
+{
+    if (minWidth == 0) {
+        setPropCustomized(NodeStylePropMinWidth, false);
+        return;
+    }
+    beginUpdate();
+    setPropCustomized(NodeStylePropMinWidth, true);
+    setMinWidth(minWidth);
+    endUpdate();
+}
+
+void NodeStyle::changeMinHeight(double minHeight)
+{
+    if (minHeight == 0) {
+        setPropCustomized(NodeStylePropMinHeight, false);
+        return;
+    }
+    beginUpdate();
+    setPropCustomized(NodeStylePropMinHeight, true);
+    setMinHeight(minHeight);
+    endUpdate();
+}
+
+void NodeStyle::changeFontStyleAspect(quint64 aspect, bool enable, quint64 defaultStyle,
+                                      double defaultSize)
+{
+    const bool customized = isPropCustomized(NodeStylePropFont);
+    const quint64 start = customized ? fontStyle() : defaultStyle;
+    const quint64 newStyle = enable ? start | aspect : start & ~aspect;
+    if (customized && newStyle == defaultStyle
+        && std::round(fontSize()) == std::round(defaultSize)) {
+        setPropCustomized(NodeStylePropFont, false);
+        return;
+    }
+    beginUpdate();
+    if (!(customized && m_fontScale != 0))
+        setFontSize(defaultSize);
+    setPropCustomized(NodeStylePropFont, true);
+    setFontStyle(newStyle);
+    endUpdate();
+}
+
+void NodeStyle::changeFontStyle(quint64 fontStyle, quint64 defaultStyle, double defaultSize)
+{
+    const bool customized = isPropCustomized(NodeStylePropFont);
+    if (fontStyle == defaultStyle && customized
+        && std::round(fontSize()) == std::round(defaultSize)) {
+        setPropCustomized(NodeStylePropFont, false);
+        return;
+    }
+    beginUpdate();
+    if (!(customized && m_fontScale != 0))
+        setFontSize(defaultSize);
+    setPropCustomized(NodeStylePropFont, true);
+    setFontStyle(fontStyle);
+    endUpdate();
+}
+
+void NodeStyle::changeFontSize(double fontSize, quint64 defaultStyle, double defaultSize)
+{
+    const bool customized = isPropCustomized(NodeStylePropFont);
+    if (customized && defaultStyle == this->fontStyle()
+        && std::round(fontSize) == std::round(defaultSize)) {
+        setPropCustomized(NodeStylePropFont, false);
+        return;
+    }
+    beginUpdate();
+    if (!(customized && m_fontScale != 0))
+        setFontStyle(defaultStyle);
+    setPropCustomized(NodeStylePropFont, true);
+    setFontSize(fontSize);
+    endUpdate();
+}
+
+bool NodeStyle::hasCustomFont() const
+{
+    return isPropDefined(NodeStylePropFont);
+}
+
+bool NodeStyle::getDefaultFontStyle(quint64 &fontStyle, double &fontSize) const
+{
+    if (!m_parentStyle || !m_parentStyle->isPropDefined(NodeStylePropFont, m_level))
+        return false;
+    fontStyle = m_parentStyle->getFontStyle(m_level);
+    fontSize = std::round(m_parentStyle->getFontScale(m_level) * cTextBaseFontSize);
+    return true;
+}
+
+QFont NodeStyle::derivedFont(const QFont &baseFont) const
+{
+    if (!hasCustomFont())
+        return baseFont;
+    return getDerivedFont(baseFont, fontStyle(), fontSize()).value_or(baseFont);
+}
+
+void NodeStyle::clearColorCustomization()
+{
+    setPropCustomized(NodeStylePropColors, false);
+}

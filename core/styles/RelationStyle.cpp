@@ -1,0 +1,356 @@
+#include "core/styles/RelationStyle.h"
+
+RelationStyle::RelationStyle(std::shared_ptr<RelationStyleBase> parentStyle)
+    : m_parentStyle(std::move(parentStyle))
+{ }
+
+bool RelationStyle::setParentStyle(std::shared_ptr<RelationStyleBase> parentStyle)
+{
+    if (m_parentStyle == parentStyle)
+        return true;
+    if (parentStyle && parentStyle->resolvesThrough(this)) {
+        qWarning("RelationStyle.setParentStyle: refused a parent that leads back to the style");
+        return false;
+    }
+    m_parentStyle = std::move(parentStyle);
+    changed();
+    return true;
+}
+
+void RelationStyle::setLevel(qint64 level)
+{
+    if (m_level == level)
+        return;
+    m_level = level;
+    changed();
+}
+
+void RelationStyle::assignNodeLevel(qint64 nodeLevel)
+{
+    setLevel(nodeLevel < 2 ? 0 : nodeLevel - 1);
+}
+
+bool RelationStyle::isPropDefined(quint64 mask) const
+{
+    return isPropDefined(mask, m_level);
+}
+
+bool RelationStyle::isPropDefined(quint64 mask, qint64 level) const
+{
+    if (isPropCustomized(mask))
+        return true;
+    return m_parentStyle && m_parentStyle->isPropDefined(mask, level);
+}
+
+void RelationStyle::assign(const RelationStyleBase *style)
+{
+    const auto *other = dynamic_cast<const RelationStyle *>(style);
+    if (!other) {
+        qWarning("RelationStyle.assign(nil)");
+        return;
+    }
+    beginUpdate();
+    setCustomizedProps(other->customizedProps());
+    setLineStyle(other->lineStyle());
+    setLineWidth(other->lineWidth());
+    setRelationPathStyle(other->relationPathStyle());
+    setSourceArrowStyle(other->sourceArrowStyle());
+    setTargetArrowStyle(other->targetArrowStyle());
+    setColor(other->color());
+    endUpdate();
+}
+
+void RelationStyle::merge(const RelationStyle *style)
+{
+    if (!style) {
+        qWarning("RelationStyle.merge(nil)");
+        return;
+    }
+    const quint64 bits = style->customizedProps();
+    beginUpdate();
+    setCustomizedProps(customizedProps() | bits);
+    if (bits & RelationStylePropLineStyle)
+        setLineStyle(style->lineStyle());
+    if (bits & RelationStylePropLineWidth)
+        setLineWidth(style->lineWidth());
+    if (bits & RelationStylePropPathStyle)
+        setRelationPathStyle(style->relationPathStyle());
+    if (bits & RelationStylePropSourceArrow)
+        setSourceArrowStyle(style->sourceArrowStyle());
+    if (bits & RelationStylePropTargetArrow)
+        setTargetArrowStyle(style->targetArrowStyle());
+    if (bits & RelationStylePropColor)
+        setColor(style->color());
+    endUpdate();
+}
+
+bool RelationStyle::equals(const RelationStyleBase *style) const
+{
+    const auto *other = dynamic_cast<const RelationStyle *>(style);
+    if (!other || other->m_customizedProps != m_customizedProps)
+        return false;
+    const quint64 bits = m_customizedProps;
+    if ((bits & RelationStylePropLineStyle) && m_lineStyle != other->m_lineStyle)
+        return false;
+    if ((bits & RelationStylePropLineWidth) && m_lineWidth != other->m_lineWidth)
+        return false;
+    if ((bits & RelationStylePropPathStyle) && m_relationPathStyle != other->m_relationPathStyle)
+        return false;
+    if ((bits & RelationStylePropSourceArrow) && m_sourceArrowStyle != other->m_sourceArrowStyle)
+        return false;
+    if ((bits & RelationStylePropTargetArrow) && m_targetArrowStyle != other->m_targetArrowStyle)
+        return false;
+    if ((bits & RelationStylePropColor) && !colorsEqual(m_color, other->m_color))
+        return false;
+    return true;
+}
+
+void RelationStyle::reset()
+{
+    // Unlike topic and label styles the reset is silent.
+    m_customizedProps = 0;
+    m_lineStyle = penCable;
+    m_lineWidth = 0.0;
+    m_relationPathStyle = relationPathBezier;
+    m_sourceArrowStyle = relationArrowNone;
+    m_targetArrowStyle = relationArrowNone;
+    m_color = QColor();
+}
+
+bool RelationStyle::resolvesThrough(const RelationStyleBase *style) const
+{
+    return style == this || (m_parentStyle && m_parentStyle->resolvesThrough(style));
+}
+
+qint32 RelationStyle::getLineStyle(qint64 level) const
+{
+    if (!m_parentStyle || isPropCustomized(RelationStylePropLineStyle))
+        return m_lineStyle;
+    return m_parentStyle->getLineStyle(level);
+}
+
+double RelationStyle::getLineWidth(qint64 level) const
+{
+    if (isPropCustomized(RelationStylePropLineWidth))
+        return m_lineWidth;
+    if (m_parentStyle)
+        return m_parentStyle->getLineWidth(level);
+    return defaultLineWidth(m_lineStyle);
+}
+
+qint32 RelationStyle::getRelationPathStyle(qint64 level) const
+{
+    if (!m_parentStyle || isPropCustomized(RelationStylePropPathStyle))
+        return m_relationPathStyle;
+    return m_parentStyle->getRelationPathStyle(level);
+}
+
+qint32 RelationStyle::getSourceArrowStyle(qint64 level) const
+{
+    if (!m_parentStyle || isPropCustomized(RelationStylePropSourceArrow))
+        return m_sourceArrowStyle;
+    return m_parentStyle->getSourceArrowStyle(level);
+}
+
+qint32 RelationStyle::getTargetArrowStyle(qint64 level) const
+{
+    if (!m_parentStyle || isPropCustomized(RelationStylePropTargetArrow))
+        return m_targetArrowStyle;
+    return m_parentStyle->getTargetArrowStyle(level);
+}
+
+QColor RelationStyle::getColor(qint64 level) const
+{
+    if (!m_parentStyle || isPropCustomized(RelationStylePropColor))
+        return m_color;
+    return m_parentStyle->getColor(level);
+}
+
+qint32 RelationStyle::lineStyle() const
+{
+    return getLineStyle(m_level);
+}
+
+void RelationStyle::setLineStyle(qint32 lineStyle)
+{
+    if (m_lineStyle == lineStyle)
+        return;
+    m_lineStyle = lineStyle;
+    changed();
+}
+
+double RelationStyle::lineWidth() const
+{
+    return getLineWidth(m_level);
+}
+
+void RelationStyle::setLineWidth(double lineWidth)
+{
+    if (m_lineWidth == lineWidth)
+        return;
+    m_lineWidth = lineWidth;
+    changed();
+}
+
+qint32 RelationStyle::relationPathStyle() const
+{
+    return getRelationPathStyle(m_level);
+}
+
+void RelationStyle::setRelationPathStyle(qint32 pathStyle)
+{
+    if (m_relationPathStyle == pathStyle)
+        return;
+    m_relationPathStyle = pathStyle;
+    changed();
+}
+
+qint32 RelationStyle::sourceArrowStyle() const
+{
+    return getSourceArrowStyle(m_level);
+}
+
+void RelationStyle::setSourceArrowStyle(qint32 arrowStyle)
+{
+    if (m_sourceArrowStyle == arrowStyle)
+        return;
+    m_sourceArrowStyle = arrowStyle;
+    changed();
+}
+
+qint32 RelationStyle::targetArrowStyle() const
+{
+    return getTargetArrowStyle(m_level);
+}
+
+void RelationStyle::setTargetArrowStyle(qint32 arrowStyle)
+{
+    if (m_targetArrowStyle == arrowStyle)
+        return;
+    m_targetArrowStyle = arrowStyle;
+    changed();
+}
+
+QColor RelationStyle::color() const
+{
+    return getColor(m_level);
+}
+
+void RelationStyle::setColor(const QColor &color)
+{
+    if (colorsEqual(m_color, color))
+        return;
+    m_color = color;
+    changed();
+}
+
+void RelationStyle::changeLineStyle(qint32 lineStyle)
+{
+    if (isPropCustomized(RelationStylePropLineStyle) && m_parentStyle
+        && m_parentStyle->getLineStyle(m_level) == lineStyle) {
+        setPropCustomized(RelationStylePropLineStyle, false);
+        return;
+    }
+    beginUpdate();
+    setPropCustomized(RelationStylePropLineStyle, true);
+    setLineStyle(lineStyle);
+    endUpdate();
+}
+
+void RelationStyle::changePathStyle(qint32 pathStyle)
+{
+    if (isPropCustomized(RelationStylePropPathStyle) && m_parentStyle
+        && m_parentStyle->getRelationPathStyle(m_level) == pathStyle) {
+        setPropCustomized(RelationStylePropPathStyle, false);
+        return;
+    }
+    beginUpdate();
+    setPropCustomized(RelationStylePropPathStyle, true);
+    setRelationPathStyle(pathStyle);
+    endUpdate();
+}
+
+void RelationStyle::changeSourceArrow(qint32 arrowStyle)
+{
+    if (isPropCustomized(RelationStylePropSourceArrow) && m_parentStyle
+        && m_parentStyle->getSourceArrowStyle(m_level) == arrowStyle) {
+        setPropCustomized(RelationStylePropSourceArrow, false);
+        return;
+    }
+    beginUpdate();
+    setPropCustomized(RelationStylePropSourceArrow, true);
+    setSourceArrowStyle(arrowStyle);
+    endUpdate();
+}
+
+void RelationStyle::changeTargetArrow(qint32 arrowStyle)
+{
+    if (isPropCustomized(RelationStylePropTargetArrow) && m_parentStyle
+        && m_parentStyle->getTargetArrowStyle(m_level) == arrowStyle) {
+        setPropCustomized(RelationStylePropTargetArrow, false);
+        return;
+    }
+    beginUpdate();
+    setPropCustomized(RelationStylePropTargetArrow, true);
+    setTargetArrowStyle(arrowStyle);
+    endUpdate();
+}
+
+void RelationStyle::changeLineWidth(double lineWidth)
+{
+    beginUpdate();
+    setPropCustomized(RelationStylePropLineWidth, true);
+    setLineWidth(lineWidth);
+    endUpdate();
+}
+
+bool RelationStyle::hasArrows() const
+{
+    return sourceArrowStyle() != relationArrowNone || targetArrowStyle() != relationArrowNone;
+}
+
+void RelationStyle::deriveCrossLinkLineStyle(qint32 parentRelationLineStyle, bool hasDefaultArrow)
+{
+    qint32 derived = parentRelationLineStyle;
+    switch (parentRelationLineStyle) {
+    case penCable:
+    case penSolidThick:
+    case penWideCable:
+    case penTapered:
+    case penReverseTapered:
+    case penAutoTapered:
+        derived = penWideCable;
+        break;
+    case penDouble:
+    case penDashedDouble:
+        derived = penDashedDouble;
+        break;
+    case penSolidThin:
+    case penDashedThin:
+        derived = penDashedThin;
+        break;
+    default:
+        break;
+    }
+    setLineStyle(derived);
+    if (hasDefaultArrow)
+        setTargetArrowStyle(derived == penDashedDouble ? relationArrowOpen : relationArrowSingle);
+}
+
+double RelationStyle::defaultLineWidth(qint64 lineStyle)
+{
+    switch (lineStyle) {
+    case penDouble:
+    case penDashedDouble:
+        return 4.0;
+    case penSolidThin:
+    case penTapered:
+    case penReverseTapered:
+    case penAutoTapered:
+        return 1.7;
+    case penDashedThin:
+        return 2.0;
+    default:
+        return 3.0;
+    }
+}
