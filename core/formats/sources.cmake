@@ -1,8 +1,14 @@
 list(APPEND ORVELLA_CORE_SOURCES
+    formats/ArchiveBase.cpp
     formats/DataUtils.cpp
+    formats/OvmxArchiveReader.cpp
+    formats/OvmxArchiveWriter.cpp
     formats/ProtocolUtils.cpp
+    formats/SlidesFiler.cpp
     formats/StringUtils.cpp
+    formats/UnzipArchive.cpp
     formats/UrlUtils.cpp
     formats/ValueForms.cpp
     formats/XmlElementUtils.cpp
+    formats/ZipArchive.cpp
 )

@@ -2,7 +2,9 @@
 
 #include "core/model/ContainedElement.h"
 #include "core/model/MindMap.h"
+#include "core/model/MindMapImage.h"
 #include "core/model/MindMapNode.h"
+#include "core/model/MindMapText.h"
 #include "platform/foundation/RectRules.h"
 
 CompositeElement::CompositeElement(MindMap *mindMap)
@@ -132,4 +134,21 @@ void CompositeElement::addContainedElement(std::shared_ptr<ContainedElement> ele
     ContainedElement *added = element.get();
     m_containedElements.append(std::move(element));
     containedElementChanged(added);
+}
+
+MindMapImage *CompositeElement::addCustomImage(const QString &imageHash,
+                                               const QString &thumbnailHash)
+{
+    std::shared_ptr<MindMapImage> image = MindMapImage::create(this, imageHash, thumbnailHash);
+    MindMapImage *added = image.get();
+    addContainedElement(std::move(image));
+    return added;
+}
+
+MindMapText *CompositeElement::addLabel()
+{
+    std::shared_ptr<MindMapText> label = MindMapText::create(this);
+    MindMapText *added = label.get();
+    addContainedElement(std::move(label));
+    return added;
 }

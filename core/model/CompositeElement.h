@@ -5,7 +5,9 @@
 #include <QList>
 
 class ContainedElement;
+class MindMapImage;
 class MindMapNode;
+class MindMapText;
 
 // An element that carries labels and floating pictures. The list index is the z-order: a higher
 // index is drawn later and hit first.
@@ -34,6 +36,9 @@ public:
     virtual void assignDefaultLocation(ContainedElement *element);
     void validateContainedElements();
 
+    // The list becomes the new element's only owner.
+    MindMapImage *addCustomImage(const QString &imageHash, const QString &thumbnailHash);
+    MindMapText *addLabel();
     // The common last step of adding a label or a picture: the list becomes the element's owner.
     void addContainedElement(std::shared_ptr<ContainedElement> element);
 

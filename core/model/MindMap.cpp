@@ -2,12 +2,16 @@
 
 #include "core/formats/StringUtils.h"
 #include "core/model/ContainedElement.h"
+#include "core/model/CrossLink.h"
+#include "core/model/CustomImageStore.h"
 #include "core/model/DocumentInformation.h"
 #include "core/model/HierarchyListener.h"
 #include "core/model/MindMapDocument.h"
+#include "core/model/MindMapEditorScrollState.h"
 #include "core/model/MindMapModelessEditor.h"
 #include "core/model/MindMapNode.h"
 #include "core/model/MindMapNodeEditor.h"
+#include "core/model/NodeGroup.h"
 #include "core/model/SearchMatchListener.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -22,13 +26,22 @@ constexpr int UndoLevels = 30;
 } // namespace
 
 MindMap::MindMap()
+    : MindMap(std::shared_ptr<CustomImageStore>())
+{ }
+
+MindMap::MindMap(std::shared_ptr<CustomImageStore> imageStore)
     : m_documentInformation(std::make_shared<DocumentInformation>())
 {
+    setImageStore(std::move(imageStore));
     setUndoManager(std::make_shared<UndoManager>());
 }
 
 MindMap::MindMap(MindMapDocument *document)
-    : MindMap()
+    : MindMap(document, std::shared_ptr<CustomImageStore>())
+{ }
+
+MindMap::MindMap(MindMapDocument *document, std::shared_ptr<CustomImageStore> imageStore)
+    : MindMap(std::move(imageStore))
 {
     if (document) {
         if (std::shared_ptr<UndoManager> manager = document->undoManager())
@@ -55,8 +68,48 @@ MindMap::~MindMap()
     for (const auto &node : std::as_const(m_nodes))
         node->detachForTeardown();
     m_nodes.clear();
+    // A document's undo manager may outlive the map.
+    if (m_undoManager)
+        m_undoManager->removeAllActionsWithTarget(this);
     m_undoManager.reset();
     m_documentInformation.reset();
+    m_editorScrollState.reset();
+    // The elements are gone, so pictures only they showed can leave the store's cache.
+    if (m_imageStore)
+        m_imageStore->dropUnusedImages();
+    m_imageStore.reset();
+}
+
+void MindMap::setImageStore(std::shared_ptr<CustomImageStore> imageStore)
+{
+    // Without a local store (the extension programs never create one) the map keeps nothing.
+    if (!imageStore)
+        imageStore = CustomImageStore::localOrNullImageStore();
+    if (imageStore == m_imageStore)
+        return;
+    if (m_imageStore)
+        m_imageStore->dropUnusedImages();
+    m_imageStore = std::move(imageStore);
+}
+
+MindMapEditorScrollState *MindMap::getEditorScrollState()
+{
+    if (!m_editorScrollState)
+        m_editorScrollState = MindMapEditorScrollState::scrollState();
+    if (m_nodeEditor)
+        m_nodeEditor->getEditorScrollState(m_editorScrollState.get());
+    return m_editorScrollState.get();
+}
+
+void MindMap::setEditorScrollState(const MindMapEditorScrollState &state)
+{
+    if (!m_editorScrollState)
+        m_editorScrollState = MindMapEditorScrollState::scrollState();
+    m_editorScrollState->setScrollState(state);
+    if (insideBatch())
+        recordChanges(cEditorScrollStateChanged);
+    else if (m_nodeEditor)
+        m_nodeEditor->setEditorScrollState(m_editorScrollState.get());
 }
 
 void MindMap::setUndoManager(std::shared_ptr<UndoManager> undoManager)
@@ -226,50 +279,6 @@ void MindMap::collectReferencedImages(QSet<QString> &hashes) const
         node->collectReferencedImages(hashes);
 }
 
-MindMapNode *MindMap::addMindMapNodeAsChild(MindMapNode *parent, const QPointF &location)
-{
-    std::shared_ptr<MindMapNode> node = MindMapNode::create(this, parent, location, false);
-    m_nodes.append(node);
-    forceNodeVisible(node.get());
-    elementInvalidated(node.get());
-    m_needsLayout = true;
-    return node.get();
-}
-
-MindMapNode *MindMap::addNodeLoadingAtLocation(const QPointF &location)
-{
-    std::shared_ptr<MindMapNode> node = MindMapNode::create(this, nullptr, location, true);
-    m_nodes.append(node);
-    m_needsLayout = true;
-    return node.get();
-}
-
-void MindMap::rethinkCentralThemes()
-{
-    m_centralThemes.clear();
-    for (const auto &node : std::as_const(m_nodes)) {
-        if (!node->parent())
-            m_centralThemes.append(node);
-    }
-    // The main theme must stay one of the central themes.
-    const bool listed
-        = std::any_of(m_centralThemes.cbegin(), m_centralThemes.cend(),
-                      [this](const auto &theme) { return theme.get() == m_mainCentralTheme; });
-    if (!listed)
-        m_mainCentralTheme = nullptr;
-}
-
-void MindMap::forceNodeVisible(MindMapNode *node)
-{
-    if (!node)
-        return;
-    node->setIsHidden(false);
-    for (MindMapNode *ancestor = node->parent(); ancestor; ancestor = ancestor->parent()) {
-        ancestor->setIsHidden(false);
-        ancestor->setCollapsed(false);
-    }
-}
-
 void MindMap::beginUpdate()
 {
     if (m_updateCount == 0)
@@ -304,7 +313,8 @@ void MindMap::dispatchChanges()
         m_nodeEditor->updateElementTools(nullptr);
     if ((m_lockedChanges & cMindMapChanged) && m_nodeEditor)
         m_nodeEditor->mindMapChanged();
-    // The scroll state of the editor is not kept by the map yet, so bit 0x20 has nothing to hand.
+    if ((m_lockedChanges & cEditorScrollStateChanged) && m_nodeEditor && m_editorScrollState)
+        m_nodeEditor->setEditorScrollState(m_editorScrollState.get());
     // Scrolling may lay the map out in a batch of its own, which clears the record; the last two
     // steps therefore also honour what was recorded before it.
     const quint64 beforeScrolling = m_lockedChanges;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPointF>
 #include <QSet>
@@ -9,13 +10,21 @@
 
 class CompositeElement;
 class ContainedElement;
+class CustomImageStore;
+class CrossLink;
 class DocumentInformation;
 class HierarchyListener;
 class MindMapDocument;
+class MindMapEditorScrollState;
 class MindMapElement;
+class MindMapImage;
 class MindMapModelessEditor;
 class MindMapNode;
 class MindMapNodeEditor;
+class MindMapRelation;
+class MindMapText;
+class NodeGroup;
+class ParentRelation;
 class SearchMatchListener;
 class UndoManager;
 
@@ -40,14 +49,18 @@ public:
     MindMap();
     // Adopts the document's undo manager and keeps the document as a weak back-pointer.
     explicit MindMap(MindMapDocument *document);
+    // A null store means the process-wide local store.
+    explicit MindMap(std::shared_ptr<CustomImageStore> imageStore);
+    MindMap(MindMapDocument *document, std::shared_ptr<CustomImageStore> imageStore);
     ~MindMap();
     MindMap(const MindMap &) = delete;
     MindMap &operator=(const MindMap &) = delete;
 
     const QList<std::shared_ptr<MindMapNode>> &nodes() const { return m_nodes; }
     const QList<std::shared_ptr<MindMapNode>> &centralThemes() const { return m_centralThemes; }
-    const QList<std::shared_ptr<CompositeElement>> &crossLinks() const { return m_crossLinks; }
-    const QList<std::shared_ptr<MindMapElement>> &nodeGroups() const { return m_nodeGroups; }
+    const QList<std::shared_ptr<CrossLink>> &crossLinks() const { return m_crossLinks; }
+    // Drawing order: the last group is drawn on top.
+    const QList<std::shared_ptr<NodeGroup>> &nodeGroups() const { return m_nodeGroups; }
     const QList<std::shared_ptr<MindMapElement>> &searchMatches() const { return m_searchMatches; }
     MindMapNode *dropTarget() const { return m_dropTarget.get(); }
     qint32 autoNumberStyle() const { return m_autoNumberStyle; }
@@ -79,6 +92,15 @@ public:
     void setUndoManager(std::shared_ptr<UndoManager> undoManager);
     DocumentInformation *documentInformation() const { return m_documentInformation.get(); }
 
+    // The store of the map's pictures; never null after construction.
+    const std::shared_ptr<CustomImageStore> &imageStore() const { return m_imageStore; }
+    void setImageStore(std::shared_ptr<CustomImageStore> imageStore);
+
+    // The editor's zoom and scroll position stored with the map.
+    MindMapEditorScrollState *getEditorScrollState();
+    void setEditorScrollState(const MindMapEditorScrollState &state);
+    MindMapEditorScrollState *loadedEditorScrollState() const { return m_editorScrollState.get(); }
+
     // The owning document.
     MindMapDocument *document() const { return m_document; }
     void dropDocument(MindMapDocument *document);
@@ -105,11 +127,60 @@ public:
     void collectHierarchicallyOrderedNodes(QList<MindMapNode *> &nodes) const;
     void collectReferencedImages(QSet<QString> &hashes) const;
 
-    // Adding topics and keeping the central themes.
+    // Adding topics and keeping the central themes. A topic added without parent is not listed
+    // as a central theme; callers do that.
     MindMapNode *addMindMapNodeAsChild(MindMapNode *parent, const QPointF &location);
     MindMapNode *addNodeLoadingAtLocation(const QPointF &location);
+    MindMapNode *internalAddCentralTheme(const QString &text);
+    // Where new central themes go: the middle of what the map shows.
+    QPointF center() const;
     void rethinkCentralThemes();
+    void invalidateAutoNumberPaths();
+    // Unhides the topic, and unhides and expands its ancestors.
     void forceNodeVisible(MindMapNode *node);
+    void forceElementVisible(MindMapElement *element);
+
+    // Removing topics. Nothing keeps pointing at a removed element: selection, search matches,
+    // drop target, main central theme, cross-links and groups are cleaned up.
+    void removeMindMapNode(MindMapNode *node);
+    void removeChildNodes(MindMapNode *node);
+    void nodeDeleted(MindMapNode *node);
+    void checkRemovedContainedElements(CompositeElement *composite);
+    // Refused (false) for a new parent that is the topic itself or one of its descendants.
+    bool reconnectNode(MindMapNode *node, MindMapNode *parent, qsizetype index);
+
+    // Cross-links.
+    static bool canCreateCrossLinkFromSource(const MindMapNode *source, const MindMapNode *target);
+    bool containsCrossLinkBetween(const MindMapNode *first, const MindMapNode *second) const;
+    // No checks and no undo: for readers and the add command.
+    CrossLink *internalAddCrossLinkFromSource(MindMapNode *source, MindMapNode *target);
+    CrossLink *addCrossLinkFromSource(MindMapNode *source, MindMapNode *target);
+    void reconnectCrossLink(CrossLink *crossLink, MindMapNode *source, MindMapNode *target);
+    void removeCrossLink(CrossLink *crossLink);
+    void removeCrossLinksBetween(const MindMapNode *first, const MindMapNode *second);
+    // Removes the cross-links that lack an end.
+    void checkCrossLinksIntegrity();
+
+    // Parent relations and contained elements.
+    void removeParentRelation(ParentRelation *relation);
+    // Opens no batch; callers hold one.
+    void removeContainedElement(ContainedElement *element);
+
+    // Node groups.
+    NodeGroup *createNodeGroupLoading(const QList<MindMapNode *> &nodes);
+    void addNodeGroup();
+    void removeNodeGroup(NodeGroup *group);
+    void orderNodeGroupForward(NodeGroup *group);
+    void orderNodeGroupBackward(NodeGroup *group);
+    void orderSelectedNodeGroupInDirection(bool forward);
+    void toggleNode(MindMapNode *node, NodeGroup *group);
+
+    // Undo preambles of the editing commands.
+    void pushStateToUndoManager(const QString &actionName);
+    void clearDelayedUndoState();
+    void prepareUndoableOperation(const QString &actionName);
+    MindMapNode *prepareUndoableNodeOperation(const QString &actionName);
+    QByteArray delayedUndoState() const { return m_delayedUndoState; }
 
     // Change batches.
     void beginUpdate();
@@ -141,7 +212,12 @@ public:
     int selectedElementType() const;
     bool hasMultipleSelection() const { return m_selection.size() > 1; }
     MindMapNode *selectedNode() const;
+    MindMapRelation *selectedRelation() const;
+    CrossLink *selectedCrossLink() const;
+    MindMapImage *selectedImage() const;
+    MindMapText *selectedTextElement() const;
     ContainedElement *selectedContainedElement() const;
+    NodeGroup *selectedNodeGroup() const;
     // The whole selection when every selected element's type is in the mask, else an empty list.
     const QList<MindMapElement *> &selection(int typeMask) const;
     bool selectionContains(int typeMask) const;
@@ -166,10 +242,19 @@ private:
     void recordChanges(quint64 bits) { m_lockedChanges |= bits; }
     void dispatchChanges();
     void clearSelectionFlags();
+    // Structure-edit helpers.
+    bool isInNodes(const MindMapNode *node) const;
+    void removeBranch(MindMapNode *root);
+    void releaseRemovedNodes();
+    void nodeDeletedInBranch(MindMapNode *node, bool parentGoesToo);
+    void deselectRemovedElement(MindMapElement *element);
+    void dropSearchMatches(const QSet<const MindMapElement *> &elements);
+    void applyUndoState(const QByteArray &state);
+    QByteArray captureUndoState();
 
     QList<std::shared_ptr<MindMapNode>> m_nodes;
     QList<std::shared_ptr<MindMapNode>> m_centralThemes;
-    QList<std::shared_ptr<CompositeElement>> m_crossLinks;
+    QList<std::shared_ptr<CrossLink>> m_crossLinks;
     MindMapNode *m_mainCentralTheme = nullptr;
     // Members are not retained here: the element lists own them.
     QList<MindMapElement *> m_selection;
@@ -179,6 +264,7 @@ private:
     MindMapNodeEditor *m_nodeEditor = nullptr;
     SearchMatchListener *m_searchListener = nullptr;
     MindMapModelessEditor *m_modelessEditor = nullptr;
+    QByteArray m_delayedUndoState;
     QString m_delayedUndoOperation;
     qint64 m_updateCount = 0;
     quint64 m_lockedChanges = 0;
@@ -193,8 +279,16 @@ private:
     std::shared_ptr<UndoManager> m_undoManager;
     MindMapDocument *m_document = nullptr;
     bool m_progressDirty = false;
-    QList<std::shared_ptr<MindMapElement>> m_nodeGroups;
+    QList<std::shared_ptr<NodeGroup>> m_nodeGroups;
     bool m_autoRollUpDetection = false;
     HierarchyListener *m_hierarchyListener = nullptr;
     quint64 m_loadingState = 0;
+    std::shared_ptr<CustomImageStore> m_imageStore;
+    std::shared_ptr<MindMapEditorScrollState> m_editorScrollState;
+    // Topics taken out of the tree whose release waits until the removal that took them out
+    // ends; they count as no longer in `nodes`.
+    QSet<const MindMapNode *> m_removedNodes;
+    int m_removalDepth = 0;
+    // The topic whose bookkeeping runs; it may no longer become the focus.
+    const MindMapNode *m_nodeBeingDeleted = nullptr;
 };

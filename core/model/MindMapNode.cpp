@@ -1,7 +1,11 @@
 #include "core/model/MindMapNode.h"
 
+#include "core/model/DiagramLink.h"
 #include "core/model/MindMap.h"
+#include "core/model/NodeCheckBox.h"
+#include "core/model/NodeHullStyle.h"
 #include "core/styles/MarkdownSpanParser.h"
+#include "core/styles/NamedColors.h"
 #include "core/styles/RichTextSpanParser.h"
 
 #include <cmath>
@@ -28,12 +32,14 @@ MindMapNode::MindMapNode(MindMap *mindMap, const QPointF &location, bool isLoadi
     , m_autoNumberIconSize(0, 16)
     , m_size(100, 20)
     , m_textSize(100, 20)
+    , m_checkbox(std::make_shared<NodeCheckBox>(this))
 { }
 
 std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *parent,
                                                  const QPointF &location, bool isLoading)
 {
     std::shared_ptr<MindMapNode> node(new MindMapNode(mindMap, location, isLoading));
+    node->m_parentRelation = ParentRelation::create(node.get());
     node->setParent(parent);
     node->m_updateState = NodeUpdateStyle | NodeUpdateFont | NodeUpdateAutoNumber | NodeUpdateDate;
     return node;
@@ -402,6 +408,22 @@ void MindMapNode::includeNodeUpdateState(quint64 bits)
         mindMap()->elementInvalidated(this);
 }
 
+void MindMapNode::nodeIconChanged(NodeIcon *)
+{
+    includeNodeUpdateState(NodeUpdateSize);
+    if (!m_isLoading && mindMap())
+        mindMap()->invalidateSearchMatches();
+}
+
+void MindMapNode::taskChanged(quint64 bits)
+{
+    if (m_isLoading)
+        return;
+    if (mindMap())
+        mindMap()->invalidateSearchMatches();
+    includeNodeUpdateState(bits);
+}
+
 void MindMapNode::mapNodeStyleChanged()
 {
     includeNodeUpdateState(NodeUpdateFont | NodeUpdateText | NodeUpdateSize);
@@ -440,4 +462,25 @@ QString MindMapNode::textAsPlainText() const
     default:
         return m_text;
     }
+}
+
+void MindMapNode::setColorSchemeFillColor(const QColor &color)
+{
+    if (color == m_colorSchemeFillColor)
+        return;
+    m_colorSchemeFillColor = isNormalizedClearColor(color) ? color : rgbColor(color);
+    includeNodeUpdateState(NodeUpdateColors);
+}
+
+void MindMapNode::setColorSchemeStrokeColor(const QColor &color)
+{
+    m_colorSchemeStrokeColor = rgbColor(color);
+    includeNodeUpdateState(NodeUpdateColors);
+}
+
+void MindMapNode::setColorSchemeTextColor(const QColor &color)
+{
+    m_colorSchemeTextColor = rgbColor(color);
+    // The text colour is part of the display text.
+    includeNodeUpdateState(NodeUpdateText);
 }

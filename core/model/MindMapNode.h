@@ -2,10 +2,16 @@
 
 #include "core/layout/NodeLayoutParams.h"
 #include "core/model/CompositeElement.h"
+#include "core/model/ParentRelation.h"
 
 #include <QColor>
 #include <QList>
 #include <QSizeF>
+
+class DiagramLink;
+class NodeCheckBox;
+class NodeHullStyle;
+class NodeIcon;
 
 // Pending-update bits of a topic, worked off in this order at validation.
 enum NodeUpdateState : quint64 {
@@ -38,7 +44,7 @@ public:
     MindMapNode *parent() const { return m_parent; }
     const QList<MindMapNode *> &children() const { return m_children; }
     // The line to the parent; it belongs to the topic for the topic's whole life.
-    CompositeElement *parentRelation() const { return m_parentRelation.get(); }
+    ParentRelation *parentRelation() const { return m_parentRelation.get(); }
     qsizetype childCount() const { return m_children.size(); }
     MindMapNode *childAtIndex(qsizetype index) const { return m_children.at(index); }
     qsizetype indexOfChild(const MindMapNode *child) const;
@@ -95,6 +101,15 @@ public:
     void invalidateAutoNumberPath();
     bool validatingState() const { return m_validatingState; }
     bool isLoading() const { return m_isLoading; }
+
+    // Attachments: the hyperlink and hull settings may be absent; the checkbox always exists.
+    DiagramLink *diagramLink() const { return m_diagramLink.get(); }
+    NodeCheckBox *checkbox() const { return m_checkbox.get(); }
+    NodeHullStyle *hullStyle() const { return m_hullStyle.get(); }
+    // An icon of the topic changed its picture, size or membership.
+    void nodeIconChanged(NodeIcon *icon);
+    // The checkbox reports 0x10 when it appeared or disappeared, else 0x20.
+    void taskChanged(quint64 bits);
 
     // Simple state.
     qint32 editingState() const { return m_editingState; }
@@ -156,6 +171,10 @@ public:
     QColor colorSchemeFillColor() const { return m_colorSchemeFillColor; }
     QColor colorSchemeStrokeColor() const { return m_colorSchemeStrokeColor; }
     QColor colorSchemeTextColor() const { return m_colorSchemeTextColor; }
+    // Colours handed down by the colour scheme, stored in RGB; the clear colour keeps its identity.
+    void setColorSchemeFillColor(const QColor &color);
+    void setColorSchemeStrokeColor(const QColor &color);
+    void setColorSchemeTextColor(const QColor &color);
 
 private:
     friend class MindMap;
@@ -199,7 +218,7 @@ private:
     LayoutDirection m_layoutDirection = 0;
     qint32 m_editingState = 0;
     MindMapNode *m_parent = nullptr;
-    std::shared_ptr<CompositeElement> m_parentRelation;
+    std::shared_ptr<ParentRelation> m_parentRelation;
     QString m_text;
     quint64 m_textFormat = 0;
     quint64 m_noteFormat = 1;
@@ -217,4 +236,7 @@ private:
     QSizeF m_size;
     QSizeF m_requiredSize;
     QSizeF m_textSize;
+    std::shared_ptr<DiagramLink> m_diagramLink;
+    std::shared_ptr<NodeCheckBox> m_checkbox;
+    std::shared_ptr<NodeHullStyle> m_hullStyle;
 };

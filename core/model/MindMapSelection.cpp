@@ -1,10 +1,14 @@
 // The selection operations of MindMap.
 
 #include "core/model/ContainedElement.h"
+#include "core/model/CrossLink.h"
 #include "core/model/HierarchyListener.h"
 #include "core/model/MindMap.h"
+#include "core/model/MindMapImage.h"
 #include "core/model/MindMapModelessEditor.h"
 #include "core/model/MindMapNode.h"
+#include "core/model/MindMapText.h"
+#include "core/model/NodeGroup.h"
 
 #include <QHash>
 
@@ -29,10 +33,34 @@ MindMapNode *MindMap::selectedNode() const
         : nullptr;
 }
 
+MindMapRelation *MindMap::selectedRelation() const
+{
+    return dynamic_cast<MindMapRelation *>(selectedElement());
+}
+
+CrossLink *MindMap::selectedCrossLink() const
+{
+    return dynamic_cast<CrossLink *>(selectedElement());
+}
+
+MindMapImage *MindMap::selectedImage() const
+{
+    return dynamic_cast<MindMapImage *>(selectedElement());
+}
+
+MindMapText *MindMap::selectedTextElement() const
+{
+    return dynamic_cast<MindMapText *>(selectedElement());
+}
+
 ContainedElement *MindMap::selectedContainedElement() const
 {
-    MindMapElement *element = selectedElement();
-    return dynamic_cast<ContainedElement *>(element);
+    return dynamic_cast<ContainedElement *>(selectedElement());
+}
+
+NodeGroup *MindMap::selectedNodeGroup() const
+{
+    return dynamic_cast<NodeGroup *>(selectedElement());
 }
 
 const QList<MindMapElement *> &MindMap::selection(int typeMask) const

@@ -1,9 +1,31 @@
 list(APPEND ORVELLA_CORE_SOURCES
+    model/AppPaths.cpp
     model/CompositeElement.cpp
     model/ContainedElement.cpp
+    model/CrossLink.cpp
+    model/CustomImageSettings.cpp
+    model/CustomImageStore.cpp
+    model/DiagramLink.cpp
     model/DocumentInformation.cpp
+    model/EditorInterface.cpp
+    model/EditorWindowServices.cpp
+    model/FeedbackCenter.cpp
+    model/MapSlide.cpp
+    model/MapSlideAutoFocusser.cpp
+    model/MapSlides.cpp
     model/MindMap.cpp
+    model/MindMapEditorScrollState.cpp
     model/MindMapElement.cpp
+    model/MindMapImage.cpp
     model/MindMapNode.cpp
+    model/MindMapRelation.cpp
     model/MindMapSelection.cpp
+    model/MindMapStructure.cpp
+    model/MindMapText.cpp
+    model/MindMapUndo.cpp
+    model/ModelDialogs.cpp
+    model/NodeCheckBox.cpp
+    model/NodeGroup.cpp
+    model/NodeReference.cpp
+    model/ParentRelation.cpp
 )

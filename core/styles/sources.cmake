@@ -28,4 +28,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     styles/MindMapStyleBase.cpp
     styles/MindMapStyle.cpp
     styles/LeveledMindMapStyle.cpp
+    styles/KDColorScheme.cpp
+    styles/SimpleColorScheme.cpp
+    styles/PalletizedColorScheme.cpp
 )

@@ -34,16 +34,22 @@ TEST(MindMapElementTest, TypeCodesAndLinkTypes)
 {
     MindMap map;
     MindMapNode *topic = addTheme(map);
-    FakeRelation crossLink(&map, ElementTypeCrossLink);
-    FakeRelation parentRelation(&map, ElementTypeParentRelation);
-    FakeGroup group(&map);
-    EXPECT_EQ(topic->elementType(), 1);
-    EXPECT_FALSE(topic->isLinkType());
-    EXPECT_TRUE(crossLink.isLinkType());
-    EXPECT_TRUE(parentRelation.isLinkType());
-    EXPECT_FALSE(group.isLinkType());
+    CrossLink *crossLink = addCrossLink(map);
+    ParentRelation *parentRelation = topic->parentRelation();
+    NodeGroup *group = map.createNodeGroupLoading({topic});
+    MindMapText *label = topic->addLabel();
+    MindMapImage *image = topic->addCustomImage(QStringLiteral("AB"), QString());
+    const QList<std::pair<MindMapElement *, int>> codes {
+        {topic, 1}, {crossLink, 2}, {parentRelation, 4}, {image, 8}, {label, 16}, {group, 32}};
+    for (const auto &[element, code] : codes) {
+        EXPECT_EQ(element->elementType(), code);
+        EXPECT_EQ(element->isLinkType(), code == 2 || code == 4) << code;
+    }
     EXPECT_EQ(topic->asNode(), topic);
-    EXPECT_EQ(crossLink.asNode(), nullptr);
+    EXPECT_EQ(crossLink->asNode(), nullptr);
+    EXPECT_EQ(parentRelation->node(), topic);
+    EXPECT_EQ(label->container(), topic);
+    EXPECT_EQ(image->imageHash(), QStringLiteral("ab"));
 }
 
 // Nested labels and the other contained elements keep separate z-orders in one list.
@@ -88,8 +94,8 @@ TEST(MindMapElementTest, ReorderingIgnoresInvalidTargets)
     MindMapNode *topic = addTheme(map);
     ContainedElement *a = addFake(topic, ElementTypeText);
     ContainedElement *b = addFake(topic, ElementTypeText);
-    FakeRelation elsewhere(&map, ElementTypeCrossLink);
-    auto stranger = std::make_shared<FakeContained>(&elsewhere, ElementTypeText);
+    CrossLink *elsewhere = addCrossLink(map);
+    auto stranger = std::make_shared<FakeContained>(elsewhere, ElementTypeText);
 
     for (qsizetype index : {NotFound, qsizetype(2), qsizetype(5), qsizetype(0)})
         topic->moveContainedElement(a, index);
@@ -164,8 +170,7 @@ TEST(MindMapElementTest, ContainedElementsFollowTheirContainer)
     watch.lock()->remove();
     EXPECT_TRUE(watch.expired());
 
-    FakeRelation line(&map, ElementTypeCrossLink);
-    auto loose = std::make_shared<FakeContained>(&line, ElementTypeText);
+    auto loose = std::make_shared<FakeContained>(addCrossLink(map), ElementTypeText);
     loose->remove();
     loose->setAbsLocation({3, 4});
     EXPECT_EQ(loose->location(), QPointF(3, 4));
@@ -177,7 +182,7 @@ TEST(MindMapElementTest, RemovingFromALineReportsBoundsWithoutElement)
     CallLog log;
     RecordingNodeEditor editor(&log);
     MindMap map;
-    FakeRelation *link = addCrossLink(map);
+    CrossLink *link = addCrossLink(map);
     ContainedElement *label = addFake(link, ElementTypeText);
     map.setNeedsLayout(false);
     map.setNodeEditor(&editor);

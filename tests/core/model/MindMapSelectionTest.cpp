@@ -18,9 +18,7 @@ protected:
         a11 = addChild(map, a1);
         a111 = addChild(map, a11);
         b1 = addChild(map, b);
-        for (MindMapNode *node : {a, b, a1, a2, a3, a11, a111, b1})
-            attachParentRelation(node);
-        crossLink = addCrossLink(map);
+        crossLink = addCrossLink(map, a2, b1);
         labelA = addFake(a, ElementTypeText);
         imageA = addFake(a, ElementTypeImage);
         labelA1 = addFake(a1, ElementTypeText);
@@ -56,7 +54,7 @@ protected:
     MindMap map;
     MindMapNode *a = nullptr, *b = nullptr, *a1 = nullptr, *a2 = nullptr, *a3 = nullptr;
     MindMapNode *a11 = nullptr, *a111 = nullptr, *b1 = nullptr;
-    FakeRelation *crossLink = nullptr;
+    CrossLink *crossLink = nullptr;
     FakeContained *labelA = nullptr, *imageA = nullptr, *labelA1 = nullptr;
     FakeContained *relationLabel = nullptr, *relationImage = nullptr, *crossLinkLabel = nullptr;
 };

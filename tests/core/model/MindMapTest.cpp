@@ -139,15 +139,14 @@ TEST(MindMapTest, LookupsFindEveryKindAndNeverCreateIdentities)
     MindMapNode *theme = addTheme(map);
     MindMapNode *child = addChild(map, theme);
     FakeContained *topicLabel = addFake(child, ElementTypeText);
-    FakeRelation *relation = attachParentRelation(child);
+    ParentRelation *relation = child->parentRelation();
     FakeContained *relationLabel = addFake(relation, ElementTypeText);
-    FakeRelation *crossLink = addCrossLink(map);
+    CrossLink *crossLink = addCrossLink(map, theme, child);
     FakeContained *crossLinkLabel = addFake(crossLink, ElementTypeText);
-    auto group = std::make_shared<FakeGroup>(&map);
-    ModelTestAccess::appendNodeGroup(map, group);
+    NodeGroup *group = map.createNodeGroupLoading({child});
 
-    const QList<MindMapElement *> elements {child,     topicLabel,     relation,   relationLabel,
-                                            crossLink, crossLinkLabel, group.get()};
+    const QList<MindMapElement *> elements {child,     topicLabel,     relation, relationLabel,
+                                            crossLink, crossLinkLabel, group};
     // Nothing has an identity yet: lookups must not hand one out.
     EXPECT_EQ(map.nodeWithGuid(QStringLiteral("x")), nullptr);
     EXPECT_EQ(map.elementWithGuid(QStringLiteral("x")), nullptr);

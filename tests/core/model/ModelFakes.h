@@ -1,16 +1,20 @@
 #pragma once
 
-// Test doubles shared by the model tests: stand-in elements for the kinds that the model only
-// knows by type code, recording listeners and a recording document.
+// Test doubles shared by the model tests: contained elements with a fixed size, recording
+// listeners and a recording document.
 
 #include "core/model/CompositeElement.h"
 #include "core/model/ContainedElement.h"
+#include "core/model/CrossLink.h"
 #include "core/model/HierarchyListener.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapDocument.h"
+#include "core/model/MindMapImage.h"
 #include "core/model/MindMapModelessEditor.h"
 #include "core/model/MindMapNode.h"
 #include "core/model/MindMapNodeEditor.h"
+#include "core/model/MindMapText.h"
+#include "core/model/NodeGroup.h"
 #include "core/model/SearchMatchListener.h"
 #include "platform/foundation/UndoManager.h"
 
@@ -25,22 +29,15 @@
     *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
 }
 
-// Reaches the lists that the structure edits of later stages fill.
+// Reaches state that only later stages (loading, search, topic text) set.
 class ModelTestAccess
 {
 public:
-    static void appendCrossLink(MindMap &map, std::shared_ptr<CompositeElement> link)
-    {
-        map.m_crossLinks.append(std::move(link));
-    }
-    static void appendNodeGroup(MindMap &map, std::shared_ptr<MindMapElement> group)
-    {
-        map.m_nodeGroups.append(std::move(group));
-    }
     static void setLoadingState(MindMap &map, quint64 state) { map.m_loadingState = state; }
-    static void setParentRelation(MindMapNode &node, std::shared_ptr<CompositeElement> relation)
+    static void appendSearchMatch(MindMap &map, MindMapElement *element)
     {
-        node.m_parentRelation = std::move(relation);
+        map.m_searchMatches.append(element->shared_from_this());
+        element->setSearchMatch(true);
     }
     static void setText(MindMapNode &node, const QString &text, quint64 format)
     {
@@ -88,47 +85,11 @@ inline FakeContained *addFake(CompositeElement *container, int type, bool nested
     return raw;
 }
 
-// A cross-link or parent relation.
-class FakeRelation : public CompositeElement
+// A cross-link that belongs to the map, between two topics or none.
+inline CrossLink *addCrossLink(MindMap &map, MindMapNode *source = nullptr,
+                               MindMapNode *target = nullptr)
 {
-public:
-    FakeRelation(MindMap *map, int type)
-        : CompositeElement(map)
-        , m_type(type)
-    { }
-    int elementType() const override { return m_type; }
-    bool isVisible() const override { return visible; }
-
-    bool visible = true;
-
-private:
-    int m_type;
-};
-
-class FakeGroup : public MindMapElement
-{
-public:
-    explicit FakeGroup(MindMap *map)
-        : MindMapElement(map)
-    { }
-    int elementType() const override { return ElementTypeNodeGroup; }
-};
-
-// Gives a topic a parent relation that can carry labels.
-inline FakeRelation *attachParentRelation(MindMapNode *node)
-{
-    auto relation = std::make_shared<FakeRelation>(node->mindMap(), ElementTypeParentRelation);
-    FakeRelation *raw = relation.get();
-    ModelTestAccess::setParentRelation(*node, std::move(relation));
-    return raw;
-}
-
-inline FakeRelation *addCrossLink(MindMap &map)
-{
-    auto link = std::make_shared<FakeRelation>(&map, ElementTypeCrossLink);
-    FakeRelation *raw = link.get();
-    ModelTestAccess::appendCrossLink(map, std::move(link));
-    return raw;
+    return map.internalAddCrossLinkFromSource(source, target);
 }
 
 // A central theme, listed as such.

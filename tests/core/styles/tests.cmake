@@ -15,4 +15,5 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/styles/TextStyleTest.cpp
     core/styles/NodeGroupStyleTest.cpp
     core/styles/MindMapStyleTest.cpp
+    core/styles/KDColorSchemeTest.cpp
 )

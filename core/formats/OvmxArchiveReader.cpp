@@ -1,0 +1,94 @@
+#include "core/formats/OvmxArchiveReader.h"
+
+#include "core/model/CustomImageStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+namespace {
+
+const QString mindMapEntryName = QStringLiteral("document/mindmap.xml");
+const QString slidesEntryName = QStringLiteral("document/slides.xml");
+
+} // namespace
+
+OvmxArchiveReader::OvmxArchiveReader(const QString &fileName, bool isTemp)
+    : m_fileName(fileName)
+    , m_usesTempFile(isTemp)
+{
+    if (m_archive.UnzipOpenFile(fileName, &m_error))
+        m_archive.readContainedFiles(m_files, &m_error);
+}
+
+std::unique_ptr<OvmxArchiveReader> OvmxArchiveReader::createWithData(const QByteArray &data)
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/orvella-XXXXXX.ovmx"));
+    file.setAutoRemove(false);
+    QString path;
+    if (file.open()) {
+        path = file.fileName();
+        // A failed write shows as an archive that cannot be opened.
+        file.write(data);
+        file.close();
+    }
+    return std::make_unique<OvmxArchiveReader>(path, !path.isEmpty());
+}
+
+OvmxArchiveReader::~OvmxArchiveReader()
+{
+    m_archive.UnzipCloseFile();
+    if (m_usesTempFile && !m_fileName.isEmpty())
+        QFile::remove(m_fileName);
+}
+
+QByteArray OvmxArchiveReader::extractMindMapDocument(Error *error)
+{
+    return extractFile(mindMapEntryName, error);
+}
+
+QByteArray OvmxArchiveReader::extractSlidesDocument(Error *error)
+{
+    return extractFile(slidesEntryName, error);
+}
+
+QByteArray OvmxArchiveReader::extractFile(const QString &name, Error *error)
+{
+    if (!m_error.isNull() && m_files.isEmpty()) {
+        setError(error, m_error);
+        return QByteArray();
+    }
+    return m_archive.extractFileData(name, error);
+}
+
+void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *error)
+{
+    if (!imageStore)
+        return;
+    for (const QString &name : std::as_const(m_files)) {
+        const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (slash < 0 || dot < slash
+            || QStringView(name).left(slash).compare(u"images", Qt::CaseInsensitive) != 0
+            || QStringView(name).mid(dot + 1).compare(u"png", Qt::CaseInsensitive) != 0)
+            continue;
+        const QString hash = name.mid(slash + 1, dot - slash - 1);
+        // The hash becomes a file name: only one harmless component is accepted.
+        if (!ArchiveBase::isSafeFileName(hash))
+            continue;
+        const QString target = imageStore->customImageFilePath(hash);
+        if (target.isEmpty())
+            continue;
+        const QFileInfo existing(target);
+        if (existing.exists() || existing.isSymLink())
+            continue;
+        const QByteArray data = m_archive.extractFileData(name, error);
+        if (data.isNull())
+            continue;
+        QSaveFile file(target);
+        if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+            imageStore->imageExternallyImported(hash);
+    }
+}

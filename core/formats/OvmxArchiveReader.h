@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/formats/UnzipArchive.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class CustomImageStore;
+
+// Reads a native document container: "document/mindmap.xml", an optional "document/slides.xml"
+// and the map's pictures as "images/<hash>.png".
+class OvmxArchiveReader
+{
+public:
+    // Opens the archive and lists its entries; with isTemp the file is deleted with the reader.
+    explicit OvmxArchiveReader(const QString &fileName, bool isTemp = false);
+    // Reads the bytes through a new, uniquely named file in the temporary folder.
+    static std::unique_ptr<OvmxArchiveReader> createWithData(const QByteArray &data);
+    ~OvmxArchiveReader();
+    OvmxArchiveReader(const OvmxArchiveReader &) = delete;
+    OvmxArchiveReader &operator=(const OvmxArchiveReader &) = delete;
+
+    // Each is null when the entry is missing or cannot be read.
+    QByteArray extractMindMapDocument(Error *error = nullptr);
+    QByteArray extractSlidesDocument(Error *error = nullptr);
+    QByteArray extractFile(const QString &name, Error *error = nullptr);
+
+    // Copies every "images/<hash>.png" entry whose hash is a safe file name into the store, never
+    // replacing a picture the store already has, and tells the store about each one written.
+    void importCustomImages(CustomImageStore *imageStore, Error *error = nullptr);
+
+    const QStringList &files() const { return m_files; }
+    const QString &fileName() const { return m_fileName; }
+    bool usesTempFile() const { return m_usesTempFile; }
+    // Why the archive could not be opened or listed; null when it could.
+    const Error &error() const { return m_error; }
+
+private:
+    QStringList m_files;
+    QString m_fileName;
+    UnzipArchive m_archive;
+    bool m_usesTempFile = false;
+    Error m_error;
+};

@@ -1,0 +1,97 @@
+#include "core/formats/OvmxArchiveWriter.h"
+
+#include "core/model/CustomImageStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace {
+
+const QString mindMapEntryName = QStringLiteral("document/mindmap.xml");
+const QString slidesEntryName = QStringLiteral("document/slides.xml");
+
+} // namespace
+
+OvmxArchiveWriter::OvmxArchiveWriter(const QString &fileName, bool isTemp)
+    : m_fileName(fileName)
+    , m_usesTempFile(isTemp)
+{
+    m_archiveOK = m_archive.CreateZipFile2(fileName);
+}
+
+std::unique_ptr<OvmxArchiveWriter> OvmxArchiveWriter::createWithTempFile()
+{
+    // Claims a unique name; the archive replaces this empty file when it is finished.
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/orvella-XXXXXX.ovmx"));
+    file.setAutoRemove(false);
+    const QString path = file.open() ? file.fileName() : QString();
+    file.close();
+    if (path.isEmpty())
+        return std::make_unique<OvmxArchiveWriter>(QString(), false);
+    return std::make_unique<OvmxArchiveWriter>(path, true);
+}
+
+OvmxArchiveWriter::~OvmxArchiveWriter()
+{
+    if (m_archiveOK)
+        m_archive.CloseZipFile2();
+    else
+        m_archive.discardZipFile();
+    if (m_usesTempFile && !m_fileName.isEmpty())
+        QFile::remove(m_fileName);
+}
+
+void OvmxArchiveWriter::addMindMapDocument(const QString &path)
+{
+    const bool added = m_archive.addFileToZip(path, mindMapEntryName);
+    m_archiveOK = added && m_archiveOK;
+}
+
+void OvmxArchiveWriter::addMindMapDocumentData(const QByteArray &data)
+{
+    const bool added = m_archive.addDataToZip(data, QDateTime::currentDateTime(), mindMapEntryName);
+    m_archiveOK = added && m_archiveOK;
+}
+
+void OvmxArchiveWriter::addSlidesDocument(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    const bool added = m_archive.addFileToZip(path, slidesEntryName);
+    m_archiveOK = added && m_archiveOK;
+}
+
+void OvmxArchiveWriter::addCustomImages(const QStringList &hashes, CustomImageStore *imageStore)
+{
+    if (!imageStore)
+        return;
+    for (const QString &hash : hashes) {
+        // Hashes come from the document: never let one name a file outside the folder.
+        if (!ArchiveBase::isSafeFileName(hash))
+            continue;
+        const QString path = imageStore->customImageFilePath(hash);
+        if (path.isEmpty() || QFileInfo(path).isSymLink())
+            continue;
+        m_archive.addFileToZip(path, QStringLiteral("images/") + QFileInfo(path).fileName());
+    }
+}
+
+QByteArray OvmxArchiveWriter::getArchiveData()
+{
+    // An incomplete archive never replaces the file at the target.
+    if (!m_archiveOK) {
+        m_archive.discardZipFile();
+        return QByteArray();
+    }
+    if (!m_archive.CloseZipFile2()) {
+        m_archiveOK = false;
+        return QByteArray();
+    }
+    QFile file(m_fileName);
+    if (!QFileInfo(m_fileName).isFile() || file.size() > MaximumArchiveTotalSize
+        || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}

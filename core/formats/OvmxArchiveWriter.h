@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/formats/ZipArchive.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class CustomImageStore;
+
+// Writes a native document container. The archive replaces the target file only when every
+// mandatory step succeeded, so a failed save keeps the previous file.
+class OvmxArchiveWriter
+{
+public:
+    // With isTemp the file is deleted with the writer.
+    explicit OvmxArchiveWriter(const QString &fileName, bool isTemp = false);
+    // Writes to a new, uniquely named file in the temporary folder.
+    static std::unique_ptr<OvmxArchiveWriter> createWithTempFile();
+    ~OvmxArchiveWriter();
+    OvmxArchiveWriter(const OvmxArchiveWriter &) = delete;
+    OvmxArchiveWriter &operator=(const OvmxArchiveWriter &) = delete;
+
+    void addMindMapDocument(const QString &path);
+    void addMindMapDocumentData(const QByteArray &data);
+    // Adds the slides file when one exists at the path.
+    void addSlidesDocument(const QString &path);
+    // Adds each picture file of the store as "images/<file name>"; missing pictures and hashes
+    // that are not safe file names are skipped.
+    void addCustomImages(const QStringList &hashes, CustomImageStore *imageStore);
+    // Finishes the archive and answers its bytes; null when any mandatory step failed.
+    QByteArray getArchiveData();
+
+    const QString &fileName() const { return m_fileName; }
+    bool archiveOK() const { return m_archiveOK; }
+    bool usesTempFile() const { return m_usesTempFile; }
+
+private:
+    QString m_fileName;
+    ZipArchive m_archive;
+    bool m_archiveOK = false;
+    bool m_usesTempFile = false;
+};

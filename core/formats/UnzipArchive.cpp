@@ -1,0 +1,390 @@
+#include "core/formats/UnzipArchive.h"
+
+#include "core/formats/StringUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <minizip/unzip.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int chunkSize = 4096;
+constexpr uLong encryptedFlag = 0x1;
+constexpr quint64 initialReservation = 16 * 1024 * 1024;
+
+QString normalizedEntryName(const QByteArray &bytes)
+{
+    QString name = QString::fromUtf8(bytes);
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return name;
+}
+
+// True when any existing component of the relative path below the folder is a symbolic link.
+bool passesThroughLink(const QString &folder, const QString &relativePath)
+{
+    QString path = folder;
+    for (const QString &component : relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + component;
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            return true;
+        if (!info.exists())
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+UnzipArchive::UnzipArchive() = default;
+
+UnzipArchive::~UnzipArchive()
+{
+    UnzipCloseFile();
+}
+
+bool UnzipArchive::UnzipOpenFile(const QString &path, Error *error)
+{
+    UnzipCloseFile();
+    m_path = path;
+    const QString displayName = QFileInfo(path).fileName();
+    // Only regular files: opening a FIFO or a device could block for good.
+    if (!QFileInfo(path).isFile()) {
+        setArchiveError(error, ArchiveErrorCannotOpen, QStringLiteral("archive_open_error"),
+                        displayName);
+        return false;
+    }
+    const QByteArray encodedPath = QFile::encodeName(path);
+    m_unzFile = unzOpen64(encodedPath.constData());
+    unz_global_info64 info {};
+    if (!m_unzFile || unzGetGlobalInfo64(m_unzFile, &info) != UNZ_OK) {
+        UnzipCloseFile();
+        setArchiveError(error, ArchiveErrorCannotOpen, QStringLiteral("archive_open_error"),
+                        displayName);
+        return false;
+    }
+    if (info.number_entry > quint64(MaximumArchiveEntryCount)) {
+        UnzipCloseFile();
+        setArchiveError(error, ArchiveErrorTooLarge, QStringLiteral("archive_too_large_error"),
+                        displayName);
+        return false;
+    }
+    return true;
+}
+
+bool UnzipArchive::UnzipCloseFile()
+{
+    m_index.clear();
+    m_indexed = false;
+    m_indexError = Error();
+    if (!m_unzFile)
+        return true;
+    const bool closed = unzClose(m_unzFile) == UNZ_OK;
+    m_unzFile = nullptr;
+    return closed;
+}
+
+bool UnzipArchive::readCurrentEntryInfo(EntryInfo &entry, Error *error)
+{
+    unz_file_info64 info {};
+    if (unzGetCurrentFileInfo64(m_unzFile, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        setArchiveError(error, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"),
+                        QFileInfo(m_path).fileName());
+        return false;
+    }
+    QByteArray name(qsizetype(info.size_filename), Qt::Uninitialized);
+    if (unzGetCurrentFileInfo64(m_unzFile, &info, name.data(), uLong(name.size()), nullptr, 0,
+                                nullptr, 0)
+        != UNZ_OK) {
+        setArchiveError(error, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"),
+                        QFileInfo(m_path).fileName());
+        return false;
+    }
+    entry.name = normalizedEntryName(name);
+    entry.size = info.uncompressed_size;
+    entry.flags = info.flag;
+    entry.method = int(info.compression_method);
+    entry.date.second = int(info.tmu_date.tm_sec);
+    entry.date.minute = int(info.tmu_date.tm_min);
+    entry.date.hour = int(info.tmu_date.tm_hour);
+    entry.date.day = int(info.tmu_date.tm_mday);
+    entry.date.month = int(info.tmu_date.tm_mon);
+    entry.date.year = int(info.tmu_date.tm_year);
+    return true;
+}
+
+bool UnzipArchive::readCurrentEntry(const EntryInfo &entry, const Sink &sink, Error *error)
+{
+    if ((entry.flags & encryptedFlag) || (entry.method != 0 && entry.method != Z_DEFLATED)) {
+        setArchiveError(error, ArchiveErrorUnsupportedEntry,
+                        QStringLiteral("archive_unsupported_entry_error"), entry.name);
+        return false;
+    }
+    if (entry.size > quint64(MaximumArchiveEntrySize)
+        || m_extractedTotal + entry.size > quint64(MaximumArchiveTotalSize)) {
+        setArchiveError(error, ArchiveErrorTooLarge,
+                        QStringLiteral("archive_entry_too_large_error"), entry.name);
+        return false;
+    }
+    // Counted before reading, so a damaged entry still uses up its share of the limit.
+    m_extractedTotal += entry.size;
+    if (unzOpenCurrentFile(m_unzFile) != UNZ_OK) {
+        setArchiveError(error, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"),
+                        entry.name);
+        return false;
+    }
+    char buffer[chunkSize];
+    quint64 total = 0;
+    int count = 0;
+    bool written = true;
+    while ((count = unzReadCurrentFile(m_unzFile, buffer, chunkSize)) > 0) {
+        total += quint64(count);
+        if (total > entry.size)
+            break;
+        if (!sink(buffer, count)) {
+            written = false;
+            break;
+        }
+    }
+    // The checksum is verified here once the entry was read to its end.
+    const bool closed = unzCloseCurrentFile(m_unzFile) == UNZ_OK;
+    if (!written) {
+        setArchiveError(error, ArchiveErrorCannotWrite, QStringLiteral("archive_write_error"),
+                        entry.name);
+        return false;
+    }
+    if (count < 0 || total != entry.size || !closed) {
+        setArchiveError(error, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"),
+                        entry.name);
+        return false;
+    }
+    return true;
+}
+
+bool UnzipArchive::readContainedFiles(QStringList &files, Error *error)
+{
+    if (!m_unzFile || unzGoToFirstFile(m_unzFile) != UNZ_OK) {
+        setArchiveError(error, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"),
+                        QFileInfo(m_path).fileName());
+        return false;
+    }
+    for (qint64 count = 1;; ++count) {
+        EntryInfo entry;
+        if (!readCurrentEntryInfo(entry, error))
+            return false;
+        files.append(entry.name);
+        const int next = unzGoToNextFile(m_unzFile);
+        if (next == UNZ_END_OF_LIST_OF_FILE)
+            return true;
+        if (next != UNZ_OK) {
+            setArchiveError(error, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"),
+                            QFileInfo(m_path).fileName());
+            return false;
+        }
+        if (count >= MaximumArchiveEntryCount) {
+            setArchiveError(error, ArchiveErrorTooLarge, QStringLiteral("archive_too_large_error"),
+                            QFileInfo(m_path).fileName());
+            return false;
+        }
+    }
+}
+
+// One pass over the central directory, so that looking up many entries stays linear. Entries
+// found before a damaged one stay reachable.
+bool UnzipArchive::indexEntries()
+{
+    if (m_indexed)
+        return m_indexError.isNull();
+    m_indexed = true;
+    if (unzGoToFirstFile(m_unzFile) != UNZ_OK) {
+        setArchiveError(&m_indexError, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"),
+                        QFileInfo(m_path).fileName());
+        return false;
+    }
+    for (qint64 count = 1;; ++count) {
+        EntryInfo entry;
+        unz64_file_pos position {};
+        if (!readCurrentEntryInfo(entry, &m_indexError)
+            || unzGetFilePos64(m_unzFile, &position) != UNZ_OK)
+            break;
+        const QString key = entry.name.toCaseFolded();
+        if (!m_index.contains(key))
+            m_index.insert(key, {position.pos_in_zip_directory, position.num_of_file});
+        const int next = unzGoToNextFile(m_unzFile);
+        if (next == UNZ_END_OF_LIST_OF_FILE)
+            return true;
+        if (next != UNZ_OK || count >= MaximumArchiveEntryCount)
+            break;
+    }
+    if (m_indexError.isNull())
+        setArchiveError(&m_indexError, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"),
+                        QFileInfo(m_path).fileName());
+    return false;
+}
+
+QByteArray UnzipArchive::extractFileData(const QString &name, Error *error)
+{
+    if (!m_unzFile) {
+        setArchiveError(error, ArchiveErrorCannotOpen, QStringLiteral("archive_open_error"),
+                        QFileInfo(m_path).fileName());
+        return QByteArray();
+    }
+    const bool complete = indexEntries();
+    const QString key = normalizedEntryName(name.toUtf8()).toCaseFolded();
+    const auto found = m_index.constFind(key);
+    if (found == m_index.constEnd()) {
+        if (complete)
+            setArchiveError(error, ArchiveErrorMissingEntry,
+                            QStringLiteral("archive_missing_entry_error"), name);
+        else
+            setError(error, m_indexError);
+        return QByteArray();
+    }
+    unz64_file_pos position {found->directoryOffset, found->fileNumber};
+    EntryInfo entry;
+    if (unzGoToFilePos64(m_unzFile, &position) != UNZ_OK || !readCurrentEntryInfo(entry, error)) {
+        setArchiveError(error, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"), name);
+        return QByteArray();
+    }
+    // The declared size may lie: reserve at most a modest buffer and let real data grow it.
+    QByteArray data;
+    const Sink append = [&data](const char *bytes, qsizetype size) {
+        data.append(bytes, size);
+        return true;
+    };
+    data.reserve(qsizetype(std::min<quint64>(entry.size, initialReservation)));
+    if (!readCurrentEntry(entry, append, error))
+        return QByteArray();
+    if (data.isNull())
+        data = QByteArray("");
+    return data;
+}
+
+// Checks every name and the total size before anything is written, so a hostile archive leaves
+// nothing behind.
+bool UnzipArchive::checkAllEntries(Error *error)
+{
+    if (unzGoToFirstFile(m_unzFile) != UNZ_OK) {
+        setArchiveError(error, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"),
+                        QFileInfo(m_path).fileName());
+        return false;
+    }
+    quint64 total = m_extractedTotal;
+    for (qint64 count = 1;; ++count) {
+        EntryInfo entry;
+        if (!readCurrentEntryInfo(entry, error))
+            return false;
+        if (!isSafeEntryName(entry.name)) {
+            setArchiveError(error, ArchiveErrorUnsafeEntryName,
+                            QStringLiteral("archive_unsafe_entry_error"), entry.name);
+            return false;
+        }
+        if (entry.size > quint64(MaximumArchiveEntrySize)
+            || (total += entry.size) > quint64(MaximumArchiveTotalSize)) {
+            setArchiveError(error, ArchiveErrorTooLarge,
+                            QStringLiteral("archive_entry_too_large_error"), entry.name);
+            return false;
+        }
+        const int next = unzGoToNextFile(m_unzFile);
+        if (next == UNZ_END_OF_LIST_OF_FILE)
+            return true;
+        if (next != UNZ_OK) {
+            setArchiveError(error, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"),
+                            QFileInfo(m_path).fileName());
+            return false;
+        }
+        if (count >= MaximumArchiveEntryCount) {
+            setArchiveError(error, ArchiveErrorTooLarge, QStringLiteral("archive_too_large_error"),
+                            QFileInfo(m_path).fileName());
+            return false;
+        }
+    }
+}
+
+bool UnzipArchive::UnzipFileTo(const QString &folder, int overwriteMode, bool createDirectories,
+                               Error *error)
+{
+    if (!m_unzFile) {
+        setArchiveError(error, ArchiveErrorCannotOpen, QStringLiteral("archive_open_error"),
+                        QFileInfo(m_path).fileName());
+        return false;
+    }
+    if (folder.isEmpty()) {
+        setArchiveError(error, ArchiveErrorCannotWrite, QStringLiteral("archive_write_error"),
+                        folder);
+        return false;
+    }
+    if (!checkAllEntries(error))
+        return false;
+    const QString root = QDir::cleanPath(folder);
+    if (unzGoToFirstFile(m_unzFile) != UNZ_OK) {
+        setArchiveError(error, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"),
+                        QFileInfo(m_path).fileName());
+        return false;
+    }
+    for (;;) {
+        EntryInfo entry;
+        if (!readCurrentEntryInfo(entry, error))
+            return false;
+        const QString relativePath = canonicalForFileSystem(entry.name);
+        const QString target = root + QLatin1Char('/') + relativePath;
+        if (passesThroughLink(root, relativePath)) {
+            setArchiveError(error, ArchiveErrorUnsafeEntryName,
+                            QStringLiteral("archive_unsafe_entry_error"), entry.name);
+            return false;
+        }
+        const QDateTime entryDate = dateFromFields(entry.date);
+        const QFileInfo existing(target);
+        bool write = true;
+        if (existing.exists()) {
+            const QDateTime modified = existing.lastModified();
+            write = overwriteMode == 2
+                || (overwriteMode == 1 && modified.isValid() && entryDate.isValid()
+                    && entryDate > modified);
+        }
+        const bool isFolder = entry.name.endsWith(QLatin1Char('/'));
+        if (write && isFolder) {
+            if (createDirectories)
+                QDir().mkpath(target);
+        } else if (write) {
+            if (createDirectories)
+                QDir().mkpath(QFileInfo(target).path());
+            // The save file replaces the target by renaming, so an existing link is replaced,
+            // never followed, and a failed entry leaves no half-written file.
+            QSaveFile file(target);
+            if (!file.open(QIODevice::WriteOnly)) {
+                setArchiveError(error, ArchiveErrorCannotWrite,
+                                QStringLiteral("archive_write_error"), entry.name);
+                return false;
+            }
+            const Sink writeChunk = [&file](const char *bytes, qsizetype size) {
+                return file.write(bytes, size) == size;
+            };
+            if (!readCurrentEntry(entry, writeChunk, error)) {
+                file.cancelWriting();
+                return false;
+            }
+            if (entryDate.isValid() && file.flush())
+                file.setFileTime(entryDate, QFileDevice::FileModificationTime);
+            if (!file.commit()) {
+                setArchiveError(error, ArchiveErrorCannotWrite,
+                                QStringLiteral("archive_write_error"), entry.name);
+                return false;
+            }
+            ++m_unzippedFiles;
+        }
+        const int next = unzGoToNextFile(m_unzFile);
+        if (next == UNZ_END_OF_LIST_OF_FILE)
+            return true;
+        if (next != UNZ_OK) {
+            setArchiveError(error, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"),
+                            QFileInfo(m_path).fileName());
+            return false;
+        }
+    }
+}

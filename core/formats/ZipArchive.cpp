@@ -1,0 +1,190 @@
+#include "core/formats/ZipArchive.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <minizip/zip.h>
+
+#include <limits>
+
+namespace {
+
+// Language-encoding flag: the entry name is UTF-8.
+constexpr uLong utf8NameFlag = 0x800;
+
+// The opaque pointer and the stream are always the QFileDevice base of the save file.
+QFileDevice *deviceOf(voidpf stream)
+{
+    return static_cast<QFileDevice *>(stream);
+}
+
+// minizip writes through these callbacks into the save file instead of a FILE*.
+voidpf openDevice(voidpf opaque, const void *, int)
+{
+    return opaque;
+}
+
+uLong readDevice(voidpf, voidpf stream, void *buffer, uLong size)
+{
+    const qint64 count = deviceOf(stream)->read(static_cast<char *>(buffer), qint64(size));
+    return count < 0 ? 0 : uLong(count);
+}
+
+uLong writeDevice(voidpf, voidpf stream, const void *buffer, uLong size)
+{
+    const qint64 count = deviceOf(stream)->write(static_cast<const char *>(buffer), qint64(size));
+    return count < 0 ? 0 : uLong(count);
+}
+
+ZPOS64_T tellDevice(voidpf, voidpf stream)
+{
+    return ZPOS64_T(deviceOf(stream)->pos());
+}
+
+long seekDevice(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    QFileDevice *device = deviceOf(stream);
+    if (offset > ZPOS64_T(std::numeric_limits<qint64>::max()))
+        return -1;
+    qint64 position = qint64(offset);
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        position += device->pos();
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        position += device->size();
+        break;
+    case ZLIB_FILEFUNC_SEEK_SET:
+        break;
+    default:
+        return -1;
+    }
+    return device->seek(position) ? 0 : -1;
+}
+
+// The save file is committed or cancelled by its owner.
+int closeDevice(voidpf, voidpf)
+{
+    return 0;
+}
+
+int errorDevice(voidpf, voidpf stream)
+{
+    return deviceOf(stream)->error() == QFileDevice::NoError ? 0 : 1;
+}
+
+} // namespace
+
+ZipArchive::ZipArchive() = default;
+
+ZipArchive::~ZipArchive()
+{
+    if (m_zipFile)
+        CloseZipFile2();
+}
+
+bool ZipArchive::CreateZipFile2(const QString &path)
+{
+    if (m_zipFile)
+        CloseZipFile2();
+    m_writeFailed = false;
+    m_output = std::make_unique<QSaveFile>(path);
+    if (!m_output->open(QIODevice::WriteOnly)) {
+        m_output.reset();
+        return false;
+    }
+    zlib_filefunc64_def functions {};
+    functions.zopen64_file = openDevice;
+    functions.zread_file = readDevice;
+    functions.zwrite_file = writeDevice;
+    functions.ztell64_file = tellDevice;
+    functions.zseek64_file = seekDevice;
+    functions.zclose_file = closeDevice;
+    functions.zerror_file = errorDevice;
+    functions.opaque = static_cast<QFileDevice *>(m_output.get());
+    const QByteArray encodedPath = QFile::encodeName(path);
+    m_zipFile = zipOpen2_64(encodedPath.constData(), APPEND_STATUS_CREATE, nullptr, &functions);
+    if (!m_zipFile) {
+        m_output->cancelWriting();
+        m_output.reset();
+        return false;
+    }
+    return true;
+}
+
+bool ZipArchive::addDataToZip(const QByteArray &data, const QDateTime &fileDate,
+                              const QString &newName)
+{
+    if (!m_zipFile || data.isNull())
+        return false;
+    const QByteArray name = newName.toUtf8();
+    // Local headers hold 16-bit name lengths and entries are written without zip64.
+    if (name.isEmpty() || name.size() > MaximumArchiveEntryNameLength
+        || data.size() > MaximumArchiveEntrySize)
+        return false;
+
+    const ArchiveDateFields fields = dateFields(fileDate);
+    zip_fileinfo info {};
+    info.tmz_date.tm_sec = uInt(fields.second);
+    info.tmz_date.tm_min = uInt(fields.minute);
+    info.tmz_date.tm_hour = uInt(fields.hour);
+    info.tmz_date.tm_mday = uInt(fields.day);
+    info.tmz_date.tm_mon = uInt(fields.month);
+    info.tmz_date.tm_year = uInt(fields.year);
+
+    if (zipOpenNewFileInZip4(m_zipFile, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                             Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                             Z_DEFAULT_STRATEGY, nullptr, 0, 0, utf8NameFlag)
+        != ZIP_OK) {
+        m_writeFailed = true;
+        return false;
+    }
+    const bool written
+        = zipWriteInFileInZip(m_zipFile, data.constData(), unsigned(data.size())) == ZIP_OK;
+    const bool closed = zipCloseFileInZip(m_zipFile) == ZIP_OK;
+    if (!written || !closed)
+        m_writeFailed = true;
+    return written && closed;
+}
+
+bool ZipArchive::addFileToZip(const QString &path, const QString &newName)
+{
+    const QFileInfo info(path);
+    // Only regular files: a FIFO or device could block or never end.
+    if (!info.isFile() || info.size() > MaximumArchiveEntrySize)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError || data.size() > MaximumArchiveEntrySize)
+        return false;
+    file.close();
+    return addDataToZip(data.isNull() ? QByteArray("") : data, info.lastModified(), newName);
+}
+
+bool ZipArchive::CloseZipFile2()
+{
+    if (!m_zipFile)
+        return false;
+    const bool closed = zipClose(m_zipFile, nullptr) == ZIP_OK;
+    m_zipFile = nullptr;
+    bool committed = false;
+    if (closed && !m_writeFailed)
+        committed = m_output->commit();
+    else
+        m_output->cancelWriting();
+    m_output.reset();
+    return committed;
+}
+
+void ZipArchive::discardZipFile()
+{
+    if (!m_zipFile)
+        return;
+    zipClose(m_zipFile, nullptr);
+    m_zipFile = nullptr;
+    m_output->cancelWriting();
+    m_output.reset();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/formats/ArchiveBase.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+class QSaveFile;
+
+// Writes a zip archive. The archive goes to a temporary file next to the target and replaces the
+// target only when it was closed cleanly, so a failed write keeps the previous file.
+class ZipArchive : public ArchiveBase
+{
+public:
+    ZipArchive();
+    ~ZipArchive();
+    ZipArchive(const ZipArchive &) = delete;
+    ZipArchive &operator=(const ZipArchive &) = delete;
+
+    // Starts a new archive that will replace any file at the path.
+    bool CreateZipFile2(const QString &path);
+    // One deflated entry; without a date every date field is zero.
+    bool addDataToZip(const QByteArray &data, const QDateTime &fileDate, const QString &newName);
+    // One entry with a regular file's contents, dated with its modification date.
+    bool addFileToZip(const QString &path, const QString &newName);
+    // Finishes the archive and puts it in place; false when none was open or anything failed.
+    bool CloseZipFile2();
+    // Closes the archive without putting it in place; any previous file stays untouched.
+    void discardZipFile();
+
+    void *zipFile() const { return m_zipFile; }
+
+private:
+    void *m_zipFile = nullptr;
+    std::unique_ptr<QSaveFile> m_output;
+    bool m_writeFailed = false;
+};

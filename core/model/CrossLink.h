@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/model/MindMapRelation.h"
+
+// A free connection between two topics. It keeps both topics alive until the map removes it.
+class CrossLink final : public MindMapRelation
+{
+public:
+    static std::shared_ptr<CrossLink> create(MindMap *mindMap);
+    ~CrossLink() override;
+
+    int elementType() const override { return ElementTypeCrossLink; }
+    // Both ends exist and are visible.
+    bool isVisible() const override;
+    // The two topics are its ends, in either order.
+    bool connects(const MindMapNode *first, const MindMapNode *second) const;
+
+    // Drawn like a parent relation.
+    bool asHierarchy() const { return m_asHierarchy; }
+    void setAsHierarchy(bool asHierarchy);
+
+    MindMapNode *sourceNode() const override { return m_sourceNode.get(); }
+    void setSourceNode(MindMapNode *node);
+    MindMapNode *targetNode() const override { return m_targetNode.get(); }
+    void setTargetNode(MindMapNode *node);
+
+private:
+    explicit CrossLink(MindMap *mindMap);
+
+    bool m_asHierarchy = false;
+    std::shared_ptr<MindMapNode> m_sourceNode;
+    std::shared_ptr<MindMapNode> m_targetNode;
+};

@@ -1,0 +1,26 @@
+#include "core/model/ParentRelation.h"
+
+#include "core/model/MindMapNode.h"
+
+ParentRelation::ParentRelation(MindMapNode *node)
+    : MindMapRelation(node ? node->mindMap() : nullptr)
+    , m_node(node)
+{ }
+
+std::shared_ptr<ParentRelation> ParentRelation::create(MindMapNode *node)
+{
+    return std::shared_ptr<ParentRelation>(new ParentRelation(node));
+}
+
+ParentRelation::~ParentRelation() = default;
+
+bool ParentRelation::isVisible() const
+{
+    const MindMapNode *parent = sourceNode();
+    return parent && parent->isVisible() && !parent->collapsed() && m_node;
+}
+
+MindMapNode *ParentRelation::sourceNode() const
+{
+    return m_node ? m_node->parent() : nullptr;
+}

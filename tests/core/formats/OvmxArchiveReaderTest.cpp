@@ -1,0 +1,113 @@
+#include "core/formats/OvmxArchiveReader.h"
+#include "core/formats/DataUtils.h"
+#include "core/formats/ZipArchive.h"
+#include "core/model/CustomImageStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray zipOf(const QTemporaryDir &dir, const QList<std::pair<QString, QByteArray>> &entries)
+{
+    const QString path = dir.filePath(QStringLiteral("built.zip"));
+    {
+        ZipArchive archive;
+        EXPECT_TRUE(archive.CreateZipFile2(path));
+        for (const auto &[name, data] : entries)
+            EXPECT_TRUE(archive.addDataToZip(data, QDateTime(), name));
+        EXPECT_TRUE(archive.CloseZipFile2());
+    }
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+class RecordingImageStore : public CustomImageStore
+{
+public:
+    using CustomImageStore::CustomImageStore;
+    void imageExternallyImported(const QString &hash) override { imported.append(hash); }
+    QStringList imported;
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(OvmxArchiveReader, FindsTheDocumentWhateverItsLetterCase)
+{
+    QTemporaryDir dir;
+    auto reader = OvmxArchiveReader::createWithData(
+        zipOf(dir, {{QStringLiteral("Document/MindMap.XML"), "<map/>"}}));
+    EXPECT_EQ(reader->extractMindMapDocument(), QByteArray("<map/>"));
+    Error error;
+    EXPECT_TRUE(reader->extractSlidesDocument(&error).isNull());
+    EXPECT_EQ(error.code(), ArchiveErrorMissingEntry);
+}
+
+TEST(OvmxArchiveReader, BareXmlIsNoContainer)
+{
+    const QByteArray xml("<?xml version=\"1.0\"?><orvella-mindmaps doc-version=\"3\"/>");
+    EXPECT_FALSE(hasPKZIPSignature(xml));
+    auto reader = OvmxArchiveReader::createWithData(xml);
+    EXPECT_TRUE(reader->files().isEmpty());
+    EXPECT_EQ(reader->error().code(), ArchiveErrorCannotOpen);
+    Error error;
+    EXPECT_TRUE(reader->extractMindMapDocument(&error).isNull());
+    EXPECT_EQ(error.code(), ArchiveErrorCannotOpen);
+    QTemporaryDir images;
+    RecordingImageStore store(images.path());
+    reader->importCustomImages(&store);
+    EXPECT_TRUE(store.imported.isEmpty());
+    EXPECT_TRUE(QDir(images.path()).isEmpty());
+
+    OvmxArchiveReader missing(images.filePath(QStringLiteral("none.ovmx")));
+    EXPECT_TRUE(missing.files().isEmpty());
+    EXPECT_TRUE(missing.extractMindMapDocument().isNull());
+}
+
+TEST(OvmxArchiveReader, ImportsOnlySafeTopLevelPicturesWithoutOverwriting)
+{
+    QTemporaryDir dir;
+    const QString images = dir.filePath(QStringLiteral("images"));
+    ASSERT_TRUE(QDir().mkpath(images));
+    QFile existing(images + QStringLiteral("/kept.png"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("mine");
+    existing.close();
+
+    auto reader = OvmxArchiveReader::createWithData(
+        zipOf(dir,
+              {{QStringLiteral("document/mindmap.xml"), "<map/>"},
+               {QStringLiteral("IMAGES/Upper.PNG"), "upper"},
+               {QStringLiteral("images/a.b.png"), "dotted"},
+               {QStringLiteral("images/kept.png"), "theirs"},
+               {QStringLiteral("images/sub/deep.png"), "deep"},
+               {QStringLiteral("images/notes.txt"), "text"},
+               {QStringLiteral("images/.hidden.png"), "hidden"},
+               {QStringLiteral("images/..png"), "dots"},
+               {QStringLiteral("images/a:b.png"), "colon"},
+               {QStringLiteral("other/x.png"), "other"}}));
+    RecordingImageStore store(images);
+    reader->importCustomImages(&store);
+    store.imported.sort();
+    EXPECT_EQ(store.imported, (QStringList {QStringLiteral("Upper"), QStringLiteral("a.b")}));
+    EXPECT_EQ(contents(store.customImageFilePath(QStringLiteral("Upper"))), QByteArray("upper"));
+    EXPECT_EQ(contents(images + QStringLiteral("/kept.png")), QByteArray("mine"));
+    QStringList present
+        = QDir(images).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+    present.sort();
+    EXPECT_EQ(present,
+              (QStringList {QStringLiteral("a.b.png"), QStringLiteral("kept.png"),
+                            QStringLiteral("upper.png")}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("deep.png"))));
+}

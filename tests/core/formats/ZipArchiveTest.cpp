@@ -1,0 +1,111 @@
+#include "core/formats/ZipArchive.h"
+#include "core/formats/DataUtils.h"
+#include "core/formats/UnzipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <minizip/unzip.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(ZipArchive, WritesDeflatedUtf8EntriesWithLocalDateFields)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.zip"));
+    const QDateTime date(QDate(2021, 3, 4), QTime(5, 6, 8), Qt::LocalTime);
+    const QString name = QString::fromUtf8("bilder/gr\xC3\xBC\xC3\x9F.txt");
+    const QByteArray text = QByteArray("hello ").repeated(200);
+    {
+        ZipArchive archive;
+        ASSERT_TRUE(archive.CreateZipFile2(path));
+        EXPECT_TRUE(archive.addDataToZip(text, date, name));
+        EXPECT_TRUE(archive.addDataToZip(QByteArray(""), QDateTime(), QStringLiteral("undated")));
+        EXPECT_FALSE(archive.addDataToZip(QByteArray(), date, QStringLiteral("null")));
+        EXPECT_TRUE(archive.CloseZipFile2());
+        EXPECT_FALSE(archive.CloseZipFile2());
+        EXPECT_FALSE(archive.addDataToZip(text, date, QStringLiteral("closed")));
+    }
+
+    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    ASSERT_NE(zip, nullptr);
+    unz_global_info64 global {};
+    ASSERT_EQ(unzGetGlobalInfo64(zip, &global), UNZ_OK);
+    EXPECT_EQ(global.number_entry, 2u);
+    EXPECT_EQ(global.size_comment, 0u);
+    ASSERT_EQ(unzGoToFirstFile(zip), UNZ_OK);
+    unz_file_info64 info {};
+    char entryName[256] = {};
+    ASSERT_EQ(
+        unzGetCurrentFileInfo64(zip, &info, entryName, sizeof entryName, nullptr, 0, nullptr, 0),
+        UNZ_OK);
+    EXPECT_EQ(QString::fromUtf8(entryName), name);
+    EXPECT_EQ(info.compression_method, uLong(Z_DEFLATED));
+    EXPECT_LT(info.compressed_size, info.uncompressed_size);
+    EXPECT_TRUE(info.flag & 0x800);
+    EXPECT_FALSE(info.flag & 0x1);
+    EXPECT_EQ(info.size_file_extra, 0u);
+    EXPECT_EQ(info.size_file_comment, 0u);
+    EXPECT_EQ(info.tmu_date.tm_year, 2021u);
+    EXPECT_EQ(info.tmu_date.tm_mon, 2u);
+    EXPECT_EQ(info.tmu_date.tm_mday, 4u);
+    EXPECT_EQ(info.tmu_date.tm_hour, 5u);
+    EXPECT_EQ(info.tmu_date.tm_min, 6u);
+    EXPECT_EQ(info.tmu_date.tm_sec, 8u);
+    // All-zero fields: day 0 of month 1 of 1980 in the DOS form.
+    ASSERT_EQ(unzGoToNextFile(zip), UNZ_OK);
+    ASSERT_EQ(unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+    EXPECT_EQ(info.dosDate >> 16, 0x20u);
+    unzClose(zip);
+
+    UnzipArchive reader;
+    ASSERT_TRUE(reader.UnzipOpenFile(path));
+    EXPECT_EQ(reader.extractFileData(name), text);
+}
+
+TEST(ZipArchive, PreviousFileSurvivesUntilTheArchiveIsClosedCleanly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.ovmx"));
+    QFile previous(path);
+    ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+    previous.write("previous");
+    previous.close();
+
+    {
+        ZipArchive archive;
+        ASSERT_TRUE(archive.CreateZipFile2(path));
+        EXPECT_TRUE(archive.addDataToZip("x", QDateTime(), QStringLiteral("x")));
+        EXPECT_EQ(readAll(path), QByteArray("previous"));
+        archive.discardZipFile();
+    }
+    EXPECT_EQ(readAll(path), QByteArray("previous"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("doc.ovmx")});
+
+    {
+        // Releasing an open archive closes it and puts it in place.
+        ZipArchive archive;
+        ASSERT_TRUE(archive.CreateZipFile2(path));
+        EXPECT_FALSE(archive.addFileToZip(dir.filePath(QStringLiteral("missing")),
+                                          QStringLiteral("missing")));
+        EXPECT_TRUE(archive.addFileToZip(path, QStringLiteral("previous.bin")));
+    }
+    EXPECT_TRUE(isZipFile(path));
+    UnzipArchive reader;
+    ASSERT_TRUE(reader.UnzipOpenFile(path));
+    EXPECT_EQ(reader.extractFileData(QStringLiteral("previous.bin")), QByteArray("previous"));
+
+    ZipArchive nowhere;
+    EXPECT_FALSE(nowhere.CreateZipFile2(dir.filePath(QStringLiteral("no/such/folder/a.zip"))));
+}
