@@ -31,4 +31,8 @@ list(APPEND ORVELLA_CORE_SOURCES
     styles/KDColorScheme.cpp
     styles/SimpleColorScheme.cpp
     styles/PalletizedColorScheme.cpp
+    styles/StyleSheet.cpp
+    styles/StyleSheetOptions.cpp
+    styles/StyleManager.cpp
+    styles/BuiltInStyleSheets.cpp
 )

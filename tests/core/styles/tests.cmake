@@ -16,4 +16,6 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/styles/NodeGroupStyleTest.cpp
     core/styles/MindMapStyleTest.cpp
     core/styles/KDColorSchemeTest.cpp
+    core/styles/StyleSheetTest.cpp
+    core/styles/StyleManagerTest.cpp
 )

@@ -1,0 +1,281 @@
+#include "core/styles/StyleManager.h"
+
+#include "core/styles/BuiltInStyleSheets.h"
+#include "core/styles/KDColorScheme.h"
+#include "core/styles/StyleSheet.h"
+#include "core/styles/StyleSheetOptions.h"
+
+#include "core/model/AppPaths.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <optional>
+
+const QString styleSheetChangedNotification = QStringLiteral("styleSheetChangedNotification");
+const QString styleSheetAddedNotification = QStringLiteral("styleSheetAddedNotification");
+const QString styleSheetRemovedNotification = QStringLiteral("styleSheetRemovedNotification");
+const QString styleSheetOptionsChangedNotification
+    = QStringLiteral("StyleSheetOptionsChangedNotification");
+const QString OrvellaDefaultStyleName = QStringLiteral("system.bright-palette");
+
+namespace {
+
+StyleManager *sharedManager = nullptr;
+
+// An order file lists a few dozen keys; anything far larger is not one.
+constexpr qint64 MaximumOrderFileSize = 1024 * 1024;
+
+struct ByteArrayWriter : pugi::xml_writer
+{
+    QByteArray bytes;
+    void write(const void *data, size_t size) override
+    {
+        bytes.append(static_cast<const char *>(data), qsizetype(size));
+    }
+};
+
+// A property list holding one array of strings.
+QByteArray stringArrayPropertyList(const QStringList &strings)
+{
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+    pugi::xml_node plist = document.append_child("plist");
+    plist.append_attribute("version").set_value("1.0");
+    pugi::xml_node array = plist.append_child("array");
+    for (const QString &string : strings)
+        array.append_child("string").text().set(string.toUtf8().constData());
+    ByteArrayWriter writer;
+    document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+    return writer.bytes;
+}
+
+// Nothing when the file is missing, too large or holds no array; entries that are not strings are
+// left out.
+std::optional<QStringList> readStringArrayPropertyList(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumOrderFileSize)
+        return std::nullopt;
+    const QByteArray data = file.read(MaximumOrderFileSize);
+    pugi::xml_document document;
+    const pugi::xml_parse_result result = document.load_buffer(
+        data.constData(), size_t(data.size()), pugi::parse_default, pugi::encoding_utf8);
+    if (!result)
+        return std::nullopt;
+    pugi::xml_node root = document.document_element();
+    const pugi::xml_node array
+        = std::strcmp(root.name(), "array") == 0 ? root : root.child("array");
+    if (!array)
+        return std::nullopt;
+    QStringList strings;
+    for (pugi::xml_node entry : array.children("string"))
+        strings.append(QString::fromUtf8(entry.child_value()));
+    return strings;
+}
+
+} // namespace
+
+StyleManager &StyleManager::styleManager()
+{
+    if (!sharedManager) {
+        new StyleManager();
+        StyleSheet::loadStyleSheetUserDefaults();
+    }
+    return *sharedManager;
+}
+
+void StyleManager::releaseStyleManagerInstance()
+{
+    delete sharedManager;
+    sharedManager = nullptr;
+}
+
+StyleManager::StyleManager()
+{
+    // First, since the built-in sheets look their schemes up through styleManager() while they
+    // are created.
+    sharedManager = this;
+    m_options = std::make_unique<StyleSheetOptions>(this);
+    registerSystemStyleSheets(*this);
+}
+
+StyleManager::~StyleManager()
+{
+    if (sharedManager == this)
+        sharedManager = nullptr;
+}
+
+void StyleManager::registerColorScheme(const std::shared_ptr<KDColorScheme> &scheme)
+{
+    if (scheme)
+        m_colorSchemes.append(scheme);
+}
+
+void StyleManager::registerStyle(const std::shared_ptr<StyleSheet> &sheet)
+{
+    if (!sheet)
+        return;
+    m_styleSheets.append(sheet);
+    m_orderedStyleSheets.append(sheet);
+    styleAdded(sheet.get());
+}
+
+void StyleManager::unregisterStyle(std::shared_ptr<StyleSheet> sheet)
+{
+    if (!sheet)
+        return;
+    if (m_defaultStyle.lock() == sheet)
+        m_defaultStyle.reset();
+    m_styleSheets.removeAll(sheet);
+    m_orderedStyleSheets.removeAll(sheet);
+    styleRemoved(sheet.get());
+}
+
+qsizetype StyleManager::indexOfStyleKey(const QString &key) const
+{
+    if (key.isEmpty())
+        return -1;
+    for (qsizetype index = 0; index < m_styleSheets.size(); ++index) {
+        if (m_styleSheets.at(index)->styleKeyName().compare(key, Qt::CaseInsensitive) == 0)
+            return index;
+    }
+    return -1;
+}
+
+std::shared_ptr<StyleSheet> StyleManager::getStyleOnKey(const QString &key,
+                                                        bool returnDefault) const
+{
+    const qsizetype index = indexOfStyleKey(key);
+    if (index >= 0)
+        return m_styleSheets.at(index);
+    if (returnDefault && !m_styleSheets.isEmpty())
+        return m_styleSheets.first();
+    return nullptr;
+}
+
+std::shared_ptr<KDColorScheme> StyleManager::getColorSchemeOnKey(const QString &key) const
+{
+    return ::getColorSchemeOnKey(m_colorSchemes, key);
+}
+
+std::shared_ptr<StyleSheet> StyleManager::defaultStyle()
+{
+    std::shared_ptr<StyleSheet> sheet = m_defaultStyle.lock();
+    if (!sheet) {
+        sheet = getStyleOnKey(OrvellaDefaultStyleName, true);
+        m_defaultStyle = sheet;
+    }
+    return sheet;
+}
+
+void StyleManager::setDefaultStyle(const std::shared_ptr<StyleSheet> &sheet)
+{
+    if (sheet && m_styleSheets.contains(sheet))
+        m_defaultStyle = sheet;
+    else
+        m_defaultStyle.reset();
+}
+
+void StyleManager::styleOptionsChanged()
+{
+    // A copy: a sheet may register or unregister others while it reshapes.
+    const QList<std::shared_ptr<StyleSheet>> sheets = m_styleSheets;
+    for (const std::shared_ptr<StyleSheet> &sheet : sheets)
+        sheet->styleOptionsChanged();
+    NotificationCenter::defaultCenter().postNotificationName(styleSheetOptionsChangedNotification);
+}
+
+void StyleManager::styleChanged(StyleSheet *sheet)
+{
+    NotificationCenter::defaultCenter().postNotificationName(styleSheetChangedNotification, sheet);
+}
+
+void StyleManager::styleAdded(StyleSheet *sheet)
+{
+    NotificationCenter::defaultCenter().postNotificationName(styleSheetAddedNotification, sheet);
+}
+
+void StyleManager::styleRemoved(StyleSheet *sheet)
+{
+    NotificationCenter::defaultCenter().postNotificationName(styleSheetRemovedNotification, sheet);
+}
+
+QString StyleManager::styleSheetsOrderFilePath() const
+{
+    const QString folder = AppPaths::instance().appSupportDirectory();
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(QStringLiteral("stylesheet-order.plist"));
+}
+
+void StyleManager::loadStyleSheetOrder()
+{
+    m_orderedStyleSheets.clear();
+    const std::optional<QStringList> keys = readStringArrayPropertyList(styleSheetsOrderFilePath());
+    if (!keys) {
+        m_orderedStyleSheets = m_styleSheets;
+        return;
+    }
+    for (const QString &key : *keys) {
+        const qsizetype index = indexOfStyleKey(key);
+        // A key listed twice must not show its sheet twice.
+        if (index >= 0 && !m_orderedStyleSheets.contains(m_styleSheets.at(index)))
+            m_orderedStyleSheets.append(m_styleSheets.at(index));
+    }
+    for (const std::shared_ptr<StyleSheet> &sheet : std::as_const(m_styleSheets)) {
+        if (!m_orderedStyleSheets.contains(sheet))
+            m_orderedStyleSheets.append(sheet);
+    }
+}
+
+bool StyleManager::saveStyleSheetOrder()
+{
+    const QString path = styleSheetsOrderFilePath();
+    if (path.isEmpty())
+        return false;
+    QStringList keys;
+    keys.reserve(m_orderedStyleSheets.size());
+    for (const std::shared_ptr<StyleSheet> &sheet : std::as_const(m_orderedStyleSheets))
+        keys.append(sheet->styleKeyName());
+    const QByteArray data = stringArrayPropertyList(keys);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool StyleManager::moveStyleSheetFromIndex(qsizetype from, qsizetype to)
+{
+    const qsizetype count = m_orderedStyleSheets.size();
+    if (count == 0)
+        return false;
+    to = std::clamp<qsizetype>(to, 0, count);
+    from = std::clamp<qsizetype>(from, 0, count - 1);
+    if (from == to)
+        return false;
+    if (from > to) {
+        for (qsizetype index = from; index > to; --index)
+            m_orderedStyleSheets.swapItemsAt(index, index - 1);
+    } else {
+        const qsizetype last = std::min(to, count - 1);
+        for (qsizetype index = from; index < last; ++index)
+            m_orderedStyleSheets.swapItemsAt(index, index + 1);
+    }
+    saveStyleSheetOrder();
+    return true;
+}
