@@ -3,6 +3,7 @@
 #include "core/styles/NamedColors.h"
 #include "core/styles/NodeStyleBase.h"
 #include "core/styles/NodeStyleListener.h"
+#include "core/styles/PatternInfo.h"
 #include "core/styles/RelationStyle.h"
 #include "core/styles/TextStyle.h"
 
@@ -201,6 +202,20 @@ void MindMapStyleBase::setBackgroundPattern(const std::shared_ptr<PatternInfo> &
 bool MindMapStyleBase::useBackgroundPattern() const
 {
     return !isPropCustomized(MindMapStylePropBackgroundColor) && backgroundPattern() != nullptr;
+}
+
+QBrush MindMapStyleBase::backgroundFillColor() const
+{
+    if (useBackgroundPattern())
+        return backgroundPattern()->patternColor();
+    return QBrush(backgroundColor());
+}
+
+QColor MindMapStyleBase::effectiveBackgroundColor() const
+{
+    if (useBackgroundPattern())
+        return rgbColor(backgroundPattern()->averageColor());
+    return rgbColor(backgroundColor());
 }
 
 QColor MindMapStyleBase::checkboxColor() const

@@ -3,6 +3,8 @@
 #include "core/styles/ElementStyle.h"
 #include "core/styles/ElementStyleListener.h"
 
+#include <QBrush>
+
 #include <memory>
 
 class NodeStyleBase;
@@ -49,6 +51,10 @@ public:
     virtual void setBackgroundPattern(const std::shared_ptr<PatternInfo> &pattern);
     // A background colour customised here hides any pattern.
     virtual bool useBackgroundPattern() const;
+    // The brush that tiles the pattern when one is used, else the background colour.
+    virtual QBrush backgroundFillColor() const;
+    // One solid colour for the background: the pattern's average colour when one is used.
+    virtual QColor effectiveBackgroundColor() const;
     // The shared clear colour when nothing in the chain defines one.
     virtual QColor checkboxColor() const;
     virtual void setCheckboxColor(const QColor &color);

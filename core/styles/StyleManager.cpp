@@ -1,5 +1,7 @@
 #include "core/styles/StyleManager.h"
 
+#include "core/styles/PatternManager.h"
+
 #include "core/styles/BuiltInStyleSheets.h"
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/StyleSheet.h"
@@ -106,6 +108,8 @@ StyleManager::StyleManager()
     // First, since the built-in sheets look their schemes up through styleManager() while they
     // are created.
     sharedManager = this;
+    // The pattern schemes ask the pattern manager for their pictures as they are built.
+    PatternManager::instance();
     m_options = std::make_unique<StyleSheetOptions>(this);
     registerSystemStyleSheets(*this);
 }

@@ -35,4 +35,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     styles/StyleSheetOptions.cpp
     styles/StyleManager.cpp
     styles/BuiltInStyleSheets.cpp
+    styles/PatternImages.cpp
+    styles/PatternInfo.cpp
+    styles/PatternManager.cpp
 )

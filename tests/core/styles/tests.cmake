@@ -18,4 +18,6 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/styles/KDColorSchemeTest.cpp
     core/styles/StyleSheetTest.cpp
     core/styles/StyleManagerTest.cpp
+    core/styles/PatternInfoTest.cpp
+    core/styles/PatternManagerTest.cpp
 )
