@@ -1,9 +1,8 @@
 #include "core/styles/StyleManager.h"
 
-#include "core/styles/PatternManager.h"
-
 #include "core/styles/BuiltInStyleSheets.h"
 #include "core/styles/KDColorScheme.h"
+#include "core/styles/PatternManager.h"
 #include "core/styles/StyleSheet.h"
 #include "core/styles/StyleSheetOptions.h"
 
