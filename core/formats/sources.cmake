@@ -1,6 +1,8 @@
 list(APPEND ORVELLA_CORE_SOURCES
     formats/ArchiveBase.cpp
     formats/DataUtils.cpp
+    formats/MindMapFormatDetector.cpp
+    formats/MindMapFormats.cpp
     formats/OvmxArchiveReader.cpp
     formats/OvmxArchiveWriter.cpp
     formats/ProtocolUtils.cpp
