@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include "platform/foundation/Localized.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -127,7 +129,7 @@ TEST_F(CustomImageStoreTest, ImportRefusesSmallPicturesAndReducesLargeOnes)
             ASSERT_EQ(feedback.shown.size(), shownBefore + 1);
             EXPECT_EQ(feedback.shown.last()->state(), 2u);
             EXPECT_EQ(feedback.shown.last()->title(),
-                      QStringLiteral("image_picker_image_to_small_condensed"));
+                      localized("image_picker_image_to_small_condensed"));
             continue;
         }
         ASSERT_FALSE(hash.isEmpty());
