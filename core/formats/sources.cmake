@@ -5,6 +5,8 @@ list(APPEND ORVELLA_CORE_SOURCES
     formats/MindMapFormats.cpp
     formats/OvmxArchiveReader.cpp
     formats/OvmxArchiveWriter.cpp
+    formats/OvmxMindMapReader.cpp
+    formats/OvmxMindMapWriter.cpp
     formats/ProtocolUtils.cpp
     formats/SlidesFiler.cpp
     formats/StringUtils.cpp

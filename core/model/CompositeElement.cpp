@@ -127,6 +127,14 @@ void CompositeElement::validateContainedElements()
         element->validateState();
 }
 
+void CompositeElement::textStyleChanged()
+{
+    for (const auto &element : std::as_const(m_containedElements)) {
+        if (auto *label = dynamic_cast<MindMapText *>(element.get()))
+            label->textStyleChanged();
+    }
+}
+
 void CompositeElement::addContainedElement(std::shared_ptr<ContainedElement> element)
 {
     if (!element)

@@ -35,6 +35,8 @@ public:
     ContainedElement *findContainedElementWithGuid(const QString &guid) const;
     virtual void assignDefaultLocation(ContainedElement *element);
     void validateContainedElements();
+    // The labels re-measure with the current fonts.
+    void textStyleChanged();
 
     // The list becomes the new element's only owner.
     MindMapImage *addCustomImage(const QString &imageHash, const QString &thumbnailHash);

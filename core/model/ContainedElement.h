@@ -35,6 +35,8 @@ public:
 
 protected:
     explicit ContainedElement(CompositeElement *container);
+    // For layout that places the element itself: stores without telling the map.
+    void storeRelLocation(const QPointF &location) { m_relLocation = location; }
 
 private:
     CompositeElement *m_container = nullptr;

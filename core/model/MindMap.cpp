@@ -13,6 +13,11 @@
 #include "core/model/MindMapNodeEditor.h"
 #include "core/model/NodeGroup.h"
 #include "core/model/SearchMatchListener.h"
+#include "core/styles/LeveledMindMapStyle.h"
+#include "core/styles/MarkdownSettingsNexus.h"
+#include "core/styles/MindMapStyle.h"
+#include "core/styles/StyleManager.h"
+#include "core/styles/StyleSheet.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
@@ -33,7 +38,30 @@ MindMap::MindMap(std::shared_ptr<CustomImageStore> imageStore)
     : m_documentInformation(std::make_shared<DocumentInformation>())
 {
     setImageStore(std::move(imageStore));
+    initializeStyles();
     setUndoManager(std::make_shared<UndoManager>());
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, OrvellaStyleFontsChangeNotification, nullptr,
+                       [this](const Notification &note) { styleSheetFontsChangedNotify(note); });
+    center.addObserver(this, styleSheetChangedNotification, nullptr,
+                       [this](const Notification &note) { styleSheetChangedNotify(note); });
+    center.addObserver(this, styleSheetRemovedNotification, nullptr,
+                       [this](const Notification &note) { styleSheetRemovedNotify(note); });
+    center.addObserver(this, markdownSyntaxSupportChangedNotification, nullptr,
+                       [this](const Notification &note) { markdownSupportChanged(note); });
+}
+
+void MindMap::initializeStyles()
+{
+    m_defaultStyle = LeveledMindMapStyle::createDefault();
+    m_style = MindMapStyle::create(m_defaultStyle);
+    m_styleSheet = StyleManager::styleManager().defaultStyle();
+    m_defaultStyle->setListener(this);
+    m_style->setListener(this);
+    m_defaultStyle->setNodeStyleListener(this);
+    m_style->setNodeStyleListener(this);
+    if (m_styleSheet)
+        m_styleSheet->applyStyleToDiagram(this);
 }
 
 MindMap::MindMap(MindMapDocument *document)
@@ -54,6 +82,7 @@ MindMap::~MindMap()
 {
     m_nodeEditor = nullptr;
     m_document = nullptr;
+    NotificationCenter::defaultCenter().removeObserver(this);
     setDropTarget(nullptr);
     setSelectedElement(nullptr);
     m_selection.clear();
@@ -74,6 +103,16 @@ MindMap::~MindMap()
     m_undoManager.reset();
     m_documentInformation.reset();
     m_editorScrollState.reset();
+    // Element styles may outlive the map through their own holders; none may report to it.
+    m_styleSheet.reset();
+    const std::initializer_list<MindMapStyleBase *> mapStyles
+        = {m_style.get(), m_defaultStyle.get()};
+    for (MindMapStyleBase *mapStyle : mapStyles) {
+        mapStyle->setListener(nullptr);
+        mapStyle->setNodeStyleListener(nullptr);
+    }
+    m_style.reset();
+    m_defaultStyle.reset();
     // The elements are gone, so pictures only they showed can leave the store's cache.
     if (m_imageStore)
         m_imageStore->dropUnusedImages();
@@ -456,4 +495,110 @@ void MindMap::startEditingNewNode(MindMapNode *node, const QByteArray &undoState
     setSelectedElement(node);
     if (m_nodeEditor)
         m_nodeEditor->startEditingNewNode(node, undoState);
+}
+
+void MindMap::styleChanged(ElementStyle *)
+{
+    beginUpdate();
+    invalidateTextStyles();
+    recordChanges(cMindMapChanged);
+    m_needsLayout = true;
+    endUpdate();
+}
+
+void MindMap::nodeStyleChanged(MindMapStyleBase *)
+{
+    if (m_loadingState != 0)
+        return;
+    beginUpdate();
+    for (const auto &node : std::as_const(m_nodes))
+        node->mapNodeStyleChanged();
+    if (m_styleSheet) {
+        const QList<std::shared_ptr<MindMapNode>> themes = m_centralThemes;
+        for (const auto &theme : themes)
+            m_styleSheet->applyStyleToSubTree(theme.get());
+    }
+    endUpdate();
+}
+
+void MindMap::invalidateTextStyles()
+{
+    beginUpdate();
+    for (const auto &node : std::as_const(m_nodes)) {
+        node->textStyleChanged();
+        node->parentRelation()->textStyleChanged();
+    }
+    for (const auto &crossLink : std::as_const(m_crossLinks))
+        crossLink->textStyleChanged();
+    endUpdate();
+}
+
+void MindMap::assignStyleSheet(const std::shared_ptr<StyleSheet> &sheet)
+{
+    if (sheet == m_styleSheet)
+        return;
+    m_styleSheet = sheet;
+    if (!m_styleSheet)
+        return;
+    // The sheet may be dropped while it is applied (a removal notification), so hold it.
+    const std::shared_ptr<StyleSheet> applied = m_styleSheet;
+    beginUpdate();
+    applied->applyStyleToDiagram(this);
+    recordChanges(cStyleSheetChanged | cMindMapChanged);
+    if (m_loadingState == 0)
+        markModified();
+    endUpdate();
+}
+
+void MindMap::setStyleSheet(const std::shared_ptr<StyleSheet> &sheet)
+{
+    if (sheet == m_styleSheet)
+        return;
+    if (m_loadingState == 0)
+        prepareUndoableOperation(localized("undoable_op_change_style"));
+    assignStyleSheet(sheet);
+}
+
+void MindMap::applyStyleSheetWithKey(const QString &key)
+{
+    setStyleSheet(StyleManager::styleManager().getStyleOnKey(key, true));
+}
+
+void MindMap::styleSheetFontsChangedNotify(const Notification &)
+{
+    beginUpdate();
+    if (const std::shared_ptr<StyleSheet> sheet = m_styleSheet)
+        sheet->applyStyleToDiagram(this);
+    invalidateTextStyles();
+    endUpdate();
+}
+
+void MindMap::styleSheetChangedNotify(const Notification &notification)
+{
+    const std::shared_ptr<StyleSheet> sheet = m_styleSheet;
+    if (!sheet || notification.object != static_cast<const void *>(sheet.get()))
+        return;
+    beginUpdate();
+    sheet->applyStyleToDiagram(this);
+    recordChanges(cMindMapChanged);
+    if (m_loadingState == 0)
+        markModified();
+    endUpdate();
+}
+
+void MindMap::styleSheetRemovedNotify(const Notification &notification)
+{
+    if (!m_styleSheet || notification.object != static_cast<const void *>(m_styleSheet.get()))
+        return;
+    assignStyleSheet(StyleManager::styleManager().defaultStyle());
+}
+
+void MindMap::markdownSupportChanged(const Notification &)
+{
+    beginUpdate();
+    const QList<std::shared_ptr<MindMapNode>> nodes = m_nodes;
+    for (const auto &node : nodes)
+        node->styleChanged(nullptr);
+    invalidateTextStyles();
+    endUpdate();
 }

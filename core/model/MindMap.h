@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/styles/ElementStyleListener.h"
+#include "core/styles/NodeStyleListener.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointF>
@@ -14,6 +17,7 @@ class CustomImageStore;
 class CrossLink;
 class DocumentInformation;
 class HierarchyListener;
+class LeveledMindMapStyle;
 class MindMapDocument;
 class MindMapEditorScrollState;
 class MindMapElement;
@@ -22,10 +26,13 @@ class MindMapModelessEditor;
 class MindMapNode;
 class MindMapNodeEditor;
 class MindMapRelation;
+class MindMapStyle;
 class MindMapText;
 class NodeGroup;
 class ParentRelation;
 class SearchMatchListener;
+class StyleSheet;
+struct Notification;
 class UndoManager;
 
 // Change bits recorded while a batch is open.
@@ -43,7 +50,7 @@ inline constexpr char MindMapStylesheetChangedNotification[] = "MindMapStyleshee
 
 // The in-memory document: owns every element of one map, its selection and its identity, and
 // tells the attached editor view, outliner and note pane about changes once per batch.
-class MindMap
+class MindMap : public ElementStyleListener, public NodeStyleListener
 {
 public:
     MindMap();
@@ -52,7 +59,7 @@ public:
     // A null store means the process-wide local store.
     explicit MindMap(std::shared_ptr<CustomImageStore> imageStore);
     MindMap(MindMapDocument *document, std::shared_ptr<CustomImageStore> imageStore);
-    ~MindMap();
+    ~MindMap() override;
     MindMap(const MindMap &) = delete;
     MindMap &operator=(const MindMap &) = delete;
 
@@ -182,6 +189,25 @@ public:
     MindMapNode *prepareUndoableNodeOperation(const QString &actionName);
     QByteArray delayedUndoState() const { return m_delayedUndoState; }
 
+    // Style-sheet binding. The chain of every element ends in `style`, then `defaultStyle` (the
+    // map's copy of its sheet), then the sheet.
+    const std::shared_ptr<StyleSheet> &styleSheet() const { return m_styleSheet; }
+    const std::shared_ptr<LeveledMindMapStyle> &defaultStyle() const { return m_defaultStyle; }
+    const std::shared_ptr<MindMapStyle> &style() const { return m_style; }
+    void styleChanged(ElementStyle *style) override;
+    void nodeStyleChanged(MindMapStyleBase *style) override;
+    void invalidateTextStyles();
+    // No undo step; a null sheet only drops the current one.
+    void assignStyleSheet(const std::shared_ptr<StyleSheet> &sheet);
+    // One undo step unless loading.
+    void setStyleSheet(const std::shared_ptr<StyleSheet> &sheet);
+    // An unknown key gives the default sheet.
+    void applyStyleSheetWithKey(const QString &key);
+    void styleSheetFontsChangedNotify(const Notification &notification);
+    void styleSheetChangedNotify(const Notification &notification);
+    void styleSheetRemovedNotify(const Notification &notification);
+    void markdownSupportChanged(const Notification &notification);
+
     // Change batches.
     void beginUpdate();
     void endUpdate();
@@ -250,6 +276,7 @@ private:
     void deselectRemovedElement(MindMapElement *element);
     void dropSearchMatches(const QSet<const MindMapElement *> &elements);
     void applyUndoState(const QByteArray &state);
+    void initializeStyles();
     QByteArray captureUndoState();
 
     QList<std::shared_ptr<MindMapNode>> m_nodes;
@@ -285,6 +312,9 @@ private:
     quint64 m_loadingState = 0;
     std::shared_ptr<CustomImageStore> m_imageStore;
     std::shared_ptr<MindMapEditorScrollState> m_editorScrollState;
+    std::shared_ptr<StyleSheet> m_styleSheet;
+    std::shared_ptr<LeveledMindMapStyle> m_defaultStyle;
+    std::shared_ptr<MindMapStyle> m_style;
     // Topics taken out of the tree whose release waits until the removal that took them out
     // ends; they count as no longer in `nodes`.
     QSet<const MindMapNode *> m_removedNodes;

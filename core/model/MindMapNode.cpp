@@ -5,8 +5,11 @@
 #include "core/model/NodeCheckBox.h"
 #include "core/model/NodeHullStyle.h"
 #include "core/styles/MarkdownSpanParser.h"
+#include "core/styles/MindMapStyle.h"
 #include "core/styles/NamedColors.h"
+#include "core/styles/NodeStyle.h"
 #include "core/styles/RichTextSpanParser.h"
+#include "core/styles/StyleSheet.h"
 
 #include <cmath>
 
@@ -40,6 +43,10 @@ std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *
 {
     std::shared_ptr<MindMapNode> node(new MindMapNode(mindMap, location, isLoading));
     node->m_parentRelation = ParentRelation::create(node.get());
+    const std::shared_ptr<MindMapStyle> &mapStyle = mindMap ? mindMap->style() : nullptr;
+    node->m_parentRelation->setMapStyle(mapStyle);
+    node->m_style = std::make_shared<NodeStyle>(mapStyle ? mapStyle->nodeStyle() : nullptr);
+    node->m_style->setListener(node.get());
     node->setParent(parent);
     node->m_updateState = NodeUpdateStyle | NodeUpdateFont | NodeUpdateAutoNumber | NodeUpdateDate;
     return node;
@@ -48,6 +55,8 @@ std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *
 MindMapNode::~MindMapNode()
 {
     clearMindMap();
+    if (m_style)
+        m_style->setListener(nullptr);
     while (!m_children.isEmpty())
         removeChildNode(m_children.constLast());
     if (m_parent)
@@ -102,6 +111,8 @@ void MindMapNode::setParent(MindMapNode *parent)
         }
     }
     linkToParent(parent);
+    if (!m_isLoading)
+        reevaluateSubtreeStyle();
 }
 
 void MindMapNode::linkToParent(MindMapNode *parent)
@@ -427,6 +438,52 @@ void MindMapNode::taskChanged(quint64 bits)
 void MindMapNode::mapNodeStyleChanged()
 {
     includeNodeUpdateState(NodeUpdateFont | NodeUpdateText | NodeUpdateSize);
+}
+
+void MindMapNode::styleChanged(ElementStyle *)
+{
+    if (m_isLoading)
+        return;
+    includeNodeUpdateState(NodeUpdateFont | NodeUpdateSize);
+    // A level handed down by a sheet walk: the walk reaches the branch itself.
+    if (!m_applyingStyleLevel)
+        reevaluateSubtreeStyle();
+}
+
+void MindMapNode::setStyleLevel(qint64 level)
+{
+    const bool applying = m_applyingStyleLevel;
+    m_applyingStyleLevel = true;
+    m_style->setLevel(level);
+    m_applyingStyleLevel = applying;
+}
+
+void MindMapNode::reevaluateSubtreeStyle()
+{
+    if (m_isLoading)
+        return;
+    // Held: restyling must not lose the sheet halfway.
+    const std::shared_ptr<StyleSheet> sheet = mindMap() ? mindMap()->styleSheet() : nullptr;
+    // Pre-order without recursion, so that very deep branches cannot exhaust the stack.
+    QList<MindMapNode *> pending {this};
+    while (!pending.isEmpty()) {
+        MindMapNode *node = pending.takeLast();
+        if (node->m_isLoading)
+            continue;
+        if (sheet)
+            sheet->applyDefaultNodeStyle(node);
+        for (qsizetype i = node->m_children.size() - 1; i >= 0; --i)
+            pending.append(node->m_children.at(i));
+    }
+}
+
+void MindMapNode::setStyleSheetFont(const std::optional<QFont> &font)
+{
+    if (font == m_styleSheetFont)
+        return;
+    m_styleSheetFont = font;
+    if (font)
+        includeNodeUpdateState(NodeUpdateFont);
 }
 
 void MindMapNode::containedElementChanged(ContainedElement *)

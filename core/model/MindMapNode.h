@@ -3,15 +3,20 @@
 #include "core/layout/NodeLayoutParams.h"
 #include "core/model/CompositeElement.h"
 #include "core/model/ParentRelation.h"
+#include "core/styles/ElementStyleListener.h"
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QSizeF>
+
+#include <optional>
 
 class DiagramLink;
 class NodeCheckBox;
 class NodeHullStyle;
 class NodeIcon;
+class NodeStyle;
 
 // Pending-update bits of a topic, worked off in this order at validation.
 enum NodeUpdateState : quint64 {
@@ -28,7 +33,7 @@ enum NodeUpdateState : quint64 {
 inline constexpr qint64 paletteInfoStyleSheetDefault = 0;
 
 // A topic. The map's flat topic list is its only owner; children and parent are weak links.
-class MindMapNode final : public CompositeElement
+class MindMapNode final : public CompositeElement, public ElementStyleListener
 {
 public:
     // With a parent the topic is linked as its last child; while loading it is only linked.
@@ -96,6 +101,10 @@ public:
     quint64 updateState() const { return m_updateState; }
     void includeNodeUpdateState(quint64 bits);
     void mapNodeStyleChanged();
+    // The own style changed: the font and size are derived again and the branch restyled.
+    void styleChanged(ElementStyle *style) override;
+    // The map's style sheet gives the topic and its branch their level, colours and font again.
+    void reevaluateSubtreeStyle();
     void containedElementChanged(ContainedElement *element) override;
     // Adds the outline-number bit to the topic and its whole branch.
     void invalidateAutoNumberPath();
@@ -125,6 +134,14 @@ public:
     quint64 textFormat() const { return m_textFormat; }
     // The text without markup.
     QString textAsPlainText() const;
+
+    // The own style layer, parented on the map's document-wide topic style.
+    NodeStyle *style() const { return m_style.get(); }
+    // The base font handed down by the style sheet; none until a sheet gives one.
+    const std::optional<QFont> &styleSheetFont() const { return m_styleSheetFont; }
+    void setStyleSheetFont(const std::optional<QFont> &font);
+    // The level of the own style, as a style sheet hands it down while it walks the branch.
+    void setStyleLevel(qint64 level);
 
     // Fields that readers, writers, style sheets and the layout engine use directly.
     qint64 id() const { return m_id; }
@@ -221,6 +238,9 @@ private:
     std::shared_ptr<ParentRelation> m_parentRelation;
     QString m_text;
     quint64 m_textFormat = 0;
+    std::optional<QFont> m_styleSheetFont;
+    std::shared_ptr<NodeStyle> m_style;
+    bool m_applyingStyleLevel = false;
     quint64 m_noteFormat = 1;
     QString m_autoNumberPath;
     QString m_dateText;

@@ -1,5 +1,6 @@
 #include "core/model/ParentRelation.h"
 
+#include "core/model/MindMap.h"
 #include "core/model/MindMapNode.h"
 
 ParentRelation::ParentRelation(MindMapNode *node)
@@ -9,7 +10,10 @@ ParentRelation::ParentRelation(MindMapNode *node)
 
 std::shared_ptr<ParentRelation> ParentRelation::create(MindMapNode *node)
 {
-    return std::shared_ptr<ParentRelation>(new ParentRelation(node));
+    std::shared_ptr<ParentRelation> relation(new ParentRelation(node));
+    if (MindMap *map = relation->mindMap())
+        relation->setMapStyle(map->style());
+    return relation;
 }
 
 ParentRelation::~ParentRelation() = default;

@@ -9,6 +9,7 @@
 #include <optional>
 
 class KDColorScheme;
+class MindMap;
 class MindMapNode;
 class NodeStyle;
 
@@ -74,9 +75,12 @@ public:
     QColor backgroundColor() const override;
     std::shared_ptr<PatternInfo> backgroundPattern() const override;
 
-    // Colour-scheme colours of one topic, and of a topic with its branch (parents first).
+    // Level, relation level, colour-scheme colours and sheet font of one topic, and of a topic
+    // with its branch (parents first).
     void applyDefaultNodeStyle(MindMapNode *node);
     void applyStyleToSubTree(MindMapNode *node);
+    // Copies the sheet into the map's default style and restyles every branch.
+    void applyStyleToDiagram(MindMap *mindMap);
 
     // Relation presets; line styles go straight into the entries.
     void applyModernTaperedRelationStyle();

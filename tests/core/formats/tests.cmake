@@ -4,6 +4,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/formats/MindMapFormatsTest.cpp
     core/formats/OvmxArchiveReaderTest.cpp
     core/formats/OvmxArchiveWriterTest.cpp
+    core/formats/StyleElementsTest.cpp
     core/formats/ProtocolUtilsTest.cpp
     core/formats/SlidesDocumentTest.cpp
     core/formats/StringUtilsTest.cpp

@@ -81,6 +81,8 @@ TEST(MindMapNodeTest, NavigationAcrossBranchesAndCentralThemes)
 TEST(MindMapNodeTest, ReparentingResetsPaletteOfTopLevels)
 {
     MindMap map;
+    // Without a sheet nothing assigns palette entries again after the reset.
+    map.assignStyleSheet(nullptr);
     MindMapNode *target = addTheme(map);
     MindMapNode *theme = addTheme(map);
     MindMapNode *child = addChild(map, theme);

@@ -1,5 +1,8 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/model/AppPathsTest.cpp
+    core/model/CrossLinkTest.cpp
+    core/model/MindMapRelationTest.cpp
+    core/model/NodeGroupTest.cpp
     core/model/CustomImageSettingsTest.cpp
     core/model/CustomImageStoreTest.cpp
     core/model/DiagramLinkTest.cpp
@@ -8,9 +11,12 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/model/MindMapChangeBatchTest.cpp
     core/model/MindMapEditorScrollStateTest.cpp
     core/model/MindMapElementTest.cpp
+    core/model/MindMapImageTest.cpp
+    core/model/MindMapTextTest.cpp
     core/model/MindMapNodeTest.cpp
     core/model/MindMapSelectionTest.cpp
     core/model/MindMapStructureTest.cpp
+    core/model/MindMapStyleBindingTest.cpp
     core/model/MindMapTest.cpp
     core/model/NodeCheckBoxTest.cpp
     core/model/NodeReferenceTest.cpp

@@ -4,6 +4,7 @@
 #include "core/styles/HSLTransformer.h"
 #include "core/styles/NamedColors.h"
 #include "core/styles/PalletizedColorScheme.h"
+#include "core/styles/PatternManager.h"
 #include "core/styles/SimpleColorScheme.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,12 @@ TEST(KDColorScheme, SystemSchemesInRegistrationOrder)
         {"material-filled", "palette", white, matteBlack(), 14},
         {"material-filled.dark", "palette", matteBlack(), matteBlack(), 14},
     };
+    // Patterns are found only through the pattern registry; other tests may have brought it up.
+    PatternManager::resetInstance();
+    struct RestorePatterns
+    {
+        ~RestorePatterns() { PatternManager::instance(); }
+    } restorePatterns;
     const SchemeList schemes = createSystemColorSchemes();
     ASSERT_EQ(schemes.size(), qsizetype(std::size(rows)));
     for (qsizetype i = 0; i < schemes.size(); ++i) {
