@@ -54,12 +54,7 @@ bool ArchiveBase::isSafeEntryName(const QString &name)
 
 bool ArchiveBase::isSafeFileName(const QString &name)
 {
-    if (name.isEmpty() || name.size() > 200 || name.startsWith(QLatin1Char('.'))
-        || containsInvalidFilenameChars(name))
-        return false;
-    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
-    });
+    return isSafeFileNameComponent(name);
 }
 
 void ArchiveBase::setArchiveError(Error *error, ArchiveErrorCode code, const QString &reasonKey,

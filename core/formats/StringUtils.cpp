@@ -303,3 +303,13 @@ QString canonicalForFileSystem(const QString &string)
 {
     return string.normalized(QString::NormalizationForm_D);
 }
+
+bool isSafeFileNameComponent(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 200 || name.startsWith(QLatin1Char('.'))
+        || containsInvalidFilenameChars(name))
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+}

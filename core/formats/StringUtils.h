@@ -59,6 +59,11 @@ QString defaultFileNameGuid();
 // from the folder to the same file.
 QString makeFileRelativeToDirectory(const QString &path, const QString &folder, bool caseSensitive);
 
+// One plain file-name component (at most 200 characters, not hidden, no separator, no invalid,
+// control or format character): names read from documents and archives reach the file system
+// only when this holds, so none can point outside its folder.
+bool isSafeFileNameComponent(const QString &name);
+
 // True when the second character is ":" (a Windows drive letter).
 bool containsWinDriveSpec(const QString &string);
 

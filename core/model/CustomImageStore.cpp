@@ -27,7 +27,6 @@ constexpr qint64 MaximumPictureSide = 30000;
 constexpr qint64 MaximumPicturePixels = 64 * 1024 * 1024;
 constexpr int DecoderAllocationLimitMB = 512;
 // Longest hash accepted as a file name (leaves room for the extension).
-constexpr qsizetype MaximumHashLength = 200;
 
 const QString PngExtension = QStringLiteral("png");
 const QString ThumbnailExtension = QStringLiteral("tn-png");
@@ -52,20 +51,6 @@ SharedStores &sharedStores()
 {
     static SharedStores stores;
     return stores;
-}
-
-// One plain file-name component: never empty, never hidden or a dot entry, no separator and no
-// control character, so that no hash can reach outside the store's folder.
-bool isSafeFileNameComponent(const QString &name)
-{
-    if (name.isEmpty() || name.size() > MaximumHashLength || name.startsWith(QLatin1Char('.')))
-        return false;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u == u'/' || u == u'\\' || u < 0x20 || u == 0x7f)
-            return false;
-    }
-    return true;
 }
 
 bool sizeWithinLimits(const QSize &size)

@@ -1,6 +1,7 @@
 #include "core/styles/PatternManager.h"
 
 #include "core/formats/DataUtils.h"
+#include "core/formats/StringUtils.h"
 #include "core/model/AppPaths.h"
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/PatternImages.h"
@@ -21,7 +22,6 @@ const QString PatternsFolderName = QStringLiteral("patterns");
 const QString PngSuffix = QStringLiteral(".png");
 // An order file names a few hundred keys at most; anything far larger is not one.
 constexpr qint64 MaximumOrderFileSize = 1024 * 1024;
-constexpr qsizetype MaximumFileNameLength = 255;
 
 std::unique_ptr<PatternManager> &sharedManager()
 {
@@ -32,19 +32,6 @@ std::unique_ptr<PatternManager> &sharedManager()
 std::shared_ptr<PatternInfo> lookUpPattern(const QString &key)
 {
     return PatternManager::instance().patternOnKey(key);
-}
-
-// Keys of patterns come from documents: only a plain name may reach the file system.
-bool isSafeFileNameComponent(const QString &name)
-{
-    if (name.isEmpty() || name.size() > MaximumFileNameLength || name.startsWith(QLatin1Char('.')))
-        return false;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u == u'/' || u == u'\\' || u < 0x20 || u == 0x7f)
-            return false;
-    }
-    return true;
 }
 
 // Lines of the order file, without blank lines or surrounding white space; an empty list when the

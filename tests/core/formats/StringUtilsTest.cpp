@@ -208,3 +208,29 @@ TEST(StringUtils, DriveSpecAndCanonicalForm)
     EXPECT_EQ(canonicalForFileSystem(composed), decomposed);
     EXPECT_EQ(canonicalForFileSystem(decomposed), decomposed);
 }
+
+TEST(StringUtils, SafeFileNameComponentsStayInsideTheirFolder)
+{
+    const struct
+    {
+        QString name;
+        bool safe;
+    } cases[] = {
+        {QStringLiteral("0a1b2c3d4e5f60718293a4b5c6d7e8f901234567"), true},
+        {QStringLiteral("pattern 1"), true},
+        {QString(), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral(".hidden"), false},
+        {QStringLiteral("../x"), false},
+        {QStringLiteral("a/b"), false},
+        {QStringLiteral("a\\b"), false},
+        {QStringLiteral("/etc"), false},
+        {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), false},
+        {QStringLiteral("a") + QChar(0x202E) + QStringLiteral("b"), false},
+        {QString(201, QLatin1Char('a')), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(isSafeFileNameComponent(c.name), c.safe);
+    }
+}
