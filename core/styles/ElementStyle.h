@@ -41,6 +41,22 @@ public:
     static bool colorsEqual(const QColor &a, const QColor &b);
 
 protected:
+    // Stores a new value and reports the change; an equal value changes nothing.
+    template<typename T, typename U> void assignAndNotify(T &field, const U &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        changed();
+    }
+    void assignColorAndNotify(QColor &field, const QColor &value)
+    {
+        if (colorsEqual(field, value))
+            return;
+        field = value;
+        changed();
+    }
+
     bool m_changed = false;
     qint64 m_updateCount = 0;
     quint64 m_customizedProps = 0;

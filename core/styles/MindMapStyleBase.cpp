@@ -162,10 +162,7 @@ qint32 MindMapStyleBase::connectionStyle() const
 
 void MindMapStyleBase::setConnectionStyle(qint32 connectionStyle)
 {
-    if (m_connectionStyle == connectionStyle)
-        return;
-    m_connectionStyle = connectionStyle;
-    changed();
+    assignAndNotify(m_connectionStyle, connectionStyle);
 }
 
 QColor MindMapStyleBase::backgroundColor() const
@@ -178,10 +175,7 @@ QColor MindMapStyleBase::backgroundColor() const
 
 void MindMapStyleBase::setBackgroundColor(const QColor &color)
 {
-    if (colorsEqual(m_backgroundColor, color))
-        return;
-    m_backgroundColor = color;
-    changed();
+    assignColorAndNotify(m_backgroundColor, color);
 }
 
 std::shared_ptr<PatternInfo> MindMapStyleBase::backgroundPattern() const
@@ -193,10 +187,7 @@ std::shared_ptr<PatternInfo> MindMapStyleBase::backgroundPattern() const
 
 void MindMapStyleBase::setBackgroundPattern(const std::shared_ptr<PatternInfo> &pattern)
 {
-    if (m_backgroundPattern == pattern)
-        return;
-    m_backgroundPattern = pattern;
-    changed();
+    assignAndNotify(m_backgroundPattern, pattern);
 }
 
 bool MindMapStyleBase::useBackgroundPattern() const
@@ -228,10 +219,7 @@ QColor MindMapStyleBase::checkboxColor() const
 
 void MindMapStyleBase::setCheckboxColor(const QColor &color)
 {
-    if (colorsEqual(m_checkboxColor, color))
-        return;
-    m_checkboxColor = color;
-    changed();
+    assignColorAndNotify(m_checkboxColor, color);
 }
 
 bool MindMapStyleBase::tintedCheckboxColor() const
@@ -249,10 +237,7 @@ QColor MindMapStyleBase::noteIndicatorColor() const
 
 void MindMapStyleBase::setNoteIndicatorColor(const QColor &color)
 {
-    if (colorsEqual(m_noteIndicatorColor, color))
-        return;
-    m_noteIndicatorColor = color;
-    changed();
+    assignColorAndNotify(m_noteIndicatorColor, color);
 }
 
 bool MindMapStyleBase::tintedNoteIndicatorColor() const

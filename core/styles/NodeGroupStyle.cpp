@@ -28,50 +28,32 @@ bool NodeGroupStyle::isStored() const
 
 void NodeGroupStyle::setBorderStyle(qint32 borderStyle)
 {
-    if (m_borderStyle == borderStyle)
-        return;
-    m_borderStyle = borderStyle;
-    changed();
+    assignAndNotify(m_borderStyle, borderStyle);
 }
 
 void NodeGroupStyle::setStrokeStyle(qint32 strokeStyle)
 {
-    if (m_strokeStyle == strokeStyle)
-        return;
-    m_strokeStyle = strokeStyle;
-    changed();
+    assignAndNotify(m_strokeStyle, strokeStyle);
 }
 
 void NodeGroupStyle::setBorderWidth(double borderWidth)
 {
-    if (m_borderWidth == borderWidth)
-        return;
-    m_borderWidth = borderWidth;
-    changed();
+    assignAndNotify(m_borderWidth, borderWidth);
 }
 
 void NodeGroupStyle::setFillColor(const QColor &color)
 {
-    if (colorsEqual(m_fillColor, color))
-        return;
-    m_fillColor = color;
-    changed();
+    assignColorAndNotify(m_fillColor, color);
 }
 
 void NodeGroupStyle::setStrokeColor(const QColor &color)
 {
-    if (colorsEqual(m_strokeColor, color))
-        return;
-    m_strokeColor = color;
-    changed();
+    assignColorAndNotify(m_strokeColor, color);
 }
 
 void NodeGroupStyle::setPadding(qint64 padding)
 {
-    if (m_padding == padding)
-        return;
-    m_padding = padding;
-    changed();
+    assignAndNotify(m_padding, padding);
 }
 
 bool NodeGroupStyle::isBorderVisible() const

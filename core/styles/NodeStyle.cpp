@@ -26,10 +26,7 @@ NodeStyle::NodeStyle(std::shared_ptr<NodeStyleBase> parentStyle)
 
 void NodeStyle::setLevel(qint64 level)
 {
-    if (m_level == level)
-        return;
-    m_level = level;
-    changed();
+    assignAndNotify(m_level, level);
 }
 
 bool NodeStyle::isPropDefined(quint64 mask) const
@@ -221,10 +218,7 @@ qint32 NodeStyle::alignment() const
 
 void NodeStyle::setAlignment(qint32 alignment)
 {
-    if (m_alignment == alignment)
-        return;
-    m_alignment = alignment;
-    changed();
+    assignAndNotify(m_alignment, alignment);
 }
 
 quint64 NodeStyle::fontStyle() const
@@ -234,10 +228,7 @@ quint64 NodeStyle::fontStyle() const
 
 void NodeStyle::setFontStyle(quint64 fontStyle)
 {
-    if (m_fontStyle == fontStyle)
-        return;
-    m_fontStyle = fontStyle;
-    changed();
+    assignAndNotify(m_fontStyle, fontStyle);
 }
 
 double NodeStyle::fontScale() const
@@ -271,10 +262,7 @@ QColor NodeStyle::fillColor() const
 
 void NodeStyle::setFillColor(const QColor &color)
 {
-    if (colorsEqual(m_fillColor, color))
-        return;
-    m_fillColor = color;
-    changed();
+    assignColorAndNotify(m_fillColor, color);
 }
 
 QColor NodeStyle::strokeColor() const
@@ -284,10 +272,7 @@ QColor NodeStyle::strokeColor() const
 
 void NodeStyle::setStrokeColor(const QColor &color)
 {
-    if (colorsEqual(m_strokeColor, color))
-        return;
-    m_strokeColor = color;
-    changed();
+    assignColorAndNotify(m_strokeColor, color);
 }
 
 QColor NodeStyle::textColor() const
@@ -297,10 +282,7 @@ QColor NodeStyle::textColor() const
 
 void NodeStyle::setTextColor(const QColor &color)
 {
-    if (colorsEqual(m_textColor, color))
-        return;
-    m_textColor = color;
-    changed();
+    assignColorAndNotify(m_textColor, color);
 }
 
 quint64 NodeStyle::borderStyle() const
@@ -310,10 +292,7 @@ quint64 NodeStyle::borderStyle() const
 
 void NodeStyle::setBorderStyle(quint64 borderStyle)
 {
-    if (m_borderStyle == borderStyle)
-        return;
-    m_borderStyle = borderStyle;
-    changed();
+    assignAndNotify(m_borderStyle, borderStyle);
 }
 
 double NodeStyle::borderWidth() const
@@ -323,10 +302,7 @@ double NodeStyle::borderWidth() const
 
 void NodeStyle::setBorderWidth(double borderWidth)
 {
-    if (m_borderWidth == borderWidth)
-        return;
-    m_borderWidth = borderWidth;
-    changed();
+    assignAndNotify(m_borderWidth, borderWidth);
 }
 
 qint32 NodeStyle::strokeStyle() const
@@ -336,10 +312,7 @@ qint32 NodeStyle::strokeStyle() const
 
 void NodeStyle::setStrokeStyle(qint32 strokeStyle)
 {
-    if (m_strokeStyle == strokeStyle)
-        return;
-    m_strokeStyle = strokeStyle;
-    changed();
+    assignAndNotify(m_strokeStyle, strokeStyle);
 }
 
 double NodeStyle::minWidth() const
@@ -349,10 +322,7 @@ double NodeStyle::minWidth() const
 
 void NodeStyle::setMinWidth(double minWidth)
 {
-    if (m_minWidth == minWidth)
-        return;
-    m_minWidth = minWidth;
-    changed();
+    assignAndNotify(m_minWidth, minWidth);
 }
 
 double NodeStyle::minHeight() const
@@ -362,10 +332,7 @@ double NodeStyle::minHeight() const
 
 void NodeStyle::setMinHeight(double minHeight)
 {
-    if (m_minHeight == minHeight)
-        return;
-    m_minHeight = minHeight;
-    changed();
+    assignAndNotify(m_minHeight, minHeight);
 }
 
 void NodeStyle::changeAlignment(qint32 alignment)

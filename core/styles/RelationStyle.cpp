@@ -19,10 +19,7 @@ bool RelationStyle::setParentStyle(std::shared_ptr<RelationStyleBase> parentStyl
 
 void RelationStyle::setLevel(qint64 level)
 {
-    if (m_level == level)
-        return;
-    m_level = level;
-    changed();
+    assignAndNotify(m_level, level);
 }
 
 void RelationStyle::assignNodeLevel(qint64 nodeLevel)
@@ -173,10 +170,7 @@ qint32 RelationStyle::lineStyle() const
 
 void RelationStyle::setLineStyle(qint32 lineStyle)
 {
-    if (m_lineStyle == lineStyle)
-        return;
-    m_lineStyle = lineStyle;
-    changed();
+    assignAndNotify(m_lineStyle, lineStyle);
 }
 
 double RelationStyle::lineWidth() const
@@ -186,10 +180,7 @@ double RelationStyle::lineWidth() const
 
 void RelationStyle::setLineWidth(double lineWidth)
 {
-    if (m_lineWidth == lineWidth)
-        return;
-    m_lineWidth = lineWidth;
-    changed();
+    assignAndNotify(m_lineWidth, lineWidth);
 }
 
 qint32 RelationStyle::relationPathStyle() const
@@ -199,10 +190,7 @@ qint32 RelationStyle::relationPathStyle() const
 
 void RelationStyle::setRelationPathStyle(qint32 pathStyle)
 {
-    if (m_relationPathStyle == pathStyle)
-        return;
-    m_relationPathStyle = pathStyle;
-    changed();
+    assignAndNotify(m_relationPathStyle, pathStyle);
 }
 
 qint32 RelationStyle::sourceArrowStyle() const
@@ -212,10 +200,7 @@ qint32 RelationStyle::sourceArrowStyle() const
 
 void RelationStyle::setSourceArrowStyle(qint32 arrowStyle)
 {
-    if (m_sourceArrowStyle == arrowStyle)
-        return;
-    m_sourceArrowStyle = arrowStyle;
-    changed();
+    assignAndNotify(m_sourceArrowStyle, arrowStyle);
 }
 
 qint32 RelationStyle::targetArrowStyle() const
@@ -225,10 +210,7 @@ qint32 RelationStyle::targetArrowStyle() const
 
 void RelationStyle::setTargetArrowStyle(qint32 arrowStyle)
 {
-    if (m_targetArrowStyle == arrowStyle)
-        return;
-    m_targetArrowStyle = arrowStyle;
-    changed();
+    assignAndNotify(m_targetArrowStyle, arrowStyle);
 }
 
 QColor RelationStyle::color() const
@@ -238,10 +220,7 @@ QColor RelationStyle::color() const
 
 void RelationStyle::setColor(const QColor &color)
 {
-    if (colorsEqual(m_color, color))
-        return;
-    m_color = color;
-    changed();
+    assignColorAndNotify(m_color, color);
 }
 
 void RelationStyle::changeLineStyle(qint32 lineStyle)

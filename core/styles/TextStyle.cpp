@@ -97,10 +97,7 @@ QColor TextStyle::fillColor() const
 
 void TextStyle::setFillColor(const QColor &color)
 {
-    if (colorsEqual(m_fillColor, color))
-        return;
-    m_fillColor = color;
-    changed();
+    assignColorAndNotify(m_fillColor, color);
 }
 
 QColor TextStyle::textColor() const
@@ -112,10 +109,7 @@ QColor TextStyle::textColor() const
 
 void TextStyle::setTextColor(const QColor &color)
 {
-    if (colorsEqual(m_textColor, color))
-        return;
-    m_textColor = color;
-    changed();
+    assignColorAndNotify(m_textColor, color);
 }
 
 qint32 TextStyle::alignment() const
@@ -127,10 +121,7 @@ qint32 TextStyle::alignment() const
 
 void TextStyle::setAlignment(qint32 alignment)
 {
-    if (m_alignment == alignment)
-        return;
-    m_alignment = alignment;
-    changed();
+    assignAndNotify(m_alignment, alignment);
 }
 
 quint64 TextStyle::callOut() const
@@ -142,10 +133,7 @@ quint64 TextStyle::callOut() const
 
 void TextStyle::setCallOut(quint64 callOut)
 {
-    if (m_callOut == callOut)
-        return;
-    m_callOut = callOut;
-    changed();
+    assignAndNotify(m_callOut, callOut);
 }
 
 quint64 TextStyle::fontStyle() const
@@ -157,10 +145,7 @@ quint64 TextStyle::fontStyle() const
 
 void TextStyle::setFontStyle(quint64 fontStyle)
 {
-    if (m_fontStyle == fontStyle)
-        return;
-    m_fontStyle = fontStyle;
-    changed();
+    assignAndNotify(m_fontStyle, fontStyle);
 }
 
 double TextStyle::fontScale() const
@@ -172,10 +157,7 @@ double TextStyle::fontScale() const
 
 void TextStyle::setFontScale(double fontScale)
 {
-    if (m_fontScale == fontScale)
-        return;
-    m_fontScale = fontScale;
-    changed();
+    assignAndNotify(m_fontScale, fontScale);
 }
 
 double TextStyle::fontSize() const
