@@ -7,6 +7,23 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+// Sanitizer defaults, read before main; an environment variable still overrides them.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=1:abort_on_error=0";
+}
+
+extern "C" const char *__ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+
+// Leaks inside system libraries that Qt's offscreen platform loads; not ours to fix.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+
 int main(int argc, char **argv)
 {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/orvella-test-XXXXXX"));

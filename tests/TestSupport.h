@@ -11,7 +11,9 @@
 // Folder of the small fixture files in tests/fixtures.
 inline QString fixturePath(const QString &name)
 {
-    const QByteArray root = qgetenv("ORVELLA_FIXTURES");
+    QByteArray root = qgetenv("ORVELLA_FIXTURES");
+    if (root.isEmpty())
+        root = ORVELLA_FIXTURES_DIR;
     return QString::fromLocal8Bit(root) + QLatin1Char('/') + name;
 }
 
