@@ -1,14 +1,20 @@
 #include "core/styles/StyleManager.h"
 
 #include "core/styles/BuiltInStyleSheets.h"
+#include "core/styles/CustomStyleSheet.h"
 #include "core/styles/KDColorScheme.h"
+#include "core/styles/LeveledNodeStyle.h"
+#include "core/styles/LeveledRelationStyle.h"
 #include "core/styles/PatternManager.h"
 #include "core/styles/StyleSheet.h"
 #include "core/styles/StyleSheetOptions.h"
 
+#include "core/formats/XmlElementUtils.h"
 #include "core/model/AppPaths.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TimeInterval.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -281,4 +287,57 @@ bool StyleManager::moveStyleSheetFromIndex(qsizetype from, qsizetype to)
     }
     saveStyleSheetOrder();
     return true;
+}
+
+bool StyleManager::exportSystemStyleSheets(const QString &path)
+{
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+    pugi::xml_node root = document.append_child("styles");
+
+    // The export needs the classic dark form; the user's choice comes back afterwards, stored
+    // value included.
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const bool hadClassicValue = defaults.hasUserValue(StyleSheetOptionsUseClassicStylesKey);
+    const QVariant classicValue = defaults.objectForKey(StyleSheetOptionsUseClassicStylesKey);
+    const bool useClassicStyles = m_options->useClassicStyles();
+    const bool useDarkMode = m_options->useDarkMode();
+    m_options->setUseClassicStyles(true);
+    m_options->setUseDarkMode(true);
+
+    const QDateTime timestamp = dateWithTimeIntervalSinceReferenceDate(0);
+    // A copy: saving a sheet notifies observers, which may change the list.
+    const QList<std::shared_ptr<StyleSheet>> sheets = m_styleSheets;
+    for (const std::shared_ptr<StyleSheet> &sheet : sheets) {
+        if (sheet->isCustomStyle())
+            continue;
+        const std::shared_ptr<CustomStyleSheet> copy
+            = CustomStyleSheet::createWithStyle(sheet.get());
+        copy->setTimestamp(timestamp);
+        for (const std::shared_ptr<NodeStyle> &entry : copy->leveledNodeStyle()->styles())
+            entry->setPropCustomized(NodeStylePropBorderStyle, true);
+        for (const std::shared_ptr<RelationStyle> &entry : copy->leveledRelationStyle()->styles())
+            entry->setPropCustomized(RelationStylePropLineStyle, true);
+        pugi::xml_node element = root.append_child("style");
+        addStringAttribute(element, "name", sheet->description());
+        addBoolAttribute(element, "classic-styles", true);
+        addBoolAttribute(element, "dark-mode", true);
+        copy->saveToXmlElement(element);
+    }
+
+    m_options->setUseDarkMode(useDarkMode);
+    m_options->setUseClassicStyles(useClassicStyles);
+    if (hadClassicValue)
+        defaults.setObject(classicValue, StyleSheetOptionsUseClassicStylesKey);
+    else
+        defaults.removeObjectForKey(StyleSheetOptionsUseClassicStylesKey);
+
+    ByteArrayWriter writer;
+    document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(writer.bytes) == writer.bytes.size();
 }

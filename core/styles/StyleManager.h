@@ -55,6 +55,9 @@ public:
     void loadStyleSheetOrder();
     bool saveStyleSheetOrder();
     bool moveStyleSheetFromIndex(qsizetype from, qsizetype to);
+    // Writes every built-in sheet in its classic dark form into one XML file; the user's options
+    // are the same afterwards.
+    bool exportSystemStyleSheets(const QString &path);
 
     const QList<std::shared_ptr<StyleSheet>> &styleSheets() const { return m_styleSheets; }
     const QList<std::shared_ptr<StyleSheet>> &orderedStyleSheets() const

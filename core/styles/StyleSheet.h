@@ -97,6 +97,8 @@ protected:
     void selectColorSchemeByMode(const QString &colorKey);
     // Tells the style manager that this sheet changed.
     void notifyStyleChanged();
+    // Custom sheets are renamed after their file.
+    void setStyleKeyName(const QString &key) { m_key = key; }
 
 private:
     QString m_key;

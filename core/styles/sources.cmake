@@ -34,6 +34,10 @@ list(APPEND ORVELLA_CORE_SOURCES
     styles/StyleSheet.cpp
     styles/StyleSheetOptions.cpp
     styles/StyleManager.cpp
+    styles/CustomColorScheme.cpp
+    styles/CustomStyleSheet.cpp
+    styles/StylePreset.cpp
+    styles/StylePresets.cpp
     styles/BuiltInStyleSheets.cpp
     styles/PatternImages.cpp
     styles/PatternInfo.cpp

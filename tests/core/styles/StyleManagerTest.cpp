@@ -1,6 +1,7 @@
 #include "core/styles/StyleManager.h"
 #include "core/model/AppPaths.h"
 #include "core/styles/BuiltInStyleSheets.h"
+#include "core/styles/CustomStyleSheet.h"
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/LeveledNodeStyle.h"
 #include "core/styles/NamedColors.h"
@@ -8,12 +9,16 @@
 #include "core/styles/TextStyle.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TimeInterval.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <pugixml.hpp>
 
 namespace {
 
@@ -282,4 +287,64 @@ TEST_F(StyleManagerTest, ClassicOptionIsStoredAndReadBack)
     EXPECT_EQ(gold->leveledNodeStyle()->numberOfLevels(), 1);
     reloaded.options().setUseClassicStyles(false);
     EXPECT_EQ(gold->leveledNodeStyle()->numberOfLevels(), 2);
+}
+
+TEST_F(StyleManagerTest, ExportWritesClassicDarkSheetsAndKeepsTheOptions)
+{
+    StyleManager &manager = StyleManager::styleManager();
+    auto custom = CustomStyleSheet::createWithStyle(manager.defaultStyle().get());
+    custom->setStyleKeyName(QStringLiteral("user.custom"));
+    manager.registerStyle(custom);
+    const auto gold = manager.getStyleOnKey(QStringLiteral("system.gold-palette"), false);
+    const QTemporaryDir folder;
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+
+    // Modern light with nothing stored, then classic dark with the option stored.
+    for (const bool classic : {false, true}) {
+        SCOPED_TRACE(classic);
+        manager.options().setUseClassicStyles(classic);
+        manager.options().setColorMode(classic ? 2 : 0);
+        if (!classic)
+            defaults.removeObjectForKey(StyleSheetOptionsUseClassicStylesKey);
+        const qint64 goldLevels = gold->leveledNodeStyle()->numberOfLevels();
+        const QColor goldBackground = gold->backgroundColor();
+
+        const QString path = folder.filePath(QStringLiteral("export.xml"));
+        ASSERT_TRUE(manager.exportSystemStyleSheets(path));
+        EXPECT_EQ(manager.options().useClassicStyles(), classic);
+        EXPECT_EQ(manager.options().useDarkMode(), classic);
+        EXPECT_EQ(defaults.hasUserValue(StyleSheetOptionsUseClassicStylesKey), classic);
+        EXPECT_EQ(gold->leveledNodeStyle()->numberOfLevels(), goldLevels);
+        EXPECT_EQ(gold->backgroundColor(), goldBackground);
+
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_file(path.toLocal8Bit().constData()));
+        const pugi::xml_node root = document.document_element();
+        EXPECT_STREQ(root.name(), "styles");
+        QStringList names;
+        for (pugi::xml_node style : root.children("style")) {
+            names.append(QString::fromUtf8(style.attribute("name").value()));
+            EXPECT_STREQ(style.attribute("classic-styles").value(), "true");
+            EXPECT_STREQ(style.attribute("dark-mode").value(), "true");
+            EXPECT_EQ(CustomStyleSheet::stringToTimestamp(
+                          QString::fromUtf8(style.child("general").attribute("timestamp").value())),
+                      dateWithTimeIntervalSinceReferenceDate(0));
+            // Classic: one level, with the border and line styles always written.
+            const pugi::xml_node topics = style.child("style").child("topics");
+            EXPECT_FALSE(topics.child("levels"));
+            EXPECT_TRUE(topics.attribute("borderstyle"));
+            EXPECT_TRUE(style.child("style")
+                            .child("relations")
+                            .child("hierarchical-relations")
+                            .attribute("line-style"));
+            EXPECT_TRUE(style.child("palette").child("item"));
+        }
+        QStringList expected;
+        for (const auto &sheet : manager.styleSheets()) {
+            if (!sheet->isCustomStyle())
+                expected.append(sheet->description());
+        }
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(names.size(), builtInKeys.size());
+    }
 }

@@ -18,6 +18,8 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/styles/KDColorSchemeTest.cpp
     core/styles/StyleSheetTest.cpp
     core/styles/StyleManagerTest.cpp
+    core/styles/CustomStyleSheetTest.cpp
+    core/styles/StylePresetsTest.cpp
     core/styles/PatternInfoTest.cpp
     core/styles/PatternManagerTest.cpp
 )
