@@ -7,6 +7,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     formats/OvmxArchiveWriter.cpp
     formats/OvmxMindMapReader.cpp
     formats/OvmxMindMapWriter.cpp
+    formats/PropertyList.cpp
     formats/ProtocolUtils.cpp
     formats/SlidesFiler.cpp
     formats/StringUtils.cpp

@@ -3,16 +3,14 @@
 #include "core/formats/DataUtils.h"
 #include "core/formats/StringUtils.h"
 #include "core/model/FeedbackCenter.h"
+#include "core/model/PictureUtils.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/NumberForms.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
 
@@ -20,13 +18,6 @@
 #include <cmath>
 
 namespace {
-
-// Limits on what is decoded, checked before any pixel memory is allocated.
-constexpr qint64 MaximumPictureFileSize = 128 * 1024 * 1024;
-constexpr qint64 MaximumPictureSide = 30000;
-constexpr qint64 MaximumPicturePixels = 64 * 1024 * 1024;
-constexpr int DecoderAllocationLimitMB = 512;
-// Longest hash accepted as a file name (leaves room for the extension).
 
 const QString PngExtension = QStringLiteral("png");
 const QString ThumbnailExtension = QStringLiteral("tn-png");
@@ -51,65 +42,6 @@ SharedStores &sharedStores()
 {
     static SharedStores stores;
     return stores;
-}
-
-bool sizeWithinLimits(const QSize &size)
-{
-    if (!size.isValid())
-        return true;
-    const qint64 width = size.width();
-    const qint64 height = size.height();
-    return width <= MaximumPictureSide && height <= MaximumPictureSide
-        && width * height <= MaximumPicturePixels;
-}
-
-// The first picture of the data, or a null image when it is unreadable or too large.
-QImage decodePicture(QIODevice *device)
-{
-    QImageReader reader(device);
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(DecoderAllocationLimitMB);
-    if (!sizeWithinLimits(reader.size()))
-        return {};
-    QImage image = reader.read();
-    if (!sizeWithinLimits(image.size()))
-        return {};
-    return image;
-}
-
-QImage decodePictureData(const QByteArray &data)
-{
-    if (data.isEmpty() || data.size() > MaximumPictureFileSize)
-        return {};
-    QByteArray copy = data;
-    QBuffer buffer(&copy);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    return decodePicture(&buffer);
-}
-
-QImage decodePictureFile(const QString &path)
-{
-    if (path.isEmpty())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumPictureFileSize)
-        return {};
-    return decodePicture(&file);
-}
-
-QByteArray pngData(const QImage &image)
-{
-    if (image.isNull())
-        return {};
-    QByteArray data;
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return {};
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        return {};
-    return data;
 }
 
 bool writeFileAtomically(const QString &path, const QByteArray &data)

@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_CORE_SOURCES
     model/AppPaths.cpp
+    model/AudioManager.cpp
     model/CompositeElement.cpp
     model/ContainedElement.cpp
     model/CrossLink.cpp
@@ -10,6 +11,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/EditorInterface.cpp
     model/EditorWindowServices.cpp
     model/FeedbackCenter.cpp
+    model/ImageSource.cpp
     model/MapSlide.cpp
     model/MapSlideAutoFocusser.cpp
     model/MapSlides.cpp
@@ -28,4 +30,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/NodeGroup.cpp
     model/NodeReference.cpp
     model/ParentRelation.cpp
+    model/PictureUtils.cpp
+    model/StockIconPictures.cpp
+    model/StockIcons.cpp
 )

@@ -1,4 +1,7 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
+    core/model/ImageSourceTest.cpp
+    core/model/PictureUtilsTest.cpp
+    core/model/StockIconsTest.cpp
     core/model/AppPathsTest.cpp
     core/model/CrossLinkTest.cpp
     core/model/MindMapRelationTest.cpp
