@@ -1,24 +1,13 @@
 #include "core/formats/PropertyList.h"
 
+#include "core/formats/XmlElementUtils.h"
+
 #include <QFile>
 #include <QSaveFile>
 
 #include <pugixml.hpp>
 
 #include <cstring>
-
-namespace {
-
-struct ByteArrayWriter : pugi::xml_writer
-{
-    QByteArray bytes;
-    void write(const void *data, size_t size) override
-    {
-        bytes.append(static_cast<const char *>(data), qsizetype(size));
-    }
-};
-
-} // namespace
 
 QByteArray stringArrayPropertyList(const QStringList &strings)
 {
@@ -31,7 +20,7 @@ QByteArray stringArrayPropertyList(const QStringList &strings)
     pugi::xml_node array = plist.append_child("array");
     for (const QString &string : strings)
         array.append_child("string").text().set(string.toUtf8().constData());
-    ByteArrayWriter writer;
+    XmlByteArrayWriter writer;
     document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
     return writer.bytes;
 }

@@ -15,16 +15,6 @@
 
 namespace {
 
-class ByteArrayWriter : public pugi::xml_writer
-{
-public:
-    void write(const void *data, size_t size) override
-    {
-        m_bytes.append(static_cast<const char *>(data), qsizetype(size));
-    }
-    QByteArray m_bytes;
-};
-
 // The non-empty GUIDs of the "topic" children, in document order.
 QStringList readGuids(pugi::xml_node list)
 {
@@ -150,9 +140,9 @@ QByteArray SlidesFiler::dataWithSlides()
     declaration.append_attribute("version").set_value("1.0");
     declaration.append_attribute("encoding").set_value("UTF-8");
     writeSlideShows(document.append_child("slide-shows"));
-    ByteArrayWriter writer;
+    XmlByteArrayWriter writer;
     document.save(writer, "    ", pugi::format_indent, pugi::encoding_utf8);
-    return writer.m_bytes;
+    return writer.bytes;
 }
 
 void SlidesFiler::writeSlideShows(pugi::xml_node root)

@@ -1,10 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QDateTime>
 #include <QString>
 
 #include <pugixml.hpp>
+
+// Collects what pugixml saves, for files written in one piece.
+struct XmlByteArrayWriter : pugi::xml_writer
+{
+    QByteArray bytes;
+    void write(const void *data, size_t size) override
+    {
+        bytes.append(static_cast<const char *>(data), qsizetype(size));
+    }
+};
 
 // The value forms every XML file of the system uses for attributes and colours, independent of
 // the user's locale. Names are the element and attribute names, in UTF-8. Every function accepts

@@ -36,15 +36,6 @@ QString &customStyleFolder()
     return folder;
 }
 
-struct ByteArrayWriter : pugi::xml_writer
-{
-    QByteArray bytes;
-    void write(const void *data, size_t size) override
-    {
-        bytes.append(static_cast<const char *>(data), qsizetype(size));
-    }
-};
-
 // printf's "%<width>.<precision>ld": zero-padded to the precision, space-padded to the width.
 QString paddedInteger(qint64 value, int width, int precision)
 {
@@ -330,7 +321,7 @@ bool CustomStyleSheet::saveToFile()
     declaration.append_attribute("encoding").set_value("UTF-8");
     document.append_child(pugi::node_doctype).set_value(RootElementName);
     saveToXmlElement(document.append_child(RootElementName));
-    ByteArrayWriter writer;
+    XmlByteArrayWriter writer;
     document.save(writer, "\t", pugi::format_indent | pugi::format_write_bom, pugi::encoding_utf8);
 
     QSaveFile file(m_fileName);

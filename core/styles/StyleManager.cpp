@@ -9,6 +9,7 @@
 #include "core/styles/StyleSheet.h"
 #include "core/styles/StyleSheetOptions.h"
 
+#include "core/formats/PropertyList.h"
 #include "core/formats/XmlElementUtils.h"
 #include "core/model/AppPaths.h"
 
@@ -35,61 +36,6 @@ const QString OrvellaDefaultStyleName = QStringLiteral("system.bright-palette");
 namespace {
 
 StyleManager *sharedManager = nullptr;
-
-// An order file lists a few dozen keys; anything far larger is not one.
-constexpr qint64 MaximumOrderFileSize = 1024 * 1024;
-
-struct ByteArrayWriter : pugi::xml_writer
-{
-    QByteArray bytes;
-    void write(const void *data, size_t size) override
-    {
-        bytes.append(static_cast<const char *>(data), qsizetype(size));
-    }
-};
-
-// A property list holding one array of strings.
-QByteArray stringArrayPropertyList(const QStringList &strings)
-{
-    pugi::xml_document document;
-    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-    declaration.append_attribute("version").set_value("1.0");
-    declaration.append_attribute("encoding").set_value("UTF-8");
-    pugi::xml_node plist = document.append_child("plist");
-    plist.append_attribute("version").set_value("1.0");
-    pugi::xml_node array = plist.append_child("array");
-    for (const QString &string : strings)
-        array.append_child("string").text().set(string.toUtf8().constData());
-    ByteArrayWriter writer;
-    document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-    return writer.bytes;
-}
-
-// Nothing when the file is missing, too large or holds no array; entries that are not strings are
-// left out.
-std::optional<QStringList> readStringArrayPropertyList(const QString &path)
-{
-    if (path.isEmpty())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumOrderFileSize)
-        return std::nullopt;
-    const QByteArray data = file.read(MaximumOrderFileSize);
-    pugi::xml_document document;
-    const pugi::xml_parse_result result = document.load_buffer(
-        data.constData(), size_t(data.size()), pugi::parse_default, pugi::encoding_utf8);
-    if (!result)
-        return std::nullopt;
-    pugi::xml_node root = document.document_element();
-    const pugi::xml_node array
-        = std::strcmp(root.name(), "array") == 0 ? root : root.child("array");
-    if (!array)
-        return std::nullopt;
-    QStringList strings;
-    for (pugi::xml_node entry : array.children("string"))
-        strings.append(QString::fromUtf8(entry.child_value()));
-    return strings;
-}
 
 } // namespace
 
@@ -257,15 +203,7 @@ bool StyleManager::saveStyleSheetOrder()
     keys.reserve(m_orderedStyleSheets.size());
     for (const std::shared_ptr<StyleSheet> &sheet : std::as_const(m_orderedStyleSheets))
         keys.append(sheet->styleKeyName());
-    const QByteArray data = stringArrayPropertyList(keys);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeStringArrayPropertyList(path, keys);
 }
 
 bool StyleManager::moveStyleSheetFromIndex(qsizetype from, qsizetype to)
@@ -334,7 +272,7 @@ bool StyleManager::exportSystemStyleSheets(const QString &path)
     else
         defaults.removeObjectForKey(StyleSheetOptionsUseClassicStylesKey);
 
-    ByteArrayWriter writer;
+    XmlByteArrayWriter writer;
     document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))

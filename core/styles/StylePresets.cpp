@@ -1,5 +1,6 @@
 #include "core/styles/StylePresets.h"
 
+#include "core/formats/XmlElementUtils.h"
 #include "core/model/AppPaths.h"
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/NamedColors.h"
@@ -28,15 +29,6 @@ std::unique_ptr<TextStylePresets> sharedTextStylePresets;
 std::unique_ptr<NodeStylePresets> sharedNodeStylePresets;
 std::unique_ptr<RelationStylePresets> sharedRelationStylePresets;
 std::unique_ptr<NodeGroupStylePresets> sharedNodeGroupStylePresets;
-
-struct ByteArrayWriter : pugi::xml_writer
-{
-    QByteArray bytes;
-    void write(const void *data, size_t size) override
-    {
-        bytes.append(static_cast<const char *>(data), qsizetype(size));
-    }
-};
 
 } // namespace
 
@@ -143,7 +135,7 @@ bool StylePresets::saveToFile()
     pugi::xml_node root = document.append_child(RootElementName);
     for (const std::shared_ptr<StylePreset> &preset : std::as_const(m_presets))
         preset->writeToElement(root.append_child(PresetElementName));
-    ByteArrayWriter writer;
+    XmlByteArrayWriter writer;
     document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
 
     if (m_fileName.isEmpty())
