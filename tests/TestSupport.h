@@ -17,6 +17,12 @@ inline QString fixturePath(const QString &name)
     return QString::fromLocal8Bit(root) + QLatin1Char('/') + name;
 }
 
+// Names the cases of a parameterised suite by their position, so that case names never depend
+// on the bytes of the parameter.
+inline constexpr auto caseIndexName = [](const auto &info) {
+    return "case" + std::to_string(info.index);
+};
+
 // Switches the C and Qt default locales to German (decimal comma) for one scope, to prove that
 // file forms of numbers ignore the locale.
 class GermanLocale

@@ -4,6 +4,8 @@
 #include "core/layout/RelationPath.h"
 #include "core/styles/RelationStyle.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -158,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Directions, CrossLinkDirectionTest,
                                          DirectionCase {2, 2, {-40, 0}, {240, 100}},
                                          DirectionCase {3, 3, {0, 40.1}, {200, 59.9}},
                                          DirectionCase {4, 4, {0, -40}, {200, 140}},
-                                         DirectionCase {9, 9, {0, 0}, {200, 100}}));
+                                         DirectionCase {9, 9, {0, 0}, {200, 100}}),
+                         caseIndexName);
 
 TEST(CrossLinkTest, HierarchyLinkStartsAtTheLeadOut)
 {

@@ -6,6 +6,8 @@
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/RelationStyle.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TaperCase {penTapered, 3.5, 2, relationPathStraight, 6, 3.5},
                     TaperCase {penTapered, 3, 2, relationPathOrtho, 0, 3},
                     TaperCase {penAutoTapered, 2, 1, relationPathRounded, 0, 2},
-                    TaperCase {penSolidThick, 2, 1, relationPathBezier, 0, 2}));
+                    TaperCase {penSolidThick, 2, 1, relationPathBezier, 0, 2}),
+    caseIndexName);
 
 TEST(MindMapRelationTest, TaperOnCentralThemeDependsOnItsLayoutWhenInherited)
 {

@@ -8,6 +8,8 @@
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/RelationStyle.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                         aboutCentre(60 * cCloudShapeWidthFactor, 80 * cCloudShapeHeightFactor)},
                     OutlineCase {groupBorderHull, 2, aboutCentre(64, 84)},
                     OutlineCase {groupBorderCloudHull, 0, aboutCentre(60, 80)},
-                    OutlineCase {99, 0, aboutCentre(60, 80)}));
+                    OutlineCase {99, 0, aboutCentre(60, 80)}),
+    caseIndexName);
 
 TEST(NodeGroupTest, MembershipReportsOnlyChanges)
 {
