@@ -3,6 +3,9 @@ list(APPEND ORVELLA_CORE_SOURCES
     formats/DataUtils.cpp
     formats/MindMapFormatDetector.cpp
     formats/MindMapFormats.cpp
+    formats/MindMapProvider.cpp
+    formats/MindMapProviders.cpp
+    formats/MindMapStorage.cpp
     formats/OvmxArchiveReader.cpp
     formats/OvmxArchiveWriter.cpp
     formats/OvmxMindMapReader.cpp

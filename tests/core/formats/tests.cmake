@@ -2,6 +2,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/formats/DataUtilsTest.cpp
     core/formats/MindMapFormatDetectorTest.cpp
     core/formats/MindMapFormatsTest.cpp
+    core/formats/MindMapStorageTest.cpp
     core/formats/OvmxArchiveReaderTest.cpp
     core/formats/OvmxArchiveWriterTest.cpp
     core/formats/StyleElementsTest.cpp

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class CustomImageStore;
+class MapSlide;
+class MindMap;
+class MindMapProvider;
+class MindMapStorage;
+
+// Told by a storage about changes it did not make and about being dropped (the editor document).
+class MindMapStorageDelegate
+{
+public:
+    virtual ~MindMapStorageDelegate() = default;
+    virtual void externallyChanged(MindMapStorage *storage) { (void)storage; }
+    virtual void dropStorage(MindMapStorage *storage) { (void)storage; }
+};
+
+// Where one open map lives: it hands the map its working files and takes the map and its slides
+// back on commit. Made by a provider, which owns it until it is disposed.
+class MindMapStorage : public std::enable_shared_from_this<MindMapStorage>
+{
+public:
+    virtual ~MindMapStorage();
+    MindMapStorage(const MindMapStorage &) = delete;
+    MindMapStorage &operator=(const MindMapStorage &) = delete;
+
+    // Makes a storage of a concrete class and registers it with its provider, which keeps it.
+    template <typename T, typename... Args>
+    static std::shared_ptr<T> create(MindMapProvider *provider, const QString &id, Args &&...args)
+    {
+        std::shared_ptr<T> storage(new T(provider, id, std::forward<Args>(args)...));
+        storage->registerWithProvider();
+        return storage;
+    }
+
+    virtual QString guid() const;
+    virtual QString title() const;
+    QString providerId() const;
+    bool isEqual(const MindMapProvider *provider, const QString &id) const;
+    virtual std::shared_ptr<CustomImageStore> imageStore() const;
+    void changeId(const QString &newId);
+    virtual void open();
+    virtual void close();
+    void dispose();
+    virtual void reopen();
+    void dropReferences();
+    void externallyChanged();
+    virtual bool commitMindMap(MindMap *mindMap, const QList<std::shared_ptr<MapSlide>> &slides,
+                               Error *error = nullptr);
+    virtual QString mindMapFileUrl() const;
+    virtual QString getSlidesFileUrl() const;
+    virtual QByteArray getMindMapExportData() const;
+    QString expandCloudLink(const QString &link) const;
+    QString makeCloudLinkRelative(const QString &path) const;
+
+    // Document links are paths of maps relative to the map holding the link; "." is the map itself.
+    static QString expandCloudLinkRelativeTo(const QString &link, const QString &mindMapId);
+    static QString makeCloudLinkRelativeToCloudDirectory(const QString &path, const QString &folder,
+                                                         const MindMapProvider *provider);
+
+    MindMapProvider *provider() const { return m_provider; }
+    const QString &id() const { return m_id; }
+    bool isOpen() const { return m_isOpen; }
+    MindMapStorageDelegate *delegate() const { return m_delegate; }
+    void setDelegate(MindMapStorageDelegate *delegate) { m_delegate = delegate; }
+
+protected:
+    MindMapStorage(MindMapProvider *provider, const QString &id);
+
+private:
+    void registerWithProvider();
+
+    MindMapProvider *m_provider = nullptr;
+    QString m_id;
+    bool m_isOpen = false;
+    MindMapStorageDelegate *m_delegate = nullptr;
+};
