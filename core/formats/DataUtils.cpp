@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -116,4 +117,18 @@ QString md5OfFile(const QString &path)
         hash.addData(QByteArrayView(buffer.constData(), read));
     }
     return stringByHexEncoding(hash.result());
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &data)
+{
+    if (path.isEmpty() || data.isNull())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }

@@ -30,6 +30,10 @@ bool isZipFile(const QString &path);
 // first, so the first byte of every group of four is below 128.
 QByteArray randomDataWithLength(qsizetype count);
 
+// Replaces the file in one step: a failed write leaves the previous file as it was. False for an
+// empty path, null data or any failure.
+bool writeFileAtomically(const QString &path, const QByteArray &data);
+
 // Upper-case hexadecimal MD5 of a file's contents, read in chunks; null when the file cannot be
 // read.
 QString md5OfFile(const QString &path);

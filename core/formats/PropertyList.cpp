@@ -1,9 +1,9 @@
 #include "core/formats/PropertyList.h"
 
+#include "core/formats/DataUtils.h"
 #include "core/formats/XmlElementUtils.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 
@@ -53,13 +53,5 @@ bool writeStringArrayPropertyList(const QString &path, const QStringList &string
 {
     if (path.isEmpty())
         return false;
-    const QByteArray data = stringArrayPropertyList(strings);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(path, stringArrayPropertyList(strings));
 }

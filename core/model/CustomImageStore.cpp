@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -42,20 +41,6 @@ SharedStores &sharedStores()
 {
     static SharedStores stores;
     return stores;
-}
-
-bool writeFileAtomically(const QString &path, const QByteArray &data)
-{
-    if (path.isEmpty() || data.isNull())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 qint64 roundedSide(double side)

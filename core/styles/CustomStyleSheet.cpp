@@ -4,6 +4,7 @@
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/StringUtils.h"
 #include "core/formats/ValueForms.h"
+#include "core/formats/DataUtils.h"
 #include "core/formats/XmlElementUtils.h"
 #include "core/styles/CustomColorScheme.h"
 #include "core/styles/NamedColors.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -324,14 +324,7 @@ bool CustomStyleSheet::saveToFile()
     XmlByteArrayWriter writer;
     document.save(writer, "\t", pugi::format_indent | pugi::format_write_bom, pugi::encoding_utf8);
 
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(writer.bytes) != writer.bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
+    if (!writeFileAtomically(m_fileName, writer.bytes))
         return false;
     StyleManager::styleManager().styleChanged(this);
     return true;

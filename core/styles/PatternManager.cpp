@@ -3,17 +3,15 @@
 #include "core/formats/DataUtils.h"
 #include "core/formats/StringUtils.h"
 #include "core/model/AppPaths.h"
+#include "core/model/PictureUtils.h"
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/PatternImages.h"
 #include "core/styles/PatternInfo.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
@@ -63,18 +61,6 @@ QImage loadImageFile(const QString &path)
 {
     QImageReader reader(path);
     return reader.read();
-}
-
-QByteArray encodePng(const QImage &image)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return {};
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        return {};
-    return data;
 }
 
 } // namespace
@@ -195,11 +181,7 @@ void PatternManager::savePatternsOrder() const
     keys.reserve(m_patterns.size());
     for (const std::shared_ptr<PatternInfo> &pattern : m_patterns)
         keys.append(pattern->key());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(keys.join(QLatin1Char('\n')).toUtf8());
-    file.commit();
+    writeFileAtomically(path, keys.join(QLatin1Char('\n')).toUtf8());
 }
 
 QString PatternManager::patternsOrderFilePath() const
@@ -263,7 +245,7 @@ std::shared_ptr<PatternInfo> PatternManager::addCustomPatternWithImage(const QIm
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawImage(0, 0, image);
     }
-    const QByteArray png = encodePng(canvas);
+    const QByteArray png = pngData(canvas);
     if (png.isEmpty())
         return nullptr;
     const QString name = QString::fromLatin1(SHA1(png).toHex());
@@ -273,8 +255,7 @@ std::shared_ptr<PatternInfo> PatternManager::addCustomPatternWithImage(const QIm
     const QString path = QDir(directory).filePath(name + PngSuffix);
     if (QFile::exists(path))
         return nullptr;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
+    if (!writeFileAtomically(path, png))
         return nullptr;
 
     std::shared_ptr<PatternInfo> pattern

@@ -1,5 +1,6 @@
 #include "core/styles/StylePresets.h"
 
+#include "core/formats/DataUtils.h"
 #include "core/formats/XmlElementUtils.h"
 #include "core/model/AppPaths.h"
 #include "core/styles/KDColorScheme.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 
@@ -140,14 +140,7 @@ bool StylePresets::saveToFile()
 
     if (m_fileName.isEmpty())
         return false;
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(writer.bytes) != writer.bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(m_fileName, writer.bytes);
 }
 
 // Labels.
