@@ -1,6 +1,8 @@
 #include "core/model/DiagramLink.h"
 
 #include "core/formats/StringUtils.h"
+#include "core/model/CustomIcon.h"
+#include "core/model/LinkIcon.h"
 #include "core/model/MindMapNode.h"
 
 #include <QFileInfo>
@@ -33,29 +35,38 @@ void DiagramLink::updateStatus()
     default:
         break;
     }
-    const QString previousMark = m_iconName;
+    const QSizeF previousSize = m_icon ? m_icon->size() : QSizeF(0, 0);
     updateIcon();
-    if (m_node && (wasValid != m_isValid || previousMark != m_iconName))
-        m_node->nodeIconChanged(nullptr);
+    if (m_node && (wasValid != m_isValid || m_icon->size() != previousSize))
+        m_node->nodeIconChanged(m_icon.get());
 }
 
 void DiagramLink::updateIcon()
 {
     if (!m_isValid) {
-        m_iconName = QStringLiteral("link_invalid_32");
+        m_icon = LinkIcon::create(QStringLiteral("link_invalid_32"));
     } else if (m_linkType == LinkTypePhoneContact || m_linkType == LinkTypeEmailContact) {
-        m_iconName = m_imageHash.isEmpty() ? QStringLiteral("ic8_96_id_card")
-                                           : QLatin1Char('#') + m_imageHash;
+        // The contact's picture comes from the map's store through the topic.
+        if (m_imageHash.isEmpty())
+            m_icon = LinkIcon::create(QStringLiteral("ic8_96_id_card"));
+        else
+            m_icon = CustomIcon::create(m_node, QLatin1String(CustomIconNamePrefix) + m_imageHash,
+                                        QSizeF(3, 0));
     } else {
-        m_iconName = QStringLiteral("link_32");
+        m_icon = LinkIcon::create(QStringLiteral("link_32"));
     }
+}
+
+NodeIcon *DiagramLink::icon()
+{
+    if (!m_icon)
+        updateIcon();
+    return m_icon.get();
 }
 
 QString DiagramLink::iconName()
 {
-    if (m_iconName.isEmpty())
-        updateIcon();
-    return m_iconName;
+    return icon()->imageName();
 }
 
 void DiagramLink::assign(const DiagramLink *other)

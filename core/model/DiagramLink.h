@@ -3,7 +3,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 class MindMapNode;
+class NodeIcon;
 
 // A topic's hyperlink. The topic owns it; the back-pointer is weak.
 class DiagramLink
@@ -45,8 +48,11 @@ public:
     // A reachable file for local or host-less strings, else the parsed URL; empty for nothing.
     static QUrl resolveURLString(const QString &string);
 
-    // Name of the mark drawn beside the topic's text: a link picture, or "#" and the contact's
-    // picture hash.
+    // The mark drawn beside the topic's text, made on first request: a link picture, or the
+    // contact's picture.
+    NodeIcon *icon();
+    void setIcon(const std::shared_ptr<NodeIcon> &icon) { m_icon = icon; }
+    // The mark's name: a link picture's, or "#" and the contact's picture hash.
     QString iconName();
     void updateIcon();
 
@@ -67,7 +73,7 @@ public:
 
 private:
     MindMapNode *m_node = nullptr;
-    QString m_iconName;
+    std::shared_ptr<NodeIcon> m_icon;
     bool m_isValid = false;
     qint32 m_linkType = LinkTypeLocalMap;
     QString m_linkID = QStringLiteral("");

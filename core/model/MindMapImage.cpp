@@ -3,6 +3,7 @@
 #include "core/formats/ValueForms.h"
 #include "core/model/CompositeElement.h"
 #include "core/model/CustomImageStore.h"
+#include "core/model/ImageSource.h"
 #include "core/model/MindMap.h"
 #include "core/model/PictureConstants.h"
 #include "platform/foundation/Localized.h"
@@ -216,6 +217,13 @@ void MindMapImage::setClipping(quint64 clipping)
     updateDeviceSize();
     if (CompositeElement *owner = container())
         owner->containedElementChanged(this);
+}
+
+void MindMapImage::setImageSource(const ImageSource *source)
+{
+    if (source == m_imageSource.get())
+        return;
+    m_imageSource = source ? std::make_shared<ImageSource>(*source) : nullptr;
 }
 
 void MindMapImage::collectReferencedImages(QSet<QString> &hashes) const

@@ -5,6 +5,10 @@
 #include <QImage>
 #include <QSizeF>
 
+#include <memory>
+
+class ImageSource;
+
 // A floating picture carried by a topic or a line. It refers to its pictures in the map's image
 // store by hash only.
 class MindMapImage final : public ContainedElement
@@ -37,6 +41,8 @@ public:
     bool shouldShowUnlockTool() const;
     bool hasFullSizeView() const;
     void setClipping(quint64 clipping);
+    // Keeps a copy; null clears it. Nobody is told.
+    void setImageSource(const ImageSource *source);
     void collectReferencedImages(QSet<QString> &hashes) const override;
     bool isEditing() const override { return m_isEditing; }
     void setIsEditing(bool editing) { m_isEditing = editing; }
@@ -50,6 +56,7 @@ public:
     quint64 clipping() const { return m_clipping; }
     QPointF clipOffset() const { return m_clipOffset; }
     const QImage &image() const { return m_image; }
+    ImageSource *imageSource() const { return m_imageSource.get(); }
 
 private:
     explicit MindMapImage(CompositeElement *container);
@@ -65,6 +72,7 @@ private:
     quint64 m_clipping = 0;
     QImage m_image;
     QPointF m_clipOffset;
+    std::shared_ptr<ImageSource> m_imageSource;
 };
 
 // True, with the hash, when the link points into the map's image store.

@@ -11,6 +11,9 @@
 #include "core/styles/RichTextSpanParser.h"
 #include "core/styles/StyleSheet.h"
 
+#include <QCollator>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -70,6 +73,7 @@ void MindMapNode::detachForTeardown()
         child->m_parent = nullptr;
     m_children.clear();
     m_parent = nullptr;
+    ++s_parentGeneration;
 }
 
 void MindMapNode::loaded()
@@ -136,6 +140,7 @@ void MindMapNode::insertChildNode(MindMapNode *child)
         child->m_parent->removeChildNode(child);
     m_children.append(child);
     child->m_parent = this;
+    ++s_parentGeneration;
     hierarchyChanged();
 }
 
@@ -145,6 +150,7 @@ void MindMapNode::removeChildNode(MindMapNode *child)
     if (index == NotFound)
         return;
     child->m_parent = nullptr;
+    ++s_parentGeneration;
     m_children.removeAt(index);
     if (m_children.isEmpty()) {
         m_collapsed = false;
@@ -161,6 +167,27 @@ void MindMapNode::moveChildFromIndex(qsizetype from, qsizetype to)
     hierarchyChanged();
 }
 
+void MindMapNode::sortChildren()
+{
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QList<std::pair<QString, MindMapNode *>> keyed;
+    keyed.reserve(m_children.size());
+    for (MindMapNode *child : std::as_const(m_children)) {
+        // The displayed text of a topic whose text changed is built by validation.
+        if (child->m_updateState & NodeUpdateText)
+            child->validateNodeState();
+        keyed.append({child->displayText().string(), child});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&collator](const auto &a, const auto &b) {
+        return collator.compare(a.first, b.first) < 0;
+    });
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        m_children[i] = keyed.at(i).second;
+    hierarchyChanged();
+}
+
 MindMapNode *MindMapNode::getRootNode()
 {
     MindMapNode *node = this;
@@ -169,12 +196,27 @@ MindMapNode *MindMapNode::getRootNode()
     return node;
 }
 
+quint64 MindMapNode::s_parentGeneration = 1;
+
 qsizetype MindMapNode::nodeLevel() const
 {
-    qsizetype level = 0;
-    for (const MindMapNode *up = m_parent; up; up = up->m_parent)
+    // Up to the nearest topic whose level is known, then the levels are filled in on the way
+    // back down: a walk over a whole deep branch costs its length once, not its length squared.
+    QList<const MindMapNode *> unknown;
+    qsizetype level = -1;
+    for (const MindMapNode *node = this; node; node = node->m_parent) {
+        if (node->m_cachedLevelGeneration == s_parentGeneration) {
+            level = node->m_cachedLevel;
+            break;
+        }
+        unknown.append(node);
+    }
+    for (qsizetype index = unknown.size() - 1; index >= 0; --index) {
         ++level;
-    return level;
+        unknown.at(index)->m_cachedLevel = level;
+        unknown.at(index)->m_cachedLevelGeneration = s_parentGeneration;
+    }
+    return m_cachedLevel;
 }
 
 namespace {

@@ -70,15 +70,7 @@ QPointF MindMap::center() const
 {
     if (m_nodes.isEmpty())
         return {400, 400};
-    // Until topics measure themselves, their locations stand for the area the map shows.
-    QPointF low = m_nodes.constFirst()->location();
-    QPointF high = low;
-    for (const auto &node : m_nodes) {
-        const QPointF point = node->location();
-        low = {std::min(low.x(), point.x()), std::min(low.y(), point.y())};
-        high = {std::max(high.x(), point.x()), std::max(high.y(), point.y())};
-    }
-    return (low + high) / 2;
+    return getVisualArea(true).center();
 }
 
 MindMapNode *MindMap::internalAddCentralTheme(const QString &text)
@@ -287,6 +279,7 @@ void MindMap::nodeDeletedInBranch(MindMapNode *node, bool parentGoesToo)
         else
             siblings.removeOne(node);
         node->m_parent = nullptr;
+        ++MindMapNode::s_parentGeneration;
     } else {
         node->linkToParent(nullptr);
     }

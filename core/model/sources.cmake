@@ -4,14 +4,18 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/CompositeElement.cpp
     model/ContainedElement.cpp
     model/CrossLink.cpp
+    model/CustomIcon.cpp
     model/CustomImageSettings.cpp
     model/CustomImageStore.cpp
     model/DiagramLink.cpp
     model/DocumentInformation.cpp
     model/EditorInterface.cpp
     model/EditorWindowServices.cpp
+    model/EmbeddedImage.cpp
     model/FeedbackCenter.cpp
+    model/IconContainer.cpp
     model/ImageSource.cpp
+    model/LinkIcon.cpp
     model/MapSlide.cpp
     model/MapSlideAutoFocusser.cpp
     model/MapSlides.cpp
@@ -20,6 +24,10 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/MindMapElement.cpp
     model/MindMapImage.cpp
     model/MindMapNode.cpp
+    model/MindMapNodeAttachments.cpp
+    model/MindMapNodeGeometry.cpp
+    model/MindMapNodeMeasure.cpp
+    model/MindMapNodeText.cpp
     model/MindMapRelation.cpp
     model/MindMapSelection.cpp
     model/MindMapStructure.cpp
@@ -28,9 +36,12 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/ModelDialogs.cpp
     model/NodeCheckBox.cpp
     model/NodeGroup.cpp
+    model/NodeIcon.cpp
     model/NodeReference.cpp
+    model/NodeTextMeasurer.cpp
     model/ParentRelation.cpp
     model/PictureUtils.cpp
+    model/StockIcon.cpp
     model/StockIconPictures.cpp
     model/StockIcons.cpp
 )

@@ -1,6 +1,8 @@
 #include "ModelFakes.h"
 
+#include "core/model/CustomIcon.h"
 #include "core/model/DiagramLink.h"
+#include "core/model/LinkIcon.h"
 
 #include <QTemporaryDir>
 
@@ -119,6 +121,32 @@ TEST(DiagramLinkTest, ResolveUrlString)
     EXPECT_EQ(DiagramLink::resolveURLString(QStringLiteral("https://example.org/a?b=c")),
               QUrl(QStringLiteral("https://example.org/a?b=c")));
     EXPECT_TRUE(DiagramLink::resolveURLString(QString()).isEmpty());
+}
+
+TEST(DiagramLinkTest, MarkIsALinkPictureOrTheContactsPicture)
+{
+    DiagramLink link(nullptr);
+    // Made on first request.
+    ASSERT_NE(link.icon(), nullptr);
+    EXPECT_EQ(link.icon(), link.icon());
+    link.linkToURL("https://example.org");
+    EXPECT_NE(dynamic_cast<LinkIcon *>(link.icon()), nullptr);
+    EXPECT_EQ(link.icon()->size(), QSizeF(16, 16));
+    link.linkToPhoneContact("c", "");
+    EXPECT_EQ(link.icon()->imageName(), QStringLiteral("ic8_96_id_card"));
+    EXPECT_EQ(link.icon()->size(), QSizeF(48, 48));
+
+    // A contact's picture comes from the topic's map, with room left and right.
+    MindMap map;
+    MindMapNode *node = map.addMindMapNodeAsChild(nullptr, {});
+    DiagramLink contact(node);
+    contact.linkToEmailContact("c", "face");
+    const auto *picture = dynamic_cast<CustomIcon *>(contact.icon());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->imageHash(), QStringLiteral("face"));
+    EXPECT_EQ(picture->node(), node);
+    EXPECT_EQ(picture->hMargin(), 3);
+    EXPECT_EQ(picture->vMargin(), 0);
 }
 
 TEST(DiagramLinkTest, TopicHearsOnlyRealMarkChanges)

@@ -146,7 +146,8 @@ TEST(MindMapElementTest, MovingAContainedElementBetweenContainers)
     EXPECT_EQ(label->container(), second);
     EXPECT_FALSE(first->hasContainedElements());
     EXPECT_EQ(label->indexInContainer(), 1);
-    EXPECT_EQ(label->relLocation(), QPointF());
+    // The new topic places it centred above itself, 5 points away.
+    EXPECT_EQ(label->relLocation(), QPointF(0, -((10 + second->size().height()) / 2 + 5)));
     EXPECT_EQ(label->validations, 1);
 }
 

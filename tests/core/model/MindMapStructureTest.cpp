@@ -142,6 +142,7 @@ TEST(MindMapStructureTest, ReparentingWithinADeepChain)
 
     EXPECT_TRUE(map.reconnectNode(deepest, root, 0));
     EXPECT_EQ(root->children(), (QList<MindMapNode *> {deepest, chain.at(1)}));
+    EXPECT_EQ(deepest->nodeLevel(), 1);
     EXPECT_EQ(map.undoManager()->undoCount(), 2);
 
     map.removeMindMapNode(middle);

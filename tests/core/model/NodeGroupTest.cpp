@@ -18,6 +18,8 @@ namespace {
 MindMapNode *boxTopic(MindMap &map, MindMapNode *parent, QPointF at, QSizeF size)
 {
     MindMapNode *node = map.addMindMapNodeAsChild(parent, at);
+    // The unmeasured topic's outline is stretched to exactly the label's box.
+    node->stretchToSize(size);
     auto label = std::make_shared<FakeContained>(node, ElementTypeText, false, size);
     FakeContained *raw = label.get();
     node->addContainedElement(std::move(label));

@@ -17,11 +17,17 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/model/MindMapImageTest.cpp
     core/model/MindMapTextTest.cpp
     core/model/MindMapNodeTest.cpp
+    core/model/MindMapNodeGeometryTest.cpp
+    core/model/MindMapNodeMeasureTest.cpp
+    core/model/MindMapNodeTextTest.cpp
     core/model/MindMapSelectionTest.cpp
     core/model/MindMapStructureTest.cpp
     core/model/MindMapStyleBindingTest.cpp
     core/model/MindMapTest.cpp
     core/model/NodeCheckBoxTest.cpp
+    core/model/IconContainerTest.cpp
+    core/model/MindMapNodeAttachmentsTest.cpp
+    core/model/NodeIconTest.cpp
     core/model/NodeReferenceTest.cpp
     core/model/SlidesTest.cpp
 )
