@@ -113,10 +113,6 @@ bool readLevels(Leveled &leveled, pugi::xml_node element, Read read)
 
 } // namespace
 
-OvmxMindMapReader::OvmxMindMapReader(MindMap *mindMap)
-    : m_mindMap(mindMap)
-{ }
-
 bool OvmxMindMapReader::readNodeStyle(NodeStyle *style, pugi::xml_node root,
                                       const char *styleTagName)
 {

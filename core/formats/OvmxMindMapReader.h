@@ -1,9 +1,23 @@
 #pragma once
 
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
 #include <pugixml.hpp>
 
+#include <memory>
+
+class CompositeElement;
+class Error;
 class LeveledMindMapStyle;
 class MindMap;
+class MindMapImage;
+class MindMapNode;
+class MindMapRelation;
+class MindMapText;
+class SelectionParcel;
+class StyleSheet;
 class MindMapStyle;
 class MindMapStyleBase;
 class NodeGroupStyle;
@@ -12,14 +26,65 @@ class RelationStyle;
 class TextStyle;
 
 // Reads native XML documents into a map. Reading is lenient: unknown elements and attributes are
-// ignored and missing or unreadable values keep their defaults.
+// ignored and missing or unreadable values keep their defaults. The reader adds to the map and
+// never empties it. One reader serves one operation.
 class OvmxMindMapReader
 {
 public:
     // A reader without a map cannot resolve custom background patterns from an image store.
-    OvmxMindMapReader() = default;
+    OvmxMindMapReader();
     // Not owned.
     explicit OvmxMindMapReader(MindMap *mindMap);
+    ~OvmxMindMapReader();
+    OvmxMindMapReader(const OvmxMindMapReader &) = delete;
+    OvmxMindMapReader &operator=(const OvmxMindMapReader &) = delete;
+
+    // True when the document was read. Data that is not XML hands the parser's error back; a
+    // wrong root or a missing "mindmap" answers false without an error.
+    static bool readMindMap(MindMap *mindMap, const QByteArray &data, Error *error = nullptr);
+    // Undo and redo: the map has been emptied and is in loading state 2.
+    static void loadMindMap(MindMap *mindMap, const QByteArray &undoState);
+    // Pastes the native fragment of the general pasteboard; true when something was pasted or
+    // the fragment was empty.
+    static bool pasteFromClipboard(MindMap *mindMap, bool asCentralTheme, Error *error = nullptr);
+
+    bool readMindMapFromData(const QByteArray &data, Error *error = nullptr);
+    // Generator, its version and the document version from the root element.
+    void readDocumentProperties(pugi::xml_node root);
+    // The "meta" child of "mindmap"; nothing changes without it.
+    void readMetaData(pugi::xml_node mindmap);
+    // The map style from "style" of "meta".
+    void readMapStyle(pugi::xml_node styleElement);
+    // "topics" of "mindmap" or of a pasted "selection".
+    void readNodes(pugi::xml_node parent);
+    void readCrossLinks(pugi::xml_node parent);
+    void readNodeGroups(pugi::xml_node parent);
+    void readCustomRelationPath(MindMapRelation *relation, pugi::xml_node relationElement);
+    // Null when the element names no picture.
+    MindMapImage *readCustomImage(pugi::xml_node element, CompositeElement *container);
+    MindMapText *readText(pugi::xml_node element, CompositeElement *container);
+    // True when the owner element has "children".
+    bool readContainedElements(pugi::xml_node element, CompositeElement *container);
+    // The sheet embedded in "mindmap", settled against the registered ones; null without one.
+    std::shared_ptr<StyleSheet> loadCustomStyleSheet(pugi::xml_node mindmap);
+    void readSelectionState(pugi::xml_node selection);
+    // Selects the recorded element when it is found.
+    void restoreSelection();
+    void mergeReferencedImagesFromClipboard();
+    bool internalPasteFromClipboard(bool asCentralTheme, Error *error = nullptr);
+    bool internalPasteNodes(pugi::xml_node selection, bool asCentralTheme, Error *error = nullptr);
+    bool internalPasteImages(pugi::xml_node selection, Error *error = nullptr);
+    bool internalPasteTexts(pugi::xml_node selection, Error *error = nullptr);
+    void setGeneratorVersion(const QString &version) { m_generatorVersion = version; }
+
+    const QSet<QString> &referencedImages() const { return m_referencedImages; }
+    const std::shared_ptr<SelectionParcel> &selectionState() const { return m_selectionState; }
+    qint64 mainCentralThemeId() const { return m_mainCentralThemeId; }
+    qint64 documentVersion() const { return m_documentVersion; }
+    qint32 generator() const { return m_generator; }
+    QString generatorVersion() const { return m_generatorVersion; }
+    double documentScaleFactor() const { return m_documentScaleFactor; }
+    bool isPasting() const { return m_isPasting; }
 
     // Style elements without a map (presets, style-sheet files).
 
@@ -45,6 +110,25 @@ public:
 
 private:
     void readStyleSheetElement(LeveledMindMapStyle *styleSheet, pugi::xml_node element) const;
+    // The loaded topics' ids, for the lookups of one document or fragment.
+    class NodeTable;
+    MindMapNode *readNode(pugi::xml_node topic);
+    void readNodeLayout(MindMapNode *node, pugi::xml_node topic);
+    void readNodeCheckbox(MindMapNode *node, pugi::xml_node topic);
+    void readNodeIcons(MindMapNode *node, pugi::xml_node topic);
+    void readEmbeddedImage(MindMapNode *node, pugi::xml_node topic);
+    void readNodeLink(MindMapNode *node, pugi::xml_node topic);
+    void setMapAutoNumbering(qint32 style, bool rollUp);
 
     MindMap *m_mindMap = nullptr;
+    std::unique_ptr<pugi::xml_document> m_document;
+    QSet<QString> m_referencedImages;
+    std::shared_ptr<SelectionParcel> m_selectionState;
+    qint64 m_mainCentralThemeId = -1;
+    qint64 m_documentVersion = -1;
+    qint32 m_generator = 0;
+    QString m_generatorVersion;
+    double m_documentScaleFactor = 1.0;
+    bool m_isPasting = false;
+    std::unique_ptr<NodeTable> m_nodeTable;
 };

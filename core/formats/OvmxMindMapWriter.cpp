@@ -157,23 +157,25 @@ void OvmxMindMapWriter::writeMapStyleAttributes(pugi::xml_node element,
     if (!style || !element || style->customizedProps() == 0)
         return;
     pugi::xml_node mindmap = element.append_child("mindmap");
+    // Stored values: the getters fill in defaults (white for no colour) and, for style sheets,
+    // the colour scheme's background.
     if (style->isPropCustomized(MindMapStylePropConnectionStyle)) {
         addStringAttribute(mindmap, "connection-style",
-                           connectionStyleToString(style->connectionStyle()));
+                           connectionStyleToString(style->storedConnectionStyle()));
         addBoolAttribute(mindmap, "natural-paths",
-                         style->connectionStyle() == connectionStyleBaseline);
+                         style->storedConnectionStyle() == connectionStyleBaseline);
     }
     if (style->isPropCustomized(MindMapStylePropBackgroundColor))
-        setColor(mindmap, style->backgroundColor(), "backgroundcolor");
+        setColor(mindmap, style->storedBackgroundColor(), "backgroundcolor");
     if (style->isPropCustomized(MindMapStylePropBackgroundPattern)) {
-        const std::shared_ptr<PatternInfo> pattern = style->backgroundPattern();
+        const std::shared_ptr<PatternInfo> &pattern = style->storedBackgroundPattern();
         addStringAttribute(mindmap, "background-pattern",
                            pattern ? pattern->key() : QStringLiteral("nil"));
     }
     if (style->isPropCustomized(MindMapStylePropCheckboxColor))
-        setColor(mindmap, style->checkboxColor(), "checkbox-color");
+        setColor(mindmap, style->storedCheckboxColor(), "checkbox-color");
     if (style->isPropCustomized(MindMapStylePropNoteIndicatorColor))
-        setColor(mindmap, style->noteIndicatorColor(), "note-indicator-color");
+        setColor(mindmap, style->storedNoteIndicatorColor(), "note-indicator-color");
 }
 
 void OvmxMindMapWriter::writeMindMapStyle(const MindMapStyle *style, pugi::xml_node element)

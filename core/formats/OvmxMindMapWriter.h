@@ -1,19 +1,84 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
 #include <pugixml.hpp>
 
+class CompositeElement;
+class Error;
 class LeveledMindMapStyle;
+class MindMap;
+class MindMapImage;
+class MindMapNode;
+class MindMapRelation;
 class MindMapStyle;
 class MindMapStyleBase;
+class MindMapText;
+class NodeGroup;
 class NodeGroupStyle;
 class NodeStyle;
 class RelationStyle;
 class TextStyle;
 
-// Writes maps as native XML documents.
+// Name of the native document's root element.
+inline constexpr char cOrvellaRootTagName[] = "orvella-mindmaps";
+// The document version this system writes.
+inline constexpr qint64 lastOvmxDocumentVersion = 3;
+// The generator type this system writes.
+inline constexpr qint64 DefaultOSXGeneratorType = 2;
+// Pasteboard types of copied map fragments and of the style-sheet key that travels with them.
+inline constexpr char MindMapPasteboardType[] = "Orvella MindMap type";
+inline constexpr char StyleSheetRefPasteboardType[] = "Orvella.StyleSheet.KeyName";
+
+// Writes maps as native XML documents. A writer object serves one operation on one map.
 class OvmxMindMapWriter
 {
 public:
+    // The map is not owned and must outlive the writer.
+    explicit OvmxMindMapWriter(MindMap *mindMap);
+
+    // The whole document, indented, with the byte-order mark. Never fails.
+    static QByteArray writeMindMap(MindMap *mindMap, Error *error = nullptr);
+    // Exactly the saved form, so that undo reloads through the ordinary reader.
+    static QByteArray captureUndoState(MindMap *mindMap);
+    // The selection as a fragment, its plain text and the sheet key on the general pasteboard;
+    // the pictures it refers to go to the clipboard image store.
+    static void copySelectionToClipboard(MindMap *mindMap);
+    // The focused picture as the pasteboard's only content; nothing without one.
+    static void copyImageToClipboard(MindMap *mindMap);
+    // The template of a new map: only "meta" with the identity and the "new-map" request.
+    static QByteArray getEmptyMindMapData(const QString &guid, const QString &defaultTheme);
+    // Declaration, document type and the root with version and generator.
+    static void createOvmxDocument(pugi::xml_document &document);
+
+    QByteArray writeMindMap();
+    void copySelectionToClipboard();
+    void copyImageToClipboard();
+
+    void buildNodeIndexMap();
+    // -1 for none and for a topic that is not written.
+    qint64 indexOfNode(const MindMapNode *node) const;
+    void writeMetaData(pugi::xml_node root);
+    void writeSelectedElement(pugi::xml_node root);
+    void writeMapStyle(pugi::xml_node root);
+    void writeNodes(pugi::xml_node root);
+    void writeParentRelation(pugi::xml_node root, MindMapNode *node);
+    void writeCrossLinks(pugi::xml_node root);
+    void writeRelationCustomPath(const MindMapRelation *relation, pugi::xml_node relationElement);
+    void writeCustomImage(pugi::xml_node root, MindMapImage *image);
+    void writeText(pugi::xml_node root, MindMapText *text);
+    void writeContainedElements(pugi::xml_node root, CompositeElement *container);
+    void writeNodeGroups(pugi::xml_node root);
+    bool isGroupStored(const NodeGroup *group) const;
+    void writeCustomStyleSheet(pugi::xml_node root);
+
+    bool copying() const { return m_copying; }
+    const QList<MindMapNode *> &nodes() const { return m_nodes; }
+
     // Style elements, usable without a map (presets and style-sheet files share them). Each
     // stores only what the style customises, in a fixed order.
 
@@ -35,4 +100,20 @@ public:
     // The map attributes, "topics", "relations" and "texts"; the sheet key is the caller's.
     static void writeMindMapStyle(const MindMapStyle *style, pugi::xml_node element);
     static void writeStyleSheet(const LeveledMindMapStyle *styleSheet, pugi::xml_node element);
+
+private:
+    // The level is the topic's level in its map, written only into pasteboard data.
+    void writeNode(pugi::xml_node topics, MindMapNode *node, qint64 id, qint64 parentId,
+                   qint64 originalLevel);
+    // The topic fragment of the selection: topics, cross-links and groups.
+    void writeSelectedNodes(pugi::xml_node selection, QSet<QString> &referencedImages);
+    QString selectedNodesPlainText() const;
+
+    MindMap *m_mindMap = nullptr;
+    QList<MindMapNode *> m_nodes;
+    bool m_copying = false;
+    QHash<const MindMapNode *, qint64> m_nodeIndexMap;
 };
+
+// The document serialised: indented with the byte-order mark, or compact without it.
+QByteArray serializeOvmxDocument(const pugi::xml_document &document, bool indented);

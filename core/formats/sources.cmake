@@ -8,10 +8,17 @@ list(APPEND ORVELLA_CORE_SOURCES
     formats/MindMapStorage.cpp
     formats/OvmxArchiveReader.cpp
     formats/OvmxArchiveWriter.cpp
+    formats/OvmxDataCache.cpp
+    formats/OvmxDataExtractor.cpp
     formats/OvmxMindMapReader.cpp
+    formats/OvmxMindMapReaderDocument.cpp
+    formats/OvmxMindMapReaderPaste.cpp
     formats/OvmxMindMapWriter.cpp
+    formats/OvmxMindMapWriterClipboard.cpp
+    formats/OvmxMindMapWriterDocument.cpp
     formats/PropertyList.cpp
     formats/ProtocolUtils.cpp
+    formats/SelectionParcel.cpp
     formats/SlidesFiler.cpp
     formats/StringUtils.cpp
     formats/UnzipArchive.cpp

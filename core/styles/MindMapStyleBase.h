@@ -70,6 +70,17 @@ public:
     // Not owned.
     virtual void setNodeStyleListener(NodeStyleListener *listener);
 
+    // The values as this style stores them, without inheritance, defaults or a colour scheme:
+    // what files keep for customised properties.
+    qint32 storedConnectionStyle() const { return m_connectionStyle; }
+    QColor storedBackgroundColor() const { return m_backgroundColor; }
+    const std::shared_ptr<PatternInfo> &storedBackgroundPattern() const
+    {
+        return m_backgroundPattern;
+    }
+    QColor storedCheckboxColor() const { return m_checkboxColor; }
+    QColor storedNoteIndicatorColor() const { return m_noteIndicatorColor; }
+
     const std::shared_ptr<NodeStyleBase> &nodeStyleBase() const { return m_nodeStyleBase; }
     const std::shared_ptr<RelationStyleBase> &parentRelationStyleBase() const
     {

@@ -5,6 +5,10 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/formats/MindMapStorageTest.cpp
     core/formats/OvmxArchiveReaderTest.cpp
     core/formats/OvmxArchiveWriterTest.cpp
+    core/formats/OvmxMindMapReaderTest.cpp
+    core/formats/OvmxMindMapWriterTest.cpp
+    core/formats/OvmxDataCacheTest.cpp
+    core/formats/OvmxDataExtractorTest.cpp
     core/formats/StyleElementsTest.cpp
     core/formats/ProtocolUtilsTest.cpp
     core/formats/SlidesDocumentTest.cpp

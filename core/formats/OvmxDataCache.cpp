@@ -1,0 +1,205 @@
+#include "core/formats/OvmxDataCache.h"
+
+#include "core/formats/ArchiveBase.h"
+#include "core/formats/DataUtils.h"
+#include "core/formats/OvmxArchiveReader.h"
+#include "core/formats/OvmxArchiveWriter.h"
+#include "core/formats/OvmxMindMapWriter.h"
+#include "core/formats/SlidesFiler.h"
+#include "core/model/CustomImageStore.h"
+#include "core/model/DocumentInformation.h"
+#include "core/model/MapSlides.h"
+#include "core/model/MindMap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+const QString mindMapFileName = QStringLiteral("mindmap.xml");
+const QString slidesFileName = QStringLiteral("slides.xml");
+const QString imagesFolderName = QStringLiteral("images");
+
+bool isSymLink(const QString &path)
+{
+    return QFileInfo(path).isSymLink();
+}
+
+// QSaveFile writes through a symbolic link to its target; a link in the cache folder is removed
+// first so that the write lands in the folder and nowhere else.
+bool writeAtomically(const QString &path, const QByteArray &data)
+{
+    if (isSymLink(path) && !QFile::remove(path))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void removeFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        QFile::remove(path);
+}
+
+// Never follows links (QDir::removeRecursively removes a link, not what it points to) and never
+// touches an empty path, the root or the home folder.
+void removeFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QString cleaned = QDir::cleanPath(QDir(path).absolutePath());
+    const QFileInfo info(cleaned);
+    if (info.isSymLink()) {
+        QFile::remove(cleaned);
+        return;
+    }
+    if (!info.isDir() || QDir(cleaned).isRoot())
+        return;
+    const QString canonical = info.canonicalFilePath();
+    if (canonical == QDir::rootPath()
+        || canonical == QFileInfo(QDir::homePath()).canonicalFilePath())
+        return;
+    QDir(cleaned).removeRecursively();
+}
+
+} // namespace
+
+OvmxDataCache::OvmxDataCache(const QString &cacheDirectory)
+    : m_cacheDirectory(cacheDirectory)
+{
+    const QString imagesDirectory = QDir(cacheDirectory).filePath(imagesFolderName);
+    if (isSymLink(imagesDirectory))
+        QFile::remove(imagesDirectory);
+    QDir().mkpath(imagesDirectory);
+    m_imageStore = std::make_shared<CustomImageStore>(imagesDirectory);
+}
+
+OvmxDataCache::~OvmxDataCache()
+{
+    removeFolder(m_cacheDirectory);
+}
+
+QString OvmxDataCache::cacheMindMapFileName() const
+{
+    return QDir(m_cacheDirectory).filePath(mindMapFileName);
+}
+
+QString OvmxDataCache::cacheSlidesFileName() const
+{
+    return QDir(m_cacheDirectory).filePath(slidesFileName);
+}
+
+QByteArray OvmxDataCache::getMindMapXMLData() const
+{
+    const QString path = cacheMindMapFileName();
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() > MaximumArchiveEntrySize)
+        return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QByteArray();
+    return data.isNull() ? QByteArray("") : data;
+}
+
+bool OvmxDataCache::open(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return false;
+    if (hasPKZIPSignature(data))
+        return openZipDocument(data);
+    m_states = 0;
+    if (!writeAtomically(cacheMindMapFileName(), data))
+        return false;
+    m_states |= OvmxDataCacheMindMapState;
+    return true;
+}
+
+bool OvmxDataCache::openZipDocument(const QByteArray &data)
+{
+    m_states = 0;
+    const std::unique_ptr<OvmxArchiveReader> reader = OvmxArchiveReader::createWithData(data);
+    // Everything is extracted before anything is written, so that a damaged container leaves
+    // neither its parts nor the previous document's map in the folder.
+    const QByteArray mindMapData = reader->extractMindMapDocument();
+    if (mindMapData.isNull()) {
+        removeFile(cacheMindMapFileName());
+        removeFile(cacheSlidesFileName());
+        return true;
+    }
+    const QByteArray slidesData = reader->extractSlidesDocument();
+
+    if (writeAtomically(cacheMindMapFileName(), mindMapData))
+        m_states |= OvmxDataCacheMindMapState;
+    if (!slidesData.isNull() && writeAtomically(cacheSlidesFileName(), slidesData))
+        m_states |= OvmxDataCacheSlidesState;
+    reader->importCustomImages(m_imageStore.get());
+    m_states |= OvmxDataCacheImagesState;
+    return true;
+}
+
+bool OvmxDataCache::commitMindMap(MindMap *mindMap, MapSlides *slides)
+{
+    if (!mindMap)
+        return false;
+    // The document keeps the identity it was loaded with.
+    mindMap->assertIdentity(mindMap->documentInformation()->loadedGuid());
+    m_states = 0;
+
+    const QByteArray data = OvmxMindMapWriter::writeMindMap(mindMap);
+    if (data.isNull())
+        return false;
+    if (!writeAtomically(cacheMindMapFileName(), data))
+        return false;
+    m_states |= OvmxDataCacheMindMapState;
+
+    if (slides && slides->count() > 0) {
+        writeAtomically(cacheSlidesFileName(), SlidesFiler::slidesData(slides));
+        m_states |= OvmxDataCacheSlidesState;
+    }
+
+    QSet<QString> referenced;
+    mindMap->collectReferencedImages(referenced);
+    QSet<QString> hashes;
+    for (const QString &hash : std::as_const(referenced)) {
+        if (!CustomImageStore::isClipArtImageHash(hash))
+            hashes.insert(hash);
+    }
+    m_imageHashes = hashes;
+    m_states |= OvmxDataCacheImagesState;
+    return true;
+}
+
+QByteArray OvmxDataCache::getOvmxData()
+{
+    if (!(m_states & OvmxDataCacheMindMapState) || isSymLink(cacheMindMapFileName()))
+        return QByteArray();
+    const std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
+    writer->addMindMapDocument(cacheMindMapFileName());
+    if ((m_states & OvmxDataCacheSlidesState) && !isSymLink(cacheSlidesFileName()))
+        writer->addSlidesDocument(cacheSlidesFileName());
+
+    QStringList hashes = m_imageHashes ? QStringList(m_imageHashes->cbegin(), m_imageHashes->cend())
+                                       : m_imageStore->imageHashes();
+    // Pictures are packed from files in the folder itself, never through a link.
+    hashes.removeIf([this](const QString &hash) {
+        const QString path = m_imageStore->customImageFilePath(hash);
+        return path.isEmpty() || isSymLink(path);
+    });
+    std::sort(hashes.begin(), hashes.end());
+    writer->addCustomImages(hashes, m_imageStore.get());
+    return writer->getArchiveData();
+}

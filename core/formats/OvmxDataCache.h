@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class CustomImageStore;
+class MapSlides;
+class MindMap;
+
+// Bits of OvmxDataCache::states.
+inline constexpr quint64 OvmxDataCacheMindMapState = 0x1;
+// The slides document is present and belongs to the document.
+inline constexpr quint64 OvmxDataCacheSlidesState = 0x2;
+// The list of pictures to pack is settled.
+inline constexpr quint64 OvmxDataCacheImagesState = 0x4;
+
+// The working copy of an open native document: "mindmap.xml", "slides.xml" and the picture
+// folder "images" (the document's image store) unpacked in a cache folder, packed into a
+// container again on save. The folder is deleted with the object.
+class OvmxDataCache
+{
+public:
+    // Creates the folder and its "images" folder; failures show later as failed writes.
+    explicit OvmxDataCache(const QString &cacheDirectory);
+    ~OvmxDataCache();
+    OvmxDataCache(const OvmxDataCache &) = delete;
+    OvmxDataCache &operator=(const OvmxDataCache &) = delete;
+
+    QString cacheMindMapFileName() const;
+    QString cacheSlidesFileName() const;
+    QString mindMapFileUrl() const { return cacheMindMapFileName(); }
+    QString getSlidesFileUrl() const { return cacheSlidesFileName(); }
+    // Null when "mindmap.xml" is missing.
+    QByteArray getMindMapXMLData() const;
+
+    // A container or the older bare XML form.
+    bool open(const QByteArray &data);
+    // Answers true even for a damaged container; the map bit then stays clear and nothing of the
+    // container is left in the folder.
+    bool openZipDocument(const QByteArray &data);
+    // Writes the map and, when there are any, its slides; remembers the pictures the map uses.
+    bool commitMindMap(MindMap *mindMap, MapSlides *slides);
+    // A container of the folder's contents; null without a map document.
+    QByteArray getOvmxData();
+    QByteArray getMindMapExportData() { return getOvmxData(); }
+
+    quint64 states() const { return m_states; }
+    const std::shared_ptr<CustomImageStore> &imageStore() const { return m_imageStore; }
+    const QString &cacheDirectory() const { return m_cacheDirectory; }
+    void setCacheDirectory(const QString &directory) { m_cacheDirectory = directory; }
+    // The pictures of the last committed map; none before a commit, when every picture of the
+    // store is packed.
+    const std::optional<QSet<QString>> &imageHashes() const { return m_imageHashes; }
+    void setImageHashes(const std::optional<QSet<QString>> &hashes) { m_imageHashes = hashes; }
+
+private:
+    quint64 m_states = 0;
+    std::shared_ptr<CustomImageStore> m_imageStore;
+    QString m_cacheDirectory;
+    std::optional<QSet<QString>> m_imageHashes;
+};

@@ -1,0 +1,519 @@
+// The document side of OvmxMindMapWriter: the frame, "meta", topics, relations, contained
+// elements and node groups.
+
+#include "core/formats/OvmxMindMapWriter.h"
+
+#include "core/formats/DataUtils.h"
+#include "core/formats/SelectionParcel.h"
+#include "core/formats/ValueForms.h"
+#include "core/formats/XmlElementUtils.h"
+#include "core/layout/LayoutModes.h"
+#include "core/layout/RelationPath.h"
+#include "core/model/CrossLink.h"
+#include "core/model/DiagramLink.h"
+#include "core/model/DocumentInformation.h"
+#include "core/model/EmbeddedImage.h"
+#include "core/model/IconContainer.h"
+#include "core/model/ImageSource.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapEditorScrollState.h"
+#include "core/model/MindMapImage.h"
+#include "core/model/MindMapNode.h"
+#include "core/model/MindMapText.h"
+#include "core/model/NodeCheckBox.h"
+#include "core/model/NodeGroup.h"
+#include "core/model/NodeHullStyle.h"
+#include "core/model/NodeIcon.h"
+#include "core/model/ParentRelation.h"
+#include "core/styles/CustomStyleSheet.h"
+#include "core/styles/MindMapStyle.h"
+#include "core/styles/NodeStyle.h"
+#include "core/styles/RelationStyle.h"
+#include "core/styles/StyleSheet.h"
+#include "core/styles/TextStyle.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+class ByteArrayWriter : public pugi::xml_writer
+{
+public:
+    void write(const void *data, size_t size) override
+    {
+        bytes.append(static_cast<const char *>(data), qsizetype(size));
+    }
+    QByteArray bytes;
+};
+
+void addGuidAttribute(pugi::xml_node element, MindMapElement *owner)
+{
+    // Asking an element without identity would create one.
+    if (owner->hasGuid())
+        addStringAttribute(element, "guid", owner->guid());
+}
+
+void writeLayout(pugi::xml_node topic, const MindMapNode *node)
+{
+    if (node->layoutMode() == 0)
+        return;
+    pugi::xml_node layout = topic.append_child("layout");
+    addStringAttribute(layout, "mode", layoutModeToString(node->layoutMode()));
+    addStringAttribute(layout, "direction", layoutDirection2ToString(node->layoutDirection()));
+    addStringAttribute(layout, "flow", layoutFlowToString(node->layoutFlow()));
+}
+
+void writeCheckbox(pugi::xml_node topic, const NodeCheckBox *checkbox)
+{
+    if (!checkbox || !checkbox->showCheckbox())
+        return;
+    addStringAttribute(topic, "checkbox-mode", checkboxModeToString(checkbox->mode()));
+    if (checkbox->mode() != NodeCheckBox::ModeRollUp)
+        addIntAttribute(topic, "progress", checkbox->progress());
+    addBoolAttribute(topic, "checkbox", true);
+    if (checkbox->checkedState() == 1)
+        addBoolAttribute(topic, "checked", true);
+}
+
+void writeHull(pugi::xml_node topic, const NodeHullStyle *hull)
+{
+    if (!hull)
+        return;
+    pugi::xml_node element = topic.append_child("hull");
+    addBoolAttribute(element, "visible", true);
+    if (hull->customColor())
+        setColor(element, hull->fillColor(), "fillcolor");
+}
+
+void writeIcons(pugi::xml_node topic, const IconContainer *container)
+{
+    if (!container || container->icons().size() < 2)
+        return;
+    pugi::xml_node icons = topic.append_child("icons");
+    for (const auto &icon : container->icons()) {
+        pugi::xml_node element = icons.append_child("icon");
+        addStringAttribute(element, "icon", icon->imageName());
+        if (icon->hasCustomScale())
+            addFloatAttribute(element, "icon-scale", icon->customScale());
+    }
+}
+
+void writeImageSource(pugi::xml_node root, const ImageSource *source)
+{
+    if (!source)
+        return;
+    pugi::xml_node element = root.append_child("source");
+    addStringAttribute(element, "type", imageSourceTypeToString(qint64(source->type())));
+    addStringAttribute(element, "source", source->sourceId());
+    addStringAttribute(element, "scribble", source->scribbleId());
+}
+
+void writeEmbeddedImage(pugi::xml_node topic, const MindMapNode *node)
+{
+    const EmbeddedImage *image = node->embeddedImage();
+    if (!image)
+        return;
+    pugi::xml_node element = topic.append_child("embedded-image");
+    addStringAttribute(element, "name", node->embeddedImageName());
+    addFloatAttribute(element, "scale", image->scale());
+    addStringAttribute(element, "clip", imageClippingToString(qint64(node->imageClipping())));
+    addStringAttribute(element, "link", image->link());
+    writeImageSource(element, image->imageSource());
+}
+
+void writeLink(pugi::xml_node topic, const DiagramLink *link)
+{
+    if (!link)
+        return;
+    pugi::xml_node element = topic.append_child("link");
+    switch (link->linkType()) {
+    case DiagramLink::LinkTypeLocalMap:
+        addStringAttribute(element, "diagramref", link->linkID());
+        addStringAttribute(element, "element", link->element());
+        break;
+    case DiagramLink::LinkTypeURL:
+        addStringAttribute(element, "urllink", link->linkID());
+        break;
+    case DiagramLink::LinkTypeCloudMap:
+        addStringAttribute(element, "cloudmapref", link->linkID());
+        addStringAttribute(element, "native", link->nativeLink());
+        addStringAttribute(element, "element", link->element());
+        addStringAttribute(element, "bookmark", link->encodedBookmark());
+        break;
+    case DiagramLink::LinkTypeCloudDocument:
+        addStringAttribute(element, "clouddocref", link->linkID());
+        addStringAttribute(element, "native", link->nativeLink());
+        addStringAttribute(element, "bookmark", link->encodedBookmark());
+        break;
+    case DiagramLink::LinkTypePhoneContact:
+        addStringAttribute(element, "phone-contact", link->linkID());
+        addStringAttribute(element, "thumbnail", link->imageHash());
+        break;
+    case DiagramLink::LinkTypeEmailContact:
+        addStringAttribute(element, "email-contact", link->linkID());
+        addStringAttribute(element, "thumbnail", link->imageHash());
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+QByteArray serializeOvmxDocument(const pugi::xml_document &document, bool indented)
+{
+    ByteArrayWriter writer;
+    document.save(writer, "  ", indented ? pugi::format_indent : pugi::format_raw,
+                  pugi::encoding_utf8);
+    return indented ? prefixUTF8BOM(writer.bytes) : writer.bytes;
+}
+
+OvmxMindMapWriter::OvmxMindMapWriter(MindMap *mindMap)
+    : m_mindMap(mindMap)
+{
+    if (m_mindMap)
+        m_nodes.reserve(m_mindMap->nodes().size());
+}
+
+QByteArray OvmxMindMapWriter::writeMindMap(MindMap *mindMap, Error *error)
+{
+    Q_UNUSED(error);
+    return OvmxMindMapWriter(mindMap).writeMindMap();
+}
+
+QByteArray OvmxMindMapWriter::captureUndoState(MindMap *mindMap)
+{
+    return writeMindMap(mindMap);
+}
+
+QByteArray OvmxMindMapWriter::getEmptyMindMapData(const QString &guid, const QString &defaultTheme)
+{
+    pugi::xml_document document;
+    createOvmxDocument(document);
+    pugi::xml_node meta = document.document_element().append_child("mindmap").append_child("meta");
+    addStringAttribute(meta.append_child("guid"), "guid", guid);
+    pugi::xml_node newMap = meta.append_child("new-map");
+    addBoolAttribute(newMap, "add-theme", true);
+    addStringAttribute(newMap, "theme-text", defaultTheme);
+    return serializeOvmxDocument(document, true);
+}
+
+void OvmxMindMapWriter::createOvmxDocument(pugi::xml_document &document)
+{
+    document.reset();
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+    document.append_child(pugi::node_doctype).set_value(cOrvellaRootTagName);
+    pugi::xml_node root = document.append_child(cOrvellaRootTagName);
+    addIntAttribute(root, "doc-version", lastOvmxDocumentVersion);
+    addStringAttribute(root, "generator", ovmxGeneratorTypeString(DefaultOSXGeneratorType));
+    addStringAttribute(root, "gen-version", QCoreApplication::applicationVersion());
+}
+
+QByteArray OvmxMindMapWriter::writeMindMap()
+{
+    pugi::xml_document document;
+    createOvmxDocument(document);
+    pugi::xml_node mindmap = document.document_element().append_child("mindmap");
+    m_nodes.clear();
+    if (m_mindMap)
+        m_mindMap->collectHierarchicallyOrderedNodes(m_nodes);
+    buildNodeIndexMap();
+    if (m_mindMap) {
+        writeMetaData(mindmap);
+        writeNodes(mindmap);
+        writeCrossLinks(mindmap);
+        writeNodeGroups(mindmap);
+        writeCustomStyleSheet(mindmap);
+    }
+    return serializeOvmxDocument(document, true);
+}
+
+void OvmxMindMapWriter::buildNodeIndexMap()
+{
+    m_nodeIndexMap.clear();
+    m_nodeIndexMap.reserve(m_nodes.size());
+    for (qsizetype index = 0; index < m_nodes.size(); ++index)
+        m_nodeIndexMap.insert(m_nodes.at(index), index);
+}
+
+qint64 OvmxMindMapWriter::indexOfNode(const MindMapNode *node) const
+{
+    return node ? m_nodeIndexMap.value(node, -1) : -1;
+}
+
+void OvmxMindMapWriter::writeMetaData(pugi::xml_node root)
+{
+    pugi::xml_node meta = root.append_child("meta");
+    addStringAttribute(meta.append_child("guid"), "guid", m_mindMap->documentInformation()->guid());
+    addStringAttribute(meta.append_child("title"), "text", formatLineBreaks(m_mindMap->title()));
+    addBoolAttribute(meta.append_child("images"), "containsImages", true);
+    writeMapStyle(meta);
+    addStringAttribute(meta.append_child("auto-numbering"), "style",
+                       autoNumberStyleToStr(m_mindMap->autoNumberStyle()));
+    if (m_mindMap->autoRollUpDetection())
+        addBoolAttribute(meta.append_child("auto-roll-up"), "enabled", true);
+
+    const MindMapEditorScrollState *scrollState = m_mindMap->getEditorScrollState();
+    pugi::xml_node scroll = meta.append_child("scrollstate");
+    addIntAttribute(scroll, "zoom", scrollState->zoomPercentage());
+    if (scrollState->offsetValid()) {
+        addFloatAttribute(scroll, "x", scrollState->offset().x());
+        addFloatAttribute(scroll, "y", scrollState->offset().y());
+    }
+
+    writeSelectedElement(meta);
+    if (MindMapNode *mainTheme = m_mindMap->mainCentralTheme())
+        addIntAttribute(meta.append_child("main-centraltheme"), "id", indexOfNode(mainTheme));
+}
+
+void OvmxMindMapWriter::writeSelectedElement(pugi::xml_node root)
+{
+    const auto parcel = std::make_shared<SelectionParcel>();
+    OvmxSelectionParcelWriter(parcel, this, m_mindMap).capture();
+    if (parcel->elementType() == ElementTypeNone)
+        return;
+    pugi::xml_node selection = root.append_child("selection");
+    addStringAttribute(selection, "guid", parcel->elementGuid());
+    addStringAttribute(selection, "type", elementTypeToString(parcel->elementType()));
+    if (parcel->childIndex() >= 0 && parcel->childSelection()) {
+        addStringAttribute(selection, "container-type",
+                           elementTypeToString(parcel->containerType()));
+        addIntAttribute(selection, "child-index", parcel->childIndex());
+        // The older name of the same value.
+        addIntAttribute(selection, "image", parcel->childIndex());
+    }
+    if (parcel->sourceId() >= 0)
+        addIntAttribute(selection, "source", parcel->sourceId());
+    if (parcel->nodeId() >= 0)
+        addIntAttribute(selection, "id", parcel->nodeId());
+}
+
+void OvmxMindMapWriter::writeMapStyle(pugi::xml_node root)
+{
+    pugi::xml_node style = root.append_child("style");
+    if (const std::shared_ptr<StyleSheet> &sheet = m_mindMap->styleSheet())
+        addStringAttribute(style, "key", sheet->styleKeyName());
+    writeMindMapStyle(m_mindMap->style().get(), style);
+}
+
+void OvmxMindMapWriter::writeNodes(pugi::xml_node root)
+{
+    pugi::xml_node topics = root.append_child("topics");
+    // Levels of copied topics build on their written parents': asking every topic of a deep
+    // branch for its level would walk the chain once per topic.
+    QList<qint64> levels;
+    if (m_copying)
+        levels.reserve(m_nodes.size());
+    for (qsizetype index = 0; index < m_nodes.size(); ++index) {
+        MindMapNode *node = m_nodes.at(index);
+        const qint64 parent = indexOfNode(node->parent());
+        if (m_copying) {
+            levels.append(parent >= 0 && parent < index ? levels.at(parent) + 1
+                                                        : qint64(node->nodeLevel()));
+        }
+        writeNode(topics, node, index, parent, m_copying ? levels.constLast() : -1);
+    }
+}
+
+void OvmxMindMapWriter::writeNode(pugi::xml_node topics, MindMapNode *node, qint64 id,
+                                  qint64 parentId, qint64 originalLevel)
+{
+    pugi::xml_node topic = topics.append_child("topic");
+    addIntAttribute(topic, "id", id);
+    addIntAttribute(topic, "parent", parentId);
+    if (m_copying)
+        addIntAttribute(topic, "original-level", originalLevel);
+    addGuidAttribute(topic, node);
+    addFloatAttribute(topic, "x", node->location().x());
+    addFloatAttribute(topic, "y", node->location().y());
+
+    const NodeStyle *style = node->style();
+    const bool customColors = style
+        && (style->isPropCustomized(NodeStylePropFillColor)
+            || style->isPropCustomized(NodeStylePropStrokeColor));
+    const bool writeColorInfo = node->paletteInfo() != paletteInfoStyleSheetDefault || customColors;
+    if (writeColorInfo) {
+        addIntAttribute(topic, "palette", node->paletteInfo());
+        addIntAttribute(topic, "colorinfo", customColors ? -1 : node->paletteInfo());
+    }
+
+    if (const NodeIcon *icon = node->icon()) {
+        addStringAttribute(topic, "icon", node->iconName());
+        if (icon->hasCustomScale())
+            addFloatAttribute(topic, "icon-scale", icon->customScale());
+    }
+    if (node->collapsed())
+        addBoolAttribute(topic, "collapsed", true);
+    if (node->outlineCollapsed())
+        addBoolAttribute(topic, "outline-collapsed", true);
+    if (node->isHidden())
+        addBoolAttribute(topic, "hidden", true);
+    writeCheckbox(topic, node->checkbox());
+    addStringAttribute(topic, "date", dateToString(node->date()));
+    addStringAttribute(topic, "text", formatLineBreaks(node->text()));
+    if (node->textFormat() != 0)
+        addStringAttribute(topic, "textfmt", textFormatToString(qint64(node->textFormat())));
+
+    writeLayout(topic, node);
+    writeNodeStyle(style, topic, "style");
+    if (writeColorInfo && customColors) {
+        setColor(topic, node->fillColor(), "fillcolor");
+        setColor(topic, node->strokeColor(), "strokecolor");
+    }
+    writeHull(topic, node->hullStyle());
+    writeIcons(topic, node->iconContainer());
+    writeEmbeddedImage(topic, node);
+    writeParentRelation(topic, node);
+    writeLink(topic, node->diagramLink());
+    if (node->hasVoiceMemo())
+        addStringAttribute(topic.append_child("voice-memo"), "link", node->voiceMemo());
+    if (node->hasContainedElements()) {
+        writeContainedElements(topic, node);
+        if (node->hasCustomImages()) {
+            pugi::xml_node images = topic.append_child("images");
+            for (const auto &contained : node->containedElements()) {
+                if (contained->elementType() == ElementTypeImage)
+                    writeCustomImage(images, static_cast<MindMapImage *>(contained.get()));
+            }
+        }
+    }
+    if (node->hasNote()) {
+        pugi::xml_node note = topic.append_child("note");
+        if (node->noteFormat() != 1)
+            addStringAttribute(note, "textfmt", textFormatToString(qint64(node->noteFormat())));
+        note.text().set(node->note().toUtf8().constData());
+    }
+}
+
+void OvmxMindMapWriter::writeParentRelation(pugi::xml_node root, MindMapNode *node)
+{
+    ParentRelation *relation = node->parentRelation();
+    if (!node->parent() || !relation)
+        return;
+    const bool styleStored = relation->style() && relation->style()->isStored();
+    if (!relation->hasContainedElements() && !styleStored && !relation->hasGuid()
+        && !relation->hasCustomPath())
+        return;
+    pugi::xml_node element = root.append_child("parent-relation");
+    addGuidAttribute(element, relation);
+    writeRelationStyle(relation->style(), element, "style");
+    writeRelationCustomPath(relation, element);
+    writeContainedElements(element, relation);
+}
+
+void OvmxMindMapWriter::writeCrossLinks(pugi::xml_node root)
+{
+    pugi::xml_node relations = root.append_child("relations");
+    for (const auto &crossLink : m_mindMap->crossLinks()) {
+        const qint64 source = indexOfNode(crossLink->sourceNode());
+        const qint64 target = indexOfNode(crossLink->targetNode());
+        if (source < 0 || target < 0)
+            continue;
+        pugi::xml_node relation = relations.append_child("relation");
+        addGuidAttribute(relation, crossLink.get());
+        addIntAttribute(relation, "source", source);
+        addIntAttribute(relation, "target", target);
+        if (crossLink->asHierarchy())
+            addBoolAttribute(relation, "asHierarchy", true);
+        writeRelationStyle(crossLink->style(), relation, "style");
+        writeRelationCustomPath(crossLink.get(), relation);
+        writeContainedElements(relation, crossLink.get());
+    }
+}
+
+void OvmxMindMapWriter::writeRelationCustomPath(const MindMapRelation *relation,
+                                                pugi::xml_node relationElement)
+{
+    if (!relation->hasCustomPath())
+        return;
+    const QPointF offset = relation->relationPath().customOffset();
+    pugi::xml_node point = relationElement.append_child("path").append_child("custom-point");
+    addFloatAttribute(point, "x", offset.x());
+    addFloatAttribute(point, "y", offset.y());
+}
+
+void OvmxMindMapWriter::writeCustomImage(pugi::xml_node root, MindMapImage *image)
+{
+    pugi::xml_node element = root.append_child("image");
+    addGuidAttribute(element, image);
+    addStringAttribute(element, "name", image->imageHash());
+    addStringAttribute(element, "thumbnail", image->thumbnailHash());
+    addFloatAttribute(element, "x", image->relLocation().x());
+    addFloatAttribute(element, "y", image->relLocation().y());
+    addFloatAttribute(element, "scale", image->scale());
+    if (image->positionLocked())
+        addBoolAttribute(element, "position-locked", true);
+    addStringAttribute(element, "clip", imageClippingToString(qint64(image->clipping())));
+    if (!image->imageLink().isEmpty())
+        addStringAttribute(element.append_child("link"), "urllink", image->imageLink());
+    writeImageSource(element, image->imageSource());
+}
+
+void OvmxMindMapWriter::writeText(pugi::xml_node root, MindMapText *text)
+{
+    pugi::xml_node element = root.append_child("text");
+    addGuidAttribute(element, text);
+    addFloatAttribute(element, "x", text->relLocation().x());
+    addFloatAttribute(element, "y", text->relLocation().y());
+    if (text->nested())
+        addBoolAttribute(element, "nested", true);
+    pugi::xml_node note = element.append_child("note");
+    if (text->textFormat() != 0)
+        addStringAttribute(note, "textfmt", textFormatToString(qint64(text->textFormat())));
+    if (!text->text().isEmpty())
+        note.text().set(text->text().toUtf8().constData());
+    writeTextStyle(text->style().get(), element, "style");
+}
+
+void OvmxMindMapWriter::writeContainedElements(pugi::xml_node root, CompositeElement *container)
+{
+    if (!container->hasContainedElements())
+        return;
+    pugi::xml_node children = root.append_child("children");
+    for (const auto &contained : container->containedElements()) {
+        if (contained->elementType() == ElementTypeText)
+            writeText(children, static_cast<MindMapText *>(contained.get()));
+        else if (contained->elementType() == ElementTypeImage)
+            writeCustomImage(children, static_cast<MindMapImage *>(contained.get()));
+    }
+}
+
+void OvmxMindMapWriter::writeNodeGroups(pugi::xml_node root)
+{
+    pugi::xml_node groups = root.append_child("node-groups");
+    for (const auto &group : m_mindMap->nodeGroups()) {
+        if (group->nodes().isEmpty())
+            continue;
+        if (m_copying && !isGroupStored(group.get()))
+            continue;
+        pugi::xml_node element = groups.append_child("node-group");
+        addGuidAttribute(element, group.get());
+        writeNodeGroupStyle(group->style(), element.append_child("style"));
+        pugi::xml_node topics = element.append_child("topics");
+        for (const auto &member : group->nodes()) {
+            const qint64 id = indexOfNode(member.get());
+            if (id >= 0)
+                addIntAttribute(topics.append_child("topic"), "id", id);
+        }
+    }
+}
+
+bool OvmxMindMapWriter::isGroupStored(const NodeGroup *group) const
+{
+    for (const auto &member : group->nodes()) {
+        if (indexOfNode(member.get()) >= 0)
+            return true;
+    }
+    return false;
+}
+
+void OvmxMindMapWriter::writeCustomStyleSheet(pugi::xml_node root)
+{
+    const std::shared_ptr<StyleSheet> &sheet = m_mindMap->styleSheet();
+    if (!sheet || !sheet->isCustomStyle())
+        return;
+    if (const auto *custom = dynamic_cast<const CustomStyleSheet *>(sheet.get()))
+        custom->saveToXmlElement(root.append_child("stylesheet"));
+}

@@ -1,0 +1,252 @@
+#include "core/formats/OvmxDataCache.h"
+
+#include "core/formats/OvmxArchiveReader.h"
+#include "core/formats/OvmxMindMapWriter.h"
+#include "core/formats/SlidesFiler.h"
+#include "core/formats/ZipArchive.h"
+#include "core/model/CustomImageStore.h"
+#include "core/model/DocumentInformation.h"
+#include "core/model/MapSlide.h"
+#include "core/model/MapSlides.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapNode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString usedHash = QStringLiteral("1111111111111111111111111111111111111111");
+const QString unusedHash = QStringLiteral("2222222222222222222222222222222222222222");
+
+QByteArray zipped(const QList<QPair<QString, QByteArray>> &entries)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("doc.ovmx"));
+    ZipArchive archive;
+    if (!archive.CreateZipFile2(path))
+        return QByteArray();
+    for (const auto &entry : entries)
+        archive.addDataToZip(entry.second, QDateTime(), entry.first);
+    if (!archive.CloseZipFile2())
+        return QByteArray();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QStringList sortedEntries(const QByteArray &container)
+{
+    const std::unique_ptr<OvmxArchiveReader> reader = OvmxArchiveReader::createWithData(container);
+    QStringList files = reader->files();
+    files.sort();
+    return files;
+}
+
+QByteArray packedEntry(const QByteArray &container, const QString &name)
+{
+    return OvmxArchiveReader::createWithData(container)->extractFile(name);
+}
+
+QStringList folderEntries(const QString &path)
+{
+    return QDir(path).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+class OvmxDataCacheTest : public ::testing::Test
+{
+protected:
+    OvmxDataCacheTest()
+        : cacheDirectory(root.filePath(QStringLiteral("caches/1")))
+        , store(std::make_shared<CustomImageStore>())
+        , map(store)
+        , slides(&map)
+    {
+        MindMapNode *theme = map.addMindMapNodeAsChild(nullptr, {});
+        theme->setGuid(QStringLiteral("theme"));
+        theme->setText(QStringLiteral("Theme"), 1);
+        theme->setEmbeddedImageName(usedHash);
+        MindMapNode *child = map.addMindMapNodeAsChild(theme, {});
+        child->setText(QStringLiteral("Child"), 1);
+        child->setEmbeddedImageName(QStringLiteral(".orvella-icon"));
+        map.rethinkCentralThemes();
+        slides.add()->setStateGuids({QStringLiteral("theme")}, {}, {});
+    }
+
+    QByteArray container(const QByteArray &mindMapXml, bool withSlides)
+    {
+        QList<QPair<QString, QByteArray>> entries = {
+            {QStringLiteral("document/mindmap.xml"), mindMapXml},
+            {QStringLiteral("images/") + usedHash + QStringLiteral(".png"), QByteArray("used")},
+            {QStringLiteral("images/") + unusedHash + QStringLiteral(".png"), QByteArray("unused")},
+        };
+        if (withSlides)
+            entries.append(
+                {QStringLiteral("document/slides.xml"), SlidesFiler::slidesData(&slides)});
+        return zipped(entries);
+    }
+
+    QTemporaryDir root;
+    QString cacheDirectory;
+    std::shared_ptr<CustomImageStore> store;
+    MindMap map;
+    MapSlides slides;
+};
+
+} // namespace
+
+TEST_F(OvmxDataCacheTest, OpensCommitsAndPacksTheSameDocumentAgain)
+{
+    const QByteArray xml = OvmxMindMapWriter::writeMindMap(&map);
+    ASSERT_FALSE(xml.isEmpty());
+    OvmxDataCache cache(cacheDirectory);
+    EXPECT_EQ(cache.getOvmxData(), QByteArray());
+
+    ASSERT_TRUE(cache.open(container(xml, true)));
+    EXPECT_EQ(cache.states(),
+              OvmxDataCacheMindMapState | OvmxDataCacheSlidesState | OvmxDataCacheImagesState);
+    EXPECT_EQ(folderEntries(cacheDirectory),
+              (QStringList {QStringLiteral("images"), QStringLiteral("mindmap.xml"),
+                            QStringLiteral("slides.xml")}));
+    EXPECT_EQ(cache.getMindMapXMLData(), xml);
+    EXPECT_EQ(readFile(cache.imageStore()->customImageFilePath(usedHash)), "used");
+    EXPECT_FALSE(cache.imageHashes().has_value());
+
+    // Before a commit every picture of the store is packed.
+    const QByteArray reopened = cache.getOvmxData();
+    EXPECT_EQ(
+        sortedEntries(reopened),
+        (QStringList {QStringLiteral("document/mindmap.xml"), QStringLiteral("document/slides.xml"),
+                      QStringLiteral("images/") + usedHash + QStringLiteral(".png"),
+                      QStringLiteral("images/") + unusedHash + QStringLiteral(".png")}));
+    EXPECT_EQ(packedEntry(reopened, QStringLiteral("document/mindmap.xml")), xml);
+
+    // After a commit only what the map refers to, without clip art and without the slides of
+    // the earlier open.
+    map.documentInformation()->setLoadedGuid(map.documentInformation()->guid());
+    ASSERT_TRUE(cache.commitMindMap(&map, nullptr));
+    EXPECT_EQ(cache.states(), OvmxDataCacheMindMapState | OvmxDataCacheImagesState);
+    EXPECT_EQ(cache.imageHashes(), QSet<QString> {usedHash});
+    const QByteArray committed = cache.getOvmxData();
+    EXPECT_EQ(sortedEntries(committed),
+              (QStringList {QStringLiteral("document/mindmap.xml"),
+                            QStringLiteral("images/") + usedHash + QStringLiteral(".png")}));
+    EXPECT_EQ(packedEntry(committed, QStringLiteral("document/mindmap.xml")), xml);
+    EXPECT_EQ(cache.getMindMapExportData(), committed);
+
+    ASSERT_TRUE(cache.commitMindMap(&map, &slides));
+    EXPECT_EQ(cache.states() & OvmxDataCacheSlidesState, OvmxDataCacheSlidesState);
+    EXPECT_EQ(packedEntry(cache.getOvmxData(), QStringLiteral("document/slides.xml")),
+              SlidesFiler::slidesData(&slides));
+}
+
+TEST_F(OvmxDataCacheTest, BareXmlCreatesOnlyTheMapDocument)
+{
+    OvmxDataCache cache(cacheDirectory);
+    EXPECT_FALSE(cache.open(QByteArray()));
+    EXPECT_FALSE(cache.open(QByteArray("")));
+    ASSERT_TRUE(writeFile(cache.imageStore()->customImageFilePath(usedHash), "png"));
+
+    const QByteArray xml("<orvella-mindmaps><mindmap/></orvella-mindmaps>");
+    ASSERT_TRUE(cache.open(xml));
+    EXPECT_EQ(cache.states(), OvmxDataCacheMindMapState);
+    EXPECT_EQ(folderEntries(cacheDirectory),
+              (QStringList {QStringLiteral("images"), QStringLiteral("mindmap.xml")}));
+    const QByteArray packed = cache.getOvmxData();
+    EXPECT_EQ(sortedEntries(packed),
+              (QStringList {QStringLiteral("document/mindmap.xml"),
+                            QStringLiteral("images/") + usedHash + QStringLiteral(".png")}));
+    EXPECT_EQ(packedEntry(packed, QStringLiteral("document/mindmap.xml")), xml);
+}
+
+TEST_F(OvmxDataCacheTest, UnpacksOnlyTheNamesOfTheContainer)
+{
+    const QByteArray hostile = zipped({
+        {QStringLiteral("document/mindmap.xml"), QByteArray("<orvella-mindmaps/>")},
+        {QStringLiteral("../escaped.txt"), QByteArray("x")},
+        {QStringLiteral("images/../../escaped.png"), QByteArray("x")},
+        {QStringLiteral("images/..png"), QByteArray("x")},
+        {QStringLiteral("images/sub/deeper.png"), QByteArray("x")},
+        {QStringLiteral("/absolute.txt"), QByteArray("x")},
+        {QStringLiteral("mindmap.xml"), QByteArray("shadow")},
+        {QStringLiteral("notes.txt"), QByteArray("x")},
+    });
+    OvmxDataCache cache(cacheDirectory);
+    ASSERT_TRUE(cache.open(hostile));
+    EXPECT_EQ(cache.getMindMapXMLData(), "<orvella-mindmaps/>");
+    EXPECT_EQ(folderEntries(cacheDirectory),
+              (QStringList {QStringLiteral("images"), QStringLiteral("mindmap.xml")}));
+    EXPECT_TRUE(folderEntries(cache.imageStore()->imagesDirectory()).isEmpty());
+    EXPECT_EQ(folderEntries(root.filePath(QStringLiteral("caches"))),
+              QStringList {QStringLiteral("1")});
+}
+
+TEST_F(OvmxDataCacheTest, DamagedContainerLeavesNothingBehind)
+{
+    const QByteArray good = container(OvmxMindMapWriter::writeMindMap(&map), true);
+    QByteArray truncated = good;
+    truncated.truncate(good.size() / 2);
+    const QByteArray damaged[] = {
+        truncated,
+        QByteArray("PK\x03\x04", 4) + QByteArray(300, '\x7f'),
+        zipped({{QStringLiteral("document/other.xml"), QByteArray("<x/>")}}),
+    };
+    for (const QByteArray &data : damaged) {
+        OvmxDataCache cache(cacheDirectory);
+        ASSERT_TRUE(cache.open(good));
+        EXPECT_TRUE(cache.open(data));
+        EXPECT_EQ(cache.states(), 0u);
+        EXPECT_FALSE(QFileInfo::exists(cache.cacheMindMapFileName()));
+        EXPECT_FALSE(QFileInfo::exists(cache.cacheSlidesFileName()));
+        EXPECT_TRUE(cache.getMindMapXMLData().isNull());
+        EXPECT_TRUE(cache.getOvmxData().isNull());
+    }
+}
+
+TEST_F(OvmxDataCacheTest, NeverWritesOrPacksThroughLinks)
+{
+    const QString outside = root.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QString outsideFile = outside + QStringLiteral("/secret.txt");
+    ASSERT_TRUE(writeFile(outsideFile, "secret"));
+    ASSERT_TRUE(QDir().mkpath(cacheDirectory));
+    // A linked picture folder is replaced by a real one.
+    ASSERT_TRUE(QFile::link(outside, cacheDirectory + QStringLiteral("/images")));
+    {
+        OvmxDataCache cache(cacheDirectory);
+        const QString images = cache.imageStore()->imagesDirectory();
+        EXPECT_FALSE(QFileInfo(images).isSymLink());
+        EXPECT_TRUE(QFileInfo(images).isDir());
+
+        ASSERT_TRUE(QFile::link(outsideFile, cache.cacheMindMapFileName()));
+        ASSERT_TRUE(cache.open(QByteArray("<orvella-mindmaps/>")));
+        EXPECT_FALSE(QFileInfo(cache.cacheMindMapFileName()).isSymLink());
+        EXPECT_EQ(readFile(outsideFile), "secret");
+
+        ASSERT_TRUE(QFile::link(outsideFile, cache.imageStore()->customImageFilePath(unusedHash)));
+        EXPECT_EQ(sortedEntries(cache.getOvmxData()),
+                  QStringList {QStringLiteral("document/mindmap.xml")});
+
+        // Release deletes links, never what they point to.
+        ASSERT_TRUE(QFile::link(outside, cacheDirectory + QStringLiteral("/foreign-link")));
+        ASSERT_TRUE(writeFile(cacheDirectory + QStringLiteral("/foreign.txt"), "x"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(cacheDirectory));
+    EXPECT_EQ(readFile(outsideFile), "secret");
+}
