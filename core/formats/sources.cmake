@@ -1,11 +1,21 @@
 list(APPEND ORVELLA_CORE_SOURCES
     formats/ArchiveBase.cpp
+    formats/CustomMindMapExporter.cpp
+    formats/CustomMindMapImporter.cpp
     formats/DataUtils.cpp
+    formats/FreemindMindMapExporter.cpp
+    formats/FreemindMindMapImporter.cpp
+    formats/HtmlOutlineExporter.cpp
+    formats/MindMapConverter.cpp
+    formats/MindMapFilerBase.cpp
     formats/MindMapFormatDetector.cpp
     formats/MindMapFormats.cpp
+    formats/MindMapImporterBase.cpp
     formats/MindMapProvider.cpp
     formats/MindMapProviders.cpp
     formats/MindMapStorage.cpp
+    formats/OpmlMindMapExporter.cpp
+    formats/OpmlMindMapImporter.cpp
     formats/OvmxArchiveReader.cpp
     formats/OvmxArchiveWriter.cpp
     formats/OvmxDataCache.cpp
@@ -16,6 +26,8 @@ list(APPEND ORVELLA_CORE_SOURCES
     formats/OvmxMindMapWriter.cpp
     formats/OvmxMindMapWriterClipboard.cpp
     formats/OvmxMindMapWriterDocument.cpp
+    formats/PlainTextExporter.cpp
+    formats/PlainTextImporter.cpp
     formats/PropertyList.cpp
     formats/ProtocolUtils.cpp
     formats/SelectionParcel.cpp

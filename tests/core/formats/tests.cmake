@@ -18,4 +18,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/formats/ValueFormsTest.cpp
     core/formats/XmlElementUtilsTest.cpp
     core/formats/ZipArchiveTest.cpp
+    core/formats/OpmlFreemindConverterTest.cpp
+    core/formats/OutlineConverterTest.cpp
+    core/formats/PlainTextConverterTest.cpp
 )

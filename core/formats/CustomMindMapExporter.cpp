@@ -1,0 +1,83 @@
+#include "core/formats/CustomMindMapExporter.h"
+
+#include "core/formats/XmlElementUtils.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapNode.h"
+
+#include <utility>
+
+pugi::xml_node CustomMindMapExporter::createRootElement()
+{
+    return {};
+}
+
+pugi::xml_node CustomMindMapExporter::initializeRootElement(pugi::xml_node root)
+{
+    return root;
+}
+
+pugi::xml_node CustomMindMapExporter::createNodeElement(MindMapNode *, pugi::xml_node)
+{
+    return {};
+}
+
+bool CustomMindMapExporter::emitXMLHeader()
+{
+    return true;
+}
+
+void CustomMindMapExporter::insertMindMapNode(MindMapNode *node, pugi::xml_node parent)
+{
+    // An explicit stack of (topic, the element its children go into, next child), so that no
+    // branch depth reaches the call stack.
+    struct Level
+    {
+        MindMapNode *node;
+        pugi::xml_node element;
+        qsizetype nextChild;
+    };
+    const pugi::xml_node element = createNodeElement(node, parent);
+    QList<Level> pending {{node, element, 0}};
+    m_maximumDepth = std::max(m_maximumDepth, qsizetype(1));
+    while (!pending.isEmpty()) {
+        Level &level = pending.last();
+        if (level.nextChild >= level.node->childCount()) {
+            pending.removeLast();
+            continue;
+        }
+        MindMapNode *child = level.node->childAtIndex(level.nextChild++);
+        const pugi::xml_node childElement = createNodeElement(child, level.element);
+        pending.append({child, childElement, 0});
+        m_maximumDepth = std::max(m_maximumDepth, pending.size());
+    }
+}
+
+QByteArray CustomMindMapExporter::getMindMapAsData(bool selectionOnly)
+{
+    m_document.reset();
+    m_maximumDepth = 0;
+    const bool header = emitXMLHeader();
+    if (header) {
+        pugi::xml_node declaration = m_document.append_child(pugi::node_declaration);
+        declaration.append_attribute("version") = "1.0";
+        declaration.append_attribute("encoding") = "UTF-8";
+    }
+    const pugi::xml_node root = createRootElement();
+    if (!root)
+        return {};
+    const pugi::xml_node topLevel = initializeRootElement(root);
+    for (MindMapNode *node : paintSelectionRoots(mindMap(), selectionOnly))
+        insertMindMapNode(node, topLevel);
+
+    unsigned flags = pugi::format_indent;
+    if (m_maximumDepth > MaximumIndentedXmlDepth)
+        flags = pugi::format_raw;
+    if (!header)
+        flags |= pugi::format_no_declaration;
+    XmlByteArrayWriter writer;
+    if (header)
+        m_document.save(writer, "\t", flags, pugi::encoding_utf8);
+    else
+        root.print(writer, "\t", flags, pugi::encoding_utf8);
+    return std::move(writer.bytes);
+}

@@ -1,0 +1,134 @@
+#include "core/formats/FreemindMindMapImporter.h"
+
+#include "core/formats/XmlElementUtils.h"
+#include "core/model/MindMapNode.h"
+
+#include <QList>
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace {
+
+constexpr quint64 PlainTextFormat = 1;
+
+bool isNamed(pugi::xml_node node, const char *name)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+// Collects the text nodes below an element in document order; pugixml walks the tree without
+// recursion.
+class TextCollector : public pugi::xml_tree_walker
+{
+public:
+    explicit TextCollector(QStringList &lines)
+        : m_lines(lines)
+    { }
+
+    bool for_each(pugi::xml_node &node) override
+    {
+        if (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata)
+            return true;
+        static const QRegularExpression lineBreaks(
+            QStringLiteral("[\\n\\r\\x{000B}\\x{000C}\\x{0085}\\x{2028}\\x{2029}]"));
+        QStringList parts;
+        for (const QString &part : QString::fromUtf8(node.value()).split(lineBreaks)) {
+            const QString trimmed = part.trimmed();
+            if (!trimmed.isEmpty())
+                parts.append(trimmed);
+        }
+        if (!parts.isEmpty())
+            m_lines.append(parts.join(QLatin1Char(' ')));
+        return true;
+    }
+
+private:
+    QStringList &m_lines;
+};
+
+} // namespace
+
+QString FreemindMindMapImporter::formatName() const
+{
+    return QStringLiteral("Freemind");
+}
+
+bool FreemindMindMapImporter::handleRootElement(const pugi::xml_document &document)
+{
+    const pugi::xml_node root = document.document_element();
+    if (!root || std::strcmp(root.name(), "map") != 0)
+        return false;
+    for (pugi::xml_node node : root.children("node"))
+        handleNodeElement(node, nullptr);
+    return true;
+}
+
+MindMapNode *FreemindMindMapImporter::handleNodeElement(pugi::xml_node element, MindMapNode *parent)
+{
+    MindMapNode *topic = addNodeTopic(element, parent);
+    // Each level keeps the next child to look at and the topic it belongs to; document order
+    // without recursion, however deep the map.
+    struct Level
+    {
+        pugi::xml_node next;
+        MindMapNode *topic;
+    };
+    QList<Level> pending {{element.first_child(), topic}};
+    while (!pending.isEmpty()) {
+        Level &level = pending.last();
+        if (!level.next) {
+            pending.removeLast();
+            continue;
+        }
+        const pugi::xml_node child = level.next;
+        MindMapNode *owner = level.topic;
+        level.next = child.next_sibling();
+        if (isNamed(child, "node")) {
+            MindMapNode *childTopic = addNodeTopic(child, owner);
+            pending.append({child.first_child(), childTopic});
+        } else if (isNamed(child, "richcontent")) {
+            handleRichContent(child, owner);
+        }
+    }
+    return topic;
+}
+
+MindMapNode *FreemindMindMapImporter::addNodeTopic(pugi::xml_node element, MindMapNode *parent)
+{
+    MindMapNode *topic = addNodeLoadingAtLocation(center());
+    topic->linkToParent(parent);
+    QString text = attributeAsString(element, "TEXT");
+    if (text.isNull())
+        text = QStringLiteral("unnamed");
+    topic->setText(text, PlainTextFormat);
+    const QString link = attributeAsString(element, "LINK");
+    if (!link.isEmpty())
+        topic->linkToURL(link);
+    return topic;
+}
+
+void FreemindMindMapImporter::handleRichContent(pugi::xml_node element, MindMapNode *node)
+{
+    const QString type = attributeAsString(element, "TYPE");
+    if (type == QLatin1String("NODE"))
+        node->setText(extractRichContent(element), PlainTextFormat);
+    else if (type == QLatin1String("NOTE"))
+        node->setNote(extractRichContent(element), PlainTextFormat);
+}
+
+QString FreemindMindMapImporter::extractRichContent(pugi::xml_node element)
+{
+    const pugi::xml_node body = firstElementForName(firstElementForName(element, "html"), "body");
+    if (!body)
+        return QStringLiteral("");
+    QStringList lines;
+    collectStrings(body, lines);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void FreemindMindMapImporter::collectStrings(pugi::xml_node element, QStringList &lines)
+{
+    TextCollector collector(lines);
+    element.traverse(collector);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/formats/CustomMindMapImporter.h"
+
+#include <QStringList>
+
+// Reads Freemind maps: topic texts, notes and web links.
+class FreemindMindMapImporter : public CustomMindMapImporter
+{
+public:
+    using CustomMindMapImporter::CustomMindMapImporter;
+
+    // False unless the root element is named "map".
+    bool handleRootElement(const pugi::xml_document &document) override;
+    // The node and every node below it; answers the node's topic.
+    MindMapNode *handleNodeElement(pugi::xml_node element, MindMapNode *parent);
+    // "NODE" content replaces the topic's text, "NOTE" content becomes its note.
+    void handleRichContent(pugi::xml_node element, MindMapNode *node);
+    // Every text node of the HTML body as one line.
+    static QString extractRichContent(pugi::xml_node element);
+    static void collectStrings(pugi::xml_node element, QStringList &lines);
+
+protected:
+    QString formatName() const override;
+
+private:
+    MindMapNode *addNodeTopic(pugi::xml_node element, MindMapNode *parent);
+};

@@ -1,0 +1,95 @@
+#include "core/formats/HtmlOutlineExporter.h"
+
+#include "core/formats/CustomMindMapExporter.h"
+#include "core/formats/OpmlMindMapExporter.h"
+#include "core/formats/XmlElementUtils.h"
+#include "core/model/DiagramLink.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapNode.h"
+#include "platform/foundation/Localized.h"
+
+#include <utility>
+
+namespace {
+
+// Every text goes in as a text node, which the serialiser escapes; an empty one still keeps
+// elements like "title" from being written as self-closing tags, which HTML does not know.
+void appendText(pugi::xml_node element, const QString &text)
+{
+    element.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
+}
+
+} // namespace
+
+HtmlOutlineExporter::HtmlOutlineExporter(MindMap *mindMap)
+    : MindMapFilerBase(mindMap)
+    , m_linkText(localized("html_outline_link") + QLatin1Char(' '))
+{ }
+
+QByteArray HtmlOutlineExporter::getMindMapAsData(bool selectionOnly)
+{
+    m_maximumDepth = 0;
+    pugi::xml_document document;
+    pugi::xml_node html = document.append_child("html");
+    pugi::xml_node head = html.append_child("head");
+    pugi::xml_node meta = head.append_child("meta");
+    meta.append_attribute("charset") = "UTF-8";
+    appendText(head.append_child("title"), mindMap()->title());
+    pugi::xml_node list = html.append_child("body").append_child("ol");
+    for (MindMapNode *node : paintSelectionRoots(mindMap(), selectionOnly))
+        insertNode(node, list);
+
+    const unsigned flags = m_maximumDepth > MaximumIndentedXmlDepth
+        ? pugi::format_raw | pugi::format_no_declaration
+        : pugi::format_indent | pugi::format_no_declaration;
+    XmlByteArrayWriter writer;
+    document.save(writer, "\t", flags, pugi::encoding_utf8);
+    return std::move(writer.bytes);
+}
+
+void HtmlOutlineExporter::insertNode(MindMapNode *node, pugi::xml_node list)
+{
+    // An explicit stack of (topic, its children's list, next child) instead of recursion.
+    struct Level
+    {
+        MindMapNode *node;
+        pugi::xml_node list;
+        qsizetype nextChild;
+    };
+    QList<Level> pending {{node, insertItem(node, list), 0}};
+    m_maximumDepth = std::max<qsizetype>(m_maximumDepth, 1);
+    while (!pending.isEmpty()) {
+        Level &level = pending.last();
+        if (level.nextChild >= level.node->childCount()) {
+            pending.removeLast();
+            continue;
+        }
+        MindMapNode *child = level.node->childAtIndex(level.nextChild++);
+        const pugi::xml_node childList = insertItem(child, level.list);
+        pending.append({child, childList, 0});
+        m_maximumDepth = std::max(m_maximumDepth, pending.size());
+    }
+}
+
+pugi::xml_node HtmlOutlineExporter::insertItem(MindMapNode *node, pugi::xml_node list)
+{
+    pugi::xml_node item = list.append_child("li");
+    appendText(item, plainDisplayText(node));
+    if (const DiagramLink *link = node->diagramLink();
+        link && link->linkType() == DiagramLink::LinkTypeURL) {
+        item.append_child("br");
+        appendText(item, m_linkText);
+        pugi::xml_node anchor = item.append_child("a");
+        addStringAttribute(anchor, "href", link->linkID());
+        appendText(anchor, link->linkID());
+    }
+    if (node->hasNote())
+        appendText(item.append_child("p"), node->noteAsPlainText());
+    for (const QString &label : node->getLabelsAsText()) {
+        if (!label.isEmpty())
+            appendText(item.append_child("p"), label);
+    }
+    if (node->childCount() == 0)
+        return {};
+    return item.append_child("ol");
+}

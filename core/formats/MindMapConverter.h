@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+
+class Error;
+class MindMap;
+
+// Entry point of the outline converters for the map's format dispatch, the clipboard commands
+// and the extensions. Every export starts with the UTF-8 byte-order mark.
+class MindMapConverter
+{
+public:
+    static QByteArray exportToOpml(MindMap *mindMap, bool selectionOnly);
+    // Always the whole map.
+    static QByteArray exportToFreemind(MindMap *mindMap);
+    static QByteArray exportToHtmlOutline(MindMap *mindMap, bool selectionOnly);
+    static QByteArray exportToText(MindMap *mindMap, bool selectionOnly);
+
+    // Each fills an empty map that is loading; false, with a reason in the error, for bytes that
+    // are not a document of the format.
+    static bool importFromOpml(MindMap *mindMap, const QByteArray &data, Error *error = nullptr);
+    static bool importFromFreemind(MindMap *mindMap, const QByteArray &data,
+                                   Error *error = nullptr);
+    static bool importFromText(MindMap *mindMap, const QByteArray &data, Error *error = nullptr);
+
+    // The native XML document of a map read from plain text; null when the text cannot be read.
+    static QByteArray ovmxDataFromUTF8Data(const QByteArray &data);
+};

@@ -1,0 +1,93 @@
+#include "core/formats/MindMapFilerBase.h"
+
+#include "core/layout/NodeLayoutParams.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapLayoutEngine.h"
+#include "core/model/MindMapNode.h"
+#include "core/styles/StyleSheet.h"
+#include "platform/foundation/UserDefaults.h"
+
+MindMapFilerBase::MindMapFilerBase(MindMap *mindMap)
+    : m_mindMap(mindMap)
+{ }
+
+MindMapFilerBase::~MindMapFilerBase() = default;
+
+MindMapNode *MindMapFilerBase::addNodeLoadingAtLocation(const QPointF &location)
+{
+    return m_mindMap->addNodeLoadingAtLocation(location);
+}
+
+CrossLink *MindMapFilerBase::addCrossLinkFromSource(MindMapNode *source, MindMapNode *target)
+{
+    return m_mindMap->internalAddCrossLinkFromSource(source, target);
+}
+
+NodeGroup *MindMapFilerBase::addNodeGroup(const QList<MindMapNode *> &nodes)
+{
+    if (nodes.isEmpty())
+        return nullptr;
+    return m_mindMap->createNodeGroupLoading(nodes);
+}
+
+void MindMapFilerBase::nodesLoadedFromIndex(qsizetype index)
+{
+    m_mindMap->nodesLoadedFromIndex(index);
+}
+
+void MindMapFilerBase::resetIdsForExistingNodes()
+{
+    m_mindMap->resetIdsForExistingNodes();
+}
+
+QList<MindMapNode *> MindMapFilerBase::paintSelectionRoots(MindMap *mindMap, bool selectionOnly)
+{
+    if (selectionOnly)
+        return mindMap->getSelectedRootNodes();
+    QList<MindMapNode *> roots;
+    roots.reserve(mindMap->centralThemes().size());
+    for (const auto &theme : mindMap->centralThemes())
+        roots.append(theme.get());
+    return roots;
+}
+
+void MindMapFilerBase::completeOutlineImport(bool applyStyleSheet)
+{
+    MindMap *map = m_mindMap;
+    map->rethinkCentralThemes();
+    nodesLoadedFromIndex(0);
+    if (applyStyleSheet) {
+        if (const std::shared_ptr<StyleSheet> sheet = map->styleSheet())
+            sheet->applyStyleToDiagram(map);
+    }
+    map->validateElementStates();
+    if (UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("applyDefaultWordWrap"))) {
+        const QList<std::shared_ptr<MindMapNode>> nodes = map->nodes();
+        for (const auto &node : nodes)
+            node->applyDefaultWrap();
+    }
+    map->validateElementStates();
+    layoutMindMapStrictHorizontal(map);
+    map->validateElementStates();
+    NodeLayoutParams params = NodeLayoutParams::getImportMindMapLayoutParams();
+    if (!params.isAutoLayout())
+        params = NodeLayoutParams(0);
+    const QList<std::shared_ptr<MindMapNode>> themes = map->centralThemes();
+    for (const auto &theme : themes)
+        theme->setLayout(params);
+    map->validateElementStates();
+}
+
+void layoutMindMapStrictHorizontal(MindMap *mindMap)
+{
+    const QList<std::shared_ptr<MindMapNode>> themes = mindMap->centralThemes();
+    if (themes.isEmpty())
+        return;
+    mindMap->beginUpdate();
+    for (const auto &theme : themes)
+        theme->setDefaultLayoutMode(2);
+    // Stacking the branches is the engine's part of this layout; the position-keeping stand-in
+    // leaves every topic where the importer put it.
+    MindMapLayoutEngine::layoutEngine().layoutMindMap(mindMap);
+    mindMap->endUpdate();
+}

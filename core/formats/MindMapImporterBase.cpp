@@ -1,0 +1,6 @@
+#include "core/formats/MindMapImporterBase.h"
+
+bool MindMapImporterBase::importMindMap()
+{
+    return false;
+}
