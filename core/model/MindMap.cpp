@@ -80,6 +80,9 @@ MindMap::MindMap(MindMapDocument *document, std::shared_ptr<CustomImageStore> im
 
 MindMap::~MindMap()
 {
+    // The document's undo manager may outlive the map; its snapshots must not call back.
+    if (m_undoManager)
+        m_undoManager->removeAllActionsWithTarget(this);
     m_nodeEditor = nullptr;
     m_document = nullptr;
     NotificationCenter::defaultCenter().removeObserver(this);
@@ -155,6 +158,8 @@ void MindMap::setUndoManager(std::shared_ptr<UndoManager> undoManager)
 {
     if (undoManager == m_undoManager)
         return;
+    if (m_undoManager)
+        m_undoManager->removeAllActionsWithTarget(this);
     m_undoManager = std::move(undoManager);
     if (m_undoManager)
         m_undoManager->setLevelsOfUndo(UndoLevels);

@@ -6,9 +6,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CompositeElement;
@@ -16,12 +19,18 @@ class ContainedElement;
 class CustomImageStore;
 class CrossLink;
 class DocumentInformation;
+class Error;
+class LayoutModePanelDelegate;
+class MindMapExportOptions;
+class NodeLayoutParams;
+struct UserInterfaceItem;
 class HierarchyListener;
 class LeveledMindMapStyle;
 class MindMapDocument;
 class MindMapEditorScrollState;
 class MindMapElement;
 class MindMapImage;
+class MindMapImporterBase;
 class MindMapModelessEditor;
 class MindMapNode;
 class MindMapNodeEditor;
@@ -261,6 +270,103 @@ public:
     MindMapElement *selectElementWithGuid(const QString &guid);
     void setDropTarget(MindMapNode *node);
 
+    // Element-state validation and layout coordination.
+    void validateElementStates();
+    void updateRollUpProgress();
+    void updatePathTapers();
+    void updateCrossLinkPaths();
+    void updateNodeGroups();
+    void requestLayout() { m_needsLayout = true; }
+    void performAutoLayout();
+    void lockAutoLayout() { ++m_autoLayoutLock; }
+    void unlockAutoLayout() { --m_autoLayoutLock; }
+    qint64 autoLayoutLock() const { return m_autoLayoutLock; }
+    void lockLabelLayout() { ++m_labelLayoutLock; }
+    void unlockLabelLayout() { --m_labelLayoutLock; }
+    bool labelLayoutLocked() const { return m_labelLayoutLock > 0; }
+    void setAutoNumberStyle(qint32 style);
+    void setAutoRollUpDetection(bool detection);
+    void changeLayoutMode();
+    void layoutModeSelected(const NodeLayoutParams &params);
+    // Map coordinates: topics, cross-links and group borders, hidden ones on request.
+    QRectF getVisualArea(bool includeHidden) const;
+    // The visual area grown by 30 on every side.
+    QSizeF imageExportSize() const;
+    // Hit tests in map coordinates; what is drawn on top is tested first.
+    MindMapElement *hitTestNodes(const QPointF &point, const CompositeElement *excluded,
+                                 bool includeContainedElements) const;
+    MindMapNode *hitTestNodes(const QPointF &point, const CompositeElement *excluded) const;
+    MindMapElement *hitTestRelations(const QPointF &point) const;
+    MindMapNode *hitTestMarkerTools(const QPointF &point) const;
+    MindMapElement *hitTestNodeGroups(const QPointF &point) const;
+
+    // Load cycle and format dispatch.
+    void setLoadingState(quint64 state) { m_loadingState = state; }
+    void beginLoading();
+    void internalClearDiagram();
+    void resetIdsForExistingNodes();
+    void nodesLoadedFromIndex(qsizetype index);
+    void loadingCompleted();
+    void doMindMapLoaded(qint32 loadKind);
+    bool readFromData(const QByteArray &data, const QString &guid, qint32 fileFormat,
+                      Error *error = nullptr);
+    bool importWithImporter(MindMapImporterBase *importer, const QString &guid);
+    void newMindMap(const QString &guid, bool addDefaultTheme, const QString &themeText);
+    void clearAndDisableDiagram();
+    QByteArray dataOfType(qint32 format, Error *error = nullptr);
+    QByteArray exportDataOfFormat(quint32 format, const MindMapExportOptions &options);
+    QByteArray exportDataOfFormat(quint32 format);
+    static qint32 detectMindMapFormat(const QByteArray &data);
+
+    // Snapshot undo beyond the plain preambles. Delayed tokens are compared by identity.
+    CrossLink *prepareUndoableCrossLinkOperation(const QString &actionName);
+    MindMapRelation *prepareUndoableRelationOperation(const QString &actionName);
+    MindMapImage *prepareUndoableImageOperation(const QString &actionName);
+    MindMapText *prepareUndoableTextOperation(const QString &actionName);
+    ContainedElement *prepareUndoableContainedElementOperation(const QString &actionName);
+    CompositeElement *prepareUndoableCompositeElementOperation(const QString &actionName);
+    void performMultipleSelectionNodeOperation(const std::function<void(MindMapNode *)> &operation,
+                                               const QString &opName);
+    QByteArray prepareDelayedUndoableOperation(const QString &actionName);
+    void pushDelayedUndoableOperation(const QByteArray &token);
+    void cancelDelayedUndoableOperation(const QByteArray &token);
+    QByteArray imageTransformBegan();
+    void imageTransformEnded(MindMapElement *element, const QByteArray &undoState);
+
+    // Command execution and validation.
+    bool isEditorFocused() const;
+    // `item.action` is the selector name ("copy:"); may change the title of a menu item.
+    bool validateUserInterfaceItem(UserInterfaceItem &item, bool *handled);
+
+    // Branch commands.
+    void expand();
+    void collapse();
+    void expandChildren();
+    void collapseChildren();
+    void fullExpand();
+    void fullCollapse();
+    void sortChildren();
+    void toggleCollapsed();
+    void hideSelected();
+    void hideChildren();
+    void fullHide();
+    void showSelected();
+    void showChildren();
+    void fullShow();
+    void hideTopic(MindMapNode *node);
+    void showTopic(MindMapNode *node);
+    void rotateBranchBy(qreal angle);
+    void flipBranch(bool horizontal);
+    void orderElementForward();
+    void orderElementBackward();
+    void orderSelectedElementInDirection(bool forward);
+    void orderContainedElementForward();
+    void orderContainedElementBackward();
+    void orderSelectedContainedElementInDirection(bool forward);
+    void orderSelectedNodeInDirection(bool forward);
+    void orderUpSelectedNode();
+    void orderDownSelectedNode();
+
 private:
     friend class ModelTestAccess;
 
@@ -321,4 +427,13 @@ private:
     int m_removalDepth = 0;
     // The topic whose bookkeeping runs; it may no longer become the focus.
     const MindMapNode *m_nodeBeingDeleted = nullptr;
+
+    // Validation, loading and delayed undo.
+    void hideOrShowSelection(int mode);
+    void reloadFromUndoState(const QByteArray &state);
+    // The load cycle around one reader or importer.
+    bool loadThrough(const std::function<bool()> &fill, const QString &guid);
+    qint64 m_autoLayoutLock = 0;
+    qint64 m_labelLayoutLock = 0;
+    std::shared_ptr<LayoutModePanelDelegate> m_layoutModeDelegate;
 };

@@ -33,6 +33,10 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/MindMapStructure.cpp
     model/MindMapText.cpp
     model/MindMapUndo.cpp
+    model/MindMapBranchCommands.cpp
+    model/MindMapCommands.cpp
+    model/MindMapLoad.cpp
+    model/MindMapValidation.cpp
     model/ModelDialogs.cpp
     model/NodeCheckBox.cpp
     model/NodeGroup.cpp

@@ -11,10 +11,13 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/model/DiagramLinkTest.cpp
     core/model/EditorInterfaceTest.cpp
     core/model/FeedbackCenterTest.cpp
+    core/model/MindMapBranchCommandsTest.cpp
     core/model/MindMapChangeBatchTest.cpp
+    core/model/MindMapCommandsTest.cpp
     core/model/MindMapEditorScrollStateTest.cpp
     core/model/MindMapElementTest.cpp
     core/model/MindMapImageTest.cpp
+    core/model/MindMapLoadTest.cpp
     core/model/MindMapTextTest.cpp
     core/model/MindMapNodeTest.cpp
     core/model/MindMapNodeGeometryTest.cpp
@@ -24,6 +27,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/model/MindMapStructureTest.cpp
     core/model/MindMapStyleBindingTest.cpp
     core/model/MindMapTest.cpp
+    core/model/MindMapValidationTest.cpp
     core/model/NodeCheckBoxTest.cpp
     core/model/IconContainerTest.cpp
     core/model/MindMapNodeAttachmentsTest.cpp

@@ -1,0 +1,391 @@
+// Branch commands of MindMap: folding, hiding, rotating, mirroring, sorting and reordering.
+// Each command is one undo step.
+
+#include "core/layout/GeometryUtils.h"
+#include "core/model/ContainedElement.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapNode.h"
+#include "core/model/ParentRelation.h"
+#include "platform/foundation/Localized.h"
+
+namespace {
+
+enum HideShowMode {
+    HideSelectedMode,
+    HideChildrenMode,
+    FullHideMode,
+    ShowSelectedMode,
+    ShowChildrenMode,
+    FullShowMode,
+};
+
+constexpr int HideShowMask = ElementTypeNode | ElementTypeParentRelation;
+
+// A parent relation stands for the topic it leads to.
+MindMapNode *topicOf(MindMapElement *element)
+{
+    if (element->elementType() == ElementTypeNode)
+        return static_cast<MindMapNode *>(element);
+    if (element->elementType() == ElementTypeParentRelation)
+        return static_cast<ParentRelation *>(element)->node();
+    return nullptr;
+}
+
+QList<MindMapNode *> branchWithoutRoot(MindMapNode *root)
+{
+    QList<MindMapNode *> branch;
+    root->collectNodeAndChildrenInArray(branch);
+    branch.removeOne(root);
+    return branch;
+}
+
+} // namespace
+
+void MindMap::expand()
+{
+    performMultipleSelectionNodeOperation(
+        [this](MindMapNode *node) {
+            if (!node->collapsed())
+                return;
+            node->setCollapsed(false);
+            forceNodeVisible(node);
+        },
+        localized("undoable_op_expand"));
+}
+
+void MindMap::collapse()
+{
+    performMultipleSelectionNodeOperation(
+        [this](MindMapNode *node) {
+            if (node->collapsed() || node->childCount() == 0)
+                return;
+            node->setCollapsed(true);
+            forceNodeVisible(node);
+        },
+        localized("undoable_op_collapse"));
+}
+
+void MindMap::expandChildren()
+{
+    performMultipleSelectionNodeOperation(
+        [this](MindMapNode *node) {
+            if (node->childCount() == 0)
+                return;
+            forceNodeVisible(node);
+            node->setCollapsed(false);
+            for (MindMapNode *child : node->children())
+                child->setCollapsed(false);
+        },
+        localized("undoable_op_expand"));
+}
+
+void MindMap::collapseChildren()
+{
+    performMultipleSelectionNodeOperation(
+        [this](MindMapNode *node) {
+            if (node->childCount() == 0)
+                return;
+            forceNodeVisible(node);
+            for (MindMapNode *child : node->children())
+                child->setCollapsed(true);
+        },
+        localized("undoable_op_collapse"));
+}
+
+void MindMap::fullExpand()
+{
+    performMultipleSelectionNodeOperation([](MindMapNode *node) { node->fullExpand(); },
+                                          localized("expand_full"));
+}
+
+void MindMap::fullCollapse()
+{
+    performMultipleSelectionNodeOperation([](MindMapNode *node) { node->fullCollapse(); },
+                                          localized("collapse_full"));
+}
+
+void MindMap::sortChildren()
+{
+    performMultipleSelectionNodeOperation(
+        [this](MindMapNode *node) {
+            if (node->childCount() < 2)
+                return;
+            forceNodeVisible(node);
+            node->sortChildren();
+        },
+        localized("action_sort_children"));
+}
+
+void MindMap::toggleCollapsed()
+{
+    cancelEditorModes();
+    forceSingleSelection();
+    MindMapNode *node = selectedNode();
+    if (!node)
+        return;
+    if (node->collapsed())
+        expand();
+    else
+        collapse();
+}
+
+void MindMap::hideSelected()
+{
+    hideOrShowSelection(HideSelectedMode);
+}
+
+void MindMap::hideChildren()
+{
+    hideOrShowSelection(HideChildrenMode);
+}
+
+void MindMap::fullHide()
+{
+    hideOrShowSelection(FullHideMode);
+}
+
+void MindMap::showSelected()
+{
+    hideOrShowSelection(ShowSelectedMode);
+}
+
+void MindMap::showChildren()
+{
+    hideOrShowSelection(ShowChildrenMode);
+}
+
+void MindMap::fullShow()
+{
+    hideOrShowSelection(FullShowMode);
+}
+
+void MindMap::hideOrShowSelection(int mode)
+{
+    cancelEditorModes();
+    // Hiding changes the selection, so work on a copy.
+    const QList<MindMapElement *> elements = selection(HideShowMask);
+    if (elements.isEmpty())
+        return;
+    const bool hiding
+        = mode == HideSelectedMode || mode == HideChildrenMode || mode == FullHideMode;
+    prepareUndoableOperation(localized(hiding ? "action_hide" : "action_show"));
+    beginUpdate();
+    for (MindMapElement *element : elements) {
+        MindMapNode *node = topicOf(element);
+        if (!node)
+            continue;
+        switch (mode) {
+        case HideSelectedMode:
+            if (node->parent())
+                node->setIsHidden(true);
+            break;
+        case HideChildrenMode:
+        case ShowChildrenMode:
+            for (MindMapNode *child : node->children())
+                child->setIsHidden(mode == HideChildrenMode);
+            break;
+        case FullHideMode:
+        case FullShowMode:
+            for (MindMapNode *member : branchWithoutRoot(node))
+                member->setIsHidden(mode == FullHideMode);
+            // A central theme itself never hides.
+            if (mode == FullShowMode || node->parent())
+                node->setIsHidden(mode == FullHideMode);
+            break;
+        case ShowSelectedMode:
+            node->setIsHidden(false);
+            break;
+        }
+    }
+    MindMapElement *last = elements.constLast();
+    switch (mode) {
+    case HideSelectedMode:
+        if (last->elementType() == ElementTypeParentRelation)
+            setSelectedElement(last);
+        else
+            setSelectedElement(topicOf(last)->parent());
+        break;
+    case HideChildrenMode:
+    case FullHideMode:
+        excludeHiddenElementsFromSelection();
+        if (MindMapElement *focused = selectedElement(); focused && !focused->isVisible())
+            setSelectedElement(nullptr);
+        break;
+    case ShowSelectedMode:
+        setSelectedElement(topicOf(last));
+        break;
+    default:
+        break;
+    }
+    endUpdate();
+}
+
+void MindMap::hideTopic(MindMapNode *node)
+{
+    cancelEditorModes();
+    if (!node || node->isHidden() || !node->parent())
+        return;
+    pushStateToUndoManager(localized("action_hide"));
+    node->setIsHidden(true);
+    setSelectedElement(node->parent());
+}
+
+void MindMap::showTopic(MindMapNode *node)
+{
+    cancelEditorModes();
+    if (!node || !node->isHidden())
+        return;
+    pushStateToUndoManager(localized("action_show"));
+    node->setIsHidden(false);
+}
+
+void MindMap::rotateBranchBy(qreal angle)
+{
+    cancelEditorModes();
+    const QList<MindMapNode *> roots = getSelectedRootNodes();
+    if (roots.isEmpty())
+        return;
+    prepareUndoableOperation(localized("undoable_op_rotate"));
+    beginUpdate();
+    for (MindMapNode *root : roots) {
+        if (root->childCount() == 0)
+            continue;
+        const QPointF centre = root->location();
+        for (MindMapNode *node : branchWithoutRoot(root)) {
+            const QPointF location = node->location();
+            const qreal distance = pointsDistance(centre, location);
+            if (distance > 0)
+                node->setLocation(angleDistanceToLocation(
+                    centre, getPointsAngle(centre, location) + angle, distance));
+        }
+    }
+    endUpdate();
+}
+
+void MindMap::flipBranch(bool horizontal)
+{
+    cancelEditorModes();
+    const QList<MindMapNode *> roots = getSelectedRootNodes();
+    if (roots.isEmpty())
+        return;
+    prepareUndoableOperation(localized("undoable_op_flip"));
+    beginUpdate();
+    for (MindMapNode *root : roots) {
+        if (root->childCount() == 0)
+            continue;
+        const QPointF centre = root->location();
+        for (MindMapNode *node : branchWithoutRoot(root)) {
+            const QPointF p = node->location();
+            node->setLocation(horizontal ? QPointF(2 * centre.x() - p.x(), p.y())
+                                         : QPointF(p.x(), 2 * centre.y() - p.y()));
+        }
+    }
+    endUpdate();
+}
+
+void MindMap::orderElementForward()
+{
+    orderSelectedElementInDirection(true);
+}
+
+void MindMap::orderElementBackward()
+{
+    orderSelectedElementInDirection(false);
+}
+
+void MindMap::orderSelectedElementInDirection(bool forward)
+{
+    forceSingleSelection();
+    const int type = selectedElementType();
+    if (type == ElementTypeText || type == ElementTypeImage)
+        orderSelectedContainedElementInDirection(forward);
+    else if (type == ElementTypeNodeGroup)
+        orderSelectedNodeGroupInDirection(forward);
+    else
+        orderSelectedNodeInDirection(forward);
+}
+
+void MindMap::orderContainedElementForward()
+{
+    orderSelectedContainedElementInDirection(true);
+}
+
+void MindMap::orderContainedElementBackward()
+{
+    orderSelectedContainedElementInDirection(false);
+}
+
+void MindMap::orderSelectedContainedElementInDirection(bool forward)
+{
+    forceSingleSelection();
+    ContainedElement *element
+        = prepareUndoableContainedElementOperation(localized("undoable_op_reorder_element"));
+    if (!element)
+        return;
+    if (forward)
+        element->orderForward();
+    else
+        element->orderBackward();
+}
+
+void MindMap::orderSelectedNodeInDirection(bool forward)
+{
+    forceSingleSelection();
+    MindMapNode *node = prepareUndoableNodeOperation(localized("undoable_op_reorder_element"));
+    if (!node || !node->parent())
+        return;
+    MindMapNode *parent = node->parent();
+    beginUpdate();
+    const qsizetype index = node->indexInParent();
+    const qsizetype count = parent->childCount();
+    const qsizetype target
+        = forward ? (index + 1 == count ? 0 : index + 1) : (index == 0 ? count - 1 : index - 1);
+    if (target != index) {
+        parent->moveChildFromIndex(index, target);
+        parent->invalidateAutoNumberPath();
+    }
+    endUpdate();
+}
+
+void MindMap::orderUpSelectedNode()
+{
+    forceSingleSelection();
+    MindMapNode *node = prepareUndoableNodeOperation(localized("undoable_op_reorder_element"));
+    if (!node || !node->parent())
+        return;
+    MindMapNode *parent = node->parent();
+    beginUpdate();
+    if (MindMapNode *grandparent = parent->parent()) {
+        const qsizetype parentIndex = parent->indexInParent();
+        removeCrossLinksBetween(node, grandparent);
+        node->setParent(grandparent);
+        grandparent->moveChildFromIndex(node->indexInParent(), parentIndex + 1);
+    } else {
+        node->setParent(nullptr);
+        m_centralThemes.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
+        invalidateAutoNumberPaths();
+    }
+    endUpdate();
+}
+
+void MindMap::orderDownSelectedNode()
+{
+    forceSingleSelection();
+    MindMapNode *node = prepareUndoableNodeOperation(localized("undoable_op_reorder_element"));
+    MindMapNode *previous = node ? node->previousSibling() : nullptr;
+    if (!previous)
+        return;
+    beginUpdate();
+    const bool wasCentralTheme = !node->parent();
+    removeCrossLinksBetween(node, previous);
+    node->setParent(previous);
+    if (wasCentralTheme) {
+        m_centralThemes.removeIf([node](const auto &theme) { return theme.get() == node; });
+        if (m_mainCentralTheme == node) {
+            m_mainCentralTheme = nullptr;
+            mainCentralTheme();
+        }
+        invalidateAutoNumberPaths();
+    }
+    endUpdate();
+}

@@ -1,0 +1,258 @@
+// Element-state validation and layout coordination of MindMap: pending changes are worked off
+// once, then the map is laid out and its relation paths routed.
+
+#include "core/layout/NodeLayoutParams.h"
+#include "core/model/CrossLink.h"
+#include "core/model/LayoutModePanelDelegate.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapLayoutEngine.h"
+#include "core/model/MindMapNode.h"
+#include "core/model/ModelDialogs.h"
+#include "core/model/NodeGroup.h"
+#include "core/model/ParentRelation.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/RectRules.h"
+
+namespace {
+
+// Keeps every topic where it is; the relation paths follow their ends when they are drawn.
+class PositionKeepingLayoutEngine final : public MindMapLayoutEngine
+{
+public:
+    void layoutMindMap(MindMap *) override { }
+    void updateRelationPaths(MindMap *) override { }
+    void compressLayoutModes(MindMap *) override { }
+};
+
+MindMapLayoutEngine *registeredEngine = nullptr;
+
+class LayoutModeDelegate final : public LayoutModePanelDelegate
+{
+public:
+    explicit LayoutModeDelegate(MindMap *mindMap)
+        : m_mindMap(mindMap)
+    { }
+    void layoutModeSelected(const NodeLayoutParams &params) override
+    {
+        m_mindMap->layoutModeSelected(params);
+    }
+
+private:
+    MindMap *m_mindMap;
+};
+
+} // namespace
+
+MindMapLayoutEngine &MindMapLayoutEngine::layoutEngine()
+{
+    static PositionKeepingLayoutEngine standIn;
+    return registeredEngine ? *registeredEngine : standIn;
+}
+
+void MindMapLayoutEngine::registerLayoutEngine(MindMapLayoutEngine *engine)
+{
+    registeredEngine = engine;
+}
+
+void MindMap::validateElementStates()
+{
+    beginUpdate();
+    if (m_progressDirty)
+        updateRollUpProgress();
+    // Validation may add or drop nothing, but a topic's own steps may report back; hold them.
+    const QList<std::shared_ptr<MindMapNode>> nodes = m_nodes;
+    for (const auto &node : nodes) {
+        node->validateContainedElements();
+        node->validateNodeState();
+        node->parentRelation()->validateContainedElements();
+    }
+    const QList<std::shared_ptr<CrossLink>> crossLinks = m_crossLinks;
+    for (const auto &crossLink : crossLinks)
+        crossLink->validateContainedElements();
+    if (m_needsLayout) {
+        updatePathTapers();
+        performAutoLayout();
+        updateCrossLinkPaths();
+        updateNodeGroups();
+    }
+    endUpdate();
+}
+
+void MindMap::updateRollUpProgress()
+{
+    const QList<std::shared_ptr<MindMapNode>> themes = m_centralThemes;
+    for (const auto &theme : themes)
+        theme->updateRollUpProgress(m_autoRollUpDetection);
+    m_progressDirty = false;
+}
+
+void MindMap::updatePathTapers()
+{
+    for (const auto &node : std::as_const(m_nodes))
+        node->parentRelation()->updatePathTaper();
+    for (const auto &crossLink : std::as_const(m_crossLinks))
+        crossLink->updatePathTaper();
+}
+
+void MindMap::updateCrossLinkPaths()
+{
+    for (const auto &crossLink : std::as_const(m_crossLinks))
+        crossLink->updatePath();
+}
+
+void MindMap::updateNodeGroups()
+{
+    for (const auto &group : std::as_const(m_nodeGroups))
+        group->updateBounds();
+}
+
+void MindMap::performAutoLayout()
+{
+    if (m_autoLayoutBusy)
+        return;
+    m_autoLayoutBusy = true;
+    MindMapLayoutEngine &engine = MindMapLayoutEngine::layoutEngine();
+    if (m_autoLayoutLock > 0) {
+        // The full layout waits until the drag that holds the lock ends.
+        engine.updateRelationPaths(this);
+    } else {
+        for (const auto &node : std::as_const(m_nodes)) {
+            node->resetStretching();
+            node->setAutoAlignment(1);
+        }
+        engine.layoutMindMap(this);
+        recordChanges(cSelectionChanged | cElementToolsChanged);
+        m_needsLayout = false;
+    }
+    m_autoLayoutBusy = false;
+}
+
+void MindMap::setAutoNumberStyle(qint32 style)
+{
+    if (style == m_autoNumberStyle)
+        return;
+    m_autoNumberStyle = style;
+    if (m_loadingState != 0)
+        return;
+    invalidateAutoNumberPaths();
+    markModified();
+}
+
+void MindMap::setAutoRollUpDetection(bool detection)
+{
+    if (detection == m_autoRollUpDetection)
+        return;
+    m_autoRollUpDetection = detection;
+    if (m_loadingState != 0)
+        return;
+    beginUpdate();
+    m_progressDirty = true;
+    recordChanges(cHierarchyChanged | cMindMapChanged);
+    endUpdate();
+    markModified();
+}
+
+void MindMap::changeLayoutMode()
+{
+    cancelEditorModes();
+    MindMapNode *node = selectedNode();
+    ModelDialogs *dialogs = ModelDialogs::registered();
+    if (!node || !dialogs)
+        return;
+    if (!m_layoutModeDelegate)
+        m_layoutModeDelegate = std::make_shared<LayoutModeDelegate>(this);
+    LayoutModeContext context;
+    context.layoutMode = node->effectiveLayoutMode();
+    context.multipleSelection = hasMultipleSelection() ? 1 : 0;
+    dialogs->selectLayoutModeWithDelegate(m_layoutModeDelegate.get(),
+                                          NodeLayoutParams::createWithNode(*node), context);
+}
+
+void MindMap::layoutModeSelected(const NodeLayoutParams &params)
+{
+    cancelEditorModes();
+    const QList<MindMapElement *> topics = selection(ElementTypeNode);
+    if (topics.isEmpty())
+        return;
+    beginUpdate();
+    prepareUndoableOperation(localized("action_layout"));
+    for (MindMapElement *element : topics)
+        static_cast<MindMapNode *>(element)->setLayout(params);
+    hierarchyChanged();
+    endUpdate();
+}
+
+QRectF MindMap::getVisualArea(bool includeHidden) const
+{
+    QList<MindMapNode *> topics;
+    topics.reserve(m_nodes.size());
+    for (const auto &node : m_nodes)
+        topics.append(node.get());
+    QRectF area = MindMapNode::boundsOfMindMapNodes(topics, includeHidden, true);
+    for (const auto &crossLink : m_crossLinks) {
+        if (!includeHidden && !crossLink->isVisible())
+            continue;
+        area = crossLink->unionContainedElementBounds(area);
+        area = crossLink->unionCustomRelationPath(area);
+    }
+    for (const auto &group : m_nodeGroups) {
+        if (includeHidden || group->isVisible())
+            area = rectUnion(area, group->bounds());
+    }
+    return area;
+}
+
+QSizeF MindMap::imageExportSize() const
+{
+    const QRectF area = getVisualArea(false);
+    return {area.width() + 60, area.height() + 60};
+}
+
+MindMapElement *MindMap::hitTestNodes(const QPointF &point, const CompositeElement *excluded,
+                                      bool includeContainedElements) const
+{
+    // Later central themes are drawn over earlier ones.
+    for (qsizetype i = m_centralThemes.size() - 1; i >= 0; --i) {
+        if (MindMapElement *hit
+            = m_centralThemes.at(i)->performHitTest(point, excluded, includeContainedElements))
+            return hit;
+    }
+    return nullptr;
+}
+
+MindMapNode *MindMap::hitTestNodes(const QPointF &point, const CompositeElement *excluded) const
+{
+    MindMapElement *hit = hitTestNodes(point, excluded, false);
+    return hit && hit->elementType() == ElementTypeNode ? static_cast<MindMapNode *>(hit) : nullptr;
+}
+
+MindMapElement *MindMap::hitTestRelations(const QPointF &point) const
+{
+    for (const auto &crossLink : m_crossLinks) {
+        if (MindMapElement *hit = crossLink->performHitTest(point))
+            return hit;
+    }
+    for (const auto &node : m_nodes) {
+        if (MindMapElement *hit = node->parentRelation()->performHitTest(point))
+            return hit;
+    }
+    return nullptr;
+}
+
+MindMapNode *MindMap::hitTestMarkerTools(const QPointF &point) const
+{
+    for (qsizetype i = m_centralThemes.size() - 1; i >= 0; --i) {
+        if (MindMapNode *hit = m_centralThemes.at(i)->performMarkerHitTest(point))
+            return hit;
+    }
+    return nullptr;
+}
+
+MindMapElement *MindMap::hitTestNodeGroups(const QPointF &point) const
+{
+    for (qsizetype i = m_nodeGroups.size() - 1; i >= 0; --i) {
+        if (MindMapElement *hit = m_nodeGroups.at(i)->performHitTest(point))
+            return hit;
+    }
+    return nullptr;
+}

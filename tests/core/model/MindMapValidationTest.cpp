@@ -1,0 +1,141 @@
+#include "ModelFakes.h"
+
+#include "core/layout/NodeLayoutParams.h"
+#include "core/model/MindMapLayoutEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingLayoutEngine : public MindMapLayoutEngine
+{
+public:
+    void layoutMindMap(MindMap *mindMap) override
+    {
+        calls.append(QStringLiteral("layout"));
+        // A layout that asks for validation again must not run twice.
+        mindMap->validateElementStates();
+        mindMap->performAutoLayout();
+    }
+    void updateRelationPaths(MindMap *) override { calls.append(QStringLiteral("paths")); }
+    void compressLayoutModes(MindMap *) override { calls.append(QStringLiteral("compress")); }
+
+    QStringList calls;
+};
+
+struct ValidationFixture : ::testing::Test
+{
+    ValidationFixture() { MindMapLayoutEngine::registerLayoutEngine(&engine); }
+    ~ValidationFixture() override { MindMapLayoutEngine::registerLayoutEngine(nullptr); }
+
+    RecordingLayoutEngine engine;
+};
+
+} // namespace
+
+TEST_F(ValidationFixture, LayoutRunsOnceAndOnlyWhenNeeded)
+{
+    MindMap map;
+    MindMapNode *theme = addTheme(map, QStringLiteral("t"));
+    addChild(map, theme, QStringLiteral("c"));
+    auto *label = addFake(theme, ElementTypeText);
+    map.validateElementStates();
+    EXPECT_EQ(engine.calls, QStringList {"layout"});
+    EXPECT_FALSE(map.needsLayout());
+    EXPECT_FALSE(map.autoLayoutBusy());
+    EXPECT_EQ(theme->updateState(), 0u);
+    EXPECT_GE(label->validations, 1);
+
+    map.validateElementStates();
+    EXPECT_EQ(engine.calls, QStringList {"layout"});
+}
+
+TEST_F(ValidationFixture, LockedLayoutOnlyRoutesPathsUntilReleased)
+{
+    MindMap map;
+    addTheme(map);
+    map.lockAutoLayout();
+    map.validateElementStates();
+    EXPECT_EQ(engine.calls, QStringList {"paths"});
+    EXPECT_TRUE(map.needsLayout());
+    map.unlockAutoLayout();
+    map.validateElementStates();
+    EXPECT_EQ(engine.calls, (QStringList {"paths", "layout"}));
+    EXPECT_FALSE(map.needsLayout());
+
+    map.lockLabelLayout();
+    EXPECT_TRUE(map.labelLayoutLocked());
+    map.unlockLabelLayout();
+    EXPECT_FALSE(map.labelLayoutLocked());
+}
+
+TEST_F(ValidationFixture, NumberingAndRollUpSwitches)
+{
+    RecordingDocument document;
+    MindMap map(&document);
+    addTheme(map);
+    ModelTestAccess::setLoadingState(map, 1);
+    map.setAutoNumberStyle(2);
+    map.setAutoRollUpDetection(true);
+    EXPECT_FALSE(document.edited);
+    EXPECT_EQ(map.autoNumberStyle(), 2);
+    ModelTestAccess::setLoadingState(map, 0);
+
+    map.setAutoNumberStyle(3);
+    EXPECT_TRUE(document.edited);
+    document.edited = false;
+    map.setAutoNumberStyle(3);
+    EXPECT_FALSE(document.edited);
+    map.setProgressDirty(false);
+    map.setAutoRollUpDetection(false);
+    EXPECT_TRUE(document.edited);
+    EXPECT_TRUE(map.progressDirty());
+    map.validateElementStates();
+    EXPECT_FALSE(map.progressDirty());
+}
+
+TEST_F(ValidationFixture, LayoutModeSelectedChangesSelectedTopicsInOneStep)
+{
+    MindMap map;
+    map.setEnabled(true);
+    MindMapNode *theme = addTheme(map);
+    MindMapNode *child = addChild(map, theme);
+    // A real label: the snapshot writes it.
+    map.setSelectedElement(child->addLabel());
+    map.layoutModeSelected(NodeLayoutParams(1));
+    EXPECT_EQ(map.undoManager()->undoCount(), 0);
+
+    map.setSelectedElement(theme);
+    map.toggleSelection(child, false);
+    map.layoutModeSelected(NodeLayoutParams(1));
+    EXPECT_EQ(map.undoManager()->undoCount(), 1);
+    EXPECT_EQ(theme->layoutMode(), 1);
+    EXPECT_EQ(child->layoutMode(), 1);
+}
+
+TEST_F(ValidationFixture, VisualAreaCentreAndHitTests)
+{
+    MindMap map;
+    EXPECT_EQ(map.center(), QPointF(400, 400));
+    MindMapNode *first = addTheme(map, QStringLiteral("first"));
+    first->setLocation({0, 0});
+    MindMapNode *second = addTheme(map, QStringLiteral("second"));
+    second->setLocation({200, 100});
+    MindMapNode *hidden = addChild(map, second, QStringLiteral("hidden"));
+    hidden->setLocation({600, 100});
+    map.validateElementStates();
+    hidden->setVisible(false);
+
+    const QRectF visible = first->bounds().united(second->bounds());
+    EXPECT_EQ(map.getVisualArea(false), visible);
+    EXPECT_EQ(map.getVisualArea(true), visible.united(hidden->bounds()));
+    EXPECT_EQ(map.imageExportSize(), visible.size() + QSizeF(60, 60));
+    EXPECT_EQ(map.center(), map.getVisualArea(true).center());
+
+    // Later central themes lie on top and are hit first, unless excluded.
+    second->setLocation({0, 0});
+    map.validateElementStates();
+    EXPECT_EQ(map.hitTestNodes({0, 0}, nullptr), second);
+    EXPECT_EQ(map.hitTestNodes({0, 0}, second), first);
+    EXPECT_EQ(map.hitTestNodes({5000, 0}, nullptr), nullptr);
+}
