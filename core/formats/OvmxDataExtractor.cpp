@@ -6,6 +6,7 @@
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/ValueForms.h"
 #include "core/formats/XmlElementUtils.h"
+#include "core/model/CustomIcon.h"
 #include "core/model/MindMapImage.h"
 #include "core/styles/MarkdownSpanParser.h"
 #include "core/styles/PatternInfo.h"
@@ -29,12 +30,6 @@ bool hasName(pugi::xml_node node, const char *name, bool caseSensitive)
     if (caseSensitive)
         return std::strcmp(node.name(), name) == 0;
     return QString::fromUtf8(node.name()).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-// A picture icon is "#" followed by the picture's hash.
-bool isCustomIconImageName(const QString &name)
-{
-    return name.size() >= 2 && name.startsWith(QLatin1Char('#'));
 }
 
 } // namespace
@@ -234,7 +229,7 @@ void OvmxDataExtractor::addText(const QString &text, int textFormat)
 
 void OvmxDataExtractor::addCustomIconImage(const QString &iconName)
 {
-    if (isCustomIconImageName(iconName))
+    if (CustomIcon::isCustomIconImageName(iconName))
         addImage(iconName.mid(1));
 }
 

@@ -36,16 +36,6 @@
 
 namespace {
 
-class ByteArrayWriter : public pugi::xml_writer
-{
-public:
-    void write(const void *data, size_t size) override
-    {
-        bytes.append(static_cast<const char *>(data), qsizetype(size));
-    }
-    QByteArray bytes;
-};
-
 void addGuidAttribute(pugi::xml_node element, MindMapElement *owner)
 {
     // Asking an element without identity would create one.
@@ -162,7 +152,7 @@ void writeLink(pugi::xml_node topic, const DiagramLink *link)
 
 QByteArray serializeOvmxDocument(const pugi::xml_document &document, bool indented)
 {
-    ByteArrayWriter writer;
+    XmlByteArrayWriter writer;
     document.save(writer, "  ", indented ? pugi::format_indent : pugi::format_raw,
                   pugi::encoding_utf8);
     return indented ? prefixUTF8BOM(writer.bytes) : writer.bytes;

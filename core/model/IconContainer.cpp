@@ -1,6 +1,7 @@
 #include "core/model/IconContainer.h"
 
 #include "core/model/CustomIcon.h"
+#include "core/model/ListMoves.h"
 #include "core/model/StockIcon.h"
 
 #include <algorithm>
@@ -120,22 +121,9 @@ void IconContainer::deleteIconAtIndex(qsizetype index)
 
 bool IconContainer::moveIconFromIndex(qsizetype from, qsizetype to)
 {
-    const qsizetype count = m_icons.size();
-    if (count == 0 || from < 0 || to < 0)
+    if (!clampListMove(m_icons.size(), from, to))
         return false;
-    to = std::min(to, count);
-    from = std::min(from, count - 1);
-    if (from == to)
-        return false;
-    // Neighbours are exchanged one step at a time, as for every list the user reorders.
-    if (to < from) {
-        for (qsizetype i = from; i > to; --i)
-            m_icons.swapItemsAt(i, i - 1);
-    } else {
-        const qsizetype last = std::min(to, count - 1);
-        for (qsizetype i = from; i < last; ++i)
-            m_icons.swapItemsAt(i, i + 1);
-    }
+    moveByExchangingNeighbours(m_icons, from, std::min(to, m_icons.size() - 1));
     nodeIconChanged(nullptr);
     return true;
 }

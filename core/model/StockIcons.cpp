@@ -1,7 +1,9 @@
 #include "core/model/StockIcons.h"
 
+
 #include "core/formats/PropertyList.h"
 #include "core/model/AppPaths.h"
+#include "core/model/ListMoves.h"
 #include "core/model/PictureUtils.h"
 
 #include <QFont>
@@ -506,21 +508,10 @@ void FlatStockIcons::saveOrderedIcons() const
 
 bool FlatStockIcons::moveIconFromIndex(qsizetype from, qsizetype to)
 {
-    const qsizetype count = m_orderedIconNames.size();
-    if (count == 0 || from < 0 || to < 0)
+    if (!clampListMove(m_orderedIconNames.size(), from, to))
         return false;
-    to = std::min(to, count);
-    from = std::min(from, count - 1);
-    if (from == to)
-        return false;
-    if (to < from) {
-        for (qsizetype index = from; index > to; --index)
-            m_orderedIconNames.swapItemsAt(index, index - 1);
-    } else {
-        const qsizetype last = std::min(to, count - 1);
-        for (qsizetype index = from; index < last; ++index)
-            m_orderedIconNames.swapItemsAt(index, index + 1);
-    }
+    moveByExchangingNeighbours(m_orderedIconNames, from,
+                               std::min(to, m_orderedIconNames.size() - 1));
     saveOrderedIcons();
     return true;
 }

@@ -11,6 +11,8 @@
 #include "core/model/MindMap.h"
 #include "core/model/MindMapNode.h"
 
+#include "ZipFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,21 +24,6 @@ namespace {
 
 const QString usedHash = QStringLiteral("1111111111111111111111111111111111111111");
 const QString unusedHash = QStringLiteral("2222222222222222222222222222222222222222");
-
-QByteArray zipped(const QList<QPair<QString, QByteArray>> &entries)
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("doc.ovmx"));
-    ZipArchive archive;
-    if (!archive.CreateZipFile2(path))
-        return QByteArray();
-    for (const auto &entry : entries)
-        archive.addDataToZip(entry.second, QDateTime(), entry.first);
-    if (!archive.CloseZipFile2())
-        return QByteArray();
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray readFile(const QString &path)
 {

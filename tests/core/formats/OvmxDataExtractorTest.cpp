@@ -4,6 +4,7 @@
 #include "platform/foundation/Localized.h"
 
 #include "TestSupport.h"
+#include "ZipFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,22 +21,6 @@ QByteArray fixtureData()
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
-}
-
-// A container holding the given entries, built in memory through a temporary file.
-QByteArray zipped(const QList<QPair<QString, QByteArray>> &entries)
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("doc.ovmx"));
-    ZipArchive archive;
-    if (!archive.CreateZipFile2(path))
-        return QByteArray();
-    for (const auto &entry : entries)
-        archive.addDataToZip(entry.second, QDateTime(), entry.first);
-    if (!archive.CloseZipFile2())
-        return QByteArray();
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray document(const QByteArray &mindmapContent, const QByteArray &rootAttributes = "")
