@@ -9,6 +9,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/formats/OvmxMindMapWriterTest.cpp
     core/formats/OvmxDataCacheTest.cpp
     core/formats/OvmxDataExtractorTest.cpp
+    core/formats/OvmxDocumentRoundTripTest.cpp
     core/formats/StyleElementsTest.cpp
     core/formats/ProtocolUtilsTest.cpp
     core/formats/SlidesDocumentTest.cpp
