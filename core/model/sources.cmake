@@ -39,6 +39,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/MindMapValidation.cpp
     model/ModelDialogs.cpp
     model/NodeCheckBox.cpp
+    model/NodeCreatorTools.cpp
     model/NodeGroup.cpp
     model/NodeIcon.cpp
     model/NodeReference.cpp

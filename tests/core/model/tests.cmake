@@ -29,6 +29,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/model/MindMapTest.cpp
     core/model/MindMapValidationTest.cpp
     core/model/NodeCheckBoxTest.cpp
+    core/model/NodeCreatorToolsTest.cpp
     core/model/IconContainerTest.cpp
     core/model/MindMapNodeAttachmentsTest.cpp
     core/model/NodeIconTest.cpp

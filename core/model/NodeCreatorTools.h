@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+
+#include <array>
+
+class MindMapElement;
+class MindMapImage;
+class MindMapNode;
+class MindMapNodeEditor;
+class MindMapRelation;
+class MindMapText;
+class NodeGroup;
+
+// Process-wide switch set by the editor when its topics carry a resize handle.
+bool topicHasResizeTool();
+void setTopicHasResizeTool(bool enabled);
+
+// Codes of the element tools exported to the editor and the painter.
+inline constexpr qint64 creatorToolIndex = 0;
+inline constexpr qint64 rightWrapToolIndex = 1;
+inline constexpr qint64 addSiblingToolIndex = 4;
+inline constexpr qint64 collapseToolIndex = 6;
+inline constexpr qint64 hideTopicToolIndex = 9;
+inline constexpr qint64 rotateToolIndex = 10;
+
+// A tool's hit area is the square of twice this side centred on its location.
+inline constexpr qreal nodeToolsRadius = 7;
+inline constexpr qreal cWrapToolRadius = 4.0;
+
+struct ElementToolState
+{
+    // Centre relative to the attached element's location.
+    QPointF offset;
+    bool visible = false;
+    bool active = false;
+};
+
+QPointF getElementToolLocation(const ElementToolState &state, const MindMapElement *element);
+QRectF getElementToolBounds(const ElementToolState &state, const MindMapElement *element);
+
+// The small round handles around the focused element of one editor view: where each sits, which
+// are shown, and which one is pressed.
+class NodeCreatorTools
+{
+public:
+    static constexpr qint64 ToolCount = 14;
+
+    explicit NodeCreatorTools(MindMapNodeEditor *nodeEditor);
+
+    MindMapElement *attachedElement() const;
+    MindMapNode *attachedNode() const;
+    MindMapImage *attachedImage() const;
+    // None while several elements are selected.
+    MindMapRelation *attachedRelation() const;
+    // None in read-only mode.
+    MindMapText *attachedText() const;
+    NodeGroup *attachedNodeGroup() const;
+
+    qint64 count() const { return ToolCount; }
+    ElementToolState getToolStateAtIndex(qint64 code) const;
+    ElementToolState getCreatorTool() const { return getToolStateAtIndex(0); }
+    ElementToolState getWordWrapTool() const { return getToolStateAtIndex(1); }
+    ElementToolState getActionBarTool() const { return getToolStateAtIndex(2); }
+    ElementToolState getNoteTool() const { return getToolStateAtIndex(3); }
+    ElementToolState getAddSiblingTool() const { return getToolStateAtIndex(4); }
+    ElementToolState getResizeTool() const { return getToolStateAtIndex(5); }
+    ElementToolState getCollapseTool() const { return getToolStateAtIndex(6); }
+    ElementToolState getRelinkRelationSourceTool() const { return getToolStateAtIndex(7); }
+    ElementToolState getRelinkRelationTargetTool() const { return getToolStateAtIndex(8); }
+    ElementToolState getHideTopicTool() const { return getToolStateAtIndex(9); }
+    ElementToolState getRotateTool() const { return getToolStateAtIndex(10); }
+    ElementToolState getResizeTopicTool() const { return getToolStateAtIndex(11); }
+    ElementToolState getUnlockPositionTool() const { return getToolStateAtIndex(12); }
+    ElementToolState getViewImageTool() const { return getToolStateAtIndex(13); }
+    ElementToolState getActiveToolState() const { return getToolStateAtIndex(m_activeTool); }
+
+    bool isActive() const { return m_activeTool >= 0; }
+    bool isDragging() const { return m_dragging; }
+    bool isResizingImage() const { return m_isResizingImage; }
+    bool visible() const { return m_visible; }
+    void setVisible(bool visible);
+    qint64 activeTool() const { return m_activeTool; }
+    qreal wrapToolTop() const { return m_wrapToolTop; }
+    bool readOnly() const { return m_readOnly; }
+    qreal rotateToolVOffset() const { return m_rotateToolVOffset; }
+    const std::array<qreal, 13> &scalePresets() const { return m_scalePresets; }
+
+    // The lowest-numbered visible tool whose square holds the point; -1 when none.
+    qint64 hitTest(const QPointF &point) const;
+    QPointF toolLocation(qint64 code) const;
+
+    void updateToolsVisibility();
+    void attachToSelection();
+    void attachWrapTool(MindMapElement *element);
+    void attachEmbeddedImageTools(MindMapNode *node);
+    void attachRelationTools(MindMapRelation *relation);
+
+    bool supportsAutoScroll() const;
+    bool isClickOnlyTool(qint64 code) const;
+
+    // Drops the pressed state; the gesture code calls it when a press ends.
+    void resetActiveState();
+
+private:
+    void attachNodeTools(MindMapNode *node);
+
+    std::array<ElementToolState, ToolCount> m_tools;
+    MindMapNodeEditor *m_nodeEditor;
+    bool m_readOnly = false;
+    bool m_dragging = false;
+    bool m_isResizingImage = false;
+    bool m_visible = false;
+    qint64 m_activeTool = -1;
+    qreal m_wrapToolTop = 0;
+    qreal m_rotateToolVOffset = 0;
+    std::array<qreal, 13> m_scalePresets {};
+};
