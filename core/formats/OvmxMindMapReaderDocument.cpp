@@ -38,6 +38,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -302,20 +303,20 @@ void OvmxMindMapReader::readNodes(pugi::xml_node parent)
             parents[i] = positions.value(parentNode, -1);
     }
     enum : char { Unvisited, OnPath, Done };
-    QList<char> states(added.size(), Unvisited);
+    std::vector<char> states(std::size_t(added.size()), Unvisited);
     QList<qsizetype> path;
     for (qsizetype start = 0; start < added.size(); ++start) {
         path.clear();
         qsizetype current = start;
-        while (current >= 0 && states.at(current) == Unvisited) {
-            states[current] = OnPath;
+        while (current >= 0 && states[std::size_t(current)] == Unvisited) {
+            states[std::size_t(current)] = OnPath;
             path.append(current);
             current = parents.at(current);
         }
-        if (current >= 0 && states.at(current) == OnPath)
+        if (current >= 0 && states[std::size_t(current)] == OnPath)
             parents[path.constLast()] = -1;
         for (qsizetype index : std::as_const(path))
-            states[index] = Done;
+            states[std::size_t(index)] = Done;
     }
 
     for (qsizetype i = 0; i < added.size(); ++i) {
