@@ -7,6 +7,14 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+// The widget tests need a QApplication; the other executables stay free of Widgets.
+#ifdef ORVELLA_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+using TestApplication = QGuiApplication;
+#endif
+
 // Sanitizer defaults, read before main; an environment variable still overrides them.
 extern "C" const char *__asan_default_options()
 {
@@ -49,7 +57,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QGuiApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Orvella"));
     QGuiApplication::setApplicationName(QStringLiteral("Orvella"));
 

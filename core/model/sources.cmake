@@ -49,4 +49,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/StockIcon.cpp
     model/StockIconPictures.cpp
     model/StockIcons.cpp
+    model/EmojiIconStore.cpp
+    model/IconHistoryStore.cpp
+    model/IconProvider.cpp
 )

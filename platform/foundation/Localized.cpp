@@ -4,10 +4,12 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QtDebug>
 
 namespace {
 
+// Empty when the resource is not there (yet).
 QHash<QString, QString> loadStringTable()
 {
     QHash<QString, QString> table;
@@ -29,10 +31,17 @@ QHash<QString, QString> loadStringTable()
     return table;
 }
 
-const QHash<QString, QString> &stringTable()
+// A lookup made before the resources are registered (from a static initialiser, say) must not
+// leave the table empty for the rest of the process: it is read again until it has entries.
+QString lookUp(const QString &key)
 {
-    static const QHash<QString, QString> table = loadStringTable();
-    return table;
+    static QMutex mutex;
+    static QHash<QString, QString> table;
+    const QMutexLocker locker(&mutex);
+    if (table.isEmpty())
+        table = loadStringTable();
+    const auto it = table.constFind(key);
+    return it == table.constEnd() ? key : it.value();
 }
 
 bool isConversionLetter(QChar c)
@@ -45,9 +54,7 @@ bool isConversionLetter(QChar c)
 
 QString localized(const QString &key)
 {
-    const auto &table = stringTable();
-    const auto it = table.constFind(key);
-    return it == table.constEnd() ? key : it.value();
+    return lookUp(key);
 }
 
 QString formatWithArguments(const QString &format, const QStringList &arguments)

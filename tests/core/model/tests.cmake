@@ -35,4 +35,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/model/NodeIconTest.cpp
     core/model/NodeReferenceTest.cpp
     core/model/SlidesTest.cpp
+    core/model/EmojiIconStoreTest.cpp
+    core/model/IconHistoryStoreTest.cpp
+    core/model/IconProviderTest.cpp
 )

@@ -1,0 +1,280 @@
+#include "app/inspector/StockIconViewController.h"
+
+#include "app/inspector/CollectionImageViewItem.h"
+#include "core/model/IconHistoryStore.h"
+#include "core/model/IconProvider.h"
+#include "core/model/IconSelectorTarget.h"
+#include "core/model/StockIcons.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QAbstractListModel>
+#include <QDropEvent>
+#include <QListView>
+#include <QMimeData>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ItemSpacing = 5;
+constexpr int SectionInset = 4;
+
+// Drops go straight to the model, whose rules decide; the list view's own item moving is not
+// wanted. Only points inside an item's picture count as onto that item.
+class StockIconGridView : public QListView
+{
+public:
+    explicit StockIconGridView(QWidget *parent)
+        : QListView(parent)
+    {
+        setViewportMargins(SectionInset, SectionInset, SectionInset, SectionInset);
+    }
+
+protected:
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        if (!onItem(event->position().toPoint())) {
+            event->ignore();
+            return;
+        }
+        QListView::dragMoveEvent(event);
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        if (!onItem(event->position().toPoint())) {
+            event->ignore();
+            return;
+        }
+        QAbstractItemView::dropEvent(event);
+    }
+
+private:
+    // The spacing between items belongs to no item.
+    bool onItem(const QPoint &point) const
+    {
+        const QModelIndex index = indexAt(point);
+        return index.isValid() && visualRect(index).contains(point);
+    }
+};
+
+} // namespace
+
+class StockIconListModel : public QAbstractListModel
+{
+public:
+    explicit StockIconListModel(StockIconViewController *page)
+        : QAbstractListModel(page)
+        , m_page(page)
+    { }
+
+    void reload()
+    {
+        beginResetModel();
+        m_names = FlatStockIcons::flatStockIcons().orderedIconNames();
+        endResetModel();
+    }
+
+    QString nameAt(qsizetype row) const
+    {
+        return row >= 0 && row < m_names.size() ? m_names.at(row) : QString();
+    }
+
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : int(m_names.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_names.size())
+            return {};
+        if (role == Qt::DecorationRole)
+            return StockIcons::instance().iconNamed(m_names.at(index.row()));
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
+            return m_names.at(index.row());
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        if (m_page->editing())
+            flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+        return flags;
+    }
+
+    QStringList mimeTypes() const override { return {QString::fromLatin1(StockIconDragDropType)}; }
+
+    QMimeData *mimeData(const QModelIndexList &indexes) const override
+    {
+        if (indexes.isEmpty())
+            return nullptr;
+        return m_page->pasteboardWriterForItemAtIndex(indexes.first().row());
+    }
+
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int /*column*/,
+                         const QModelIndex &parent) const override
+    {
+        if (!data || !data->hasFormat(QString::fromLatin1(StockIconDragDropType))
+            || action != Qt::MoveAction)
+            return false;
+        // Onto an item the view passes the item as parent and no row.
+        const bool onItem = parent.isValid() && row < 0;
+        return m_page->validateDrop(onItem ? parent.row() : row, onItem);
+    }
+
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override
+    {
+        if (!canDropMimeData(data, action, row, column, parent))
+            return false;
+        return m_page->acceptDrop(parent.row(), true);
+    }
+
+private:
+    StockIconViewController *m_page;
+    QStringList m_names;
+};
+
+StockIconViewController::StockIconViewController(IconSelectorTarget *delegate, QWidget *parent)
+    : IconBrowserViewController(parent)
+    , m_collectionView(new StockIconGridView(this))
+    , m_model(new StockIconListModel(this))
+    , m_delegate(delegate)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_collectionView);
+
+    const QSize itemSize {int(m_iconSize), int(m_iconSize)};
+    m_collectionView->setViewMode(QListView::ListMode);
+    m_collectionView->setFlow(QListView::LeftToRight);
+    m_collectionView->setWrapping(true);
+    m_collectionView->setResizeMode(QListView::Adjust);
+    m_collectionView->setUniformItemSizes(true);
+    m_collectionView->setSpacing(ItemSpacing);
+    m_collectionView->setItemDelegate(new CollectionImageViewItem(itemSize, m_collectionView));
+    m_collectionView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_collectionView->setDragEnabled(true);
+    m_collectionView->setAcceptDrops(true);
+    m_collectionView->setDropIndicatorShown(true);
+    m_collectionView->setDragDropMode(QAbstractItemView::DragDrop);
+    m_collectionView->setDefaultDropAction(Qt::MoveAction);
+    // Drops land on items, never between them.
+    m_collectionView->setDragDropOverwriteMode(true);
+    m_collectionView->setMouseTracking(true);
+    m_collectionView->setModel(m_model);
+    m_model->reload();
+
+    connect(m_collectionView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { selectionDidChange(); });
+
+    NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(StockIconsChangedNotification), nullptr,
+        [this](const Notification &notification) { stockIconsChanged(notification); });
+}
+
+StockIconViewController::~StockIconViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QAbstractItemView *StockIconViewController::browserView() const
+{
+    return m_collectionView;
+}
+
+void StockIconViewController::setToolbar(IconBrowserToolbar *toolbar)
+{
+    IconBrowserViewController::setToolbar(toolbar);
+    // Stock icons can be neither added nor deleted.
+    if (toolbar) {
+        toolbar->removeAddButton();
+        toolbar->removeDeleteButton();
+    }
+}
+
+void StockIconViewController::setEditing(bool editing)
+{
+    IconBrowserViewController::setEditing(editing);
+    clearSelection();
+}
+
+void StockIconViewController::clearSelection()
+{
+    m_collectionView->selectionModel()->clearSelection();
+}
+
+QString StockIconViewController::selectedIconName() const
+{
+    const QModelIndexList selected = m_collectionView->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return {};
+    return m_model->nameAt(selected.first().row());
+}
+
+void StockIconViewController::selectionDidChange()
+{
+    if (editing() || !enabled())
+        return;
+    const QString name = selectedIconName();
+    if (name.isEmpty())
+        return;
+    const bool large = toolbar() && toolbar()->largeSizeIcons();
+    const QString iconName = FlatStockIcons::iconNameForBaseName(name, large ? 1 : 0);
+    if (m_delegate)
+        m_delegate->stockIconSelected(iconName, false);
+    IconHistoryStore::instance().iconPicked(getStockIconProvider(), iconName);
+    // The same icon may be picked again right away.
+    clearSelection();
+}
+
+QMimeData *StockIconViewController::pasteboardWriterForItemAtIndex(qsizetype index)
+{
+    if (!editing() || index < 0 || index >= m_model->rowCount(QModelIndex()))
+        return nullptr;
+    m_dragSourceIndex = index;
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(StockIconDragDropType), QByteArrayLiteral("Hello"));
+    return data;
+}
+
+bool StockIconViewController::validateDrop(qsizetype index, bool onItem) const
+{
+    if (!onItem || m_dragSourceIndex < 0)
+        return false;
+    return index >= 0 && index < m_model->rowCount(QModelIndex()) && index != m_dragSourceIndex;
+}
+
+bool StockIconViewController::acceptDrop(qsizetype index, bool onItem)
+{
+    if (!validateDrop(index, onItem))
+        return false;
+    FlatStockIcons::flatStockIcons().moveIconFromIndex(m_dragSourceIndex, index);
+    m_dragSourceIndex = -1;
+    reloadData();
+    const qsizetype count = m_model->rowCount(QModelIndex());
+    if (count > 0) {
+        const QModelIndex selected = m_model->index(int(std::min(index, count - 1)));
+        m_collectionView->selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect);
+        m_collectionView->scrollTo(selected, QAbstractItemView::PositionAtCenter);
+    }
+    NotificationCenter::defaultCenter().postNotificationName(
+        QString::fromLatin1(StockIconsChangedNotification), this);
+    return true;
+}
+
+void StockIconViewController::stockIconsChanged(const Notification &notification)
+{
+    if (notification.object != this)
+        reloadData();
+}
+
+void StockIconViewController::reloadData()
+{
+    m_model->reload();
+}

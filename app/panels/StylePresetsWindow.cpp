@@ -1,0 +1,390 @@
+#include "app/panels/StylePresetsWindow.h"
+
+#include "app/inspector/CollectionImageViewItem.h"
+#include "core/model/ElementTypes.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapElement.h"
+#include "core/model/MindMapNode.h"
+#include "core/model/MindMapRelation.h"
+#include "core/model/MindMapText.h"
+#include "core/styles/MindMapStyle.h"
+#include "core/styles/NodeStyle.h"
+#include "core/styles/RelationStyle.h"
+#include "core/styles/StylePreset.h"
+#include "core/styles/StylePresets.h"
+#include "core/styles/TextStyle.h"
+#include "platform/foundation/Localized.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ItemSide = 46;
+constexpr int SectionInset = 4;
+
+// Drops go straight to the model, whose rules decide; the list view's own item moving is not
+// wanted.
+class PresetGridView : public QListView
+{
+public:
+    explicit PresetGridView(QWidget *parent)
+        : QListView(parent)
+    {
+        setViewportMargins(SectionInset, SectionInset, SectionInset, SectionInset);
+    }
+
+protected:
+    void dropEvent(QDropEvent *event) override { QAbstractItemView::dropEvent(event); }
+};
+
+} // namespace
+
+class StylePresetListModel : public QAbstractListModel
+{
+public:
+    explicit StylePresetListModel(StylePresetsWindow *window)
+        : QAbstractListModel(window)
+        , m_window(window)
+    { }
+
+    void reload()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+    void deletePresetAtRow(int row)
+    {
+        beginRemoveRows(QModelIndex(), row, row);
+        m_window->stylePresets()->deletePresetAtIndex(row);
+        endRemoveRows();
+    }
+
+    int rowCount(const QModelIndex &parent) const override
+    {
+        if (parent.isValid() || !m_window->stylePresets())
+            return 0;
+        return int(m_window->stylePresets()->presets().size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DecorationRole || !index.isValid() || index.row() >= rowCount({}))
+            return {};
+        return m_window->stylePresets()->presets().at(index.row())->image();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (!index.isValid())
+            return Qt::ItemIsDropEnabled;
+        Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        if (m_window->editMode())
+            flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+        return flags;
+    }
+
+    QStringList mimeTypes() const override
+    {
+        return {QString::fromLatin1(PresetBrowserDragDropType)};
+    }
+
+    QMimeData *mimeData(const QModelIndexList &indexes) const override
+    {
+        if (indexes.isEmpty())
+            return nullptr;
+        return m_window->pasteboardWriterForItemAtIndex(indexes.first().row());
+    }
+
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override
+    {
+        if (!data || !data->hasFormat(QString::fromLatin1(PresetBrowserDragDropType))
+            || action != Qt::MoveAction)
+            return false;
+        const auto [index, operation] = proposal(row, column, parent);
+        return m_window->validateDrop(index, operation);
+    }
+
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override
+    {
+        if (!canDropMimeData(data, action, row, column, parent))
+            return false;
+        const auto [index, operation] = proposal(row, column, parent);
+        return m_window->acceptDrop(index, operation);
+    }
+
+private:
+    // The view names a drop onto an item by the item as parent, a drop between items by the row
+    // before which it lands, and a drop on empty space by neither (after the last item).
+    std::pair<qsizetype, StylePresetsWindow::DropOperation>
+    proposal(int row, int /*column*/, const QModelIndex &parent) const
+    {
+        if (parent.isValid() && row < 0)
+            return {parent.row(), StylePresetsWindow::DropOn};
+        if (row >= 0)
+            return {row, StylePresetsWindow::DropBefore};
+        return {rowCount({}), StylePresetsWindow::DropBefore};
+    }
+
+    StylePresetsWindow *m_window;
+};
+
+std::shared_ptr<StylePreset>
+StylePresetsWindow::pickStylePresetForElement(const MindMapElement *element)
+{
+    StylePresets *stylePresets = nullptr;
+    std::shared_ptr<ElementStyle> refStyle;
+    if (!presetsForElement(element, &stylePresets, &refStyle))
+        return nullptr;
+
+    QPointer<QWidget> keyWindow = QApplication::activeWindow();
+    StylePresetsWindow window(stylePresets, refStyle, keyWindow);
+    window.refreshPresetImages();
+    if (MindMap *map = element->mindMap(); map && map->style()) {
+        const QColor background = map->style()->backgroundColor();
+        if (background.isValid() && background.alpha() > 0) {
+            QPalette palette = window.collectionView()->palette();
+            palette.setColor(QPalette::Base, background);
+            window.collectionView()->setPalette(palette);
+        }
+    }
+    const int response = window.exec();
+    std::shared_ptr<StylePreset> preset
+        = response == ModalResponseOK ? window.selectedPreset() : nullptr;
+    window.hide();
+    if (keyWindow)
+        keyWindow->activateWindow();
+    return preset;
+}
+
+bool StylePresetsWindow::presetsForElement(const MindMapElement *element,
+                                           StylePresets **stylePresets,
+                                           std::shared_ptr<ElementStyle> *refStyle)
+{
+    if (!element || !stylePresets || !refStyle)
+        return false;
+    switch (element->elementType()) {
+    case ElementTypeNode:
+        if (const auto *node = dynamic_cast<const MindMapNode *>(element)) {
+            auto style = std::make_shared<NodeStyle>();
+            node->assignToStyle(style.get());
+            *stylePresets = &NodeStylePresets::nodeStylePresets();
+            *refStyle = style;
+            return true;
+        }
+        return false;
+    case ElementTypeCrossLink:
+    case ElementTypeParentRelation:
+        if (const auto *relation = dynamic_cast<const MindMapRelation *>(element)) {
+            auto style = std::make_shared<RelationStyle>();
+            relation->assignToStyle(style.get());
+            *stylePresets = &RelationStylePresets::relationStylePresets();
+            *refStyle = style;
+            return true;
+        }
+        return false;
+    case ElementTypeText:
+        if (const auto *text = dynamic_cast<const MindMapText *>(element)) {
+            auto style = std::make_shared<TextStyle>();
+            text->assignToStyle(style.get());
+            *stylePresets = &TextStylePresets::textStylePresets();
+            *refStyle = style;
+            return true;
+        }
+        return false;
+    case ElementTypeNodeGroup:
+        *stylePresets = &NodeGroupStylePresets::nodeGroupStylePresets();
+        refStyle->reset();
+        return true;
+    default:
+        return false;
+    }
+}
+
+StylePresetsWindow::StylePresetsWindow(StylePresets *stylePresets,
+                                       std::shared_ptr<ElementStyle> refStyle, QWidget *parent)
+    : QDialog(parent)
+    , m_okButton(new QPushButton(this))
+    , m_cancelButton(new QPushButton(this))
+    , m_deleteButton(new QPushButton(this))
+    , m_editModeButton(new QPushButton(this))
+    , m_collectionView(new PresetGridView(this))
+    , m_stylePresets(stylePresets)
+    , m_refStyle(std::move(refStyle))
+{
+    m_model = new StylePresetListModel(this);
+    setWindowTitle(localized("style_presets"));
+    setModal(true);
+
+    m_collectionView->setViewMode(QListView::ListMode);
+    m_collectionView->setFlow(QListView::LeftToRight);
+    m_collectionView->setWrapping(true);
+    m_collectionView->setResizeMode(QListView::Adjust);
+    m_collectionView->setUniformItemSizes(true);
+    m_collectionView->setItemDelegate(
+        new CollectionImageViewItem(QSize(ItemSide, ItemSide), m_collectionView));
+    m_collectionView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_collectionView->setDragEnabled(true);
+    m_collectionView->setAcceptDrops(true);
+    m_collectionView->setDropIndicatorShown(true);
+    m_collectionView->setDragDropMode(QAbstractItemView::DragDrop);
+    m_collectionView->setDefaultDropAction(Qt::MoveAction);
+    m_collectionView->setMinimumSize(6 * ItemSide + 2 * SectionInset + 24,
+                                     4 * ItemSide + 2 * SectionInset);
+    m_collectionView->setModel(m_model);
+    connect(m_collectionView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { selectionDidChange(); });
+
+    m_okButton->setText(localized("ok_button_title"));
+    m_cancelButton->setText(localized("cancel_button_title"));
+    m_editModeButton->setText(localized("editor_menu_edit_group"));
+    m_editModeButton->setToolTip(localized("preset_browser_edit_mode_hint"));
+    m_deleteButton->setText(QStringLiteral("\u2212"));
+    m_deleteButton->setToolTip(localized("presets_browser_delete_preset"));
+    m_okButton->setDefault(true);
+    m_okButton->setAutoDefault(true);
+    for (QPushButton *button : {m_cancelButton, m_deleteButton, m_editModeButton})
+        button->setAutoDefault(false);
+    connect(m_okButton, &QPushButton::clicked, this, [this] { okButtonClicked(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelButtonClicked(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteButtonClicked(); });
+    connect(m_editModeButton, &QPushButton::clicked, this, [this] { editModeButtonClicked(); });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_editModeButton);
+    buttons->addWidget(m_deleteButton);
+    buttons->addStretch();
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_okButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_collectionView);
+    layout->addLayout(buttons);
+
+    updateButtonStates();
+}
+
+StylePresetsWindow::~StylePresetsWindow() = default;
+
+void StylePresetsWindow::refreshPresetImages()
+{
+    if (!m_stylePresets)
+        return;
+    for (const std::shared_ptr<StylePreset> &preset : m_stylePresets->presets())
+        preset->updateImage(m_refStyle.get());
+    m_model->reload();
+}
+
+std::shared_ptr<StylePreset> StylePresetsWindow::selectedPreset() const
+{
+    if (!m_stylePresets)
+        return nullptr;
+    const QModelIndexList selected = m_collectionView->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return nullptr;
+    const qsizetype row = selected.first().row();
+    const QList<std::shared_ptr<StylePreset>> &presets = m_stylePresets->presets();
+    if (row < 0 || row >= presets.size())
+        return nullptr;
+    return presets.at(row);
+}
+
+void StylePresetsWindow::okButtonClicked()
+{
+    if (selectedPreset())
+        done(ModalResponseOK);
+}
+
+void StylePresetsWindow::cancelButtonClicked()
+{
+    done(ModalResponseCancel);
+}
+
+void StylePresetsWindow::reject()
+{
+    done(ModalResponseCancel);
+}
+
+void StylePresetsWindow::deleteButtonClicked()
+{
+    if (!m_editMode || !m_stylePresets)
+        return;
+    const QModelIndexList selected = m_collectionView->selectionModel()->selectedIndexes();
+    if (selected.isEmpty() || !selectedPreset())
+        return;
+    m_model->deletePresetAtRow(selected.first().row());
+    // The view would move the selection to a neighbour; the deleted item's selection goes with it.
+    m_collectionView->selectionModel()->clearSelection();
+    updateButtonStates();
+}
+
+void StylePresetsWindow::editModeButtonClicked()
+{
+    m_editMode = !m_editMode;
+    m_editModeButton->setText(
+        localized(m_editMode ? "done_button_title" : "editor_menu_edit_group"));
+    updateButtonStates();
+}
+
+void StylePresetsWindow::updateButtonStates()
+{
+    const bool hasSelection = selectedPreset() != nullptr;
+    m_okButton->setEnabled(hasSelection && !m_editMode);
+    m_deleteButton->setEnabled(hasSelection && m_editMode);
+}
+
+void StylePresetsWindow::selectionDidChange()
+{
+    if (!m_editMode && selectedPreset()) {
+        done(ModalResponseOK);
+        return;
+    }
+    updateButtonStates();
+}
+
+QMimeData *StylePresetsWindow::pasteboardWriterForItemAtIndex(qsizetype index)
+{
+    if (!m_editMode || index < 0 || index >= m_model->rowCount({}))
+        return nullptr;
+    m_dragSourceIndex = index;
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(PresetBrowserDragDropType), QByteArrayLiteral("Hello"));
+    return data;
+}
+
+bool StylePresetsWindow::validateDrop(qsizetype index, DropOperation operation) const
+{
+    if (m_dragSourceIndex < 0 || index < 0)
+        return false;
+    if (operation == DropBefore && index == m_dragSourceIndex + 1)
+        return false;
+    if (operation == DropOn && index == m_dragSourceIndex)
+        return false;
+    return true;
+}
+
+bool StylePresetsWindow::acceptDrop(qsizetype index, DropOperation operation)
+{
+    if (!validateDrop(index, operation) || !m_stylePresets)
+        return false;
+    qsizetype target = index;
+    if (m_dragSourceIndex < index && operation == DropOn)
+        ++target;
+    m_stylePresets->movePresetFromIndex(m_dragSourceIndex, target);
+    m_model->reload();
+    m_dragSourceIndex = -1;
+    updateButtonStates();
+    return true;
+}

@@ -1,0 +1,4 @@
+list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/inspector/StockIconViewControllerTest.cpp
+    app/panels/StylePresetsWindowTest.cpp
+)
