@@ -1,3 +1,4 @@
 list(APPEND ORVELLA_CORE_SOURCES
     render/CloudShapes.cpp
+    render/StylePresetPreview.cpp
 )

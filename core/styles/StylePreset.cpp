@@ -3,6 +3,7 @@
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/XmlElementUtils.h"
+#include "core/render/StylePresetPreview.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
@@ -37,6 +38,11 @@ TextStylePreset::TextStylePreset(const std::shared_ptr<TextStyle> &style)
     , m_textStyle(style)
 { }
 
+void TextStylePreset::updateImage(const ElementStyle *referenceStyle)
+{
+    setImage(textStylePresetImage(*m_textStyle, dynamic_cast<const TextStyle *>(referenceStyle)));
+}
+
 void TextStylePreset::assignStyle(const ElementStyle *style)
 {
     if (const auto *textStyle = dynamic_cast<const TextStyle *>(style))
@@ -61,6 +67,11 @@ NodeStylePreset::NodeStylePreset(const std::shared_ptr<NodeStyle> &style)
     : StylePreset(style)
     , m_nodeStyle(style)
 { }
+
+void NodeStylePreset::updateImage(const ElementStyle *referenceStyle)
+{
+    setImage(nodeStylePresetImage(*m_nodeStyle, dynamic_cast<const NodeStyle *>(referenceStyle)));
+}
 
 void NodeStylePreset::assignStyle(const ElementStyle *style)
 {
@@ -87,6 +98,12 @@ RelationStylePreset::RelationStylePreset(const std::shared_ptr<RelationStyle> &s
     , m_relationStyle(style)
 { }
 
+void RelationStylePreset::updateImage(const ElementStyle *referenceStyle)
+{
+    setImage(relationStylePresetImage(*m_relationStyle,
+                                      dynamic_cast<const RelationStyle *>(referenceStyle)));
+}
+
 void RelationStylePreset::assignStyle(const ElementStyle *style)
 {
     if (const auto *relationStyle = dynamic_cast<const RelationStyle *>(style))
@@ -111,6 +128,12 @@ NodeGroupStylePreset::NodeGroupStylePreset(const std::shared_ptr<NodeGroupStyle>
     : StylePreset(style)
     , m_nodeGroupStyle(style)
 { }
+
+// Group previews show the preset alone.
+void NodeGroupStylePreset::updateImage(const ElementStyle * /*referenceStyle*/)
+{
+    setImage(nodeGroupStylePresetImage(*m_nodeGroupStyle));
+}
 
 void NodeGroupStylePreset::assignStyle(const ElementStyle *style)
 {

@@ -46,6 +46,7 @@ class TextStylePreset : public StylePreset
 public:
     TextStylePreset();
     const std::shared_ptr<TextStyle> &textStyle() const { return m_textStyle; }
+    void updateImage(const ElementStyle *referenceStyle) override;
     void assignStyle(const ElementStyle *style) override;
     void writeToElement(pugi::xml_node element) const override;
     void readFromElement(pugi::xml_node element) override;
@@ -60,6 +61,7 @@ class NodeStylePreset : public StylePreset
 public:
     NodeStylePreset();
     const std::shared_ptr<NodeStyle> &nodeStyle() const { return m_nodeStyle; }
+    void updateImage(const ElementStyle *referenceStyle) override;
     void assignStyle(const ElementStyle *style) override;
     void writeToElement(pugi::xml_node element) const override;
     void readFromElement(pugi::xml_node element) override;
@@ -74,6 +76,7 @@ class RelationStylePreset : public StylePreset
 public:
     RelationStylePreset();
     const std::shared_ptr<RelationStyle> &relationStyle() const { return m_relationStyle; }
+    void updateImage(const ElementStyle *referenceStyle) override;
     void assignStyle(const ElementStyle *style) override;
     void writeToElement(pugi::xml_node element) const override;
     void readFromElement(pugi::xml_node element) override;
@@ -88,6 +91,7 @@ class NodeGroupStylePreset : public StylePreset
 public:
     NodeGroupStylePreset();
     const std::shared_ptr<NodeGroupStyle> &nodeGroupStyle() const { return m_nodeGroupStyle; }
+    void updateImage(const ElementStyle *referenceStyle) override;
     void assignStyle(const ElementStyle *style) override;
     void writeToElement(pugi::xml_node element) const override;
     void readFromElement(pugi::xml_node element) override;
