@@ -329,11 +329,3 @@ bool NodeCreatorTools::isClickOnlyTool(qint64 code) const
         return false;
     }
 }
-
-void NodeCreatorTools::resetActiveState()
-{
-    m_activeTool = -1;
-    m_dragging = false;
-    m_isResizingImage = false;
-    updateToolsVisibility();
-}

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPointF>
 #include <QRectF>
 
 #include <array>
 
+class MindMap;
 class MindMapElement;
 class MindMapImage;
 class MindMapNode;
@@ -12,6 +14,7 @@ class MindMapNodeEditor;
 class MindMapRelation;
 class MindMapText;
 class NodeGroup;
+class SnapEngine;
 
 // Process-wide switch set by the editor when its topics carry a resize handle.
 bool topicHasResizeTool();
@@ -100,11 +103,56 @@ public:
     bool supportsAutoScroll() const;
     bool isClickOnlyTool(qint64 code) const;
 
-    // Drops the pressed state; the gesture code calls it when a press ends.
+    // The editor's snap engine, or one that never snaps.
+    SnapEngine *getSnapEngine() const;
+
+    // The press-drag-release cycle, driven by the editor view's mouse events. Shift held at the
+    // press resizes a picture by scale presets; held at the release, the add-sibling click
+    // inserts the sibling before the topic.
+    void beginToolMove(qint64 code, const QPointF &dragStart,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // False when no tool is pressed or nothing is focused.
+    bool moveActiveToolTo(const QPointF &point);
+    // False when the pressed code is not a tool.
+    bool endToolMove(Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Abandons the gesture and restores the map as it was at the press.
+    void cancelToolMove();
+    // Every return to idle goes through here, so no lock, guide line or undo state outlives a
+    // gesture.
     void resetActiveState();
+    void endLayoutLock();
+    void startRotateBranch(MindMapNode *node);
+    void rotateBranch(MindMapNode *node, const QPointF &point);
+    // The preset nearest to the scale.
+    qreal getScalePreset(qreal scale) const;
+    // The size rounded to tens, or 0 when that is below 90 % of the required size.
+    static qreal getSizePresetForSize(qreal size, qreal requiredSize);
+
+    QPointF dragStart() const { return m_dragStart; }
+    QPointF dragOffset() const { return m_dragOffset; }
+    QPointF lastMovedLocation() const { return m_lastMovedLocation; }
+    qreal startImageScale() const { return m_startImageScale; }
+    qreal startImageDistance() const { return m_startImageDistance; }
+    qint64 maxImageSize() const { return m_maxImageSize; }
+    bool layoutLocked() const { return m_layoutLocked; }
+    QByteArray undoState() const { return m_undoState; }
+    qreal initialTextWidth() const { return m_initialTextWidth; }
+    qreal currentRotation() const { return m_currentRotation; }
 
 private:
     void attachNodeTools(MindMapNode *node);
+    MindMap *mindMap() const;
+    void beginImageResize(MindMapElement *element, bool shift);
+    void moveWrapTool(MindMapElement *element, const QPointF &point);
+    void moveResizeTool(MindMapElement *element, const QPointF &toolCentre);
+    void moveResizeTopicTool(MindMapNode *node, const QPointF &toolOffset);
+    // Distance from the picture's centre that the resize handle at the tool centre stands for.
+    qreal imageResizeDistance(MindMapElement *element, const QPointF &toolCentre) const;
+    // Pixel size a source-based resize produces; 0 when the picture has no size.
+    qint64 imageResizeLimit(MindMapElement *element, qreal distance) const;
+    void finishImageResize(MindMapElement *element);
+    void endToolAction(qint64 code, bool dragged, Qt::KeyboardModifiers modifiers);
+    void dropUndoState(const QByteArray &state);
 
     std::array<ElementToolState, ToolCount> m_tools;
     MindMapNodeEditor *m_nodeEditor;
@@ -115,5 +163,15 @@ private:
     qint64 m_activeTool = -1;
     qreal m_wrapToolTop = 0;
     qreal m_rotateToolVOffset = 0;
+    QPointF m_dragStart;
+    QPointF m_dragOffset;
+    QPointF m_lastMovedLocation;
+    qreal m_startImageScale = 0;
+    qreal m_startImageDistance = 0;
+    qint64 m_maxImageSize = 0;
+    bool m_layoutLocked = false;
+    QByteArray m_undoState;
+    qreal m_initialTextWidth = 0;
+    qreal m_currentRotation = 0;
     std::array<qreal, 13> m_scalePresets {};
 };

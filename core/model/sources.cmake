@@ -40,6 +40,8 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/ModelDialogs.cpp
     model/NodeCheckBox.cpp
     model/NodeCreatorTools.cpp
+    model/NodeCreatorToolsGestures.cpp
+    model/SnapEngine.cpp
     model/NodeGroup.cpp
     model/NodeIcon.cpp
     model/NodeReference.cpp

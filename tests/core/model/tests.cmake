@@ -30,6 +30,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/model/MindMapValidationTest.cpp
     core/model/NodeCheckBoxTest.cpp
     core/model/NodeCreatorToolsTest.cpp
+    core/model/NodeCreatorToolsGesturesTest.cpp
     core/model/IconContainerTest.cpp
     core/model/MindMapNodeAttachmentsTest.cpp
     core/model/NodeIconTest.cpp
