@@ -7,10 +7,14 @@
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/OpmlMindMapExporter.h"
 #include "core/formats/OpmlMindMapImporter.h"
+#include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/PlainTextExporter.h"
 #include "core/formats/PlainTextImporter.h"
+#include "core/layout/NodeLayoutParams.h"
 #include "core/model/CustomImageStore.h"
 #include "core/model/MindMap.h"
+#include "core/model/MindMapNode.h"
+#include "platform/foundation/Pasteboard.h"
 
 QByteArray MindMapConverter::exportToOpml(MindMap *mindMap, bool selectionOnly)
 {
@@ -60,4 +64,61 @@ QByteArray MindMapConverter::ovmxDataFromUTF8Data(const QByteArray &data)
     if (!map.readFromData(data, QString(), ImportFormatPlainText))
         return {};
     return map.dataOfType(ImportFormatNativeXML);
+}
+
+bool MindMapConverter::pasteOpml(MindMap *mindMap, bool asCentralTheme, Error *error)
+{
+    if (!mindMap)
+        return false;
+    Pasteboard &pasteboard = Pasteboard::generalPasteboard();
+    if (pasteboard.availableTypeFromArray({PasteboardTypeString}).isNull())
+        return false;
+    const QByteArray data = pasteboard.dataForType(PasteboardTypeString);
+    if (data.isNull())
+        return false;
+    {
+        MindMap outline(CustomImageStore::nullImageStore());
+        if (!outline.readFromData(data, QString(), ImportFormatOPML, error)
+            || !outline.mainCentralTheme())
+            return false;
+        const QList<std::shared_ptr<MindMapNode>> themes = outline.centralThemes();
+        if (asCentralTheme) {
+            const NodeLayoutParams params = NodeLayoutParams::getCentralThemeLayoutParams();
+            for (const auto &theme : themes) {
+                theme->setDefaultLayoutMode(0);
+                if (params.isAutoLayout())
+                    theme->setLayout(params);
+            }
+        }
+        outline.setSelectedElement(nullptr);
+        for (const auto &theme : themes)
+            outline.toggleSelection(theme.get(), false);
+        outline.copy();
+    }
+    if (pasteboard.availableTypeFromArray({QString::fromLatin1(MindMapPasteboardType)}).isNull())
+        return false;
+    if (asCentralTheme) {
+        mindMap->pasteAsCentralTheme();
+        return true;
+    }
+    MindMapNode *target = mindMap->selectedNode();
+    const qsizetype firstNew = mindMap->nodes().size();
+    mindMap->paste();
+    const QList<std::shared_ptr<MindMapNode>> nodes = mindMap->nodes();
+    for (qsizetype i = firstNew; i < nodes.size(); ++i) {
+        MindMapNode *node = nodes.at(i).get();
+        // A pasted outline follows the layout of the topic it was pasted under.
+        if (target && node->parent() == target
+            && NodeLayoutParams::createWithNode(*node).isAutoLayout())
+            node->setDefaultLayoutMode(0);
+    }
+    return true;
+}
+
+void MindMapConverter::pasteTextAsList(MindMap *mindMap)
+{
+    if (!mindMap)
+        return;
+    PlainTextImporter importer(mindMap);
+    importer.pasteTextAsList();
 }

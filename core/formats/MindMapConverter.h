@@ -23,6 +23,12 @@ public:
                                    Error *error = nullptr);
     static bool importFromText(MindMap *mindMap, const QByteArray &data, Error *error = nullptr);
 
+    // Pastes the OPML text of the general pasteboard into the map, by way of a native fragment
+    // that replaces the text on the pasteboard. False when the text is not a readable outline.
+    static bool pasteOpml(MindMap *mindMap, bool asCentralTheme, Error *error = nullptr);
+    // Pastes the pasteboard's indented text as topics below the selected topic.
+    static void pasteTextAsList(MindMap *mindMap);
+
     // The native XML document of a map read from plain text; null when the text cannot be read.
     static QByteArray ovmxDataFromUTF8Data(const QByteArray &data);
 };

@@ -1,10 +1,15 @@
 #include "core/formats/PlainTextImporter.h"
 
+#include "core/layout/NodeLayoutParams.h"
 #include "core/model/MindMap.h"
+#include "core/model/MindMapLayoutEngine.h"
 #include "core/model/MindMapNode.h"
 #include "core/styles/LineBreaks.h"
+#include "core/styles/StyleSheet.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/Pasteboard.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QList>
 #include <QStringDecoder>
@@ -103,6 +108,63 @@ bool PlainTextImporter::importMindMapFromData(const QByteArray &data, Error *err
     detectPlainTextFile();
     completeOutlineImport(true);
     return true;
+}
+
+void PlainTextImporter::pasteTextAsList()
+{
+    MindMap *map = mindMap();
+    const Pasteboard &pasteboard = Pasteboard::generalPasteboard();
+    if (pasteboard.availableTypeFromArray({PasteboardTypeString}).isNull())
+        return;
+    const QString text = normalizeLineBreaks(pasteboard.stringForType(PasteboardTypeString));
+    if (text.isEmpty())
+        return;
+    map->forceSingleSelection();
+    MindMapNode *selected = map->selectedNode();
+    if (!selected)
+        return;
+
+    m_buffer = text.split(QLatin1Char('\n'));
+    map->beginUpdate();
+    map->prepareUndoableOperation(localized("action_paste_text_as_list"));
+    selected->setCollapsed(false);
+    const qsizetype firstNew = map->nodes().size();
+    // A childless free-form topic gets its list laid out once as a tree; otherwise every new
+    // topic is placed on its own.
+    const bool placeEach = !(selected->childCount() == 0 && !selected->isAutoLayout()
+                             && (selected->layoutMode() == 0 || selected->layoutMode() == 1));
+    convertTextLines(selected);
+
+    QList<MindMapNode *> added;
+    for (qsizetype i = firstNew; i < map->nodes().size(); ++i)
+        added.append(map->nodes().at(i).get());
+    for (qsizetype i = 0; i < added.size(); ++i) {
+        if (i == 0)
+            map->setSelectedElement(added.at(i));
+        else
+            map->toggleSelection(added.at(i), false);
+    }
+    nodesLoadedFromIndex(firstNew);
+    if (const std::shared_ptr<StyleSheet> sheet = map->styleSheet())
+        sheet->applyStyleToDiagram(map);
+    map->validateElementStates();
+    if (UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("applyDefaultWordWrap"))) {
+        for (MindMapNode *node : std::as_const(added))
+            node->applyDefaultWrap();
+    }
+    map->validateElementStates();
+    if (placeEach) {
+        for (MindMapNode *node : std::as_const(added)) {
+            if (!node->isAutoLayout())
+                MindMapLayoutEngine::layoutEngine().assignDefaultNodeLocation(node);
+        }
+    } else {
+        const NodeLayoutParams former = NodeLayoutParams::createWithNode(*selected);
+        selected->setDefaultLayoutMode(2);
+        map->validateElementStates();
+        selected->setLayout(former);
+    }
+    map->endUpdate();
 }
 
 qsizetype PlainTextImporter::leadTabCount(const QString &line)

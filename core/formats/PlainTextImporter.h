@@ -16,6 +16,8 @@ public:
 
     // Fills an empty map; false, with a reason in the error, for bytes that are not text.
     bool importMindMapFromData(const QByteArray &data, Error *error = nullptr);
+    // Pastes the general pasteboard's text below the selected topic, as one undo step.
+    void pasteTextAsList();
     // Turns `buffer` into topics below the parent, or into central themes without one.
     void convertTextLines(MindMapNode *parent);
     // The smallest indentation of the lines that are not blank.

@@ -11,7 +11,9 @@
 #include "core/model/MindMapModelessEditor.h"
 #include "core/model/MindMapNode.h"
 #include "core/model/MindMapNodeEditor.h"
+#include "core/model/MindMapSearchData.h"
 #include "core/model/NodeGroup.h"
+#include "core/model/RearrangeMarker.h"
 #include "core/model/SearchMatchListener.h"
 #include "core/styles/LeveledMindMapStyle.h"
 #include "core/styles/MarkdownSettingsNexus.h"
@@ -36,6 +38,9 @@ MindMap::MindMap()
 
 MindMap::MindMap(std::shared_ptr<CustomImageStore> imageStore)
     : m_documentInformation(std::make_shared<DocumentInformation>())
+    , m_searchData(std::make_shared<MindMapSearchData>())
+    , m_rearrangeMarker(std::make_shared<RearrangeMarker>())
+    , m_labelRearrangeMarker(std::make_shared<RearrangeMarker>())
 {
     setImageStore(std::move(imageStore));
     initializeStyles();
@@ -129,9 +134,15 @@ void MindMap::setImageStore(std::shared_ptr<CustomImageStore> imageStore)
         imageStore = CustomImageStore::localOrNullImageStore();
     if (imageStore == m_imageStore)
         return;
-    if (m_imageStore)
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    const QString changed = QString::fromLatin1(customImagesChangedNotification);
+    if (m_imageStore) {
+        center.removeObserver(this, changed, m_imageStore.get());
         m_imageStore->dropUnusedImages();
+    }
     m_imageStore = std::move(imageStore);
+    center.addObserver(this, changed, m_imageStore.get(),
+                       [this](const Notification &note) { customImagesChangedNotify(note); });
 }
 
 MindMapEditorScrollState *MindMap::getEditorScrollState()
@@ -439,18 +450,6 @@ void MindMap::invalidateSearchMatches()
     }
     recordChanges(cHierarchyChanged | cSearchMatchesChanged);
     m_progressDirty = true;
-}
-
-void MindMap::updateSearchMatches()
-{
-    // No search criteria are kept yet, so there is never a search running: the matches are
-    // emptied and everything that shows them refreshes.
-    m_searchMatches.clear();
-    if (m_nodeEditor)
-        m_nodeEditor->mindMapChanged();
-    if (m_searchListener)
-        m_searchListener->searchMatchesChanged();
-    hierarchyChanged();
 }
 
 void MindMap::scrollSelectedElementVisible()

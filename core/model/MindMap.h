@@ -4,6 +4,7 @@
 #include "core/styles/NodeStyleListener.h"
 
 #include <QByteArray>
+#include <QCalendar>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -25,6 +26,9 @@ class MindMapExportOptions;
 class NodeLayoutParams;
 struct UserInterfaceItem;
 class HierarchyListener;
+class IconContainer;
+class ImageSource;
+class QDateTime;
 class LeveledMindMapStyle;
 class MindMapDocument;
 class MindMapEditorScrollState;
@@ -40,7 +44,13 @@ class MindMapText;
 class NodeGroup;
 class ParentRelation;
 class SearchMatchListener;
+class MindMapSearchData;
+class RearrangeMarker;
+class PatternInfo;
+class QColor;
+class QVariant;
 class StyleSheet;
+class StyledText;
 struct Notification;
 class UndoManager;
 
@@ -56,6 +66,10 @@ inline constexpr quint64 cStyleSheetChanged = 0x100;
 
 // Posted with the map as object when a batch that changed the style sheet closes.
 inline constexpr char MindMapStylesheetChangedNotification[] = "MindMapStylesheetChanged";
+// Posted with the map as object by the icon and date commands; the editor window opens the picker.
+inline constexpr char InvokeIconPickerNotification[] = "MindMap.InvokeIconPicker";
+inline constexpr char IconPickerNotificationIconIndex[] = "MindMap.InvokeIconPicker.iconIndex";
+inline constexpr char InvokeDatePickerNotification[] = "MindMap.InvokeDatePicker";
 
 // The in-memory document: owns every element of one map, its selection and its identity, and
 // tells the attached editor view, outliner and note pane about changes once per batch.
@@ -367,6 +381,176 @@ public:
     void orderUpSelectedNode();
     void orderDownSelectedNode();
 
+    // Adding topics and central themes. The menu forms place the new topic and start in-place
+    // editing; the forms that take a topic create it only and record no undo step.
+    void addCentralTheme();
+    void addCentralThemeAtLocation(const QPointF &location);
+    void addChildNode();
+    void addChildNodeAtLocation(const QPointF &location);
+    void addSiblingNode();
+    void addSiblingNodeAtLocation(const QPointF &location);
+    void insertSiblingNode();
+    void insertNode();
+    MindMapNode *addChildToNode(MindMapNode *node);
+    MindMapNode *addSiblingToNode(MindMapNode *node);
+    MindMapNode *insertSiblingToNode(MindMapNode *node);
+    // Command 0 adds a sibling after the focused topic, 1 a child, 2 a topic in between.
+    void applyExtractedText(const QString &text, quint64 textFormat, qint64 command);
+    MindMapNode *textDropped(const QString &text, const QPointF &location);
+    MindMapNode *textDropped(const StyledText &text, const QPointF &location, bool asPlainText);
+    MindMapNode *addBrainstormNodeWithText(const QString &text);
+    void editText();
+    void makeMainCentralTheme();
+    // Null when no topic could be made (no parent, collapsed parent).
+    MindMapNode *internalAddChildNode(MindMapNode *parent);
+    MindMapNode *internalAddSiblingNode(MindMapNode *node);
+    MindMapNode *internalInsertSiblingNode(MindMapNode *node);
+    MindMapNode *internalInsertNode(MindMapNode *node);
+
+    // Delete, cut, copy and paste through the general pasteboard. `deleteSelection` is the
+    // "delete:" action.
+    void deleteSelection();
+    void deleteAlt();
+    void cut();
+    void copy();
+    bool internalCopy();
+    void paste();
+    void pasteAsCentralTheme();
+    void internalPaste(bool asCentralTheme);
+    void pasteTextAsList();
+    // Replaces the map's content by the pasteboard's; true when the map then has topics.
+    bool newFromClipboard(Error *error = nullptr);
+    void copyImage();
+    void copyAsOutline();
+    void copySelectionAsOutline();
+    void copyAsOutlineSelectionOnly(bool selectionOnly);
+    void copyAsOpml();
+    void copySelectionAsOpml();
+    void copyAsOpmlSelectionOnly(bool selectionOnly);
+    bool selectionContainsAllNodes() const;
+    // Shows the error as an editor notification.
+    void presentErrorAlt(const Error &error);
+
+    // Hyperlink, icon, checkbox, date and branch-border commands.
+    void linkToFileURL(const QString &fileUrl, const QString &pathBasedLink,
+                       const QString &element);
+    // Types: 0 local map, 1 web address, 2 cloud map, 3 cloud document, 4 phone contact, 5 email
+    // contact.
+    void addDiagramLink(const QString &linkId, const QString &nativeLink, qint64 linkType);
+    void addContactLink(const QString &contactId, const QString &imageHash, qint64 linkType);
+    void linkNode(MindMapNode *node, const QString &url);
+    void clearHyperlink();
+    void showIconPickerPanel();
+    void showIconPickerPanelWithIconIndex(quint64 index);
+    // An empty name means no icon.
+    void selectIcon(const QString &iconName, double customScale, bool append);
+    void assignIcons(const IconContainer *icons);
+    void applyCheckedState(qint32 mode, qint64 progress);
+    void toggleCheckedState();
+    void toggleNodeCheckedState(MindMapNode *node);
+    void doToggleNodeCheckedState(MindMapNode *node);
+    void resetCheckedState();
+    void smartRollUpDetection(bool selectedOnly);
+    void setupCheckboxes();
+    void showDatePickerPanel();
+    // An invalid date removes it.
+    void applyDate(const QDateTime &date);
+    void toggleShowHull();
+
+    // Image commands.
+    MindMapImage *addCustomImageWithHash(const QString &imageHash, const QString &thumbnailHash,
+                                         const QString &imageLink, const ImageSource *imageSource);
+    // A scale of 0.01 or less means the default scale.
+    MindMapImage *addCustomImageWithHash(const QString &imageHash, const QString &thumbnailHash,
+                                         const QString &imageLink, double scale,
+                                         const ImageSource *imageSource);
+    void changeImage(MindMapImage *image, const QString &imageHash, const QString &thumbnailHash,
+                     const QString &imageLink, const ImageSource *imageSource);
+    MindMapNode *addImageAsTopicWithHash(const QString &hash, const ImageSource *imageSource);
+    // An empty hash removes the embedded pictures.
+    void selectEmbeddedImage(const QString &hash, const ImageSource *imageSource,
+                             const QString &link);
+    void clearEmbeddedImage();
+    void detachEmbeddedImage();
+    void embedSelectedImage();
+    void toggleImagePositionLocked();
+    void changeImageClipping(quint64 clipping);
+    void customImagesChangedNotify(const Notification &notification);
+
+    // In-map search.
+    const MindMapSearchData &searchData() const { return *m_searchData; }
+    bool searching() const;
+    // Null clears the search.
+    void setSearchData(const MindMapSearchData *searchData);
+    void selectNextMatch();
+    void selectPreviousMatch();
+    void scrollMatch(MindMapElement *element);
+    // The calendar in which date criteria compare days.
+    const QCalendar &calendar() const { return m_calendar; }
+
+    // Drag-and-drop restructuring. The markers never outlive the topic they refer to.
+    RearrangeMarker *rearrangeMarker() const { return m_rearrangeMarker.get(); }
+    RearrangeMarker *labelRearrangeMarker() const { return m_labelRearrangeMarker.get(); }
+    MindMapNode *canDragChangeNodeParent(MindMapNode *draggedNode,
+                                         const QList<MindMapNode *> &rootNodes,
+                                         const QPointF &point) const;
+    void nodeDragEnded(MindMapNode *target, const QList<MindMapNode *> &rootNodes,
+                       bool childMoving, const QByteArray &undoState);
+    void hitTestRearrangeMarker(MindMapNode *draggedNode, const QList<MindMapNode *> &rootNodes,
+                                const QPointF &point);
+    void rearrangeNodeDragEnded(const QList<MindMapNode *> &nodes, const QByteArray &undoState,
+                                const QPointF &dragStart);
+    MindMapNode *canDragChangeContainmentParent(ContainedElement *element,
+                                                const QPointF &point) const;
+    void containedElementDragEnded(MindMapNode *target,
+                                   const QList<ContainedElement *> &draggedElements,
+                                   const QByteArray &undoState);
+    void hitTestLabelRearrangeMarker(ContainedElement *label, const QPointF &point);
+
+    // Label and style commands. Commands taking a QVariant do nothing unless it holds a number.
+    void addLabel();
+    void addNestedLabel();
+    void addLabelNested(bool nested);
+    void changeFontSize(const QVariant &size);
+    void toggleFontStyleAspect(quint64 aspect);
+    void changeFontStyle(const QVariant &fontStyle);
+    // Aspects: 1 text colour, 2 fill colour, 32 stroke colour.
+    void changeElementColor(const QColor &color, quint64 aspect);
+    void changeTextAlignment(const QVariant &alignment);
+    void changeMinWidth(const QVariant &width);
+    void changeMinHeight(const QVariant &height);
+    void changeBorderStyle(const QVariant &borderStyle);
+    void changeStrokeWidth(const QVariant &width);
+    void changeLineStyle(const QVariant &lineStyle);
+    void changeCallOutStyle(const QVariant &callOut);
+    void changeGroupPadding(const QVariant &padding);
+    void changePathStyle(const QVariant &pathStyle);
+    void changeSourceArrowStyle(const QVariant &arrowStyle);
+    void changeTargetArrowStyle(const QVariant &arrowStyle);
+    void clearPathCustomization();
+    void applyDefaultWordWrap();
+    void applyStylePresetToSelection(const ElementStyle *preset);
+    void clearStyleCustomization();
+    void clearStyleCustomizationAspects(quint64 aspects);
+    void applyPaletteIndex(qint64 index);
+    void toggleCrossLinkStyledAsHierarchy();
+    void copyStyle();
+    void pasteStyle();
+    // The process-wide style clipboard; null while nothing was copied.
+    static const std::shared_ptr<ElementStyle> &styleClipboard();
+    // Tests only.
+    static void resetStyleClipboard();
+    void changeAutoNumberingStyle(qint32 style);
+    void changeAutoRollUpDetection(bool detection);
+    void changeConnectionStyle(qint32 style);
+    void changeBackgroundColor(const QColor &color);
+    // Null or blank: no pattern.
+    void changeBackgroundPattern(const std::shared_ptr<PatternInfo> &pattern);
+    void changeCheckboxColor(const QColor &color);
+    void changeNoteIndicatorColor(const QColor &color);
+    void clearMapStyleCustomizationAspects(quint64 aspects);
+    void editMindMapStyle();
+
 private:
     friend class ModelTestAccess;
 
@@ -436,4 +620,13 @@ private:
     qint64 m_autoLayoutLock = 0;
     qint64 m_labelLayoutLock = 0;
     std::shared_ptr<LayoutModePanelDelegate> m_layoutModeDelegate;
+    // Search, drag markers.
+    std::shared_ptr<MindMapSearchData> m_searchData;
+    QCalendar m_calendar;
+    std::shared_ptr<RearrangeMarker> m_rearrangeMarker;
+    std::shared_ptr<RearrangeMarker> m_labelRearrangeMarker;
+    void searchNode(MindMapNode *node);
+    void searchContainedElements(CompositeElement *composite);
+    void dropRearrangeMarkers(const MindMapNode *node);
+    void leaveCentralThemes(MindMapNode *node);
 };

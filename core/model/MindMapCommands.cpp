@@ -272,8 +272,8 @@ bool MindMap::validateUserInterfaceItem(UserInterfaceItem &item, bool *handled)
     case RuleCopyStyle:
         return type != ElementTypeNone && type != ElementTypeImage;
     case RulePasteStyle:
-        // The style clipboard does not exist yet, so it never holds a style.
-        return false;
+        return writable && styleClipboard() && type != ElementTypeNone
+               && type != ElementTypeImage;
     case RuleFolding:
         return node && notEditing(node) && (multiple || node->childCount() > 0);
     case RuleCollapse:

@@ -53,6 +53,7 @@ void MindMap::internalClearDiagram()
     dropSelection();
     m_mainCentralTheme = nullptr;
     setDropTarget(nullptr);
+    dropRearrangeMarkers(nullptr);
     for (const auto &crossLink : std::as_const(m_crossLinks)) {
         crossLink->setSourceNode(nullptr);
         crossLink->setTargetNode(nullptr);

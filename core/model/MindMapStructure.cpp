@@ -312,6 +312,7 @@ void MindMap::nodeDeletedInBranch(MindMapNode *node, bool parentGoesToo)
 
     if (m_dropTarget.get() == node)
         setDropTarget(nullptr);
+    dropRearrangeMarkers(node);
     if (m_mainCentralTheme == node)
         m_mainCentralTheme = nullptr;
     m_needsLayout = true;

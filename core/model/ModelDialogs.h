@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 class ImageLinkData;
@@ -34,4 +35,9 @@ public:
     virtual bool editMindMapStyle(MindMap *mindMap) = 0;
     // Linked-image dialog; on OK writes the choice back into the data and answers true.
     virtual bool executeWithImageLinkData(ImageLinkData *data) = 0;
+    // Informational alert with OK and Cancel; true only for OK. Not overridden: cancelled.
+    virtual bool confirmAlert(const QString & /*messageText*/, const QString & /*informativeText*/)
+    {
+        return false;
+    }
 };

@@ -28,6 +28,10 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/MindMapNodeGeometry.cpp
     model/MindMapNodeMeasure.cpp
     model/MindMapNodeText.cpp
+    model/MindMapDragAndDrop.cpp
+    model/MindMapSearch.cpp
+    model/MindMapSearchData.cpp
+    model/MindMapStyleCommands.cpp
     model/MindMapRelation.cpp
     model/MindMapSelection.cpp
     model/MindMapStructure.cpp
@@ -35,6 +39,13 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/MindMapUndo.cpp
     model/MindMapBranchCommands.cpp
     model/MindMapCommands.cpp
+    model/MindMapAddCommands.cpp
+    model/MindMapClipboardCommands.cpp
+    model/MindMapAdornmentCommands.cpp
+    model/MindMapImageCommands.cpp
+    model/TopicLinkBuffer.cpp
+    model/CustomImageHandler.cpp
+    model/ImageDropInfo.cpp
     model/MindMapLoad.cpp
     model/MindMapValidation.cpp
     model/ModelDialogs.cpp

@@ -45,6 +45,12 @@ public:
         node.m_textFormat = format;
     }
     static void clearUpdateState(MindMapNode &node) { node.m_updateState = 0; }
+    // A selection of several element kinds, as a drag selection makes it.
+    static void appendToSelection(MindMap &map, MindMapElement *element)
+    {
+        map.m_selection.append(element);
+        element->setIsSelected(true);
+    }
 };
 
 // A label or floating picture with a fixed size around its location.

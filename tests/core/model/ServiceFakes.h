@@ -62,6 +62,11 @@ public:
         log.append(QStringLiteral("imageLink"));
         return confirm;
     }
+    bool confirmAlert(const QString &messageText, const QString &informativeText) override
+    {
+        log.append(QStringLiteral("alert %1 | %2").arg(messageText, informativeText));
+        return confirm;
+    }
 
     bool confirm = true;
     NodeLayoutParams chosenLayout;

@@ -12,8 +12,16 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/model/EditorInterfaceTest.cpp
     core/model/FeedbackCenterTest.cpp
     core/model/MindMapBranchCommandsTest.cpp
+    core/model/MindMapAddCommandsTest.cpp
+    core/model/MindMapClipboardCommandsTest.cpp
     core/model/MindMapChangeBatchTest.cpp
     core/model/MindMapCommandsTest.cpp
+    core/model/MindMapDragAndDropTest.cpp
+    core/model/MindMapSearchTest.cpp
+    core/model/MindMapStyleCommandsTest.cpp
+    core/model/MindMapAdornmentCommandsTest.cpp
+    core/model/MindMapImageCommandsTest.cpp
+    core/model/CustomImageHandlerTest.cpp
     core/model/MindMapEditorScrollStateTest.cpp
     core/model/MindMapElementTest.cpp
     core/model/MindMapImageTest.cpp
