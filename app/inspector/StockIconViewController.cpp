@@ -1,33 +1,24 @@
 #include "app/inspector/StockIconViewController.h"
 
-#include "app/inspector/CollectionImageViewItem.h"
+#include "app/inspector/ImageGridView.h"
 #include "core/model/IconHistoryStore.h"
 #include "core/model/IconProvider.h"
 #include "core/model/IconSelectorTarget.h"
 #include "core/model/StockIcons.h"
 #include "platform/foundation/NotificationCenter.h"
 
-#include <QAbstractListModel>
-#include <QDropEvent>
-#include <QListView>
 #include <QMimeData>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int ItemSpacing = 5;
-constexpr int SectionInset = 4;
 
-// Drops go straight to the model, whose rules decide; the list view's own item moving is not
-// wanted. Only points inside an item's picture count as onto that item.
-class StockIconGridView : public QListView
+// Only points inside an item's picture count as onto that item.
+class StockIconGridView : public ImageGridView
 {
 public:
-    explicit StockIconGridView(QWidget *parent)
-        : QListView(parent)
-    {
-        setViewportMargins(SectionInset, SectionInset, SectionInset, SectionInset);
-    }
+    using ImageGridView::ImageGridView;
 
 protected:
     void dragMoveEvent(QDragMoveEvent *event) override
@@ -44,7 +35,7 @@ protected:
             event->ignore();
             return;
         }
-        QAbstractItemView::dropEvent(event);
+        ImageGridView::dropEvent(event);
     }
 
 private:
@@ -58,12 +49,11 @@ private:
 
 } // namespace
 
-class StockIconListModel : public QAbstractListModel
+class StockIconListModel : public ImageGridModel<StockIconViewController>
 {
 public:
     explicit StockIconListModel(StockIconViewController *page)
-        : QAbstractListModel(page)
-        , m_page(page)
+        : ImageGridModel(page, StockIconDragDropType)
     { }
 
     void reload()
@@ -99,32 +89,19 @@ public:
         if (!index.isValid())
             return Qt::NoItemFlags;
         Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-        if (m_page->editing())
+        if (owner()->editing())
             flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
         return flags;
     }
 
-    QStringList mimeTypes() const override { return {QString::fromLatin1(StockIconDragDropType)}; }
-
-    QMimeData *mimeData(const QModelIndexList &indexes) const override
-    {
-        if (indexes.isEmpty())
-            return nullptr;
-        return m_page->pasteboardWriterForItemAtIndex(indexes.first().row());
-    }
-
-    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
-    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
-
     bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int /*column*/,
                          const QModelIndex &parent) const override
     {
-        if (!data || !data->hasFormat(QString::fromLatin1(StockIconDragDropType))
-            || action != Qt::MoveAction)
+        if (!isOwnMove(data, action))
             return false;
         // Onto an item the view passes the item as parent and no row.
         const bool onItem = parent.isValid() && row < 0;
-        return m_page->validateDrop(onItem ? parent.row() : row, onItem);
+        return owner()->validateDrop(onItem ? parent.row() : row, onItem);
     }
 
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
@@ -132,11 +109,10 @@ public:
     {
         if (!canDropMimeData(data, action, row, column, parent))
             return false;
-        return m_page->acceptDrop(parent.row(), true);
+        return owner()->acceptDrop(parent.row(), true);
     }
 
 private:
-    StockIconViewController *m_page;
     QStringList m_names;
 };
 
@@ -151,19 +127,8 @@ StockIconViewController::StockIconViewController(IconSelectorTarget *delegate, Q
     layout->addWidget(m_collectionView);
 
     const QSize itemSize {int(m_iconSize), int(m_iconSize)};
-    m_collectionView->setViewMode(QListView::ListMode);
-    m_collectionView->setFlow(QListView::LeftToRight);
-    m_collectionView->setWrapping(true);
-    m_collectionView->setResizeMode(QListView::Adjust);
-    m_collectionView->setUniformItemSizes(true);
+    setUpImageGrid(m_collectionView, itemSize);
     m_collectionView->setSpacing(ItemSpacing);
-    m_collectionView->setItemDelegate(new CollectionImageViewItem(itemSize, m_collectionView));
-    m_collectionView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_collectionView->setDragEnabled(true);
-    m_collectionView->setAcceptDrops(true);
-    m_collectionView->setDropIndicatorShown(true);
-    m_collectionView->setDragDropMode(QAbstractItemView::DragDrop);
-    m_collectionView->setDefaultDropAction(Qt::MoveAction);
     // Drops land on items, never between them.
     m_collectionView->setDragDropOverwriteMode(true);
     m_collectionView->setMouseTracking(true);

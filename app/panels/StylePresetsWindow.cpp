@@ -1,6 +1,6 @@
 #include "app/panels/StylePresetsWindow.h"
 
-#include "app/inspector/CollectionImageViewItem.h"
+#include "app/inspector/ImageGridView.h"
 #include "core/model/ElementTypes.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapElement.h"
@@ -15,11 +15,8 @@
 #include "core/styles/TextStyle.h"
 #include "platform/foundation/Localized.h"
 
-#include <QAbstractListModel>
 #include <QApplication>
-#include <QDropEvent>
 #include <QHBoxLayout>
-#include <QListView>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -28,31 +25,31 @@
 namespace {
 
 constexpr int ItemSide = 46;
-constexpr int SectionInset = 4;
+constexpr int SectionInset = ImageGridView::SectionInset;
 
-// Drops go straight to the model, whose rules decide; the list view's own item moving is not
-// wanted.
-class PresetGridView : public QListView
+// The library of an element that carries its own style, and a parentless copy of that style;
+// false when the element is not of the class its type names.
+template<typename Element, typename Style, typename Library>
+bool presetsForStyledElement(const MindMapElement *element, Library library,
+                             StylePresets **stylePresets, std::shared_ptr<ElementStyle> *refStyle)
 {
-public:
-    explicit PresetGridView(QWidget *parent)
-        : QListView(parent)
-    {
-        setViewportMargins(SectionInset, SectionInset, SectionInset, SectionInset);
-    }
-
-protected:
-    void dropEvent(QDropEvent *event) override { QAbstractItemView::dropEvent(event); }
-};
+    const auto *typed = dynamic_cast<const Element *>(element);
+    if (!typed)
+        return false;
+    auto style = std::make_shared<Style>();
+    typed->assignToStyle(style.get());
+    *stylePresets = library();
+    *refStyle = style;
+    return true;
+}
 
 } // namespace
 
-class StylePresetListModel : public QAbstractListModel
+class StylePresetListModel : public ImageGridModel<StylePresetsWindow>
 {
 public:
     explicit StylePresetListModel(StylePresetsWindow *window)
-        : QAbstractListModel(window)
-        , m_window(window)
+        : ImageGridModel(window, PresetBrowserDragDropType)
     { }
 
     void reload()
@@ -64,22 +61,22 @@ public:
     void deletePresetAtRow(int row)
     {
         beginRemoveRows(QModelIndex(), row, row);
-        m_window->stylePresets()->deletePresetAtIndex(row);
+        owner()->stylePresets()->deletePresetAtIndex(row);
         endRemoveRows();
     }
 
     int rowCount(const QModelIndex &parent) const override
     {
-        if (parent.isValid() || !m_window->stylePresets())
+        if (parent.isValid() || !owner()->stylePresets())
             return 0;
-        return int(m_window->stylePresets()->presets().size());
+        return int(owner()->stylePresets()->presets().size());
     }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role != Qt::DecorationRole || !index.isValid() || index.row() >= rowCount({}))
             return {};
-        return m_window->stylePresets()->presets().at(index.row())->image();
+        return owner()->stylePresets()->presets().at(index.row())->image();
     }
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
@@ -87,34 +84,18 @@ public:
         if (!index.isValid())
             return Qt::ItemIsDropEnabled;
         Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-        if (m_window->editMode())
+        if (owner()->editMode())
             flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
         return flags;
     }
 
-    QStringList mimeTypes() const override
-    {
-        return {QString::fromLatin1(PresetBrowserDragDropType)};
-    }
-
-    QMimeData *mimeData(const QModelIndexList &indexes) const override
-    {
-        if (indexes.isEmpty())
-            return nullptr;
-        return m_window->pasteboardWriterForItemAtIndex(indexes.first().row());
-    }
-
-    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
-    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
-
     bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                          const QModelIndex &parent) const override
     {
-        if (!data || !data->hasFormat(QString::fromLatin1(PresetBrowserDragDropType))
-            || action != Qt::MoveAction)
+        if (!isOwnMove(data, action))
             return false;
         const auto [index, operation] = proposal(row, column, parent);
-        return m_window->validateDrop(index, operation);
+        return owner()->validateDrop(index, operation);
     }
 
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
@@ -123,7 +104,7 @@ public:
         if (!canDropMimeData(data, action, row, column, parent))
             return false;
         const auto [index, operation] = proposal(row, column, parent);
-        return m_window->acceptDrop(index, operation);
+        return owner()->acceptDrop(index, operation);
     }
 
 private:
@@ -138,8 +119,6 @@ private:
             return {row, StylePresetsWindow::DropBefore};
         return {rowCount({}), StylePresetsWindow::DropBefore};
     }
-
-    StylePresetsWindow *m_window;
 };
 
 std::shared_ptr<StylePreset>
@@ -178,33 +157,16 @@ bool StylePresetsWindow::presetsForElement(const MindMapElement *element,
         return false;
     switch (element->elementType()) {
     case ElementTypeNode:
-        if (const auto *node = dynamic_cast<const MindMapNode *>(element)) {
-            auto style = std::make_shared<NodeStyle>();
-            node->assignToStyle(style.get());
-            *stylePresets = &NodeStylePresets::nodeStylePresets();
-            *refStyle = style;
-            return true;
-        }
-        return false;
+        return presetsForStyledElement<MindMapNode, NodeStyle>(
+            element, [] { return &NodeStylePresets::nodeStylePresets(); }, stylePresets, refStyle);
     case ElementTypeCrossLink:
     case ElementTypeParentRelation:
-        if (const auto *relation = dynamic_cast<const MindMapRelation *>(element)) {
-            auto style = std::make_shared<RelationStyle>();
-            relation->assignToStyle(style.get());
-            *stylePresets = &RelationStylePresets::relationStylePresets();
-            *refStyle = style;
-            return true;
-        }
-        return false;
+        return presetsForStyledElement<MindMapRelation, RelationStyle>(
+            element, [] { return &RelationStylePresets::relationStylePresets(); }, stylePresets,
+            refStyle);
     case ElementTypeText:
-        if (const auto *text = dynamic_cast<const MindMapText *>(element)) {
-            auto style = std::make_shared<TextStyle>();
-            text->assignToStyle(style.get());
-            *stylePresets = &TextStylePresets::textStylePresets();
-            *refStyle = style;
-            return true;
-        }
-        return false;
+        return presetsForStyledElement<MindMapText, TextStyle>(
+            element, [] { return &TextStylePresets::textStylePresets(); }, stylePresets, refStyle);
     case ElementTypeNodeGroup:
         *stylePresets = &NodeGroupStylePresets::nodeGroupStylePresets();
         refStyle->reset();
@@ -221,7 +183,7 @@ StylePresetsWindow::StylePresetsWindow(StylePresets *stylePresets,
     , m_cancelButton(new QPushButton(this))
     , m_deleteButton(new QPushButton(this))
     , m_editModeButton(new QPushButton(this))
-    , m_collectionView(new PresetGridView(this))
+    , m_collectionView(new ImageGridView(this))
     , m_stylePresets(stylePresets)
     , m_refStyle(std::move(refStyle))
 {
@@ -229,19 +191,7 @@ StylePresetsWindow::StylePresetsWindow(StylePresets *stylePresets,
     setWindowTitle(localized("style_presets"));
     setModal(true);
 
-    m_collectionView->setViewMode(QListView::ListMode);
-    m_collectionView->setFlow(QListView::LeftToRight);
-    m_collectionView->setWrapping(true);
-    m_collectionView->setResizeMode(QListView::Adjust);
-    m_collectionView->setUniformItemSizes(true);
-    m_collectionView->setItemDelegate(
-        new CollectionImageViewItem(QSize(ItemSide, ItemSide), m_collectionView));
-    m_collectionView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_collectionView->setDragEnabled(true);
-    m_collectionView->setAcceptDrops(true);
-    m_collectionView->setDropIndicatorShown(true);
-    m_collectionView->setDragDropMode(QAbstractItemView::DragDrop);
-    m_collectionView->setDefaultDropAction(Qt::MoveAction);
+    setUpImageGrid(m_collectionView, QSize(ItemSide, ItemSide));
     m_collectionView->setMinimumSize(6 * ItemSide + 2 * SectionInset + 24,
                                      4 * ItemSide + 2 * SectionInset);
     m_collectionView->setModel(m_model);

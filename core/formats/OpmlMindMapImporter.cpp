@@ -15,21 +15,25 @@ constexpr quint64 PlainTextFormat = 1;
 // prefix from the text.
 int outlineCheckboxState(pugi::xml_node element, QString &text)
 {
-    QString checked = attributeAsString(element, "checked");
-    if (checked.isNull())
-        checked = attributeAsString(element, "_checked");
-    if (!checked.isNull()) {
-        if (checked == QLatin1String("true"))
+    // The first of these attributes present decides; any other value means no checkbox.
+    struct CheckboxAttribute
+    {
+        const char *name;
+        const char *done;
+        const char *notDone;
+    };
+    static constexpr CheckboxAttribute attributes[] = {
+        {"checked", "true", "false"},
+        {"_checked", "true", "false"},
+        {"_status", "checked", "unchecked"},
+    };
+    for (const CheckboxAttribute &attribute : attributes) {
+        const QString value = attributeAsString(element, attribute.name);
+        if (value.isNull())
+            continue;
+        if (value == QLatin1String(attribute.done))
             return 1;
-        if (checked == QLatin1String("false"))
-            return 0;
-        return -1;
-    }
-    const QString status = attributeAsString(element, "_status");
-    if (!status.isNull()) {
-        if (status == QLatin1String("checked"))
-            return 1;
-        if (status == QLatin1String("unchecked"))
+        if (value == QLatin1String(attribute.notDone))
             return 0;
         return -1;
     }

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -68,6 +69,28 @@ QString cloudLinkForPath(const MindMapStorage *storage, const QString &path)
     return ProtocolUtils::buildCloudLink(storage->makeCloudLinkRelative(path));
 }
 
+struct StoredImage
+{
+    QString hash;
+    QString thumbnailHash;
+    QString imageLink;
+};
+
+// The hashes a picture was stored under; none without a picture, a map or a stored copy.
+std::optional<StoredImage> storeImage(CustomImageHandler &handler, const MindMap *mindMap,
+                                      const QImage &image, const QString &imagePath,
+                                      const QString &cloudLink)
+{
+    if (image.isNull() || !mindMap)
+        return std::nullopt;
+    StoredImage stored;
+    stored.hash = handler.handleImage(image, imagePath, &stored.thumbnailHash, &stored.imageLink,
+                                      cloudLink);
+    if (stored.hash.isEmpty())
+        return std::nullopt;
+    return stored;
+}
+
 } // namespace
 
 CustomImageHandler::CustomImageHandler(CustomImageHandlerEditor *editor)
@@ -84,15 +107,12 @@ void CustomImageHandler::useTargetPoint(const QPointF &point)
 void CustomImageHandler::addImage(const QImage &image, const QString &imagePath,
                                   const QString &cloudLink)
 {
-    if (image.isNull() || !m_mindMap)
+    const std::optional<StoredImage> stored
+        = storeImage(*this, m_mindMap, image, imagePath, cloudLink);
+    if (!stored)
         return;
-    QString thumbnailHash;
-    QString imageLink;
-    const QString hash = handleImage(image, imagePath, &thumbnailHash, &imageLink, cloudLink);
-    if (hash.isEmpty())
-        return;
-    MindMapImage *added
-        = m_mindMap->addCustomImageWithHash(hash, thumbnailHash, imageLink, m_imageSource.get());
+    MindMapImage *added = m_mindMap->addCustomImageWithHash(stored->hash, stored->thumbnailHash,
+                                                            stored->imageLink, m_imageSource.get());
     if (!added || !m_useTargetPoint)
         return;
     added->setAbsLocation(m_targetPoint);
@@ -119,28 +139,24 @@ void CustomImageHandler::changeImage(MindMapImage *image, const QString &path)
     const QImage picture = loadPicture(path);
     if (picture.isNull())
         return;
-    QString thumbnailHash;
-    QString imageLink;
-    const QString hash = handleImage(picture, path, &thumbnailHash, &imageLink, QString());
-    if (!hash.isEmpty())
-        m_mindMap->changeImage(image, hash, thumbnailHash, imageLink, m_imageSource.get());
+    if (const std::optional<StoredImage> stored
+        = storeImage(*this, m_mindMap, picture, path, QString()))
+        m_mindMap->changeImage(image, stored->hash, stored->thumbnailHash, stored->imageLink,
+                               m_imageSource.get());
 }
 
 void CustomImageHandler::addEmbeddedImage(const QImage &image, const QString &imagePath,
                                           const QString &cloudLink)
 {
-    if (image.isNull() || !m_mindMap)
+    const std::optional<StoredImage> stored
+        = storeImage(*this, m_mindMap, image, imagePath, cloudLink);
+    if (!stored)
         return;
-    QString thumbnailHash;
-    QString imageLink;
-    const QString hash = handleImage(image, imagePath, &thumbnailHash, &imageLink, cloudLink);
-    if (hash.isEmpty())
-        return;
-    if (!thumbnailHash.isEmpty()) {
-        m_mindMap->selectEmbeddedImage(thumbnailHash, m_imageSource.get(),
-                                       QLatin1String(ImageAssetsProtocolPrefix) + hash);
+    if (!stored->thumbnailHash.isEmpty()) {
+        m_mindMap->selectEmbeddedImage(stored->thumbnailHash, m_imageSource.get(),
+                                       QLatin1String(ImageAssetsProtocolPrefix) + stored->hash);
     } else {
-        m_mindMap->selectEmbeddedImage(hash, m_imageSource.get(), imageLink);
+        m_mindMap->selectEmbeddedImage(stored->hash, m_imageSource.get(), stored->imageLink);
     }
 }
 

@@ -18,6 +18,8 @@
 
 #include <QFont>
 
+#include <functional>
+
 namespace {
 
 constexpr quint64 PlainTextFormat = 1;
@@ -41,6 +43,22 @@ void moveChildTo(MindMapNode *parent, MindMapNode *child, qsizetype index)
     const qsizetype current = parent->indexOfChild(child);
     if (current != index)
         parent->moveChildFromIndex(current, index);
+}
+
+// One delayed undo step around a new topic that then opens for editing; no step when no topic
+// could be made.
+void addTopicAndEdit(MindMap &map, const QString &actionName,
+                     const std::function<MindMapNode *()> &add)
+{
+    const QByteArray undoState = map.prepareDelayedUndoableOperation(actionName);
+    map.beginUpdate();
+    MindMapNode *node = add();
+    map.endUpdate();
+    if (!node) {
+        map.clearDelayedUndoState();
+        return;
+    }
+    map.startEditingNewNode(node, undoState);
 }
 
 } // namespace
@@ -141,13 +159,11 @@ void MindMap::addCentralTheme()
 void MindMap::addCentralThemeAtLocation(const QPointF &location)
 {
     cancelEditorModes();
-    const QByteArray undoState
-        = prepareDelayedUndoableOperation(localized("action_add_central_theme"));
-    beginUpdate();
-    MindMapNode *theme = internalAddCentralTheme(QStringLiteral(""));
-    theme->setLocation(location);
-    endUpdate();
-    startEditingNewNode(theme, undoState);
+    addTopicAndEdit(*this, localized("action_add_central_theme"), [this, &location] {
+        MindMapNode *theme = internalAddCentralTheme(QStringLiteral(""));
+        theme->setLocation(location);
+        return theme;
+    });
 }
 
 void MindMap::addChildNode()
@@ -156,15 +172,8 @@ void MindMap::addChildNode()
     if (!node)
         return;
     forceSingleSelection();
-    const QByteArray undoState = prepareDelayedUndoableOperation(localized("action_add_topic"));
-    beginUpdate();
-    MindMapNode *child = internalAddChildNode(node);
-    endUpdate();
-    if (!child) {
-        clearDelayedUndoState();
-        return;
-    }
-    startEditingNewNode(child, undoState);
+    addTopicAndEdit(*this, localized("action_add_topic"),
+                    [this, node] { return internalAddChildNode(node); });
 }
 
 void MindMap::addChildNodeAtLocation(const QPointF &location)
@@ -175,11 +184,8 @@ void MindMap::addChildNodeAtLocation(const QPointF &location)
     forceSingleSelection();
     if (node->collapsed())
         return;
-    const QByteArray undoState = prepareDelayedUndoableOperation(localized("action_add_topic"));
-    beginUpdate();
-    MindMapNode *child = addMindMapNodeAsChild(node, location);
-    endUpdate();
-    startEditingNewNode(child, undoState);
+    addTopicAndEdit(*this, localized("action_add_topic"),
+                    [this, node, &location] { return addMindMapNodeAsChild(node, location); });
 }
 
 void MindMap::addSiblingNode()
@@ -188,15 +194,8 @@ void MindMap::addSiblingNode()
     if (!node)
         return;
     forceSingleSelection();
-    const QByteArray undoState = prepareDelayedUndoableOperation(localized("action_add_topic"));
-    beginUpdate();
-    MindMapNode *sibling = internalAddSiblingNode(node);
-    endUpdate();
-    if (!sibling) {
-        clearDelayedUndoState();
-        return;
-    }
-    startEditingNewNode(sibling, undoState);
+    addTopicAndEdit(*this, localized("action_add_topic"),
+                    [this, node] { return internalAddSiblingNode(node); });
 }
 
 void MindMap::addSiblingNodeAtLocation(const QPointF &location)
@@ -205,12 +204,11 @@ void MindMap::addSiblingNodeAtLocation(const QPointF &location)
     if (!node || !node->parent())
         return;
     MindMapNode *parent = node->parent();
-    const QByteArray undoState = prepareDelayedUndoableOperation(localized("action_add_topic"));
-    beginUpdate();
-    MindMapNode *sibling = addMindMapNodeAsChild(parent, location);
-    moveChildTo(parent, sibling, parent->indexOfChild(node) + 1);
-    endUpdate();
-    startEditingNewNode(sibling, undoState);
+    addTopicAndEdit(*this, localized("action_add_topic"), [this, node, parent, &location] {
+        MindMapNode *sibling = addMindMapNodeAsChild(parent, location);
+        moveChildTo(parent, sibling, parent->indexOfChild(node) + 1);
+        return sibling;
+    });
 }
 
 void MindMap::insertSiblingNode()
@@ -219,15 +217,8 @@ void MindMap::insertSiblingNode()
     if (!node)
         return;
     forceSingleSelection();
-    const QByteArray undoState = prepareDelayedUndoableOperation(localized("action_add_topic"));
-    beginUpdate();
-    MindMapNode *sibling = internalInsertSiblingNode(node);
-    endUpdate();
-    if (!sibling) {
-        clearDelayedUndoState();
-        return;
-    }
-    startEditingNewNode(sibling, undoState);
+    addTopicAndEdit(*this, localized("action_add_topic"),
+                    [this, node] { return internalInsertSiblingNode(node); });
 }
 
 void MindMap::insertNode()
@@ -239,15 +230,8 @@ void MindMap::insertNode()
         target = static_cast<ParentRelation *>(selectedElement())->node();
     if (!target)
         return;
-    const QByteArray undoState = prepareDelayedUndoableOperation(localized("action_add_topic"));
-    beginUpdate();
-    MindMapNode *inserted = internalInsertNode(target);
-    endUpdate();
-    if (!inserted) {
-        clearDelayedUndoState();
-        return;
-    }
-    startEditingNewNode(inserted, undoState);
+    addTopicAndEdit(*this, localized("action_add_topic"),
+                    [this, target] { return internalInsertNode(target); });
 }
 
 MindMapNode *MindMap::addChildToNode(MindMapNode *node)

@@ -8,6 +8,9 @@
 #include "core/model/ParentRelation.h"
 #include "platform/foundation/Localized.h"
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 enum HideShowMode {
@@ -39,6 +42,47 @@ QList<MindMapNode *> branchWithoutRoot(MindMapNode *root)
     return branch;
 }
 
+// Folds or unfolds the children of every selected topic that has any; unfolding them opens the
+// topic itself too.
+void setChildrenCollapsed(MindMap &map, bool collapsed)
+{
+    map.performMultipleSelectionNodeOperation(
+        [&map, collapsed](MindMapNode *node) {
+            if (node->childCount() == 0)
+                return;
+            map.forceNodeVisible(node);
+            if (!collapsed)
+                node->setCollapsed(false);
+            for (MindMapNode *child : node->children())
+                child->setCollapsed(collapsed);
+        },
+        localized(collapsed ? "undoable_op_collapse" : "undoable_op_expand"));
+}
+
+// One undo step that moves every topic below each selected branch root to where `move` places
+// it relative to the root's location; no new place leaves the topic where it is.
+void moveBranchesAroundRoots(
+    MindMap &map, const QString &actionName,
+    const std::function<std::optional<QPointF>(const QPointF &, const QPointF &)> &move)
+{
+    map.cancelEditorModes();
+    const QList<MindMapNode *> roots = map.getSelectedRootNodes();
+    if (roots.isEmpty())
+        return;
+    map.prepareUndoableOperation(actionName);
+    map.beginUpdate();
+    for (MindMapNode *root : roots) {
+        if (root->childCount() == 0)
+            continue;
+        const QPointF centre = root->location();
+        for (MindMapNode *node : branchWithoutRoot(root)) {
+            if (const std::optional<QPointF> location = move(centre, node->location()))
+                node->setLocation(*location);
+        }
+    }
+    map.endUpdate();
+}
+
 } // namespace
 
 void MindMap::expand()
@@ -67,29 +111,12 @@ void MindMap::collapse()
 
 void MindMap::expandChildren()
 {
-    performMultipleSelectionNodeOperation(
-        [this](MindMapNode *node) {
-            if (node->childCount() == 0)
-                return;
-            forceNodeVisible(node);
-            node->setCollapsed(false);
-            for (MindMapNode *child : node->children())
-                child->setCollapsed(false);
-        },
-        localized("undoable_op_expand"));
+    setChildrenCollapsed(*this, false);
 }
 
 void MindMap::collapseChildren()
 {
-    performMultipleSelectionNodeOperation(
-        [this](MindMapNode *node) {
-            if (node->childCount() == 0)
-                return;
-            forceNodeVisible(node);
-            for (MindMapNode *child : node->children())
-                child->setCollapsed(true);
-        },
-        localized("undoable_op_collapse"));
+    setChildrenCollapsed(*this, true);
 }
 
 void MindMap::fullExpand()
@@ -241,46 +268,25 @@ void MindMap::showTopic(MindMapNode *node)
 
 void MindMap::rotateBranchBy(qreal angle)
 {
-    cancelEditorModes();
-    const QList<MindMapNode *> roots = getSelectedRootNodes();
-    if (roots.isEmpty())
-        return;
-    prepareUndoableOperation(localized("undoable_op_rotate"));
-    beginUpdate();
-    for (MindMapNode *root : roots) {
-        if (root->childCount() == 0)
-            continue;
-        const QPointF centre = root->location();
-        for (MindMapNode *node : branchWithoutRoot(root)) {
-            const QPointF location = node->location();
+    moveBranchesAroundRoots(
+        *this, localized("undoable_op_rotate"),
+        [angle](const QPointF &centre, const QPointF &location) -> std::optional<QPointF> {
             const qreal distance = pointsDistance(centre, location);
             if (distance > 0)
-                node->setLocation(angleDistanceToLocation(
-                    centre, getPointsAngle(centre, location) + angle, distance));
-        }
-    }
-    endUpdate();
+                return angleDistanceToLocation(centre, getPointsAngle(centre, location) + angle,
+                                               distance);
+            return std::nullopt;
+        });
 }
 
 void MindMap::flipBranch(bool horizontal)
 {
-    cancelEditorModes();
-    const QList<MindMapNode *> roots = getSelectedRootNodes();
-    if (roots.isEmpty())
-        return;
-    prepareUndoableOperation(localized("undoable_op_flip"));
-    beginUpdate();
-    for (MindMapNode *root : roots) {
-        if (root->childCount() == 0)
-            continue;
-        const QPointF centre = root->location();
-        for (MindMapNode *node : branchWithoutRoot(root)) {
-            const QPointF p = node->location();
-            node->setLocation(horizontal ? QPointF(2 * centre.x() - p.x(), p.y())
-                                         : QPointF(p.x(), 2 * centre.y() - p.y()));
-        }
-    }
-    endUpdate();
+    moveBranchesAroundRoots(
+        *this, localized("undoable_op_flip"),
+        [horizontal](const QPointF &centre, const QPointF &p) -> std::optional<QPointF> {
+            return horizontal ? QPointF(2 * centre.x() - p.x(), p.y())
+                              : QPointF(p.x(), 2 * centre.y() - p.y());
+        });
 }
 
 void MindMap::orderElementForward()

@@ -83,6 +83,16 @@ bool evaluateTopic(const MindMapSearchData &data, MindMapNode *node)
     return passes;
 }
 
+qsizetype indexOfMatch(const QList<std::shared_ptr<MindMapElement>> &matches,
+                       const MindMapElement *focused)
+{
+    for (qsizetype i = 0; focused && i < matches.size(); ++i) {
+        if (matches.at(i).get() == focused)
+            return i;
+    }
+    return NotFound;
+}
+
 } // namespace
 
 bool MindMap::searching() const
@@ -176,14 +186,7 @@ void MindMap::selectNextMatch()
 {
     if (m_searchMatches.isEmpty())
         return;
-    MindMapElement *focused = selectedElement();
-    qsizetype index = NotFound;
-    for (qsizetype i = 0; focused && i < m_searchMatches.size(); ++i) {
-        if (m_searchMatches.at(i).get() == focused) {
-            index = i;
-            break;
-        }
-    }
+    const qsizetype index = indexOfMatch(m_searchMatches, selectedElement());
     const qsizetype next = index == NotFound ? 0 : (index + 1) % m_searchMatches.size();
     scrollMatch(m_searchMatches.at(next).get());
 }
@@ -192,14 +195,7 @@ void MindMap::selectPreviousMatch()
 {
     if (m_searchMatches.isEmpty())
         return;
-    MindMapElement *focused = selectedElement();
-    qsizetype index = NotFound;
-    for (qsizetype i = 0; focused && i < m_searchMatches.size(); ++i) {
-        if (m_searchMatches.at(i).get() == focused) {
-            index = i;
-            break;
-        }
-    }
+    const qsizetype index = indexOfMatch(m_searchMatches, selectedElement());
     const qsizetype previous = index > 0 ? index - 1 : m_searchMatches.size() - 1;
     scrollMatch(m_searchMatches.at(previous).get());
 }

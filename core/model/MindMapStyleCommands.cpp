@@ -150,6 +150,33 @@ void changeFontWith(MindMap &map, const std::function<void(ITextStyle *, quint64
                     });
 }
 
+// A number from a menu or picker handed to one setter of every selected topic's style.
+void changeTopicSizes(MindMap &map, const QVariant &number, void (NodeStyle::*change)(double))
+{
+    if (!isNumber(number))
+        return;
+    const double value = number.toDouble();
+    changeSelection(map, TopicsMask, localized("drag_to_resize_hint"),
+                    [value, change](MindMapElement *element) {
+                        if (MindMapNode *topic = asTopic(element))
+                            (topic->style()->*change)(value);
+                    });
+}
+
+// Likewise for one setter of every selected relation's style.
+void changeRelationStyles(MindMap &map, const QVariant &number,
+                          void (RelationStyle::*change)(qint32))
+{
+    if (!isNumber(number))
+        return;
+    const qint32 value = number.toInt();
+    changeSelection(map, RelationsMask, localized("undoable_op_change_style"),
+                    [value, change](MindMapElement *element) {
+                        if (MindMapRelation *relation = asRelation(element))
+                            (relation->style()->*change)(value);
+                    });
+}
+
 void changeMapStyle(MindMap &map, const std::function<void(MindMapStyle *)> &change)
 {
     map.prepareUndoableOperation(localized("undoable_op_change_style"));
@@ -309,26 +336,12 @@ void MindMap::changeTextAlignment(const QVariant &alignment)
 
 void MindMap::changeMinWidth(const QVariant &width)
 {
-    if (!isNumber(width))
-        return;
-    const double value = width.toDouble();
-    changeSelection(*this, TopicsMask, localized("drag_to_resize_hint"),
-                    [value](MindMapElement *element) {
-                        if (MindMapNode *topic = asTopic(element))
-                            topic->style()->changeMinWidth(value);
-                    });
+    changeTopicSizes(*this, width, &NodeStyle::changeMinWidth);
 }
 
 void MindMap::changeMinHeight(const QVariant &height)
 {
-    if (!isNumber(height))
-        return;
-    const double value = height.toDouble();
-    changeSelection(*this, TopicsMask, localized("drag_to_resize_hint"),
-                    [value](MindMapElement *element) {
-                        if (MindMapNode *topic = asTopic(element))
-                            topic->style()->changeMinHeight(value);
-                    });
+    changeTopicSizes(*this, height, &NodeStyle::changeMinHeight);
 }
 
 void MindMap::changeBorderStyle(const QVariant &borderStyle)
@@ -403,38 +416,17 @@ void MindMap::changeGroupPadding(const QVariant &padding)
 
 void MindMap::changePathStyle(const QVariant &pathStyle)
 {
-    if (!isNumber(pathStyle))
-        return;
-    const qint32 value = pathStyle.toInt();
-    changeSelection(*this, RelationsMask, localized("undoable_op_change_style"),
-                    [value](MindMapElement *element) {
-                        if (MindMapRelation *relation = asRelation(element))
-                            relation->style()->changePathStyle(value);
-                    });
+    changeRelationStyles(*this, pathStyle, &RelationStyle::changePathStyle);
 }
 
 void MindMap::changeSourceArrowStyle(const QVariant &arrowStyle)
 {
-    if (!isNumber(arrowStyle))
-        return;
-    const qint32 value = arrowStyle.toInt();
-    changeSelection(*this, RelationsMask, localized("undoable_op_change_style"),
-                    [value](MindMapElement *element) {
-                        if (MindMapRelation *relation = asRelation(element))
-                            relation->style()->changeSourceArrow(value);
-                    });
+    changeRelationStyles(*this, arrowStyle, &RelationStyle::changeSourceArrow);
 }
 
 void MindMap::changeTargetArrowStyle(const QVariant &arrowStyle)
 {
-    if (!isNumber(arrowStyle))
-        return;
-    const qint32 value = arrowStyle.toInt();
-    changeSelection(*this, RelationsMask, localized("undoable_op_change_style"),
-                    [value](MindMapElement *element) {
-                        if (MindMapRelation *relation = asRelation(element))
-                            relation->style()->changeTargetArrow(value);
-                    });
+    changeRelationStyles(*this, arrowStyle, &RelationStyle::changeTargetArrow);
 }
 
 void MindMap::clearPathCustomization()

@@ -14,22 +14,19 @@
 
 namespace {
 
-std::unique_ptr<StockIcons> &sharedRegistry()
+// One lazily made, resettable instance per catalogue class (tests reset them between cases).
+template<typename T> std::unique_ptr<T> &sharedSlot()
 {
-    static std::unique_ptr<StockIcons> registry;
-    return registry;
+    static std::unique_ptr<T> slot;
+    return slot;
 }
 
-std::unique_ptr<FlatStockIcons> &sharedFlatStockIcons()
+template<typename T> T &sharedInstance()
 {
-    static std::unique_ptr<FlatStockIcons> icons;
-    return icons;
-}
-
-std::unique_ptr<NamedDiagramIcons> &sharedNamedDiagramIcons()
-{
-    static std::unique_ptr<NamedDiagramIcons> icons;
-    return icons;
+    std::unique_ptr<T> &slot = sharedSlot<T>();
+    if (!slot)
+        slot = std::make_unique<T>();
+    return *slot;
 }
 
 const char *const FlatStockIconWords[] = {
@@ -370,17 +367,14 @@ QImage numberImage(int number)
 
 StockIcons &StockIcons::instance()
 {
-    std::unique_ptr<StockIcons> &registry = sharedRegistry();
-    if (!registry)
-        registry = std::make_unique<StockIcons>();
-    return *registry;
+    return sharedInstance<StockIcons>();
 }
 
 void StockIcons::resetInstance()
 {
-    sharedFlatStockIcons().reset();
-    sharedNamedDiagramIcons().reset();
-    sharedRegistry().reset();
+    sharedSlot<FlatStockIcons>().reset();
+    sharedSlot<NamedDiagramIcons>().reset();
+    sharedSlot<StockIcons>().reset();
 }
 
 void StockIcons::defineIcon(const QString &name, const QString &resourceName)
@@ -425,15 +419,12 @@ QImage StockIcons::missingStockIconImage()
 
 FlatStockIcons &FlatStockIcons::flatStockIcons()
 {
-    std::unique_ptr<FlatStockIcons> &icons = sharedFlatStockIcons();
-    if (!icons)
-        icons = std::make_unique<FlatStockIcons>();
-    return *icons;
+    return sharedInstance<FlatStockIcons>();
 }
 
 void FlatStockIcons::resetInstance()
 {
-    sharedFlatStockIcons().reset();
+    sharedSlot<FlatStockIcons>().reset();
 }
 
 FlatStockIcons::FlatStockIcons()
@@ -520,15 +511,12 @@ bool FlatStockIcons::moveIconFromIndex(qsizetype from, qsizetype to)
 
 NamedDiagramIcons &NamedDiagramIcons::namedDiagramIcons()
 {
-    std::unique_ptr<NamedDiagramIcons> &icons = sharedNamedDiagramIcons();
-    if (!icons)
-        icons = std::make_unique<NamedDiagramIcons>();
-    return *icons;
+    return sharedInstance<NamedDiagramIcons>();
 }
 
 void NamedDiagramIcons::resetInstance()
 {
-    sharedNamedDiagramIcons().reset();
+    sharedSlot<NamedDiagramIcons>().reset();
 }
 
 NamedDiagramIcons::NamedDiagramIcons()

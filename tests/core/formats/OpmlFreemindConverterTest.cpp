@@ -15,12 +15,6 @@
 
 namespace {
 
-QByteArray fixture(const char *name)
-{
-    QFile file(fixturePath(QStringLiteral("formats/") + QLatin1String(name)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString imported(const OutlineImport &import, const QByteArray &data)
 {
     MindMap map;
@@ -30,23 +24,32 @@ QString imported(const OutlineImport &import, const QByteArray &data)
     return describeTree(map);
 }
 
+// A missing or empty fixture answers its name, which no expected tree matches.
+QString importedFixture(const OutlineImport &import, const char *name)
+{
+    QFile file(fixturePath(QStringLiteral("formats/") + QLatin1String(name)));
+    const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (data.isEmpty())
+        return QStringLiteral("missing fixture ") + QLatin1String(name);
+    return imported(import, data);
+}
+
 TEST(OpmlImport, OutlinerFileKeepsStructureNotesAndCheckboxes)
 {
-    const QByteArray data = fixture("outliner-project.opml");
-    ASSERT_FALSE(data.isEmpty());
-    EXPECT_EQ(imported(MindMapConverter::importFromOpml, data).toStdString(),
-              "Garden Project\n"
-              "  Plan beds [note: Sun from the south.|Keep paths 60\u00a0cm wide.]\n"
-              "    Measure the plot [checkbox 1: 100]\n"
-              "    Draw a sketch [checkbox 1: 0]\n"
-              "    Order seeds\n"
-              "  Tools & materials f\u00fcr Beete\n"
-              "    Spade [checkbox 1: 100]\n"
-              "    Wheelbarrow [checkbox 1: 0]\n"
-              "    [x] Rake [checkbox 1: 0]\n"
-              "    Gloves [checkbox 1: 100]\n"
-              "    Hose\n"
-              "    unnamed");
+    EXPECT_EQ(
+        importedFixture(MindMapConverter::importFromOpml, "outliner-project.opml").toStdString(),
+        "Garden Project\n"
+        "  Plan beds [note: Sun from the south.|Keep paths 60\u00a0cm wide.]\n"
+        "    Measure the plot [checkbox 1: 100]\n"
+        "    Draw a sketch [checkbox 1: 0]\n"
+        "    Order seeds\n"
+        "  Tools & materials f\u00fcr Beete\n"
+        "    Spade [checkbox 1: 100]\n"
+        "    Wheelbarrow [checkbox 1: 0]\n"
+        "    [x] Rake [checkbox 1: 0]\n"
+        "    Gloves [checkbox 1: 100]\n"
+        "    Hose\n"
+        "    unnamed");
 }
 
 TEST(OpmlImport, TitleBecomesACentralThemeOnlyAboveSeveralOutlines)
@@ -88,16 +91,15 @@ TEST(OpmlExport, WritesDeclarationTitleTextsAndNotes)
 
 TEST(FreemindImport, MindMapperFileKeepsStructureNotesAndLinks)
 {
-    const QByteArray data = fixture("mindmapper-trip.mm");
-    ASSERT_FALSE(data.isEmpty());
-    EXPECT_EQ(imported(MindMapConverter::importFromFreemind, data).toStdString(),
-              "Trip to the Coast\n"
-              "  Travel\n"
-              "    Train times [link: https://trains.example.com/timetable]\n"
-              "    Book the|night|ferry\n"
-              "  Packing [note: Check the weather forecast|Bring a|warm|jacket]\n"
-              "    Sunscreen\n"
-              "    Maps & guides [link: #ID_1000000003]");
+    EXPECT_EQ(
+        importedFixture(MindMapConverter::importFromFreemind, "mindmapper-trip.mm").toStdString(),
+        "Trip to the Coast\n"
+        "  Travel\n"
+        "    Train times [link: https://trains.example.com/timetable]\n"
+        "    Book the|night|ferry\n"
+        "  Packing [note: Check the weather forecast|Bring a|warm|jacket]\n"
+        "    Sunscreen\n"
+        "    Maps & guides [link: #ID_1000000003]");
 }
 
 TEST(FreemindImport, RootMustBeMapAndMayHoldNoNodes)

@@ -13,6 +13,70 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
+
+// As text, so that a failure shows the lines that differ.
+inline std::string savedMap(MindMap &map)
+{
+    return OvmxMindMapWriter::writeMindMap(&map).toStdString();
+}
+
+// Settles what a paint and the snapshot itself would settle: pending styles (a new central theme
+// takes its palette entry there) and the focused element's identity.
+inline void settleForSnapshot(MindMap &map)
+{
+    map.validateElementStates();
+    if (MindMapElement *focused = map.selectedElement())
+        focused->guid();
+}
+
+// The command must record exactly one step, change the saved form, and undo to the same bytes.
+// `saved` writes the form to compare; by default the whole map.
+inline void expectOneExactUndoStep(MindMap &map, const std::function<void()> &command,
+                                   const std::function<std::string()> &saved = {})
+{
+    const auto write = [&] {
+        return saved ? saved() : savedMap(map);
+    };
+    settleForSnapshot(map);
+    const std::string before = write();
+    const qsizetype steps = map.undoManager()->undoCount();
+    command();
+    EXPECT_EQ(map.undoManager()->undoCount(), steps + 1);
+    EXPECT_NE(write(), before);
+    map.undoManager()->undo();
+    EXPECT_EQ(write(), before);
+}
+
+// The command must record no step and leave the saved form as it was.
+inline void expectNoUndoStep(MindMap &map, const std::function<void()> &command)
+{
+    settleForSnapshot(map);
+    const std::string before = savedMap(map);
+    const qsizetype steps = map.undoManager()->undoCount();
+    command();
+    EXPECT_EQ(map.undoManager()->undoCount(), steps);
+    EXPECT_EQ(savedMap(map), before);
+}
+
+// The first topic with this plain text, or null.
+inline MindMapNode *findTopic(const MindMap &map, const QString &text)
+{
+    for (const auto &node : map.nodes()) {
+        if (node->textAsPlainText() == text)
+            return node.get();
+    }
+    return nullptr;
+}
+
+inline QStringList childTexts(const MindMapNode *node)
+{
+    QStringList texts;
+    for (const MindMapNode *child : node->children())
+        texts.append(child->textAsPlainText());
+    return texts;
+}
+
 struct CommandStepFixture : ::testing::Test
 {
     CommandStepFixture()
@@ -33,21 +97,11 @@ struct CommandStepFixture : ::testing::Test
     // from an empty selection may leave the selection out of the comparison.
     void expectOneExactStep(const std::function<void()> &command, bool compareSelection = true)
     {
-        // Settle what a paint and the snapshot itself would settle.
-        map.validateElementStates();
-        if (MindMapElement *focused = map.selectedElement())
-            focused->guid();
-        const std::string before = document(compareSelection);
-        const qsizetype steps = map.undoManager()->undoCount();
-        command();
-        EXPECT_EQ(map.undoManager()->undoCount(), steps + 1);
-        EXPECT_NE(document(compareSelection), before);
-        map.undoManager()->undo();
-        EXPECT_EQ(document(compareSelection), before);
+        expectOneExactUndoStep(map, command,
+                               [this, compareSelection] { return document(compareSelection); });
         refresh();
     }
 
-    // As text, so that a failure shows the lines that differ.
     std::string document(bool withSelection)
     {
         QString text = QString::fromUtf8(OvmxMindMapWriter::writeMindMap(&map));
@@ -61,12 +115,10 @@ struct CommandStepFixture : ::testing::Test
 
     MindMapNode *topic(const char *text) const
     {
-        for (const auto &node : map.nodes()) {
-            if (node->textAsPlainText() == QLatin1String(text))
-                return node.get();
-        }
-        ADD_FAILURE() << "no topic " << text;
-        return nullptr;
+        MindMapNode *found = findTopic(map, QString::fromLatin1(text));
+        if (!found)
+            ADD_FAILURE() << "no topic " << text;
+        return found;
     }
 
     void select(std::initializer_list<MindMapElement *> elements)

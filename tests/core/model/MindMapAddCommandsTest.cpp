@@ -1,3 +1,4 @@
+#include "CommandStepFixture.h"
 #include "ModelFakes.h"
 
 #include "core/formats/OvmxMindMapWriter.h"
@@ -78,21 +79,10 @@ struct AddFixture : ::testing::Test
             QStringLiteral("applyDefaultWordWrap"));
     }
 
-    std::string saved() { return OvmxMindMapWriter::writeMindMap(&map).toStdString(); }
-
     // Runs a command that must make exactly one undo step, which restores the saved form.
     template<typename Command> void expectOneExactStep(Command command)
     {
-        map.validateElementStates();
-        if (MindMapElement *focused = map.selectedElement())
-            focused->guid();
-        const std::string before = saved();
-        const qsizetype steps = map.undoManager()->undoCount();
-        command();
-        EXPECT_EQ(map.undoManager()->undoCount(), steps + 1);
-        EXPECT_NE(saved(), before);
-        map.undoManager()->undo();
-        EXPECT_EQ(saved(), before);
+        expectOneExactUndoStep(map, command);
         theme = topic(QStringLiteral("Main"));
         children = {topic(QStringLiteral("a")), topic(QStringLiteral("b"))};
         engine.calls.clear();
@@ -101,33 +91,11 @@ struct AddFixture : ::testing::Test
 
     template<typename Command> void expectNoStep(Command command)
     {
-        map.validateElementStates();
-        if (MindMapElement *focused = map.selectedElement())
-            focused->guid();
-        const std::string before = saved();
-        const qsizetype steps = map.undoManager()->undoCount();
-        command();
-        EXPECT_EQ(map.undoManager()->undoCount(), steps);
-        EXPECT_EQ(saved(), before);
+        expectNoUndoStep(map, command);
         EXPECT_TRUE(map.delayedUndoState().isNull());
     }
 
-    MindMapNode *topic(const QString &text) const
-    {
-        for (const auto &node : map.nodes()) {
-            if (node->textAsPlainText() == text)
-                return node.get();
-        }
-        return nullptr;
-    }
-
-    static QStringList texts(const MindMapNode *node)
-    {
-        QStringList list;
-        for (const MindMapNode *child : node->children())
-            list.append(child->textAsPlainText());
-        return list;
-    }
+    MindMapNode *topic(const QString &text) const { return findTopic(map, text); }
 
     PlacementRecorder engine;
     CallLog log;
@@ -217,7 +185,7 @@ TEST_F(AddFixture, SiblingsGoRightAfterOrBeforeTheFocusedTopic)
 
     map.setSelectedElement(children.at(0));
     map.addSiblingNode();
-    EXPECT_EQ(texts(theme), (QStringList {"a", "", "b"}));
+    EXPECT_EQ(childTexts(theme), (QStringList {"a", "", "b"}));
     EXPECT_EQ(engine.calls, QStringList {"sibling"});
     map.undoManager()->undo();
     theme = topic(QStringLiteral("Main"));
@@ -225,7 +193,7 @@ TEST_F(AddFixture, SiblingsGoRightAfterOrBeforeTheFocusedTopic)
 
     map.setSelectedElement(children.at(1));
     map.insertSiblingNode();
-    EXPECT_EQ(texts(theme), (QStringList {"a", "", "b"}));
+    EXPECT_EQ(childTexts(theme), (QStringList {"a", "", "b"}));
 
     // Deeper down a free sibling goes below the topic.
     MindMapNode *deep = addChild(map, children.at(1), QStringLiteral("deep"));
@@ -254,8 +222,8 @@ TEST_F(AddFixture, InsertNodeAboveTheTargetOfAParentRelation)
     map.insertNode();
     ASSERT_EQ(theme->childCount(), 2);
     MindMapNode *inserted = theme->childAtIndex(1);
-    EXPECT_EQ(texts(inserted), QStringList {"b"});
-    EXPECT_EQ(texts(inserted->childAtIndex(0)), QStringList {"g"});
+    EXPECT_EQ(childTexts(inserted), QStringList {"b"});
+    EXPECT_EQ(childTexts(inserted->childAtIndex(0)), QStringList {"g"});
     EXPECT_EQ(inserted->location(), QPointF(50, 20));
     EXPECT_EQ(inserted->paletteInfo(), 3);
     EXPECT_EQ(editor.edited, inserted);
@@ -300,7 +268,7 @@ TEST_F(AddFixture, ExtractedTextMakesOneStep)
     expectOneExactStep([this] { map.applyExtractedText(QStringLiteral("split"), 1, 1); });
     map.setSelectedElement(children.at(0));
     map.applyExtractedText(QStringLiteral("split"), 1, 0);
-    EXPECT_EQ(texts(theme), (QStringList {"a", "split", "b"}));
+    EXPECT_EQ(childTexts(theme), (QStringList {"a", "split", "b"}));
     EXPECT_EQ(map.selectedNode(), theme->childAtIndex(1));
 
     // An unknown command still records its step, but creates nothing.

@@ -1,3 +1,4 @@
+#include "CommandStepFixture.h"
 #include "ModelFakes.h"
 
 #include "core/formats/OvmxMindMapWriter.h"
@@ -23,19 +24,7 @@ struct BranchFixture : ::testing::Test
     // Runs a command and checks that it is one undo step that undoes exactly.
     template<typename Command> void expectOneExactStep(Command command)
     {
-        // Settle what a paint and the snapshot itself would settle: pending styles (a new
-        // central theme takes its palette entry there) and the focused element's identity.
-        map.validateElementStates();
-        if (MindMapElement *focused = map.selectedElement())
-            focused->guid();
-        // As text, so that a failure shows the lines that differ.
-        const std::string before = OvmxMindMapWriter::writeMindMap(&map).toStdString();
-        const qsizetype steps = map.undoManager()->undoCount();
-        command();
-        EXPECT_EQ(map.undoManager()->undoCount(), steps + 1);
-        EXPECT_NE(OvmxMindMapWriter::writeMindMap(&map).toStdString(), before);
-        map.undoManager()->undo();
-        EXPECT_EQ(OvmxMindMapWriter::writeMindMap(&map).toStdString(), before);
+        expectOneExactUndoStep(map, command);
         refresh();
     }
 
@@ -52,20 +41,10 @@ struct BranchFixture : ::testing::Test
 
     MindMapNode *topic(const QString &text) const
     {
-        for (const auto &node : map.nodes()) {
-            if (node->textAsPlainText() == text)
-                return node.get();
-        }
-        ADD_FAILURE() << "no topic " << text.toStdString();
-        return nullptr;
-    }
-
-    QStringList childTexts(const MindMapNode *node) const
-    {
-        QStringList texts;
-        for (const MindMapNode *child : node->children())
-            texts.append(child->textAsPlainText());
-        return texts;
+        MindMapNode *found = findTopic(map, text);
+        if (!found)
+            ADD_FAILURE() << "no topic " << text.toStdString();
+        return found;
     }
 
     MindMap map;

@@ -1,3 +1,4 @@
+#include "CommandStepFixture.h"
 #include "ModelFakes.h"
 #include "ServiceFakes.h"
 
@@ -43,50 +44,17 @@ struct ClipboardFixture : ::testing::Test
         Pasteboard::setGeneralPasteboard(nullptr);
     }
 
-    std::string saved() { return OvmxMindMapWriter::writeMindMap(&map).toStdString(); }
-
     template<typename Command> void expectOneExactStep(Command command)
     {
-        map.validateElementStates();
-        if (MindMapElement *focused = map.selectedElement())
-            focused->guid();
-        const std::string before = saved();
-        const qsizetype steps = map.undoManager()->undoCount();
-        command();
-        EXPECT_EQ(map.undoManager()->undoCount(), steps + 1);
-        EXPECT_NE(saved(), before);
-        map.undoManager()->undo();
-        EXPECT_EQ(saved(), before);
+        expectOneExactUndoStep(map, command);
     }
 
     template<typename Command> void expectNoStep(Command command)
     {
-        map.validateElementStates();
-        if (MindMapElement *focused = map.selectedElement())
-            focused->guid();
-        const std::string before = saved();
-        const qsizetype steps = map.undoManager()->undoCount();
-        command();
-        EXPECT_EQ(map.undoManager()->undoCount(), steps);
-        EXPECT_EQ(saved(), before);
+        expectNoUndoStep(map, command);
     }
 
-    MindMapNode *topic(const char *text) const
-    {
-        for (const auto &node : map.nodes()) {
-            if (node->textAsPlainText() == QString::fromUtf8(text))
-                return node.get();
-        }
-        return nullptr;
-    }
-
-    static QStringList texts(const MindMapNode *node)
-    {
-        QStringList list;
-        for (const MindMapNode *child : node->children())
-            list.append(child->textAsPlainText());
-        return list;
-    }
+    MindMapNode *topic(const char *text) const { return findTopic(map, QString::fromUtf8(text)); }
 
     QStringList themeTexts() const
     {
@@ -130,8 +98,8 @@ TEST_F(ClipboardFixture, CopyAndPasteRoundTripABranch)
     map.setSelectedElement(topic("c"));
     map.paste();
     MindMapNode *target = topic("c");
-    EXPECT_EQ(texts(target), QStringList {"a"});
-    EXPECT_EQ(texts(target->childAtIndex(0)), QStringList {"a1"});
+    EXPECT_EQ(childTexts(target), QStringList {"a"});
+    EXPECT_EQ(childTexts(target->childAtIndex(0)), QStringList {"a1"});
     EXPECT_EQ(map.selectedElement(), target->childAtIndex(0));
 
     // As central theme the branch stands on its own.
@@ -151,10 +119,10 @@ TEST_F(ClipboardFixture, CutCopiesAndDeletesOnlyWhatCanBeCopied)
     expectOneExactStep([this] { map.cut(); });
     map.setSelectedElement(topic("b"));
     map.cut();
-    EXPECT_EQ(texts(topic("Main")), (QStringList {"a", "c"}));
+    EXPECT_EQ(childTexts(topic("Main")), (QStringList {"a", "c"}));
     map.setSelectedElement(topic("c"));
     map.paste();
-    EXPECT_EQ(texts(topic("c")), QStringList {"b"});
+    EXPECT_EQ(childTexts(topic("c")), QStringList {"b"});
 }
 
 TEST_F(ClipboardFixture, DeletingEverythingAsksFirst)
@@ -180,7 +148,7 @@ TEST_F(ClipboardFixture, DeletingEverythingAsksFirst)
     map.toggleSelection(topic("a1"), false);
     map.deleteSelection();
     EXPECT_TRUE(dialogs.log.isEmpty());
-    EXPECT_EQ(texts(topic("Main")), (QStringList {"b", "c"}));
+    EXPECT_EQ(childTexts(topic("Main")), (QStringList {"b", "c"}));
 }
 
 TEST_F(ClipboardFixture, DeletingRelationsAndLabelsInOneStep)
@@ -209,7 +177,7 @@ TEST_F(ClipboardFixture, DeleteAltHandsTheChildrenOn)
 
     map.setSelectedElement(topic("a"));
     map.deleteAlt();
-    EXPECT_EQ(texts(topic("Main")), (QStringList {"a1", "a2", "a3", "b", "c"}));
+    EXPECT_EQ(childTexts(topic("Main")), (QStringList {"a1", "a2", "a3", "b", "c"}));
 
     map.setSelectedElement(topic("Main"));
     map.deleteAlt();
@@ -254,8 +222,8 @@ TEST_F(ClipboardFixture, OpmlTextPastesTheOutline)
     putText(QString::fromUtf8(TwoOutlines));
     map.setSelectedElement(topic("c"));
     map.paste();
-    EXPECT_EQ(texts(topic("c")), (QStringList {"one", "two"}));
-    EXPECT_EQ(texts(topic("one")), QStringList {"one.1"});
+    EXPECT_EQ(childTexts(topic("c")), (QStringList {"one", "two"}));
+    EXPECT_EQ(childTexts(topic("one")), QStringList {"one.1"});
     EXPECT_EQ(topic("one")->layoutMode(), 0);
     // The outline travelled as a native fragment.
     EXPECT_EQ(pasteboard.types().constFirst(), NativeType);
@@ -275,7 +243,7 @@ TEST_F(ClipboardFixture, BrokenOpmlWarnsAndPastesTheText)
     EXPECT_EQ(feedback.shown.constFirst()->state(), 1u);
     EXPECT_TRUE(feedback.shown.constFirst()->message().startsWith(
         localized("opml_from_clipboard_error_message")));
-    EXPECT_EQ(texts(topic("c")), QStringList {"<opml><head></head><bod"});
+    EXPECT_EQ(childTexts(topic("c")), QStringList {"<opml><head></head><bod"});
 }
 
 TEST_F(ClipboardFixture, TextPastesAsAList)
@@ -286,8 +254,8 @@ TEST_F(ClipboardFixture, TextPastesAsAList)
 
     map.setSelectedElement(topic("b"));
     map.pasteTextAsList();
-    EXPECT_EQ(texts(topic("b")), QStringList {"first"});
-    EXPECT_EQ(texts(topic("first")), (QStringList {"inner", "second"}));
+    EXPECT_EQ(childTexts(topic("b")), QStringList {"first"});
+    EXPECT_EQ(childTexts(topic("first")), (QStringList {"inner", "second"}));
     EXPECT_EQ(map.selection().size(), 3);
     EXPECT_EQ(map.selectedElement(), topic("first"));
 

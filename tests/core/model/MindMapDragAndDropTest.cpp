@@ -1,3 +1,4 @@
+#include "CommandStepFixture.h"
 #include "ModelFakes.h"
 #include "ServiceFakes.h"
 
@@ -33,22 +34,7 @@ struct DragFixture : ::testing::Test
 
     ~DragFixture() override { FeedbackCenter::resetFeedbackCenter(); }
 
-    QStringList childTexts(const MindMapNode *node) const
-    {
-        QStringList texts;
-        for (const MindMapNode *child : node->children())
-            texts.append(child->textAsPlainText());
-        return texts;
-    }
-
-    MindMapNode *topic(const QString &text) const
-    {
-        for (const auto &node : map.nodes()) {
-            if (node->textAsPlainText() == text)
-                return node.get();
-        }
-        return nullptr;
-    }
+    MindMapNode *topic(const QString &text) const { return findTopic(map, text); }
 
     // A snapshot names the focused element by its identity; settle it first, as a snapshot does.
     std::string written()
@@ -56,6 +42,15 @@ struct DragFixture : ::testing::Test
         if (MindMapElement *focused = map.selectedElement())
             focused->guid();
         return OvmxMindMapWriter::writeMindMap(&map).toStdString();
+    }
+
+    static MindMapText *addLabel(MindMapNode *topic, const char *text, bool nested)
+    {
+        MindMapText *label = topic->addLabel();
+        label->setText(QString::fromLatin1(text), 1);
+        if (nested)
+            label->setNested(true);
+        return label;
     }
 
     void setMarker(MindMapNode *parent, qint32 kind, qint64 index)
@@ -264,14 +259,9 @@ TEST_F(DragFixture, LabelsMoveBetweenTopicsAndNestBackIntoTheirOwn)
 {
     MindMapNode *a = children.at(0);
     MindMapNode *b = children.at(1);
-    MindMapText *free = a->addLabel();
-    free->setText(QStringLiteral("free"), 1);
-    MindMapText *first = a->addLabel();
-    first->setText(QStringLiteral("first"), 1);
-    first->setNested(true);
-    MindMapText *second = a->addLabel();
-    second->setText(QStringLiteral("second"), 1);
-    second->setNested(true);
+    MindMapText *free = addLabel(a, "free", false);
+    MindMapText *first = addLabel(a, "first", true);
+    MindMapText *second = addLabel(a, "second", true);
     map.validateElementStates();
 
     // Over its own topic a label is accepted back; over another topic it is taken there.
@@ -324,14 +314,9 @@ TEST_F(DragFixture, FloatingImagesDroppedOnTheirTopicEmbedOnlyTheFirst)
 TEST_F(DragFixture, LabelRearrangeMarkerShowsOverANestedSibling)
 {
     MindMapNode *a = children.at(0);
-    MindMapText *first = a->addLabel();
-    first->setText(QStringLiteral("first"), 1);
-    first->setNested(true);
-    MindMapText *second = a->addLabel();
-    second->setText(QStringLiteral("second"), 1);
-    second->setNested(true);
-    MindMapText *free = a->addLabel();
-    free->setText(QStringLiteral("free"), 1);
+    MindMapText *first = addLabel(a, "first", true);
+    MindMapText *second = addLabel(a, "second", true);
+    MindMapText *free = addLabel(a, "free", false);
     map.validateElementStates();
     free->setLocation({5000, 5000});
 

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/inspector/CollectionImageViewItem.h"
+
+#include <QAbstractListModel>
+#include <QDropEvent>
+#include <QListView>
+#include <QMimeData>
+
+// A wrapping grid of same-sized pictures that are picked one at a time and reordered by dragging.
+// Drops go straight to the model, whose rules decide; the list view's own item moving is not
+// wanted.
+class ImageGridView : public QListView
+{
+public:
+    static constexpr int SectionInset = 4;
+
+    explicit ImageGridView(QWidget *parent)
+        : QListView(parent)
+    {
+        setViewportMargins(SectionInset, SectionInset, SectionInset, SectionInset);
+    }
+
+protected:
+    void dropEvent(QDropEvent *event) override { QAbstractItemView::dropEvent(event); }
+};
+
+// The grid's common settings, once the owner knows its item size.
+inline void setUpImageGrid(QListView *view, const QSize &itemSize)
+{
+    view->setViewMode(QListView::ListMode);
+    view->setFlow(QListView::LeftToRight);
+    view->setWrapping(true);
+    view->setResizeMode(QListView::Adjust);
+    view->setUniformItemSizes(true);
+    view->setItemDelegate(new CollectionImageViewItem(itemSize, view));
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setDragEnabled(true);
+    view->setAcceptDrops(true);
+    view->setDropIndicatorShown(true);
+    view->setDragDropMode(QAbstractItemView::DragDrop);
+    view->setDefaultDropAction(Qt::MoveAction);
+}
+
+// The drag side of such a grid's model: one private drag type, moves only, and the owner writes
+// the drag data and remembers the source.
+template<typename Owner> class ImageGridModel : public QAbstractListModel
+{
+public:
+    ImageGridModel(Owner *owner, const char *dragType)
+        : QAbstractListModel(owner)
+        , m_owner(owner)
+        , m_dragType(QString::fromLatin1(dragType))
+    { }
+
+    QStringList mimeTypes() const override { return {m_dragType}; }
+
+    QMimeData *mimeData(const QModelIndexList &indexes) const override
+    {
+        if (indexes.isEmpty())
+            return nullptr;
+        return m_owner->pasteboardWriterForItemAtIndex(indexes.first().row());
+    }
+
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+
+protected:
+    Owner *owner() const { return m_owner; }
+    bool isOwnMove(const QMimeData *data, Qt::DropAction action) const
+    {
+        return data && data->hasFormat(m_dragType) && action == Qt::MoveAction;
+    }
+
+private:
+    Owner *m_owner;
+    QString m_dragType;
+};
