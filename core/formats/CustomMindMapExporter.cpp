@@ -1,5 +1,6 @@
 #include "core/formats/CustomMindMapExporter.h"
 
+#include "core/formats/BranchWalk.h"
 #include "core/formats/XmlElementUtils.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapNode.h"
@@ -28,28 +29,11 @@ bool CustomMindMapExporter::emitXMLHeader()
 
 void CustomMindMapExporter::insertMindMapNode(MindMapNode *node, pugi::xml_node parent)
 {
-    // An explicit stack of (topic, the element its children go into, next child), so that no
-    // branch depth reaches the call stack.
-    struct Level
-    {
-        MindMapNode *node;
-        pugi::xml_node element;
-        qsizetype nextChild;
-    };
-    const pugi::xml_node element = createNodeElement(node, parent);
-    QList<Level> pending {{node, element, 0}};
-    m_maximumDepth = std::max(m_maximumDepth, qsizetype(1));
-    while (!pending.isEmpty()) {
-        Level &level = pending.last();
-        if (level.nextChild >= level.node->childCount()) {
-            pending.removeLast();
-            continue;
-        }
-        MindMapNode *child = level.node->childAtIndex(level.nextChild++);
-        const pugi::xml_node childElement = createNodeElement(child, level.element);
-        pending.append({child, childElement, 0});
-        m_maximumDepth = std::max(m_maximumDepth, pending.size());
-    }
+    const qsizetype depth
+        = walkBranch(node, parent, [this](MindMapNode *topic, pugi::xml_node into) {
+              return createNodeElement(topic, into);
+          });
+    m_maximumDepth = std::max(m_maximumDepth, depth);
 }
 
 QByteArray CustomMindMapExporter::getMindMapAsData(bool selectionOnly)

@@ -1,5 +1,6 @@
 #include "core/formats/HtmlOutlineExporter.h"
 
+#include "core/formats/BranchWalk.h"
 #include "core/formats/CustomMindMapExporter.h"
 #include "core/formats/OpmlMindMapExporter.h"
 #include "core/formats/XmlElementUtils.h"
@@ -49,26 +50,10 @@ QByteArray HtmlOutlineExporter::getMindMapAsData(bool selectionOnly)
 
 void HtmlOutlineExporter::insertNode(MindMapNode *node, pugi::xml_node list)
 {
-    // An explicit stack of (topic, its children's list, next child) instead of recursion.
-    struct Level
-    {
-        MindMapNode *node;
-        pugi::xml_node list;
-        qsizetype nextChild;
-    };
-    QList<Level> pending {{node, insertItem(node, list), 0}};
-    m_maximumDepth = std::max<qsizetype>(m_maximumDepth, 1);
-    while (!pending.isEmpty()) {
-        Level &level = pending.last();
-        if (level.nextChild >= level.node->childCount()) {
-            pending.removeLast();
-            continue;
-        }
-        MindMapNode *child = level.node->childAtIndex(level.nextChild++);
-        const pugi::xml_node childList = insertItem(child, level.list);
-        pending.append({child, childList, 0});
-        m_maximumDepth = std::max(m_maximumDepth, pending.size());
-    }
+    const qsizetype depth = walkBranch(node, list, [this](MindMapNode *topic, pugi::xml_node into) {
+        return insertItem(topic, into);
+    });
+    m_maximumDepth = std::max(m_maximumDepth, depth);
 }
 
 pugi::xml_node HtmlOutlineExporter::insertItem(MindMapNode *node, pugi::xml_node list)
