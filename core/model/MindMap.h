@@ -421,6 +421,10 @@ public:
     // Replaces the map's content by the pasteboard's; true when the map then has topics.
     bool newFromClipboard(Error *error = nullptr);
     void copyImage();
+    // A PNG of the map or its selection, when the renderer gives one.
+    void copyAsImage();
+    void copySelectionAsImage();
+    void copyAsImageSelectionOnly(bool selectionOnly);
     void copyAsOutline();
     void copySelectionAsOutline();
     void copyAsOutlineSelectionOnly(bool selectionOnly);

@@ -14,11 +14,13 @@
 #include "core/model/FeedbackCenter.h"
 #include "core/model/ImageSource.h"
 #include "core/model/MindMap.h"
+#include "core/model/MindMapExportOptions.h"
 #include "core/model/MindMapLayoutEngine.h"
 #include "core/model/MindMapNode.h"
 #include "core/model/ModelDialogs.h"
 #include "core/model/NodeGroup.h"
 #include "core/model/ParentRelation.h"
+#include "core/render/MindMapRenderingView.h"
 #include "core/styles/StyleManager.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -397,6 +399,28 @@ bool MindMap::newFromClipboard(Error *error)
 void MindMap::copyImage()
 {
     OvmxMindMapWriter::copyImageToClipboard(this);
+}
+
+void MindMap::copyAsImage()
+{
+    copyAsImageSelectionOnly(false);
+}
+
+void MindMap::copySelectionAsImage()
+{
+    copyAsImageSelectionOnly(true);
+}
+
+void MindMap::copyAsImageSelectionOnly(bool selectionOnly)
+{
+    const auto options = MindMapExportOptions::exportOptionsSelectionOnly(selectionOnly);
+    const QByteArray png = MindMapRenderingView::bitmapDataWithMindMap(
+        this, MindMapRenderingView::BitmapTypePNG, *options);
+    if (png.isEmpty())
+        return;
+    Pasteboard &pasteboard = Pasteboard::generalPasteboard();
+    pasteboard.declareTypes({PasteboardTypePNG});
+    pasteboard.setData(png, PasteboardTypePNG);
 }
 
 void MindMap::copyAsOutline()

@@ -19,6 +19,7 @@
 #include "core/model/MindMapNode.h"
 #include "core/model/MindMapNodeEditor.h"
 #include "core/model/NodeGroup.h"
+#include "core/render/MindMapRenderingView.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/StyleSheet.h"
 #include "platform/foundation/Error.h"
@@ -241,6 +242,15 @@ QByteArray MindMap::exportDataOfFormat(quint32 format, const MindMapExportOption
     switch (format) {
     case ExportFormatNative:
         return OvmxMindMapWriter::writeMindMap(this);
+    case ExportFormatPDF:
+        return MindMapRenderingView::pdfDataWithMindMap(this, options.selectionOnly(), true);
+    case ExportFormatPNG:
+        return MindMapRenderingView::bitmapDataWithMindMap(
+            this, MindMapRenderingView::BitmapTypePNG, options);
+    case ExportFormatTIFF:
+        return MindMapRenderingView::tiffDataWithMindMap(this, options);
+    case ExportFormatEPS:
+        return MindMapRenderingView::epsDataWithMindMap(this, options.selectionOnly());
     case ExportFormatHTMLOutline:
         return MindMapConverter::exportToHtmlOutline(this, options.selectionOnly());
     case ExportFormatText:
@@ -251,7 +261,6 @@ QByteArray MindMap::exportDataOfFormat(quint32 format, const MindMapExportOption
     case ExportFormatFreemind:
         return MindMapConverter::exportToFreemind(this);
     default:
-        // PDF, PNG, TIFF and EPS come from the renderer, which the core does not hold yet.
         return {};
     }
 }

@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_CORE_SOURCES
     render/CloudShapes.cpp
+    render/MindMapRenderingView.cpp
     render/StylePresetPreview.cpp
 )

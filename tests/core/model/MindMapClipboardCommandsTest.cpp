@@ -2,11 +2,14 @@
 #include "ModelFakes.h"
 #include "ServiceFakes.h"
 
+#include "core/formats/MindMapFormats.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/layout/NodeLayoutParams.h"
 #include "core/model/CustomImageStore.h"
 #include "core/model/DiagramLink.h"
+#include "core/model/MindMapExportOptions.h"
 #include "core/model/ParentRelation.h"
+#include "core/render/MindMapRenderingView.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Pasteboard.h"
@@ -281,6 +284,77 @@ TEST_F(ClipboardFixture, OutlineCopiesReplaceThePasteboard)
     EXPECT_TRUE(opml.startsWith(QStringLiteral("<?xml")));
     EXPECT_TRUE(opml.contains(QStringLiteral("a1")));
     EXPECT_FALSE(opml.contains(QStringLiteral("text=\"Main\"")));
+}
+
+namespace {
+
+// Answers the kind of rendering asked for, so tests see which one a command used.
+class RecordingRenderer : public MindMapRenderingView
+{
+public:
+    RecordingRenderer() { registerRenderer(this); }
+    ~RecordingRenderer() override { registerRenderer(nullptr); }
+
+    QStringList calls;
+
+protected:
+    QByteArray renderPdf(MindMap *, bool selectionOnly, bool highRes) override
+    {
+        return record(QStringLiteral("pdf %1 %2").arg(selectionOnly).arg(highRes));
+    }
+    QByteArray renderEps(MindMap *, bool selectionOnly) override
+    {
+        return record(QStringLiteral("eps %1").arg(selectionOnly));
+    }
+    QByteArray renderTiff(MindMap *, const MindMapExportOptions &options) override
+    {
+        return record(QStringLiteral("tiff %1").arg(options.selectionOnly()));
+    }
+    QByteArray renderBitmap(MindMap *, int type, const MindMapExportOptions &options) override
+    {
+        return record(QStringLiteral("bitmap %1 %2").arg(type).arg(options.selectionOnly()));
+    }
+
+private:
+    QByteArray record(const QString &call)
+    {
+        calls.append(call);
+        return call.toUtf8();
+    }
+};
+
+} // namespace
+
+TEST_F(ClipboardFixture, PicturesComeFromTheRendererWhenThereIsOne)
+{
+    putText(QStringLiteral("kept"));
+    map.copyAsImage();
+    EXPECT_EQ(pasteboard.types(), QStringList {PasteboardTypeString}) << "no renderer, no picture";
+    EXPECT_TRUE(map.exportDataOfFormat(ExportFormatPNG).isNull());
+
+    RecordingRenderer renderer;
+    map.copyAsImage();
+    EXPECT_EQ(pasteboard.types(), QStringList {PasteboardTypePNG});
+    EXPECT_EQ(pasteboard.dataForType(PasteboardTypePNG), QByteArray("bitmap 4 0"));
+    map.setSelectedElement(topic("a"));
+    map.copySelectionAsImage();
+    EXPECT_EQ(pasteboard.dataForType(PasteboardTypePNG), QByteArray("bitmap 4 1"));
+
+    const auto selection = MindMapExportOptions::exportOptionsSelectionOnly(true);
+    const struct
+    {
+        quint32 format;
+        const char *rendering;
+    } exports[] = {
+        {ExportFormatPDF, "pdf 1 1"},
+        {ExportFormatPNG, "bitmap 4 1"},
+        {ExportFormatTIFF, "tiff 1"},
+        {ExportFormatEPS, "eps 1"},
+    };
+    for (const auto &expected : exports) {
+        EXPECT_EQ(map.exportDataOfFormat(expected.format, *selection),
+                  QByteArray(expected.rendering));
+    }
 }
 
 TEST_F(ClipboardFixture, NewMapFromThePasteboard)
