@@ -143,56 +143,62 @@ QList<QList<quint64>> bitCases(const QList<quint64> &bits)
     return cases;
 }
 
+// Customises each bit alone, then all of them, writes the style into an element named
+// `elementName`, reads it back with `read` and expects the same customised properties and values.
+template<typename Style, typename Customize, typename Write, typename Read>
+void expectRoundTrips(const QList<quint64> &bits, const char *elementName, Customize customize,
+                      Write write, Read read)
+{
+    for (const QList<quint64> &bitCase : bitCases(bits)) {
+        Style style;
+        for (quint64 bit : bitCase)
+            customize(style, bit);
+        pugi::xml_document document;
+        pugi::xml_node root = document.append_child(elementName);
+        write(&style, root);
+
+        Style reread;
+        read(&reread, root);
+        EXPECT_EQ(reread.customizedProps(), style.customizedProps()) << serialized(root);
+        EXPECT_TRUE(reread.equals(&style)) << serialized(root);
+    }
+}
+
 TEST(StyleElementsTest, NodeStyleRoundTripsEveryCustomisedProperty)
 {
-    for (const QList<quint64> &bits : bitCases(nodeBits)) {
-        NodeStyle style;
-        for (quint64 bit : bits)
-            customizeNodeStyle(style, bit);
-        pugi::xml_document document;
-        pugi::xml_node root = document.append_child("topic");
-        OvmxMindMapWriter::writeNodeStyle(&style, root, "style");
-
-        NodeStyle read;
-        customizeNodeStyle(read, NodeStylePropMinHeight); // cleared by reading
-        EXPECT_TRUE(OvmxMindMapReader::readNodeStyle(&read, root, "style"));
-        EXPECT_EQ(read.customizedProps(), style.customizedProps()) << serialized(root);
-        EXPECT_TRUE(read.equals(&style)) << serialized(root);
-    }
+    expectRoundTrips<NodeStyle>(
+        nodeBits, "topic", customizeNodeStyle,
+        [](NodeStyle *style, pugi::xml_node root) {
+            OvmxMindMapWriter::writeNodeStyle(style, root, "style");
+        },
+        [](NodeStyle *read, pugi::xml_node root) {
+            customizeNodeStyle(*read, NodeStylePropMinHeight); // cleared by reading
+            EXPECT_TRUE(OvmxMindMapReader::readNodeStyle(read, root, "style"));
+        });
 }
 
 TEST(StyleElementsTest, TextStyleRoundTripsEveryCustomisedProperty)
 {
-    for (const QList<quint64> &bits : bitCases(textBits)) {
-        TextStyle style;
-        for (quint64 bit : bits)
-            customizeTextStyle(style, bit);
-        pugi::xml_document document;
-        pugi::xml_node root = document.append_child("text");
-        OvmxMindMapWriter::writeTextStyle(&style, root, "style");
-
-        TextStyle read;
-        EXPECT_TRUE(OvmxMindMapReader::readTextStyle(&read, root, "style"));
-        EXPECT_EQ(read.customizedProps(), style.customizedProps()) << serialized(root);
-        EXPECT_TRUE(read.equals(&style)) << serialized(root);
-    }
+    expectRoundTrips<TextStyle>(
+        textBits, "text", customizeTextStyle,
+        [](TextStyle *style, pugi::xml_node root) {
+            OvmxMindMapWriter::writeTextStyle(style, root, "style");
+        },
+        [](TextStyle *read, pugi::xml_node root) {
+            EXPECT_TRUE(OvmxMindMapReader::readTextStyle(read, root, "style"));
+        });
 }
 
 TEST(StyleElementsTest, RelationStyleRoundTripsEveryCustomisedProperty)
 {
-    for (const QList<quint64> &bits : bitCases(relationBits)) {
-        RelationStyle style;
-        for (quint64 bit : bits)
-            customizeRelationStyle(style, bit);
-        pugi::xml_document document;
-        pugi::xml_node root = document.append_child("relation");
-        OvmxMindMapWriter::writeRelationStyle(&style, root, "style");
-
-        RelationStyle read;
-        OvmxMindMapReader::readRelationStyle(&read, root, "style");
-        EXPECT_EQ(read.customizedProps(), style.customizedProps()) << serialized(root);
-        EXPECT_TRUE(read.equals(&style)) << serialized(root);
-    }
+    expectRoundTrips<RelationStyle>(
+        relationBits, "relation", customizeRelationStyle,
+        [](RelationStyle *style, pugi::xml_node root) {
+            OvmxMindMapWriter::writeRelationStyle(style, root, "style");
+        },
+        [](RelationStyle *read, pugi::xml_node root) {
+            OvmxMindMapReader::readRelationStyle(read, root, "style");
+        });
 }
 
 TEST(StyleElementsTest, ExactFormsAndOrder)

@@ -260,18 +260,7 @@ TEST(MindMapSearchDataTest, EqualityLooksOnlyAtTheCriteriaInScope)
 TEST(MindMapSearchTest, SearchesAVeryDeepChainWithoutRecursion)
 {
     MindMap map;
-    constexpr int depth = 100000;
-    QList<MindMapNode *> chain;
-    chain.reserve(depth);
-    for (int i = 0; i < depth; ++i) {
-        MindMapNode *node = map.addNodeLoadingAtLocation({});
-        if (!chain.isEmpty())
-            node->linkToParent(chain.constLast());
-        chain.append(node);
-    }
-    for (MindMapNode *node : std::as_const(chain))
-        node->loaded();
-    map.rethinkCentralThemes();
+    const QList<MindMapNode *> chain = addChain(map, 100000);
     chain.constLast()->setText(QStringLiteral("needle"), 1);
 
     MindMapSearchData data(QStringLiteral("needle"));

@@ -10,23 +10,6 @@
 
 namespace {
 
-// A chain as the readers build it: loading topics linked without per-topic walks.
-QList<MindMapNode *> addChain(MindMap &map, int length)
-{
-    QList<MindMapNode *> chain;
-    chain.reserve(length);
-    for (int i = 0; i < length; ++i) {
-        MindMapNode *node = map.addNodeLoadingAtLocation({});
-        if (!chain.isEmpty())
-            node->linkToParent(chain.constLast());
-        chain.append(node);
-    }
-    for (MindMapNode *node : std::as_const(chain))
-        node->loaded();
-    map.rethinkCentralThemes();
-    return chain;
-}
-
 QList<MindMapNode *> rawNodes(const QList<std::shared_ptr<MindMapNode>> &nodes)
 {
     QList<MindMapNode *> raw;

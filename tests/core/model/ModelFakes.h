@@ -114,6 +114,23 @@ inline MindMapNode *addChild(MindMap &map, MindMapNode *parent, const QString &t
     return child;
 }
 
+// A chain as the readers build it: loading topics linked without per-topic walks.
+inline QList<MindMapNode *> addChain(MindMap &map, int length)
+{
+    QList<MindMapNode *> chain;
+    chain.reserve(length);
+    for (int i = 0; i < length; ++i) {
+        MindMapNode *node = map.addNodeLoadingAtLocation({});
+        if (!chain.isEmpty())
+            node->linkToParent(chain.constLast());
+        chain.append(node);
+    }
+    for (MindMapNode *node : std::as_const(chain))
+        node->loaded();
+    map.rethinkCentralThemes();
+    return chain;
+}
+
 // Every listener writes into one log so that the order across listeners can be checked.
 using CallLog = QStringList;
 
