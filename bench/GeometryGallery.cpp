@@ -1,9 +1,9 @@
 // Draws every relation path kind, the path shapes and the cloud outline into one PNG, so that a
 // person can look at the geometry: geometry_gallery OUTPUT.png
 
-#include "core/layout/PathShapes.h"
-#include "core/layout/RelationPath.h"
-#include "core/render/CloudShapes.h"
+#include "core/geometry/CloudShapes.h"
+#include "core/geometry/PathShapes.h"
+#include "core/geometry/RelationPath.h"
 #include "platform/graphics/BezierPath.h"
 
 #include <QGuiApplication>

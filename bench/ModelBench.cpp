@@ -1,7 +1,7 @@
 // Building and releasing large maps: the cost must stay linear for very wide and very deep trees.
 
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
 
 #include <benchmark/benchmark.h>
 

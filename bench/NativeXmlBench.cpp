@@ -4,7 +4,7 @@
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Writing native documents: saving, undo snapshots and copying of generated maps.
 
 #include "core/formats/OvmxMindMapWriter.h"
-#include "core/model/CustomImageStore.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
-#include "core/model/MindMapText.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/MindMapText.h"
+#include "core/model/images/CustomImageStore.h"
 #include "platform/foundation/Pasteboard.h"
 
 #include <benchmark/benchmark.h>

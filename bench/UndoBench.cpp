@@ -2,7 +2,7 @@
 // its undo (a reload of the snapshot), and the validation a paint runs before drawing.
 
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Draws every stock icon of both catalogues (current icons at 48 and 96 pixels, deprecated ones,
 // legacy icons and the number icons) into one PNG sheet for the eye: icon_sheet OUTPUT.png
 
-#include "core/model/StockIcons.h"
+#include "core/model/icons/StockIcons.h"
 
 #include <QGuiApplication>
 #include <QImage>

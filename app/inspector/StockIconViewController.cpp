@@ -1,10 +1,10 @@
 #include "app/inspector/StockIconViewController.h"
 
 #include "app/inspector/ImageGridView.h"
-#include "core/model/IconHistoryStore.h"
-#include "core/model/IconProvider.h"
-#include "core/model/IconSelectorTarget.h"
-#include "core/model/StockIcons.h"
+#include "core/model/icons/IconHistoryStore.h"
+#include "core/model/icons/IconProvider.h"
+#include "core/model/icons/StockIcons.h"
+#include "core/model/interfaces/IconSelectorTarget.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QMimeData>

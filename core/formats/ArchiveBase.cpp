@@ -1,6 +1,6 @@
 #include "core/formats/ArchiveBase.h"
 
-#include "core/formats/StringUtils.h"
+#include "core/support/StringUtils.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
 #include "core/formats/CustomMindMapExporter.h"
 
 #include "core/formats/BranchWalk.h"
-#include "core/formats/XmlElementUtils.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/support/XmlElementUtils.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "core/formats/FreemindMindMapExporter.h"
 
 #include "core/formats/OpmlMindMapExporter.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
 
 #include <QRegularExpression>
 

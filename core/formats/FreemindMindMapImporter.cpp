@@ -1,7 +1,7 @@
 #include "core/formats/FreemindMindMapImporter.h"
 
-#include "core/formats/XmlElementUtils.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/support/XmlElementUtils.h"
 
 #include <QList>
 #include <QRegularExpression>

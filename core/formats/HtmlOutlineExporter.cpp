@@ -3,10 +3,10 @@
 #include "core/formats/BranchWalk.h"
 #include "core/formats/CustomMindMapExporter.h"
 #include "core/formats/OpmlMindMapExporter.h"
-#include "core/formats/XmlElementUtils.h"
-#include "core/model/DiagramLink.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/support/XmlElementUtils.h"
 #include "platform/foundation/Localized.h"
 
 #include <utility>

@@ -1,6 +1,5 @@
 #include "core/formats/MindMapConverter.h"
 
-#include "core/formats/DataUtils.h"
 #include "core/formats/FreemindMindMapExporter.h"
 #include "core/formats/FreemindMindMapImporter.h"
 #include "core/formats/HtmlOutlineExporter.h"
@@ -10,10 +9,11 @@
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/PlainTextExporter.h"
 #include "core/formats/PlainTextImporter.h"
-#include "core/layout/NodeLayoutParams.h"
-#include "core/model/CustomImageStore.h"
+#include "core/geometry/NodeLayoutParams.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/support/DataUtils.h"
 #include "platform/foundation/Pasteboard.h"
 
 QByteArray MindMapConverter::exportToOpml(MindMap *mindMap, bool selectionOnly)

@@ -1,9 +1,9 @@
 #include "core/formats/MindMapFilerBase.h"
 
-#include "core/layout/NodeLayoutParams.h"
+#include "core/geometry/NodeLayoutParams.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapLayoutEngine.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "core/styles/StyleSheet.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -1,7 +1,7 @@
 #include "core/formats/MindMapFormatDetector.h"
 
-#include "core/formats/DataUtils.h"
 #include "core/formats/MindMapFormats.h"
+#include "core/support/DataUtils.h"
 
 #include <QXmlStreamReader>
 

@@ -1,12 +1,11 @@
 #include "core/formats/MindMapProvider.h"
 
 #include "core/formats/MindMapStorage.h"
-#include "core/model/StockIcons.h"
+#include "core/model/icons/StockIcons.h"
 
 MindMapProvider::MindMapProvider(qint32 type)
     : m_type(type)
-{
-}
+{ }
 
 MindMapProvider::~MindMapProvider()
 {
@@ -44,18 +43,18 @@ quint64 MindMapProvider::capabilities() const
     return 0;
 }
 
-void MindMapProvider::asyncOpenStorage(const QString &, const QVariantMap &, const QString &) {}
+void MindMapProvider::asyncOpenStorage(const QString &, const QVariantMap &, const QString &) { }
 
-void MindMapProvider::openCloudLink(const QString &) {}
+void MindMapProvider::openCloudLink(const QString &) { }
 
 QString MindMapProvider::uploadMediaFromPath(const QString &, const QString &, MindMapStorage *)
 {
     return {};
 }
 
-void MindMapProvider::validateOpenStorages() {}
+void MindMapProvider::validateOpenStorages() { }
 
-void MindMapProvider::terminate() {}
+void MindMapProvider::terminate() { }
 
 std::shared_ptr<MindMapStorage> MindMapProvider::createStorage(const QString &)
 {
@@ -102,7 +101,7 @@ void MindMapProvider::removeStorage(MindMapStorage *storage)
     storagesChanged();
 }
 
-void MindMapProvider::storagesChanged() {}
+void MindMapProvider::storagesChanged() { }
 
 QByteArray MindMapProvider::getMindMapXmlScanData(const QString &) const
 {
@@ -114,4 +113,4 @@ std::shared_ptr<MindMapSearchCache> MindMapProvider::buildSearchCache()
     return nullptr;
 }
 
-void MindMapProvider::dropSearchCache() {}
+void MindMapProvider::dropSearchCache() { }

@@ -1,8 +1,8 @@
 #include "core/formats/MindMapStorage.h"
 
 #include "core/formats/MindMapProvider.h"
-#include "core/formats/StringUtils.h"
-#include "core/model/EditorInterface.h"
+#include "core/model/interfaces/EditorInterface.h"
+#include "core/support/StringUtils.h"
 
 #include <QDir>
 
@@ -25,8 +25,7 @@ QString parentFolder(const QString &path)
 MindMapStorage::MindMapStorage(MindMapProvider *provider, const QString &id)
     : m_provider(provider)
     , m_id(id)
-{
-}
+{ }
 
 MindMapStorage::~MindMapStorage() = default;
 

@@ -1,8 +1,8 @@
 #include "core/formats/OpmlMindMapImporter.h"
 
-#include "core/formats/XmlElementUtils.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/support/XmlElementUtils.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "core/formats/OvmxArchiveReader.h"
 
-#include "core/model/CustomImageStore.h"
+#include "core/model/images/CustomImageStore.h"
 
 #include <QDir>
 #include <QFile>

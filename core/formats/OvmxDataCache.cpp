@@ -1,15 +1,15 @@
 #include "core/formats/OvmxDataCache.h"
 
 #include "core/formats/ArchiveBase.h"
-#include "core/formats/DataUtils.h"
 #include "core/formats/OvmxArchiveReader.h"
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/SlidesFiler.h"
-#include "core/model/CustomImageStore.h"
 #include "core/model/DocumentInformation.h"
-#include "core/model/MapSlides.h"
 #include "core/model/MindMap.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/slides/MapSlides.h"
+#include "core/support/DataUtils.h"
 
 #include <QDir>
 #include <QFile>

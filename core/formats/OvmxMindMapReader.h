@@ -6,6 +6,8 @@
 
 #include <pugixml.hpp>
 
+#include "core/styles/StyleElementReader.h"
+
 #include <memory>
 
 class CompositeElement;
@@ -28,14 +30,14 @@ class TextStyle;
 // Reads native XML documents into a map. Reading is lenient: unknown elements and attributes are
 // ignored and missing or unreadable values keep their defaults. The reader adds to the map and
 // never empties it. One reader serves one operation.
-class OvmxMindMapReader
+class OvmxMindMapReader : public StyleElementReader
 {
 public:
     // A reader without a map cannot resolve custom background patterns from an image store.
     OvmxMindMapReader();
     // Not owned.
     explicit OvmxMindMapReader(MindMap *mindMap);
-    ~OvmxMindMapReader();
+    ~OvmxMindMapReader() override;
     OvmxMindMapReader(const OvmxMindMapReader &) = delete;
     OvmxMindMapReader &operator=(const OvmxMindMapReader &) = delete;
 
@@ -86,30 +88,10 @@ public:
     double documentScaleFactor() const { return m_documentScaleFactor; }
     bool isPasting() const { return m_isPasting; }
 
-    // Style elements without a map (presets, style-sheet files).
-
-    // Clears the style's customisation and reads the named child when present; true when it was.
-    static bool readNodeStyle(NodeStyle *style, pugi::xml_node root, const char *styleTagName);
-    static bool readTextStyle(TextStyle *style, pugi::xml_node root, const char *styleTagName);
-    static void readRelationStyle(RelationStyle *style, pugi::xml_node root,
-                                  const char *styleTagName);
-    // Replaces each value that is present and readable; the rest stays.
-    static void readNodeGroupStyle(NodeGroupStyle *style, pugi::xml_node root);
-    static void readStyleSheet(LeveledMindMapStyle *styleSheet, pugi::xml_node element);
-
-    // The same steps with this reader's map. Each clears the style's customisation first.
-    void readNodeStyle(NodeStyle *style, pugi::xml_node element) const;
-    void readRelationStyle(RelationStyle *style, pugi::xml_node element) const;
-    void readTextStyleAttributes(TextStyle *style, pugi::xml_node styleRoot) const;
-    // The map-wide attributes of the "mindmap" child; only present items change the style.
-    void readMapStyleAttributes(pugi::xml_node element, MindMapStyleBase *style) const;
-    // Resets the style, then reads the whole map style element.
-    void readMindMapStyle(MindMapStyle *style, pugi::xml_node element) const;
-    // Cross-links and parent relations from "relations", cleared also when it is absent.
-    void readMapRelationsStyle(pugi::xml_node element, MindMapStyle *style) const;
+protected:
+    QImage customImageWithHash(const QString &hash) const override;
 
 private:
-    void readStyleSheetElement(LeveledMindMapStyle *styleSheet, pugi::xml_node element) const;
     // The loaded topics' ids, for the lookups of one document or fragment.
     class NodeTable;
     MindMapNode *readNode(pugi::xml_node topic);

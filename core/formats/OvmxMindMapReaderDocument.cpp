@@ -1,28 +1,26 @@
 // Reading native documents: the frame, "meta", topics, relations, contained elements and groups.
 
 #include "core/formats/OvmxMindMapReader.h"
+#include "core/model/images/CustomImageStore.h"
 
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/SelectionParcel.h"
-#include "core/formats/StringUtils.h"
-#include "core/formats/ValueForms.h"
-#include "core/formats/XmlElementUtils.h"
-#include "core/layout/LayoutModes.h"
-#include "core/layout/RelationPath.h"
-#include "core/model/CrossLink.h"
-#include "core/model/DiagramLink.h"
+#include "core/geometry/LayoutModes.h"
+#include "core/geometry/RelationPath.h"
 #include "core/model/DocumentInformation.h"
-#include "core/model/EmbeddedImage.h"
-#include "core/model/IconContainer.h"
-#include "core/model/ImageSource.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
-#include "core/model/MindMapImage.h"
-#include "core/model/MindMapNode.h"
-#include "core/model/MindMapText.h"
-#include "core/model/NodeGroup.h"
-#include "core/model/NodeHullStyle.h"
-#include "core/model/NodeIcon.h"
+#include "core/model/elements/CrossLink.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/MindMapImage.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/MindMapText.h"
+#include "core/model/elements/NodeGroup.h"
+#include "core/model/elements/NodeHullStyle.h"
+#include "core/model/icons/EmbeddedImage.h"
+#include "core/model/icons/IconContainer.h"
+#include "core/model/icons/NodeIcon.h"
+#include "core/model/images/ImageSource.h"
 #include "core/styles/CustomStyleSheet.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/NodeGroupStyle.h"
@@ -30,6 +28,9 @@
 #include "core/styles/RelationStyle.h"
 #include "core/styles/StyleManager.h"
 #include "core/styles/StyleSheet.h"
+#include "core/support/StringUtils.h"
+#include "core/support/ValueForms.h"
+#include "core/support/XmlElementUtils.h"
 #include "platform/foundation/Error.h"
 
 #include <QHash>
@@ -107,6 +108,13 @@ OvmxMindMapReader::OvmxMindMapReader(MindMap *mindMap)
 { }
 
 OvmxMindMapReader::~OvmxMindMapReader() = default;
+
+QImage OvmxMindMapReader::customImageWithHash(const QString &hash) const
+{
+    if (!m_mindMap || !m_mindMap->imageStore())
+        return {};
+    return m_mindMap->imageStore()->customImageWithHash(hash);
+}
 
 bool OvmxMindMapReader::readMindMap(MindMap *mindMap, const QByteArray &data, Error *error)
 {

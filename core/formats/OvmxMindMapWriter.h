@@ -8,6 +8,8 @@
 
 #include <pugixml.hpp>
 
+#include "core/styles/StyleElementWriter.h"
+
 class CompositeElement;
 class Error;
 class LeveledMindMapStyle;
@@ -35,7 +37,7 @@ inline constexpr char MindMapPasteboardType[] = "Orvella MindMap type";
 inline constexpr char StyleSheetRefPasteboardType[] = "Orvella.StyleSheet.KeyName";
 
 // Writes maps as native XML documents. A writer object serves one operation on one map.
-class OvmxMindMapWriter
+class OvmxMindMapWriter : public StyleElementWriter
 {
 public:
     // The map is not owned and must outlive the writer.
@@ -78,28 +80,6 @@ public:
 
     bool copying() const { return m_copying; }
     const QList<MindMapNode *> &nodes() const { return m_nodes; }
-
-    // Style elements, usable without a map (presets and style-sheet files share them). Each
-    // stores only what the style customises, in a fixed order.
-
-    // Adds a child of that name holding the style, only when the style is stored.
-    static void writeNodeStyle(const NodeStyle *style, pugi::xml_node root,
-                               const char *styleTagName);
-    static void writeRelationStyle(const RelationStyle *style, pugi::xml_node root,
-                                   const char *styleTagName);
-    static void writeTextStyle(const TextStyle *style, pugi::xml_node root,
-                               const char *styleTagName);
-    // Put the customised items on the element itself.
-    static void writeNodeStyle(const NodeStyle *style, pugi::xml_node element);
-    static void writeRelationStyle(const RelationStyle *style, pugi::xml_node element);
-    static void writeTextStyleAttributes(const TextStyle *style, pugi::xml_node styleRoot);
-    // Group styles have no customisation bits: written in full, defaults left out.
-    static void writeNodeGroupStyle(const NodeGroupStyle *style, pugi::xml_node root);
-    // The map-wide attributes on a "mindmap" child, when the style customises any.
-    static void writeMapStyleAttributes(pugi::xml_node element, const MindMapStyleBase *style);
-    // The map attributes, "topics", "relations" and "texts"; the sheet key is the caller's.
-    static void writeMindMapStyle(const MindMapStyle *style, pugi::xml_node element);
-    static void writeStyleSheet(const LeveledMindMapStyle *styleSheet, pugi::xml_node element);
 
 private:
     // The level is the topic's level in its map, written only into pasteboard data.

@@ -2,14 +2,14 @@
 
 #include "core/formats/OvmxMindMapWriter.h"
 
-#include "core/formats/ValueForms.h"
-#include "core/formats/XmlElementUtils.h"
-#include "core/model/CustomImageStore.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapImage.h"
-#include "core/model/MindMapNode.h"
-#include "core/model/MindMapText.h"
+#include "core/model/elements/MindMapImage.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/MindMapText.h"
+#include "core/model/images/CustomImageStore.h"
 #include "core/styles/StyleSheet.h"
+#include "core/support/ValueForms.h"
+#include "core/support/XmlElementUtils.h"
 #include "platform/foundation/Pasteboard.h"
 
 #include <QBuffer>

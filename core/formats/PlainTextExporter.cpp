@@ -2,7 +2,7 @@
 
 #include "core/formats/MindMapFilerBase.h"
 #include "core/formats/OpmlMindMapExporter.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
 
 #include <QList>
 #include <QRegularExpression>

@@ -1,11 +1,11 @@
 #include "core/formats/SelectionParcel.h"
 
 #include "core/formats/OvmxMindMapWriter.h"
-#include "core/model/ContainedElement.h"
-#include "core/model/CrossLink.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
-#include "core/model/ParentRelation.h"
+#include "core/model/elements/ContainedElement.h"
+#include "core/model/elements/CrossLink.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/ParentRelation.h"
 
 SelectionParcelFiler::SelectionParcelFiler(std::shared_ptr<SelectionParcel> parcel,
                                            MindMap *mindMap)

@@ -1,8 +1,8 @@
 #include "core/formats/SlidesFiler.h"
 
-#include "core/formats/XmlElementUtils.h"
-#include "core/model/MapSlide.h"
-#include "core/model/MapSlides.h"
+#include "core/model/slides/MapSlide.h"
+#include "core/model/slides/MapSlides.h"
+#include "core/support/XmlElementUtils.h"
 
 #include <QFile>
 #include <QFileInfo>

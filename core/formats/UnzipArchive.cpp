@@ -1,6 +1,6 @@
 #include "core/formats/UnzipArchive.h"
 
-#include "core/formats/StringUtils.h"
+#include "core/support/StringUtils.h"
 
 #include <QDir>
 #include <QFile>

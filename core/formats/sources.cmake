@@ -2,7 +2,6 @@ list(APPEND ORVELLA_CORE_SOURCES
     formats/ArchiveBase.cpp
     formats/CustomMindMapExporter.cpp
     formats/CustomMindMapImporter.cpp
-    formats/DataUtils.cpp
     formats/FreemindMindMapExporter.cpp
     formats/FreemindMindMapImporter.cpp
     formats/HtmlOutlineExporter.cpp
@@ -20,22 +19,14 @@ list(APPEND ORVELLA_CORE_SOURCES
     formats/OvmxArchiveWriter.cpp
     formats/OvmxDataCache.cpp
     formats/OvmxDataExtractor.cpp
-    formats/OvmxMindMapReader.cpp
     formats/OvmxMindMapReaderDocument.cpp
     formats/OvmxMindMapReaderPaste.cpp
-    formats/OvmxMindMapWriter.cpp
     formats/OvmxMindMapWriterClipboard.cpp
     formats/OvmxMindMapWriterDocument.cpp
     formats/PlainTextExporter.cpp
     formats/PlainTextImporter.cpp
-    formats/PropertyList.cpp
-    formats/ProtocolUtils.cpp
     formats/SelectionParcel.cpp
     formats/SlidesFiler.cpp
-    formats/StringUtils.cpp
     formats/UnzipArchive.cpp
-    formats/UrlUtils.cpp
-    formats/ValueForms.cpp
-    formats/XmlElementUtils.cpp
     formats/ZipArchive.cpp
 )

@@ -1,7 +1,7 @@
 #include "core/model/AudioManager.h"
 
-#include "core/formats/ProtocolUtils.h"
 #include "core/model/FeedbackCenter.h"
+#include "core/support/ProtocolUtils.h"
 #include "platform/foundation/Localized.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // The selection operations of MindMap.
 
-#include "core/model/ContainedElement.h"
-#include "core/model/CrossLink.h"
-#include "core/model/HierarchyListener.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapImage.h"
-#include "core/model/MindMapModelessEditor.h"
-#include "core/model/MindMapNode.h"
-#include "core/model/MindMapText.h"
-#include "core/model/NodeGroup.h"
+#include "core/model/elements/ContainedElement.h"
+#include "core/model/elements/CrossLink.h"
+#include "core/model/elements/MindMapImage.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/MindMapText.h"
+#include "core/model/elements/NodeGroup.h"
+#include "core/model/interfaces/HierarchyListener.h"
+#include "core/model/interfaces/MindMapModelessEditor.h"
 
 #include <QHash>
 

@@ -1,16 +1,16 @@
 // The structure edits of MindMap: adding, moving, re-parenting and removing elements, and the
 // bookkeeping that leaves nothing pointing at a removed element.
 
-#include "core/layout/NodeLayoutParams.h"
-#include "core/layout/RelationPath.h"
-#include "core/model/ContainedElement.h"
-#include "core/model/CrossLink.h"
-#include "core/model/CustomImageStore.h"
+#include "core/geometry/NodeLayoutParams.h"
+#include "core/geometry/RelationPath.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
-#include "core/model/ModelDialogs.h"
-#include "core/model/NodeGroup.h"
+#include "core/model/elements/ContainedElement.h"
+#include "core/model/elements/CrossLink.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/NodeGroup.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/interfaces/ModelDialogs.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "platform/foundation/Localized.h"
 

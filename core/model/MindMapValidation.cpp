@@ -1,15 +1,15 @@
 // Element-state validation and layout coordination of MindMap: pending changes are worked off
 // once, then the map is laid out and its relation paths routed.
 
-#include "core/layout/NodeLayoutParams.h"
-#include "core/model/CrossLink.h"
-#include "core/model/LayoutModePanelDelegate.h"
+#include "core/geometry/NodeLayoutParams.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapLayoutEngine.h"
-#include "core/model/MindMapNode.h"
-#include "core/model/ModelDialogs.h"
-#include "core/model/NodeGroup.h"
-#include "core/model/ParentRelation.h"
+#include "core/model/elements/CrossLink.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/NodeGroup.h"
+#include "core/model/elements/ParentRelation.h"
+#include "core/model/interfaces/LayoutModePanelDelegate.h"
+#include "core/model/interfaces/MindMapLayoutEngine.h"
+#include "core/model/interfaces/ModelDialogs.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/RectRules.h"
 

@@ -1,68 +1,53 @@
 list(APPEND ORVELLA_CORE_SOURCES
-    model/AppPaths.cpp
     model/AudioManager.cpp
-    model/CompositeElement.cpp
-    model/ContainedElement.cpp
-    model/CrossLink.cpp
-    model/CustomIcon.cpp
-    model/CustomImageSettings.cpp
-    model/CustomImageStore.cpp
-    model/DiagramLink.cpp
     model/DocumentInformation.cpp
-    model/EditorInterface.cpp
-    model/EditorWindowServices.cpp
-    model/EmbeddedImage.cpp
     model/FeedbackCenter.cpp
-    model/IconContainer.cpp
-    model/ImageSource.cpp
-    model/LinkIcon.cpp
-    model/MapSlide.cpp
-    model/MapSlideAutoFocusser.cpp
-    model/MapSlides.cpp
     model/MindMap.cpp
     model/MindMapEditorScrollState.cpp
-    model/MindMapElement.cpp
-    model/MindMapImage.cpp
-    model/MindMapNode.cpp
-    model/MindMapNodeAttachments.cpp
-    model/MindMapNodeGeometry.cpp
-    model/MindMapNodeMeasure.cpp
-    model/MindMapNodeText.cpp
-    model/MindMapDragAndDrop.cpp
-    model/MindMapSearch.cpp
     model/MindMapSearchData.cpp
-    model/MindMapStyleCommands.cpp
-    model/MindMapRelation.cpp
     model/MindMapSelection.cpp
     model/MindMapStructure.cpp
-    model/MindMapText.cpp
-    model/MindMapUndo.cpp
-    model/MindMapBranchCommands.cpp
-    model/MindMapCommands.cpp
-    model/MindMapAddCommands.cpp
-    model/MindMapClipboardCommands.cpp
-    model/MindMapAdornmentCommands.cpp
-    model/MindMapImageCommands.cpp
-    model/TopicLinkBuffer.cpp
-    model/CustomImageHandler.cpp
-    model/ImageDropInfo.cpp
-    model/MindMapLoad.cpp
     model/MindMapValidation.cpp
-    model/ModelDialogs.cpp
-    model/NodeCheckBox.cpp
-    model/NodeCreatorTools.cpp
-    model/NodeCreatorToolsGestures.cpp
-    model/SnapEngine.cpp
-    model/NodeGroup.cpp
-    model/NodeIcon.cpp
-    model/NodeReference.cpp
-    model/NodeTextMeasurer.cpp
-    model/ParentRelation.cpp
-    model/PictureUtils.cpp
-    model/StockIcon.cpp
-    model/StockIconPictures.cpp
-    model/StockIcons.cpp
-    model/EmojiIconStore.cpp
-    model/IconHistoryStore.cpp
-    model/IconProvider.cpp
+    model/StyleApplication.cpp
+    model/elements/CompositeElement.cpp
+    model/elements/ContainedElement.cpp
+    model/elements/CrossLink.cpp
+    model/elements/DiagramLink.cpp
+    model/elements/MindMapElement.cpp
+    model/elements/MindMapImage.cpp
+    model/elements/MindMapNode.cpp
+    model/elements/MindMapNodeAttachments.cpp
+    model/elements/MindMapNodeGeometry.cpp
+    model/elements/MindMapNodeMeasure.cpp
+    model/elements/MindMapNodeText.cpp
+    model/elements/MindMapRelation.cpp
+    model/elements/MindMapText.cpp
+    model/elements/NodeCheckBox.cpp
+    model/elements/NodeGroup.cpp
+    model/elements/NodeReference.cpp
+    model/elements/ParentRelation.cpp
+    model/elements/TopicLinkBuffer.cpp
+    model/icons/CustomIcon.cpp
+    model/icons/EmbeddedImage.cpp
+    model/icons/EmojiIconStore.cpp
+    model/icons/IconContainer.cpp
+    model/icons/IconHistoryStore.cpp
+    model/icons/IconProvider.cpp
+    model/icons/LinkIcon.cpp
+    model/icons/NodeIcon.cpp
+    model/icons/StockIcon.cpp
+    model/icons/StockIconPictures.cpp
+    model/icons/StockIcons.cpp
+    model/images/CustomImageSettings.cpp
+    model/images/CustomImageStore.cpp
+    model/images/ImageDropInfo.cpp
+    model/images/ImageSource.cpp
+    model/interfaces/EditorInterface.cpp
+    model/interfaces/EditorWindowServices.cpp
+    model/interfaces/MindMapRenderingView.cpp
+    model/interfaces/ModelDialogs.cpp
+    model/interfaces/SnapEngine.cpp
+    model/slides/MapSlide.cpp
+    model/slides/MapSlideAutoFocusser.cpp
+    model/slides/MapSlides.cpp
 )

@@ -3,10 +3,10 @@
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/LeveledNodeStyle.h"
 #include "core/styles/LeveledRelationStyle.h"
-#include "core/styles/MinTextSizeCalculator.h"
-#include "core/styles/NamedColors.h"
 #include "core/styles/StyleManager.h"
 #include "core/styles/StyleSheetOptions.h"
+#include "core/support/NamedColors.h"
+#include "core/text/MinTextSizeCalculator.h"
 
 #include "platform/foundation/Localized.h"
 

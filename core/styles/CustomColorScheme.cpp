@@ -1,6 +1,6 @@
 #include "core/styles/CustomColorScheme.h"
 
-#include "core/styles/NamedColors.h"
+#include "core/support/NamedColors.h"
 
 std::shared_ptr<CustomColorScheme> CustomColorScheme::create()
 {

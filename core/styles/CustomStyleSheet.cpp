@@ -1,15 +1,15 @@
 #include "core/styles/CustomStyleSheet.h"
 
-#include "core/formats/OvmxMindMapReader.h"
-#include "core/formats/OvmxMindMapWriter.h"
-#include "core/formats/StringUtils.h"
-#include "core/formats/ValueForms.h"
-#include "core/formats/DataUtils.h"
-#include "core/formats/XmlElementUtils.h"
 #include "core/styles/CustomColorScheme.h"
-#include "core/styles/NamedColors.h"
 #include "core/styles/PatternInfo.h"
+#include "core/styles/StyleElementReader.h"
+#include "core/styles/StyleElementWriter.h"
 #include "core/styles/StyleManager.h"
+#include "core/support/DataUtils.h"
+#include "core/support/NamedColors.h"
+#include "core/support/StringUtils.h"
+#include "core/support/ValueForms.h"
+#include "core/support/XmlElementUtils.h"
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -222,7 +222,7 @@ void CustomStyleSheet::saveToXmlElement(pugi::xml_node element) const
         addStringAttribute(general, "background-pattern", pattern->key());
     setColor(general, scheme ? scheme->fontColor() : normalizedBlackColor(), "font-color");
 
-    OvmxMindMapWriter::writeStyleSheet(this, element.append_child("style"));
+    StyleElementWriter::writeStyleSheet(this, element.append_child("style"));
 
     pugi::xml_node palette = element.append_child("palette");
     const qint64 count = scheme ? scheme->paletteCount() : 0;
@@ -259,7 +259,7 @@ void CustomStyleSheet::loadFromXmlElement(pugi::xml_node element)
     setTextColor(scheme.fontColor());
 
     if (const pugi::xml_node style = firstElementForName(element, "style"))
-        OvmxMindMapReader::readStyleSheet(this, style);
+        StyleElementReader::readStyleSheet(this, style);
 
     const pugi::xml_node palette = firstElementForName(element, "palette");
     for (pugi::xml_node item = palette.child("item"); item; item = item.next_sibling("item")) {

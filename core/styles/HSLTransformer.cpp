@@ -1,6 +1,6 @@
 #include "core/styles/HSLTransformer.h"
 
-#include "core/styles/NamedColors.h"
+#include "core/support/NamedColors.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "core/styles/KDColorScheme.h"
 
 #include "core/styles/HSLTransformer.h"
-#include "core/styles/NamedColors.h"
 #include "core/styles/PalletizedColorScheme.h"
 #include "core/styles/SimpleColorScheme.h"
+#include "core/support/NamedColors.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "core/styles/MindMapStyleBase.h"
 
-#include "core/styles/NamedColors.h"
 #include "core/styles/NodeStyleBase.h"
 #include "core/styles/NodeStyleListener.h"
 #include "core/styles/PatternInfo.h"
 #include "core/styles/RelationStyle.h"
 #include "core/styles/TextStyle.h"
+#include "core/support/NamedColors.h"
 
 MindMapStyleBase::MindMapStyleBase(std::shared_ptr<MindMapStyleBase> parentStyle)
     : m_checkboxColor(normalizedClearColor())

@@ -1,6 +1,6 @@
 #include "core/styles/NodeGroupStyle.h"
 
-#include "core/styles/NamedColors.h"
+#include "core/support/NamedColors.h"
 
 NodeGroupStyle::NodeGroupStyle()
     : m_fillColor(materialBlue100())

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/formats/ValueForms.h"
 #include "core/styles/ElementStyle.h"
+#include "core/support/ValueForms.h"
 
 inline constexpr double cDefaultGroupBorderWidth = 4;
 inline constexpr qint64 cDefaultGroupPadding = 4;

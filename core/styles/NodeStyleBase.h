@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/formats/ValueForms.h"
 #include "core/styles/ElementStyle.h"
+#include "core/support/ValueForms.h"
 
 // What a topic style's parent answers: a plain topic style or a levelled container. The base
 // answers are those of a chain that defines nothing.

@@ -1,7 +1,6 @@
 #include "core/styles/PalletizedColorScheme.h"
 
-#include "core/model/MindMapNode.h"
-#include "core/styles/NamedColors.h"
+#include "core/support/NamedColors.h"
 
 #include <algorithm>
 #include <vector>
@@ -87,64 +86,6 @@ qint64 PalletizedColorScheme::getNextPaletteColor()
     const qint64 count = paletteCount();
     m_lastColor = count > 0 ? (color + 1) % count : 0;
     return color;
-}
-
-qint64 PalletizedColorScheme::getFirstUnusedPaletteColor(const MindMapNode *parent)
-{
-    const qint64 count = paletteCount();
-    if (count < 2 || !parent)
-        return getNextPaletteColor();
-    std::vector<bool> used(size_t(count), false);
-    for (const MindMapNode *child : parent->children()) {
-        const qint64 info = child->paletteInfo();
-        if (info >= 1 && info <= count)
-            used[size_t(info - 1)] = true;
-    }
-    // Entry 0 belongs to the central theme.
-    for (qint64 entry = 1; entry < count; ++entry) {
-        if (!used[size_t(entry)])
-            return entry;
-    }
-    return getNextPaletteColor();
-}
-
-void PalletizedColorScheme::applyDefaultNodeColors(MindMapNode *node)
-{
-    if (!node)
-        return;
-    node->setColorSchemeTextColor(fontColor());
-    const qint64 count = paletteCount();
-    if (count == 0)
-        return;
-    const auto applyEntry = [&](qint64 entry) {
-        node->setColorSchemeFillColor(fillColorAtIndex(entry));
-        node->setColorSchemeStrokeColor(strokeColorAtIndex(entry));
-    };
-    const qint64 level = node->nodeLevel();
-    if (isLevelBased()) {
-        applyEntry(std::min(level, count - 1));
-        return;
-    }
-
-    // A negative value is damaged input: it counts as "scheme chooses" and is replaced.
-    qint64 info = std::max<qint64>(node->paletteInfo(), 0);
-    if (level == 0) {
-        const qint64 k = std::min<qint64>(info == 0 ? 1 : info, count);
-        applyEntry(k - 1);
-        if (info == 0)
-            info = k;
-    } else if (level == 1 && info == 0) {
-        // Written back, so the branch keeps its entry when the sheet is applied again.
-        info = std::min(getFirstUnusedPaletteColor(node->parent()) + 1, count);
-        applyEntry(info - 1);
-    } else if (info != 0) {
-        applyEntry(std::min(info, count) - 1);
-    } else if (const MindMapNode *parent = node->parent()) {
-        node->setColorSchemeFillColor(parent->colorSchemeFillColor());
-        node->setColorSchemeStrokeColor(parent->colorSchemeStrokeColor());
-        node->setColorSchemeTextColor(parent->colorSchemeTextColor());
-    }
-    node->setPaletteInfo(info);
 }
 
 // Built-in palettes.

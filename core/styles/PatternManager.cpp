@@ -1,12 +1,12 @@
 #include "core/styles/PatternManager.h"
 
-#include "core/formats/DataUtils.h"
-#include "core/formats/StringUtils.h"
-#include "core/model/AppPaths.h"
-#include "core/model/PictureUtils.h"
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/PatternImages.h"
 #include "core/styles/PatternInfo.h"
+#include "core/support/AppPaths.h"
+#include "core/support/DataUtils.h"
+#include "core/support/PictureUtils.h"
+#include "core/support/StringUtils.h"
 
 #include <QDir>
 #include <QFile>

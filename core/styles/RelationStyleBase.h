@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/formats/ValueForms.h"
 #include "core/styles/ElementStyle.h"
+#include "core/support/ValueForms.h"
 
 // What a relation style's parent answers: a plain relation style or a levelled container. The
 // base answers are those of a chain that defines nothing.

@@ -1,7 +1,6 @@
 #include "core/styles/SimpleColorScheme.h"
 
-#include "core/model/MindMapNode.h"
-#include "core/styles/NamedColors.h"
+#include "core/support/NamedColors.h"
 
 namespace {
 
@@ -27,15 +26,6 @@ SimpleColorScheme::SimpleColorScheme()
     : m_fillColor(normalizedWhiteColor())
     , m_strokeColor(matteBlack())
 { }
-
-void SimpleColorScheme::applyDefaultNodeColors(MindMapNode *node)
-{
-    if (!node)
-        return;
-    node->setColorSchemeFillColor(m_fillColor);
-    node->setColorSchemeStrokeColor(m_strokeColor);
-    node->setColorSchemeTextColor(fontColor());
-}
 
 qint64 SimpleColorScheme::paletteCount() const
 {

@@ -9,9 +9,9 @@
 #include "core/styles/StyleSheet.h"
 #include "core/styles/StyleSheetOptions.h"
 
-#include "core/formats/PropertyList.h"
-#include "core/formats/XmlElementUtils.h"
-#include "core/model/AppPaths.h"
+#include "core/support/AppPaths.h"
+#include "core/support/PropertyList.h"
+#include "core/support/XmlElementUtils.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeInterval.h"

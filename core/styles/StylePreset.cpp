@@ -1,13 +1,13 @@
 #include "core/styles/StylePreset.h"
 
-#include "core/formats/OvmxMindMapReader.h"
-#include "core/formats/OvmxMindMapWriter.h"
-#include "core/formats/XmlElementUtils.h"
-#include "core/render/StylePresetPreview.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
+#include "core/styles/StyleElementReader.h"
+#include "core/styles/StyleElementWriter.h"
+#include "core/styles/StylePresetPreview.h"
 #include "core/styles/TextStyle.h"
+#include "core/support/XmlElementUtils.h"
 
 namespace {
 
@@ -51,12 +51,12 @@ void TextStylePreset::assignStyle(const ElementStyle *style)
 
 void TextStylePreset::writeToElement(pugi::xml_node element) const
 {
-    OvmxMindMapWriter::writeTextStyle(m_textStyle.get(), element, StyleTagName);
+    StyleElementWriter::writeTextStyle(m_textStyle.get(), element, StyleTagName);
 }
 
 void TextStylePreset::readFromElement(pugi::xml_node element)
 {
-    OvmxMindMapReader::readTextStyle(m_textStyle.get(), element, StyleTagName);
+    StyleElementReader::readTextStyle(m_textStyle.get(), element, StyleTagName);
 }
 
 NodeStylePreset::NodeStylePreset()
@@ -81,12 +81,12 @@ void NodeStylePreset::assignStyle(const ElementStyle *style)
 
 void NodeStylePreset::writeToElement(pugi::xml_node element) const
 {
-    OvmxMindMapWriter::writeNodeStyle(m_nodeStyle.get(), element, StyleTagName);
+    StyleElementWriter::writeNodeStyle(m_nodeStyle.get(), element, StyleTagName);
 }
 
 void NodeStylePreset::readFromElement(pugi::xml_node element)
 {
-    OvmxMindMapReader::readNodeStyle(m_nodeStyle.get(), element, StyleTagName);
+    StyleElementReader::readNodeStyle(m_nodeStyle.get(), element, StyleTagName);
 }
 
 RelationStylePreset::RelationStylePreset()
@@ -112,12 +112,12 @@ void RelationStylePreset::assignStyle(const ElementStyle *style)
 
 void RelationStylePreset::writeToElement(pugi::xml_node element) const
 {
-    OvmxMindMapWriter::writeRelationStyle(m_relationStyle.get(), element, StyleTagName);
+    StyleElementWriter::writeRelationStyle(m_relationStyle.get(), element, StyleTagName);
 }
 
 void RelationStylePreset::readFromElement(pugi::xml_node element)
 {
-    OvmxMindMapReader::readRelationStyle(m_relationStyle.get(), element, StyleTagName);
+    StyleElementReader::readRelationStyle(m_relationStyle.get(), element, StyleTagName);
 }
 
 NodeGroupStylePreset::NodeGroupStylePreset()
@@ -144,12 +144,12 @@ void NodeGroupStylePreset::assignStyle(const ElementStyle *style)
 void NodeGroupStylePreset::writeToElement(pugi::xml_node element) const
 {
     if (element)
-        OvmxMindMapWriter::writeNodeGroupStyle(m_nodeGroupStyle.get(),
-                                               element.append_child(StyleTagName));
+        StyleElementWriter::writeNodeGroupStyle(m_nodeGroupStyle.get(),
+                                                element.append_child(StyleTagName));
 }
 
 void NodeGroupStylePreset::readFromElement(pugi::xml_node element)
 {
-    OvmxMindMapReader::readNodeGroupStyle(m_nodeGroupStyle.get(),
-                                          firstElementForName(element, StyleTagName));
+    StyleElementReader::readNodeGroupStyle(m_nodeGroupStyle.get(),
+                                           firstElementForName(element, StyleTagName));
 }

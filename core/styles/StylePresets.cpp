@@ -1,15 +1,15 @@
 #include "core/styles/StylePresets.h"
 
-#include "core/formats/DataUtils.h"
-#include "core/formats/XmlElementUtils.h"
-#include "core/model/AppPaths.h"
 #include "core/styles/KDColorScheme.h"
-#include "core/styles/NamedColors.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
 #include "core/styles/StylePreset.h"
 #include "core/styles/TextStyle.h"
+#include "core/support/AppPaths.h"
+#include "core/support/DataUtils.h"
+#include "core/support/NamedColors.h"
+#include "core/support/XmlElementUtils.h"
 
 #include <QDir>
 #include <QFile>

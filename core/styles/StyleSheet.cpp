@@ -1,15 +1,13 @@
 #include "core/styles/StyleSheet.h"
 
-#include "core/styles/FontDefaults.h"
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/LeveledNodeStyle.h"
 #include "core/styles/LeveledRelationStyle.h"
 #include "core/styles/StyleManager.h"
 #include "core/styles/StyleSheetOptions.h"
 #include "core/styles/TextStyle.h"
+#include "core/text/FontDefaults.h"
 
-#include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
 
@@ -294,54 +292,6 @@ std::shared_ptr<PatternInfo> StyleSheet::backgroundPattern() const
 {
     return m_colorScheme ? m_colorScheme->backgroundPattern()
                          : LeveledMindMapStyle::backgroundPattern();
-}
-
-void StyleSheet::applyDefaultNodeStyle(MindMapNode *node)
-{
-    if (!node)
-        return;
-    if (m_colorScheme)
-        m_colorScheme->applyDefaultNodeColors(node);
-    const qint64 level = node->nodeLevel();
-    if (node->style())
-        node->setStyleLevel(level);
-    if (node->parent()) {
-        if (RelationStyle *relationStyle = node->parentRelation()->style())
-            relationStyle->assignNodeLevel(level);
-    }
-    node->setStyleSheetFont(level == 0 ? centralThemeFont()
-                                       : (level == 1 ? mainBranchFont() : subBranchFont()));
-}
-
-void StyleSheet::applyStyleToDiagram(MindMap *mindMap)
-{
-    if (!mindMap)
-        return;
-    mindMap->beginUpdate();
-    if (const auto &defaultStyle = mindMap->defaultStyle())
-        defaultStyle->assign(this);
-    if (m_colorScheme)
-        m_colorScheme->beforeApplyingToDiagram();
-    // A copy: restyling reports back to the map, which must not disturb the walk.
-    const QList<std::shared_ptr<MindMapNode>> themes = mindMap->centralThemes();
-    for (const auto &theme : themes)
-        applyStyleToSubTree(theme.get());
-    mindMap->endUpdate();
-}
-
-void StyleSheet::applyStyleToSubTree(MindMapNode *node)
-{
-    if (!node)
-        return;
-    // Parents before children, without recursion: branches may be very deep.
-    QList<MindMapNode *> pending {node};
-    while (!pending.isEmpty()) {
-        MindMapNode *next = pending.takeLast();
-        applyDefaultNodeStyle(next);
-        const QList<MindMapNode *> &children = next->children();
-        for (qsizetype i = children.size() - 1; i >= 0; --i)
-            pending.append(children.at(i));
-    }
 }
 
 void StyleSheet::applyModernTaperedRelationStyle()

@@ -1,7 +1,7 @@
 #include "core/styles/StyleSheetOptions.h"
 
-#include "core/styles/NamedColors.h"
 #include "core/styles/StyleManager.h"
+#include "core/support/NamedColors.h"
 
 #include "platform/foundation/UserDefaults.h"
 

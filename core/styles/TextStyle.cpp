@@ -1,6 +1,6 @@
 #include "core/styles/TextStyle.h"
 
-#include "core/styles/FontStyles.h"
+#include "core/text/FontStyles.h"
 
 #include <cmath>
 

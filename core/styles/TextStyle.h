@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/formats/ValueForms.h"
 #include "core/styles/ElementStyle.h"
 #include "core/styles/ITextStyle.h"
+#include "core/support/ValueForms.h"
 
 #include <QFont>
 

@@ -1,45 +1,30 @@
 list(APPEND ORVELLA_CORE_SOURCES
-    styles/FontDefaults.cpp
-    styles/HSLTransformer.cpp
-    styles/NamedColors.cpp
-    styles/StyledText.cpp
-    styles/SpanStyling.cpp
-    styles/MarkdownSettingsNexus.cpp
-    styles/MarkdownSpanParser.cpp
-    styles/RichTextSpanParser.cpp
-    styles/AttributedStringParser.cpp
-    styles/TextFormatConverter.cpp
-    styles/TextRenderer.cpp
-    styles/TextSizeCalculator.cpp
-    styles/MinTextSizeCalculator.cpp
-    styles/SimpleTextPainter.cpp
-    styles/LineBreaks.cpp
-    styles/TextParagraph.cpp
-    styles/ParagraphParser.cpp
-    styles/WordWrapState.cpp
-    styles/ElementStyle.cpp
-    styles/FontStyles.cpp
-    styles/NodeStyle.cpp
-    styles/LeveledNodeStyle.cpp
-    styles/RelationStyle.cpp
-    styles/LeveledRelationStyle.cpp
-    styles/TextStyle.cpp
-    styles/NodeGroupStyle.cpp
-    styles/MindMapStyleBase.cpp
-    styles/MindMapStyle.cpp
-    styles/LeveledMindMapStyle.cpp
-    styles/KDColorScheme.cpp
-    styles/SimpleColorScheme.cpp
-    styles/PalletizedColorScheme.cpp
-    styles/StyleSheet.cpp
-    styles/StyleSheetOptions.cpp
-    styles/StyleManager.cpp
+    styles/BuiltInStyleSheets.cpp
     styles/CustomColorScheme.cpp
     styles/CustomStyleSheet.cpp
-    styles/StylePreset.cpp
-    styles/StylePresets.cpp
-    styles/BuiltInStyleSheets.cpp
+    styles/ElementStyle.cpp
+    styles/HSLTransformer.cpp
+    styles/KDColorScheme.cpp
+    styles/LeveledMindMapStyle.cpp
+    styles/LeveledNodeStyle.cpp
+    styles/LeveledRelationStyle.cpp
+    styles/MindMapStyle.cpp
+    styles/MindMapStyleBase.cpp
+    styles/NodeGroupStyle.cpp
+    styles/NodeStyle.cpp
+    styles/PalletizedColorScheme.cpp
     styles/PatternImages.cpp
     styles/PatternInfo.cpp
     styles/PatternManager.cpp
+    styles/RelationStyle.cpp
+    styles/SimpleColorScheme.cpp
+    styles/StyleElementReader.cpp
+    styles/StyleElementWriter.cpp
+    styles/StyleManager.cpp
+    styles/StylePreset.cpp
+    styles/StylePresetPreview.cpp
+    styles/StylePresets.cpp
+    styles/StyleSheet.cpp
+    styles/StyleSheetOptions.cpp
+    styles/TextStyle.cpp
 )

@@ -5,7 +5,7 @@
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Pasteboard.h"
 

@@ -1,10 +1,10 @@
 #include "app/inspector/StockIconViewController.h"
 
-#include "core/model/AppPaths.h"
-#include "core/model/IconHistoryStore.h"
-#include "core/model/IconProvider.h"
 #include "core/model/IconSelectorFakes.h"
-#include "core/model/StockIcons.h"
+#include "core/model/icons/IconHistoryStore.h"
+#include "core/model/icons/IconProvider.h"
+#include "core/model/icons/StockIcons.h"
+#include "core/support/AppPaths.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QDropEvent>

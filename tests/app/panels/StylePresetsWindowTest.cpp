@@ -1,12 +1,12 @@
 #include "app/panels/StylePresetsWindow.h"
 
-#include "core/model/AppPaths.h"
 #include "core/model/ModelFakes.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
 #include "core/styles/StylePreset.h"
 #include "core/styles/StylePresets.h"
 #include "core/styles/TextStyle.h"
+#include "core/support/AppPaths.h"
 #include "platform/foundation/Localized.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 
 // Shared by the outline converter tests: building small maps and describing their trees.
 
-#include "core/model/DiagramLink.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Error.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "core/formats/OvmxArchiveWriter.h"
-#include "core/formats/DataUtils.h"
 #include "core/formats/OvmxArchiveReader.h"
-#include "core/model/CustomImageStore.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/support/DataUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,12 +4,12 @@
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/SlidesFiler.h"
 #include "core/formats/ZipArchive.h"
-#include "core/model/CustomImageStore.h"
 #include "core/model/DocumentInformation.h"
-#include "core/model/MapSlide.h"
-#include "core/model/MapSlides.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/slides/MapSlide.h"
+#include "core/model/slides/MapSlides.h"
 
 #include "ZipFixtures.h"
 

@@ -1,13 +1,13 @@
-#include "core/formats/DataUtils.h"
 #include "core/formats/OvmxDataCache.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/SlidesFiler.h"
-#include "core/model/CustomImageStore.h"
-#include "core/model/MapSlide.h"
-#include "core/model/MapSlides.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
-#include "core/model/PictureUtils.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/slides/MapSlide.h"
+#include "core/model/slides/MapSlides.h"
+#include "core/support/DataUtils.h"
+#include "core/support/PictureUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "core/formats/SlidesFiler.h"
-#include "core/model/MapSlide.h"
-#include "core/model/MapSlides.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/slides/MapSlide.h"
+#include "core/model/slides/MapSlides.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,11 +4,11 @@
 #include "core/styles/LeveledNodeStyle.h"
 #include "core/styles/LeveledRelationStyle.h"
 #include "core/styles/MindMapStyle.h"
-#include "core/styles/NamedColors.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/PatternInfo.h"
 #include "core/styles/PatternManager.h"
 #include "core/styles/TextStyle.h"
+#include "core/support/NamedColors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/formats/ZipArchive.h"
-#include "core/formats/DataUtils.h"
 #include "core/formats/UnzipArchive.h"
+#include "core/support/DataUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,2 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
-    core/layout/PathShapesTest.cpp
-    core/layout/RelationPathTest.cpp
-    core/layout/GeometryUtilsTest.cpp
-    core/layout/GrahamScanTest.cpp
-    core/layout/LayoutModesTest.cpp
-    core/layout/NodeLayoutParamsTest.cpp
 )

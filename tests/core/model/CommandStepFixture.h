@@ -6,7 +6,7 @@
 #include "ModelFakes.h"
 
 #include "core/formats/OvmxMindMapWriter.h"
-#include "core/model/CustomImageStore.h"
+#include "core/model/images/CustomImageStore.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Test doubles for icons: an owner that serves pictures by hash and records change notices, and
 // pictures of a chosen pixel size.
 
-#include "core/model/NodeIconOwner.h"
+#include "core/model/icons/NodeIconOwner.h"
 
 #include <QColor>
 #include <QHash>

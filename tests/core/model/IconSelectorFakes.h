@@ -2,7 +2,7 @@
 
 // A recording icon target for the icon sources and the picker pages.
 
-#include "core/model/IconSelectorTarget.h"
+#include "core/model/interfaces/IconSelectorTarget.h"
 
 #include <QImage>
 #include <QList>

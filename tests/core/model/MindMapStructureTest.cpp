@@ -1,8 +1,8 @@
 #include "ModelFakes.h"
 
-#include "core/layout/RelationPath.h"
+#include "core/geometry/RelationPath.h"
 #include "core/model/FeedbackCenter.h"
-#include "core/model/ModelDialogs.h"
+#include "core/model/interfaces/ModelDialogs.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "platform/foundation/Localized.h"
 

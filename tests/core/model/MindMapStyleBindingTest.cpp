@@ -2,12 +2,12 @@
 
 #include "core/styles/LeveledMindMapStyle.h"
 #include "core/styles/LeveledNodeStyle.h"
-#include "core/styles/MarkdownSettingsNexus.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
 #include "core/styles/StyleManager.h"
 #include "core/styles/StyleSheet.h"
+#include "core/text/MarkdownSettingsNexus.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 

@@ -1,7 +1,7 @@
 #include "ModelFakes.h"
 
-#include "core/layout/NodeLayoutParams.h"
-#include "core/model/MindMapLayoutEngine.h"
+#include "core/geometry/NodeLayoutParams.h"
+#include "core/model/interfaces/MindMapLayoutEngine.h"
 
 #include <gtest/gtest.h>
 

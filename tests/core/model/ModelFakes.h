@@ -3,19 +3,19 @@
 // Test doubles shared by the model tests: contained elements with a fixed size, recording
 // listeners and a recording document.
 
-#include "core/model/CompositeElement.h"
-#include "core/model/ContainedElement.h"
-#include "core/model/CrossLink.h"
-#include "core/model/HierarchyListener.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapDocument.h"
-#include "core/model/MindMapImage.h"
-#include "core/model/MindMapModelessEditor.h"
-#include "core/model/MindMapNode.h"
-#include "core/model/MindMapNodeEditor.h"
-#include "core/model/MindMapText.h"
-#include "core/model/NodeGroup.h"
-#include "core/model/SearchMatchListener.h"
+#include "core/model/elements/CompositeElement.h"
+#include "core/model/elements/ContainedElement.h"
+#include "core/model/elements/CrossLink.h"
+#include "core/model/elements/MindMapImage.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/MindMapText.h"
+#include "core/model/elements/NodeGroup.h"
+#include "core/model/interfaces/HierarchyListener.h"
+#include "core/model/interfaces/MindMapDocument.h"
+#include "core/model/interfaces/MindMapModelessEditor.h"
+#include "core/model/interfaces/MindMapNodeEditor.h"
+#include "core/model/interfaces/SearchMatchListener.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QStringList>

@@ -3,12 +3,12 @@
 // Recording stand-ins for what the model asks of the application: the feedback presenter, the
 // modal dialogs, the editor window and the editor documents.
 
-#include "core/layout/NodeLayoutParams.h"
-#include "core/model/EditorInterface.h"
-#include "core/model/EditorWindowServices.h"
+#include "core/geometry/NodeLayoutParams.h"
 #include "core/model/FeedbackCenter.h"
-#include "core/model/LayoutModePanelDelegate.h"
-#include "core/model/ModelDialogs.h"
+#include "core/model/interfaces/EditorInterface.h"
+#include "core/model/interfaces/EditorWindowServices.h"
+#include "core/model/interfaces/LayoutModePanelDelegate.h"
+#include "core/model/interfaces/ModelDialogs.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 
 // A text measurer of fixed metrics, so that topic sizes come out as exact numbers.
 
-#include "core/model/NodeTextMeasurer.h"
+#include "core/text/NodeTextMeasurer.h"
 
 #include <QStringList>
 

@@ -1,50 +1,35 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
-    core/model/ImageSourceTest.cpp
-    core/model/PictureUtilsTest.cpp
-    core/model/StockIconsTest.cpp
-    core/model/AppPathsTest.cpp
-    core/model/CrossLinkTest.cpp
-    core/model/MindMapRelationTest.cpp
-    core/model/NodeGroupTest.cpp
-    core/model/CustomImageSettingsTest.cpp
-    core/model/CustomImageStoreTest.cpp
-    core/model/DiagramLinkTest.cpp
-    core/model/EditorInterfaceTest.cpp
     core/model/FeedbackCenterTest.cpp
-    core/model/MindMapBranchCommandsTest.cpp
-    core/model/MindMapAddCommandsTest.cpp
-    core/model/MindMapClipboardCommandsTest.cpp
     core/model/MindMapChangeBatchTest.cpp
-    core/model/MindMapCommandsTest.cpp
-    core/model/MindMapDragAndDropTest.cpp
-    core/model/MindMapSearchTest.cpp
-    core/model/MindMapStyleCommandsTest.cpp
-    core/model/MindMapAdornmentCommandsTest.cpp
-    core/model/MindMapImageCommandsTest.cpp
-    core/model/CustomImageHandlerTest.cpp
     core/model/MindMapEditorScrollStateTest.cpp
-    core/model/MindMapElementTest.cpp
-    core/model/MindMapImageTest.cpp
-    core/model/MindMapLoadTest.cpp
-    core/model/MindMapTextTest.cpp
-    core/model/MindMapNodeTest.cpp
-    core/model/MindMapNodeGeometryTest.cpp
-    core/model/MindMapNodeMeasureTest.cpp
-    core/model/MindMapNodeTextTest.cpp
     core/model/MindMapSelectionTest.cpp
     core/model/MindMapStructureTest.cpp
     core/model/MindMapStyleBindingTest.cpp
     core/model/MindMapTest.cpp
     core/model/MindMapValidationTest.cpp
-    core/model/NodeCheckBoxTest.cpp
-    core/model/NodeCreatorToolsTest.cpp
-    core/model/NodeCreatorToolsGesturesTest.cpp
-    core/model/IconContainerTest.cpp
-    core/model/MindMapNodeAttachmentsTest.cpp
-    core/model/NodeIconTest.cpp
-    core/model/NodeReferenceTest.cpp
-    core/model/SlidesTest.cpp
-    core/model/EmojiIconStoreTest.cpp
-    core/model/IconHistoryStoreTest.cpp
-    core/model/IconProviderTest.cpp
+    core/model/elements/CrossLinkTest.cpp
+    core/model/elements/DiagramLinkTest.cpp
+    core/model/elements/MindMapElementTest.cpp
+    core/model/elements/MindMapImageTest.cpp
+    core/model/elements/MindMapNodeAttachmentsTest.cpp
+    core/model/elements/MindMapNodeGeometryTest.cpp
+    core/model/elements/MindMapNodeMeasureTest.cpp
+    core/model/elements/MindMapNodeTest.cpp
+    core/model/elements/MindMapNodeTextTest.cpp
+    core/model/elements/MindMapRelationTest.cpp
+    core/model/elements/MindMapTextTest.cpp
+    core/model/elements/NodeCheckBoxTest.cpp
+    core/model/elements/NodeGroupTest.cpp
+    core/model/elements/NodeReferenceTest.cpp
+    core/model/icons/EmojiIconStoreTest.cpp
+    core/model/icons/IconContainerTest.cpp
+    core/model/icons/IconHistoryStoreTest.cpp
+    core/model/icons/IconProviderTest.cpp
+    core/model/icons/NodeIconTest.cpp
+    core/model/icons/StockIconsTest.cpp
+    core/model/images/CustomImageSettingsTest.cpp
+    core/model/images/CustomImageStoreTest.cpp
+    core/model/images/ImageSourceTest.cpp
+    core/model/interfaces/EditorInterfaceTest.cpp
+    core/model/slides/SlidesTest.cpp
 )

@@ -3,11 +3,11 @@
 #include "core/styles/CustomColorScheme.h"
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/LeveledNodeStyle.h"
-#include "core/styles/NamedColors.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/PatternInfo.h"
 #include "core/styles/StyleManager.h"
 #include "core/styles/TextStyle.h"
+#include "core/support/NamedColors.h"
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,7 +1,7 @@
 #include "core/styles/ElementStyle.h"
-#include "core/styles/NamedColors.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/StyleTestSupport.h"
+#include "core/support/NamedColors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "core/styles/KDColorScheme.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapNode.h"
+#include "core/model/elements/MindMapNode.h"
 #include "core/styles/HSLTransformer.h"
-#include "core/styles/NamedColors.h"
 #include "core/styles/PalletizedColorScheme.h"
 #include "core/styles/PatternManager.h"
 #include "core/styles/SimpleColorScheme.h"
+#include "core/support/NamedColors.h"
 
 #include <gtest/gtest.h>
 

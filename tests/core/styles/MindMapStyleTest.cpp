@@ -2,9 +2,9 @@
 #include "core/styles/LeveledMindMapStyle.h"
 #include "core/styles/LeveledNodeStyle.h"
 #include "core/styles/LeveledRelationStyle.h"
-#include "core/styles/NamedColors.h"
 #include "core/styles/StyleTestSupport.h"
 #include "core/styles/TextStyle.h"
+#include "core/support/NamedColors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/styles/NodeGroupStyle.h"
-#include "core/styles/NamedColors.h"
 #include "core/styles/StyleTestSupport.h"
+#include "core/support/NamedColors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/styles/NodeStyle.h"
 #include "core/styles/LeveledNodeStyle.h"
-#include "core/styles/SpanStyling.h"
 #include "core/styles/StyleTestSupport.h"
+#include "core/text/SpanStyling.h"
 
 #include <gtest/gtest.h>
 

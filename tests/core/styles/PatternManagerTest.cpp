@@ -1,8 +1,8 @@
 #include "core/styles/PatternManager.h"
 
-#include "core/formats/DataUtils.h"
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/PatternInfo.h"
+#include "core/support/DataUtils.h"
 
 #include <QDir>
 #include <QFile>

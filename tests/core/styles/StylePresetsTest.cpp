@@ -1,13 +1,13 @@
 #include "core/styles/StylePresets.h"
 
-#include "core/model/AppPaths.h"
 #include "core/styles/KDColorScheme.h"
-#include "core/styles/NamedColors.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
 #include "core/styles/StylePreset.h"
 #include "core/styles/TextStyle.h"
+#include "core/support/AppPaths.h"
+#include "core/support/NamedColors.h"
 
 #include <QDir>
 #include <QFile>

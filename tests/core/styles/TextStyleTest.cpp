@@ -1,6 +1,6 @@
 #include "core/styles/TextStyle.h"
-#include "core/styles/SpanStyling.h"
 #include "core/styles/StyleTestSupport.h"
+#include "core/text/SpanStyling.h"
 
 #include <gtest/gtest.h>
 

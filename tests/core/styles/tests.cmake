@@ -1,25 +1,18 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
-    core/styles/FontDefaultsTest.cpp
-    core/styles/HSLTransformerTest.cpp
-    core/styles/NamedColorsTest.cpp
-    core/styles/MarkdownSpanParserTest.cpp
-    core/styles/RichTextSpanParserTest.cpp
-    core/styles/StyledTextTest.cpp
-    core/styles/TextRendererTest.cpp
-    core/styles/WordWrapStateTest.cpp
-    core/styles/ElementStyleTest.cpp
-    core/styles/FontStylesTest.cpp
-    core/styles/NodeStyleTest.cpp
-    core/styles/LeveledElementStyleTest.cpp
-    core/styles/RelationStyleTest.cpp
-    core/styles/TextStyleTest.cpp
-    core/styles/NodeGroupStyleTest.cpp
-    core/styles/MindMapStyleTest.cpp
-    core/styles/KDColorSchemeTest.cpp
-    core/styles/StyleSheetTest.cpp
-    core/styles/StyleManagerTest.cpp
     core/styles/CustomStyleSheetTest.cpp
-    core/styles/StylePresetsTest.cpp
+    core/styles/ElementStyleTest.cpp
+    core/styles/HSLTransformerTest.cpp
+    core/styles/KDColorSchemeTest.cpp
+    core/styles/LeveledElementStyleTest.cpp
+    core/styles/MindMapStyleTest.cpp
+    core/styles/NodeGroupStyleTest.cpp
+    core/styles/NodeStyleTest.cpp
     core/styles/PatternInfoTest.cpp
     core/styles/PatternManagerTest.cpp
+    core/styles/RelationStyleTest.cpp
+    core/styles/StyleManagerTest.cpp
+    core/styles/StylePresetPreviewTest.cpp
+    core/styles/StylePresetsTest.cpp
+    core/styles/StyleSheetTest.cpp
+    core/styles/TextStyleTest.cpp
 )

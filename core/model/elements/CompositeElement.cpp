@@ -1,0 +1,162 @@
+#include "core/model/elements/CompositeElement.h"
+
+#include "core/model/MindMap.h"
+#include "core/model/elements/ContainedElement.h"
+#include "core/model/elements/MindMapImage.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/MindMapText.h"
+#include "platform/foundation/RectRules.h"
+
+CompositeElement::CompositeElement(MindMap *mindMap)
+    : MindMapElement(mindMap)
+{ }
+
+CompositeElement::~CompositeElement() = default;
+
+MindMapNode *CompositeElement::asNode()
+{
+    return elementType() == ElementTypeNode ? static_cast<MindMapNode *>(this) : nullptr;
+}
+
+bool CompositeElement::hasCustomImages() const
+{
+    for (const auto &element : m_containedElements) {
+        if (element->elementType() == ElementTypeImage)
+            return true;
+    }
+    return false;
+}
+
+qsizetype CompositeElement::indexOfContainedElement(const ContainedElement *element) const
+{
+    for (qsizetype i = 0; i < m_containedElements.size(); ++i) {
+        if (m_containedElements.at(i).get() == element)
+            return i;
+    }
+    return NotFound;
+}
+
+void CompositeElement::containedElementChanged(ContainedElement *element)
+{
+    if (MindMap *map = mindMap())
+        map->elementBoundsChanged(element);
+}
+
+void CompositeElement::moveContainedElement(ContainedElement *element, CompositeElement *container)
+{
+    if (!element || !container || container == this)
+        return;
+    const qsizetype index = indexOfContainedElement(element);
+    if (index == NotFound)
+        return;
+    const std::shared_ptr<ContainedElement> keep = m_containedElements.takeAt(index);
+    container->m_containedElements.append(keep);
+    keep->relinkedToContainer(container);
+    keep->assignDefaultLocation();
+    container->containedElementChanged(keep.get());
+    containedElementChanged(nullptr);
+}
+
+void CompositeElement::removeContainedElement(ContainedElement *element)
+{
+    const qsizetype index = indexOfContainedElement(element);
+    if (index == NotFound)
+        return;
+    // Keeps the element alive until the bookkeeping is done.
+    const std::shared_ptr<ContainedElement> keep = m_containedElements.at(index);
+    keep->relinkedToContainer(nullptr);
+    m_containedElements.removeAt(index);
+    containedElementChanged(nullptr);
+}
+
+void CompositeElement::removeAllContainedElements()
+{
+    while (!m_containedElements.isEmpty())
+        removeContainedElement(m_containedElements.constLast().get());
+}
+
+void CompositeElement::moveContainedElement(ContainedElement *element, qsizetype index)
+{
+    const qsizetype current = indexOfContainedElement(element);
+    if (index == NotFound || index < 0 || index >= m_containedElements.size() || index == current
+        || current == NotFound)
+        return;
+    m_containedElements.move(current, index);
+    containedElementChanged(element);
+}
+
+ContainedElement *CompositeElement::hitTestContainedElements(const QPointF &point,
+                                                             const ContainedElement *excluded) const
+{
+    for (qsizetype i = m_containedElements.size() - 1; i >= 0; --i) {
+        ContainedElement *element = m_containedElements.at(i).get();
+        if (element != excluded && element->hitTest(point))
+            return element;
+    }
+    return nullptr;
+}
+
+QRectF CompositeElement::unionContainedElementBounds(const QRectF &rect) const
+{
+    QRectF result = rect;
+    for (const auto &element : m_containedElements)
+        result = rectUnion(result, element->bounds());
+    return result;
+}
+
+ContainedElement *CompositeElement::findContainedElementWithGuid(const QString &guid) const
+{
+    for (const auto &element : m_containedElements) {
+        if (element->hasEqualGuid(guid))
+            return element.get();
+    }
+    return nullptr;
+}
+
+void CompositeElement::assignDefaultLocation(ContainedElement *element)
+{
+    if (element)
+        element->setRelLocation(QPointF());
+}
+
+void CompositeElement::validateContainedElements()
+{
+    // A copy: validation must not be disturbed by a list that changes under it.
+    const auto elements = m_containedElements;
+    for (const auto &element : elements)
+        element->validateState();
+}
+
+void CompositeElement::textStyleChanged()
+{
+    for (const auto &element : std::as_const(m_containedElements)) {
+        if (auto *label = dynamic_cast<MindMapText *>(element.get()))
+            label->textStyleChanged();
+    }
+}
+
+void CompositeElement::addContainedElement(std::shared_ptr<ContainedElement> element)
+{
+    if (!element)
+        return;
+    ContainedElement *added = element.get();
+    m_containedElements.append(std::move(element));
+    containedElementChanged(added);
+}
+
+MindMapImage *CompositeElement::addCustomImage(const QString &imageHash,
+                                               const QString &thumbnailHash)
+{
+    std::shared_ptr<MindMapImage> image = MindMapImage::create(this, imageHash, thumbnailHash);
+    MindMapImage *added = image.get();
+    addContainedElement(std::move(image));
+    return added;
+}
+
+MindMapText *CompositeElement::addLabel()
+{
+    std::shared_ptr<MindMapText> label = MindMapText::create(this);
+    MindMapText *added = label.get();
+    addContainedElement(std::move(label));
+    return added;
+}

@@ -1,0 +1,500 @@
+#pragma once
+
+#include "core/geometry/NodeLayoutParams.h"
+#include "core/model/elements/CompositeElement.h"
+#include "core/model/elements/ParentRelation.h"
+#include "core/model/icons/NodeIconOwner.h"
+#include "core/styles/ElementStyleListener.h"
+#include "core/text/StyledText.h"
+#include "core/text/WordWrappableElement.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QList>
+#include <QSizeF>
+
+#include <optional>
+
+class DiagramLink;
+class EmbeddedImage;
+class IconContainer;
+class NodeCheckBox;
+class NodeHullStyle;
+class NodeIcon;
+class NodeStyle;
+class WordWrapState;
+
+// Process-wide switch set by the editor when its topic tools carry collapse and hide buttons.
+bool topicHasCollapseHideTools();
+void setTopicHasCollapseHideTools(bool enabled);
+
+// Parts of a topic answered by getHitTestInfo().
+enum NodeHitTestInfo : int {
+    NodeHitOutside = 0,
+    NodeHitIcon = 1,
+    NodeHitDiagramLink = 2,
+    NodeHitVoiceMemo = 3,
+    NodeHitCheckbox = 4,
+    NodeHitEmbeddedImage = 5,
+    NodeHitDateIcon = 6,
+    NodeHitDateText = 7,
+    NodeHitNode = 8,
+};
+
+// Pending-update bits of a topic, worked off in this order at validation.
+enum NodeUpdateState : quint64 {
+    NodeUpdateStyle = 0x01,
+    NodeUpdateFont = 0x02,
+    NodeUpdateText = 0x04,
+    NodeUpdateSize = 0x10,
+    NodeUpdateColors = 0x20,
+    NodeUpdateAutoNumber = 0x40,
+    NodeUpdateDate = 0x80,
+};
+
+// Colour comes from the style sheet's palette rule; n + 1 names palette entry n.
+inline constexpr qint64 paletteInfoStyleSheetDefault = 0;
+
+// A topic. The map's flat topic list is its only owner; children and parent are weak links.
+class MindMapNode final : public CompositeElement,
+                          public ElementStyleListener,
+                          public NodeIconOwner,
+                          public WordWrappableElement
+{
+public:
+    // With a parent the topic is linked as its last child; while loading it is only linked.
+    static std::shared_ptr<MindMapNode> create(MindMap *mindMap, MindMapNode *parent,
+                                               const QPointF &location, bool isLoading);
+    ~MindMapNode() override;
+
+    int elementType() const override { return ElementTypeNode; }
+    // Ends the loading phase and schedules a full recomputation.
+    void loaded();
+
+    // Tree.
+    MindMapNode *parent() const { return m_parent; }
+    const QList<MindMapNode *> &children() const { return m_children; }
+    // The line to the parent; it belongs to the topic for the topic's whole life.
+    ParentRelation *parentRelation() const { return m_parentRelation.get(); }
+    qsizetype childCount() const { return m_children.size(); }
+    MindMapNode *childAtIndex(qsizetype index) const { return m_children.at(index); }
+    qsizetype indexOfChild(const MindMapNode *child) const;
+    void setParent(MindMapNode *parent);
+    void linkToParent(MindMapNode *parent);
+    void insertChildNode(MindMapNode *child);
+    void removeChildNode(MindMapNode *child);
+    void moveChildFromIndex(qsizetype from, qsizetype to);
+    MindMapNode *getRootNode();
+    qsizetype nodeLevel() const;
+    qsizetype indexInParent() const;
+    bool isFirstChild() const;
+    bool isLastChild() const;
+    MindMapNode *previousSibling() const;
+    MindMapNode *nextSibling() const;
+    // Depth first over this branch, then the following branches; central themes are siblings.
+    MindMapNode *nextNode() const;
+    // False for the topic itself and its descendants.
+    bool isValidParentNode(const MindMapNode *candidate) const;
+    // The topic and its branch in pre-order.
+    void collectNodeAndChildrenInArray(QList<MindMapNode *> &nodes);
+    // By displayed text in natural order (numbers by value, case ignored).
+    void sortChildren();
+    void hierarchyChanged();
+
+    // Layout mode.
+    LayoutMode layoutMode() const { return m_layoutMode; }
+    LayoutDirection layoutDirection() const { return m_layoutDirection; }
+    LayoutFlow layoutFlow() const { return m_layoutFlow; }
+    void setLayout(LayoutMode mode, LayoutDirection direction, LayoutFlow flow);
+    void setLayout(const NodeLayoutParams &params);
+    void setDefaultLayoutMode(LayoutMode mode);
+    MindMapNode *autoLayoutParent() const;
+    LayoutMode effectiveLayoutMode() const;
+    bool isAutoLayout() const { return effectiveLayoutMode() > 1; }
+
+    // Visibility.
+    bool isVisible() const override { return m_visible; }
+    void setVisible(bool visible);
+    bool collapsed() const { return m_collapsed; }
+    void setCollapsed(bool collapsed);
+    bool isHidden() const { return m_isHidden; }
+    void setIsHidden(bool hidden);
+    void fullExpand();
+    void fullCollapse();
+    void updateChildrenVisibility();
+    bool outlineCollapsed() const { return m_outlineCollapsed; }
+    void setOutlineCollapsed(bool collapsed) { m_outlineCollapsed = collapsed; }
+
+    // Pending updates.
+    quint64 updateState() const { return m_updateState; }
+    void includeNodeUpdateState(quint64 bits);
+    void mapNodeStyleChanged();
+    // The own style changed: the font and size are derived again and the branch restyled.
+    void styleChanged(ElementStyle *style) override;
+    // The map's style sheet gives the topic and its branch their level, colours and font again.
+    void reevaluateSubtreeStyle();
+    void containedElementChanged(ContainedElement *element) override;
+    // Adds the outline-number bit to the topic and its whole branch.
+    void invalidateAutoNumberPath();
+    bool validatingState() const { return m_validatingState; }
+    bool isLoading() const { return m_isLoading; }
+
+    // Attachments: the hyperlink and hull settings may be absent; the checkbox always exists.
+    DiagramLink *diagramLink() const { return m_diagramLink.get(); }
+    NodeCheckBox *checkbox() const { return m_checkbox.get(); }
+    NodeHullStyle *hullStyle() const { return m_hullStyle.get(); }
+    // An icon of the topic changed its picture, size or membership.
+    void nodeIconChanged(NodeIcon *icon) override;
+    // The checkbox reports 0x10 when it appeared or disappeared, else 0x20.
+    void taskChanged(quint64 bits);
+
+    // Attachments.
+    // Icons; the container exists while the topic has icons.
+    IconContainer *iconContainer() const { return m_iconContainer.get(); }
+    IconContainer *assureIconContainer();
+    bool hasIcon() const;
+    NodeIcon *icon() const;
+    QString iconName() const;
+    // An empty name drops every icon.
+    void setIconName(const QString &iconName);
+    void collectReferencedIcons(QSet<QString> &names) const;
+    QImage customImageWithHash(const QString &hash) override;
+    // The picture shown inside the topic.
+    EmbeddedImage *embeddedImage() const { return m_embeddedImage.get(); }
+    bool hasEmbeddedImage() const { return m_embeddedImage != nullptr; }
+    QString embeddedImageName() const;
+    // An empty hash drops the picture.
+    void setEmbeddedImageName(const QString &hash);
+    quint64 imageClipping() const;
+    void setImageClipping(quint64 clipping);
+    // Turns the picture into a floating one above the topic; null without picture.
+    MindMapImage *detachEmbeddedImage();
+    // Only for a floating picture the topic carries; the floating picture goes away.
+    void embedFloatingImage(MindMapImage *image);
+    bool hasFullSizeView() const;
+    // Invalid: no date.
+    QDateTime date() const { return m_date; }
+    bool hasDate() const { return m_date.isValid(); }
+    void setDate(const QDateTime &date);
+    bool hasAutoNumberPath() const;
+    QString calcAutoNumberPath() const;
+    qint32 checkboxMode() const;
+    void setCheckboxMode(qint32 mode);
+    qint64 progress() const;
+    void setProgress(qint64 progress);
+    bool showCheckbox() const;
+    void setShowCheckbox(bool show);
+    qint64 checkedState() const;
+    void setCheckedState(qint64 state);
+    // The branch below first, so progress rolls up from the leaves.
+    void updateRollUpProgress(bool autoDetect);
+    // Each drops the current link; a new one is made only for a non-empty target.
+    void linkToLocalMap(const QString &mapId, const QString &element);
+    void linkToURL(const QString &url);
+    void linkToCloudMap(const QString &path, const QString &nativeLink, const QString &element);
+    void linkToCloudDocument(const QString &path, const QString &nativeLink);
+    void linkToFileURL(const QString &fileUrl, const QString &pathBasedLink,
+                       const QString &element);
+    void linkToPhoneContact(const QString &contactId, const QString &imageHash);
+    void linkToEmailContact(const QString &contactId, const QString &imageHash);
+    void clearHyperlink();
+    void refreshDiagramLink();
+    QString voiceMemo() const { return m_voiceMemo; }
+    bool hasVoiceMemo() const { return !m_voiceMemo.isEmpty(); }
+    void setVoiceMemo(const QString &voiceMemo);
+    bool showHull() const { return m_hullStyle != nullptr; }
+    void setHullStyle(const std::shared_ptr<NodeHullStyle> &hullStyle);
+    NodeHullStyle *assureHullStyle();
+    // 0 without hull, else 1 plus the ancestors that show one.
+    qint64 hullLevel() const;
+    // Chosen by the layout engine's hull builder; invalid for none.
+    QColor hullColor() const { return m_hullColor; }
+    void setHullColor(const QColor &color) { m_hullColor = color; }
+    void collectReferencedImages(QSet<QString> &hashes) const override;
+    // Operation 0: the picture was added to the store, 1: deleted.
+    void customImagesChanged(const QString &hash, qint64 operation);
+
+    // Simple state.
+    qint32 editingState() const { return m_editingState; }
+    void setEditingState(qint32 state);
+    bool isEditing() const override { return m_editingState > 1; }
+    bool isDropTarget() const { return m_isDropTarget; }
+    void setIsDropTarget(bool dropTarget) { m_isDropTarget = dropTarget; }
+
+    QPointF location() const override { return m_location; }
+
+    // Text in its markup (0 Markdown, 1 plain, 2 rich markup).
+    QString text() const override { return m_text; }
+    quint64 textFormat() const { return m_textFormat; }
+    // The text without markup.
+    QString textAsPlainText() const;
+
+    // Text, note, fonts and colours.
+    // Line breaks normalised, other control characters turned into spaces; null stays null.
+    static QString validateNodeText(const QString &text);
+    // A null text counts as the empty string; the text is not trimmed.
+    void setText(const QString &text, quint64 textFormat);
+    QString note() const { return m_note; }
+    bool hasNote() const { return !m_note.isEmpty(); }
+    // The note is stored trimmed and cleaned up.
+    void setNote(const QString &note, quint64 noteFormat);
+    QString noteAsPlainText() const;
+    const StyledText &displayText() const { return m_displayText; }
+    void updateDisplayText();
+    // Label texts with an empty entry between neighbours; empty when no label has text.
+    QStringList getLabelsAsText() const;
+    bool hasToolTip() const;
+    QString stringForToolTip() const;
+    // None until the style sheet hands down a font.
+    const std::optional<QFont> &font() const { return m_font; }
+    unsigned fontEffects() const;
+    // Font style bits: 1 bold, 2 italic, 4 strike-through, 8 underline.
+    quint64 getFontStyle() const;
+    double getFontSize() const;
+    void assignToStyle(NodeStyle *style) const;
+    // Only topic styles are applied; others are ignored.
+    void applyPreset(const ElementStyle *preset);
+    void clearStyleCustomization() override;
+    void clearStyleCustomizationAspects(quint64 aspects) override;
+    // The own style's resolved colour, else the colour scheme's.
+    QColor fillColor() const;
+    QColor strokeColor() const;
+    QColor textColor() const;
+    void setColor(const QColor &color) override;
+    // Invalid colours are left alone.
+    void setCustomFillColor(const QColor &fillColor, const QColor &strokeColor,
+                            const QColor &textColor);
+    void setColorPaletteIndex(qint64 index);
+    void resetPaletteColor();
+    double borderWidth() const;
+    double borderInset() const;
+
+    // The own style layer, parented on the map's document-wide topic style.
+    NodeStyle *style() const { return m_style.get(); }
+    // The base font handed down by the style sheet; none until a sheet gives one.
+    const std::optional<QFont> &styleSheetFont() const { return m_styleSheetFont; }
+    void setStyleSheetFont(const std::optional<QFont> &font);
+    // The level of the own style, as a style sheet hands it down while it walks the branch.
+    void setStyleLevel(qint64 level);
+
+    // Fields that readers, writers, style sheets and the layout engine use directly.
+    qint64 id() const { return m_id; }
+    void setId(qint64 id) { m_id = id; }
+    qint64 parentId() const { return m_parentId; }
+    void setParentId(qint64 parentId) { m_parentId = parentId; }
+    qint64 paletteInfo() const { return m_paletteInfo; }
+    void setPaletteInfo(qint64 paletteInfo) { m_paletteInfo = paletteInfo; }
+    qint64 originalLevel() const { return m_originalLevel; }
+    void setOriginalLevel(qint64 level) { m_originalLevel = level; }
+    QRectF belowAutoNumberIcon() const { return m_belowAutoNumberIcon; }
+    void setBelowAutoNumberIcon(const QRectF &rect) { m_belowAutoNumberIcon = rect; }
+    QSizeF measuredSize() const { return m_measuredSize; }
+    void setMeasuredSize(const QSizeF &size) { m_measuredSize = size; }
+    QPointF layoutOffset() const { return m_layoutOffset; }
+    void setLayoutOffset(const QPointF &offset) { m_layoutOffset = offset; }
+    QPointF connectionPoint() const { return m_connectionPoint; }
+    void setConnectionPoint(const QPointF &point) { m_connectionPoint = point; }
+    LayoutFlow autoLayoutFlow() const { return m_autoLayoutFlow; }
+    void setAutoLayoutFlow(LayoutFlow flow) { m_autoLayoutFlow = flow; }
+    qint32 autoAlignment() const { return m_autoAlignment; }
+    void setAutoAlignment(qint32 alignment);
+    bool noteSearchMatch() const { return m_noteSearchMatch; }
+    void setNoteSearchMatch(bool match) { m_noteSearchMatch = match; }
+    bool linkSearchMatch() const { return m_linkSearchMatch; }
+    void setLinkSearchMatch(bool match) { m_linkSearchMatch = match; }
+
+    // Measured state (computed by validation).
+    QSizeF size() const { return m_size; }
+    QSizeF textSize() const override { return m_textSize; }
+    QSizeF requiredSize() const { return m_requiredSize; }
+    QSizeF minSize() const { return m_minSize; }
+    QSizeF nestedLabelsSize() const { return m_nestedLabelsSize; }
+    qreal halfRoundArcRadius() const { return m_halfRoundArcRadius; }
+    quint64 borderStyle() const { return m_borderStyle; }
+    qreal contentInset() const { return m_contentInset; }
+    qreal borderShapeInset() const { return m_borderShapeInset; }
+    QSizeF autoNumberIconSize() const { return m_autoNumberIconSize; }
+    QSizeF autoNumberTextSize() const { return m_autoNumberTextSize; }
+    QSizeF dateTextSize() const { return m_dateTextSize; }
+    QString autoNumberPath() const { return m_autoNumberPath; }
+    QString dateText() const { return m_dateText; }
+    quint64 noteFormat() const { return m_noteFormat; }
+    QColor colorSchemeFillColor() const { return m_colorSchemeFillColor; }
+    QColor colorSchemeStrokeColor() const { return m_colorSchemeStrokeColor; }
+    QColor colorSchemeTextColor() const { return m_colorSchemeTextColor; }
+    // Colours handed down by the colour scheme, stored in RGB; the clear colour keeps its identity.
+    void setColorSchemeFillColor(const QColor &color);
+    void setColorSchemeStrokeColor(const QColor &color);
+    void setColorSchemeTextColor(const QColor &color);
+
+    // Measurement.
+    void validateNodeState();
+    void doValidateAutoNumberPath();
+    void doValidateDateText();
+    QString validatedAutoNumberPath();
+    QString validatedDateText();
+    // The text line with the adornments beside it.
+    QSizeF calculateTextContentSize() const;
+    bool hasTextAdornments() const;
+    bool isTextCollapsed() const;
+    bool showsOnlyDate() const;
+    static QSizeF calcAttributedStringSize(const StyledText &text,
+                                           const QFont &defaultFont = QFont());
+    QSizeF calcTextSize(const QString &string) const override;
+    void setFont(const std::optional<QFont> &font);
+    void setMinSize(const QSizeF &size);
+    QSizeF minTextSize() const override { return m_minSize; }
+    // The required size raised to the style's minimums.
+    QSizeF unstretchedSize() const;
+    void stretchToSize(const QSizeF &size);
+    void resetStretching();
+    bool hasNestedLabels() const { return m_nestedLabelsSize.height() > 0; }
+    void updateNestedLabelsSize();
+    // Relative to the topic's centre.
+    qreal calculateNestedLabelsTop() const;
+    qreal getNestedLabelsDividerYPos() const;
+    void alignNestedLabels();
+    void updateNestedLabelsAlignment();
+    // 1 centred, 2 left, 3 right.
+    qint32 alignment() const;
+    // The alignment last applied to the display text.
+    qint32 displayTextAlignment() const { return m_displayTextAlignment; }
+
+    // Word wrapping.
+    bool isWordWrapping() const override { return m_wrapState != nullptr; }
+    void wordWrappingStarted();
+    void wordWrappingEnded();
+    void setWrapWidth(int width);
+    int maxWrapWidth() const;
+    int minWrapWidth() const;
+    void applyWrappedText(const QString &text) override;
+    // Unforced, only a long single line with spaces is wrapped; forced, any text with a space,
+    // or a line break, is.
+    void applyDefaultWrap(bool forced = false);
+
+    // Geometry and hit testing.
+    void setLocation(const QPointF &location) override;
+    QRectF bounds() const override;
+    QRectF textBounds() const;
+    QPointF textOrigin() const;
+    QPointF iconOrigin() const;
+    QPointF checkboxOrigin() const;
+    QPointF autoNumberIconOrigin() const;
+    QPointF diagramLinkOrigin() const;
+    QPointF voiceMemoOrigin() const;
+    QPointF dateTextOrigin() const;
+    QPointF embeddedImageOrigin() const;
+    QRectF embeddedImageBounds() const;
+    QRectF dateTextBounds() const;
+    int collapseMarkerDirection() const;
+    QRectF getCollapseMarkerBounds() const;
+    QRectF getUnhideMarkerBounds() const;
+    void assignDefaultLocation(ContainedElement *element) override;
+    QRectF boundsIncludingContainedElements() const;
+    static QRectF boundsOfMindMapNodes(const QList<MindMapNode *> &nodes, bool includeHidden,
+                                       bool includeRelations);
+    static void translateMindMapNodes(const QList<MindMapNode *> &nodes, qreal dx, qreal dy);
+    bool hitTest(const QPointF &point) const override;
+    // Children first, the last one first; the excluded topic's children are still searched.
+    MindMapElement *performHitTest(const QPointF &point, const CompositeElement *excluded,
+                                   bool includeContainedElements);
+    // A NodeHitTestInfo code.
+    int getHitTestInfo(const QPointF &point) const;
+    MindMapNode *performMarkerHitTest(const QPointF &point);
+
+private:
+    friend class MindMap;
+    friend class ModelTestAccess;
+
+    MindMapNode(MindMap *mindMap, const QPointF &location, bool isLoading);
+    // Stores a visibility and its size bit, without touching the branch below.
+    bool storeVisible(bool visible);
+    void setBranchCollapsed(bool collapsed);
+    // Cuts every link of the topic; the map does this for all topics before releasing them, so
+    // that no teardown walks or reports anything.
+    void detachForTeardown();
+
+    qint64 m_parentId = -1;
+    qint64 m_id = -1;
+    qint64 m_paletteInfo = paletteInfoStyleSheetDefault;
+    QRectF m_belowAutoNumberIcon;
+    QSizeF m_measuredSize;
+    QPointF m_layoutOffset;
+    QPointF m_connectionPoint;
+    LayoutFlow m_autoLayoutFlow = 0;
+    bool m_noteSearchMatch = false;
+    bool m_linkSearchMatch = false;
+    qint64 m_originalLevel = 0;
+    QList<MindMapNode *> m_children;
+    QPointF m_location;
+    QSizeF m_minSize;
+    qreal m_halfRoundArcRadius = 10.0;
+    QSizeF m_nestedLabelsSize;
+    quint64 m_borderStyle = 1;
+    quint64 m_updateState = 0;
+    bool m_validatingState = false;
+    bool m_isLoading = false;
+    bool m_visible = true;
+    bool m_isDropTarget = false;
+    bool m_collapsed = false;
+    bool m_isHidden = false;
+    bool m_outlineCollapsed = false;
+    qint32 m_autoAlignment = 1;
+    LayoutMode m_layoutMode = 0;
+    LayoutDirection m_layoutDirection = 0;
+    qint32 m_editingState = 0;
+    MindMapNode *m_parent = nullptr;
+    // Levels are asked for every topic while styling; the cache is valid while no topic anywhere
+    // changed its parent since it was filled.
+    mutable qsizetype m_cachedLevel = 0;
+    mutable quint64 m_cachedLevelGeneration = 0;
+    static quint64 s_parentGeneration;
+    std::shared_ptr<ParentRelation> m_parentRelation;
+    QString m_text;
+    quint64 m_textFormat = 0;
+    std::optional<QFont> m_styleSheetFont;
+    std::shared_ptr<NodeStyle> m_style;
+    bool m_applyingStyleLevel = false;
+    quint64 m_noteFormat = 1;
+    QString m_autoNumberPath;
+    QString m_dateText;
+    qreal m_contentInset = 0;
+    LayoutFlow m_layoutFlow = 0;
+    QColor m_colorSchemeFillColor;
+    QColor m_colorSchemeStrokeColor;
+    QColor m_colorSchemeTextColor;
+    qreal m_borderShapeInset = 0;
+    QSizeF m_autoNumberIconSize;
+    QSizeF m_autoNumberTextSize;
+    QSizeF m_dateTextSize;
+    QSizeF m_size;
+    QSizeF m_requiredSize;
+    QSizeF m_textSize;
+    std::shared_ptr<DiagramLink> m_diagramLink;
+    std::shared_ptr<NodeCheckBox> m_checkbox;
+    std::shared_ptr<NodeHullStyle> m_hullStyle;
+
+    // Attachments.
+    std::shared_ptr<IconContainer> m_iconContainer;
+    std::shared_ptr<EmbeddedImage> m_embeddedImage;
+    QDateTime m_date;
+    QString m_voiceMemo;
+    QColor m_hullColor;
+
+    // Text and measurement state.
+    // The attachments as measurement and geometry see them; sizes are zero when absent.
+    bool showsInsideAutoNumber() const;
+    QSizeF iconsSize() const;
+    QSizeF diagramLinkMarkSize() const;
+    QSizeF diagramLinkMarkMargins() const;
+    QSizeF embeddedImageSize() const;
+    qreal leftAdornmentsWidth() const;
+    qreal rightAdornmentsWidth() const;
+
+    StyledText m_displayText;
+    qint32 m_displayTextAlignment = 1;
+    QString m_note;
+    std::optional<QFont> m_font;
+    std::shared_ptr<WordWrapState> m_wrapState;
+};

@@ -1,0 +1,476 @@
+#include "core/model/elements/MindMapNode.h"
+
+#include "core/model/MindMap.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/MindMapImage.h"
+#include "core/model/elements/NodeCheckBox.h"
+#include "core/model/elements/NodeHullStyle.h"
+#include "core/model/icons/CustomIcon.h"
+#include "core/model/icons/EmbeddedImage.h"
+#include "core/model/icons/IconContainer.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/images/PictureConstants.h"
+#include "platform/foundation/NumberForms.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Room between the topic's top edge and a picture detached from it.
+constexpr qreal DetachedImageGap = 20;
+
+bool isMapDocumentPath(const QString &path)
+{
+    return QFileInfo(path).suffix() == QLatin1String("ovmx");
+}
+
+// Opens one change batch of the map for the scope, when there is a map.
+class MapUpdateScope
+{
+public:
+    explicit MapUpdateScope(MindMap *map)
+        : m_map(map)
+    {
+        if (m_map)
+            m_map->beginUpdate();
+    }
+    ~MapUpdateScope()
+    {
+        if (m_map)
+            m_map->endUpdate();
+    }
+    MapUpdateScope(const MapUpdateScope &) = delete;
+    MapUpdateScope &operator=(const MapUpdateScope &) = delete;
+
+private:
+    MindMap *m_map;
+};
+
+} // namespace
+
+// Icons.
+
+IconContainer *MindMapNode::assureIconContainer()
+{
+    if (!m_iconContainer)
+        m_iconContainer = std::make_shared<IconContainer>(this);
+    return m_iconContainer.get();
+}
+
+bool MindMapNode::hasIcon() const
+{
+    return m_iconContainer && !m_iconContainer->isEmpty();
+}
+
+NodeIcon *MindMapNode::icon() const
+{
+    return m_iconContainer ? m_iconContainer->defaultIcon() : nullptr;
+}
+
+QString MindMapNode::iconName() const
+{
+    return m_iconContainer ? m_iconContainer->defaultIconName() : QStringLiteral("");
+}
+
+void MindMapNode::setIconName(const QString &iconName)
+{
+    if (!iconName.isEmpty()) {
+        assureIconContainer()->setDefaultIconName(iconName);
+        return;
+    }
+    if (!m_iconContainer)
+        return;
+    m_iconContainer.reset();
+    nodeIconChanged(nullptr);
+}
+
+void MindMapNode::collectReferencedIcons(QSet<QString> &names) const
+{
+    if (m_iconContainer)
+        m_iconContainer->collectReferencedIcons(names);
+}
+
+QImage MindMapNode::customImageWithHash(const QString &hash)
+{
+    MindMap *map = mindMap();
+    return map && map->imageStore() ? map->imageStore()->customImageWithHash(hash) : QImage();
+}
+
+// Embedded picture.
+
+QString MindMapNode::embeddedImageName() const
+{
+    return m_embeddedImage ? m_embeddedImage->imageHash() : QStringLiteral("");
+}
+
+void MindMapNode::setEmbeddedImageName(const QString &hash)
+{
+    if (hash == embeddedImageName())
+        return;
+    m_embeddedImage.reset();
+    if (hash.isEmpty()) {
+        includeNodeUpdateState(NodeUpdateText | NodeUpdateSize);
+        return;
+    }
+    m_embeddedImage = EmbeddedImage::create(this, hash);
+    // The new picture reports only a size that differs from an icon's initial 20 x 20; a picture
+    // of exactly that size must still be measured in.
+    includeNodeUpdateState(NodeUpdateSize);
+}
+
+quint64 MindMapNode::imageClipping() const
+{
+    return m_embeddedImage ? m_embeddedImage->clipping() : 0;
+}
+
+void MindMapNode::setImageClipping(quint64 clipping)
+{
+    if (!m_embeddedImage || clipping == m_embeddedImage->clipping())
+        return;
+    m_embeddedImage->setClipping(clipping);
+    if (!m_isLoading)
+        includeNodeUpdateState(NodeUpdateText | NodeUpdateSize);
+}
+
+bool MindMapNode::hasFullSizeView() const
+{
+    return m_embeddedImage && !m_embeddedImage->link().isEmpty();
+}
+
+MindMapImage *MindMapNode::detachEmbeddedImage()
+{
+    if (!m_embeddedImage)
+        return nullptr;
+    // Held: dropping the embedded picture below must not end it while it is read.
+    const std::shared_ptr<EmbeddedImage> embedded = m_embeddedImage;
+    const MapUpdateScope batch(mindMap());
+    QString fullSizeHash;
+    MindMapImage *floating = nullptr;
+    if (extractFullSizeImageHash(embedded->link(), &fullSizeHash)) {
+        floating = addCustomImage(fullSizeHash, embedded->imageHash());
+    } else {
+        floating = addCustomImage(embedded->imageHash(), QString());
+        floating->setImageLink(embedded->link());
+    }
+    floating->setImageSource(embedded->imageSource());
+    floating->setScale(embedded->scale());
+    floating->setClipping(embedded->clipping());
+    floating->setRelLocation(QPointF(0, -(size().height() / 2 + DetachedImageGap)));
+    setEmbeddedImageName(QStringLiteral(""));
+    return floating;
+}
+
+void MindMapNode::embedFloatingImage(MindMapImage *image)
+{
+    if (!image || image->container() != this)
+        return;
+    const MapUpdateScope batch(mindMap());
+    const QString thumbnailHash = image->thumbnailHash();
+    const QString fullSizeHash = image->imageHash();
+    setEmbeddedImageName(thumbnailHash.isEmpty() ? fullSizeHash : thumbnailHash);
+    if (m_embeddedImage) {
+        m_embeddedImage->setImageSource(image->imageSource());
+        m_embeddedImage->setScale(image->scale());
+        m_embeddedImage->setClipping(image->clipping());
+        if (!thumbnailHash.isEmpty() && !fullSizeHash.isEmpty())
+            m_embeddedImage->setLink(QLatin1String(ImageAssetsProtocolPrefix) + fullSizeHash);
+        else
+            m_embeddedImage->setLink(image->imageLink());
+    }
+    if (MindMap *map = mindMap())
+        map->removeContainedElement(image);
+    else
+        removeContainedElement(image);
+}
+
+// Date.
+
+void MindMapNode::setDate(const QDateTime &date)
+{
+    if (date == m_date && date.isValid() == m_date.isValid())
+        return;
+    m_date = date;
+    if (m_isLoading)
+        return;
+    includeNodeUpdateState(NodeUpdateDate);
+    if (MindMap *map = mindMap()) {
+        map->invalidateSearchMatches();
+        map->hierarchyChanged();
+    }
+}
+
+// Outline number.
+
+namespace {
+
+bool mapHasSeveralCentralThemes(const MindMap *map)
+{
+    return map && map->centralThemes().size() > 1;
+}
+
+} // namespace
+
+bool MindMapNode::hasAutoNumberPath() const
+{
+    return m_parent || mapHasSeveralCentralThemes(mindMap());
+}
+
+QString MindMapNode::calcAutoNumberPath() const
+{
+    const bool severalThemes = mapHasSeveralCentralThemes(mindMap());
+    QList<qsizetype> positions;
+    for (const MindMapNode *node = this; node; node = node->m_parent) {
+        if (!node->m_parent && !severalThemes)
+            break;
+        positions.prepend(node->indexInParent() + 1);
+    }
+    QString path;
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        if (i > 0)
+            path += QLatin1Char('.');
+        path += formatInteger(positions.at(i));
+    }
+    return path;
+}
+
+// Checkbox.
+
+qint32 MindMapNode::checkboxMode() const
+{
+    return m_checkbox->mode();
+}
+
+void MindMapNode::setCheckboxMode(qint32 mode)
+{
+    m_checkbox->setMode(mode);
+}
+
+qint64 MindMapNode::progress() const
+{
+    return m_checkbox->progress();
+}
+
+void MindMapNode::setProgress(qint64 progress)
+{
+    m_checkbox->setProgress(progress);
+}
+
+bool MindMapNode::showCheckbox() const
+{
+    return m_checkbox->showCheckbox();
+}
+
+void MindMapNode::setShowCheckbox(bool show)
+{
+    m_checkbox->setShowCheckbox(show);
+}
+
+qint64 MindMapNode::checkedState() const
+{
+    return m_checkbox->checkedState();
+}
+
+void MindMapNode::setCheckedState(qint64 state)
+{
+    m_checkbox->setCheckedState(state);
+}
+
+void MindMapNode::updateRollUpProgress(bool autoDetect)
+{
+    // Pre-order reversed visits every topic after its whole branch, as the leaves-first
+    // recursion would, without a call depth that grows with the branch.
+    QList<MindMapNode *> branch;
+    collectNodeAndChildrenInArray(branch);
+    for (qsizetype i = branch.size() - 1; i >= 0; --i) {
+        MindMapNode *node = branch.at(i);
+        qint64 shown = 0;
+        qint64 sum = 0;
+        for (const MindMapNode *child : std::as_const(node->m_children)) {
+            if (child->showCheckbox()) {
+                ++shown;
+                sum += child->progress();
+            }
+        }
+        if (autoDetect && node->checkboxMode() != NodeCheckBox::ModeRollUp && shown >= 2)
+            node->setCheckboxMode(NodeCheckBox::ModeRollUp);
+        if (node->checkboxMode() == NodeCheckBox::ModeRollUp)
+            node->setProgress(shown > 0 ? sum / shown : 0);
+    }
+}
+
+// Hyperlink.
+
+void MindMapNode::linkToLocalMap(const QString &mapId, const QString &element)
+{
+    m_diagramLink.reset();
+    if (!mapId.isEmpty()) {
+        m_diagramLink = std::make_shared<DiagramLink>(this);
+        m_diagramLink->linkToLocalMap(mapId, element);
+    }
+    includeNodeUpdateState(NodeUpdateSize);
+}
+
+void MindMapNode::linkToURL(const QString &url)
+{
+    m_diagramLink.reset();
+    if (!url.isEmpty()) {
+        m_diagramLink = std::make_shared<DiagramLink>(this);
+        m_diagramLink->linkToURL(url);
+    }
+    includeNodeUpdateState(NodeUpdateSize);
+}
+
+void MindMapNode::linkToCloudMap(const QString &path, const QString &nativeLink,
+                                 const QString &element)
+{
+    m_diagramLink.reset();
+    if (!path.isEmpty() || !nativeLink.isEmpty()) {
+        m_diagramLink = std::make_shared<DiagramLink>(this);
+        m_diagramLink->linkToCloudMap(path, nativeLink, element);
+    }
+    includeNodeUpdateState(NodeUpdateSize);
+}
+
+void MindMapNode::linkToCloudDocument(const QString &path, const QString &nativeLink)
+{
+    m_diagramLink.reset();
+    if (!path.isEmpty()) {
+        m_diagramLink = std::make_shared<DiagramLink>(this);
+        if (isMapDocumentPath(path))
+            m_diagramLink->linkToCloudMap(path, nativeLink, QString());
+        else
+            m_diagramLink->linkToCloudDocument(path, nativeLink);
+    }
+    includeNodeUpdateState(NodeUpdateSize);
+}
+
+void MindMapNode::linkToFileURL(const QString &fileUrl, const QString &pathBasedLink,
+                                const QString &element)
+{
+    m_diagramLink.reset();
+    if (!pathBasedLink.isEmpty()) {
+        m_diagramLink = std::make_shared<DiagramLink>(this);
+        m_diagramLink->linkToFileURL(fileUrl, pathBasedLink, element);
+    }
+    includeNodeUpdateState(NodeUpdateSize);
+}
+
+void MindMapNode::linkToPhoneContact(const QString &contactId, const QString &imageHash)
+{
+    m_diagramLink.reset();
+    if (!contactId.isEmpty()) {
+        m_diagramLink = std::make_shared<DiagramLink>(this);
+        m_diagramLink->linkToPhoneContact(contactId, imageHash);
+    }
+    includeNodeUpdateState(NodeUpdateSize);
+}
+
+void MindMapNode::linkToEmailContact(const QString &contactId, const QString &imageHash)
+{
+    m_diagramLink.reset();
+    if (!contactId.isEmpty()) {
+        m_diagramLink = std::make_shared<DiagramLink>(this);
+        m_diagramLink->linkToEmailContact(contactId, imageHash);
+    }
+    includeNodeUpdateState(NodeUpdateSize);
+}
+
+void MindMapNode::clearHyperlink()
+{
+    m_diagramLink.reset();
+    includeNodeUpdateState(NodeUpdateSize);
+}
+
+void MindMapNode::refreshDiagramLink()
+{
+    if (m_diagramLink)
+        m_diagramLink->updateStatus();
+}
+
+// Voice memo.
+
+void MindMapNode::setVoiceMemo(const QString &voiceMemo)
+{
+    if (voiceMemo == m_voiceMemo && voiceMemo.isNull() == m_voiceMemo.isNull())
+        return;
+    m_voiceMemo = voiceMemo;
+    if (!m_isLoading)
+        includeNodeUpdateState(NodeUpdateSize);
+}
+
+// Hull.
+
+void MindMapNode::setHullStyle(const std::shared_ptr<NodeHullStyle> &hullStyle)
+{
+    if (hullStyle == m_hullStyle)
+        return;
+    m_hullStyle = hullStyle;
+    if (!m_isLoading)
+        includeNodeUpdateState(NodeUpdateSize);
+}
+
+NodeHullStyle *MindMapNode::assureHullStyle()
+{
+    if (!m_hullStyle)
+        setHullStyle(std::make_shared<NodeHullStyle>());
+    return m_hullStyle.get();
+}
+
+qint64 MindMapNode::hullLevel() const
+{
+    if (!m_hullStyle)
+        return 0;
+    qint64 level = 1;
+    for (const MindMapNode *up = m_parent; up; up = up->m_parent) {
+        if (up->showHull())
+            ++level;
+    }
+    return level;
+}
+
+// Referenced images.
+
+namespace {
+
+// The hyperlink's mark when it shows a contact's picture.
+CustomIcon *diagramLinkPicture(DiagramLink *link)
+{
+    return link ? dynamic_cast<CustomIcon *>(link->icon()) : nullptr;
+}
+
+} // namespace
+
+void MindMapNode::collectReferencedImages(QSet<QString> &hashes) const
+{
+    for (const std::shared_ptr<ContainedElement> &element : containedElements())
+        element->collectReferencedImages(hashes);
+    if (m_iconContainer)
+        m_iconContainer->collectReferencedImages(hashes);
+    if (m_embeddedImage) {
+        hashes.insert(m_embeddedImage->imageHash());
+        QString fullSizeHash;
+        if (extractFullSizeImageHash(m_embeddedImage->link(), &fullSizeHash)
+            && !fullSizeHash.isEmpty())
+            hashes.insert(fullSizeHash);
+    }
+    if (const CustomIcon *contactPicture = diagramLinkPicture(m_diagramLink.get()))
+        hashes.insert(contactPicture->imageHash());
+}
+
+void MindMapNode::customImagesChanged(const QString &hash, qint64 operation)
+{
+    // Held: a picture's change may reach code that edits the list.
+    const QList<std::shared_ptr<ContainedElement>> elements = containedElements();
+    for (const std::shared_ptr<ContainedElement> &element : elements) {
+        if (element->elementType() == ElementTypeImage)
+            static_cast<MindMapImage *>(element.get())->customImagesChanged(hash, operation);
+    }
+    if (m_iconContainer)
+        m_iconContainer->customImagesChanged(hash, operation);
+    // Held: the link may be replaced while its picture reports.
+    const std::shared_ptr<DiagramLink> link = m_diagramLink;
+    if (CustomIcon *contactPicture = diagramLinkPicture(link.get()))
+        contactPicture->customImagesChanged(hash, operation);
+    if (m_embeddedImage)
+        m_embeddedImage->customImagesChanged(hash, operation);
+}

@@ -1,0 +1,349 @@
+#include "core/model/elements/MindMapNode.h"
+
+#include "core/geometry/GeometryUtils.h"
+#include "core/geometry/RelationPath.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/ContainedElement.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/NodeCheckBox.h"
+#include "core/support/ValueForms.h"
+#include "platform/foundation/RectRules.h"
+
+#include <cmath>
+
+namespace {
+
+bool g_topicHasCollapseHideTools = false;
+
+constexpr qreal AdornmentGap = 5;
+constexpr qreal BlockGap = 4;
+constexpr qreal CheckboxRoom = 23;
+constexpr qreal MarkSide = 16;
+constexpr QSizeF MarkSize(MarkSide, MarkSide);
+
+qreal finiteOrZero(qreal value)
+{
+    return std::isnan(value) ? 0.0 : value;
+}
+
+} // namespace
+
+bool topicHasCollapseHideTools()
+{
+    return g_topicHasCollapseHideTools;
+}
+
+void setTopicHasCollapseHideTools(bool enabled)
+{
+    g_topicHasCollapseHideTools = enabled;
+}
+
+void MindMapNode::setLocation(const QPointF &location)
+{
+    const QPointF point(finiteOrZero(location.x()), finiteOrZero(location.y()));
+    if (point == m_location)
+        return;
+    m_location = point;
+    if (!mindMap() || !mindMap()->autoLayoutBusy())
+        includeNodeUpdateState(NodeUpdateSize);
+}
+
+QRectF MindMapNode::bounds() const
+{
+    return rectCenteredAt(m_location, m_size);
+}
+
+QRectF MindMapNode::textBounds() const
+{
+    const qint32 align = alignment();
+    const qreal left = align == textAlignmentRight ? 0 : leftAdornmentsWidth();
+    const qreal right = rightAdornmentsWidth();
+    const qreal textWidth = m_textSize.width();
+    const qreal textHeight = m_textSize.height();
+    qreal x;
+    if (align == textAlignmentLeft)
+        x = m_location.x() - m_size.width() / 2 + m_contentInset + left;
+    else if (align == textAlignmentRight)
+        x = m_location.x() + m_size.width() / 2 - textWidth - m_contentInset - right;
+    else
+        x = m_location.x() - textWidth / 2 + (left - right) / 2;
+    qreal y = m_location.y() - textHeight / 2;
+    if (hasEmbeddedImage()) {
+        y += embeddedImageSize().height() / 2;
+        if (!isTextCollapsed())
+            y += 2;
+    }
+    if (hasDate())
+        y -= (m_dateTextSize.height() + BlockGap) / 2;
+    if (hasNestedLabels())
+        y -= m_nestedLabelsSize.height() / 2;
+    return {x, y, textWidth, textHeight};
+}
+
+QPointF MindMapNode::textOrigin() const
+{
+    return textBounds().topLeft();
+}
+
+QPointF MindMapNode::autoNumberIconOrigin() const
+{
+    const QRectF text = textBounds();
+    return {text.x() - (m_autoNumberIconSize.width() + AdornmentGap),
+            rectMidY(text) - m_autoNumberIconSize.height() / 2};
+}
+
+QPointF MindMapNode::checkboxOrigin() const
+{
+    const QRectF text = textBounds();
+    qreal x = text.x() - CheckboxRoom;
+    if (showsInsideAutoNumber())
+        x -= m_autoNumberIconSize.width() + AdornmentGap;
+    return {x, rectMidY(text) - MarkSide / 2};
+}
+
+QPointF MindMapNode::iconOrigin() const
+{
+    const QRectF text = textBounds();
+    qreal x = text.x();
+    if (showsInsideAutoNumber())
+        x -= m_autoNumberIconSize.width() + AdornmentGap;
+    if (m_checkbox->showCheckbox())
+        x -= CheckboxRoom;
+    if (!hasIcon())
+        return {x, text.y()};
+    const QSizeF icons = iconsSize();
+    return {x - (icons.width() + AdornmentGap), rectMidY(text) - icons.height() / 2};
+}
+
+QPointF MindMapNode::diagramLinkOrigin() const
+{
+    const QRectF text = textBounds();
+    return {rectMaxX(text) + AdornmentGap, rectMidY(text) - diagramLinkMarkSize().height() / 2};
+}
+
+QPointF MindMapNode::voiceMemoOrigin() const
+{
+    const QRectF text = textBounds();
+    qreal x = rectMaxX(text) + AdornmentGap;
+    if (m_diagramLink)
+        x += diagramLinkMarkSize().width() + AdornmentGap;
+    return {x, rectMidY(text) - MarkSide / 2};
+}
+
+QPointF MindMapNode::embeddedImageOrigin() const
+{
+    if (!hasEmbeddedImage())
+        return textOrigin();
+    const QSizeF picture = embeddedImageSize();
+    const qreal x = m_location.x() - picture.width() / 2;
+    qreal y = m_location.y() - picture.height() / 2;
+    bool textShown = false;
+    const qreal content = calculateTextContentSize().height();
+    if (!isTextCollapsed() && content > 0) {
+        y -= (content + BlockGap) / 2;
+        textShown = true;
+    } else if (hasDate() || hasNestedLabels()) {
+        y -= 2;
+    }
+    if (hasDate()) {
+        y -= m_dateTextSize.height() / 2;
+        if (textShown)
+            y -= 2;
+    }
+    if (hasNestedLabels())
+        y -= m_nestedLabelsSize.height() / 2;
+    return {x, y};
+}
+
+QRectF MindMapNode::embeddedImageBounds() const
+{
+    const QSizeF size = hasEmbeddedImage() ? embeddedImageSize() : QSizeF(0, 0);
+    return {embeddedImageOrigin(), size};
+}
+
+QPointF MindMapNode::dateTextOrigin() const
+{
+    const qreal x = m_location.x() - m_dateTextSize.width() / 2;
+    qreal y = m_location.y() - m_dateTextSize.height() / 2;
+    const qreal content = calculateTextContentSize().height();
+    if (content > 0)
+        y += (content + BlockGap) / 2;
+    if (hasEmbeddedImage())
+        y += (embeddedImageSize().height() + BlockGap) / 2;
+    if (hasNestedLabels())
+        y -= m_nestedLabelsSize.height() / 2;
+    return {x, y};
+}
+
+QRectF MindMapNode::dateTextBounds() const
+{
+    return {dateTextOrigin(), m_dateTextSize};
+}
+
+int MindMapNode::collapseMarkerDirection() const
+{
+    int direction;
+    if (m_autoLayoutFlow & 0x3)
+        direction = (m_autoLayoutFlow & 0x2) ? -1 : 1;
+    else
+        direction = m_parent && m_parent->m_location.x() > m_location.x() ? -1 : 1;
+    return topicHasCollapseHideTools() ? -direction : direction;
+}
+
+QRectF MindMapNode::getCollapseMarkerBounds() const
+{
+    const qreal x = m_location.x() - collapseMarkerDirection() * (m_size.width() + MarkSide) / 2;
+    return rectCenteredAt(QPointF(x, m_location.y()), MarkSize);
+}
+
+QRectF MindMapNode::getUnhideMarkerBounds() const
+{
+    return rectCenteredAt(m_parentRelation->relationPath().p3, MarkSize);
+}
+
+void MindMapNode::assignDefaultLocation(ContainedElement *element)
+{
+    if (!element)
+        return;
+    const qreal height = element->bounds().height();
+    element->setRelLocation(QPointF(0, -((height + m_size.height()) / 2 + 5)));
+}
+
+QRectF MindMapNode::boundsIncludingContainedElements() const
+{
+    return unionContainedElementBounds(bounds());
+}
+
+QRectF MindMapNode::boundsOfMindMapNodes(const QList<MindMapNode *> &nodes, bool includeHidden,
+                                         bool includeRelations)
+{
+    QRectF result;
+    for (const MindMapNode *node : nodes) {
+        if (!node || (!node->m_visible && !includeHidden))
+            continue;
+        result = rectUnion(result, node->boundsIncludingContainedElements());
+        if (includeRelations) {
+            const ParentRelation *relation = node->m_parentRelation.get();
+            result = relation->unionContainedElementBounds(result);
+            result = relation->unionCustomRelationPath(result);
+        }
+    }
+    return result;
+}
+
+void MindMapNode::translateMindMapNodes(const QList<MindMapNode *> &nodes, qreal dx, qreal dy)
+{
+    for (MindMapNode *node : nodes) {
+        if (node)
+            node->setLocation(node->m_location + QPointF(dx, dy));
+    }
+}
+
+bool MindMapNode::hitTest(const QPointF &point) const
+{
+    if (!m_visible)
+        return false;
+    const QRectF rect = bounds();
+    bool hit = false;
+    if (pointInRect(point, rect)) {
+        if (m_borderStyle == sbsEllipse || m_borderStyle == sbsCircle)
+            hit = ellipseHitTest(point, rect);
+        else if (m_borderStyle == sbsDiamond)
+            hit = diamondHitTest(point, rect);
+        else
+            hit = true;
+    }
+    if (!hit && mindMap() && mindMap()->autoNumberStyle() == 2
+        && pointInRect(point, m_belowAutoNumberIcon) && hasAutoNumberPath())
+        hit = true;
+    return hit;
+}
+
+MindMapElement *MindMapNode::performHitTest(const QPointF &point, const CompositeElement *excluded,
+                                            bool includeContainedElements)
+{
+    if (!m_visible)
+        return nullptr;
+    // Children before their parent, the last child first; an explicit stack because branches
+    // may be deeper than the call stack allows.
+    struct Frame
+    {
+        MindMapNode *node;
+        qsizetype pendingChildren;
+    };
+    QList<Frame> stack {{this, m_children.size()}};
+    while (!stack.isEmpty()) {
+        Frame &top = stack.last();
+        if (top.pendingChildren > 0) {
+            MindMapNode *child = top.node->m_children.at(--top.pendingChildren);
+            if (child->m_visible)
+                stack.append({child, child->m_children.size()});
+            continue;
+        }
+        MindMapNode *node = top.node;
+        stack.removeLast();
+        if (node == excluded)
+            continue;
+        if (includeContainedElements) {
+            if (ContainedElement *element = node->hitTestContainedElements(point, nullptr))
+                return element;
+        }
+        if (node->hitTest(point))
+            return node;
+    }
+    return nullptr;
+}
+
+int MindMapNode::getHitTestInfo(const QPointF &point) const
+{
+    if (!pointInRect(point, bounds()))
+        return NodeHitOutside;
+    if (m_checkbox->showCheckbox() && pointInRect(point, QRectF(checkboxOrigin(), MarkSize)))
+        return NodeHitCheckbox;
+    if (hasIcon() && pointInRect(point, QRectF(iconOrigin(), iconsSize())))
+        return NodeHitIcon;
+    if (m_diagramLink) {
+        const QSizeF margins = diagramLinkMarkMargins();
+        const QRectF mark = rectInset(QRectF(diagramLinkOrigin(), diagramLinkMarkSize()),
+                                      margins.width(), margins.height());
+        if (pointInRect(point, mark))
+            return NodeHitDiagramLink;
+    }
+    if (hasVoiceMemo() && pointInRect(point, QRectF(voiceMemoOrigin(), MarkSize)))
+        return NodeHitVoiceMemo;
+    if (pointInRect(point, embeddedImageBounds()))
+        return NodeHitEmbeddedImage;
+    if (!hasDate())
+        return NodeHitNode;
+    const QRectF date = dateTextBounds();
+    if (!pointInRect(point, date))
+        return NodeHitNode;
+    const QRectF calendarMark(date.x(), date.y(), date.height(), date.height());
+    return pointInRect(point, calendarMark) ? NodeHitDateIcon : NodeHitDateText;
+}
+
+MindMapNode *MindMapNode::performMarkerHitTest(const QPointF &point)
+{
+    // Open topics pass the question to their children, the last first; closed and hidden
+    // topics answer with their own marker.
+    QList<MindMapNode *> pending {this};
+    while (!pending.isEmpty()) {
+        MindMapNode *node = pending.takeLast();
+        if (node->m_visible && !node->m_collapsed) {
+            pending.append(node->m_children);
+            continue;
+        }
+        QRectF marker;
+        bool ownerSelected;
+        if (node->m_visible) {
+            marker = node->getCollapseMarkerBounds();
+            ownerSelected = node->isSelected();
+        } else {
+            marker = node->getUnhideMarkerBounds();
+            ownerSelected = node->m_parentRelation->isSelected();
+        }
+        if (!ownerSelected && pointInRect(point, marker))
+            return node;
+    }
+    return nullptr;
+}

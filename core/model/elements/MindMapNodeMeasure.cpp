@@ -1,0 +1,542 @@
+#include "core/model/elements/MindMapNode.h"
+
+#include "core/geometry/CloudShapes.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/MindMapText.h"
+#include "core/model/elements/NodeCheckBox.h"
+#include "core/model/icons/EmbeddedImage.h"
+#include "core/model/icons/IconContainer.h"
+#include "core/model/icons/NodeIcon.h"
+#include "core/styles/MindMapStyle.h"
+#include "core/styles/NodeStyle.h"
+#include "core/styles/StyleSheet.h"
+#include "core/text/FontStyles.h"
+#include "core/text/NodeTextMeasurer.h"
+#include "core/text/WordWrapState.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Gap between an adornment and its neighbour, and between stacked blocks.
+constexpr qreal AdornmentGap = 5;
+constexpr qreal BlockGap = 4;
+constexpr qreal CheckboxRoom = 23;
+constexpr qreal VoiceMemoRoom = 21;
+constexpr qreal MarkSide = 16;
+
+QSizeF maxSize(const QSizeF &a, const QSizeF &b)
+{
+    return {std::max(a.width(), b.width()), std::max(a.height(), b.height())};
+}
+
+// The shared date formatter: medium date style without time, in the locale and time zone of
+// its first use.
+QString mediumDateString(const QDateTime &date)
+{
+    static const QLocale locale;
+    static const QTimeZone timeZone = QTimeZone::systemTimeZone();
+    static const QString format = [] {
+        QString pattern = locale.dateFormat(QLocale::LongFormat);
+        // The long form without weekday and with abbreviated month names.
+        static const QRegularExpression weekday(QStringLiteral("d{4}[^dMy]*"));
+        pattern.remove(weekday);
+        pattern.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+        return pattern.trimmed();
+    }();
+    return locale.toString(date.toTimeZone(timeZone).date(), format);
+}
+
+} // namespace
+
+// The attachments as seen by measurement and geometry.
+QSizeF MindMapNode::iconsSize() const
+{
+    return iconContainer() ? iconContainer()->size() : QSizeF();
+}
+
+QSizeF MindMapNode::diagramLinkMarkSize() const
+{
+    return m_diagramLink ? m_diagramLink->icon()->size() : QSizeF();
+}
+
+QSizeF MindMapNode::diagramLinkMarkMargins() const
+{
+    if (!m_diagramLink)
+        return {};
+    const NodeIcon *mark = m_diagramLink->icon();
+    return {mark->hMargin(), mark->vMargin()};
+}
+
+QSizeF MindMapNode::embeddedImageSize() const
+{
+    return m_embeddedImage ? m_embeddedImage->size() : QSizeF();
+}
+
+bool MindMapNode::showsInsideAutoNumber() const
+{
+    return mindMap() && mindMap()->autoNumberStyle() == 1 && m_autoNumberIconSize.width() > 0;
+}
+
+qreal MindMapNode::leftAdornmentsWidth() const
+{
+    qreal width = 0;
+    if (m_checkbox->showCheckbox())
+        width += CheckboxRoom;
+    if (showsInsideAutoNumber())
+        width += m_autoNumberIconSize.width() + AdornmentGap;
+    if (hasIcon())
+        width += iconsSize().width() + AdornmentGap;
+    return width;
+}
+
+qreal MindMapNode::rightAdornmentsWidth() const
+{
+    qreal width = 0;
+    if (m_diagramLink)
+        width += diagramLinkMarkSize().width() + AdornmentGap;
+    if (hasVoiceMemo())
+        width += VoiceMemoRoom;
+    return width;
+}
+
+QSizeF MindMapNode::calculateTextContentSize() const
+{
+    qreal w = m_textSize.width();
+    qreal h = m_textSize.height();
+    if (showsInsideAutoNumber()) {
+        h = std::max(h, m_autoNumberIconSize.height());
+        w += m_autoNumberIconSize.width() + AdornmentGap;
+    }
+    if (m_checkbox->showCheckbox()) {
+        w += CheckboxRoom;
+        h = std::max(h, MarkSide);
+    }
+    if (hasIcon()) {
+        const QSizeF icons = iconsSize();
+        h = std::max(h, icons.height());
+        w += icons.width() + AdornmentGap;
+    }
+    if (m_diagramLink) {
+        const QSizeF mark = diagramLinkMarkSize();
+        h = std::max(h, mark.height());
+        w += mark.width() + AdornmentGap;
+    }
+    if (hasVoiceMemo()) {
+        w += VoiceMemoRoom;
+        h = std::max(h, MarkSide);
+    }
+    return {w, h};
+}
+
+bool MindMapNode::hasTextAdornments() const
+{
+    return hasIcon() || hasVoiceMemo() || m_checkbox->showCheckbox() || m_diagramLink
+        || showsInsideAutoNumber();
+}
+
+bool MindMapNode::isTextCollapsed() const
+{
+    return hasEmbeddedImage() && m_text.isEmpty() && !hasTextAdornments();
+}
+
+bool MindMapNode::showsOnlyDate() const
+{
+    return !hasEmbeddedImage() && m_text.isEmpty() && !hasTextAdornments();
+}
+
+QSizeF MindMapNode::calcAttributedStringSize(const StyledText &text, const QFont &defaultFont)
+{
+    return NodeTextMeasurer::shared().sizeOfStyledText(text, defaultFont);
+}
+
+QSizeF MindMapNode::calcTextSize(const QString &string) const
+{
+    return NodeTextMeasurer::shared().sizeForText(string, m_font.value_or(QFont()));
+}
+
+void MindMapNode::setFont(const std::optional<QFont> &font)
+{
+    if (font == m_font)
+        return;
+    m_font = font;
+    if (m_font)
+        setMinSize(NodeTextMeasurer::shared().minTextSizeForFont(*m_font));
+}
+
+void MindMapNode::setMinSize(const QSizeF &size)
+{
+    if (size == m_minSize)
+        return;
+    m_minSize = size;
+    m_halfRoundArcRadius = (1.41 * size.height() + 16) / 2;
+    includeNodeUpdateState(NodeUpdateText);
+}
+
+qint32 MindMapNode::alignment() const
+{
+    const qint32 styled = m_style->alignment();
+    if (styled != textAlignmentAuto)
+        return styled;
+    return autoTextAlignment() ? m_autoAlignment : qint32(textAlignmentCenter);
+}
+
+void MindMapNode::setAutoAlignment(qint32 alignment)
+{
+    if (alignment == m_autoAlignment)
+        return;
+    m_autoAlignment = alignment;
+    m_displayTextAlignment = this->alignment();
+    updateNestedLabelsAlignment();
+}
+
+void MindMapNode::doValidateAutoNumberPath()
+{
+    if (!(m_updateState & NodeUpdateAutoNumber))
+        return;
+    if (hasAutoNumberPath()) {
+        // Only a shown number is built: every topic of a deep branch holding its whole path
+        // would cost time and memory growing with the square of the depth. Showing numbers
+        // invalidates every path again.
+        if (mindMap() && mindMap()->autoNumberStyle() != 0) {
+            m_autoNumberPath = calcAutoNumberPath();
+            m_autoNumberTextSize = NodeTextMeasurer::shared().sizeForText(
+                m_autoNumberPath, StyleSheet::autoNumberFont());
+        } else {
+            m_autoNumberPath = QStringLiteral("");
+            m_autoNumberTextSize = QSizeF(0, 0);
+        }
+        m_autoNumberIconSize.setWidth(std::max(m_autoNumberTextSize.width() + 2, 0.0));
+    } else {
+        m_autoNumberTextSize = QSizeF(0, 0);
+        m_autoNumberIconSize.setWidth(0);
+    }
+    m_updateState &= ~quint64(NodeUpdateAutoNumber);
+    m_updateState |= NodeUpdateSize;
+}
+
+void MindMapNode::doValidateDateText()
+{
+    if (!(m_updateState & NodeUpdateDate))
+        return;
+    if (hasDate()) {
+        m_dateText = mediumDateString(date());
+        const QSizeF text
+            = NodeTextMeasurer::shared().sizeForText(m_dateText, StyleSheet::autoNumberFont());
+        // A square calendar mark as high as the text, then a gap before the text.
+        m_dateTextSize = QSizeF(text.height() + BlockGap + text.width(), text.height());
+    } else {
+        m_dateText = QStringLiteral("");
+        m_dateTextSize = QSizeF(0, 0);
+    }
+    m_updateState &= ~quint64(NodeUpdateDate);
+    m_updateState |= NodeUpdateSize;
+}
+
+QString MindMapNode::validatedAutoNumberPath()
+{
+    if ((m_updateState & NodeUpdateAutoNumber) && !m_validatingState)
+        doValidateAutoNumberPath();
+    return m_autoNumberPath;
+}
+
+QString MindMapNode::validatedDateText()
+{
+    if ((m_updateState & NodeUpdateDate) && !m_validatingState)
+        doValidateDateText();
+    return m_dateText;
+}
+
+void MindMapNode::validateNodeState()
+{
+    if (m_isLoading || m_updateState == 0 || m_validatingState)
+        return;
+    // Bits that the steps add to the pending set are read from the field, so that changes made
+    // by earlier steps are worked off by the later ones.
+    m_validatingState = true;
+
+    if ((m_updateState & NodeUpdateStyle) && mindMap()) {
+        const std::shared_ptr<StyleSheet> sheet = mindMap()->styleSheet();
+        if (sheet)
+            sheet->applyDefaultNodeStyle(this);
+    }
+
+    if (m_updateState & NodeUpdateFont) {
+        std::optional<QFont> font;
+        if (m_styleSheetFont) {
+            font = m_styleSheetFont;
+            if (m_style->isPropDefined(NodeStylePropFont))
+                font = getDerivedFont(*m_styleSheetFont, m_style->fontStyle(), m_style->fontSize());
+        }
+        if (font)
+            setFont(font);
+        m_updateState |= NodeUpdateText;
+    }
+
+    if (m_updateState & NodeUpdateText) {
+        if (!m_text.isEmpty()) {
+            updateDisplayText();
+            m_displayTextAlignment = alignment();
+            m_textSize = maxSize(m_minSize,
+                                 calcAttributedStringSize(m_displayText, m_font.value_or(QFont())));
+        } else {
+            m_displayText = StyledText();
+            m_textSize = m_minSize;
+        }
+        m_updateState |= NodeUpdateSize;
+    }
+
+    const bool hasPicture = hasEmbeddedImage();
+    const bool dated = hasDate();
+    if ((hasPicture || dated) && m_text.isEmpty() && !isEditing())
+        m_textSize = QSizeF(0, 0);
+
+    doValidateAutoNumberPath();
+
+    const QSizeF content = calculateTextContentSize();
+    qreal w = content.width();
+    qreal h = content.height();
+    updateNestedLabelsSize();
+    if (hasNestedLabels()) {
+        w = std::max(w, m_nestedLabelsSize.width());
+        h += m_nestedLabelsSize.height();
+    }
+
+    if (hasPicture) {
+        const QSizeF picture = embeddedImageSize();
+        if (!(isTextCollapsed() && !dated && !hasNestedLabels()))
+            h += BlockGap;
+        h += picture.height();
+        w = std::max(w, picture.width());
+    }
+
+    if (m_borderStyle != m_style->borderStyle()) {
+        m_borderStyle = m_style->borderStyle();
+        m_updateState |= NodeUpdateSize;
+    }
+
+    doValidateDateText();
+    if (dated) {
+        w = std::max(w, m_dateTextSize.width());
+        h += m_dateTextSize.height();
+        if (!isTextCollapsed())
+            h += BlockGap;
+    }
+
+    if (m_updateState & NodeUpdateSize) {
+        const qreal minH = m_minSize.height();
+        qreal width = w + 16 + std::max(5.0, 0.6 * minH);
+        qreal height = h + 16;
+        const bool pictureAlone = hasPicture && m_text.isEmpty() && !hasNestedLabels();
+        if (!pictureAlone)
+            height += 0.41 * minH;
+        switch (m_borderStyle) {
+        case sbsRoundRect:
+        case sbsDropRoundRect:
+            width += 3;
+            break;
+        case sbsHalfRound:
+            width += 2 * m_halfRoundArcRadius / 3;
+            break;
+        case sbsEllipse:
+            width = 1.3 * width + 4;
+            height = 1.41 * h + 16 + 0.4 * minH;
+            break;
+        case sbsCircle:
+            width = height = std::sqrt(w * w + h * h) + 16 + 0.4 * minH;
+            break;
+        case sbsDiamond: {
+            const float t = std::tan(30.0f * float(M_PI) / 180.0f);
+            width = (h + 4) / t + w + 8;
+            height = width * t + 0.4 * minH;
+            break;
+        }
+        case sbsCloud:
+            width = (w + 16) * cCloudShapeWidthFactor;
+            height = (h + 16) * cCloudShapeHeightFactor;
+            break;
+        case sbsRightArrow:
+        case sbsLeftArrow:
+        case sbsParallelogram: {
+            qreal v = height;
+            const double minHeight = m_style->minHeight();
+            if (minHeight > 1 && minHeight > v)
+                v = minHeight;
+            m_borderShapeInset = v / 4;
+            width += 2 * m_borderShapeInset;
+            break;
+        }
+        case sbsNone: {
+            width = w + 8;
+            height = h + 4;
+            const std::shared_ptr<MindMapStyle> mapStyle = mindMap() ? mindMap()->style() : nullptr;
+            if (mapStyle && mapStyle->connectionStyle() == 1)
+                height += 1;
+            break;
+        }
+        default:
+            break;
+        }
+        m_contentInset = (width - w) / 2;
+        m_requiredSize = QSizeF(width, height);
+        m_size = unstretchedSize();
+        alignNestedLabels();
+        if (mindMap())
+            mindMap()->elementBoundsChanged(this);
+    }
+
+    m_validatingState = false;
+    m_updateState = 0;
+}
+
+QSizeF MindMapNode::unstretchedSize() const
+{
+    QSizeF size = m_requiredSize;
+    const double minWidth = m_style->minWidth();
+    if (minWidth > 1 && minWidth > size.width())
+        size.setWidth(minWidth);
+    const double minHeight = m_style->minHeight();
+    if (minHeight > 1 && minHeight > size.height())
+        size.setHeight(minHeight);
+    if (m_borderStyle == sbsCircle) {
+        const qreal side = std::max(size.width(), size.height());
+        size = QSizeF(side, side);
+    }
+    return size;
+}
+
+void MindMapNode::stretchToSize(const QSizeF &size)
+{
+    m_size = maxSize(size, unstretchedSize());
+    alignNestedLabels();
+}
+
+void MindMapNode::resetStretching()
+{
+    m_size = unstretchedSize();
+    alignNestedLabels();
+}
+
+namespace {
+
+template<typename Visit> void forEachNestedLabel(const MindMapNode *node, Visit visit)
+{
+    for (const std::shared_ptr<ContainedElement> &element : node->containedElements()) {
+        if (!element->isNestedLabel())
+            continue;
+        if (auto *label = dynamic_cast<MindMapText *>(element.get()))
+            visit(label);
+    }
+}
+
+} // namespace
+
+void MindMapNode::updateNestedLabelsSize()
+{
+    qreal width = 0;
+    qreal height = 0;
+    qsizetype count = 0;
+    forEachNestedLabel(this, [&](MindMapText *label) {
+        // The width the label needs, not the width an earlier cell stretched it to, so that a
+        // topic shrinks again once its stretching ends.
+        width = std::max(width, label->requiredWidth());
+        height += label->size().height();
+        ++count;
+    });
+    if (count > 0)
+        height += 10 + 3 * (count - 1);
+    m_nestedLabelsSize = QSizeF(width, height);
+}
+
+qreal MindMapNode::calculateNestedLabelsTop() const
+{
+    qreal top = calculateTextContentSize().height() / 2;
+    if (hasEmbeddedImage())
+        top += embeddedImageSize().height() / 2;
+    if (hasDate())
+        top += (m_dateTextSize.height() + BlockGap) / 2;
+    return top - m_nestedLabelsSize.height() / 2;
+}
+
+qreal MindMapNode::getNestedLabelsDividerYPos() const
+{
+    return m_location.y() + calculateNestedLabelsTop() + 5;
+}
+
+void MindMapNode::alignNestedLabels()
+{
+    if (!hasNestedLabels() || (mindMap() && mindMap()->labelLayoutLocked()))
+        return;
+    const qreal cellWidth = m_size.width() - 2 * m_contentInset;
+    qreal y = calculateNestedLabelsTop() + 10;
+    forEachNestedLabel(this, [&](MindMapText *label) {
+        label->alignInCell(y, cellWidth);
+        y += label->size().height() + 3;
+    });
+}
+
+void MindMapNode::updateNestedLabelsAlignment()
+{
+    forEachNestedLabel(this, [](MindMapText *label) { label->updateAlignment(); });
+}
+
+void MindMapNode::wordWrappingStarted()
+{
+    m_wrapState = std::make_shared<WordWrapState>(this);
+}
+
+void MindMapNode::wordWrappingEnded()
+{
+    m_wrapState.reset();
+}
+
+void MindMapNode::setWrapWidth(int width)
+{
+    if (m_wrapState)
+        m_wrapState->setWrapWidth(width);
+}
+
+int MindMapNode::maxWrapWidth() const
+{
+    return m_wrapState ? m_wrapState->maxWrapWith() : int(std::round(m_textSize.width()));
+}
+
+int MindMapNode::minWrapWidth() const
+{
+    return m_wrapState ? m_wrapState->minWrapWith() : int(std::round(m_textSize.width()));
+}
+
+void MindMapNode::applyWrappedText(const QString &text)
+{
+    setText(text, m_textFormat);
+}
+
+void MindMapNode::applyDefaultWrap(bool forced)
+{
+    validateNodeState();
+    if (!(m_textSize.height() > 0) || m_text.isEmpty())
+        return;
+    double ratio = m_textSize.width() / m_textSize.height();
+    const bool hasLineBreak = m_text.contains(u'\n');
+    bool wideLine = false;
+    if (!m_text.contains(u' ')) {
+        if (!forced || !hasLineBreak)
+            return;
+    } else if (!forced) {
+        if (ratio <= 10 || hasLineBreak)
+            return;
+        wideLine = true;
+    }
+    WordWrapState wrap(this);
+    if (!wideLine)
+        ratio = wrap.maxWrapWith() / std::max(m_minSize.height(), 6.0);
+    const double base = wideLine ? m_textSize.width() : double(wrap.maxWrapWith());
+    const double width = 1.2 * base / (qint64(std::round(ratio)) / 30 + 2);
+    wrap.setWrapWidth(int(std::round(width)), true);
+}

@@ -1,0 +1,273 @@
+#include "core/model/elements/MindMapNode.h"
+
+#include "core/geometry/LayoutModes.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapText.h"
+#include "core/styles/KDColorScheme.h"
+#include "core/styles/NodeStyle.h"
+#include "core/styles/StyleSheet.h"
+#include "core/support/StringUtils.h"
+#include "core/text/FontStyles.h"
+#include "core/text/LineBreaks.h"
+#include "core/text/RichTextSpanParser.h"
+#include "core/text/TextFormatConverter.h"
+#include "platform/foundation/Localized.h"
+
+namespace {
+
+// Attribute code of modelessAttributeChanged() for the note.
+constexpr quint64 NoteAttribute = 0;
+
+constexpr double DefaultBorderWidth = 2.0;
+
+} // namespace
+
+QString MindMapNode::validateNodeText(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return stringByStrippingControlCharacters(normalizeLineBreaks(text));
+}
+
+void MindMapNode::setText(const QString &text, quint64 textFormat)
+{
+    QString cleaned = validateNodeText(text);
+    if (cleaned.isNull())
+        cleaned = QStringLiteral("");
+    if (cleaned == m_text && textFormat == m_textFormat)
+        return;
+    m_textFormat = textFormat;
+    m_text = cleaned;
+    if (m_isLoading)
+        return;
+    includeNodeUpdateState(NodeUpdateText);
+    updateDisplayText();
+    if (MindMap *map = mindMap()) {
+        map->invalidateSearchMatches();
+        map->hierarchyChanged();
+    }
+}
+
+void MindMapNode::setNote(const QString &note, quint64 noteFormat)
+{
+    const QString given = note.isNull() ? QStringLiteral("") : note;
+    if (given == m_note && noteFormat == m_noteFormat)
+        return;
+    const bool hadNote = hasNote();
+    m_noteFormat = noteFormat;
+    if (given != m_note)
+        m_note = validateNodeText(given.trimmed());
+    if (m_isLoading)
+        return;
+    MindMap *map = mindMap();
+    if (hadNote != hasNote()) {
+        includeNodeUpdateState(NodeUpdateColors);
+        if (map)
+            map->hierarchyChanged();
+    }
+    if (!map)
+        return;
+    map->invalidateSearchMatches();
+    if (isSelected())
+        map->modelessAttributeChanged(this, NoteAttribute);
+}
+
+QString MindMapNode::noteAsPlainText() const
+{
+    if (m_noteFormat == RichMarkupTextFormat)
+        return RichTextSpanParser::markupFilteredString(m_note);
+    return m_note;
+}
+
+void MindMapNode::updateDisplayText()
+{
+    if (!m_font)
+        return;
+    const TextFormatConverter converter = textFormatConverter(int(m_textFormat));
+    if (!converter)
+        return;
+    m_displayText = converter(m_text, *m_font, fontEffects(), textColor());
+}
+
+QStringList MindMapNode::getLabelsAsText() const
+{
+    QStringList texts;
+    for (const std::shared_ptr<ContainedElement> &element : containedElements()) {
+        const auto *label = dynamic_cast<const MindMapText *>(element.get());
+        if (!label)
+            continue;
+        const QString text = label->displayText().string().trimmed();
+        if (text.isEmpty())
+            continue;
+        texts.append(text);
+        texts.append(QString());
+    }
+    if (!texts.isEmpty())
+        texts.removeLast();
+    return texts;
+}
+
+bool MindMapNode::hasToolTip() const
+{
+    return hasNote() || m_layoutMode != 0;
+}
+
+QString MindMapNode::stringForToolTip() const
+{
+    QString tip;
+    if (m_layoutMode != 0) {
+        tip = localized(QStringLiteral("layout_mode_title")) + QStringLiteral(": ")
+            + localizedLayoutModeName(m_layoutMode) + QStringLiteral(" - ")
+            + localizedLayoutDirectionName(m_layoutDirection);
+        if (m_layoutFlow != defaultLayoutFlow(m_layoutMode))
+            tip += QStringLiteral(" - ") + localizedLayoutFlowName(m_layoutFlow);
+    }
+    if (hasNote()) {
+        if (!tip.isEmpty())
+            tip += QStringLiteral("\n\n");
+        tip += noteAsPlainText();
+    }
+    return tip;
+}
+
+unsigned MindMapNode::fontEffects() const
+{
+    return m_style->hasCustomFont() ? unsigned(m_style->fontStyle()) : 0;
+}
+
+quint64 MindMapNode::getFontStyle() const
+{
+    if (m_style->hasCustomFont())
+        return m_style->fontStyle();
+    return m_font ? fontTraitMaskToFontStyle(fontSymbolicTraits(*m_font)) : 0;
+}
+
+double MindMapNode::getFontSize() const
+{
+    if (m_style->hasCustomFont())
+        return m_style->fontSize();
+    return m_font ? m_font->pointSizeF() : 0.0;
+}
+
+void MindMapNode::assignToStyle(NodeStyle *style) const
+{
+    if (!style)
+        return;
+    style->beginUpdate();
+    style->assign(m_style.get());
+    // Marked as the copy's own, so that the copy shows and passes on the resolved values even
+    // where the topic takes them from its style sheet.
+    style->setPropCustomized(NodeStylePropBorderWidth | NodeStylePropColors, true);
+    style->setBorderWidth(borderWidth());
+    style->setFillColor(fillColor());
+    style->setStrokeColor(strokeColor());
+    style->setTextColor(textColor());
+    if (!m_style->isPropCustomized(NodeStylePropFont) && m_font) {
+        style->setPropCustomized(NodeStylePropFont, true);
+        style->setFontStyle(fontTraitMaskToFontStyle(fontSymbolicTraits(*m_font)));
+        style->setFontSize(m_font->pointSizeF());
+    }
+    style->endUpdate();
+}
+
+void MindMapNode::applyPreset(const ElementStyle *preset)
+{
+    const auto *nodePreset = dynamic_cast<const NodeStyle *>(preset);
+    if (!nodePreset)
+        return;
+    m_style->beginUpdate();
+    m_style->merge(nodePreset);
+    // A border width on a topic drawn without outline would show nothing.
+    if (nodePreset->isPropCustomized(NodeStylePropBorderWidth) && nodePreset->borderWidth() > 0
+        && !nodePreset->isPropCustomized(NodeStylePropBorderStyle)
+        && m_style->borderStyle() == sbsNone) {
+        m_style->setPropCustomized(NodeStylePropBorderStyle, true);
+        m_style->setBorderStyle(sbsRoundRect);
+    }
+    m_style->endUpdate();
+}
+
+void MindMapNode::clearStyleCustomization()
+{
+    if (nodeLevel() > 1)
+        m_paletteInfo = paletteInfoStyleSheetDefault;
+    m_style->reset();
+    includeNodeUpdateState(NodeUpdateFont);
+    // Held: applying the style must not lose the sheet halfway.
+    const std::shared_ptr<StyleSheet> sheet = mindMap() ? mindMap()->styleSheet() : nullptr;
+    if (sheet)
+        sheet->applyDefaultNodeStyle(this);
+}
+
+void MindMapNode::clearStyleCustomizationAspects(quint64 aspects)
+{
+    m_style->setPropCustomized(aspects, false);
+}
+
+QColor MindMapNode::fillColor() const
+{
+    const QColor color = m_style->fillColor();
+    return color.isValid() ? color : m_colorSchemeFillColor;
+}
+
+QColor MindMapNode::strokeColor() const
+{
+    const QColor color = m_style->strokeColor();
+    return color.isValid() ? color : m_colorSchemeStrokeColor;
+}
+
+QColor MindMapNode::textColor() const
+{
+    const QColor color = m_style->textColor();
+    return color.isValid() ? color : m_colorSchemeTextColor;
+}
+
+void MindMapNode::setColor(const QColor &color)
+{
+    if (!color.isValid())
+        return;
+    setCustomFillColor(color, KDColorScheme::getReducedLuminanceStrokeColor(color), QColor());
+}
+
+void MindMapNode::setCustomFillColor(const QColor &fillColor, const QColor &strokeColor,
+                                     const QColor &textColor)
+{
+    m_style->beginUpdate();
+    if (fillColor.isValid()) {
+        m_style->setPropCustomized(NodeStylePropFillColor, true);
+        m_style->setFillColor(fillColor);
+    }
+    if (strokeColor.isValid()) {
+        m_style->setPropCustomized(NodeStylePropStrokeColor, true);
+        m_style->setStrokeColor(strokeColor);
+    }
+    if (textColor.isValid()) {
+        m_style->setPropCustomized(NodeStylePropTextColor, true);
+        m_style->setTextColor(textColor);
+    }
+    m_style->endUpdate();
+}
+
+void MindMapNode::setColorPaletteIndex(qint64 index)
+{
+    m_paletteInfo = index + 1;
+    m_style->clearColorCustomization();
+    reevaluateSubtreeStyle();
+}
+
+void MindMapNode::resetPaletteColor()
+{
+    m_paletteInfo = paletteInfoStyleSheetDefault;
+    reevaluateSubtreeStyle();
+}
+
+double MindMapNode::borderWidth() const
+{
+    return m_style->isPropDefined(NodeStylePropBorderWidth) ? m_style->borderWidth()
+                                                            : DefaultBorderWidth;
+}
+
+double MindMapNode::borderInset() const
+{
+    return m_style->borderStyle() == sbsNone ? 0.0 : 5.0 - borderWidth() / 2;
+}

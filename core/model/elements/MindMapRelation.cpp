@@ -1,0 +1,268 @@
+#include "core/model/elements/MindMapRelation.h"
+
+#include "core/geometry/RelationPath.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/ContainedElement.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/styles/MindMapStyle.h"
+#include "core/styles/RelationStyle.h"
+#include "core/support/ValueForms.h"
+#include "platform/foundation/RectRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+MindMapRelation::MindMapRelation(MindMap *mindMap)
+    : CompositeElement(mindMap)
+    , m_relationPath(std::make_shared<RelationPath>())
+    , m_style(std::make_shared<RelationStyle>())
+{
+    m_style->setListener(this);
+}
+
+MindMapRelation::~MindMapRelation()
+{
+    m_style->setListener(nullptr);
+}
+
+void MindMapRelation::styleChanged(ElementStyle *)
+{
+    MindMap *map = mindMap();
+    // Style sheets restyle lines while a map or its topics load; nothing may be told then.
+    if (!map || map->loadingState() != 0)
+        return;
+    const MindMapNode *source = sourceNode();
+    const MindMapNode *target = targetNode();
+    if ((source && source->isLoading()) || (target && target->isLoading()))
+        return;
+    map->elementBoundsChanged(this);
+}
+
+void MindMapRelation::clearStyleCustomization()
+{
+    m_style->setCustomizedProps(0);
+}
+
+void MindMapRelation::clearStyleCustomizationAspects(quint64 aspects)
+{
+    m_style->setCustomizedProps(m_style->customizedProps() & ~aspects);
+}
+
+void MindMapRelation::assignToStyle(RelationStyle *style) const
+{
+    if (!style)
+        return;
+    style->assign(m_style.get());
+    if (!m_style->isPropCustomized(RelationStylePropColor) || !m_style->color().isValid())
+        style->setColor(strokeColor());
+}
+
+QColor MindMapRelation::strokeColor() const
+{
+    const QColor own = m_style->color();
+    if (own.isValid())
+        return own;
+    if (const MindMapNode *node = styleReferenceNode()) {
+        const QColor scheme = node->colorSchemeStrokeColor();
+        if (scheme.isValid())
+            return scheme;
+    }
+    return QColor::fromRgbF(0.5, 0.5, 0.5);
+}
+
+void MindMapRelation::applyPreset(const ElementStyle *style)
+{
+    if (const auto *preset = dynamic_cast<const RelationStyle *>(style))
+        m_style->merge(preset);
+}
+
+void MindMapRelation::setColor(const QColor &color)
+{
+    if (!color.isValid())
+        return;
+    m_style->beginUpdate();
+    m_style->setPropCustomized(RelationStylePropColor, true);
+    m_style->setColor(color);
+    m_style->endUpdate();
+}
+
+MindMapNode *MindMapRelation::sourceNode() const
+{
+    return nullptr;
+}
+
+MindMapNode *MindMapRelation::targetNode() const
+{
+    return nullptr;
+}
+
+MindMapNode *MindMapRelation::styleReferenceNode() const
+{
+    return targetNode();
+}
+
+bool MindMapRelation::hitTest(const QPointF &point) const
+{
+    if (!isVisible())
+        return false;
+    return m_relationPath->hitTest({point.x(), point.y() - 1});
+}
+
+MindMapElement *MindMapRelation::performHitTest(const QPointF &point)
+{
+    if (!isVisible())
+        return nullptr;
+    if (ContainedElement *element = hitTestContainedElements(point, nullptr))
+        return element;
+    return m_relationPath->hitTest(point) ? this : nullptr;
+}
+
+void MindMapRelation::ensurePath() const
+{
+    if (m_relationPath->isNull())
+        m_relationPath->setStraightLine(sourceNode()->location(), targetNode()->location());
+}
+
+QRectF MindMapRelation::bounds() const
+{
+    const MindMapNode *source = sourceNode();
+    const MindMapNode *target = targetNode();
+    if (source && target) {
+        ensurePath();
+        return rectInset(m_relationPath->bounds(), -1, -1);
+    }
+    if (target)
+        return target->bounds();
+    if (source)
+        return source->bounds();
+    return {};
+}
+
+QPointF MindMapRelation::location() const
+{
+    const MindMapNode *source = sourceNode();
+    const MindMapNode *target = targetNode();
+    if (source && target) {
+        ensurePath();
+        return m_relationPath->getLocationPoint();
+    }
+    if (target)
+        return target->location();
+    if (source)
+        return source->location();
+    return {};
+}
+
+bool MindMapRelation::allowsCustomPath() const
+{
+    if (elementType() == ElementTypeCrossLink)
+        return true;
+    const MindMapNode *target = targetNode();
+    return target && !target->isAutoLayout();
+}
+
+void MindMapRelation::setHasCustomPath(bool hasCustomPath)
+{
+    if (hasCustomPath == m_hasCustomPath)
+        return;
+    m_hasCustomPath = hasCustomPath;
+    if (MindMap *map = mindMap())
+        map->elementBoundsChanged(this);
+}
+
+void MindMapRelation::moveCustomPoint(const QPointF &point)
+{
+    setHasCustomPath(true);
+    if (m_style->relationPathStyle() == relationPathStraight)
+        m_style->changePathStyle(relationPathOrtho);
+    m_relationPath->moveCustomPoint(point);
+    if (MindMap *map = mindMap())
+        map->elementBoundsChanged(this);
+}
+
+QRectF MindMapRelation::unionCustomRelationPath(const QRectF &rect) const
+{
+    return m_relationPath->unionCustomRelationPath(rect);
+}
+
+bool MindMapRelation::isTapered() const
+{
+    const qint32 lineStyle = m_style->lineStyle();
+    if (lineStyle == penAutoTapered)
+        return true;
+    if (lineStyle != penTapered && lineStyle != penReverseTapered)
+        return false;
+    if (m_style->isPropCustomized(RelationStylePropLineStyle))
+        return true;
+    const MindMapNode *source = sourceNode();
+    if (!source || source->parent())
+        return true;
+    // Of the automatic layouts on a central theme only the radial one keeps the taper.
+    switch (source->layoutMode()) {
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void MindMapRelation::updatePathTaper()
+{
+    const double width = m_style->lineWidth();
+    const qint32 pathStyle = m_style->relationPathStyle();
+    RelationPath &path = *m_relationPath;
+    path.taperWidth = 0;
+    path.leadOutWidth = width;
+    if (pathStyle == relationPathOrtho || pathStyle == relationPathRounded || !isTapered())
+        return;
+    const qint64 taper = std::max<qint64>(qint64(std::round(width + 2.5)), 4);
+    switch (m_style->lineStyle()) {
+    case penTapered:
+        path.taperWidth = taper;
+        break;
+    case penReverseTapered:
+        path.taperWidth = -taper;
+        path.leadOutWidth = width + 2.0 * double(taper);
+        break;
+    case penAutoTapered: {
+        const MindMapNode *target = targetNode();
+        qint64 level = target ? target->nodeLevel() : 0;
+        const MindMapNode *source = sourceNode();
+        if (source && elementType() == ElementTypeCrossLink)
+            level = std::max<qint64>(level, source->nodeLevel() + 1);
+        if (level <= 4) {
+            path.taperWidth = level == 1 ? 3 : 1;
+            path.leadOutWidth = width + 8.0 - 2.0 * double(level);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MindMapRelation::setMapStyle(std::shared_ptr<MindMapStyle> mapStyle)
+{
+    m_mapStyle = std::move(mapStyle);
+    updateStyleParent();
+}
+
+qint32 MindMapRelation::connectionStyle() const
+{
+    return m_mapStyle ? m_mapStyle->connectionStyle() : 0;
+}
+
+void MindMapRelation::updateStyleParent()
+{
+    if (!m_mapStyle) {
+        m_style->setParentStyle(nullptr);
+        return;
+    }
+    if (usesCrossLinkStyle())
+        m_style->setParentStyle(m_mapStyle->crossLinkStyle());
+    else
+        m_style->setParentStyle(m_mapStyle->parentRelationStyle());
+}

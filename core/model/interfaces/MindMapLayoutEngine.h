@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+
+class MindMap;
+class MindMapNode;
+
+// What the map needs of the layout engine. The engine registers itself; until one does, a layout
+// that keeps every topic where it is stands in, so that validation still works off the rest.
+class MindMapLayoutEngine
+{
+public:
+    virtual ~MindMapLayoutEngine() = default;
+
+    // Positions every branch from its central theme inside one batch of the map.
+    virtual void layoutMindMap(MindMap *mindMap) = 0;
+    // Re-routes relation paths only; used while a drag holds the layout lock.
+    virtual void updateRelationPaths(MindMap *mindMap) = 0;
+    virtual void compressLayoutModes(MindMap *mindMap) = 0;
+
+    // Places the map's rearrange marker for topics dragged near the branch of `layoutRoot`;
+    // false when the point is not near it. The stand-in never places it.
+    virtual bool hitTestRearrangeMarker(MindMap *mindMap, MindMapNode *layoutRoot,
+                                        MindMapNode *draggedNode,
+                                        const QList<MindMapNode *> &rootNodes, const QPointF &point)
+    {
+        Q_UNUSED(mindMap)
+        Q_UNUSED(layoutRoot)
+        Q_UNUSED(draggedNode)
+        Q_UNUSED(rootNodes)
+        Q_UNUSED(point)
+        return false;
+    }
+    // Free-form placement of a dropped branch together with its children.
+    virtual void positionBranch(MindMapNode *node) { Q_UNUSED(node) }
+
+    // Placement of single new topics. The stand-in leaves each topic where it was created.
+    // Default place of a topic that is not laid out automatically, relative to its parent.
+    virtual void assignDefaultNodeLocation(MindMapNode *) { }
+    // The same for a new sibling.
+    virtual void assignDefaultSiblingLocation(MindMapNode *) { }
+    // A free-floating brainstorm topic among the others.
+    virtual void assignBrainstormNodeLocation(MindMapNode *) { }
+    // Moves a freely placed topic off the topics it overlaps.
+    virtual void avoidOverlap(MindMapNode *) { }
+    // Places the free-form branch below the topic, the topic too when asked.
+    virtual void layoutSubTree(MindMapNode *, bool /*includeNode*/) { }
+    // A free place for a new central theme; changes nothing. The stand-in answers the map's
+    // centre.
+    virtual QPointF newCentralThemeLocation(MindMap *mindMap);
+
+    // The registered engine, or the position-keeping stand-in.
+    static MindMapLayoutEngine &layoutEngine();
+    // Weak; pass null to go back to the stand-in.
+    static void registerLayoutEngine(MindMapLayoutEngine *engine);
+};

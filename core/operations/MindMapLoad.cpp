@@ -1,0 +1,279 @@
+// The load cycle of MindMap: emptying the map, filling it from a reader or importer, completing
+// the structure and telling the listeners once; reading and writing by format code.
+
+#include "core/formats/MindMapConverter.h"
+#include "core/formats/MindMapFormatDetector.h"
+#include "core/formats/MindMapFormats.h"
+#include "core/formats/MindMapImporterBase.h"
+#include "core/formats/OvmxMindMapReader.h"
+#include "core/formats/OvmxMindMapWriter.h"
+#include "core/geometry/NodeLayoutParams.h"
+#include "core/model/DocumentInformation.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapEditorScrollState.h"
+#include "core/model/MindMapExportOptions.h"
+#include "core/model/elements/CrossLink.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/NodeGroup.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/interfaces/MindMapLayoutEngine.h"
+#include "core/model/interfaces/MindMapNodeEditor.h"
+#include "core/model/interfaces/MindMapRenderingView.h"
+#include "core/styles/MindMapStyle.h"
+#include "core/styles/StyleSheet.h"
+#include "core/support/StringUtils.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/UndoManager.h"
+
+namespace {
+
+constexpr quint64 AllChanges = 0xFFFFFFFF;
+
+Error unsupportedFormatError()
+{
+    return OrvellaErrorWithDetails(1, localized("export_failed_error"),
+                                   localized("share_handler_unsupported_format_error"));
+}
+
+} // namespace
+
+void MindMap::beginLoading()
+{
+    beginUpdate();
+    m_editorScrollState.reset();
+    internalClearDiagram();
+    if (m_undoManager)
+        m_undoManager->disableUndoRegistration();
+    m_loadingState = 1;
+}
+
+void MindMap::internalClearDiagram()
+{
+    cancelEditorModes();
+    dropSelection();
+    m_mainCentralTheme = nullptr;
+    setDropTarget(nullptr);
+    dropRearrangeMarkers(nullptr);
+    for (const auto &crossLink : std::as_const(m_crossLinks)) {
+        crossLink->setSourceNode(nullptr);
+        crossLink->setTargetNode(nullptr);
+    }
+    m_crossLinks.clear();
+    m_nodeGroups.clear();
+    m_centralThemes.clear();
+    m_searchMatches.clear();
+    recordChanges(cHierarchyChanged | cSearchMatchesChanged);
+    m_progressDirty = true;
+    // Every tree link is cut first, so that releasing a deep or wide tree walks nothing; a topic
+    // that someone still holds no longer reports to the map.
+    for (const auto &node : std::as_const(m_nodes))
+        node->detachForTeardown();
+    m_nodes.clear();
+    m_documentInformation->reset();
+    m_style->reset();
+    m_needsLayout = true;
+}
+
+void MindMap::resetIdsForExistingNodes()
+{
+    for (const auto &node : std::as_const(m_nodes)) {
+        node->setId(-100);
+        node->setParentId(-100);
+    }
+}
+
+void MindMap::nodesLoadedFromIndex(qsizetype index)
+{
+    const QList<std::shared_ptr<MindMapNode>> themes = m_centralThemes;
+    for (const auto &theme : themes)
+        theme->updateChildrenVisibility();
+    const QList<std::shared_ptr<MindMapNode>> nodes = m_nodes;
+    for (qsizetype i = std::max<qsizetype>(index, 0); i < nodes.size(); ++i)
+        nodes.at(i)->loaded();
+}
+
+void MindMap::loadingCompleted()
+{
+    rethinkCentralThemes();
+    checkCrossLinksIntegrity();
+    if (const std::shared_ptr<StyleSheet> sheet = m_styleSheet)
+        sheet->applyStyleToDiagram(this);
+    if (!selectedElement())
+        setSelectedElement(mainCentralTheme());
+    const QList<std::shared_ptr<MindMapNode>> themes = m_centralThemes;
+    for (const auto &theme : themes)
+        theme->updateChildrenVisibility();
+    m_needsLayout = true;
+    MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
+    validateElementStates();
+    const qint32 loadKind = m_loadingState == 2 ? 3 : 2;
+    m_loadingState = 0;
+    recordChanges(AllChanges);
+    if (m_undoManager)
+        m_undoManager->enableUndoRegistration();
+    endUpdate();
+    doMindMapLoaded(loadKind);
+}
+
+void MindMap::doMindMapLoaded(qint32 loadKind)
+{
+    if (m_imageStore)
+        m_imageStore->dropUnusedImages();
+    if (m_nodeEditor)
+        m_nodeEditor->mindMapLoaded(loadKind);
+}
+
+void MindMap::reloadFromUndoState(const QByteArray &state)
+{
+    beginLoading();
+    m_loadingState = 2;
+    OvmxMindMapReader::loadMindMap(this, state);
+    loadingCompleted();
+}
+
+namespace {
+
+// Readers by reading format code; codes without one are unpacked by the storage (zip
+// containers) or come through importer objects.
+using MindMapReaderFunction = bool (*)(MindMap *, const QByteArray &, Error *);
+
+MindMapReaderFunction readerForFormat(qint32 fileFormat)
+{
+    switch (fileFormat) {
+    case ImportFormatNativeXML:
+        return &OvmxMindMapReader::readMindMap;
+    case ImportFormatOPML:
+        return &MindMapConverter::importFromOpml;
+    case ImportFormatFreemind:
+        return &MindMapConverter::importFromFreemind;
+    case ImportFormatPlainText:
+        return &MindMapConverter::importFromText;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool MindMap::readFromData(const QByteArray &data, const QString &guid, qint32 fileFormat,
+                           Error *error)
+{
+    const MindMapReaderFunction reader = readerForFormat(fileFormat);
+    return loadThrough([&] { return reader && reader(this, data, error); }, guid);
+}
+
+bool MindMap::importWithImporter(MindMapImporterBase *importer, const QString &guid)
+{
+    return loadThrough([importer] { return importer && importer->importMindMap(); }, guid);
+}
+
+bool MindMap::loadThrough(const std::function<bool()> &fill, const QString &guid)
+{
+    if (m_undoManager)
+        m_undoManager->removeAllActions();
+    changeIdentity(guid);
+    beginLoading();
+    const bool result = fill();
+    if (guid.isEmpty())
+        changeIdentity(m_documentInformation->loadedGuid());
+    loadingCompleted();
+    if (result)
+        setEnabled(true);
+    else
+        clearAndDisableDiagram();
+    return result;
+}
+
+void MindMap::newMindMap(const QString &guid, bool addDefaultTheme, const QString &themeText)
+{
+    beginUpdate();
+    if (m_undoManager)
+        m_undoManager->removeAllActions();
+    const QString identity = guid.isEmpty() ? createGUIDString() : guid;
+    changeIdentity(identity);
+    internalClearDiagram();
+    m_documentInformation->setLoadedGuid(identity);
+    if (addDefaultTheme) {
+        MindMapNode *theme = internalAddCentralTheme(
+            themeText.isNull() ? localized("mindmap_default_central_theme_text") : themeText);
+        setSelectedElement(theme);
+        theme->setDefaultLayoutMode(0);
+        const NodeLayoutParams params = NodeLayoutParams::getNewMindMapLayoutParams();
+        if (params.isAutoLayout())
+            theme->setLayout(params);
+        scrollSelectedElementVisible();
+    }
+    endUpdate();
+    setEnabled(true);
+    doMindMapLoaded(1);
+}
+
+void MindMap::clearAndDisableDiagram()
+{
+    beginUpdate();
+    if (m_undoManager)
+        m_undoManager->removeAllActions();
+    changeIdentity(QStringLiteral(""));
+    internalClearDiagram();
+    setEnabled(false);
+    recordChanges(cSelectionChanged);
+    endUpdate();
+    doMindMapLoaded(0);
+}
+
+QByteArray MindMap::dataOfType(qint32 format, Error *error)
+{
+    switch (format) {
+    case ImportFormatNativeXML:
+        return OvmxMindMapWriter::writeMindMap(this, error);
+    case ImportFormatOPML:
+        return MindMapConverter::exportToOpml(this, false);
+    case ImportFormatFreemind:
+        return MindMapConverter::exportToFreemind(this);
+    default:
+        setError(error, unsupportedFormatError());
+        return {};
+    }
+}
+
+QByteArray MindMap::exportDataOfFormat(quint32 format, const MindMapExportOptions &options)
+{
+    switch (format) {
+    case ExportFormatNative:
+        return OvmxMindMapWriter::writeMindMap(this);
+    case ExportFormatPDF:
+        return MindMapRenderingView::pdfDataWithMindMap(this, options.selectionOnly(), true);
+    case ExportFormatPNG:
+        return MindMapRenderingView::bitmapDataWithMindMap(
+            this, MindMapRenderingView::BitmapTypePNG, options);
+    case ExportFormatTIFF:
+        return MindMapRenderingView::tiffDataWithMindMap(this, options);
+    case ExportFormatEPS:
+        return MindMapRenderingView::epsDataWithMindMap(this, options.selectionOnly());
+    case ExportFormatHTMLOutline:
+        return MindMapConverter::exportToHtmlOutline(this, options.selectionOnly());
+    case ExportFormatText:
+        return MindMapConverter::exportToText(this, options.selectionOnly());
+    case ExportFormatOPML:
+        // OPML always covers the whole map.
+        return MindMapConverter::exportToOpml(this, false);
+    case ExportFormatFreemind:
+        return MindMapConverter::exportToFreemind(this);
+    default:
+        return {};
+    }
+}
+
+QByteArray MindMap::exportDataOfFormat(quint32 format)
+{
+    return exportDataOfFormat(format, *MindMapExportOptions::exportOptionsSelectionOnly(false));
+}
+
+qint32 MindMap::detectMindMapFormat(const QByteArray &data)
+{
+    if (data.isNull())
+        return ImportFormatUnknown;
+    MindMapFormatDetector detector;
+    return detector.detectMindMapFormat(data);
+}

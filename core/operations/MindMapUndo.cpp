@@ -1,0 +1,225 @@
+// The undo preambles of MindMap: every editing command registers the map's state before it
+// changes anything.
+
+#include "core/formats/OvmxMindMapWriter.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/ContainedElement.h"
+#include "core/model/elements/CrossLink.h"
+#include "core/model/elements/MindMapElement.h"
+#include "core/model/elements/MindMapImage.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/MindMapText.h"
+#include "core/model/interfaces/MindMapDocument.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/UndoManager.h"
+
+void MindMap::clearDelayedUndoState()
+{
+    m_delayedUndoState.clear();
+    m_delayedUndoOperation.clear();
+}
+
+QByteArray MindMap::captureUndoState()
+{
+    // The snapshot is the map exactly as it would be saved.
+    return OvmxMindMapWriter::captureUndoState(this);
+}
+
+void MindMap::applyUndoState(const QByteArray &state)
+{
+    cancelEditorModes();
+    // Registers the current state as the opposite step, under the step's own name.
+    pushStateToUndoManager(QString());
+    reloadFromUndoState(state);
+    clearDelayedUndoState();
+}
+
+void MindMap::pushStateToUndoManager(const QString &actionName)
+{
+    if (m_readOnly)
+        return;
+    const bool replaying
+        = m_undoManager && (m_undoManager->isUndoing() || m_undoManager->isRedoing());
+    if (!replaying) {
+        clearDelayedUndoState();
+        // The snapshot names the focused element by its identity.
+        if (MindMapElement *focused = selectedElement())
+            focused->guid();
+    }
+    if (!m_undoManager)
+        return;
+    const QByteArray state = captureUndoState();
+    m_undoManager->registerUndoWithTarget(this, [this, state] { applyUndoState(state); });
+    if (replaying)
+        return;
+    m_undoManager->setActionName(actionName);
+    // A document opened unchanged becomes edited with its first command.
+    if (m_document && !m_document->isDocumentEdited())
+        m_document->updateChangeCount(ChangeDone);
+}
+
+void MindMap::prepareUndoableOperation(const QString &actionName)
+{
+    clearDelayedUndoState();
+    cancelEditorModes();
+    pushStateToUndoManager(actionName);
+}
+
+MindMapNode *MindMap::prepareUndoableNodeOperation(const QString &actionName)
+{
+    clearDelayedUndoState();
+    MindMapNode *node = cancelEditorModes();
+    if (!node)
+        return nullptr;
+    pushStateToUndoManager(actionName);
+    forceNodeVisible(node);
+    return node;
+}
+
+namespace {
+
+// Delayed edits hand their snapshot out as a token; only the very same bytes count, never an
+// equal copy from an earlier edit.
+bool isSameSnapshot(const QByteArray &token, const QByteArray &state)
+{
+    return !token.isNull() && !state.isNull() && token.isSharedWith(state);
+}
+
+} // namespace
+
+CrossLink *MindMap::prepareUndoableCrossLinkOperation(const QString &actionName)
+{
+    clearDelayedUndoState();
+    CrossLink *element = selectedCrossLink();
+    cancelEditorModes();
+    if (!element || static_cast<MindMapElement *>(element) != selectedElement())
+        return nullptr;
+    pushStateToUndoManager(actionName);
+    return element;
+}
+
+MindMapRelation *MindMap::prepareUndoableRelationOperation(const QString &actionName)
+{
+    clearDelayedUndoState();
+    MindMapRelation *element = selectedRelation();
+    cancelEditorModes();
+    if (!element || static_cast<MindMapElement *>(element) != selectedElement())
+        return nullptr;
+    pushStateToUndoManager(actionName);
+    return element;
+}
+
+MindMapImage *MindMap::prepareUndoableImageOperation(const QString &actionName)
+{
+    clearDelayedUndoState();
+    MindMapImage *element = selectedImage();
+    cancelEditorModes();
+    if (!element || static_cast<MindMapElement *>(element) != selectedElement())
+        return nullptr;
+    pushStateToUndoManager(actionName);
+    return element;
+}
+
+MindMapText *MindMap::prepareUndoableTextOperation(const QString &actionName)
+{
+    clearDelayedUndoState();
+    MindMapText *element = selectedTextElement();
+    cancelEditorModes();
+    if (!element || static_cast<MindMapElement *>(element) != selectedElement())
+        return nullptr;
+    pushStateToUndoManager(actionName);
+    return element;
+}
+
+ContainedElement *MindMap::prepareUndoableContainedElementOperation(const QString &actionName)
+{
+    clearDelayedUndoState();
+    ContainedElement *element = selectedContainedElement();
+    cancelEditorModes();
+    if (!element || static_cast<MindMapElement *>(element) != selectedElement())
+        return nullptr;
+    pushStateToUndoManager(actionName);
+    return element;
+}
+
+CompositeElement *MindMap::prepareUndoableCompositeElementOperation(const QString &actionName)
+{
+    clearDelayedUndoState();
+    MindMapElement *focused = selectedElement();
+    cancelEditorModes();
+    if (!focused || focused != selectedElement())
+        return nullptr;
+    const int type = focused->elementType();
+    CompositeElement *composite = nullptr;
+    if (type == ElementTypeImage || type == ElementTypeText)
+        composite = static_cast<ContainedElement *>(focused)->container();
+    else if (type == ElementTypeNode || isLinkElementType(type))
+        composite = static_cast<CompositeElement *>(focused);
+    if (!composite)
+        return nullptr;
+    const int compositeType = composite->elementType();
+    if (compositeType != ElementTypeNode && !isLinkElementType(compositeType))
+        return nullptr;
+    pushStateToUndoManager(actionName);
+    return composite;
+}
+
+void MindMap::performMultipleSelectionNodeOperation(
+    const std::function<void(MindMapNode *)> &operation, const QString &opName)
+{
+    cancelEditorModes();
+    const QList<MindMapElement *> topics = selection(ElementTypeNode);
+    if (topics.isEmpty())
+        return;
+    prepareUndoableOperation(opName);
+    beginUpdate();
+    for (MindMapElement *element : topics)
+        operation(static_cast<MindMapNode *>(element));
+    endUpdate();
+}
+
+QByteArray MindMap::prepareDelayedUndoableOperation(const QString &actionName)
+{
+    clearDelayedUndoState();
+    if (MindMapElement *focused = selectedElement())
+        focused->guid();
+    QByteArray state = captureUndoState();
+    // An empty snapshot still needs an identity of its own to serve as a token.
+    if (state.isNull())
+        state.reserve(1);
+    m_delayedUndoState = state;
+    m_delayedUndoOperation = actionName;
+    return state;
+}
+
+void MindMap::pushDelayedUndoableOperation(const QByteArray &token)
+{
+    if (isSameSnapshot(token, m_delayedUndoState) && !m_readOnly && m_undoManager) {
+        const QByteArray state = m_delayedUndoState;
+        m_undoManager->registerUndoWithTarget(this, [this, state] { applyUndoState(state); });
+        if (!m_undoManager->isUndoing() && !m_undoManager->isRedoing())
+            m_undoManager->setActionName(m_delayedUndoOperation);
+    }
+    clearDelayedUndoState();
+}
+
+void MindMap::cancelDelayedUndoableOperation(const QByteArray &token)
+{
+    if (!isSameSnapshot(token, m_delayedUndoState)) {
+        clearDelayedUndoState();
+        return;
+    }
+    const QByteArray state = m_delayedUndoState;
+    clearDelayedUndoState();
+    reloadFromUndoState(state);
+}
+
+QByteArray MindMap::imageTransformBegan()
+{
+    return prepareDelayedUndoableOperation(localized("undoable_op_transform_image"));
+}
+
+void MindMap::imageTransformEnded(MindMapElement *, const QByteArray &undoState)
+{
+    pushDelayedUndoableOperation(undoState);
+}

@@ -1,0 +1,202 @@
+#include "core/support/XmlElementUtils.h"
+
+#include "core/support/NamedColors.h"
+#include "platform/foundation/NumberForms.h"
+#include "platform/foundation/TimeInterval.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Replaces an attribute of the same name, so that the element stays well-formed.
+void putAttribute(pugi::xml_node element, const char *name, const QByteArray &value)
+{
+    if (!element || !name)
+        return;
+    pugi::xml_attribute attribute = element.attribute(name);
+    if (!attribute)
+        attribute = element.append_attribute(name);
+    attribute.set_value(value.constData());
+}
+
+void putAttribute(pugi::xml_node element, const char *name, const QString &value)
+{
+    putAttribute(element, name, value.toLatin1());
+}
+
+// Null when the attribute is absent.
+const char *attributeValue(pugi::xml_node element, const char *name)
+{
+    if (!element || !name)
+        return nullptr;
+    const pugi::xml_attribute attribute = element.attribute(name);
+    return attribute ? attribute.value() : nullptr;
+}
+
+// A colour component as its integer file form; components that are not numbers count as 0.
+qint64 componentForm(float component)
+{
+    const double scaled = std::round(double(component) * 255.0);
+    if (!std::isfinite(scaled))
+        return 0;
+    return qint64(std::clamp(scaled, -1.0e15, 1.0e15));
+}
+
+} // namespace
+
+void addIntAttribute(pugi::xml_node element, const char *name, qint64 value)
+{
+    putAttribute(element, name, formatInteger(value));
+}
+
+void addFloatAttribute(pugi::xml_node element, const char *name, double value)
+{
+    putAttribute(element, name, formatFixed(value, 2));
+}
+
+void addBoolAttribute(pugi::xml_node element, const char *name, bool value)
+{
+    putAttribute(element, name, QByteArray(value ? "true" : "false"));
+}
+
+void addStringAttribute(pugi::xml_node element, const char *name, const QString &value)
+{
+    if (value.isEmpty())
+        return;
+    putAttribute(element, name, value.toUtf8());
+}
+
+void addDateAttribute(pugi::xml_node element, const char *name, const QDateTime &value)
+{
+    if (!value.isValid())
+        return;
+    putAttribute(element, name, formatFixed(timeIntervalSinceReferenceDate(value), 6));
+}
+
+qint64 attributeAsInteger(pugi::xml_node element, const char *name, qint64 defaultValue)
+{
+    const char *value = attributeValue(element, name);
+    if (!value)
+        return defaultValue;
+    return parseLeadingInteger(QString::fromUtf8(value)).value_or(defaultValue);
+}
+
+qint64 attributeAsLong(pugi::xml_node element, const char *name, qint64 defaultValue)
+{
+    return attributeAsInteger(element, name, defaultValue);
+}
+
+bool attributeAsBool(pugi::xml_node element, const char *name, bool defaultValue)
+{
+    const char *value = attributeValue(element, name);
+    if (!value)
+        return defaultValue;
+    const QString text = QString::fromUtf8(value);
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return defaultValue;
+}
+
+double attributeAsDouble(pugi::xml_node element, const char *name, double defaultValue)
+{
+    const char *value = attributeValue(element, name);
+    if (!value)
+        return defaultValue;
+    return parseLeadingDouble(QString::fromUtf8(value)).value_or(defaultValue);
+}
+
+double attributeAsFloat(pugi::xml_node element, const char *name, double defaultValue)
+{
+    return attributeAsDouble(element, name, defaultValue);
+}
+
+QDateTime attributeAsDate(pugi::xml_node element, const char *name)
+{
+    const char *value = attributeValue(element, name);
+    if (!value)
+        return {};
+    const std::optional<double> seconds = parseLeadingDouble(QString::fromUtf8(value));
+    if (!seconds)
+        return {};
+    return dateWithTimeIntervalSinceReferenceDate(*seconds);
+}
+
+QString attributeAsString(pugi::xml_node element, const char *name)
+{
+    const char *value = attributeValue(element, name);
+    if (!value)
+        return {};
+    QString text = QString::fromUtf8(value);
+    if (text.isNull())
+        text = QString(QLatin1String(""));
+    return text;
+}
+
+pugi::xml_node firstElementForName(pugi::xml_node element, const char *name)
+{
+    if (!element || !name)
+        return {};
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element && std::strcmp(child.name(), name) == 0)
+            return child;
+    }
+    return {};
+}
+
+QString getFirstTextValue(pugi::xml_node element)
+{
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata)
+            continue;
+        QString text = QString::fromUtf8(child.value()).trimmed();
+        if (text.isNull())
+            text = QString(QLatin1String(""));
+        return text;
+    }
+    return {};
+}
+
+void setColor(pugi::xml_node element, const QColor &color)
+{
+    const QColor rgb = isNormalizedClearColor(color) ? QColor() : rgbColor(color);
+    if (!rgb.isValid()) {
+        addBoolAttribute(element, "none", true);
+        return;
+    }
+    addIntAttribute(element, "r", componentForm(rgb.redF()));
+    addIntAttribute(element, "g", componentForm(rgb.greenF()));
+    addIntAttribute(element, "b", componentForm(rgb.blueF()));
+}
+
+void setColor(pugi::xml_node element, const QColor &color, const char *name)
+{
+    if (!element || !name)
+        return;
+    setColor(element.append_child(name), color);
+}
+
+QColor getRGBColor(pugi::xml_node element)
+{
+    if (attributeValue(element, "r") && attributeValue(element, "g")
+        && attributeValue(element, "b")) {
+        const double red = double(attributeAsInteger(element, "r", 0)) / 255.0;
+        const double green = double(attributeAsInteger(element, "g", 0)) / 255.0;
+        const double blue = double(attributeAsInteger(element, "b", 0)) / 255.0;
+        return QColor::fromRgbF(float(red), float(green), float(blue), 1.0f);
+    }
+    if (attributeAsBool(element, "none", false))
+        return normalizedClearColor();
+    return {};
+}
+
+QColor getNamedColor(pugi::xml_node element, const char *name)
+{
+    const pugi::xml_node child = firstElementForName(element, name);
+    if (!child)
+        return {};
+    return getRGBColor(child);
+}

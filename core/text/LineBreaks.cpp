@@ -1,0 +1,34 @@
+#include "core/text/LineBreaks.h"
+
+namespace {
+
+bool isNewline(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v' || c == 0x0085 || c == 0x2028
+        || c == 0x2029;
+}
+
+} // namespace
+
+QString normalizeLineBreaks(const QString &string)
+{
+    if (string.isEmpty())
+        return string;
+    const QStringView source(string);
+    const qsizetype length = source.size();
+    QString result;
+    result.reserve(length);
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = source[i].unicode();
+        if (!isNewline(c))
+            continue;
+        result.append(source.mid(runStart, i - runStart));
+        result.append(u'\n');
+        if (c == u'\r' && i + 1 < length && source[i + 1] == u'\n')
+            ++i;
+        runStart = i + 1;
+    }
+    result.append(source.mid(runStart));
+    return result;
+}

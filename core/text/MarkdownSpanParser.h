@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/text/SpanStyling.h"
+
+// One recognised span: positions of its two markers in the source text and of its ends in the
+// filtered text.
+struct MarkdownSpanNode
+{
+    unsigned spanType = 0;
+    qsizetype startPos = 0;
+    qsizetype endPos = 0;
+    qsizetype resultStartPos = 0;
+    qsizetype resultEndPos = 0;
+
+    bool isFontSpanType() const { return ::isFontSpanType(spanType); }
+    bool isFontEffectSpanType() const { return ::isFontEffectSpanType(spanType); }
+    bool isScriptSpanType() const { return ::isScriptSpanType(spanType); }
+    bool isEmptyResultSpan() const { return resultStartPos >= resultEndPos; }
+};
+
+// One end of a span; the parser's node list owns the node.
+struct MarkdownSpanToken
+{
+    bool isStartToken = false;
+    MarkdownSpanNode *spanNode = nullptr;
+
+    qsizetype position() const { return isStartToken ? spanNode->startPos : spanNode->endPos; }
+    qsizetype resultPosition() const
+    {
+        return isStartToken ? spanNode->resultStartPos : spanNode->resultEndPos;
+    }
+};
+
+// Text format 0: inline emphasis markers (*bold*, _italic_, ~underline~, ~~strike~~, ^^super^^,
+// ,,sub,,) that open before a word and close inside or after one. A parser serves one conversion.
+class MarkdownSpanParser
+{
+public:
+    static StyledText markdownToAttributedString(const QString &text, const QFont &baseFont,
+                                                 unsigned baseEffects, const QColor &textColor);
+    static QString markdownFilteredString(const QString &text);
+    // Format 1, and every text without spans. A null text counts as empty.
+    static StyledText plainTextAsAttributedString(const QString &text, const QFont &font,
+                                                  unsigned effects, const QColor &textColor);
+    static bool isPlainText(const QString &text);
+    static void initMarkdownSupport();
+
+    MarkdownSpanParser(const QString &text, const QFont &baseFont, unsigned baseEffects,
+                       const QColor &textColor);
+    MarkdownSpanParser(const MarkdownSpanParser &) = delete;
+    MarkdownSpanParser &operator=(const MarkdownSpanParser &) = delete;
+
+    // Marker scan: fills the node list (in closing order) and the sorted token list. Runs once.
+    void parseText();
+    void buildFilteredText();
+    StyledText parseAndConvert();
+    QString parseAndFilter();
+
+    // Construction steps of the styled string; they work on the filtered text.
+    void scanUsedTraits(unsigned &traits) const;
+    void scanUsedEffects(unsigned &effects) const;
+    void insertFontAttributes(const QFont &font);
+    void insertSuperscriptAttributes();
+    void insertAttributes();
+
+    const QString &text() const { return m_text; }
+    const QFont &baseFont() const { return m_baseFont; }
+    unsigned baseEffects() const { return m_baseEffects; }
+    const QList<std::shared_ptr<MarkdownSpanNode>> &spanNodes() const { return m_spanNodes; }
+    const QList<MarkdownSpanToken> &tokens() const { return m_tokens; }
+    const QString &filteredText() const { return m_filteredText; }
+    const StyledText &attributedString() const { return m_attributedString; }
+    const QColor &textColor() const { return m_textColor; }
+    void setTextColor(const QColor &color) { m_textColor = color; }
+
+private:
+    void buildStylingSpans();
+
+    QString m_text;
+    QFont m_baseFont;
+    unsigned m_baseEffects = 0;
+    QList<std::shared_ptr<MarkdownSpanNode>> m_spanNodes;
+    QList<MarkdownSpanToken> m_tokens;
+    QString m_filteredText;
+    StyledText m_attributedString;
+    QColor m_textColor;
+
+    bool m_scanned = false;
+    bool m_filtered = false;
+    // The nodes as ranges of the filtered text, for the construction steps.
+    QList<SpanStyling::Span> m_stylingSpans;
+    QList<SpanStyling::Token> m_stylingTokens;
+};

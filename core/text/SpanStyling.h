@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/text/StyledText.h"
+
+// Span types shared by the Markdown and the rich-text markup.
+enum SpanType : unsigned {
+    BoldSpanType = 1,
+    ItalicSpanType = 2,
+    UnderlineSpanType = 3,
+    StrikethroughSpanType = 4,
+    SuperscriptSpanType = 5,
+    SubscriptSpanType = 6,
+};
+
+// Font-effect bits of the element styles; the span parsers use only strike-through and underline.
+enum SpanFontEffect : unsigned {
+    SpanFontEffectBold = 1,
+    SpanFontEffectItalic = 2,
+    SpanFontEffectStrikethrough = 4,
+    SpanFontEffectUnderline = 8,
+};
+
+inline bool isFontSpanType(unsigned spanType)
+{
+    return spanType == BoldSpanType || spanType == ItalicSpanType;
+}
+inline bool isFontEffectSpanType(unsigned spanType)
+{
+    return spanType == UnderlineSpanType || spanType == StrikethroughSpanType;
+}
+inline bool isScriptSpanType(unsigned spanType)
+{
+    return spanType == SuperscriptSpanType || spanType == SubscriptSpanType;
+}
+
+// The styled-string construction both span parsers run once their spans are known, with spans
+// given as ranges of the string being styled.
+class SpanStyling
+{
+public:
+    struct Span
+    {
+        unsigned spanType = 0;
+        qsizetype start = 0;
+        qsizetype end = 0;
+        bool isEmpty() const { return start >= end; }
+    };
+
+    struct Token
+    {
+        bool isStartToken = false;
+        const Span *span = nullptr;
+        qsizetype position() const { return isStartToken ? span->start : span->end; }
+    };
+
+    // Bold and italic font traits used by any span, empty ones included.
+    static unsigned usedTraits(const QList<Span> &spans);
+    // Font-effect bits (strike-through 4, underline 8) used by any span, empty ones included.
+    static unsigned usedEffects(const QList<Span> &spans);
+    // Gives every character a font: the base font with the traits of the font spans around it.
+    static void insertFontAttributes(StyledText &text, const QList<Token> &tokens,
+                                     const QFont &baseFont);
+    // Superscript levels of the script spans.
+    static void insertSuperscriptAttributes(StyledText &text, const QList<Token> &tokens);
+    // Text colour, the base effects the spans leave alone, and the effect spans.
+    static void insertAttributes(StyledText &text, const QList<Span> &spans, unsigned baseEffects,
+                                 const QColor &textColor);
+};

@@ -1,0 +1,119 @@
+#include "core/text/TextRenderer.h"
+
+#include <QPainter>
+
+namespace {
+
+bool isLineBreak(char16_t c)
+{
+    switch (c) {
+    case u'\n':
+    case u'\r':
+    case u'\f':
+    case u'\v':
+    case 0x0085:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// QTextLayout breaks lines only at U+2028. Every other break becomes one; the CR of a CR LF pair
+// becomes a zero-width space so positions keep matching the styled string.
+QString withLayoutLineBreaks(const QString &string)
+{
+    QString result = string;
+    const qsizetype length = result.size();
+    QChar *data = nullptr;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = string.at(i).unicode();
+        if (!isLineBreak(c) || c == 0x2028)
+            continue;
+        if (!data)
+            data = result.data();
+        const bool crBeforeLf = c == u'\r' && i + 1 < length && string.at(i + 1) == u'\n';
+        data[i] = crBeforeLf ? QChar(0x200B) : QChar(QChar::LineSeparator);
+    }
+    return result;
+}
+
+} // namespace
+
+QList<std::pair<qsizetype, qsizetype>> TextRenderer::Layout::lineRanges() const
+{
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    ranges.reserve(m_lineCount);
+    for (int i = 0; i < m_lineCount; ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        const qsizetype start = std::min<qsizetype>(line.textStart(), m_textLength);
+        ranges.append({start, std::min<qsizetype>(line.textLength(), m_textLength - start)});
+    }
+    return ranges;
+}
+
+void TextRenderer::Layout::draw(QPainter &painter, const QPointF &origin) const
+{
+    for (int i = 0; i < m_lineCount; ++i)
+        m_layout->lineAt(i).draw(&painter, origin);
+}
+
+TextRenderer::Layout TextRenderer::layout(const StyledText &text, const QSizeF &containerSize,
+                                          const QFont &defaultFont)
+{
+    Layout result;
+    result.m_textLength = text.length();
+    QString string = withLayoutLineBreaks(text.string());
+    QList<QTextLayout::FormatRange> formats = text.formats();
+    if (!string.isEmpty() && isLineBreak(text.string().back().unicode())) {
+        // The empty line after a final break takes the last character's font: give it a
+        // zero-width character to hold that font.
+        string.append(QChar(0x200B));
+        if (!formats.isEmpty() && formats.last().start + formats.last().length == text.length())
+            ++formats.last().length;
+    }
+    result.m_layout = std::make_shared<QTextLayout>(string, defaultFont);
+    QTextLayout &layout = *result.m_layout;
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Fractional advances: the same widths on screen, in PDF and in print.
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.setFormats(formats);
+    layout.setCacheEnabled(true);
+
+    const qreal width = std::max<qreal>(0, containerSize.width());
+    const qreal height = containerSize.height();
+    qreal y = 0;
+    qreal usedWidth = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        if (y + line.height() > height)
+            break;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        usedWidth = std::max(usedWidth, line.naturalTextWidth());
+        ++result.m_lineCount;
+    }
+    layout.endLayout();
+    result.m_usedSize = QSizeF(usedWidth, y);
+    return result;
+}
+
+QSizeF TextRenderer::sizeForText(const StyledText &text, const QSizeF &containerSize,
+                                 const QFont &defaultFont)
+{
+    return layout(text, containerSize, defaultFont).usedSize();
+}
+
+void TextRenderer::draw(QPainter &painter, const StyledText &text, const QRectF &rect,
+                        const QFont &defaultFont)
+{
+    layout(text, rect.size(), defaultFont).draw(painter, rect.topLeft());
+}

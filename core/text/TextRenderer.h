@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/text/StyledText.h"
+
+class QPainter;
+
+// Lays out styled text for measuring and drawing. A measurement and a drawing made from the same
+// Layout share its line breaks, so what was measured is what gets drawn. The renderer keeps no
+// state: maps on different threads may use it at the same time.
+class TextRenderer
+{
+public:
+    // The side of a container that never wraps or clips in practice.
+    static constexpr qreal UnlimitedExtent = 10'000'000;
+
+    // Text laid out into a container: lines fill its width (wrapping at word boundaries, inside a
+    // word only when it is wider than a line), and a line that would end below its height is not
+    // laid out, like every line after it.
+    class Layout
+    {
+    public:
+        Layout() = default;
+
+        // Widest line and total height of the laid-out lines.
+        QSizeF usedSize() const { return m_usedSize; }
+        int lineCount() const { return m_lineCount; }
+        // Start and length of each laid-out line in the string.
+        QList<std::pair<qsizetype, qsizetype>> lineRanges() const;
+        // Draws the laid-out lines with the container's top left at origin; text without a
+        // colour of its own takes the painter's pen.
+        void draw(QPainter &painter, const QPointF &origin) const;
+
+    private:
+        friend class TextRenderer;
+        std::shared_ptr<QTextLayout> m_layout;
+        QSizeF m_usedSize;
+        int m_lineCount = 0;
+        qsizetype m_textLength = 0;
+    };
+
+    // Characters without a font attribute use defaultFont. Line feeds, carriage returns (a CR LF
+    // pair counting once), form feeds, vertical tabs, U+0085, U+2028 and U+2029 end lines; a
+    // break at the end adds an empty line, and an empty text is one empty line.
+    static Layout layout(const StyledText &text,
+                         const QSizeF &containerSize = QSizeF(UnlimitedExtent, UnlimitedExtent),
+                         const QFont &defaultFont = QFont());
+    static QSizeF sizeForText(const StyledText &text,
+                              const QSizeF &containerSize
+                              = QSizeF(UnlimitedExtent, UnlimitedExtent),
+                              const QFont &defaultFont = QFont());
+    // Lays the text out into the rectangle and draws it there.
+    static void draw(QPainter &painter, const StyledText &text, const QRectF &rect,
+                     const QFont &defaultFont = QFont());
+};

@@ -1,0 +1,20 @@
+list(APPEND ORVELLA_CORE_SOURCES
+    text/AttributedStringParser.cpp
+    text/FontDefaults.cpp
+    text/FontStyles.cpp
+    text/LineBreaks.cpp
+    text/MarkdownSettingsNexus.cpp
+    text/MarkdownSpanParser.cpp
+    text/MinTextSizeCalculator.cpp
+    text/NodeTextMeasurer.cpp
+    text/ParagraphParser.cpp
+    text/RichTextSpanParser.cpp
+    text/SimpleTextPainter.cpp
+    text/SpanStyling.cpp
+    text/StyledText.cpp
+    text/TextFormatConverter.cpp
+    text/TextParagraph.cpp
+    text/TextRenderer.cpp
+    text/TextSizeCalculator.cpp
+    text/WordWrapState.cpp
+)

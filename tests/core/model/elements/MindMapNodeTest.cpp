@@ -1,0 +1,268 @@
+#include "core/model/ModelFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+TEST(MindMapNodeTest, NewTopicStartsWithItsDocumentedState)
+{
+    MindMap map;
+    const qreal nan = std::numeric_limits<qreal>::quiet_NaN();
+    MindMapNode *topic = map.addMindMapNodeAsChild(nullptr, {nan, 7});
+    EXPECT_EQ(topic->location(), QPointF(0, 7));
+    EXPECT_EQ(topic->size(), QSizeF(100, 20));
+    EXPECT_EQ(topic->textSize(), QSizeF(100, 20));
+    EXPECT_EQ(topic->updateState(), 0xC3u);
+    EXPECT_TRUE(topic->children().isEmpty());
+    EXPECT_TRUE(topic->isVisible());
+    EXPECT_EQ(topic->id(), -1);
+    EXPECT_EQ(topic->parentId(), -1);
+    EXPECT_EQ(topic->paletteInfo(), paletteInfoStyleSheetDefault);
+    EXPECT_EQ(topic->borderStyle(), 1u);
+    EXPECT_EQ(topic->autoAlignment(), 1);
+    EXPECT_EQ(topic->halfRoundArcRadius(), 10.0);
+    EXPECT_EQ(topic->autoNumberIconSize(), QSizeF(0, 16));
+    EXPECT_EQ(topic->noteFormat(), 1u);
+    EXPECT_EQ(topic->text(), QStringLiteral(""));
+    EXPECT_FALSE(topic->text().isNull());
+    EXPECT_EQ(topic->colorSchemeFillColor(), QColor::fromRgbF(1.0, 0.5, 0.0));
+    EXPECT_EQ(topic->colorSchemeStrokeColor(), QColor(Qt::cyan));
+    EXPECT_EQ(topic->colorSchemeTextColor(), QColor(Qt::black));
+}
+
+TEST(MindMapNodeTest, NavigationAcrossBranchesAndCentralThemes)
+{
+    MindMap map;
+    MindMapNode *a = addTheme(map);
+    MindMapNode *a1 = addChild(map, a);
+    MindMapNode *a11 = addChild(map, a1);
+    MindMapNode *a2 = addChild(map, a);
+    MindMapNode *b = addTheme(map);
+    MindMapNode *b1 = addChild(map, b);
+
+    EXPECT_EQ(a11->nodeLevel(), 2);
+    EXPECT_EQ(a11->getRootNode(), a);
+    EXPECT_EQ(a2->indexInParent(), 1);
+    EXPECT_EQ(b->indexInParent(), 1);
+    EXPECT_TRUE(a1->isFirstChild());
+    EXPECT_TRUE(a2->isLastChild());
+    EXPECT_FALSE(b->isFirstChild());
+    EXPECT_FALSE(b->isLastChild());
+    EXPECT_EQ(a2->previousSibling(), a1);
+    EXPECT_EQ(a2->nextSibling(), nullptr);
+    EXPECT_EQ(a->nextSibling(), b);
+    EXPECT_EQ(b->previousSibling(), a);
+
+    // Depth first, then on to the next central theme.
+    QList<MindMapNode *> walk;
+    for (MindMapNode *node = a; node; node = node->nextNode())
+        walk.append(node);
+    EXPECT_EQ(walk, (QList<MindMapNode *> {a, a1, a11, a2, b, b1}));
+
+    EXPECT_TRUE(a1->isValidParentNode(nullptr));
+    EXPECT_TRUE(a1->isValidParentNode(a2));
+    EXPECT_FALSE(a1->isValidParentNode(a1));
+    EXPECT_FALSE(a1->isValidParentNode(a11));
+    EXPECT_EQ(a1->indexOfChild(a2), NotFound);
+
+    // Re-parenting moves a topic from one child list to the other.
+    a2->setParent(b);
+    EXPECT_EQ(a->children(), QList<MindMapNode *> {a1});
+    EXPECT_EQ(b->children(), (QList<MindMapNode *> {b1, a2}));
+    b->moveChildFromIndex(1, 0);
+    EXPECT_EQ(b->children(), (QList<MindMapNode *> {a2, b1}));
+    for (const auto &[from, to] : QList<std::pair<qsizetype, qsizetype>> {{0, 2}, {0, -1}, {1, 1}})
+        b->moveChildFromIndex(from, to);
+    EXPECT_EQ(b->children(), (QList<MindMapNode *> {a2, b1}));
+}
+
+TEST(MindMapNodeTest, ReparentingResetsPaletteOfTopLevels)
+{
+    MindMap map;
+    // Without a sheet nothing assigns palette entries again after the reset.
+    map.assignStyleSheet(nullptr);
+    MindMapNode *target = addTheme(map);
+    MindMapNode *theme = addTheme(map);
+    MindMapNode *child = addChild(map, theme);
+    MindMapNode *grandchild = addChild(map, child);
+    MindMapNode *other = addChild(map, target);
+    for (MindMapNode *node : {theme, child, grandchild, other})
+        node->setPaletteInfo(3);
+
+    theme->setParent(target);
+    EXPECT_EQ(theme->paletteInfo(), 0);
+    EXPECT_EQ(child->paletteInfo(), 0);
+    EXPECT_EQ(grandchild->paletteInfo(), 3);
+
+    other->setParent(child);
+    EXPECT_EQ(other->paletteInfo(), 0);
+    grandchild->setPaletteInfo(3);
+    grandchild->setParent(target);
+    EXPECT_EQ(grandchild->paletteInfo(), 3);
+}
+
+TEST(MindMapNodeTest, CollapsingAndHidingDecideVisibility)
+{
+    MindMap map;
+    MindMapNode *theme = addTheme(map);
+    MindMapNode *leaf = addChild(map, theme);
+
+    leaf->setCollapsed(true);
+    EXPECT_FALSE(leaf->collapsed());
+
+    MindMapNode *grandchild = addChild(map, leaf);
+    leaf->setCollapsed(true);
+    leaf->setOutlineCollapsed(true);
+    EXPECT_FALSE(grandchild->isVisible());
+
+    grandchild->setIsHidden(true);
+    EXPECT_FALSE(grandchild->isVisible());
+    grandchild->setIsHidden(false);
+    EXPECT_FALSE(grandchild->isVisible());
+    leaf->setCollapsed(false);
+    EXPECT_TRUE(grandchild->isVisible());
+
+    theme->setIsHidden(true);
+    EXPECT_FALSE(theme->isVisible());
+    EXPECT_FALSE(grandchild->isVisible());
+    theme->setIsHidden(false);
+    EXPECT_TRUE(grandchild->isVisible());
+
+    // The last child going clears both collapsed states.
+    leaf->setCollapsed(true);
+    leaf->removeChildNode(grandchild);
+    EXPECT_FALSE(leaf->collapsed());
+    EXPECT_FALSE(leaf->outlineCollapsed());
+}
+
+TEST(MindMapNodeTest, FullCollapseAndExpandCoverTheBranch)
+{
+    MindMap map;
+    MindMapNode *theme = addTheme(map);
+    MindMapNode *child = addChild(map, theme);
+    MindMapNode *grandchild = addChild(map, child);
+    MindMapNode *leaf = addChild(map, grandchild);
+
+    theme->fullCollapse();
+    EXPECT_TRUE(theme->collapsed());
+    EXPECT_TRUE(child->collapsed());
+    EXPECT_TRUE(grandchild->collapsed());
+    EXPECT_FALSE(leaf->collapsed());
+    EXPECT_FALSE(child->isVisible());
+    EXPECT_FALSE(leaf->isVisible());
+
+    child->fullExpand();
+    EXPECT_TRUE(theme->collapsed());
+    EXPECT_FALSE(grandchild->collapsed());
+    EXPECT_FALSE(leaf->isVisible());
+    theme->setCollapsed(false);
+    EXPECT_TRUE(leaf->isVisible());
+}
+
+TEST(MindMapNodeTest, LoadingTopicsOnlyLinkAndLoadedUnhidesCentralThemes)
+{
+    CallLog log;
+    RecordingNodeEditor editor(&log);
+    RecordingHierarchyListener outliner(&log);
+    MindMap map;
+    map.setNodeEditor(&editor);
+    map.setHierarchyListener(&outliner);
+
+    MindMapNode *theme = map.addNodeLoadingAtLocation({});
+    MindMapNode *child = map.addNodeLoadingAtLocation({});
+    child->setParent(theme);
+    child->setPaletteInfo(2);
+    theme->setIsHidden(true);
+    theme->setCollapsed(true);
+    theme->setLayout(4, 0, 0);
+    EXPECT_TRUE(theme->isVisible());
+    EXPECT_EQ(child->paletteInfo(), 2);
+    EXPECT_TRUE(log.isEmpty()) << log.join(u',').toStdString();
+
+    ModelTestAccess::clearUpdateState(*theme);
+    theme->loaded();
+    child->loaded();
+    EXPECT_FALSE(theme->isLoading());
+    EXPECT_FALSE(theme->isHidden());
+    EXPECT_TRUE(theme->isVisible());
+    EXPECT_TRUE(theme->collapsed());
+    EXPECT_FALSE(child->isVisible());
+    EXPECT_EQ(theme->updateState() & 0xC3u, 0xC3u);
+
+    map.setNodeEditor(nullptr);
+    map.setHierarchyListener(nullptr);
+}
+
+TEST(MindMapNodeTest, EffectiveLayoutModeComesFromAncestors)
+{
+    MindMap map;
+    MindMapNode *theme = addTheme(map);
+    MindMapNode *child = addChild(map, theme);
+    MindMapNode *grandchild = addChild(map, child);
+
+    theme->setLayout(7, 0, 0);
+    EXPECT_EQ(theme->effectiveLayoutMode(), 1);
+    EXPECT_FALSE(theme->isAutoLayout());
+    EXPECT_EQ(child->effectiveLayoutMode(), 7);
+    EXPECT_TRUE(child->isAutoLayout());
+    EXPECT_EQ(grandchild->autoLayoutParent(), theme);
+
+    child->setLayout(NodeLayoutParams(1, 0, 0));
+    EXPECT_EQ(grandchild->effectiveLayoutMode(), 1);
+    EXPECT_EQ(grandchild->autoLayoutParent(), nullptr);
+
+    child->setDefaultLayoutMode(6);
+    EXPECT_EQ(child->layoutMode(), 6);
+    EXPECT_EQ(child->layoutDirection(), defaultLayoutDirection2(6));
+    EXPECT_EQ(child->layoutFlow(), defaultLayoutFlow(6));
+}
+
+TEST(MindMapNodeTest, PendingUpdatesTellTheMapOncePerRound)
+{
+    CallLog log;
+    RecordingNodeEditor editor(&log);
+    MindMap map;
+    MindMapNode *theme = addTheme(map);
+    MindMapNode *child = addChild(map, theme);
+    ModelTestAccess::clearUpdateState(*child);
+    map.setNodeEditor(&editor);
+    log.clear();
+
+    child->includeNodeUpdateState(NodeUpdateText);
+    child->setEditingState(2);
+    child->mapNodeStyleChanged();
+    child->setLayout(3, 0, 0);
+    EXPECT_EQ(log, CallLog {"editor.mindMapChanged"});
+    EXPECT_EQ(child->updateState(), 0x16u);
+    EXPECT_TRUE(child->isEditing());
+
+    // A new round starts once the bits have been worked off.
+    ModelTestAccess::clearUpdateState(*child);
+    child->containedElementChanged(nullptr);
+    EXPECT_EQ(log.size(), 2);
+    EXPECT_EQ(child->updateState(), 0x10u);
+
+    // Tree changes renumber the whole branch below the changed topic.
+    ModelTestAccess::clearUpdateState(*theme);
+    ModelTestAccess::clearUpdateState(*child);
+    addChild(map, theme);
+    EXPECT_EQ(theme->updateState(), 0x40u);
+    EXPECT_EQ(child->updateState(), 0x40u);
+    map.setNodeEditor(nullptr);
+}
+
+TEST(MindMapNodeTest, ATopicThatGoesDetachesFromItsTree)
+{
+    MindMap map;
+    MindMapNode *parent = addTheme(map);
+    std::shared_ptr<MindMapNode> middle = MindMapNode::create(&map, parent, {}, false);
+    MindMapNode *child = addChild(map, middle.get());
+    EXPECT_EQ(parent->childCount(), 1);
+    middle.reset();
+    EXPECT_EQ(parent->childCount(), 0);
+    EXPECT_EQ(child->parent(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "core/support/DataUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(DataUtils, DigestsMatchPublishedVectors)
+{
+    const QByteArray abc("abc");
+    EXPECT_EQ(stringByHexEncoding(MD5(abc)), QLatin1String("900150983CD24FB0D6963F7D28E17F72"));
+    EXPECT_EQ(stringByHexEncoding(SHA1(abc)),
+              QLatin1String("A9993E364706816ABA3E25717850C26C9CD0D89D"));
+    EXPECT_EQ(stringByHexEncoding(SHA256(abc)),
+              QLatin1String("BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"));
+    const QByteArray sha512 = SHA512(abc);
+    EXPECT_EQ(sha512.size(), 64);
+    EXPECT_TRUE(stringByHexEncoding(sha512).startsWith(QLatin1String("DDAF35A193617ABA")));
+    EXPECT_EQ(MD5(QByteArray()).size(), 16);
+}
+
+TEST(DataUtils, HexEncodingIsUpperCaseInByteOrder)
+{
+    EXPECT_EQ(stringByHexEncoding(QByteArray("\x0A\xFF", 2)), QLatin1String("0AFF"));
+    EXPECT_EQ(stringByHexEncoding(QByteArray("\x00\x01", 2)), QLatin1String("0001"));
+    EXPECT_TRUE(stringByHexEncoding(QByteArray("")).isEmpty());
+}
+
+TEST(DataUtils, UrlSafeBase64HasNoPaddingAndUsesDashUnderscore)
+{
+    const struct
+    {
+        QByteArray data;
+        const char *expected;
+    } cases[] = {
+        {QByteArray("abc"), "YWJj"},
+        {QByteArray("\xFB", 1), "-w"},
+        {QByteArray("\xFF\xFF", 2), "__8"},
+        {QByteArray("abcd"), "YWJjZA"},
+        {QByteArray("\xFB\xFF\xBF", 3), "-_-_"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(stringByBase64UrlSafeEncoding(c.data), QLatin1String(c.expected)) << c.expected;
+    const QString empty = stringByBase64UrlSafeEncoding(QByteArray(""));
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_FALSE(empty.isNull());
+}
+
+TEST(DataUtils, Utf8BomIsPrefixedOnlyToNonEmptyData)
+{
+    EXPECT_EQ(prefixUTF8BOM(QByteArray("a")),
+              QByteArray("\xEF\xBB\xBF"
+                         "a"));
+    const QByteArray empty = prefixUTF8BOM(QByteArray(""));
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_FALSE(empty.isNull());
+    EXPECT_TRUE(prefixUTF8BOM(QByteArray()).isNull());
+}
+
+TEST(DataUtils, ZipSignatureNeedsFourLeadingBytes)
+{
+    const struct
+    {
+        QByteArray data;
+        bool expected;
+    } cases[] = {
+        {QByteArray(), false},
+        {QByteArray("P"), false},
+        {QByteArray("PK\x03", 3), false},
+        {QByteArray("PK\x03\x04", 4), true},
+        {QByteArray("PK\x03\x04\x14\x00", 6), true},
+        {QByteArray("PK\x05\x06", 4), false},
+        {QByteArray("\x04\x03KP", 4), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(hasPKZIPSignature(c.data), c.expected) << c.data.toHex().constData();
+}
+
+TEST(DataUtils, IsZipFileReadsTheFileHead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_TRUE(isZipFile(writeFile(dir, "a.zip", QByteArray("PK\x03\x04more", 8))));
+    EXPECT_FALSE(isZipFile(writeFile(dir, "short", QByteArray("PK\x03", 3))));
+    EXPECT_FALSE(isZipFile(writeFile(dir, "text", "<?xml version=\"1.0\"?>")));
+    EXPECT_FALSE(isZipFile(dir.filePath("missing")));
+    EXPECT_FALSE(isZipFile(dir.path()));
+    EXPECT_FALSE(isZipFile(QString()));
+}
+
+TEST(DataUtils, FilesThatAreNotRegularAreNotOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Opening a FIFO without a writer would block.
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(isZipFile(fifo));
+    EXPECT_TRUE(md5OfFile(fifo).isNull());
+}
+
+TEST(DataUtils, Md5OfFileIsUpperCaseHexOrNullWhenUnreadable)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(md5OfFile(writeFile(dir, "abc", "abc")),
+              QLatin1String("900150983CD24FB0D6963F7D28E17F72"));
+    EXPECT_EQ(md5OfFile(writeFile(dir, "empty", QByteArray())),
+              QLatin1String("D41D8CD98F00B204E9800998ECF8427E"));
+    // Larger than one read chunk.
+    const QByteArray big(200 * 1024, 'x');
+    EXPECT_EQ(md5OfFile(writeFile(dir, "big", big)), stringByHexEncoding(MD5(big)));
+    EXPECT_TRUE(md5OfFile(dir.filePath("missing")).isNull());
+    EXPECT_TRUE(md5OfFile(dir.path()).isNull());
+}
+
+TEST(DataUtils, RandomDataHasTheLengthAndA31BitHeadPerGroup)
+{
+    for (const qsizetype length : {0, 1, 3, 4, 5, 7, 8}) {
+        const QByteArray data = randomDataWithLength(length);
+        EXPECT_EQ(data.size(), length);
+    }
+    EXPECT_TRUE(randomDataWithLength(-5).isEmpty());
+
+    const QByteArray data = randomDataWithLength(4001);
+    for (qsizetype index = 0; index < data.size(); index += 4)
+        ASSERT_LT(quint8(data.at(index)), 128) << index;
+    EXPECT_NE(randomDataWithLength(32), randomDataWithLength(32));
+}

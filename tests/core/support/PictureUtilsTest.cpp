@@ -1,0 +1,121 @@
+#include "core/support/PictureUtils.h"
+
+#include <QColor>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct RepresentationCase
+{
+    QSizeF pointSize;
+    QList<QSize> representations;
+    QSizeF expected;
+};
+
+TEST(PictureUtilsTest, RepresentationSizeFollowsTheWidestOrOnlyRepresentation)
+{
+    const RepresentationCase cases[] = {
+        // One representation wins even when it is smaller than the point size.
+        {{144, 144}, {{72, 72}}, {72, 72}},
+        {{72, 72}, {{72, 72}, {144, 144}}, {144, 144}},
+        // Of several, only a wider one replaces the point size.
+        {{100, 80}, {{50, 40}, {90, 70}}, {100, 80}},
+        {{20, 10}, {}, {20, 10}},
+        // A single representation without pixels leaves the point size.
+        {{20, 10}, {{0, 0}}, {20, 10}},
+    };
+    for (const RepresentationCase &c : cases)
+        EXPECT_EQ(getRepresentationSize(c.pointSize, c.representations), c.expected);
+
+    QImage image(64, 32, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(2);
+    EXPECT_EQ(getRepresentationSize(image), QSizeF(64, 32));
+    EXPECT_EQ(getRepresentationSize(QImage()), QSizeF(0, 0));
+}
+
+TEST(PictureUtilsTest, PngSizeCheckHoldsForHugeAndInvalidValues)
+{
+    const double huge = std::numeric_limits<double>::max();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        double width, height;
+        bool valid;
+    } cases[] = {
+        {50000, 20000, true}, {50000, 20001, false},
+        {0, 0, true},         {2147483647.0, 2147483647.0, false},
+        {huge, huge, false},  {std::numeric_limits<double>::infinity(), 1, false},
+        {nan, 1, false},      {-1, 5, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isValidPngImageSize(c.width, c.height), c.valid) << c.width << " x " << c.height;
+}
+
+TEST(PictureUtilsTest, UnscaledImageIsOnePointPerTruncatedPixel)
+{
+    bool ran = false;
+    const QImage image = unscaledImageWithDrawingBlock(
+        [&ran](QPainter &painter) {
+            ran = true;
+            painter.fillRect(QRectF(0, 0, 5, 5), Qt::blue);
+        },
+        10.9, 5.2);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(image.size(), QSize(10, 5));
+    EXPECT_EQ(image.devicePixelRatio(), 1.0);
+    EXPECT_TRUE(image.hasAlphaChannel());
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(8, 2).alpha(), 0);
+
+    const auto draw = [](QPainter &painter) {
+        painter.fillRect(QRectF(0, 0, 1, 1), Qt::red);
+    };
+    EXPECT_TRUE(unscaledImageWithDrawingBlock({}, 10, 10).isNull());
+    for (const double side :
+         {0.0, 0.5, -3.0, 40000.0, 1e300, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_TRUE(unscaledImageWithDrawingBlock(draw, side, 10).isNull()) << side;
+        EXPECT_TRUE(unscaledImageWithDrawingBlock(draw, 10, side).isNull()) << side;
+    }
+    // Each side is allowed, but the pixel count is not.
+    EXPECT_TRUE(unscaledImageWithDrawingBlock(draw, 29000, 29000).isNull());
+}
+
+TEST(PictureUtilsTest, TintKeepsTheShapeAndAlpha)
+{
+    QImage image(4, 1, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixelColor(0, 0, QColor(255, 255, 255));
+    image.setPixelColor(1, 0, QColor(0, 0, 0, 128));
+
+    const QImage tinted
+        = tintWithColor(image, QColor(255, 0, 0)).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(tinted.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_NEAR(tinted.pixelColor(1, 0).alpha(), 128, 1);
+    EXPECT_EQ(tinted.pixelColor(1, 0).red(), 255);
+    EXPECT_EQ(tinted.pixelColor(2, 0).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 255, 255));
+    EXPECT_TRUE(tintWithColor(QImage(), Qt::red).isNull());
+}
+
+TEST(PictureUtilsTest, DecodingAndPlatformPictures)
+{
+    QImage source(30, 20, QImage::Format_ARGB32);
+    source.fill(Qt::green);
+    EXPECT_EQ(decodePictureData(pngData(source)).size(), QSize(30, 20));
+    EXPECT_TRUE(decodePictureData(QByteArray("not a picture")).isNull());
+    EXPECT_TRUE(decodePictureData({}).isNull());
+    EXPECT_TRUE(decodePictureFile(QStringLiteral("/nonexistent/picture.png")).isNull());
+    EXPECT_TRUE(decodePicture(nullptr).isNull());
+    EXPECT_TRUE(pngData(QImage()).isNull());
+
+    EXPECT_TRUE(imageUTTypes().contains(QStringLiteral("image/png")));
+    EXPECT_FALSE(eraserImage().isNull());
+    EXPECT_TRUE(systemImageNamed(QString()).isNull());
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+list(APPEND ORVELLA_CORE_TEST_SOURCES
+    core/support/AppPathsTest.cpp
+    core/support/DataUtilsTest.cpp
+    core/support/NamedColorsTest.cpp
+    core/support/PictureUtilsTest.cpp
+    core/support/ProtocolUtilsTest.cpp
+    core/support/StringUtilsTest.cpp
+    core/support/UrlUtilsTest.cpp
+    core/support/ValueFormsTest.cpp
+    core/support/XmlElementUtilsTest.cpp
+)

@@ -1,0 +1,313 @@
+#include "core/text/TextRenderer.h"
+#include "core/text/LineBreaks.h"
+#include "core/text/MinTextSizeCalculator.h"
+#include "core/text/SimpleTextPainter.h"
+#include "core/text/TextSizeCalculator.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+QFont dejaVu(int pointSize = 12)
+{
+    return QFont(QStringLiteral("DejaVu Sans"), pointSize);
+}
+
+StyledText styled(const QString &text, const QFont &font = dejaVu())
+{
+    StyledText result(text);
+    result.setFont(font, 0, result.length());
+    return result;
+}
+
+QImage blankImage(int width = 400, int height = 200)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+bool rowHasInk(const QImage &image, int y)
+{
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != qRgb(255, 255, 255))
+            return true;
+    return false;
+}
+
+// Bands of rows with ink, separated by blank rows: one per drawn line of x-height letters.
+int inkBands(const QImage &image)
+{
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < image.height(); ++y) {
+        const bool ink = rowHasInk(image, y);
+        if (ink && !inBand)
+            ++bands;
+        inBand = ink;
+    }
+    return bands;
+}
+
+QRect inkBounds(const QImage &image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+bool hasColour(const QImage &image, bool (*matches)(QRgb))
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (matches(image.pixel(x, y)))
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(TextRenderer, MeasuresByRules)
+{
+    ASSERT_EQ(QFontInfo(dejaVu()).family(), u"DejaVu Sans");
+    const QSizeF short_ = TextRenderer::sizeForText(styled(QStringLiteral("ace")));
+    const QSizeF long_ = TextRenderer::sizeForText(styled(QStringLiteral("ace mno rsu")));
+    EXPECT_GT(short_.width(), 0);
+    EXPECT_GT(short_.height(), 0);
+    EXPECT_GT(long_.width(), short_.width());
+    EXPECT_EQ(long_.height(), short_.height());
+
+    QFont bold = dejaVu();
+    bold.setBold(true);
+    EXPECT_GT(TextRenderer::sizeForText(styled(QStringLiteral("ace"), bold)).width(),
+              short_.width());
+    EXPECT_GT(TextRenderer::sizeForText(styled(QStringLiteral("ace"), dejaVu(24))).height(),
+              short_.height());
+
+    // A larger run makes its line taller; a superscript run stays on the line.
+    StyledText mixed = styled(QStringLiteral("ace mno"));
+    mixed.setFont(dejaVu(24), 4, 3);
+    EXPECT_GT(TextRenderer::sizeForText(mixed).height(), short_.height());
+    StyledText raised = styled(QStringLiteral("ace2"));
+    raised.setSuperscript(1, 3, 1);
+    EXPECT_EQ(TextRenderer::layout(raised).lineCount(), 1);
+
+    // An empty text is one empty line of its font.
+    const TextRenderer::Layout empty = TextRenderer::layout(StyledText(), {1e7, 1e7}, dejaVu());
+    EXPECT_EQ(empty.lineCount(), 1);
+    EXPECT_EQ(empty.usedSize().width(), 0);
+    EXPECT_EQ(empty.usedSize().height(), short_.height());
+}
+
+TEST(TextRenderer, LineBreaks)
+{
+    const qreal lineHeight = TextRenderer::sizeForText(styled(QStringLiteral("a"))).height();
+    const struct
+    {
+        QString text;
+        int lines;
+    } cases[] = {
+        {QStringLiteral("ace\nmno"), 2},   {QStringLiteral("ace\rmno"), 2},
+        {QStringLiteral("ace\r\nmno"), 2}, {QStringLiteral("ace\u2028mno\u2029rsu"), 3},
+        {QStringLiteral("ace\n"), 2},      {QStringLiteral("\n\n"), 3},
+        {QStringLiteral("ace\tmno"), 1},
+    };
+    for (const auto &c : cases) {
+        const TextRenderer::Layout layout = TextRenderer::layout(styled(c.text));
+        EXPECT_EQ(layout.lineCount(), c.lines) << qPrintable(c.text);
+        EXPECT_NEAR(layout.usedSize().height(), c.lines * lineHeight, 0.01) << qPrintable(c.text);
+    }
+    // The break itself takes no width.
+    EXPECT_EQ(TextRenderer::sizeForText(styled(QStringLiteral("ace\n"))).width(),
+              TextRenderer::sizeForText(styled(QStringLiteral("ace"))).width());
+}
+
+TEST(TextRenderer, WrapsAndDrawsWhatItMeasured)
+{
+    const StyledText text = styled(QStringLiteral("ace mno rsu"));
+    qreal widestWord = 0;
+    for (const QString &word :
+         {QStringLiteral("ace"), QStringLiteral("mno"), QStringLiteral("rsu")})
+        widestWord = std::max(widestWord, TextRenderer::sizeForText(styled(word)).width());
+    const TextRenderer::Layout single = TextRenderer::layout(text);
+    const TextRenderer::Layout wrapped = TextRenderer::layout(text, {widestWord + 1, 1e7});
+    EXPECT_EQ(single.lineCount(), 1);
+    EXPECT_EQ(wrapped.lineCount(), 3);
+    EXPECT_GT(wrapped.usedSize().height(), single.usedSize().height());
+    EXPECT_LT(wrapped.usedSize().width(), single.usedSize().width());
+    EXPECT_LE(wrapped.usedSize().width(), widestWord + 1);
+    const QList<std::pair<qsizetype, qsizetype>> ranges = wrapped.lineRanges();
+    ASSERT_EQ(ranges.size(), 3);
+    EXPECT_EQ(text.string().mid(ranges[1].first, ranges[1].second).trimmed(), u"mno");
+
+    for (const TextRenderer::Layout *layout : {&single, &wrapped}) {
+        QImage image = blankImage();
+        {
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            layout->draw(painter, QPointF(10, 10));
+        }
+        EXPECT_EQ(inkBands(image), layout->lineCount());
+        const QRect ink = inkBounds(image);
+        EXPECT_GE(ink.left(), 9);
+        EXPECT_GE(ink.top(), 10);
+        EXPECT_LE(ink.right(), 10 + layout->usedSize().width() + 1);
+        EXPECT_LE(ink.bottom(), 10 + layout->usedSize().height());
+    }
+
+    // A word wider than the container is broken inside, never lost.
+    const TextRenderer::Layout narrow = TextRenderer::layout(text, {widestWord / 2, 1e7});
+    EXPECT_GT(narrow.lineCount(), 3);
+    EXPECT_EQ(narrow.lineRanges().last().first + narrow.lineRanges().last().second, text.length());
+}
+
+TEST(TextRenderer, LinesBelowTheContainerAreNotLaidOutOrDrawn)
+{
+    const StyledText text = styled(QStringLiteral("ace\nmno\nrsu"));
+    const qreal lineHeight = TextRenderer::sizeForText(styled(QStringLiteral("a"))).height();
+    EXPECT_EQ(TextRenderer::layout(text, {1e7, lineHeight * 2.5}).lineCount(), 2);
+    EXPECT_EQ(TextRenderer::layout(text, {1e7, lineHeight / 2}).lineCount(), 0);
+
+    QImage image = blankImage();
+    {
+        QPainter painter(&image);
+        TextRenderer::draw(painter, text, QRectF(0, 0, 300, lineHeight * 2.5));
+    }
+    EXPECT_EQ(inkBands(image), 2);
+}
+
+TEST(TextRenderer, SameResultsFromSeveralThreads)
+{
+    const StyledText text = styled(QStringLiteral("ace mno rsu and more words to wrap"));
+    const QSizeF expected = TextRenderer::sizeForText(text, {80, 1e7});
+    std::vector<QSizeF> results(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 20; ++round)
+                results[i] = TextRenderer::sizeForText(text, {80, 1e7});
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QSizeF &size : results)
+        EXPECT_EQ(size, expected);
+}
+
+TEST(TextSizeCalculator, MeasuresInOneFontWithoutWrapping)
+{
+    const QString text = QStringLiteral("a rather long line of text that never wraps");
+    const QSizeF size = TextSizeCalculator::instance().sizeForText(text, dejaVu());
+    EXPECT_EQ(size, TextRenderer::sizeForText(styled(text)));
+    EXPECT_GT(size.width(), 200);
+    EXPECT_EQ(TextSizeCalculator::instance().sizeForText(QString(), dejaVu()).height(),
+              size.height());
+}
+
+TEST(MinTextSizeCalculator, SquareOfTheSampleLineAndKeptStyleSheetFonts)
+{
+    MinTextSizeCalculator &calculator = MinTextSizeCalculator::instance();
+    const QSizeF size = calculator.minTextSizeForFont(dejaVu());
+    EXPECT_EQ(size.width(), size.height());
+    EXPECT_EQ(size.height(),
+              TextSizeCalculator::instance().sizeForText(QStringLiteral("Wyg"), dejaVu()).height());
+    EXPECT_GT(calculator.minTextSizeForFont(dejaVu(20)).height(), size.height());
+
+    const QString changed = QStringLiteral("OrvellaStyleFontsChangeNotification");
+    MinTextSizeCalculator::setStyleSheetFontsProvider([] { return QList<QFont> {dejaVu(14)}; });
+    NotificationCenter::defaultCenter().postNotificationName(changed);
+    EXPECT_EQ(calculator.styleSheetFonts(), QList<QFont> {dejaVu(14)});
+    EXPECT_EQ(calculator.minTextSizeForFont(dejaVu(14)),
+              calculator.calcTextSizeForFont(dejaVu(14)));
+
+    MinTextSizeCalculator::setStyleSheetFontsProvider([] { return QList<QFont> {dejaVu(16)}; });
+    NotificationCenter::defaultCenter().postNotificationName(changed);
+    EXPECT_EQ(calculator.styleSheetFonts(), QList<QFont> {dejaVu(16)});
+
+    MinTextSizeCalculator::setStyleSheetFontsProvider(nullptr);
+    NotificationCenter::defaultCenter().postNotificationName(changed);
+    EXPECT_TRUE(calculator.styleSheetFonts().isEmpty());
+}
+
+TEST(SimpleTextPainter, PaintsInTheColourOrThePen)
+{
+    const auto isBlue = [](QRgb p) {
+        return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60;
+    };
+    const auto isRed = [](QRgb p) {
+        return qRed(p) > 200 && qBlue(p) < 60 && qGreen(p) < 60;
+    };
+    const QRectF rect(5, 5, 200, 50);
+
+    QImage image = blankImage();
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::red);
+        SimpleTextPainter::instance().paintText(painter, QStringLiteral("12"), dejaVu(), Qt::blue,
+                                                rect);
+    }
+    EXPECT_TRUE(hasColour(image, isBlue));
+    EXPECT_FALSE(hasColour(image, isRed));
+
+    image = blankImage();
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::red);
+        SimpleTextPainter::instance().paintText(painter, QStringLiteral("12"), dejaVu(), QColor(),
+                                                rect);
+    }
+    EXPECT_TRUE(hasColour(image, isRed));
+
+    // Nothing fits into a rectangle lower than a line.
+    image = blankImage();
+    {
+        QPainter painter(&image);
+        SimpleTextPainter::instance().paintText(painter, QStringLiteral("12"), dejaVu(), Qt::blue,
+                                                QRectF(5, 5, 200, 3));
+    }
+    EXPECT_EQ(inkBands(image), 0);
+}
+
+TEST(LineBreaks, NormalizesEveryBreakToALineFeed)
+{
+    const struct
+    {
+        QString input;
+        QString output;
+    } cases[] = {
+        {QStringLiteral(""), QStringLiteral("")},
+        {QStringLiteral(" "), QStringLiteral(" ")},
+        {QStringLiteral("a"), QStringLiteral("a")},
+        {QStringLiteral("\n"), QStringLiteral("\n")},
+        {QStringLiteral("\r"), QStringLiteral("\n")},
+        {QStringLiteral("\u2028"), QStringLiteral("\n")},
+        {QStringLiteral("\r\n"), QStringLiteral("\n")},
+        {QStringLiteral("\n\n"), QStringLiteral("\n\n")},
+        {QStringLiteral("\r\r"), QStringLiteral("\n\n")},
+        {QStringLiteral("\u2028\r"), QStringLiteral("\n\n")},
+        {QStringLiteral("\r\u2028\r"), QStringLiteral("\n\n\n")},
+        {QStringLiteral("\n\r\n"), QStringLiteral("\n\n")},
+        {QStringLiteral("\na\n"), QStringLiteral("\na\n")},
+        {QStringLiteral("\ra\r"), QStringLiteral("\na\n")},
+        {QStringLiteral("\u2028a\r"), QStringLiteral("\na\n")},
+        {QStringLiteral("a\ra\u2028a\r"), QStringLiteral("a\na\na\n")},
+        {QStringLiteral("\t\t\n\t\n"), QStringLiteral("\t\t\n\t\n")},
+        {QStringLiteral("\t\t\r\n\t\n"), QStringLiteral("\t\t\n\t\n")},
+        {QStringLiteral("\f\v\u0085\u2029"), QStringLiteral("\n\n\n\n")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(normalizeLineBreaks(c.input), c.output) << qPrintable(c.input.toUtf8().toHex());
+    // An empty string comes back as the same object.
+    QString empty;
+    empty.reserve(8);
+    EXPECT_EQ(normalizeLineBreaks(empty).constData(), empty.constData());
+}
