@@ -80,14 +80,14 @@ void BM_CopyWholeMap(benchmark::State &state)
     const std::unique_ptr<MindMap> map = generatedMap(topicCount);
     map->setSelectedElement(map->centralThemes().constFirst().get());
     MemoryPasteboard pasteboard;
-    Pasteboard::setGeneralPasteboard(&pasteboard);
+    ServiceRegistry<Pasteboard>::registerService(&pasteboard);
     // Copying empties the clipboard image store, so it gets a folder of its own.
     QTemporaryDir clipboardFolder;
     CustomImageStore::initClipboardImageStore(clipboardFolder.path());
     for (auto _ : state)
         OvmxMindMapWriter::copySelectionToClipboard(map.get());
     CustomImageStore::resetSharedImageStores();
-    Pasteboard::setGeneralPasteboard(nullptr);
+    ServiceRegistry<Pasteboard>::registerService(nullptr);
     state.SetItemsProcessed(state.iterations() * topicCount);
 }
 BENCHMARK(BM_CopyWholeMap)->ArgName("topics")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -540,7 +540,7 @@ void MindMap::addNodeGroup()
     if (m_readOnly || selection(ElementTypeNode).isEmpty())
         return;
     // Without registered dialogs (the extension programs) the dialog answers as cancelled.
-    ModelDialogs *dialogs = ModelDialogs::registered();
+    ModelDialogs *dialogs = ServiceRegistry<ModelDialogs>::registered();
     const auto style = std::make_shared<NodeGroupStyle>();
     if (!dialogs || !dialogs->editNodeGroupStyle(style.get(), 0))
         return;

@@ -24,8 +24,6 @@ public:
     void compressLayoutModes(MindMap *) override { }
 };
 
-MindMapLayoutEngine *registeredEngine = nullptr;
-
 class LayoutModeDelegate final : public LayoutModePanelDelegate
 {
 public:
@@ -46,12 +44,8 @@ private:
 MindMapLayoutEngine &MindMapLayoutEngine::layoutEngine()
 {
     static PositionKeepingLayoutEngine standIn;
-    return registeredEngine ? *registeredEngine : standIn;
-}
-
-void MindMapLayoutEngine::registerLayoutEngine(MindMapLayoutEngine *engine)
-{
-    registeredEngine = engine;
+    MindMapLayoutEngine *registered = ServiceRegistry<MindMapLayoutEngine>::registered();
+    return registered ? *registered : standIn;
 }
 
 void MindMap::validateElementStates()
@@ -156,7 +150,7 @@ void MindMap::changeLayoutMode()
 {
     cancelEditorModes();
     MindMapNode *node = selectedNode();
-    ModelDialogs *dialogs = ModelDialogs::registered();
+    ModelDialogs *dialogs = ServiceRegistry<ModelDialogs>::registered();
     if (!node || !dialogs)
         return;
     if (!m_layoutModeDelegate)

@@ -43,9 +43,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/images/ImageDropInfo.cpp
     model/images/ImageSource.cpp
     model/interfaces/EditorInterface.cpp
-    model/interfaces/EditorWindowServices.cpp
     model/interfaces/MindMapRenderingView.cpp
-    model/interfaces/ModelDialogs.cpp
     model/interfaces/SnapEngine.cpp
     model/slides/MapSlide.cpp
     model/slides/MapSlideAutoFocusser.cpp

@@ -204,7 +204,7 @@ QString CustomImageHandler::handleImage(const QImage &image, const QString &imag
     if (providerType != MindMapProvider::Files && !cloudLink.isEmpty())
         options |= ImageLinkData::CloudLinkAvailable;
     ImageLinkData data(image, options, size, providerType);
-    ModelDialogs *dialogs = ModelDialogs::registered();
+    ModelDialogs *dialogs = ServiceRegistry<ModelDialogs>::registered();
     if (!dialogs || !dialogs->executeWithImageLinkData(&data))
         return {};
     if (!m_editor || m_editor->currentStorage() != storage)

@@ -105,7 +105,7 @@ bool MindMap::selectionContainsAllNodes() const
 void MindMap::deleteSelection()
 {
     if (selectionContainsAllNodes()) {
-        ModelDialogs *dialogs = ModelDialogs::registered();
+        ModelDialogs *dialogs = ServiceRegistry<ModelDialogs>::registered();
         if (!dialogs
             || !dialogs->confirmAlert(localized("action_delete"),
                                       localized("editor_delete_all_topics_warning")))
@@ -414,8 +414,8 @@ void MindMap::copySelectionAsImage()
 void MindMap::copyAsImageSelectionOnly(bool selectionOnly)
 {
     const auto options = MindMapExportOptions::exportOptionsSelectionOnly(selectionOnly);
-    const QByteArray png = MindMapRenderingView::bitmapDataWithMindMap(
-        this, MindMapRenderingView::BitmapTypePNG, *options);
+    const QByteArray png
+        = MindMapRenderingView::bitmapDataWithMindMap(this, MapRenderingFormat::PNG, *options);
     if (png.isEmpty())
         return;
     Pasteboard &pasteboard = Pasteboard::generalPasteboard();

@@ -242,15 +242,17 @@ QByteArray MindMap::exportDataOfFormat(quint32 format, const MindMapExportOption
     switch (format) {
     case ExportFormatNative:
         return OvmxMindMapWriter::writeMindMap(this);
-    case ExportFormatPDF:
-        return MindMapRenderingView::pdfDataWithMindMap(this, options.selectionOnly(), true);
+    case ExportFormatPDF: {
+        MindMapExportOptions pdfOptions = options;
+        pdfOptions.setHighResolutionImages(true);
+        return MindMapRenderingView::pdfDataWithMindMap(this, pdfOptions);
+    }
     case ExportFormatPNG:
-        return MindMapRenderingView::bitmapDataWithMindMap(
-            this, MindMapRenderingView::BitmapTypePNG, options);
+        return MindMapRenderingView::bitmapDataWithMindMap(this, MapRenderingFormat::PNG, options);
     case ExportFormatTIFF:
         return MindMapRenderingView::tiffDataWithMindMap(this, options);
     case ExportFormatEPS:
-        return MindMapRenderingView::epsDataWithMindMap(this, options.selectionOnly());
+        return MindMapRenderingView::epsDataWithMindMap(this, options);
     case ExportFormatHTMLOutline:
         return MindMapConverter::exportToHtmlOutline(this, options.selectionOnly());
     case ExportFormatText:

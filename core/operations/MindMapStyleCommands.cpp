@@ -675,6 +675,6 @@ void MindMap::clearMapStyleCustomizationAspects(quint64 aspects)
 void MindMap::editMindMapStyle()
 {
     // The extension programs register no dialogs, so nothing opens there.
-    if (ModelDialogs *dialogs = ModelDialogs::registered())
+    if (ModelDialogs *dialogs = ServiceRegistry<ModelDialogs>::registered())
         dialogs->editMindMapStyle(this);
 }

@@ -559,7 +559,7 @@ void NodeCreatorTools::endToolAction(qint64 code, bool dragged, Qt::KeyboardModi
         break;
     case 3:
         resetActiveState();
-        if (EditorWindowServices *services = EditorWindowServices::registered())
+        if (EditorWindowServices *services = ServiceRegistry<EditorWindowServices>::registered())
             services->showNotePanel();
         break;
     case addSiblingToolIndex:

@@ -1,5 +1,7 @@
 #include "platform/foundation/Pasteboard.h"
 
+#include "platform/foundation/ServiceRegistry.h"
+
 const QString PasteboardTypeString = QStringLiteral("text/plain;charset=utf-8");
 const QString PasteboardTypeRTF = QStringLiteral("text/rtf");
 const QString PasteboardTypeHTML = QStringLiteral("text/html");
@@ -7,12 +9,6 @@ const QString PasteboardTypePNG = QStringLiteral("image/png");
 const QString PasteboardTypeTIFF = QStringLiteral("image/tiff");
 const QString PasteboardTypeURL = QStringLiteral("text/x-moz-url");
 const QString PasteboardTypeFileURL = QStringLiteral("text/uri-list");
-
-namespace {
-
-Pasteboard *registeredPasteboard = nullptr;
-
-} // namespace
 
 bool Pasteboard::setString(const QString &text, const QString &type)
 {
@@ -37,15 +33,10 @@ QString Pasteboard::availableTypeFromArray(const QStringList &candidates) const
 
 Pasteboard &Pasteboard::generalPasteboard()
 {
-    if (registeredPasteboard)
-        return *registeredPasteboard;
+    if (Pasteboard *registered = ServiceRegistry<Pasteboard>::registered())
+        return *registered;
     static MemoryPasteboard fallback;
     return fallback;
-}
-
-void Pasteboard::setGeneralPasteboard(Pasteboard *pasteboard)
-{
-    registeredPasteboard = pasteboard;
 }
 
 qint64 MemoryPasteboard::declareTypes(const QStringList &types)

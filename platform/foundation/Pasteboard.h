@@ -5,13 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/foundation/ServiceRegistry.h"
+
 // Types that the system's pasteboards carry besides its own.
 extern const QString PasteboardTypeString; // UTF-8 plain text
 extern const QString PasteboardTypeRTF;
 extern const QString PasteboardTypeHTML;
 extern const QString PasteboardTypePNG;
 extern const QString PasteboardTypeTIFF;
-extern const QString PasteboardTypeURL;     // a web or file address
+extern const QString PasteboardTypeURL; // a web or file address
 extern const QString PasteboardTypeFileURL; // a list of file addresses
 
 // A pasteboard: typed data in the order the writer declared it. The application binds the
@@ -35,10 +37,9 @@ public:
     // The first of `types` that the pasteboard holds, or a null string.
     QString availableTypeFromArray(const QStringList &candidates) const;
 
-    // The pasteboard that copy and paste use. Without a registered one, a process-wide
-    // MemoryPasteboard serves.
+    // The pasteboard that copy and paste use: the one registered in ServiceRegistry<Pasteboard>,
+    // or else a process-wide MemoryPasteboard.
     static Pasteboard &generalPasteboard();
-    static void setGeneralPasteboard(Pasteboard *pasteboard);
 };
 
 class MemoryPasteboard : public Pasteboard

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication application(*argc, *argv);
-    Pasteboard::setGeneralPasteboard(&pasteboard());
+    ServiceRegistry<Pasteboard>::registerService(&pasteboard());
     return 0;
 }
 

@@ -1,25 +1,13 @@
 #include "core/model/interfaces/EditorInterface.h"
 
-namespace {
-
-EditorInterfaces::DocumentList &documentList()
-{
-    static EditorInterfaces::DocumentList documents;
-    return documents;
-}
-
-} // namespace
-
-void EditorInterfaces::registerDocumentList(DocumentList documents)
-{
-    documentList() = std::move(documents);
-}
+#include "platform/foundation/ServiceRegistry.h"
 
 EditorInterface *EditorInterfaces::mainEditorInterface()
 {
-    if (!documentList())
+    const EditorDocumentList *list = ServiceRegistry<EditorDocumentList>::registered();
+    if (!list)
         return nullptr;
-    const QList<EditorInterface *> documents = documentList()();
+    const QList<EditorInterface *> documents = list->editorInterfaces();
     for (EditorInterface *document : documents) {
         if (document)
             return document;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "platform/foundation/ServiceRegistry.h"
+
 class MindMapProvider;
 class MindMapStorage;
 
@@ -35,19 +37,22 @@ public:
     virtual void removeProviderEntries(MindMapProvider *provider) = 0;
 };
 
+// The open documents in the document controller's order, as editor interfaces; documents that
+// are no editor are left out (or given as null). The application registers its list in
+// ServiceRegistry<EditorDocumentList> at start-up.
+class EditorDocumentList
+{
+public:
+    virtual ~EditorDocumentList() = default;
+    virtual QList<EditorInterface *> editorInterfaces() const = 0;
+};
+
 // Finds the editor among the open documents and forwards notices to it; every forward does
-// nothing while no editor document is open.
+// nothing while no document list is registered or no editor document is open.
 class EditorInterfaces
 {
 public:
-    // The open documents in the document controller's order, as editor interfaces; documents
-    // that are no editor are left out (or given as null).
-    using DocumentList = std::function<QList<EditorInterface *>()>;
-
     EditorInterfaces() = delete;
-
-    // The application registers its document list at start-up; an empty function unregisters.
-    static void registerDocumentList(DocumentList documents);
 
     // The first editor document, or null.
     static EditorInterface *mainEditorInterface();

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QPointF>
 
+#include "platform/foundation/ServiceRegistry.h"
+
 class MindMap;
 class MindMapNode;
 
@@ -50,8 +52,7 @@ public:
     // centre.
     virtual QPointF newCentralThemeLocation(MindMap *mindMap);
 
-    // The registered engine, or the position-keeping stand-in.
+    // The engine registered in ServiceRegistry<MindMapLayoutEngine>, or the position-keeping
+    // stand-in.
     static MindMapLayoutEngine &layoutEngine();
-    // Weak; pass null to go back to the stand-in.
-    static void registerLayoutEngine(MindMapLayoutEngine *engine);
 };

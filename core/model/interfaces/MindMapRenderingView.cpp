@@ -1,42 +1,32 @@
 #include "core/model/interfaces/MindMapRenderingView.h"
 
-namespace {
-
-MindMapRenderingView *g_renderer = nullptr;
-
-} // namespace
-
-QByteArray MindMapRenderingView::pdfDataWithMindMap(MindMap *mindMap, bool selectionOnly,
-                                                    bool highResImages)
+QByteArray MindMapRenderingView::render(MindMap *mindMap, MapRenderingFormat format,
+                                        const MindMapExportOptions &options)
 {
-    return g_renderer && mindMap ? g_renderer->renderPdf(mindMap, selectionOnly, highResImages)
-                                 : QByteArray();
+    MindMapRenderingView *renderer = ServiceRegistry<MindMapRenderingView>::registered();
+    return renderer && mindMap ? renderer->renderMindMap(mindMap, format, options) : QByteArray();
 }
 
-QByteArray MindMapRenderingView::epsDataWithMindMap(MindMap *mindMap, bool selectionOnly)
+QByteArray MindMapRenderingView::pdfDataWithMindMap(MindMap *mindMap,
+                                                    const MindMapExportOptions &options)
 {
-    return g_renderer && mindMap ? g_renderer->renderEps(mindMap, selectionOnly) : QByteArray();
+    return render(mindMap, MapRenderingFormat::PDF, options);
+}
+
+QByteArray MindMapRenderingView::epsDataWithMindMap(MindMap *mindMap,
+                                                    const MindMapExportOptions &options)
+{
+    return render(mindMap, MapRenderingFormat::EPS, options);
 }
 
 QByteArray MindMapRenderingView::tiffDataWithMindMap(MindMap *mindMap,
                                                      const MindMapExportOptions &options)
 {
-    return g_renderer && mindMap ? g_renderer->renderTiff(mindMap, options) : QByteArray();
+    return render(mindMap, MapRenderingFormat::TIFF, options);
 }
 
-QByteArray MindMapRenderingView::bitmapDataWithMindMap(MindMap *mindMap, int representation,
+QByteArray MindMapRenderingView::bitmapDataWithMindMap(MindMap *mindMap, MapRenderingFormat format,
                                                        const MindMapExportOptions &options)
 {
-    return g_renderer && mindMap ? g_renderer->renderBitmap(mindMap, representation, options)
-                                 : QByteArray();
-}
-
-void MindMapRenderingView::registerRenderer(MindMapRenderingView *renderer)
-{
-    g_renderer = renderer;
-}
-
-MindMapRenderingView *MindMapRenderingView::registeredRenderer()
-{
-    return g_renderer;
+    return render(mindMap, format, options);
 }

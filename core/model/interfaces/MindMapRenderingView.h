@@ -1,35 +1,42 @@
 #pragma once
 
+#include "platform/foundation/ServiceRegistry.h"
+
 #include <QByteArray>
 
 class MindMap;
 class MindMapExportOptions;
 
+// The file forms of an off-screen rendering.
+enum class MapRenderingFormat {
+    PDF,
+    EPS,
+    TIFF,
+    PNG,
+};
+
 // Off-screen renderings of a map for exports and copies. The renderer registers its
-// implementation at start-up; without one every rendering answers null.
+// implementation in ServiceRegistry<MindMapRenderingView> at start-up; without one every
+// rendering answers null.
 class MindMapRenderingView
 {
 public:
     virtual ~MindMapRenderingView() = default;
 
-    // Bitmap file types of the encoder.
-    static constexpr int BitmapTypePNG = 4;
-
-    static QByteArray pdfDataWithMindMap(MindMap *mindMap, bool selectionOnly, bool highResImages);
-    static QByteArray epsDataWithMindMap(MindMap *mindMap, bool selectionOnly);
+    // The options say whether the whole map or only the selection is drawn, and how.
+    static QByteArray pdfDataWithMindMap(MindMap *mindMap, const MindMapExportOptions &options);
+    static QByteArray epsDataWithMindMap(MindMap *mindMap, const MindMapExportOptions &options);
     static QByteArray tiffDataWithMindMap(MindMap *mindMap, const MindMapExportOptions &options);
-    static QByteArray bitmapDataWithMindMap(MindMap *mindMap, int representation,
+    // A bitmap in the given form (PNG or TIFF).
+    static QByteArray bitmapDataWithMindMap(MindMap *mindMap, MapRenderingFormat format,
                                             const MindMapExportOptions &options);
 
-    // Not owned; null unregisters.
-    static void registerRenderer(MindMapRenderingView *renderer);
-    static MindMapRenderingView *registeredRenderer();
-
 protected:
-    virtual QByteArray renderPdf(MindMap *mindMap, bool selectionOnly, bool highResImages) = 0;
-    virtual QByteArray renderEps(MindMap *mindMap, bool selectionOnly) = 0;
-    virtual QByteArray renderTiff(MindMap *mindMap, const MindMapExportOptions &options) = 0;
-    virtual QByteArray renderBitmap(MindMap *mindMap, int representation,
-                                    const MindMapExportOptions &options)
+    virtual QByteArray renderMindMap(MindMap *mindMap, MapRenderingFormat format,
+                                     const MindMapExportOptions &options)
         = 0;
+
+private:
+    static QByteArray render(MindMap *mindMap, MapRenderingFormat format,
+                             const MindMapExportOptions &options);
 };

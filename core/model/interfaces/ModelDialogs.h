@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/foundation/ServiceRegistry.h"
+
 class ImageLinkData;
 class LayoutModePanelDelegate;
 class MindMap;
@@ -10,18 +12,13 @@ class NodeGroupStyle;
 class NodeLayoutParams;
 struct LayoutModeContext;
 
-// The modal dialogs that model commands open. The application registers its dialogs at start-up;
-// without a registration (the extension programs) nothing opens and every dialog answers as
-// cancelled.
+// The modal dialogs that model commands open. The application registers its dialogs in
+// ServiceRegistry<ModelDialogs> at start-up; without a registration (the extension programs)
+// nothing opens and every dialog answers as cancelled.
 class ModelDialogs
 {
 public:
     virtual ~ModelDialogs() = default;
-
-    // The registered dialogs, or null.
-    static ModelDialogs *registered();
-    // Weak; pass null to unregister.
-    static void registerDialogs(ModelDialogs *dialogs);
 
     // Layout-mode dialog over the key window; calls the delegate's layoutModeSelected() on OK.
     virtual void selectLayoutModeWithDelegate(LayoutModePanelDelegate *delegate,

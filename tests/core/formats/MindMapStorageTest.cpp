@@ -1,6 +1,6 @@
+#include "core/formats/MindMapStorage.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
-#include "core/formats/MindMapStorage.h"
 
 #include "core/model/ServiceFakes.h"
 
@@ -66,7 +66,8 @@ TEST(MindMapStorageTest, StoragesRegisterWithTheirProviderAndDisposeCleanly)
     FakeProvider provider;
     std::weak_ptr<FakeStorage> weak;
     {
-        auto storage = MindMapStorage::create<FakeStorage>(&provider, QStringLiteral("/a/map"), &log);
+        auto storage
+            = MindMapStorage::create<FakeStorage>(&provider, QStringLiteral("/a/map"), &log);
         weak = storage;
         EXPECT_EQ(provider.storages().size(), 1);
         EXPECT_EQ(provider.changes, 1);
@@ -103,8 +104,9 @@ TEST(MindMapStorageTest, ReleasingAProviderDisposesItsStoragesLastFirst)
         for (const char *id : {"one", "two", "three"})
             MindMapStorage::create<FakeStorage>(&provider, QString::fromLatin1(id), &log)->open();
     }
-    EXPECT_EQ(log, QStringList({u"close three"_qs, u"gone three"_qs, u"close two"_qs,
-                                u"gone two"_qs, u"close one"_qs, u"gone one"_qs}));
+    EXPECT_EQ(log,
+              QStringList({u"close three"_qs, u"gone three"_qs, u"close two"_qs, u"gone two"_qs,
+                           u"close one"_qs, u"gone one"_qs}));
 }
 
 TEST(MindMapStorageTest, EqualityAndRenaming)
@@ -120,7 +122,9 @@ TEST(MindMapStorageTest, EqualityAndRenaming)
     EXPECT_FALSE(unnamed->isEqual(&provider, QString()));
 
     RecordingEditorInterface editor(QStringLiteral("editor"));
-    EditorInterfaces::registerDocumentList([&editor] { return QList<EditorInterface *>{&editor}; });
+    FixedDocumentList list;
+    list.documents = {&editor};
+    ScopedServiceRegistration<EditorDocumentList> registration(&list);
     storage->changeId(QStringLiteral("/a/map"));
     unnamed->changeId(QStringLiteral("/a/new"));
     EXPECT_TRUE(editor.log.isEmpty());
@@ -128,7 +132,6 @@ TEST(MindMapStorageTest, EqualityAndRenaming)
     storage->changeId(QStringLiteral("/a/renamed"));
     EXPECT_EQ(storage->id(), u"/a/renamed");
     EXPECT_EQ(editor.log, QStringList({u"renamed /a/map /a/renamed"_qs}));
-    EditorInterfaces::registerDocumentList({});
 }
 
 TEST(MindMapStorageTest, DocumentLinksExpandAndBecomeRelative)
@@ -139,16 +142,13 @@ TEST(MindMapStorageTest, DocumentLinksExpandAndBecomeRelative)
         const char *link;
         const char *path;
     } expansions[] = {
-        {"", ""},
-        {".", "/a/b/map"},
-        {"./sub/x", "/a/b/sub/x"},
-        {"../x", "/a/x"},
-        {"x", "/x"},
-        {"/y/z", "/y/z"},
+        {"", ""},         {".", "/a/b/map"}, {"./sub/x", "/a/b/sub/x"},
+        {"../x", "/a/x"}, {"x", "/x"},       {"/y/z", "/y/z"},
     };
     for (const auto &expansion : expansions) {
-        EXPECT_EQ(MindMapStorage::expandCloudLinkRelativeTo(QString::fromLatin1(expansion.link), map),
-                  QString::fromLatin1(expansion.path))
+        EXPECT_EQ(
+            MindMapStorage::expandCloudLinkRelativeTo(QString::fromLatin1(expansion.link), map),
+            QString::fromLatin1(expansion.path))
             << expansion.link;
     }
 

@@ -373,8 +373,8 @@ namespace {
 class OvmxMindMapReaderPaste : public ::testing::Test
 {
 protected:
-    void SetUp() override { Pasteboard::setGeneralPasteboard(&pasteboard); }
-    void TearDown() override { Pasteboard::setGeneralPasteboard(nullptr); }
+    void SetUp() override { ServiceRegistry<Pasteboard>::registerService(&pasteboard); }
+    void TearDown() override { ServiceRegistry<Pasteboard>::registerService(nullptr); }
 
     void putFragment(const QByteArray &data)
     {

@@ -282,8 +282,8 @@ struct Copied
 class OvmxMindMapWriterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { Pasteboard::setGeneralPasteboard(&pasteboard); }
-    void TearDown() override { Pasteboard::setGeneralPasteboard(nullptr); }
+    void SetUp() override { ServiceRegistry<Pasteboard>::registerService(&pasteboard); }
+    void TearDown() override { ServiceRegistry<Pasteboard>::registerService(nullptr); }
 
     MemoryPasteboard pasteboard;
 };

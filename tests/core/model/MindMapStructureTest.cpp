@@ -507,7 +507,7 @@ TEST(MindMapStructureTest, TogglingTheLastTopicOfAGroupIsRefused)
 TEST(MindMapStructureTest, AddingAGroupAsksTheDialog)
 {
     RecordingDialogs dialogs;
-    ModelDialogs::registerDialogs(&dialogs);
+    ServiceRegistry<ModelDialogs>::registerService(&dialogs);
     MindMap map;
     MindMapNode *a = addTheme(map);
     MindMapNode *b = addTheme(map);
@@ -534,7 +534,7 @@ TEST(MindMapStructureTest, AddingAGroupAsksTheDialog)
     EXPECT_EQ(map.selection(), QList<MindMapElement *> {group});
     EXPECT_EQ(map.selectedNodeGroup(), group);
     EXPECT_EQ(map.undoManager()->undoActionName(), localized("action_add_group_border"));
-    ModelDialogs::registerDialogs(nullptr);
+    ServiceRegistry<ModelDialogs>::registerService(nullptr);
 
     // Without registered dialogs nothing is added.
     map.setSelectedElement(a);

@@ -25,8 +25,11 @@ public:
 
 struct ValidationFixture : ::testing::Test
 {
-    ValidationFixture() { MindMapLayoutEngine::registerLayoutEngine(&engine); }
-    ~ValidationFixture() override { MindMapLayoutEngine::registerLayoutEngine(nullptr); }
+    ValidationFixture() { ServiceRegistry<MindMapLayoutEngine>::registerService(&engine); }
+    ~ValidationFixture() override
+    {
+        ServiceRegistry<MindMapLayoutEngine>::registerService(nullptr);
+    }
 
     RecordingLayoutEngine engine;
 };

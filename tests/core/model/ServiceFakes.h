@@ -122,3 +122,11 @@ public:
 private:
     QString m_id;
 };
+
+// A document list that answers whatever the test put into it.
+class FixedDocumentList : public EditorDocumentList
+{
+public:
+    QList<EditorInterface *> editorInterfaces() const override { return documents; }
+    QList<EditorInterface *> documents;
+};

@@ -99,7 +99,7 @@ struct CustomImageHandlerTest : CommandStepFixture
         storage = MindMapStorage::create<PlainStorage>(&provider, QStringLiteral("/docs/map.ovmx"));
         editor.map = &map;
         editor.storage = storage.get();
-        ModelDialogs::registerDialogs(&dialogs);
+        ServiceRegistry<ModelDialogs>::registerService(&dialogs);
         FeedbackCenter::feedbackCenter().setDelegate(&feedback);
         CustomImageSettings::customImageSettings().setThumbnailSize(50);
         node = topic("a");
@@ -107,7 +107,7 @@ struct CustomImageHandlerTest : CommandStepFixture
     }
     ~CustomImageHandlerTest() override
     {
-        ModelDialogs::registerDialogs(nullptr);
+        ServiceRegistry<ModelDialogs>::registerService(nullptr);
         FeedbackCenter::feedbackCenter().setDelegate(nullptr);
         CustomImageSettings::resetCustomImageSettings();
     }
@@ -270,7 +270,7 @@ TEST_F(CustomImageHandlerTest, CancelledOrUnavailableDialogAddsNothing)
     EXPECT_FALSE(provider.uploadedName.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(provider.uploadedPath));
 
-    ModelDialogs::registerDialogs(nullptr);
+    ServiceRegistry<ModelDialogs>::registerService(nullptr);
     expectNothingAdded([&] { handler.addImageFromPasteboard(picture(200, 100)); });
 
     editor.storage = nullptr;

@@ -62,7 +62,7 @@ struct AddFixture : ::testing::Test
 {
     AddFixture()
     {
-        MindMapLayoutEngine::registerLayoutEngine(&engine);
+        ServiceRegistry<MindMapLayoutEngine>::registerService(&engine);
         map.newMindMap(QStringLiteral("g"), true, QStringLiteral("Main"));
         theme = map.centralThemes().constFirst().get();
         theme->setLayout(NodeLayoutParams(1));
@@ -74,7 +74,7 @@ struct AddFixture : ::testing::Test
     ~AddFixture() override
     {
         map.setNodeEditor(nullptr);
-        MindMapLayoutEngine::registerLayoutEngine(nullptr);
+        ServiceRegistry<MindMapLayoutEngine>::registerService(nullptr);
         UserDefaults::standardUserDefaults().removeObjectForKey(
             QStringLiteral("applyDefaultWordWrap"));
     }

@@ -28,9 +28,9 @@ struct ClipboardFixture : ::testing::Test
 {
     ClipboardFixture()
     {
-        Pasteboard::setGeneralPasteboard(&pasteboard);
+        ServiceRegistry<Pasteboard>::registerService(&pasteboard);
         map.setImageStore(std::make_shared<CustomImageStore>(images.path()));
-        ModelDialogs::registerDialogs(&dialogs);
+        ServiceRegistry<ModelDialogs>::registerService(&dialogs);
         FeedbackCenter::feedbackCenter().setDelegate(&feedback);
         map.newMindMap(QStringLiteral("g"), true, QStringLiteral("Main"));
         theme = map.centralThemes().constFirst().get();
@@ -43,8 +43,8 @@ struct ClipboardFixture : ::testing::Test
     ~ClipboardFixture() override
     {
         FeedbackCenter::feedbackCenter().setDelegate(nullptr);
-        ModelDialogs::registerDialogs(nullptr);
-        Pasteboard::setGeneralPasteboard(nullptr);
+        ServiceRegistry<ModelDialogs>::registerService(nullptr);
+        ServiceRegistry<Pasteboard>::registerService(nullptr);
     }
 
     template<typename Command> void expectOneExactStep(Command command)
@@ -292,27 +292,29 @@ namespace {
 class RecordingRenderer : public MindMapRenderingView
 {
 public:
-    RecordingRenderer() { registerRenderer(this); }
-    ~RecordingRenderer() override { registerRenderer(nullptr); }
+    RecordingRenderer() { ServiceRegistry<MindMapRenderingView>::registerService(this); }
+    ~RecordingRenderer() override { ServiceRegistry<MindMapRenderingView>::reset(); }
 
     QStringList calls;
 
 protected:
-    QByteArray renderPdf(MindMap *, bool selectionOnly, bool highRes) override
+    QByteArray renderMindMap(MindMap *, MapRenderingFormat format,
+                             const MindMapExportOptions &options) override
     {
-        return record(QStringLiteral("pdf %1 %2").arg(selectionOnly).arg(highRes));
-    }
-    QByteArray renderEps(MindMap *, bool selectionOnly) override
-    {
-        return record(QStringLiteral("eps %1").arg(selectionOnly));
-    }
-    QByteArray renderTiff(MindMap *, const MindMapExportOptions &options) override
-    {
-        return record(QStringLiteral("tiff %1").arg(options.selectionOnly()));
-    }
-    QByteArray renderBitmap(MindMap *, int type, const MindMapExportOptions &options) override
-    {
-        return record(QStringLiteral("bitmap %1 %2").arg(type).arg(options.selectionOnly()));
+        const int selection = options.selectionOnly();
+        switch (format) {
+        case MapRenderingFormat::PDF:
+            return record(QStringLiteral("pdf %1 %2")
+                              .arg(selection)
+                              .arg(int(options.highResolutionImages())));
+        case MapRenderingFormat::EPS:
+            return record(QStringLiteral("eps %1").arg(selection));
+        case MapRenderingFormat::TIFF:
+            return record(QStringLiteral("tiff %1").arg(selection));
+        case MapRenderingFormat::PNG:
+            return record(QStringLiteral("bitmap 4 %1").arg(selection));
+        }
+        return {};
     }
 
 private:

@@ -22,7 +22,7 @@ struct CommandsFixture : ::testing::Test
     CommandsFixture()
         : editor(&log)
     {
-        Pasteboard::setGeneralPasteboard(&pasteboard);
+        ServiceRegistry<Pasteboard>::registerService(&pasteboard);
         map.setNodeEditor(&editor);
         map.newMindMap(QStringLiteral("g"), true, QStringLiteral("Main"));
         theme = map.centralThemes().constFirst().get();
@@ -32,7 +32,7 @@ struct CommandsFixture : ::testing::Test
     ~CommandsFixture() override
     {
         map.setNodeEditor(nullptr);
-        Pasteboard::setGeneralPasteboard(nullptr);
+        ServiceRegistry<Pasteboard>::registerService(nullptr);
     }
 
     std::pair<bool, bool> validate(const char *action)

@@ -357,7 +357,7 @@ TEST_F(DragFixture, RearrangeMarkerAsksEachCentralThemeInTurn)
 {
     MindMapNode *other = addTheme(map, QStringLiteral("Other"));
     MarkerPlacingEngine engine;
-    MindMapLayoutEngine::registerLayoutEngine(&engine);
+    ServiceRegistry<MindMapLayoutEngine>::registerService(&engine);
     engine.placingRoot = other;
     map.hitTestRearrangeMarker(grandchild, {grandchild}, {});
     EXPECT_EQ(engine.asked, QList<MindMapNode *>({theme, other}));
@@ -365,7 +365,7 @@ TEST_F(DragFixture, RearrangeMarkerAsksEachCentralThemeInTurn)
 
     engine.placingRoot = nullptr;
     map.hitTestRearrangeMarker(grandchild, {grandchild}, {});
-    MindMapLayoutEngine::registerLayoutEngine(nullptr);
+    ServiceRegistry<MindMapLayoutEngine>::registerService(nullptr);
     EXPECT_FALSE(map.rearrangeMarker()->visible());
     EXPECT_EQ(map.rearrangeMarker()->refNode(), nullptr);
 }

@@ -25,10 +25,10 @@ TEST(MemoryPasteboard, DeclaredTypesKeepOrderAndClearOldContent)
 TEST(MemoryPasteboard, GeneralPasteboardCanBeReplaced)
 {
     MemoryPasteboard own;
-    Pasteboard::setGeneralPasteboard(&own);
+    ServiceRegistry<Pasteboard>::registerService(&own);
     Pasteboard::generalPasteboard().declareTypes({PasteboardTypeString});
     Pasteboard::generalPasteboard().setString(QStringLiteral("x"), PasteboardTypeString);
     EXPECT_EQ(own.stringForType(PasteboardTypeString), QStringLiteral("x"));
-    Pasteboard::setGeneralPasteboard(nullptr);
+    ServiceRegistry<Pasteboard>::registerService(nullptr);
     EXPECT_NE(&Pasteboard::generalPasteboard(), &own);
 }

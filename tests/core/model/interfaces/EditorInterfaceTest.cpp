@@ -8,13 +8,14 @@ namespace {
 
 TEST(EditorInterfaceTest, NoticesReachOnlyTheFirstEditorDocument)
 {
-    EditorInterfaces::registerDocumentList({});
+    ServiceRegistry<EditorDocumentList>::reset();
     EXPECT_EQ(EditorInterfaces::mainEditorInterface(), nullptr);
     EditorInterfaces::commitAllEditors();
     EditorInterfaces::mindMapDeleted(nullptr, QStringLiteral("m"));
 
-    QList<EditorInterface *> open;
-    EditorInterfaces::registerDocumentList([&open] { return open; });
+    FixedDocumentList list;
+    QList<EditorInterface *> &open = list.documents;
+    ScopedServiceRegistration<EditorDocumentList> registration(&list);
     EXPECT_EQ(EditorInterfaces::mainEditorInterface(), nullptr);
 
     RecordingEditorInterface first(QStringLiteral("1"));
@@ -30,21 +31,20 @@ TEST(EditorInterfaceTest, NoticesReachOnlyTheFirstEditorDocument)
     EXPECT_EQ(first.log,
               (QStringList {"commit", "deleted m", "renamed old new", "removeProvider"}));
     EXPECT_TRUE(second.log.isEmpty());
-    EditorInterfaces::registerDocumentList({});
 }
 
 TEST(EditorInterfaceTest, ApplicationServicesAreRegisteredWeakly)
 {
-    EXPECT_EQ(ModelDialogs::registered(), nullptr);
-    EXPECT_EQ(EditorWindowServices::registered(), nullptr);
+    EXPECT_EQ(ServiceRegistry<ModelDialogs>::registered(), nullptr);
+    EXPECT_EQ(ServiceRegistry<EditorWindowServices>::registered(), nullptr);
     RecordingModelDialogs dialogs;
     RecordingEditorWindowServices window;
-    ModelDialogs::registerDialogs(&dialogs);
-    EditorWindowServices::registerServices(&window);
-    EXPECT_EQ(ModelDialogs::registered(), &dialogs);
-    EXPECT_EQ(EditorWindowServices::registered(), &window);
-    ModelDialogs::registerDialogs(nullptr);
-    EditorWindowServices::registerServices(nullptr);
+    ServiceRegistry<ModelDialogs>::registerService(&dialogs);
+    ServiceRegistry<EditorWindowServices>::registerService(&window);
+    EXPECT_EQ(ServiceRegistry<ModelDialogs>::registered(), &dialogs);
+    EXPECT_EQ(ServiceRegistry<EditorWindowServices>::registered(), &window);
+    ServiceRegistry<ModelDialogs>::registerService(nullptr);
+    ServiceRegistry<EditorWindowServices>::registerService(nullptr);
 }
 
 } // namespace
