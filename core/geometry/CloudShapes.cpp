@@ -19,11 +19,6 @@ constexpr QPointF kFillPoint(-0.3907103825136612, -0.2932692307692308);
 
 CloudPoints g_cloudPoints = {};
 
-qint64 integerValue(QStringView text)
-{
-    return parseLeadingInteger(text).value_or(0);
-}
-
 } // namespace
 
 void initCloudShapePoints()
@@ -51,8 +46,8 @@ void initCloudShapePointsFromData(const QByteArray &data)
             qWarning().noquote() << "Invalid line:" << line;
             continue;
         }
-        const double x = static_cast<double>(integerValue(parts.at(0)));
-        const double y = static_cast<double>(integerValue(parts.at(1)));
+        const double x = static_cast<double>(leadingIntegerOrZero(parts.at(0)));
+        const double y = static_cast<double>(leadingIntegerOrZero(parts.at(1)));
         g_cloudPoints[count++] = {(x - kRawCenterX) / kRawWidth, (y - kRawCenterY) / kRawHeight};
     }
     for (; count < g_cloudPoints.size(); ++count)

@@ -6,7 +6,7 @@
 
 namespace {
 
-// Narrowing keeps the platform's single-precision results; clamping keeps the conversion defined
+// The geometry rules compute in single precision; clamping keeps the conversion defined
 // for values beyond the float range (NaN passes through).
 float narrow(double value)
 {

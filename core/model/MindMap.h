@@ -8,8 +8,8 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
-#include <QSizeF>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -349,7 +349,7 @@ public:
 
     // Command execution and validation.
     bool isEditorFocused() const;
-    // `item.action` is the selector name ("copy:"); may change the title of a menu item.
+    // `item.action` is the action name ("copy:"); may change the title of a menu item.
     bool validateUserInterfaceItem(UserInterfaceItem &item, bool *handled);
 
     // Branch commands.
@@ -498,17 +498,21 @@ public:
     MindMapNode *canDragChangeNodeParent(MindMapNode *draggedNode,
                                          const QList<MindMapNode *> &rootNodes,
                                          const QPointF &point) const;
-    void nodeDragEnded(MindMapNode *target, const QList<MindMapNode *> &rootNodes,
-                       bool childMoving, const QByteArray &undoState);
+    void nodeDragEnded(MindMapNode *target, const QList<MindMapNode *> &rootNodes, bool childMoving,
+                       const QByteArray &undoState);
     void hitTestRearrangeMarker(MindMapNode *draggedNode, const QList<MindMapNode *> &rootNodes,
                                 const QPointF &point);
     void rearrangeNodeDragEnded(const QList<MindMapNode *> &nodes, const QByteArray &undoState,
                                 const QPointF &dragStart);
-    MindMapNode *canDragChangeContainmentParent(ContainedElement *element,
-                                                const QPointF &point) const;
+    // The view passes the keys held during the drag: Meta keeps a label or picture off its own
+    // topic (it floats, or stays nested).
+    MindMapNode *canDragChangeContainmentParent(ContainedElement *element, const QPointF &point,
+                                                Qt::KeyboardModifiers modifiers
+                                                = Qt::NoModifier) const;
     void containedElementDragEnded(MindMapNode *target,
                                    const QList<ContainedElement *> &draggedElements,
-                                   const QByteArray &undoState);
+                                   const QByteArray &undoState,
+                                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void hitTestLabelRearrangeMarker(ContainedElement *label, const QPointF &point);
 
     // Label and style commands. Commands taking a QVariant do nothing unless it holds a number.

@@ -12,18 +12,15 @@
 #include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "platform/foundation/Localized.h"
 
-#include <QGuiApplication>
-
 namespace {
 
 constexpr LayoutMode MatrixLayoutMode = 8;
 constexpr int RestrictedMoveTextLength = 50;
 constexpr double RestrictedMoveNotificationDuration = 3.0;
 
-// Control on the Mac keyboard is Meta here.
-bool controlKeyDown()
+bool controlKeyDown(Qt::KeyboardModifiers modifiers)
 {
-    return qGuiApp && (QGuiApplication::queryKeyboardModifiers() & Qt::MetaModifier);
+    return modifiers.testFlag(Qt::MetaModifier);
 }
 
 QString restrictedParentText(const MindMapNode *parent)
@@ -182,7 +179,8 @@ void MindMap::rearrangeNodeDragEnded(const QList<MindMapNode *> &nodes, const QB
 }
 
 MindMapNode *MindMap::canDragChangeContainmentParent(ContainedElement *element,
-                                                     const QPointF &point) const
+                                                     const QPointF &point,
+                                                     Qt::KeyboardModifiers modifiers) const
 {
     if (!element || !element->container() || !element->container()->asNode())
         return nullptr;
@@ -193,12 +191,13 @@ MindMapNode *MindMap::canDragChangeContainmentParent(ContainedElement *element,
         return topic;
     if (element->elementType() == ElementTypeText && element->isNestedLabel())
         return topic;
-    return controlKeyDown() ? nullptr : topic;
+    return controlKeyDown(modifiers) ? nullptr : topic;
 }
 
 void MindMap::containedElementDragEnded(MindMapNode *target,
                                         const QList<ContainedElement *> &draggedElements,
-                                        const QByteArray &undoState)
+                                        const QByteArray &undoState,
+                                        Qt::KeyboardModifiers modifiers)
 {
     if (draggedElements.isEmpty()) {
         pushDelayedUndoableOperation(undoState);
@@ -219,7 +218,7 @@ void MindMap::containedElementDragEnded(MindMapNode *target,
                     if (ContainedElement *under
                         = container->hitTestContainedElements(label->location(), label))
                         container->moveContainedElement(label, under->indexInContainer());
-                } else if (!controlKeyDown()) {
+                } else if (!controlKeyDown(modifiers)) {
                     label->setNested(true);
                     container->moveContainedElement(label,
                                                     container->containedElements().size() - 1);

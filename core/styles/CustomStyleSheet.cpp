@@ -51,12 +51,6 @@ QString paddedInteger(qint64 value, int width, int precision)
     return digits;
 }
 
-// NSString's integerValue: the leading integer, 0 when none.
-qint64 integerValue(const QString &text)
-{
-    return parseLeadingInteger(text).value_or(0);
-}
-
 QString baseNameOf(const QString &path)
 {
     return QFileInfo(path).completeBaseName();
@@ -189,7 +183,7 @@ QDateTime CustomStyleSheet::stringToTimestamp(const QString &text)
     const QStringList time = parts.at(1).split(QLatin1Char(':'));
     if (day.size() != 3 || time.size() != 3)
         return {};
-    const qint64 year = integerValue(day.at(0));
+    const qint64 year = leadingIntegerOrZero(day.at(0));
     if (year < 1 || year > 9999)
         return {};
     // Out-of-range components carry over as a calendar does (month 13 is January of the next
@@ -198,12 +192,13 @@ QDateTime CustomStyleSheet::stringToTimestamp(const QString &text)
         return std::clamp<qint64>(value, -100000, 100000);
     };
     const QDate date = QDate(int(year), 1, 1)
-                           .addMonths(int(bounded(integerValue(day.at(1))) - 1))
-                           .addDays(bounded(integerValue(day.at(2))) - 1);
+                           .addMonths(int(bounded(leadingIntegerOrZero(day.at(1))) - 1))
+                           .addDays(bounded(leadingIntegerOrZero(day.at(2))) - 1);
     if (!date.isValid())
         return {};
-    const qint64 seconds = bounded(integerValue(time.at(0))) * 3600
-        + bounded(integerValue(time.at(1))) * 60 + bounded(integerValue(time.at(2)));
+    const qint64 seconds = bounded(leadingIntegerOrZero(time.at(0))) * 3600
+        + bounded(leadingIntegerOrZero(time.at(1))) * 60
+        + bounded(leadingIntegerOrZero(time.at(2)));
     return QDateTime(date, QTime(0, 0), Qt::LocalTime).addSecs(seconds);
 }
 

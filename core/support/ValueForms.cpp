@@ -84,8 +84,8 @@ constexpr ElementTypeName elementTypeNames[] = {
     {8, "image"}, {16, "text"},     {32, "node-group"},
 };
 
-// The line-break set of the platform: line feed to carriage return, next line and the Unicode
-// line and paragraph separators.
+// Line breaks: line feed to carriage return, next line and the Unicode line and paragraph
+// separators.
 bool isLineBreak(QChar c)
 {
     const char16_t u = c.unicode();

@@ -170,13 +170,8 @@ StyledText MarkdownSpanParser::parseAndConvert()
     }
     buildFilteredText();
     buildStylingSpans();
-    m_attributedString = StyledText(m_filteredText);
-
-    unsigned traits = 0;
-    scanUsedTraits(traits);
-    insertFontAttributes(convertFontToNotHaveTrait(m_baseFont, traits));
-    insertSuperscriptAttributes();
-    insertAttributes();
+    m_attributedString = SpanStyling::styledText(m_filteredText, m_stylingSpans, m_stylingTokens,
+                                                 m_baseFont, m_baseEffects, m_textColor);
     return m_attributedString;
 }
 
@@ -195,17 +190,12 @@ void MarkdownSpanParser::buildStylingSpans()
 {
     if (!m_stylingSpans.isEmpty() || m_spanNodes.isEmpty())
         return;
-    // Tokens point into the span list, so it is complete before any token is made.
-    m_stylingSpans.reserve(m_spanNodes.size());
-    QHash<const MarkdownSpanNode *, qsizetype> indexOfNode;
-    for (const auto &node : std::as_const(m_spanNodes)) {
-        indexOfNode.insert(node.get(), m_stylingSpans.size());
-        m_stylingSpans.append({node->spanType, node->resultStartPos, node->resultEndPos});
-    }
-    m_stylingTokens.reserve(m_tokens.size());
-    for (const MarkdownSpanToken &token : std::as_const(m_tokens))
-        m_stylingTokens.append(
-            {token.isStartToken, &m_stylingSpans.at(indexOfNode.value(token.spanNode))});
+    SpanStyling::buildSpans(
+        m_spanNodes, m_tokens,
+        [](const MarkdownSpanNode &node) {
+            return std::pair(node.resultStartPos, node.resultEndPos);
+        },
+        m_stylingSpans, m_stylingTokens);
 }
 
 void MarkdownSpanParser::scanUsedTraits(unsigned &traits) const

@@ -140,13 +140,8 @@ StyledText RichTextSpanParser::parseAndConvert()
         return m_attributedString;
     }
     buildStylingSpans();
-    m_attributedString = StyledText(m_unescapedText);
-
-    unsigned traits = 0;
-    scanUsedTraits(traits);
-    insertFontAttributes(convertFontToNotHaveTrait(m_baseFont, traits));
-    insertSuperscriptAttributes();
-    insertAttributes();
+    m_attributedString = SpanStyling::styledText(m_unescapedText, m_stylingSpans, m_stylingTokens,
+                                                 m_baseFont, m_baseEffects, m_textColor);
     return m_attributedString;
 }
 
@@ -158,19 +153,10 @@ QString RichTextSpanParser::parseAndFilter()
 
 void RichTextSpanParser::buildStylingSpans()
 {
-    m_stylingSpans.clear();
-    m_stylingTokens.clear();
-    // Tokens point into the span list, so it is complete before any token is made.
-    m_stylingSpans.reserve(m_spanNodes.size());
-    QHash<const RichTextSpanNode *, qsizetype> indexOfNode;
-    for (const auto &node : std::as_const(m_spanNodes)) {
-        indexOfNode.insert(node.get(), m_stylingSpans.size());
-        m_stylingSpans.append({node->spanType, node->startPos, node->endPos});
-    }
-    m_stylingTokens.reserve(m_tokens.size());
-    for (const RichTextSpanToken &token : std::as_const(m_tokens))
-        m_stylingTokens.append(
-            {token.isStartToken, &m_stylingSpans.at(indexOfNode.value(token.spanNode))});
+    SpanStyling::buildSpans(
+        m_spanNodes, m_tokens,
+        [](const RichTextSpanNode &node) { return std::pair(node.startPos, node.endPos); },
+        m_stylingSpans, m_stylingTokens);
 }
 
 void RichTextSpanParser::scanUsedTraits(unsigned &traits) const

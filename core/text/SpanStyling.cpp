@@ -85,3 +85,14 @@ void SpanStyling::insertAttributes(StyledText &text, const QList<Span> &spans, u
             text.setStrikethroughStyle(1, span.start, span.end - span.start);
     }
 }
+
+StyledText SpanStyling::styledText(const QString &text, const QList<Span> &spans,
+                                   const QList<Token> &tokens, const QFont &baseFont,
+                                   unsigned baseEffects, const QColor &textColor)
+{
+    StyledText styled(text);
+    insertFontAttributes(styled, tokens, convertFontToNotHaveTrait(baseFont, usedTraits(spans)));
+    insertSuperscriptAttributes(styled, tokens);
+    insertAttributes(styled, spans, baseEffects, textColor);
+    return styled;
+}

@@ -2,6 +2,11 @@
 
 #include "core/text/StyledText.h"
 
+#include <QHash>
+
+#include <memory>
+#include <utility>
+
 // Span types shared by the Markdown and the rich-text markup.
 enum SpanType : unsigned {
     BoldSpanType = 1,
@@ -65,4 +70,32 @@ public:
     // Text colour, the base effects the spans leave alone, and the effect spans.
     static void insertAttributes(StyledText &text, const QList<Span> &spans, unsigned baseEffects,
                                  const QColor &textColor);
+
+    // The steps above in their order over `text`: fonts (the base font without the traits that
+    // spans switch), superscripts, then colour and effects.
+    static StyledText styledText(const QString &text, const QList<Span> &spans,
+                                 const QList<Token> &tokens, const QFont &baseFont,
+                                 unsigned baseEffects, const QColor &textColor);
+
+    // A parser's nodes and tokens as spans and tokens; `range` gives a node's start and end in
+    // the string being styled.
+    template<class Node, class NodeToken, class Range>
+    static void buildSpans(const QList<std::shared_ptr<Node>> &nodes,
+                           const QList<NodeToken> &nodeTokens, Range range, QList<Span> &spans,
+                           QList<Token> &tokens)
+    {
+        spans.clear();
+        tokens.clear();
+        // Tokens point into the span list, so it is complete before any token is made.
+        spans.reserve(nodes.size());
+        QHash<const Node *, qsizetype> indexOfNode;
+        for (const auto &node : nodes) {
+            indexOfNode.insert(node.get(), spans.size());
+            const auto [start, end] = range(*node);
+            spans.append({node->spanType, start, end});
+        }
+        tokens.reserve(nodeTokens.size());
+        for (const NodeToken &token : nodeTokens)
+            tokens.append({token.isStartToken, &spans.at(indexOfNode.value(token.spanNode))});
+    }
 };

@@ -20,6 +20,11 @@ QString formatShortest(double value);
 // A leading decimal integer as strtol reads it: leading white space, an optional sign, digits;
 // anything after the digits is ignored. None when no digit starts the text. Clamped on overflow.
 std::optional<qint64> parseLeadingInteger(QStringView text);
+// The same, 0 when no digit starts the text.
+inline qint64 leadingIntegerOrZero(QStringView text)
+{
+    return parseLeadingInteger(text).value_or(0);
+}
 
 // A leading floating-point number as strtod reads it (white space, sign, digits, point, exponent,
 // "inf", "nan"); anything after it is ignored. None when no number starts the text.

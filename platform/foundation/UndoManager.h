@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// An undo manager in the platform's manner: registered actions form steps with an action name;
+// An undo manager of steps: registered actions form steps with an action name;
 // undoing a step runs its actions, and whatever they register meanwhile becomes the redo step
 // (and the other way round). Each registration outside an explicit group forms one step.
 class UndoManager

@@ -297,6 +297,22 @@ TEST_F(DragFixture, LabelsMoveBetweenTopicsAndNestBackIntoTheirOwn)
     EXPECT_EQ(written(), before);
 }
 
+TEST_F(DragFixture, MetaKeepsAFreeLabelOffItsOwnTopic)
+{
+    MindMapNode *a = children.at(0);
+    MindMapNode *b = children.at(1);
+    MindMapText *free = addLabel(a, "free", false);
+    map.validateElementStates();
+
+    EXPECT_EQ(map.canDragChangeContainmentParent(free, a->location(), Qt::MetaModifier), nullptr);
+    EXPECT_EQ(map.canDragChangeContainmentParent(free, b->location(), Qt::MetaModifier), b);
+    EXPECT_EQ(map.canDragChangeContainmentParent(free, a->location(), Qt::AltModifier), a);
+
+    const QByteArray token = map.prepareDelayedUndoableOperation(QString());
+    map.containedElementDragEnded(a, {free}, token, Qt::MetaModifier);
+    EXPECT_FALSE(free->isNestedLabel());
+}
+
 TEST_F(DragFixture, FloatingImagesDroppedOnTheirTopicEmbedOnlyTheFirst)
 {
     MindMapNode *a = children.at(0);
