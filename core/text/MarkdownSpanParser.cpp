@@ -68,10 +68,7 @@ void MarkdownSpanParser::initMarkdownSupport()
 
 MarkdownSpanParser::MarkdownSpanParser(const QString &text, const QFont &baseFont,
                                        unsigned baseEffects, const QColor &textColor)
-    : m_text(text)
-    , m_baseFont(baseFont)
-    , m_baseEffects(baseEffects)
-    , m_textColor(textColor)
+    : SpanParserBase(text, baseFont, baseEffects, textColor)
 { }
 
 void MarkdownSpanParser::parseText()
@@ -170,9 +167,7 @@ StyledText MarkdownSpanParser::parseAndConvert()
     }
     buildFilteredText();
     buildStylingSpans();
-    m_attributedString = SpanStyling::styledText(m_filteredText, m_stylingSpans, m_stylingTokens,
-                                                 m_baseFont, m_baseEffects, m_textColor);
-    return m_attributedString;
+    return convert(m_filteredText);
 }
 
 QString MarkdownSpanParser::parseAndFilter()
@@ -196,29 +191,4 @@ void MarkdownSpanParser::buildStylingSpans()
             return std::pair(node.resultStartPos, node.resultEndPos);
         },
         m_stylingSpans, m_stylingTokens);
-}
-
-void MarkdownSpanParser::scanUsedTraits(unsigned &traits) const
-{
-    traits |= SpanStyling::usedTraits(m_stylingSpans);
-}
-
-void MarkdownSpanParser::scanUsedEffects(unsigned &effects) const
-{
-    effects |= SpanStyling::usedEffects(m_stylingSpans);
-}
-
-void MarkdownSpanParser::insertFontAttributes(const QFont &font)
-{
-    SpanStyling::insertFontAttributes(m_attributedString, m_stylingTokens, font);
-}
-
-void MarkdownSpanParser::insertSuperscriptAttributes()
-{
-    SpanStyling::insertSuperscriptAttributes(m_attributedString, m_stylingTokens);
-}
-
-void MarkdownSpanParser::insertAttributes()
-{
-    SpanStyling::insertAttributes(m_attributedString, m_stylingSpans, m_baseEffects, m_textColor);
 }

@@ -33,7 +33,7 @@ struct MarkdownSpanToken
 
 // Text format 0: inline emphasis markers (*bold*, _italic_, ~underline~, ~~strike~~, ^^super^^,
 // ,,sub,,) that open before a word and close inside or after one. A parser serves one conversion.
-class MarkdownSpanParser
+class MarkdownSpanParser : public SpanParserBase
 {
 public:
     static StyledText markdownToAttributedString(const QString &text, const QFont &baseFont,
@@ -47,8 +47,6 @@ public:
 
     MarkdownSpanParser(const QString &text, const QFont &baseFont, unsigned baseEffects,
                        const QColor &textColor);
-    MarkdownSpanParser(const MarkdownSpanParser &) = delete;
-    MarkdownSpanParser &operator=(const MarkdownSpanParser &) = delete;
 
     // Marker scan: fills the node list (in closing order) and the sorted token list. Runs once.
     void parseText();
@@ -56,38 +54,18 @@ public:
     StyledText parseAndConvert();
     QString parseAndFilter();
 
-    // Construction steps of the styled string; they work on the filtered text.
-    void scanUsedTraits(unsigned &traits) const;
-    void scanUsedEffects(unsigned &effects) const;
-    void insertFontAttributes(const QFont &font);
-    void insertSuperscriptAttributes();
-    void insertAttributes();
-
-    const QString &text() const { return m_text; }
-    const QFont &baseFont() const { return m_baseFont; }
-    unsigned baseEffects() const { return m_baseEffects; }
     const QList<std::shared_ptr<MarkdownSpanNode>> &spanNodes() const { return m_spanNodes; }
     const QList<MarkdownSpanToken> &tokens() const { return m_tokens; }
     const QString &filteredText() const { return m_filteredText; }
-    const StyledText &attributedString() const { return m_attributedString; }
-    const QColor &textColor() const { return m_textColor; }
     void setTextColor(const QColor &color) { m_textColor = color; }
 
 private:
     void buildStylingSpans();
 
-    QString m_text;
-    QFont m_baseFont;
-    unsigned m_baseEffects = 0;
     QList<std::shared_ptr<MarkdownSpanNode>> m_spanNodes;
     QList<MarkdownSpanToken> m_tokens;
     QString m_filteredText;
-    StyledText m_attributedString;
-    QColor m_textColor;
 
     bool m_scanned = false;
     bool m_filtered = false;
-    // The nodes as ranges of the filtered text, for the construction steps.
-    QList<SpanStyling::Span> m_stylingSpans;
-    QList<SpanStyling::Token> m_stylingTokens;
 };

@@ -56,10 +56,7 @@ QString RichTextSpanParser::attributedStringToMarkup(const StyledText &text, con
 
 RichTextSpanParser::RichTextSpanParser(const QString &text, const QFont &baseFont,
                                        unsigned baseEffects, const QColor &textColor)
-    : m_text(text)
-    , m_baseFont(baseFont)
-    , m_textColor(textColor)
-    , m_baseEffects(baseEffects)
+    : SpanParserBase(text, baseFont, baseEffects, textColor)
 {
     m_unescapedText.reserve(text.size());
 }
@@ -140,9 +137,7 @@ StyledText RichTextSpanParser::parseAndConvert()
         return m_attributedString;
     }
     buildStylingSpans();
-    m_attributedString = SpanStyling::styledText(m_unescapedText, m_stylingSpans, m_stylingTokens,
-                                                 m_baseFont, m_baseEffects, m_textColor);
-    return m_attributedString;
+    return convert(m_unescapedText);
 }
 
 QString RichTextSpanParser::parseAndFilter()
@@ -157,29 +152,4 @@ void RichTextSpanParser::buildStylingSpans()
         m_spanNodes, m_tokens,
         [](const RichTextSpanNode &node) { return std::pair(node.startPos, node.endPos); },
         m_stylingSpans, m_stylingTokens);
-}
-
-void RichTextSpanParser::scanUsedTraits(unsigned &traits) const
-{
-    traits |= SpanStyling::usedTraits(m_stylingSpans);
-}
-
-void RichTextSpanParser::scanUsedEffects(unsigned &effects) const
-{
-    effects |= SpanStyling::usedEffects(m_stylingSpans);
-}
-
-void RichTextSpanParser::insertFontAttributes(const QFont &font)
-{
-    SpanStyling::insertFontAttributes(m_attributedString, m_stylingTokens, font);
-}
-
-void RichTextSpanParser::insertSuperscriptAttributes()
-{
-    SpanStyling::insertSuperscriptAttributes(m_attributedString, m_stylingTokens);
-}
-
-void RichTextSpanParser::insertAttributes()
-{
-    SpanStyling::insertAttributes(m_attributedString, m_stylingSpans, m_baseEffects, m_textColor);
 }

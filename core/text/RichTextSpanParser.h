@@ -27,7 +27,7 @@ struct RichTextSpanToken
 // Text format 2: formatting kept in the text as backslash escapes that toggle a span type
 // (\* bold, \/ italic, \_ underline, \~ strike-through, \^ superscript, \` subscript); a doubled
 // backslash is one literal backslash. A parser serves one conversion.
-class RichTextSpanParser
+class RichTextSpanParser : public SpanParserBase
 {
 public:
     static StyledText markupToAttributedString(const QString &text, const QFont &baseFont,
@@ -40,42 +40,20 @@ public:
 
     RichTextSpanParser(const QString &text, const QFont &baseFont, unsigned baseEffects,
                        const QColor &textColor);
-    RichTextSpanParser(const RichTextSpanParser &) = delete;
-    RichTextSpanParser &operator=(const RichTextSpanParser &) = delete;
 
     // Escape scan: fills the unescaped text, the node list (closing order) and the tokens.
     void parseText();
     StyledText parseAndConvert();
     QString parseAndFilter();
 
-    // Construction steps of the styled string; they work on the unescaped text.
-    void scanUsedTraits(unsigned &traits) const;
-    void scanUsedEffects(unsigned &effects) const;
-    void insertFontAttributes(const QFont &font);
-    void insertSuperscriptAttributes();
-    void insertAttributes();
-
-    const QString &text() const { return m_text; }
-    const QFont &baseFont() const { return m_baseFont; }
-    const QColor &textColor() const { return m_textColor; }
-    unsigned baseEffects() const { return m_baseEffects; }
     const QList<std::shared_ptr<RichTextSpanNode>> &spanNodes() const { return m_spanNodes; }
     const QList<RichTextSpanToken> &tokens() const { return m_tokens; }
     const QString &unescapedText() const { return m_unescapedText; }
-    const StyledText &attributedString() const { return m_attributedString; }
 
 private:
     void buildStylingSpans();
 
-    QString m_text;
-    QFont m_baseFont;
-    QColor m_textColor;
-    unsigned m_baseEffects = 0;
     QList<std::shared_ptr<RichTextSpanNode>> m_spanNodes;
     QList<RichTextSpanToken> m_tokens;
     QString m_unescapedText;
-    StyledText m_attributedString;
-
-    QList<SpanStyling::Span> m_stylingSpans;
-    QList<SpanStyling::Token> m_stylingTokens;
 };

@@ -96,3 +96,43 @@ StyledText SpanStyling::styledText(const QString &text, const QList<Span> &spans
     insertAttributes(styled, spans, baseEffects, textColor);
     return styled;
 }
+
+SpanParserBase::SpanParserBase(const QString &text, const QFont &baseFont, unsigned baseEffects,
+                               const QColor &textColor)
+    : m_text(text)
+    , m_baseFont(baseFont)
+    , m_baseEffects(baseEffects)
+    , m_textColor(textColor)
+{ }
+
+const StyledText &SpanParserBase::convert(const QString &styledString)
+{
+    m_attributedString = SpanStyling::styledText(styledString, m_stylingSpans, m_stylingTokens,
+                                                 m_baseFont, m_baseEffects, m_textColor);
+    return m_attributedString;
+}
+
+void SpanParserBase::scanUsedTraits(unsigned &traits) const
+{
+    traits |= SpanStyling::usedTraits(m_stylingSpans);
+}
+
+void SpanParserBase::scanUsedEffects(unsigned &effects) const
+{
+    effects |= SpanStyling::usedEffects(m_stylingSpans);
+}
+
+void SpanParserBase::insertFontAttributes(const QFont &font)
+{
+    SpanStyling::insertFontAttributes(m_attributedString, m_stylingTokens, font);
+}
+
+void SpanParserBase::insertSuperscriptAttributes()
+{
+    SpanStyling::insertSuperscriptAttributes(m_attributedString, m_stylingTokens);
+}
+
+void SpanParserBase::insertAttributes()
+{
+    SpanStyling::insertAttributes(m_attributedString, m_stylingSpans, m_baseEffects, m_textColor);
+}

@@ -99,3 +99,40 @@ public:
             tokens.append({token.isStartToken, &spans.at(indexOfNode.value(token.spanNode))});
     }
 };
+
+// What both span parsers share: the source text with its base attributes, the spans as ranges
+// of the string being styled, and the construction steps over them.
+class SpanParserBase
+{
+public:
+    SpanParserBase(const QString &text, const QFont &baseFont, unsigned baseEffects,
+                   const QColor &textColor);
+    SpanParserBase(const SpanParserBase &) = delete;
+    SpanParserBase &operator=(const SpanParserBase &) = delete;
+
+    // Construction steps of the styled string.
+    void scanUsedTraits(unsigned &traits) const;
+    void scanUsedEffects(unsigned &effects) const;
+    void insertFontAttributes(const QFont &font);
+    void insertSuperscriptAttributes();
+    void insertAttributes();
+
+    const QString &text() const { return m_text; }
+    const QFont &baseFont() const { return m_baseFont; }
+    unsigned baseEffects() const { return m_baseEffects; }
+    const QColor &textColor() const { return m_textColor; }
+    const StyledText &attributedString() const { return m_attributedString; }
+
+protected:
+    ~SpanParserBase() = default;
+    // All steps over `styledString`, kept as the attributed string.
+    const StyledText &convert(const QString &styledString);
+
+    QString m_text;
+    QFont m_baseFont;
+    unsigned m_baseEffects = 0;
+    QColor m_textColor;
+    StyledText m_attributedString;
+    QList<SpanStyling::Span> m_stylingSpans;
+    QList<SpanStyling::Token> m_stylingTokens;
+};
