@@ -58,6 +58,7 @@ void buildBorders(MindMap &map)
         // Every shape with a fill of its own, and the stroke styles on the first row.
         node->style()->setPropCustomized(NodeStylePropFillColor, true);
         node->style()->setFillColor(QColor::fromHsv(style * 30, 60, 250));
+        node->style()->changeBorderWidth(2.5);
         if (style < 4) {
             node->style()->changeStrokeStyle(style);
             node->setText(QString::fromLatin1(names[style]) + QStringLiteral("\nstroke style ")
@@ -131,14 +132,14 @@ void buildLabels(MindMap &map, CustomImageStore *store)
     MindMapText *empty = theme->addLabel();
     empty->setRelLocation({-330, -40});
 
-    MindMapNode *pictures = topic(map, nullptr, {900, 140}, QStringLiteral("Floating pictures"));
+    MindMapNode *pictures = topic(map, nullptr, {1050, 140}, QStringLiteral("Floating pictures"));
     const QString hash = store->storeImagePngData(samplePicturePng(1));
     if (MindMapImage *image = pictures->addCustomImage(hash, QString()))
         image->setRelLocation({-90, 110});
     if (MindMapImage *missing = pictures->addCustomImage(
             QStringLiteral("00000000000000000000000000000000deadbeef"), QString()))
         missing->setRelLocation({90, 110});
-    MindMapNode *child = topic(map, pictures, {900, 420}, QStringLiteral("label on a line"));
+    MindMapNode *child = topic(map, pictures, {1050, 420}, QStringLiteral("label on a line"));
     MindMapText *onLine = child->parentRelation()->addLabel();
     onLine->setText(QStringLiteral("relation label"), 1);
 }
@@ -149,7 +150,7 @@ void buildCheckboxes(MindMap &map)
     const int progress[] = {0, 40, 75, 100};
     for (int mode = 1; mode <= 3; ++mode) {
         for (int i = 0; i < 4; ++i) {
-            const QPointF at(360 + i * 190, 60 + (mode - 1) * 130);
+            const QPointF at(380 + i * 240, 60 + (mode - 1) * 130);
             MindMapNode *node
                 = topic(map, theme, at, QStringLiteral("mode %1, %2%").arg(mode).arg(progress[i]));
             node->setShowCheckbox(true);
@@ -157,14 +158,15 @@ void buildCheckboxes(MindMap &map)
             node->setProgress(progress[i]);
         }
     }
+    // Outline numbers in boxes below the topics.
+    map.setAutoNumberStyle(2);
 }
 
 void buildDecorations(MindMap &map, CustomImageStore *store)
 {
-    map.setAutoNumberStyle(1);
     MindMapNode *theme = topic(map, nullptr, {480, 60}, QStringLiteral("Decorations"));
     MindMapNode *icons = topic(map, theme, {160, 180}, QStringLiteral("icons"));
-    icons->setIconName(QStringLiteral("flag_green"));
+    icons->setIconName(QStringLiteral("ic8_48_todo"));
     MindMapNode *web = topic(map, theme, {420, 180}, QStringLiteral("web link"));
     web->linkToURL(QStringLiteral("https://example.org"));
     MindMapNode *mapLink = topic(map, theme, {680, 180}, QStringLiteral("map link"));
@@ -182,7 +184,7 @@ void buildDecorations(MindMap &map, CustomImageStore *store)
     MindMapNode *hidden = topic(map, hiding, {1060, 380}, QStringLiteral("hidden"));
     hidden->setIsHidden(true);
     MindMapNode *everything = topic(map, theme, {480, 420}, QStringLiteral("everything at once"));
-    everything->setIconName(QStringLiteral("star"));
+    everything->setIconName(QStringLiteral("ic8_48_ok"));
     everything->setShowCheckbox(true);
     everything->setCheckboxMode(1);
     everything->setProgress(100);
@@ -197,6 +199,8 @@ void buildDecorations(MindMap &map, CustomImageStore *store)
         picture->setEmbeddedImageName(hash);
         picture->setImageClipping(quint64(clipping));
     }
+    // Outline numbers beside the text.
+    map.setAutoNumberStyle(1);
 }
 
 } // namespace

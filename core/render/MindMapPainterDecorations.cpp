@@ -295,9 +295,11 @@ void MindMapPainter::paintAutoNumberIcon(MindMapNode *node, const QPointF &origi
     }
     const double width = std::round(size.width());
     const QSizeF textSize = node->autoNumberTextSize();
+    // The text's own height when it is taller than the box: a renderer that drops lines below
+    // its container would otherwise drop the number.
     const QRectF textRect(origin.x() + (width - textSize.width()) / 2,
                           origin.y() + (size.height() - textSize.height()) / 2, width,
-                          size.height());
+                          std::max(size.height(), textSize.height()));
     SimpleTextPainter::instance().paintText(m_painter, node->autoNumberPath(),
                                             StyleSheet::autoNumberFont(),
                                             getDimmedColor(node->textColor(), dimmed), textRect);

@@ -1,5 +1,6 @@
 #include "core/render/RenderingStartup.h"
 
+#include "core/model/StockIcons.h"
 #include "core/render/CloudShapes.h"
 
 #include <mutex>
@@ -7,5 +8,10 @@
 void initRendering()
 {
     static std::once_flag once;
-    std::call_once(once, [] { initCloudShapePoints(); });
+    std::call_once(once, [] {
+        initCloudShapePoints();
+        // Topics find their stock icon pictures by name once both registries are filled.
+        FlatStockIcons::flatStockIcons();
+        NamedDiagramIcons::namedDiagramIcons();
+    });
 }
