@@ -123,7 +123,8 @@ private:
 class RecordingPaintDevice : public QPaintDevice
 {
 public:
-    explicit RecordingPaintDevice(QPaintEngine::Type type = QPaintEngine::Raster,
+    // Not the raster type: QPainter would take the engine for its own raster engine.
+    explicit RecordingPaintDevice(QPaintEngine::Type type = QPaintEngine::User,
                                   QSize size = {2000, 2000})
         : m_engine(type)
         , m_size(size)

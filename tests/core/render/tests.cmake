@@ -1,4 +1,7 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/render/CloudShapesTest.cpp
+    core/render/MindMapPaintSelectionTest.cpp
+    core/render/MindMapPainterTest.cpp
+    core/render/ProgressIconPainterTest.cpp
     core/render/StylePresetPreviewTest.cpp
 )
