@@ -61,7 +61,22 @@ void BM_OpenLayoutAndPaint(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * TopicCount);
 }
-BENCHMARK(BM_OpenLayoutAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLayoutAndPaint)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The share of opening and validating (which lays the map out) in the first benchmark.
+void BM_OpenAndLayout(benchmark::State &state)
+{
+    initRendering();
+    const QByteArray &data = nativeDocument();
+    for (auto _ : state) {
+        MindMap map;
+        map.readFromData(data, QString(), ImportFormatNativeXML);
+        map.requestLayout();
+        map.validateElementStates();
+        benchmark::DoNotOptimize(&map);
+    }
+}
+BENCHMARK(BM_OpenAndLayout)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_FullPaint(benchmark::State &state)
 {
@@ -80,7 +95,7 @@ void BM_FullPaint(benchmark::State &state)
         benchmark::DoNotOptimize(image.bits());
     }
 }
-BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The editor's repaint of a dirty 400 x 300 rectangle at 100 %: the painter clips by bounds.
 void BM_ClippedRepaint(benchmark::State &state)

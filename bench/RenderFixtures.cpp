@@ -238,13 +238,34 @@ std::unique_ptr<MindMap> generatedMap(int topicCount)
 {
     auto map = std::make_unique<MindMap>();
     map->newMindMap(QString(), false, QString());
-    // A ten-way tree from one central theme, each topic in its own cell of a 50-column grid.
+    // A ten-way tree from one central theme (topic i hangs below topic (i - 1) / 10), placed as
+    // a list layout would place it: each main branch in a column of its own, its topics one
+    // below the other in depth-first order, indented by depth.
+    QList<QPointF> places(topicCount);
+    QList<int> depth(topicCount, 0);
+    QList<int> column(topicCount, 0);
+    QList<int> rowInColumn(10, 0);
+    QList<int> stack {0};
+    while (!stack.isEmpty()) {
+        const int index = stack.takeLast();
+        if (index > 0) {
+            const int parent = (index - 1) / 10;
+            depth[index] = depth[parent] + 1;
+            column[index] = depth[index] == 1 ? index - 1 : column[parent];
+            const int row = rowInColumn[column[index]]++;
+            places[index] = QPointF(column[index] * 700.0 + depth[index] * 150.0,
+                                    120.0 + row * 26.0);
+        }
+        for (int child = std::min(index * 10 + 10, topicCount - 1); child >= index * 10 + 1;
+             --child)
+            stack.append(child);
+    }
+    places[0] = QPointF(10 * 700.0 / 2, 30);
     QList<MindMapNode *> nodes;
     nodes.reserve(topicCount);
     for (int i = 0; i < topicCount; ++i) {
-        const QPointF at((i % 50) * 130.0, (i / 50) * 30.0);
         MindMapNode *parent = i == 0 ? nullptr : nodes.at((i - 1) / 10);
-        MindMapNode *node = topic(*map, parent, at, QStringLiteral("Topic %1").arg(i));
+        MindMapNode *node = topic(*map, parent, places[i], QStringLiteral("Topic %1").arg(i));
         if (i % 17 == 5) {
             node->setShowCheckbox(true);
             node->setProgress(i % 3 == 0 ? 100 : 0);

@@ -18,6 +18,7 @@ class MindMapNode;
 class MindMapRelation;
 class MindMapText;
 class QPainter;
+class RelationPath;
 class StyledText;
 struct ArrowPosition;
 
@@ -134,6 +135,8 @@ public:
 private:
     // With a clip rectangle, false for bounds that miss it.
     bool intersectsClip(const QRectF &bounds) const;
+    bool relationIntersectsClip(const MindMapRelation *relation,
+                                const RelationPath &relationPath) const;
     bool suppressed(bool dimmed) const { return dimmed && m_suppressDimmed; }
     void paintDropGlow(const BezierPath &outline);
     void paintNodeText(MindMapNode *node, bool dimmed);

@@ -36,19 +36,30 @@ bool isClear(const QColor &color)
 
 void MindMapPainter::paintNodes()
 {
-    QList<MindMapNode *> nodes;
-    for (MindMapNode *root : m_selection.roots())
-        root->collectNodeAndChildrenInArray(nodes);
-
     MindMapNode *dropTarget = nullptr;
     if (m_designing && m_mindMap) {
         MindMapNode *candidate = m_mindMap->dropTarget();
         if (candidate && !candidate->isEditing() && candidate->isVisible())
             dropTarget = candidate;
     }
-    for (MindMapNode *node : std::as_const(nodes)) {
-        if (node != dropTarget)
-            paintMindMapNode(node);
+    // Each root and then its branch depth first, collapsed and hidden topics included (the
+    // per-topic code skips them); walked in place rather than collected, for large maps.
+    QList<std::pair<MindMapNode *, qsizetype>> stack;
+    for (MindMapNode *root : m_selection.roots()) {
+        if (root != dropTarget)
+            paintMindMapNode(root);
+        stack.append({root, 0});
+        while (!stack.isEmpty()) {
+            auto &[node, next] = stack.last();
+            if (next >= node->childCount()) {
+                stack.removeLast();
+                continue;
+            }
+            MindMapNode *child = node->childAtIndex(next++);
+            if (child != dropTarget)
+                paintMindMapNode(child);
+            stack.append({child, 0});
+        }
     }
     if (dropTarget) {
         m_highlightPainting = true;
@@ -60,6 +71,9 @@ void MindMapPainter::paintNodes()
 
 void MindMapPainter::paintMindMapNode(MindMapNode *node)
 {
+    // Nothing of a topic without labels or pictures lies outside its bounds.
+    if (m_useClipRect && !node->hasContainedElements() && !intersectsClip(node->bounds()))
+        return;
     if (!node->isVisible()) {
         if (node->isSelected() && !node->isAutoLayout())
             paintNodeBorder(node);

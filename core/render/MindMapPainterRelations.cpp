@@ -96,20 +96,13 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
     const bool dimmed = m_searching || (m_autoFocus && !relation->isAutoFocused());
     if (suppressed(dimmed))
         return;
-    // Makes sure an unset path becomes the straight line between the ends.
-    relation->bounds();
     RelationPath &relationPath = relation->relationPath();
+    // An unset path becomes the straight line between the ends.
+    if (relationPath.isNull())
+        relation->bounds();
 
-    if (m_useClipRect) {
-        QRectF r = rectInset(relationPath.bounds(), -10, -10);
-        if (relationPath.hasLeadIn())
-            r = rectUnion(r, rectCenteredAt(relationPath.leadInPoint, {20, 20}));
-        if (relationPath.hasLeadOut)
-            r = rectUnion(r, rectCenteredAt(relationPath.leadOutPoint, {20, 20}));
-        r = relation->unionCustomRelationPath(r);
-        if (!rectsIntersect(r, m_clipRect))
-            return;
-    }
+    if (m_useClipRect && !relationIntersectsClip(relation, relationPath))
+        return;
 
     m_linePaintParams.setStyle(relation->style(), relation->styleReferenceNode(), dimmed,
                                relationPath.leadOutWidth);
@@ -165,6 +158,34 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
         paintArrow(relationPath.calcTargetArrowPosition(rect), targetArrow,
                    m_linePaintParams.strokeColor(), lineScale);
     }
+}
+
+bool MindMapPainter::relationIntersectsClip(const MindMapRelation *relation,
+                                            const RelationPath &relationPath) const
+{
+    // The end points' box grown by 10, and 20 x 20 squares around the lead-in and lead-out
+    // points; computed in place, as a repaint tests every line of the map.
+    const QPointF &p0 = relationPath.p0;
+    const QPointF &p3 = relationPath.p3;
+    double minX = std::min(p0.x(), p3.x()) - 10;
+    double maxX = std::max(p0.x(), p3.x()) + 10;
+    double minY = std::min(p0.y(), p3.y()) - 10;
+    double maxY = std::max(p0.y(), p3.y()) + 10;
+    const auto include = [&](const QPointF &point) {
+        minX = std::min(minX, point.x() - 10);
+        maxX = std::max(maxX, point.x() + 10);
+        minY = std::min(minY, point.y() - 10);
+        maxY = std::max(maxY, point.y() + 10);
+    };
+    if (relationPath.hasLeadIn())
+        include(relationPath.leadInPoint);
+    if (relationPath.hasLeadOut)
+        include(relationPath.leadOutPoint);
+    QRectF r(minX, minY, maxX - minX, maxY - minY);
+    if (relationPath.isOrthogonal()
+        || relationPath.bezierStyle() == RelationPath::BezierStyleCustomQuad)
+        r = relation->unionCustomRelationPath(r);
+    return intersectsClip(r);
 }
 
 void MindMapPainter::paintArrow(const ArrowPosition &position, qint32 arrowStyle,
