@@ -140,6 +140,8 @@ private:
     bool suppressed(bool dimmed) const { return dimmed && m_suppressDimmed; }
     void paintDropGlow(const BezierPath &outline);
     void paintNodeText(MindMapNode *node, bool dimmed);
+    // A clickable web link over the rectangle, when painting into a PDF.
+    void insertPdfLink(const QRectF &rect, const QUrl &url);
 
     QPainter &m_painter;
     MindMapPaintSelection m_selection;

@@ -14,10 +14,12 @@
 #include "core/styles/RelationStyle.h"
 #include "core/styles/SimpleTextPainter.h"
 #include "core/styles/StyleSheet.h"
+#include "core/styles/TextRenderer.h"
 #include "platform/foundation/RectRules.h"
 #include "platform/graphics/BezierPath.h"
 
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -178,7 +180,7 @@ void MindMapPainter::paintDiagramLink(MindMapNode *node, bool dimmed, qreal alph
     if (m_insertHyperlinkUrls && link->isValid() && link->linkType() == DiagramLink::LinkTypeURL) {
         const QUrl url = DiagramLink::resolveURLString(link->linkID());
         if (!url.isLocalFile() && !url.scheme().isEmpty() && url.scheme() != QLatin1String("file"))
-            m_pdfLinks.append({m_urlTransform.mapRect(rect), url});
+            insertPdfLink(rect, url);
     }
 
     switch (link->linkType()) {
@@ -194,6 +196,40 @@ void MindMapPainter::paintDiagramLink(MindMapNode *node, bool dimmed, qreal alph
         paintMindMapLink(node, rect, dimmed);
         break;
     }
+}
+
+void MindMapPainter::insertPdfLink(const QRectF &rect, const QUrl &url)
+{
+    m_pdfLinks.append({m_urlTransform.mapRect(rect), url});
+    // Qt's PDF engine turns an anchor of drawn text into a link annotation over the text's box:
+    // one invisible no-break space, scaled onto the rectangle.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    const QString space(QChar(0x00A0));
+    QTextLayout layout(space, font);
+    QTextCharFormat format;
+    format.setAnchor(true);
+    format.setAnchorHref(QString::fromUtf8(url.toEncoded()));
+    format.setForeground(QColor(0, 0, 0, 0));
+    layout.setFormats({{0, 1, format}});
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(TextRenderer::UnlimitedExtent);
+    layout.endLayout();
+    // The engine's box of a text run reaches from the descent below the line's top down to the
+    // ascent; that box is mapped onto the rectangle.
+    const qreal width = line.naturalTextWidth();
+    const qreal height = line.ascent() - line.descent();
+    if (!(width > 0) || !(height > 0))
+        return;
+    const qreal scaleX = rect.width() / width;
+    const qreal scaleY = rect.height() / height;
+    m_painter.save();
+    m_painter.translate(rect.x(), rect.y() - line.descent() * scaleY);
+    m_painter.scale(scaleX, scaleY);
+    m_painter.setPen(QColor(0, 0, 0, 0));
+    layout.draw(&m_painter, QPointF());
+    m_painter.restore();
 }
 
 namespace {

@@ -18,9 +18,11 @@
 #include "core/styles/RelationStyle.h"
 #include "core/styles/TextStyle.h"
 
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -657,6 +659,50 @@ TEST_F(MindMapPainterTest, NonFiniteGeometryIsSkipped)
         EXPECT_TRUE(std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width())
                     && std::isfinite(r.height()));
     }
+}
+
+// Links in PDFs.
+
+QByteArray pdfOfLinkedTopic(const QString &link, quint32 flags)
+{
+    MindMap map;
+    MindMapNode *topic = map.addMindMapNodeAsChild(nullptr, {100, 100});
+    topic->setText(QStringLiteral("Linked"), 1);
+    topic->linkToURL(link);
+    map.rethinkCentralThemes();
+    map.dropSelection();
+    map.validateElementStates();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    MindMapPainter mapPainter(painter, MindMapPaintSelection::mindMapPaintSelection(&map, false),
+                              flags);
+    mapPainter.paintStructure();
+    painter.end();
+    return bytes;
+}
+
+TEST_F(MindMapPainterTest, WebLinksBecomeLinkRectanglesInPdfsWhenAskedFor)
+{
+    const QByteArray linked
+        = pdfOfLinkedTopic(QStringLiteral("https://example.org/page"), paintFlagHyperlinks);
+    EXPECT_TRUE(linked.contains("/Link"));
+    EXPECT_TRUE(linked.contains("https://example.org/page"));
+    // The annotation covers the 16 x 16 link mark.
+    const qsizetype at = linked.indexOf("/Rect [");
+    ASSERT_GE(at, 0);
+    const QList<QByteArray> numbers
+        = linked.mid(at + 7, linked.indexOf(']', at) - at - 7).simplified().split(' ');
+    ASSERT_EQ(numbers.size(), 4);
+    EXPECT_NEAR(numbers[2].toDouble() - numbers[0].toDouble(), 16, 0.5);
+    EXPECT_NEAR(numbers[3].toDouble() - numbers[1].toDouble(), 16, 0.5);
+    EXPECT_FALSE(pdfOfLinkedTopic(QStringLiteral("https://example.org/page"), 0).contains("/Link"));
+    // A file link keeps its icon but gets no link rectangle.
+    EXPECT_FALSE(pdfOfLinkedTopic(QStringLiteral("file:///tmp/x.txt"), paintFlagHyperlinks)
+                     .contains("/Link"));
 }
 
 // Text.
