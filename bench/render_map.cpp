@@ -14,10 +14,12 @@
 #include "platform/foundation/Error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -49,6 +51,9 @@ std::unique_ptr<MindMap> readMap(const QString &path,
     QByteArray data = file.readAll();
     auto map = std::make_unique<MindMap>(store);
     qint32 format = MindMap::detectMindMapFormat(data);
+    // Plain outlines carry no mark of their own: their extension tells.
+    if (format == ImportFormatUnknown)
+        format = extensionToImportFormat(QFileInfo(path).suffix().toLower());
     if (format == ImportFormatNativeZip) {
         std::unique_ptr<OvmxArchiveReader> archive = OvmxArchiveReader::createWithData(data);
         if (!archive)
@@ -88,6 +93,14 @@ int main(int argc, char **argv)
             return usage();
         arguments.remove(scaleIndex, 2);
     }
+    QString nativeOutput;
+    const qsizetype nativeIndex = arguments.indexOf(QStringLiteral("--write-native"));
+    if (nativeIndex >= 0) {
+        if (nativeIndex + 1 >= arguments.size())
+            return usage();
+        nativeOutput = arguments.at(nativeIndex + 1);
+        arguments.remove(nativeIndex, 2);
+    }
     if (arguments.size() != 2)
         return usage();
 
@@ -96,6 +109,15 @@ int main(int argc, char **argv)
     std::unique_ptr<MindMap> map = readMap(arguments.at(0), store);
     if (!map)
         return 1;
+    if (!nativeOutput.isEmpty()) {
+        QSaveFile file(nativeOutput);
+        const QByteArray document = map->dataOfType(ImportFormatNativeXML);
+        if (document.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(document) < 0
+            || !file.commit()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(nativeOutput));
+            return 1;
+        }
+    }
     // Lays the map out through the registered layout engine.
     map->requestLayout();
     map->validateElementStates();
