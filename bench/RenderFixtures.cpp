@@ -58,7 +58,9 @@ void buildBorders(MindMap &map)
         // Every shape with a fill of its own, and the stroke styles on the first row.
         node->style()->setPropCustomized(NodeStylePropFillColor, true);
         node->style()->setFillColor(QColor::fromHsv(style * 30, 60, 250));
-        node->style()->changeBorderWidth(2.5);
+        // A visible width would turn the plain style into a rounded rectangle.
+        if (style != sbsNone)
+            node->style()->changeBorderWidth(2.5);
         if (style < 4) {
             node->style()->changeStrokeStyle(style);
             node->setText(QString::fromLatin1(names[style]) + QStringLiteral("\nstroke style ")
@@ -253,8 +255,8 @@ std::unique_ptr<MindMap> generatedMap(int topicCount)
             depth[index] = depth[parent] + 1;
             column[index] = depth[index] == 1 ? index - 1 : column[parent];
             const int row = rowInColumn[column[index]]++;
-            places[index] = QPointF(column[index] * 700.0 + depth[index] * 150.0,
-                                    120.0 + row * 26.0);
+            places[index]
+                = QPointF(column[index] * 700.0 + depth[index] * 150.0, 120.0 + row * 26.0);
         }
         for (int child = std::min(index * 10 + 10, topicCount - 1); child >= index * 10 + 1;
              --child)

@@ -131,6 +131,17 @@ protected:
     }
 };
 
+bool hasVertex(const QPainterPath &path, const QPointF &point, double tolerance = 1e-6)
+{
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (std::abs(element.x - point.x()) <= tolerance
+            && std::abs(element.y - point.y()) <= tolerance)
+            return true;
+    }
+    return false;
+}
+
 // Flag table.
 
 struct FlagCase
@@ -402,6 +413,111 @@ TEST_F(MindMapPainterTest, SelectedRelationGetsAHaloUnderItsLine)
     }
 }
 
+// Outline widths by border style and selection.
+
+struct OutlineCase
+{
+    quint64 borderStyle;
+    bool withText;
+    int selectedTopics; // 0, 1 or 2 (the topic and one more)
+    double strokeWidth; // 0: no outline stroked
+};
+
+class OutlineWidthTest : public MindMapPainterTest, public testing::WithParamInterface<OutlineCase>
+{
+};
+
+TEST_P(OutlineWidthTest, StrokeWidthFollowsStyleAndSelection)
+{
+    const OutlineCase &c = GetParam();
+    const QColor stroke(10, 120, 30);
+    MindMap map;
+    MindMapNode *other = map.addMindMapNodeAsChild(nullptr, {400, 100});
+    MindMapNode *topic = map.addMindMapNodeAsChild(other, {100, 100});
+    map.rethinkCentralThemes();
+    topic->style()->changeBorderWidth(2);
+    topic->style()->setPropCustomized(NodeStylePropBorderStyle, true);
+    topic->style()->setBorderStyle(c.borderStyle);
+    if (c.withText)
+        topic->setText(QStringLiteral("Text"), 1);
+    topic->setCustomFillColor(QColor(250, 250, 200), stroke, Qt::black);
+    map.dropSelection();
+    if (c.selectedTopics >= 1)
+        map.setSelectedNode(topic);
+    if (c.selectedTopics == 2)
+        map.toggleSelection(other, false);
+    map.validateElementStates();
+    const std::vector<PaintCall> calls = record(map, paintFlagDesigning);
+    // The outline, not the line to the parent drawn in the same colour.
+    const QRectF bounds = topic->bounds().adjusted(-1, -1, 1, 1);
+    const qsizetype outline = firstIndex(calls, [&](const PaintCall &call) {
+        return strokedIn(stroke)(call) && bounds.contains(call.path.controlPointRect());
+    });
+    if (c.strokeWidth == 0) {
+        EXPECT_LT(outline, 0);
+        return;
+    }
+    ASSERT_GE(outline, 0);
+    EXPECT_DOUBLE_EQ(calls[outline].pen.widthF(), c.strokeWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outlines, OutlineWidthTest,
+    testing::Values(
+        // Plain topics (style 11): no outline with text; an empty one stays visible.
+        OutlineCase {sbsNone, true, 0, 0}, OutlineCase {sbsNone, false, 0, 1.0},
+        OutlineCase {sbsNone, true, 1, 1.0}, OutlineCase {sbsNone, true, 2, 3.0},
+        // Other styles: their own width, 3 more in a multiple selection.
+        OutlineCase {sbsRoundRect, true, 0, 2.0}, OutlineCase {sbsRoundRect, true, 1, 2.0},
+        OutlineCase {sbsEllipse, true, 2, 5.0}, OutlineCase {sbsCloud, false, 0, 2.0}),
+    caseIndexName);
+
+TEST_F(MindMapPainterTest, TopDownCombRunsFromTheStemAcrossAllChildren)
+{
+    MindMap map;
+    MindMapNode *root = map.addMindMapNodeAsChild(nullptr, {200, 100});
+    MindMapNode *left = map.addMindMapNodeAsChild(root, {100, 200});
+    MindMapNode *right = map.addMindMapNodeAsChild(root, {350, 200});
+    map.rethinkCentralThemes();
+    map.validateElementStates();
+    root->setAutoLayoutFlow(4);
+    left->parentRelation()->relationPath().setStraightLine({100, 150}, {100, 185});
+    right->parentRelation()->relationPath().setStraightLine({350, 150}, {350, 185});
+    map.style()->parentRelationStyle()->changeLineStyle(1);
+    map.style()->parentRelationStyle()->changeLineWidth(4);
+
+    RecordingPaintDevice device;
+    QPainter qp(&device);
+    MindMapPainter painter(qp, MindMapPaintSelection(&map), 0);
+    painter.paintTopDownConnector(root);
+    qp.end();
+    ASSERT_EQ(device.calls().size(), 1u);
+    const PaintCall &comb = device.calls().front();
+    // Stem from the root's centre down to the children's line start, then the bus half a pen
+    // width below, from the leftmost to the rightmost child.
+    EXPECT_TRUE(hasVertex(comb.path, {200, 100}));
+    EXPECT_TRUE(hasVertex(comb.path, {200, 150}));
+    EXPECT_TRUE(hasVertex(comb.path, {100, 152}));
+    EXPECT_TRUE(hasVertex(comb.path, {350, 152}));
+    EXPECT_DOUBLE_EQ(comb.pen.widthF(), 4.0);
+}
+
+TEST_F(MindMapPainterTest, FineDashesBecomeTranslucentSolidLinesWhileDesigning)
+{
+    SmallMap small;
+    small.child->parentRelation()->style()->changeLineStyle(0);
+    small.map.validateElementStates();
+    const std::vector<PaintCall> calls
+        = record(small.map, paintFlagDesigning | paintFlagSimplifyFineDashes);
+    const qsizetype line = firstIndex(calls, [](const PaintCall &call) {
+        return call.stroked() && near(call.penColor(), RelationColor)
+            && call.penColor().alpha() < 255;
+    });
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(calls[line].pen.style(), Qt::SolidLine);
+    EXPECT_NEAR(calls[line].penColor().alphaF(), 0.5, 0.01);
+}
+
 // Arrow heads.
 
 struct ArrowCase
@@ -489,17 +605,6 @@ TEST_F(MindMapPainterTest, ArrowWithoutDirectionOrStyleDrawsNothing)
 }
 
 // Call-outs.
-
-bool hasVertex(const QPainterPath &path, const QPointF &point, double tolerance = 1e-6)
-{
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element element = path.elementAt(i);
-        if (std::abs(element.x - point.x()) <= tolerance
-            && std::abs(element.y - point.y()) <= tolerance)
-            return true;
-    }
-    return false;
-}
 
 struct CallOutCase
 {
