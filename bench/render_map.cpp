@@ -93,6 +93,16 @@ int main(int argc, char **argv)
             return usage();
         arguments.remove(scaleIndex, 2);
     }
+    quint32 flags = 0;
+    const qsizetype flagsIndex = arguments.indexOf(QStringLiteral("--flags"));
+    if (flagsIndex >= 0) {
+        bool ok = false;
+        if (flagsIndex + 1 < arguments.size())
+            flags = arguments.at(flagsIndex + 1).toUInt(&ok, 0);
+        if (!ok)
+            return usage();
+        arguments.remove(flagsIndex, 2);
+    }
     QString nativeOutput;
     const qsizetype nativeIndex = arguments.indexOf(QStringLiteral("--write-native"));
     if (nativeIndex >= 0) {
@@ -139,7 +149,7 @@ int main(int argc, char **argv)
     painter.fillRect(QRectF(QPointF(), image.size()), map->style()->backgroundFillColor());
     painter.scale(scale, scale);
     painter.translate(-bounds.topLeft());
-    MindMapPainter::paintMindMap(painter, selection, 0);
+    MindMapPainter::paintMindMap(painter, selection, flags);
     painter.end();
 
     QImageWriter writer(arguments.at(1), "png");
