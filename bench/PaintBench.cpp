@@ -9,6 +9,7 @@
 #include "core/render/MindMapPainter.h"
 #include "core/render/PaintFlags.h"
 #include "core/render/RenderingStartup.h"
+#include "core/render/TextLayoutCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +46,8 @@ void BM_OpenLayoutAndPaint(benchmark::State &state)
     const QByteArray &data = nativeDocument();
     QImage image(PictureSide, PictureSide, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
+        // A freshly opened file: no text laid out yet.
+        TextLayoutCache::threadCache().clear();
         MindMap map;
         map.readFromData(data, QString(), ImportFormatNativeXML);
         map.requestLayout();
