@@ -8,6 +8,7 @@
 #include "core/model/MindMapNode.h"
 #include "core/model/MindMapText.h"
 #include "core/model/ParentRelation.h"
+#include "core/styles/MindMapStyle.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
 #include "core/styles/TextStyle.h"
@@ -148,9 +149,12 @@ void buildLabels(MindMap &map, CustomImageStore *store)
 
 void buildCheckboxes(MindMap &map)
 {
+    // One strong checkbox colour for the whole map, so the dials read at a glance.
+    map.style()->setPropCustomized(MindMapStylePropCheckboxColor, true);
+    map.style()->setCheckboxColor(QColor(0, 110, 220));
     MindMapNode *theme = topic(map, nullptr, {120, 200}, QStringLiteral("Tasks"));
     const int progress[] = {0, 40, 75, 100};
-    for (int mode = 1; mode <= 3; ++mode) {
+    for (int mode = 1; mode <= 2; ++mode) {
         for (int i = 0; i < 4; ++i) {
             const QPointF at(380 + i * 240, 60 + (mode - 1) * 130);
             MindMapNode *node
@@ -158,6 +162,21 @@ void buildCheckboxes(MindMap &map)
             node->setShowCheckbox(true);
             node->setCheckboxMode(mode);
             node->setProgress(progress[i]);
+        }
+    }
+    // Mode 3 rolls the progress up from four sub-tasks, of which 0, 2, 3 or 4 are done.
+    const int done[] = {0, 2, 3, 4};
+    for (int i = 0; i < 4; ++i) {
+        const QPointF at(420 + i * 340, 320);
+        MindMapNode *node
+            = topic(map, theme, at, QStringLiteral("mode 3, %1 of 4 done").arg(done[i]));
+        node->setShowCheckbox(true);
+        node->setCheckboxMode(3);
+        for (int task = 0; task < 4; ++task) {
+            MindMapNode *sub
+                = topic(map, node, {at.x() - 120 + task * 80, 420}, QString::number(task + 1));
+            sub->setShowCheckbox(true);
+            sub->setProgress(task < done[i] ? 100 : 0);
         }
     }
     // Outline numbers in boxes below the topics.

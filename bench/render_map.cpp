@@ -103,6 +103,24 @@ int main(int argc, char **argv)
             return usage();
         arguments.remove(flagsIndex, 2);
     }
+    QRectF area;
+    const qsizetype areaIndex = arguments.indexOf(QStringLiteral("--area"));
+    if (areaIndex >= 0) {
+        const QStringList parts = areaIndex + 1 < arguments.size()
+            ? arguments.at(areaIndex + 1).split(QLatin1Char(','))
+            : QStringList();
+        QList<double> values;
+        for (const QString &part : parts) {
+            bool ok = false;
+            values.append(part.toDouble(&ok));
+            if (!ok || !std::isfinite(values.last()))
+                return usage();
+        }
+        if (values.size() != 4 || !(values[2] > 0) || !(values[3] > 0))
+            return usage();
+        area = QRectF(values[0], values[1], values[2], values[3]);
+        arguments.remove(areaIndex, 2);
+    }
     QString nativeOutput;
     const qsizetype nativeIndex = arguments.indexOf(QStringLiteral("--write-native"));
     if (nativeIndex >= 0) {
@@ -134,7 +152,7 @@ int main(int argc, char **argv)
 
     const MindMapPaintSelection selection
         = MindMapPaintSelection::mindMapPaintSelection(map.get(), false);
-    const QRectF bounds = visualAreaToImageBounds(selection.visualArea());
+    const QRectF bounds = area.isNull() ? visualAreaToImageBounds(selection.visualArea()) : area;
     const double side = std::max(bounds.width(), bounds.height()) * scale;
     if (!(side > 0) || !std::isfinite(side) || side > MaximumSide) {
         std::fprintf(stderr, "the picture would be %g points wide: choose a smaller scale\n", side);
@@ -149,7 +167,9 @@ int main(int argc, char **argv)
     painter.fillRect(QRectF(QPointF(), image.size()), map->style()->backgroundFillColor());
     painter.scale(scale, scale);
     painter.translate(-bounds.topLeft());
-    MindMapPainter::paintMindMap(painter, selection, flags);
+    if (!area.isNull())
+        painter.setClipRect(area);
+    MindMapPainter::paintMindMap(painter, selection, flags, area);
     painter.end();
 
     QImageWriter writer(arguments.at(1), "png");

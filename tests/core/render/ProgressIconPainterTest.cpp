@@ -93,3 +93,24 @@ TEST(ProgressIconPainterTest, DimmingOnADarkBackgroundHalvesTheLightness)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProgressIconPainterTest, RoundedSquareDialShowsItsPieInsideAWhiteRing)
+{
+    const QColor tint(0, 150, 60);
+    ProgressIconPainter icon;
+    icon.setCheckboxMode(3);
+    icon.setTintColor(tint);
+    icon.setProgress(75);
+    const std::vector<PaintCall> calls = draw(icon, QRectF(0, 0, 16, 16));
+    // Square (fill, stroke), disc (fill, stroke), pie, inner ring.
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_EQ(calls[0].brushColor(), tint);
+    EXPECT_EQ(calls[2].brushColor(), QColor(Qt::white));
+    EXPECT_EQ(calls[4].brushColor(), tint);
+    EXPECT_NEAR(calls[4].path.boundingRect().width(), 12, 1e-6);
+    EXPECT_EQ(calls[5].penColor(), QColor(Qt::white));
+}
+
+} // namespace
