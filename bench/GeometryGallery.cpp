@@ -4,6 +4,7 @@
 #include "core/geometry/CloudShapes.h"
 #include "core/geometry/PathShapes.h"
 #include "core/geometry/RelationPath.h"
+#include "core/render/RenderingStartup.h"
 #include "platform/graphics/BezierPath.h"
 
 #include <QGuiApplication>
@@ -306,7 +307,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: geometry_gallery OUTPUT.png\n");
         return 2;
     }
-    initCloudShapePoints();
+    initRendering();
 
     QList<QList<Cell>> rows = {relationCells(), orthogonalCells(), queryCells(), shapeCells()};
     QImage image(kColumns * kCellWidth, int(rows.size()) * kCellHeight, QImage::Format_ARGB32);

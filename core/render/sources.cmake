@@ -1,2 +1,14 @@
 list(APPEND ORVELLA_CORE_SOURCES
+    render/FontResolution.cpp
+    render/LinePaintParams.cpp
+    render/MindMapPaintSelection.cpp
+    render/MindMapPainter.cpp
+    render/MindMapPainterDecorations.cpp
+    render/MindMapPainterLabels.cpp
+    render/MindMapPainterNodes.cpp
+    render/MindMapPainterRelations.cpp
+    render/PaintPrimitives.cpp
+    render/ProgressIconPainter.cpp
+    render/RenderingStartup.cpp
+    render/TextLayoutCache.cpp
 )

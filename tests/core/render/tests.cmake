@@ -1,2 +1,5 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
+    core/render/MindMapPaintSelectionTest.cpp
+    core/render/MindMapPainterTest.cpp
+    core/render/ProgressIconPainterTest.cpp
 )

@@ -1,0 +1,182 @@
+// Reads a map file (native, OPML, Freemind or text), lays it out through the map's validation and
+// paints it into a PNG, as an image export would. "fixture:NAME" paints a map built in code.
+
+#include "RenderFixtures.h"
+
+#include "core/formats/MindMapFormats.h"
+#include "core/formats/OvmxArchiveReader.h"
+#include "core/model/MindMap.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/render/MindMapPaintSelection.h"
+#include "core/render/MindMapPainter.h"
+#include "core/render/RenderingStartup.h"
+#include "core/styles/MindMapStyle.h"
+#include "platform/foundation/Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double MaximumSide = 16000;
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: render_map IN OUT.png [--scale S]\n"
+                 "       IN is a map file or fixture:NAME (%s)\n",
+                 qPrintable(renderFixtureNames().join(QLatin1Char(' '))));
+    return 2;
+}
+
+std::unique_ptr<MindMap> readMap(const QString &path,
+                                 const std::shared_ptr<CustomImageStore> &store)
+{
+    if (path.startsWith(QLatin1String("fixture:")))
+        return fixtureMap(path.mid(8), store);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return nullptr;
+    }
+    QByteArray data = file.readAll();
+    auto map = std::make_unique<MindMap>(store);
+    qint32 format = MindMap::detectMindMapFormat(data);
+    // Plain outlines carry no mark of their own: their extension tells.
+    if (format == ImportFormatUnknown)
+        format = extensionToImportFormat(QFileInfo(path).suffix().toLower());
+    if (format == ImportFormatNativeZip) {
+        std::unique_ptr<OvmxArchiveReader> archive = OvmxArchiveReader::createWithData(data);
+        if (!archive)
+            return nullptr;
+        archive->importCustomImages(store.get());
+        data = archive->extractMindMapDocument();
+        format = ImportFormatNativeXML;
+    }
+    Error error;
+    if (!map->readFromData(data, QString(), format, &error)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(path),
+                     qPrintable(error.localizedDescription()));
+        return nullptr;
+    }
+    return map;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    initRendering();
+
+    QStringList arguments = app.arguments();
+    arguments.removeFirst();
+    double scale = 1.0;
+    const qsizetype scaleIndex = arguments.indexOf(QStringLiteral("--scale"));
+    if (scaleIndex >= 0) {
+        if (scaleIndex + 1 >= arguments.size())
+            return usage();
+        bool ok = false;
+        scale = arguments.at(scaleIndex + 1).toDouble(&ok);
+        if (!ok || !(scale > 0) || !std::isfinite(scale))
+            return usage();
+        arguments.remove(scaleIndex, 2);
+    }
+    quint32 flags = 0;
+    const qsizetype flagsIndex = arguments.indexOf(QStringLiteral("--flags"));
+    if (flagsIndex >= 0) {
+        bool ok = false;
+        if (flagsIndex + 1 < arguments.size())
+            flags = arguments.at(flagsIndex + 1).toUInt(&ok, 0);
+        if (!ok)
+            return usage();
+        arguments.remove(flagsIndex, 2);
+    }
+    QRectF area;
+    const qsizetype areaIndex = arguments.indexOf(QStringLiteral("--area"));
+    if (areaIndex >= 0) {
+        const QStringList parts = areaIndex + 1 < arguments.size()
+            ? arguments.at(areaIndex + 1).split(QLatin1Char(','))
+            : QStringList();
+        QList<double> values;
+        for (const QString &part : parts) {
+            bool ok = false;
+            values.append(part.toDouble(&ok));
+            if (!ok || !std::isfinite(values.last()))
+                return usage();
+        }
+        if (values.size() != 4 || !(values[2] > 0) || !(values[3] > 0))
+            return usage();
+        area = QRectF(values[0], values[1], values[2], values[3]);
+        arguments.remove(areaIndex, 2);
+    }
+    QString nativeOutput;
+    const qsizetype nativeIndex = arguments.indexOf(QStringLiteral("--write-native"));
+    if (nativeIndex >= 0) {
+        if (nativeIndex + 1 >= arguments.size())
+            return usage();
+        nativeOutput = arguments.at(nativeIndex + 1);
+        arguments.remove(nativeIndex, 2);
+    }
+    if (arguments.size() != 2)
+        return usage();
+
+    QTemporaryDir pictures;
+    auto store = std::make_shared<CustomImageStore>(pictures.path());
+    std::unique_ptr<MindMap> map = readMap(arguments.at(0), store);
+    if (!map)
+        return 1;
+    if (!nativeOutput.isEmpty()) {
+        QSaveFile file(nativeOutput);
+        const QByteArray document = map->dataOfType(ImportFormatNativeXML);
+        if (document.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(document) < 0
+            || !file.commit()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(nativeOutput));
+            return 1;
+        }
+    }
+    // Lays the map out through the registered layout engine.
+    map->requestLayout();
+    map->validateElementStates();
+
+    const MindMapPaintSelection selection
+        = MindMapPaintSelection::mindMapPaintSelection(map.get(), false);
+    const QRectF bounds = area.isNull() ? visualAreaToImageBounds(selection.visualArea()) : area;
+    const double side = std::max(bounds.width(), bounds.height()) * scale;
+    if (!(side > 0) || !std::isfinite(side) || side > MaximumSide) {
+        std::fprintf(stderr, "the picture would be %g points wide: choose a smaller scale\n", side);
+        return 1;
+    }
+    QImage image(
+        QSize(int(std::ceil(bounds.width() * scale)), int(std::ceil(bounds.height() * scale))),
+        QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(QRectF(QPointF(), image.size()), map->style()->backgroundFillColor());
+    painter.scale(scale, scale);
+    painter.translate(-bounds.topLeft());
+    if (!area.isNull())
+        painter.setClipRect(area);
+    MindMapPainter::paintMindMap(painter, selection, flags, area);
+    painter.end();
+
+    QImageWriter writer(arguments.at(1), "png");
+    if (!writer.write(image)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(arguments.at(1)),
+                     qPrintable(writer.errorString()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+
+class BezierPath;
+class MindMapNode;
+class MindMapPainter;
+class RelationStyle;
+
+// Widths of the white cores of double lines, relative to a line of the style's default width.
+inline constexpr double doubleInnerLineWidth = 1.0;
+inline constexpr double dashedDoubleInnerLineWidth = 1.5;
+
+// The pen of the relation pass: turns a relation style into line style, width, colour and dash.
+class LinePaintParams
+{
+public:
+    explicit LinePaintParams(MindMapPainter *painter);
+
+    void setStyle(const RelationStyle *style, const MindMapNode *refNode, bool dimmed,
+                  double leadOutWidth);
+    // Strokes the path with the pen; a tapered outline is filled first when asked.
+    void strokePath(BezierPath &path, bool fillPath) const;
+
+    qint32 lineStyle() const { return m_lineStyle; }
+    double lineWidth() const { return m_lineWidth; }
+    QColor strokeColor() const { return m_strokeColor; }
+    bool useFlatten() const { return m_useFlatten; }
+
+    // Dash lengths of the dashed line styles, absolute; empty for solid lines.
+    static QList<qreal> dashPattern(qint32 lineStyle);
+
+private:
+    MindMapPainter *m_painter = nullptr;
+    qint32 m_lineStyle = 1;
+    double m_lineWidth = 1;
+    QColor m_strokeColor;
+    bool m_useFlatten = false;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+
+class CrossLink;
+class MindMap;
+class MindMapNode;
+
+// What a paint pass draws: the topics it descends from, the cross-links, and the area of the map
+// the picture covers. Holds the map weakly: a selection lives for one paint pass or export.
+class MindMapPaintSelection
+{
+public:
+    explicit MindMapPaintSelection(MindMap *mindMap);
+
+    // Filled by setToSelection() when selectionOnly is set, else by setToMindMap().
+    static MindMapPaintSelection mindMapPaintSelection(MindMap *mindMap, bool selectionOnly);
+
+    // Each adds to the lists: call one of them once on a new selection.
+    void setToMindMap();
+    void setToSelection();
+    // An empty list leaves the selection empty.
+    void setToNodes(const QList<MindMapNode *> &nodes);
+
+    MindMap *mindMap() const { return m_mindMap; }
+    const QList<MindMapNode *> &roots() const { return m_roots; }
+    const QList<CrossLink *> &crossLinks() const { return m_crossLinks; }
+    QRectF visualArea() const { return m_visualArea; }
+
+private:
+    MindMap *m_mindMap = nullptr;
+    QList<MindMapNode *> m_roots;
+    QList<CrossLink *> m_crossLinks;
+    QRectF m_visualArea;
+};
+
+// The visual area grown by 30 points on every side, the margin of image exports.
+QRectF visualAreaToImageBounds(const QRectF &visualArea);

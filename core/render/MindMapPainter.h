@@ -1,0 +1,180 @@
+#pragma once
+
+#include "core/render/LinePaintParams.h"
+#include "core/render/MindMapPaintSelection.h"
+#include "core/render/ProgressIconPainter.h"
+
+#include <QColor>
+#include <QList>
+#include <QRectF>
+#include <QTransform>
+#include <QUrl>
+
+class BezierPath;
+class CompositeElement;
+class MindMapElement;
+class MindMapImage;
+class MindMapNode;
+class MindMapRelation;
+class MindMapText;
+class QPainter;
+class RelationPath;
+class StyledText;
+struct ArrowPosition;
+
+// Paints a laid-out map, or part of it, on an explicit QPainter whose transform already maps map
+// coordinates to the device. One painter serves one paint pass: the flags and the painter's
+// state at construction fix everything but the drop-target pass and the forced line style.
+class MindMapPainter
+{
+public:
+    // One web link of a topic painted into a PDF, in device coordinates.
+    struct PdfLink
+    {
+        QRectF rect;
+        QUrl url;
+    };
+
+    // Paints the selection once; a null clip rectangle paints without clipping.
+    static void paintMindMap(QPainter &painter, const MindMapPaintSelection &selection,
+                             quint32 flags, const QRectF &clipRect = QRectF());
+
+    MindMapPainter(QPainter &painter, const MindMapPaintSelection &selection, quint32 flags,
+                   const QRectF &clipRect = QRectF());
+    MindMapPainter(const MindMapPainter &) = delete;
+    MindMapPainter &operator=(const MindMapPainter &) = delete;
+
+    // Validates (and so lays out) the map, then paints relations, topics and their elements.
+    void paintStructure();
+
+    // An invalid colour stays invalid; not dimmed, the colour itself.
+    QColor getDimmedColor(const QColor &color, bool dimmed) const;
+    void applyCurveFlatness(BezierPath &path) const;
+    // By the search and the auto-focus, for any element that can match a search.
+    bool isDimmed(const MindMapElement *element) const;
+
+    // Element passes, in painting order.
+    void paintRelations();
+    void paintParentRelations(MindMapNode *node);
+    void paintTopDownConnector(MindMapNode *node);
+    void paintRelation(MindMapRelation *relation);
+    void paintElementsContainedByParentRelations(MindMapNode *node);
+    void paintArrow(const ArrowPosition &position, qint32 arrowStyle, const QColor &arrowColor,
+                    double lineScale);
+    void paintNodes();
+    void paintMindMapNode(MindMapNode *node);
+    bool paintNodeBorder(MindMapNode *node);
+    static void applyBorderStrokeStyle(qint32 strokeStyle, double lineWidth, BezierPath &path);
+    static QPointF noteIndicatorCenter(const MindMapNode *node);
+    void paintNoteMarker(MindMapNode *node, bool dimmed);
+    // With a tinted note indicator it takes the colours the topic's outline was painted with.
+    void paintNoteMarker(MindMapNode *node, bool dimmed, const QColor &outlineFill,
+                         const QColor &outlineStroke);
+
+    // Decorations of a topic.
+    void paintEmbeddedImage(MindMapNode *node, qreal alpha);
+    void paintNodeIcon(const QImage &image, const QPointF &origin, const QSizeF &size, qreal alpha);
+    // The topic's icons from its icon origin, each centred in the row's height.
+    void paintNodeIconRow(MindMapNode *node, qreal alpha);
+    void paintCheckBox(MindMapNode *node, bool dimmed);
+    void paintVoiceMemo(MindMapNode *node, qreal alpha);
+    void paintDiagramLink(MindMapNode *node, bool dimmed, qreal alpha);
+    void paintMindMapLink(MindMapNode *node, const QRectF &bounds, bool dimmed);
+    void paintExternalLink(MindMapNode *node, const QRectF &bounds, bool dimmed);
+    void paintAutoNumberIcon(MindMapNode *node, const QPointF &origin, bool boxed, bool dimmed);
+    void paintDateIcon(MindMapNode *node, bool dimmed, qreal alpha);
+    void paintCollapseMarker(MindMapNode *node, bool dimmed);
+    void paintUnhideMarker(MindMapNode *node, bool dimmed);
+    void paintLayoutMarker(MindMapNode *node);
+    QColor nodeMarkerColor(const MindMapNode *node) const;
+
+    // Labels and floating pictures.
+    void paintContainedElements(CompositeElement *container);
+    void paintText(MindMapText *label);
+    bool paintTextCallOut(MindMapText *label, const QColor &fillColor, bool dimmed);
+    void paintCustomImage(MindMapImage *image);
+    static void applyImageClipping(QPainter &painter, quint64 clipping, const QRectF &rect);
+
+    // Draws styled text at origin, laid out in a container of the given size (the cached layout of
+    // this thread); text without a colour of its own takes `color`.
+    void drawStyledText(const StyledText &text, const QSizeF &containerSize,
+                        const QFont &defaultFont, const QPointF &origin, const QColor &color);
+
+    QPainter &qpainter() const { return m_painter; }
+    MindMap *mindMap() const { return m_mindMap; }
+    const MindMapPaintSelection &selection() const { return m_selection; }
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor &color) { m_backgroundColor = color; }
+    bool designing() const { return m_designing; }
+    bool isDragging() const { return m_isDragging; }
+    bool useForcedLineStyle() const { return m_useForcedLineStyle; }
+    qint32 forcedLineStyle() const { return m_forcedLineStyle; }
+    bool simplifyFineDashes() const { return m_simplifyFineDashes; }
+    bool simplifyLines() const { return m_simplifyLines; }
+    double scaleFactor() const { return m_scaleFactor; }
+    bool presentationMode() const { return m_presentationMode; }
+    bool slideshow() const { return m_slideshow; }
+    bool searching() const { return m_searching; }
+    bool autoFocus() const { return m_autoFocus; }
+    bool suppressDimmed() const { return m_suppressDimmed; }
+    bool showAnchors() const { return m_showAnchors; }
+    bool thumbnailPainting() const { return m_thumbnailPainting; }
+    bool highResThumbnail() const { return m_highResThumbnail; }
+    bool highResImages() const { return m_highResImages; }
+    bool insertHyperlinkUrls() const { return m_insertHyperlinkUrls; }
+    bool useClipRect() const { return m_useClipRect; }
+    QRectF clipRect() const { return m_clipRect; }
+    bool darkBackground() const { return m_darkBackground; }
+    QColor lineSelectionColor() const { return m_lineSelectionColor; }
+    QColor toolStrokeColor() const { return m_toolStrokeColor; }
+    QColor autoNumberStrokeColor() const { return m_autoNumberStrokeColor; }
+    bool highlightPainting() const { return m_highlightPainting; }
+    // The web-link rectangles handed to a PDF in this pass, in device coordinates.
+    const QList<PdfLink> &pdfLinks() const { return m_pdfLinks; }
+
+private:
+    // With a clip rectangle, false for bounds that miss it.
+    bool intersectsClip(const QRectF &bounds) const;
+    bool relationIntersectsClip(const MindMapRelation *relation,
+                                const RelationPath &relationPath) const;
+    bool suppressed(bool dimmed) const { return dimmed && m_suppressDimmed; }
+    void paintDropGlow(const BezierPath &outline);
+    void paintNodeText(MindMapNode *node, bool dimmed);
+    // A clickable web link over the rectangle, when painting into a PDF.
+    void insertPdfLink(const QRectF &rect, const QUrl &url);
+
+    QPainter &m_painter;
+    MindMapPaintSelection m_selection;
+    MindMap *m_mindMap = nullptr;
+    double m_scaleFactor = 1.0;
+    bool m_highlightPainting = false;
+    bool m_designing = false;
+    bool m_presentationMode = false;
+    bool m_slideshow = false;
+    bool m_searching = false;
+    bool m_autoFocus = false;
+    bool m_suppressDimmed = false;
+    bool m_showAnchors = false;
+    bool m_simplifyLines = false;
+    bool m_simplifyFineDashes = false;
+    bool m_thumbnailPainting = false;
+    bool m_highResThumbnail = false;
+    bool m_highResImages = false;
+    bool m_insertHyperlinkUrls = false;
+    qint32 m_forcedLineStyle = 3;
+    bool m_useForcedLineStyle = false;
+    bool m_useClipRect = false;
+    QRectF m_clipRect;
+    QTransform m_urlTransform;
+    LinePaintParams m_linePaintParams;
+    QColor m_toolStrokeColor;
+    QColor m_toolFillColor;
+    QColor m_toolTextColor;
+    QColor m_autoNumberStrokeColor;
+    QColor m_lineSelectionColor;
+    bool m_darkBackground = false;
+    ProgressIconPainter m_progressIconPainter;
+    bool m_isDragging = false;
+    QColor m_backgroundColor;
+    QList<PdfLink> m_pdfLinks;
+};

@@ -1,0 +1,368 @@
+// Topics: border shapes, fills, strokes, note marks, the drop-target glow and the text.
+#include "core/render/MindMapPainter.h"
+
+#include "core/geometry/CloudShapes.h"
+#include "core/geometry/PathShapes.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/render/FontResolution.h"
+#include "core/render/PaintPrimitives.h"
+#include "core/styles/KDColorScheme.h"
+#include "core/styles/MindMapStyle.h"
+#include "core/styles/NodeStyle.h"
+#include "core/styles/StyleSheet.h"
+#include "core/support/NamedColors.h"
+#include "core/support/ValueForms.h"
+#include "platform/foundation/RectRules.h"
+#include "platform/graphics/BezierPath.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double nodeBorderSize = 8.0;
+constexpr double noteIndicatorRadius = 4.0;
+constexpr double matchedNoteIndicatorRadius = 7.0;
+
+bool isClear(const QColor &color)
+{
+    return !color.isValid() || isNormalizedClearColor(color) || color.alpha() == 0;
+}
+
+} // namespace
+
+void MindMapPainter::paintNodes()
+{
+    MindMapNode *dropTarget = nullptr;
+    if (m_designing && m_mindMap) {
+        MindMapNode *candidate = m_mindMap->dropTarget();
+        if (candidate && !candidate->isEditing() && candidate->isVisible())
+            dropTarget = candidate;
+    }
+    // Each root and then its branch depth first, collapsed and hidden topics included (the
+    // per-topic code skips them); walked in place rather than collected, for large maps.
+    QList<std::pair<MindMapNode *, qsizetype>> stack;
+    for (MindMapNode *root : m_selection.roots()) {
+        if (root != dropTarget)
+            paintMindMapNode(root);
+        stack.append({root, 0});
+        while (!stack.isEmpty()) {
+            auto &[node, next] = stack.last();
+            if (next >= node->childCount()) {
+                stack.removeLast();
+                continue;
+            }
+            MindMapNode *child = node->childAtIndex(next++);
+            if (child != dropTarget)
+                paintMindMapNode(child);
+            stack.append({child, 0});
+        }
+    }
+    if (dropTarget) {
+        m_highlightPainting = true;
+        paintMindMapNode(dropTarget);
+        m_highlightPainting = false;
+        paintMindMapNode(dropTarget);
+    }
+}
+
+void MindMapPainter::paintMindMapNode(MindMapNode *node)
+{
+    // Nothing of a topic without labels or pictures lies outside its bounds.
+    if (m_useClipRect && !node->hasContainedElements() && !intersectsClip(node->bounds()))
+        return;
+    if (!node->isVisible()) {
+        if (node->isSelected() && !node->isAutoLayout())
+            paintNodeBorder(node);
+        return;
+    }
+    const bool dimmed = isDimmed(node);
+    const qreal alpha = dimmed ? 0.35 : 1.0;
+
+    if (paintNodeBorder(node) && !m_highlightPainting) {
+        if (node->hasEmbeddedImage())
+            paintEmbeddedImage(node, alpha);
+        if (node->hasIcon() && (!m_thumbnailPainting || m_highResThumbnail)) {
+            paintNodeIconRow(node, alpha);
+        }
+        if (!m_thumbnailPainting) {
+            if (node->showCheckbox())
+                paintCheckBox(node, dimmed);
+            paintDiagramLink(node, dimmed, alpha);
+            if (node->hasVoiceMemo())
+                paintVoiceMemo(node, alpha);
+            if (m_mindMap && m_mindMap->autoNumberStyle() == 1 && node->hasAutoNumberPath())
+                paintAutoNumberIcon(node, node->autoNumberIconOrigin(), false, dimmed);
+            if (node->hasDate())
+                paintDateIcon(node, dimmed, alpha);
+        }
+        paintNodeText(node, dimmed);
+        paintCollapseMarker(node, dimmed);
+        if (m_designing && m_mindMap && !m_mindMap->readOnly() && node->layoutMode() != 0)
+            paintLayoutMarker(node);
+    }
+    if (m_highlightPainting || !node->hasContainedElements())
+        return;
+    if (node->hasNestedLabels() && !suppressed(dimmed)) {
+        const QRectF bounds = node->bounds();
+        const qreal y = node->getNestedLabelsDividerYPos();
+        BezierPath divider;
+        divider.moveToPoint({bounds.x() + node->contentInset(), y});
+        divider.lineToPoint({rectMaxX(bounds) - node->contentInset(), y});
+        divider.setLineWidth(1);
+        strokeIfVisible(m_painter, divider, getDimmedColor(node->strokeColor(), dimmed));
+    }
+    paintContainedElements(node);
+}
+
+void MindMapPainter::paintNodeText(MindMapNode *node, bool dimmed)
+{
+    const StyledText &display = node->displayText();
+    if (display.length() == 0)
+        return;
+    const QColor textColor = node->textColor();
+    if (dimmed) {
+        StyledText faded = display;
+        faded.setForegroundColor(getDimmedColor(textColor, true), 0, faded.length());
+        drawStyledText(faded, node->textSize(), resolvedPaintFont(node->font()), node->textOrigin(),
+                       getDimmedColor(textColor, true));
+        return;
+    }
+    drawStyledText(display, node->textSize(), resolvedPaintFont(node->font()), node->textOrigin(),
+                   textColor);
+}
+
+bool MindMapPainter::paintNodeBorder(MindMapNode *node)
+{
+    if (node->isEditing())
+        return false;
+    const bool dimmed = isDimmed(node);
+    if (suppressed(dimmed))
+        return false;
+    // Matrix grids are painted by the matrix painter.
+    const quint64 style = node->borderStyle();
+    const QRectF bounds = node->bounds();
+    if (!intersectsClip(bounds))
+        return false;
+
+    const bool visible = node->isVisible();
+    double width;
+    if (style == sbsNone)
+        width = !visible
+            ? 2.0
+            : (m_designing && m_mindMap && m_mindMap->hasMultipleSelection() ? 0.0 : 1.0);
+    else
+        width = node->borderWidth();
+    if (!std::isfinite(width) || width < 0)
+        width = 0;
+
+    bool stroke = true;
+    bool plainOutlineSelected = false;
+    if (m_designing && node->isSelected()) {
+        plainOutlineSelected = true;
+        if (m_mindMap && m_mindMap->hasMultipleSelection())
+            width += 3;
+    } else if (style == sbsNone) {
+        if (node->displayText().length() == 0 && !node->hasEmbeddedImage()) {
+            plainOutlineSelected = true;
+            width = 1.0;
+        } else {
+            stroke = false;
+        }
+    }
+
+    BezierPath path;
+    applyCurveFlatness(path);
+    path.setLineWidth(width);
+    if (!visible)
+        path.setLineDash({5, 5}, 0);
+
+    const double inset = style == sbsNone ? width / 2 : nodeBorderSize - width / 2 - 3.0;
+    const QRectF rect = rectInset(bounds, inset, inset);
+    const QPointF boxedNumberOrigin(bounds.x() + 8.0, rectMaxY(rect) + width / 2 + 1.0);
+
+    switch (style) {
+    case sbsRoundRect:
+        appendRoundedRect(path, rect, 7);
+        break;
+    case sbsHalfRound:
+        appendRoundedRect(path, rect, std::min(rect.height() / 2, node->halfRoundArcRadius()));
+        break;
+    case sbsDropRoundRect:
+        addDropRoundRect(path, rect, 7);
+        break;
+    case sbsEllipse:
+    case sbsCircle:
+        path.appendBezierPathWithOvalInRect(rect);
+        break;
+    case sbsRectangle:
+        appendRoundedRect(path, rect, 1);
+        break;
+    case sbsDiamond:
+        addDiamond(path, rect);
+        break;
+    case sbsCloud:
+        addCloud(path, rect);
+        break;
+    case sbsRightArrow:
+        addRightArrow(path, rect, node->borderShapeInset());
+        break;
+    case sbsLeftArrow:
+        addLeftArrow(path, rect, node->borderShapeInset());
+        break;
+    case sbsParallelogram:
+        addParallelogram(path, rect, node->borderShapeInset());
+        break;
+    default:
+        if (plainOutlineSelected)
+            appendRoundedRect(path, rect, 2);
+        else
+            appendRoundedRect(path, rectInset(rect, 0.5, 0.5), 1);
+        break;
+    }
+
+    if (m_designing && m_highlightPainting && node->isDropTarget())
+        paintDropGlow(path);
+
+    QColor strokeColor;
+    QColor fillColor;
+    if (!visible) {
+        strokeColor = QColor(Qt::lightGray);
+    } else {
+        strokeColor = getDimmedColor(node->strokeColor(), dimmed);
+        const QColor ownFill = node->fillColor();
+        QColor sheetBackground;
+        if (m_mindMap && m_mindMap->styleSheet())
+            sheetBackground = m_mindMap->styleSheet()->backgroundColor();
+        if (!isClear(ownFill)
+            && (style != sbsNone || node->style()->isPropDefined(NodeStylePropFillColor)
+                || ownFill != sheetBackground)) {
+            fillColor = getDimmedColor(ownFill, dimmed);
+        } else if (node->isTextCollapsed() && !node->hasDate() && !node->isDropTarget()) {
+            fillColor = QColor();
+        } else if (node->hullColor().isValid()) {
+            fillColor = getDimmedColor(node->hullColor(), dimmed);
+        } else {
+            fillColor = m_backgroundColor;
+        }
+        if (!isClear(fillColor))
+            fillIfVisible(m_painter, path, fillColor);
+    }
+
+    if (width > 0 && stroke) {
+        if (style != sbsNone)
+            applyBorderStrokeStyle(node->style()->strokeStyle(), width, path);
+        strokeIfVisible(m_painter, path, strokeColor);
+    }
+
+    if (!m_highlightPainting && !m_thumbnailPainting) {
+        if (node->hasNote() && visible && !m_slideshow)
+            paintNoteMarker(node, dimmed, fillColor, strokeColor);
+        if (m_mindMap && m_mindMap->autoNumberStyle() == 2 && node->hasAutoNumberPath())
+            paintAutoNumberIcon(node, boxedNumberOrigin, true, dimmed);
+    }
+    return true;
+}
+
+void MindMapPainter::paintDropGlow(const BezierPath &outline)
+{
+    // A soft blue halo standing in for a shadow of blur 30: wide, faint strokes first, then ever
+    // narrower ones, so the glow is strongest at the outline.
+    QColor glow = QColor::fromRgbF(0.2f, 0.2f, 1.0f, 1.0f);
+    BezierPath halo = outline;
+    halo.setLineDash({}, 0);
+    halo.setLineJoinStyle(LineJoinStyle::Round);
+    for (int step = 10; step >= 1; --step) {
+        halo.setLineWidth(step * 6.0);
+        glow.setAlphaF(0.07f);
+        strokeIfVisible(m_painter, halo, glow);
+    }
+}
+
+void MindMapPainter::applyBorderStrokeStyle(qint32 strokeStyle, double lineWidth, BezierPath &path)
+{
+    const double w = lineWidth;
+    switch (strokeStyle) {
+    case borderStrokeDashShort:
+        path.setLineDash({w, 1.5 * w}, 0);
+        break;
+    case borderStrokeDashMedium:
+        path.setLineDash({2 * w, 2 * w}, 0);
+        break;
+    case borderStrokeDashLong:
+        path.setLineDash({4 * w, 3 * w}, 0);
+        break;
+    default:
+        return;
+    }
+    path.setLineCapStyle(LineCapStyle::Round);
+}
+
+QPointF MindMapPainter::noteIndicatorCenter(const MindMapNode *node)
+{
+    const double inset = node->borderInset();
+    const QRectF r = rectInset(node->bounds(), inset, inset);
+    const double maxX = rectMaxX(r);
+    double x;
+    switch (node->borderStyle()) {
+    case sbsRoundRect:
+    case sbsDropRoundRect:
+        x = maxX - 11;
+        break;
+    case sbsHalfRound:
+        x = maxX - std::min(r.height() / 2, node->halfRoundArcRadius());
+        break;
+    case sbsEllipse:
+    case sbsCircle:
+    case sbsDiamond:
+        x = rectMidX(r) + 8;
+        break;
+    case sbsCloud:
+        x = cloudNoteIndicatorPositionX(r);
+        break;
+    case sbsRightArrow:
+        x = maxX - (node->borderShapeInset() + 8);
+        break;
+    case sbsNone:
+        return {maxX - 8, r.y() - 2};
+    default:
+        x = maxX - 8;
+        break;
+    }
+    return {x, r.y()};
+}
+
+void MindMapPainter::paintNoteMarker(MindMapNode *node, bool dimmed)
+{
+    paintNoteMarker(node, dimmed, node->fillColor(), node->strokeColor());
+}
+
+void MindMapPainter::paintNoteMarker(MindMapNode *node, bool dimmed, const QColor &outlineFill,
+                                     const QColor &outlineStroke)
+{
+    const QPointF center = noteIndicatorCenter(node);
+    if (!isFinitePoint(center))
+        return;
+    const double radius
+        = m_searching && node->noteSearchMatch() ? matchedNoteIndicatorRadius : noteIndicatorRadius;
+    QColor fill;
+    QColor stroke;
+    const MindMapStyle *mapStyle = m_mindMap ? m_mindMap->style().get() : nullptr;
+    if (mapStyle && mapStyle->tintedNoteIndicatorColor()) {
+        fill = outlineFill;
+        stroke = outlineStroke;
+    } else {
+        const QColor base = mapStyle ? mapStyle->noteIndicatorColor() : QColor(Qt::yellow);
+        fill = getDimmedColor(base, dimmed);
+        stroke = getDimmedColor(KDColorScheme::getReducedLuminanceStrokeColor(base), dimmed);
+    }
+    BezierPath circle = BezierPath::bezierPathWithOvalInRect(
+        QRectF(center.x() - radius, center.y() - radius, 2 * radius, 2 * radius));
+    circle.setLineWidth(1);
+    if (!isClear(fill))
+        fillIfVisible(m_painter, circle, fill);
+    strokeIfVisible(m_painter, circle, stroke);
+}

@@ -1,0 +1,63 @@
+#include "core/render/PaintPrimitives.h"
+
+#include "platform/graphics/BezierPath.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+void appendRoundedRect(BezierPath &path, const QRectF &rect, qreal radius)
+{
+    radius = std::clamp<qreal>(radius, 0, std::min(rect.width(), rect.height()) / 2);
+    const qreal left = rect.x();
+    const qreal top = rect.y();
+    const qreal right = left + rect.width();
+    const qreal bottom = top + rect.height();
+    if (radius <= 0) {
+        path.appendBezierPathWithRect(rect);
+        return;
+    }
+    path.moveToPoint({left + radius, top});
+    path.appendBezierPathWithArcWithCenter({right - radius, top + radius}, radius, -90, 0);
+    path.appendBezierPathWithArcWithCenter({right - radius, bottom - radius}, radius, 0, 90);
+    path.appendBezierPathWithArcWithCenter({left + radius, bottom - radius}, radius, 90, 180);
+    path.appendBezierPathWithArcWithCenter({left + radius, top + radius}, radius, 180, 270);
+    path.closePath();
+}
+
+bool isFinitePoint(const QPointF &point)
+{
+    return std::isfinite(point.x()) && std::isfinite(point.y());
+}
+
+bool isFiniteRect(const QRectF &rect)
+{
+    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
+        && std::isfinite(rect.height());
+}
+
+void paintImage(QPainter &painter, const QImage &image, const QRectF &rect, qreal alpha)
+{
+    if (image.isNull() || !isFiniteRect(rect) || !(rect.width() > 0) || !(rect.height() > 0))
+        return;
+    const qreal previous = painter.opacity();
+    painter.setOpacity(previous * alpha);
+    painter.drawImage(rect, image, QRectF(image.rect()));
+    painter.setOpacity(previous);
+}
+
+void strokeIfVisible(QPainter &painter, const BezierPath &path, const QColor &color)
+{
+    const qreal width = path.lineWidth();
+    if (!color.isValid() || !(width > 0) || !std::isfinite(width) || path.isEmpty())
+        return;
+    path.stroke(painter, color);
+}
+
+void fillIfVisible(QPainter &painter, const BezierPath &path, const QColor &color)
+{
+    if (!color.isValid() || path.isEmpty())
+        return;
+    path.fill(painter, color);
+}

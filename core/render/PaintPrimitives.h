@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+
+class BezierPath;
+class QPainter;
+
+// Small drawing steps shared by the map painters.
+
+// A rounded rectangle; the radius is clamped to half the shorter side.
+void appendRoundedRect(BezierPath &path, const QRectF &rect, qreal radius);
+// True when every coordinate of the rectangle is finite.
+bool isFiniteRect(const QRectF &rect);
+bool isFinitePoint(const QPointF &point);
+// Draws the whole image into the rectangle with the given opacity; nothing for a null image or a
+// rectangle that is empty or not finite.
+void paintImage(QPainter &painter, const QImage &image, const QRectF &rect, qreal alpha);
+// Strokes only with a positive, finite line width and a valid colour, so a zero width never
+// turns into a hairline.
+void strokeIfVisible(QPainter &painter, const BezierPath &path, const QColor &color);
+void fillIfVisible(QPainter &painter, const BezierPath &path, const QColor &color);

@@ -1,0 +1,17 @@
+#include "core/render/RenderingStartup.h"
+
+#include "core/geometry/CloudShapes.h"
+#include "core/model/icons/StockIcons.h"
+
+#include <mutex>
+
+void initRendering()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        initCloudShapePoints();
+        // Topics find their stock icon pictures by name once both registries are filled.
+        FlatStockIcons::flatStockIcons();
+        NamedDiagramIcons::namedDiagramIcons();
+    });
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// What every program that paints maps runs once at start-up, before anything is painted: loads
+// the cloud outline and fills the stock icon registries. Later calls do nothing.
+void initRendering();

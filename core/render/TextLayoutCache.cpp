@@ -1,0 +1,50 @@
+#include "core/render/TextLayoutCache.h"
+
+#include <QHash>
+
+TextLayoutCache &TextLayoutCache::threadCache()
+{
+    thread_local TextLayoutCache cache;
+    return cache;
+}
+
+const TextRenderer::Layout &TextLayoutCache::layout(const StyledText &text,
+                                                    const QSizeF &containerSize,
+                                                    const QFont &defaultFont)
+{
+    const QString fontKey = defaultFont.key();
+    size_t hash = qHash(text.string());
+    hash = qHashMulti(hash, fontKey, containerSize.width(), containerSize.height(),
+                      text.formats().size());
+    QList<Entry> &bucket = m_entries[hash];
+    for (const Entry &entry : bucket) {
+        if (entry.containerSize == containerSize && entry.fontKey == fontKey
+            && entry.text == text) {
+            ++m_hits;
+            return entry.layout;
+        }
+    }
+    ++m_misses;
+    if (m_count >= maximumEntries) {
+        m_entries.clear();
+        m_count = 0;
+        return layout(text, containerSize, defaultFont);
+    }
+    bucket.append(
+        {text, fontKey, containerSize, TextRenderer::layout(text, containerSize, defaultFont)});
+    ++m_count;
+    return bucket.last().layout;
+}
+
+qsizetype TextLayoutCache::size() const
+{
+    return m_count;
+}
+
+void TextLayoutCache::clear()
+{
+    m_entries.clear();
+    m_count = 0;
+    m_hits = 0;
+    m_misses = 0;
+}
