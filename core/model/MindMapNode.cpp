@@ -4,6 +4,7 @@
 #include "core/model/MindMap.h"
 #include "core/model/NodeCheckBox.h"
 #include "core/model/NodeHullStyle.h"
+#include "core/styles/KDColorScheme.h"
 #include "core/styles/MarkdownSpanParser.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/NamedColors.h"
@@ -506,6 +507,9 @@ void MindMapNode::reevaluateSubtreeStyle()
         return;
     // Held: restyling must not lose the sheet halfway.
     const std::shared_ptr<StyleSheet> sheet = mindMap() ? mindMap()->styleSheet() : nullptr;
+    const std::shared_ptr<KDColorScheme> scheme = sheet ? sheet->colorScheme() : nullptr;
+    if (scheme)
+        scheme->beginBranchWalk();
     // Pre-order without recursion, so that very deep branches cannot exhaust the stack.
     QList<MindMapNode *> pending {this};
     while (!pending.isEmpty()) {
@@ -517,6 +521,8 @@ void MindMapNode::reevaluateSubtreeStyle()
         for (qsizetype i = node->m_children.size() - 1; i >= 0; --i)
             pending.append(node->m_children.at(i));
     }
+    if (scheme)
+        scheme->endBranchWalk();
 }
 
 void MindMapNode::setStyleSheetFont(const std::optional<QFont> &font)

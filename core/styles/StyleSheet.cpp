@@ -333,6 +333,10 @@ void StyleSheet::applyStyleToSubTree(MindMapNode *node)
 {
     if (!node)
         return;
+    // Held: the walk must not lose the scheme halfway.
+    const std::shared_ptr<KDColorScheme> scheme = m_colorScheme;
+    if (scheme)
+        scheme->beginBranchWalk();
     // Parents before children, without recursion: branches may be very deep.
     QList<MindMapNode *> pending {node};
     while (!pending.isEmpty()) {
@@ -342,6 +346,8 @@ void StyleSheet::applyStyleToSubTree(MindMapNode *node)
         for (qsizetype i = children.size() - 1; i >= 0; --i)
             pending.append(children.at(i));
     }
+    if (scheme)
+        scheme->endBranchWalk();
 }
 
 void StyleSheet::applyModernTaperedRelationStyle()
