@@ -142,7 +142,10 @@ void MindMapNode::insertChildNode(MindMapNode *child)
     m_children.append(child);
     child->m_parent = this;
     ++s_parentGeneration;
-    hierarchyChanged();
+    // Whether a topic has a number at all depends on its having a parent.
+    if (!m_isLoading)
+        child->includeNodeUpdateState(NodeUpdateAutoNumber);
+    childrenRenumbered(m_children.size() - 1, m_children.size() - 1);
 }
 
 void MindMapNode::removeChildNode(MindMapNode *child)
@@ -157,7 +160,7 @@ void MindMapNode::removeChildNode(MindMapNode *child)
         m_collapsed = false;
         m_outlineCollapsed = false;
     }
-    hierarchyChanged();
+    childrenRenumbered(index, m_children.size() - 1);
 }
 
 void MindMapNode::moveChildFromIndex(qsizetype from, qsizetype to)
@@ -165,7 +168,7 @@ void MindMapNode::moveChildFromIndex(qsizetype from, qsizetype to)
     if (from == to || to < 0 || to >= m_children.size() || from < 0 || from >= m_children.size())
         return;
     m_children.move(from, to);
-    hierarchyChanged();
+    childrenRenumbered(std::min(from, to), std::max(from, to));
 }
 
 void MindMapNode::sortChildren()
@@ -186,7 +189,7 @@ void MindMapNode::sortChildren()
     });
     for (qsizetype i = 0; i < keyed.size(); ++i)
         m_children[i] = keyed.at(i).second;
-    hierarchyChanged();
+    childrenRenumbered(0, m_children.size() - 1);
 }
 
 MindMapNode *MindMapNode::getRootNode()
@@ -316,6 +319,21 @@ void MindMapNode::hierarchyChanged()
     if (!mindMap() || m_isLoading)
         return;
     invalidateAutoNumberPath();
+    mindMap()->hierarchyChanged();
+}
+
+void MindMapNode::childrenRenumbered(qsizetype first, qsizetype last)
+{
+    if (!mindMap() || m_isLoading)
+        return;
+    // Only the children in the range changed position, and their branches hold numbers only
+    // while numbers are shown (hidden ones are all empty): one edit of a wide topic costs what it
+    // moves, not the whole branch.
+    includeNodeUpdateState(NodeUpdateAutoNumber);
+    if (mindMap()->autoNumberStyle() != 0) {
+        for (qsizetype i = std::max<qsizetype>(first, 0); i <= last && i < m_children.size(); ++i)
+            m_children.at(i)->invalidateAutoNumberPath();
+    }
     mindMap()->hierarchyChanged();
 }
 
