@@ -43,6 +43,8 @@ std::unique_ptr<MindMap> loadedMap(Shape shape, int topicCount)
             node->setParent(nodes.at(parentIndex(shape, i)));
         nodes.append(node);
     }
+    map->nodesLoadedFromIndex(0);
+    map->rethinkCentralThemes();
     return map;
 }
 
@@ -86,7 +88,8 @@ std::unique_ptr<MindMap> openedMap(const QByteArray &data)
 {
     auto map = std::make_unique<MindMap>();
     map->beginLoading();
-    OvmxMindMapReader::readMindMap(map.get(), data);
+    if (!OvmxMindMapReader::readMindMap(map.get(), data))
+        return nullptr;
     map->loadingCompleted();
     return map;
 }
@@ -98,7 +101,10 @@ void BM_OpenShapedMap(benchmark::State &state)
     const QByteArray data = nativeDocument(shape, topicCount);
     for (auto _ : state) {
         std::unique_ptr<MindMap> map = openedMap(data);
-        benchmark::DoNotOptimize(map->nodes().size());
+        if (!map || map->nodes().size() != topicCount) {
+            state.SkipWithError("the generated document does not open");
+            break;
+        }
         state.PauseTiming();
         map.reset();
         state.ResumeTiming();
