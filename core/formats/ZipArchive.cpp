@@ -31,10 +31,19 @@ uLong readDevice(voidpf, voidpf stream, void *buffer, uLong size)
     return count < 0 ? 0 : uLong(count);
 }
 
+// Set on the save file once a write failed: its error state is cleared by the next seek.
+const char *const writeFailedProperty = "orvellaZipWriteFailed";
+
+// A failed write is never reported back: minizip frees an entry's record only when the entry
+// closes, and an entry whose header cannot be written never opens, so the record would leak on
+// every save to a full disk. The save file keeps the failure and refuses to commit, and the
+// archive checks the mark after each entry.
 uLong writeDevice(voidpf, voidpf stream, const void *buffer, uLong size)
 {
-    const qint64 count = deviceOf(stream)->write(static_cast<const char *>(buffer), qint64(size));
-    return count < 0 ? 0 : uLong(count);
+    QFileDevice *device = deviceOf(stream);
+    if (device->write(static_cast<const char *>(buffer), qint64(size)) != qint64(size))
+        device->setProperty(writeFailedProperty, true);
+    return size;
 }
 
 ZPOS64_T tellDevice(voidpf, voidpf stream)
@@ -143,9 +152,10 @@ bool ZipArchive::addDataToZip(const QByteArray &data, const QDateTime &fileDate,
     const bool written
         = zipWriteInFileInZip(m_zipFile, data.constData(), unsigned(data.size())) == ZIP_OK;
     const bool closed = zipCloseFileInZip(m_zipFile) == ZIP_OK;
-    if (!written || !closed)
+    const bool stored = written && closed && !m_output->property(writeFailedProperty).toBool();
+    if (!stored)
         m_writeFailed = true;
-    return written && closed;
+    return stored;
 }
 
 bool ZipArchive::addFileToZip(const QString &path, const QString &newName)
