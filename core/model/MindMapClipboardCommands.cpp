@@ -435,7 +435,14 @@ void MindMap::copySelectionAsOutline()
 
 void MindMap::copyAsOutlineSelectionOnly(bool selectionOnly)
 {
-    putPlainText(withoutByteOrderMark(MindMapConverter::exportToText(this, selectionOnly)));
+    Error error;
+    const QByteArray text = MindMapConverter::exportToText(this, selectionOnly, &error);
+    // A text too large to build leaves the pasteboard as it was and says why.
+    if (!error.isNull()) {
+        presentErrorAlt(error);
+        return;
+    }
+    putPlainText(withoutByteOrderMark(text));
 }
 
 void MindMap::copyAsOpml()
