@@ -140,6 +140,7 @@ BENCHMARK(BM_ImportShapedOpml)
     ->ArgNames({"shape", "topics"})
     ->Args({Balanced, 20000})
     ->Args({Wide, 20000})
+    ->Args({Chain, 20000})
     ->Unit(benchmark::kMillisecond);
 
 // One delete command on 10,000 selected topics: every tenth topic, taking its branch along.
