@@ -159,6 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase {"opml_without_body", MindMapConverter::importFromOpml,
                                    "<opml version=\"1.0\"><head><title>t</title></head></opml>"},
                     MalformedCase {"opml_empty", MindMapConverter::importFromOpml, QByteArray("")},
+                    // What reading an empty file answers.
+                    MalformedCase {"opml_null", MindMapConverter::importFromOpml, QByteArray()},
+                    MalformedCase {"freemind_null", MindMapConverter::importFromFreemind,
+                                   QByteArray()},
                     MalformedCase {"opml_binary", MindMapConverter::importFromOpml,
                                    QByteArray("PK\x03\x04\x00\x01garbage", 13)},
                     MalformedCase {"freemind_wrong_root", MindMapConverter::importFromFreemind,
