@@ -20,6 +20,7 @@
 #include "core/model/ModelDialogs.h"
 #include "core/model/NodeGroup.h"
 #include "core/model/ParentRelation.h"
+#include "core/model/PictureUtils.h"
 #include "core/render/MindMapRenderingView.h"
 #include "core/styles/StyleManager.h"
 #include "platform/foundation/Error.h"
@@ -76,7 +77,7 @@ QImage imageFromPasteboard(const Pasteboard &pasteboard)
     for (const QString &type : {PasteboardTypePNG, PasteboardTypeTIFF}) {
         if (!pasteboard.types().contains(type))
             continue;
-        const QImage image = QImage::fromData(pasteboard.dataForType(type));
+        const QImage image = decodePictureData(pasteboard.dataForType(type));
         if (!image.isNull())
             return image;
     }

@@ -9,6 +9,7 @@
 #include "core/model/DiagramLink.h"
 #include "core/model/MindMapExportOptions.h"
 #include "core/model/ParentRelation.h"
+#include "core/model/PictureUtils.h"
 #include "core/render/MindMapRenderingView.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -393,6 +394,13 @@ TEST_F(ClipboardFixture, NewMapFromThePasteboard)
     EXPECT_TRUE(map.newFromClipboard());
     ASSERT_EQ(map.nodes().size(), 1);
     EXPECT_TRUE(map.nodes().constFirst()->hasEmbeddedImage());
+
+    // A pasted picture gets the same size check as any other: one side too long is refused.
+    QImage wide(MaximumPictureSide + 1, 1, QImage::Format_ARGB32);
+    wide.fill(Qt::red);
+    pasteboard.setData(pngData(wide), PasteboardTypePNG);
+    EXPECT_FALSE(map.newFromClipboard());
+    EXPECT_TRUE(map.isEmpty());
 }
 
 TEST_F(ClipboardFixture, SelectionContainsAllNodes)
