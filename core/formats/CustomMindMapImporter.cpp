@@ -16,8 +16,15 @@ QString CustomMindMapImporter::formatName() const
 
 bool CustomMindMapImporter::importMindMapFromData(const QByteArray &data, Error *error)
 {
-    if (data.isNull() || !mindMap()->isEmpty())
+    if (!mindMap()->isEmpty())
         return false;
+    // An empty file reads as null or empty bytes.
+    if (data.isEmpty()) {
+        setError(error,
+                 OrvellaErrorWithDetails(1, localized("import_failed_error"),
+                                         localized("import_empty_document_error")));
+        return false;
+    }
     // The default options read no document type declaration and expand no entity beyond the
     // predefined ones and character references.
     pugi::xml_document document;

@@ -20,6 +20,22 @@ void appendText(pugi::xml_node element, const QString &text)
     element.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
 }
 
+// A map may come from anyone: only targets that a browser opens as a page or a mail become
+// links, never script or data. The scheme must stand at the very start, as browsers would
+// otherwise strip leading blanks and controls and still run it.
+bool isSafeLinkTarget(const QString &target)
+{
+    const qsizetype colon = target.indexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return false;
+    const QStringView scheme = QStringView(target).left(colon);
+    for (const char *allowed : {"http", "https", "ftp", "mailto"}) {
+        if (scheme.compare(QLatin1String(allowed), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 HtmlOutlineExporter::HtmlOutlineExporter(MindMap *mindMap)
@@ -64,9 +80,13 @@ pugi::xml_node HtmlOutlineExporter::insertItem(MindMapNode *node, pugi::xml_node
         link && link->linkType() == DiagramLink::LinkTypeURL) {
         item.append_child("br");
         appendText(item, m_linkText);
-        pugi::xml_node anchor = item.append_child("a");
-        addStringAttribute(anchor, "href", link->linkID());
-        appendText(anchor, link->linkID());
+        if (isSafeLinkTarget(link->linkID())) {
+            pugi::xml_node anchor = item.append_child("a");
+            addStringAttribute(anchor, "href", link->linkID());
+            appendText(anchor, link->linkID());
+        } else {
+            appendText(item, link->linkID());
+        }
     }
     if (node->hasNote())
         appendText(item.append_child("p"), node->noteAsPlainText());

@@ -14,6 +14,8 @@
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/support/DataUtils.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/Pasteboard.h"
 
 QByteArray MindMapConverter::exportToOpml(MindMap *mindMap, bool selectionOnly)
@@ -34,10 +36,17 @@ QByteArray MindMapConverter::exportToHtmlOutline(MindMap *mindMap, bool selectio
     return prefixUTF8BOM(exporter.getMindMapAsData(selectionOnly));
 }
 
-QByteArray MindMapConverter::exportToText(MindMap *mindMap, bool selectionOnly)
+QByteArray MindMapConverter::exportToText(MindMap *mindMap, bool selectionOnly, Error *error)
 {
     PlainTextExporter exporter;
-    return prefixUTF8BOM(exporter.exportMindMap(mindMap, selectionOnly));
+    const QByteArray text = exporter.exportMindMap(mindMap, selectionOnly);
+    if (exporter.overflowed()) {
+        setError(error,
+                 OrvellaErrorWithDetails(1, localized("export_failed_error"),
+                                         localized("export_text_too_large_error")));
+        return {};
+    }
+    return prefixUTF8BOM(text);
 }
 
 bool MindMapConverter::importFromOpml(MindMap *mindMap, const QByteArray &data, Error *error)

@@ -14,7 +14,8 @@ public:
     // Always the whole map.
     static QByteArray exportToFreemind(MindMap *mindMap);
     static QByteArray exportToHtmlOutline(MindMap *mindMap, bool selectionOnly);
-    static QByteArray exportToText(MindMap *mindMap, bool selectionOnly);
+    // Null, with a reason in the error, when the text would exceed MaximumPlainTextExportLength.
+    static QByteArray exportToText(MindMap *mindMap, bool selectionOnly, Error *error = nullptr);
 
     // Each fills an empty map that is loading; false, with a reason in the error, for bytes that
     // are not a document of the format.

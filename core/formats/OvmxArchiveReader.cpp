@@ -1,5 +1,6 @@
 #include "core/formats/OvmxArchiveReader.h"
 
+#include "core/formats/OvmxMindMapReader.h"
 #include "core/model/images/CustomImageStore.h"
 
 #include <QDir>
@@ -46,12 +47,20 @@ OvmxArchiveReader::~OvmxArchiveReader()
 
 QByteArray OvmxArchiveReader::extractMindMapDocument(Error *error)
 {
-    return extractFile(mindMapEntryName, error);
+    if (!m_error.isNull() && m_files.isEmpty()) {
+        setError(error, m_error);
+        return QByteArray();
+    }
+    return m_archive.extractFileData(mindMapEntryName, MaximumMindMapDocumentSize, error);
 }
 
 QByteArray OvmxArchiveReader::extractSlidesDocument(Error *error)
 {
-    return extractFile(slidesEntryName, error);
+    if (!m_error.isNull() && m_files.isEmpty()) {
+        setError(error, m_error);
+        return QByteArray();
+    }
+    return m_archive.extractFileData(slidesEntryName, MaximumMindMapDocumentSize, error);
 }
 
 QByteArray OvmxArchiveReader::extractFile(const QString &name, Error *error)

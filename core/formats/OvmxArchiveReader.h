@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formats/UnzipArchive.h"
+#include "core/support/UnzipArchive.h"
 
 #include <QStringList>
 

@@ -1,6 +1,8 @@
 #include "core/formats/OvmxArchiveWriter.h"
 
 #include "core/model/images/CustomImageStore.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,29 +71,40 @@ void OvmxArchiveWriter::addCustomImages(const QStringList &hashes, CustomImageSt
         return;
     for (const QString &hash : hashes) {
         // Hashes come from the document: never let one name a file outside the folder.
-        if (!ArchiveBase::isSafeFileName(hash))
-            continue;
-        const QString path = imageStore->customImageFilePath(hash);
-        if (path.isEmpty() || QFileInfo(path).isSymLink())
-            continue;
-        m_archive.addFileToZip(path, QStringLiteral("images/") + QFileInfo(path).fileName());
+        const QString path
+            = ArchiveBase::isSafeFileName(hash) ? imageStore->customImageFilePath(hash) : QString();
+        if (path.isEmpty() || QFileInfo(path).isSymLink()
+            || !m_archive.addFileToZip(path,
+                                       QStringLiteral("images/") + QFileInfo(path).fileName()))
+            m_unwrittenImageHashes.append(hash);
     }
 }
 
-QByteArray OvmxArchiveWriter::getArchiveData()
+QByteArray OvmxArchiveWriter::getArchiveData(Error *error)
 {
+    const auto fail = [this, error](const QString &reason) {
+        setError(error,
+                 OrvellaErrorWithDetails(ArchiveErrorCannotWrite,
+                                         localizedFormat(QStringLiteral("archive_write_error"),
+                                                         {QFileInfo(m_fileName).fileName()}),
+                                         reason));
+        return QByteArray();
+    };
     // An incomplete archive never replaces the file at the target.
     if (!m_archiveOK) {
         m_archive.discardZipFile();
-        return QByteArray();
+        return fail(m_archive.failureReason());
     }
     if (!m_archive.CloseZipFile2()) {
         m_archiveOK = false;
-        return QByteArray();
+        return fail(m_archive.failureReason());
     }
     QFile file(m_fileName);
     if (!QFileInfo(m_fileName).isFile() || file.size() > MaximumArchiveTotalSize
         || !file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+        return fail(file.errorString());
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    return data;
 }

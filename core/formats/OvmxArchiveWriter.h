@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formats/ZipArchive.h"
+#include "core/support/ZipArchive.h"
 
 #include <QStringList>
 
@@ -26,10 +26,12 @@ public:
     // Adds the slides file when one exists at the path.
     void addSlidesDocument(const QString &path);
     // Adds each picture file of the store as "images/<file name>"; missing pictures and hashes
-    // that are not safe file names are skipped.
+    // that are not safe file names are skipped and listed in unwrittenImageHashes.
     void addCustomImages(const QStringList &hashes, CustomImageStore *imageStore);
-    // Finishes the archive and answers its bytes; null when any mandatory step failed.
-    QByteArray getArchiveData();
+    // Finishes the archive and answers its bytes; null, with the reason in the error, when any
+    // mandatory step failed.
+    QByteArray getArchiveData(Error *error = nullptr);
+    const QStringList &unwrittenImageHashes() const { return m_unwrittenImageHashes; }
 
     const QString &fileName() const { return m_fileName; }
     bool archiveOK() const { return m_archiveOK; }
@@ -40,4 +42,5 @@ private:
     ZipArchive m_archive;
     bool m_archiveOK = false;
     bool m_usesTempFile = false;
+    QStringList m_unwrittenImageHashes;
 };

@@ -1,6 +1,5 @@
 #include "core/formats/OvmxDataCache.h"
 
-#include "core/formats/ArchiveBase.h"
 #include "core/formats/OvmxArchiveReader.h"
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxMindMapWriter.h"
@@ -9,7 +8,10 @@
 #include "core/model/MindMap.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/slides/MapSlides.h"
+#include "core/support/ArchiveBase.h"
 #include "core/support/DataUtils.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,11 +32,18 @@ bool isSymLink(const QString &path)
 
 // QSaveFile writes through a symbolic link to its target; a link in the cache folder is removed
 // first so that the write lands in the folder and nowhere else.
-bool writeAtomically(const QString &path, const QByteArray &data)
+bool writeAtomically(const QString &path, const QByteArray &data, Error *error = nullptr)
 {
-    if (isSymLink(path) && !QFile::remove(path))
+    QFile link(path);
+    if (isSymLink(path) && !link.remove()) {
+        setError(error,
+                 OrvellaErrorWithDetails(ArchiveErrorCannotWrite,
+                                         localizedFormat(QStringLiteral("file_write_error"),
+                                                         {QFileInfo(path).fileName()}),
+                                         link.errorString()));
         return false;
-    return writeFileAtomically(path, data);
+    }
+    return writeFileAtomically(path, data, error);
 }
 
 void removeFile(const QString &path)
@@ -143,7 +152,7 @@ bool OvmxDataCache::openZipDocument(const QByteArray &data)
     return true;
 }
 
-bool OvmxDataCache::commitMindMap(MindMap *mindMap, MapSlides *slides)
+bool OvmxDataCache::commitMindMap(MindMap *mindMap, MapSlides *slides, Error *error)
 {
     if (!mindMap)
         return false;
@@ -151,10 +160,10 @@ bool OvmxDataCache::commitMindMap(MindMap *mindMap, MapSlides *slides)
     mindMap->assertIdentity(mindMap->documentInformation()->loadedGuid());
     m_states = 0;
 
-    const QByteArray data = OvmxMindMapWriter::writeMindMap(mindMap);
+    const QByteArray data = OvmxMindMapWriter::writeMindMap(mindMap, error);
     if (data.isNull())
         return false;
-    if (!writeAtomically(cacheMindMapFileName(), data))
+    if (!writeAtomically(cacheMindMapFileName(), data, error))
         return false;
     m_states |= OvmxDataCacheMindMapState;
 
@@ -175,10 +184,17 @@ bool OvmxDataCache::commitMindMap(MindMap *mindMap, MapSlides *slides)
     return true;
 }
 
-QByteArray OvmxDataCache::getOvmxData()
+QByteArray OvmxDataCache::getOvmxData(Error *error)
 {
-    if (!(m_states & OvmxDataCacheMindMapState) || isSymLink(cacheMindMapFileName()))
+    m_unwrittenImageHashes.clear();
+    if (!(m_states & OvmxDataCacheMindMapState) || isSymLink(cacheMindMapFileName())) {
+        setError(
+            error,
+            OrvellaErrorWithDetails(
+                ArchiveErrorMissingEntry, localized("export_failed_error"),
+                localizedFormat(QStringLiteral("archive_missing_entry_error"), {mindMapFileName})));
         return QByteArray();
+    }
     const std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
     writer->addMindMapDocument(cacheMindMapFileName());
     if ((m_states & OvmxDataCacheSlidesState) && !isSymLink(cacheSlidesFileName()))
@@ -193,5 +209,16 @@ QByteArray OvmxDataCache::getOvmxData()
     });
     std::sort(hashes.begin(), hashes.end());
     writer->addCustomImages(hashes, m_imageStore.get());
-    return writer->getArchiveData();
+    const QByteArray data = writer->getArchiveData(error);
+    if (data.isNull())
+        return data;
+    // The map is saved all the same; the caller can say which pictures are missing.
+    m_unwrittenImageHashes = writer->unwrittenImageHashes();
+    if (!m_unwrittenImageHashes.isEmpty())
+        setError(error,
+                 OrvellaErrorWithDetails(
+                     OvmxDataCacheMissingImagesError, localized("save_missing_images_error"),
+                     localizedFormat(QStringLiteral("save_missing_images_reason"),
+                                     {m_unwrittenImageHashes.join(QStringLiteral(", "))})));
+    return data;
 }

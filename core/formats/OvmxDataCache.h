@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
 class CustomImageStore;
+class Error;
 class MapSlides;
 class MindMap;
 
@@ -17,6 +19,9 @@ inline constexpr quint64 OvmxDataCacheMindMapState = 0x1;
 inline constexpr quint64 OvmxDataCacheSlidesState = 0x2;
 // The list of pictures to pack is settled.
 inline constexpr quint64 OvmxDataCacheImagesState = 0x4;
+
+// Error code of a container saved without some of the map's pictures.
+inline constexpr qint64 OvmxDataCacheMissingImagesError = 120;
 
 // The working copy of an open native document: "mindmap.xml", "slides.xml" and the picture
 // folder "images" (the document's image store) unpacked in a cache folder, packed into a
@@ -43,9 +48,13 @@ public:
     // container is left in the folder.
     bool openZipDocument(const QByteArray &data);
     // Writes the map and, when there are any, its slides; remembers the pictures the map uses.
-    bool commitMindMap(MindMap *mindMap, MapSlides *slides);
-    // A container of the folder's contents; null without a map document.
-    QByteArray getOvmxData();
+    // False, with the reason in the error, when the map cannot be written.
+    bool commitMindMap(MindMap *mindMap, MapSlides *slides, Error *error = nullptr);
+    // A container of the folder's contents; null, with the reason in the error, without a map
+    // document or when the container cannot be written. Pictures that cannot be packed are
+    // left out: the container is still answered, with an OvmxDataCacheMissingImagesError that
+    // names them, and they are listed in unwrittenImageHashes.
+    QByteArray getOvmxData(Error *error = nullptr);
     QByteArray getMindMapExportData() { return getOvmxData(); }
 
     quint64 states() const { return m_states; }
@@ -55,6 +64,8 @@ public:
     // The pictures of the last committed map; none before a commit, when every picture of the
     // store is packed.
     const std::optional<QSet<QString>> &imageHashes() const { return m_imageHashes; }
+    // The pictures the last getOvmxData could not pack.
+    const QStringList &unwrittenImageHashes() const { return m_unwrittenImageHashes; }
     void setImageHashes(const std::optional<QSet<QString>> &hashes) { m_imageHashes = hashes; }
 
 private:
@@ -62,4 +73,5 @@ private:
     std::shared_ptr<CustomImageStore> m_imageStore;
     QString m_cacheDirectory;
     std::optional<QSet<QString>> m_imageHashes;
+    QStringList m_unwrittenImageHashes;
 };

@@ -1,11 +1,11 @@
 #include "core/formats/OvmxDataExtractor.h"
 
-#include "core/formats/ArchiveBase.h"
 #include "core/formats/OvmxArchiveReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/elements/MindMapImage.h"
 #include "core/model/icons/CustomIcon.h"
 #include "core/styles/PatternInfo.h"
+#include "core/support/ArchiveBase.h"
 #include "core/support/DataUtils.h"
 #include "core/support/ValueForms.h"
 #include "core/support/XmlElementUtils.h"

@@ -27,6 +27,14 @@ class NodeStyle;
 class RelationStyle;
 class TextStyle;
 
+// Documents are outside input. A map of 100,000 topics is a few megabytes of XML; these limits
+// are far above any real map and refuse a document before it is parsed or its texts are built.
+inline constexpr qint64 MaximumMindMapDocumentSize = qint64(128) * 1024 * 1024;
+// UTF-8 bytes of one attribute value or one run of character data.
+inline constexpr qint64 MaximumDocumentTextLength = qint64(8) * 1024 * 1024;
+// Error code of a document over one of the limits.
+inline constexpr qint64 OvmxDocumentTooLargeError = 121;
+
 // Reads native XML documents into a map. Reading is lenient: unknown elements and attributes are
 // ignored and missing or unreadable values keep their defaults. The reader adds to the map and
 // never empties it. One reader serves one operation.

@@ -32,6 +32,7 @@
 #include "core/support/ValueForms.h"
 #include "core/support/XmlElementUtils.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
 
 #include <QHash>
 
@@ -78,6 +79,36 @@ std::optional<ImageSource> readImageSource(pugi::xml_node picture)
     ImageSource imageSource(quint64(sourceType), attributeAsString(source, "source"));
     imageSource.setScribbleId(attributeAsString(source, "scribble"));
     return imageSource;
+}
+
+bool withinTextLimit(const char *text)
+{
+    return std::strlen(text) <= size_t(MaximumDocumentTextLength);
+}
+
+// Checks every attribute value and character run before any of them becomes a string of the
+// map. Document order without recursion: the tree may be very deep.
+bool textsWithinLimit(const pugi::xml_document &document)
+{
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        if (!withinTextLimit(node.value()))
+            return false;
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            if (!withinTextLimit(attribute.value()))
+                return false;
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent();
+        if (node)
+            node = node.next_sibling();
+    }
+    return true;
 }
 
 } // namespace
@@ -132,6 +163,13 @@ bool OvmxMindMapReader::readMindMapFromData(const QByteArray &data, Error *error
 {
     if (data.isNull() || !m_mindMap)
         return false;
+    if (data.size() > MaximumMindMapDocumentSize) {
+        setError(error,
+                 OrvellaErrorWithDetails(OvmxDocumentTooLargeError,
+                                         localized("import_failed_error"),
+                                         localized("document_too_large_error")));
+        return false;
+    }
     // Default parsing: no DOCTYPE node is kept and only the predefined and character entities
     // are expanded, so a document cannot pull in other content.
     auto document = std::make_unique<pugi::xml_document>();
@@ -142,6 +180,13 @@ bool OvmxMindMapReader::readMindMapFromData(const QByteArray &data, Error *error
             error,
             OrvellaErrorWithDetails(qint64(result.status), qstring(result.description()),
                                     QStringLiteral("offset ") + QString::number(result.offset)));
+        return false;
+    }
+    if (!textsWithinLimit(*document)) {
+        setError(error,
+                 OrvellaErrorWithDetails(OvmxDocumentTooLargeError,
+                                         localized("import_failed_error"),
+                                         localized("document_text_too_long_error")));
         return false;
     }
     m_document = std::move(document);

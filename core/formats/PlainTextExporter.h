@@ -20,6 +20,8 @@ public:
     void newLine();
 
     qint64 levelOffset() const { return m_levelOffset; }
+    // True when the last export gave up at MaximumPlainTextExportLength.
+    bool overflowed() const { return m_overflow; }
 
 private:
     // Writes the topic alone at a known level.

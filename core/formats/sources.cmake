@@ -1,5 +1,4 @@
 list(APPEND ORVELLA_CORE_SOURCES
-    formats/ArchiveBase.cpp
     formats/CustomMindMapExporter.cpp
     formats/CustomMindMapImporter.cpp
     formats/FreemindMindMapExporter.cpp
@@ -27,6 +26,4 @@ list(APPEND ORVELLA_CORE_SOURCES
     formats/PlainTextImporter.cpp
     formats/SelectionParcel.cpp
     formats/SlidesFiler.cpp
-    formats/UnzipArchive.cpp
-    formats/ZipArchive.cpp
 )

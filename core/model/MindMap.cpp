@@ -211,6 +211,8 @@ void MindMap::setMainCentralTheme(MindMapNode *node)
                                     [node](const auto &theme) { return theme.get() == node; });
     if (!listed)
         return;
+    if (m_loadingState == 0)
+        prepareUndoableOperation(localized("action_set_main_central_theme"));
     m_mainCentralTheme = node;
 }
 

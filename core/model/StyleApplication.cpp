@@ -1,5 +1,6 @@
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/styles/KDColorScheme.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/PalletizedColorScheme.h"
 #include "core/styles/RelationStyle.h"
@@ -49,6 +50,10 @@ void StyleSheet::applyStyleToSubTree(MindMapNode *node)
 {
     if (!node)
         return;
+    // Held: the walk must not lose the scheme halfway.
+    const std::shared_ptr<KDColorScheme> scheme = m_colorScheme;
+    if (scheme)
+        scheme->beginBranchWalk();
     // Parents before children, without recursion: branches may be very deep.
     QList<MindMapNode *> pending {node};
     while (!pending.isEmpty()) {
@@ -58,6 +63,8 @@ void StyleSheet::applyStyleToSubTree(MindMapNode *node)
         for (qsizetype i = children.size() - 1; i >= 0; --i)
             pending.append(children.at(i));
     }
+    if (scheme)
+        scheme->endBranchWalk();
 }
 
 void SimpleColorScheme::applyDefaultNodeColors(MindMapNode *node)
@@ -74,13 +81,36 @@ qint64 PalletizedColorScheme::getFirstUnusedPaletteColor(const MindMapNode *pare
     const qint64 count = paletteCount();
     if (count < 2 || !parent)
         return getNextPaletteColor();
-    std::vector<bool> used(size_t(count), false);
-    for (const MindMapNode *child : parent->children()) {
-        const qint64 info = child->paletteInfo();
-        if (info >= 1 && info <= count)
-            used[size_t(info - 1)] = true;
+    // Entry 0 belongs to the central theme. Every first-level topic of a walk asks again: the
+    // entries in use are counted once per walk, else each question would read every sibling.
+    if (m_branchWalkDepth > 0) {
+        if (m_usageParent != parent || qint64(m_entryUsage.size()) != count) {
+            m_usageParent = parent;
+            m_entryUsage.assign(size_t(count), 0);
+            for (const MindMapNode *child : parent->children()) {
+                ++m_siblingPaletteReads;
+                const qint64 info = child->paletteInfo();
+                if (info >= 1 && info <= count)
+                    ++m_entryUsage[size_t(info - 1)];
+            }
+        }
+        for (qint64 entry = 1; entry < count; ++entry) {
+            if (m_entryUsage[size_t(entry)] == 0)
+                return entry;
+        }
+        return getNextPaletteColor();
     }
-    // Entry 0 belongs to the central theme.
+    std::vector<bool> used(size_t(count), false);
+    qint64 unseen = count - 1;
+    for (const MindMapNode *child : parent->children()) {
+        ++m_siblingPaletteReads;
+        const qint64 info = child->paletteInfo();
+        if (info >= 2 && info <= count && !used[size_t(info - 1)]) {
+            used[size_t(info - 1)] = true;
+            if (--unseen == 0)
+                break;
+        }
+    }
     for (qint64 entry = 1; entry < count; ++entry) {
         if (!used[size_t(entry)])
             return entry;
@@ -117,6 +147,8 @@ void PalletizedColorScheme::applyDefaultNodeColors(MindMapNode *node)
         // Written back, so the branch keeps its entry when the sheet is applied again.
         info = std::min(getFirstUnusedPaletteColor(node->parent()) + 1, count);
         applyEntry(info - 1);
+        if (m_usageParent && m_usageParent == node->parent())
+            ++m_entryUsage[size_t(info - 1)];
     } else if (info != 0) {
         applyEntry(std::min(info, count) - 1);
     } else if (const MindMapNode *parent = node->parent()) {

@@ -372,13 +372,6 @@ void MindMap::makeMainCentralTheme()
     MindMapNode *node = cancelEditorModes();
     if (!node || node->parent() || node == mainCentralTheme())
         return;
-    // Only a listed central theme can become the main one; anything else records no step.
-    bool listed = false;
-    for (const auto &theme : std::as_const(m_centralThemes))
-        listed = listed || theme.get() == node;
-    if (!listed)
-        return;
-    if (m_loadingState == 0)
-        prepareUndoableOperation(localized("action_set_main_central_theme"));
+    // The setter records the one undo step.
     setMainCentralTheme(node);
 }

@@ -22,6 +22,7 @@
 #include "core/model/interfaces/ModelDialogs.h"
 #include "core/styles/StyleManager.h"
 #include "core/support/DataUtils.h"
+#include "core/support/PictureUtils.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Pasteboard.h"
@@ -76,7 +77,7 @@ QImage imageFromPasteboard(const Pasteboard &pasteboard)
     for (const QString &type : {PasteboardTypePNG, PasteboardTypeTIFF}) {
         if (!pasteboard.types().contains(type))
             continue;
-        const QImage image = QImage::fromData(pasteboard.dataForType(type));
+        const QImage image = decodePictureData(pasteboard.dataForType(type));
         if (!image.isNull())
             return image;
     }
@@ -435,7 +436,14 @@ void MindMap::copySelectionAsOutline()
 
 void MindMap::copyAsOutlineSelectionOnly(bool selectionOnly)
 {
-    putPlainText(withoutByteOrderMark(MindMapConverter::exportToText(this, selectionOnly)));
+    Error error;
+    const QByteArray text = MindMapConverter::exportToText(this, selectionOnly, &error);
+    // A text too large to build leaves the pasteboard as it was and says why.
+    if (!error.isNull()) {
+        presentErrorAlt(error);
+        return;
+    }
+    putPlainText(withoutByteOrderMark(text));
 }
 
 void MindMap::copyAsOpml()

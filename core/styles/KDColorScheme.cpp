@@ -41,6 +41,10 @@ void KDColorScheme::applyDefaultNodeColors(MindMapNode *) { }
 
 void KDColorScheme::beforeApplyingToDiagram() { }
 
+void KDColorScheme::beginBranchWalk() { }
+
+void KDColorScheme::endBranchWalk() { }
+
 qint64 KDColorScheme::paletteCount() const
 {
     return 1;

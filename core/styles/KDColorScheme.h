@@ -29,6 +29,10 @@ public:
     virtual void applyDefaultNodeColors(MindMapNode *node);
     // Called once before the scheme colours a whole map.
     virtual void beforeApplyingToDiagram();
+    // Bracket a walk that colours a branch, parents before children; until the walk ends no
+    // sibling of the walked topics changes but through the scheme.
+    virtual void beginBranchWalk();
+    virtual void endBranchWalk();
     virtual qint64 paletteCount() const;
     virtual QColor fillColorAtIndex(qint64 index) const;
     virtual QColor strokeColorAtIndex(qint64 index) const;

@@ -61,6 +61,19 @@ void PalletizedColorScheme::beforeApplyingToDiagram()
     m_lastColor = 0;
 }
 
+void PalletizedColorScheme::beginBranchWalk()
+{
+    ++m_branchWalkDepth;
+}
+
+void PalletizedColorScheme::endBranchWalk()
+{
+    if (m_branchWalkDepth > 0 && --m_branchWalkDepth == 0) {
+        m_usageParent = nullptr;
+        m_entryUsage.clear();
+    }
+}
+
 qint64 PalletizedColorScheme::paletteCount() const
 {
     return m_fillColors.size();

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 // A palette of fill and stroke pairs handed out by branch (each main branch keeps its own entry
 // and passes it down) or, for level-based schemes, by tree level.
@@ -30,6 +31,8 @@ public:
 
     void applyDefaultNodeColors(MindMapNode *node) override;
     void beforeApplyingToDiagram() override;
+    void beginBranchWalk() override;
+    void endBranchWalk() override;
     qint64 paletteCount() const override;
     QColor fillColorAtIndex(qint64 index) const override;
     QColor strokeColorAtIndex(qint64 index) const override;
@@ -44,6 +47,8 @@ public:
     qint64 getNextPaletteColor();
     // The lowest entry above 0 that no child of the parent holds, else the round-robin entry.
     qint64 getFirstUnusedPaletteColor(const MindMapNode *parent);
+    // Sibling entries read by getFirstUnusedPaletteColor so far: the work a wide branch costs.
+    qint64 siblingPaletteReads() const { return m_siblingPaletteReads; }
 
 protected:
     virtual void initializePalette();
@@ -59,6 +64,11 @@ protected:
 
 private:
     qint64 m_lastColor = 0;
+    qint64 m_siblingPaletteReads = 0;
+    // During a branch walk: how many children of m_usageParent hold each entry, counted once.
+    int m_branchWalkDepth = 0;
+    const MindMapNode *m_usageParent = nullptr;
+    std::vector<qint64> m_entryUsage;
 };
 
 class BrightPaletteColorScheme : public PalletizedColorScheme

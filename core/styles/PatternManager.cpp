@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
 #include <QPainter>
 
 namespace {
@@ -59,8 +58,7 @@ bool readOrderFile(const QString &path, QByteArray &data)
 
 QImage loadImageFile(const QString &path)
 {
-    QImageReader reader(path);
-    return reader.read();
+    return decodePictureFile(path);
 }
 
 } // namespace

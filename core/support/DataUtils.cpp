@@ -1,5 +1,9 @@
 #include "core/support/DataUtils.h"
 
+#include "core/support/ArchiveBase.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -119,16 +123,27 @@ QString md5OfFile(const QString &path)
     return stringByHexEncoding(hash.result());
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &data)
+bool writeFileAtomically(const QString &path, const QByteArray &data, Error *error)
 {
-    if (path.isEmpty() || data.isNull())
+    const auto fail = [&path, error](const QString &reason) {
+        setError(error,
+                 OrvellaErrorWithDetails(ArchiveErrorCannotWrite,
+                                         localizedFormat(QStringLiteral("file_write_error"),
+                                                         {QFileInfo(path).fileName()}),
+                                         reason));
         return false;
+    };
+    if (path.isEmpty() || data.isNull())
+        return fail(localized("file_nothing_to_write_error"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return fail(file.errorString());
     if (file.write(data) != data.size()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return false;
+        return fail(reason);
     }
-    return file.commit();
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
 }

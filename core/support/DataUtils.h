@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class Error;
+
 // Operations on byte buffers shared by the whole system. A null QByteArray stands for "no data".
 
 // Digests of the bytes: 16, 20, 32 and 64 bytes long.
@@ -31,8 +33,8 @@ bool isZipFile(const QString &path);
 QByteArray randomDataWithLength(qsizetype count);
 
 // Replaces the file in one step: a failed write leaves the previous file as it was. False for an
-// empty path, null data or any failure.
-bool writeFileAtomically(const QString &path, const QByteArray &data);
+// empty path, null data or any failure, with the system's message as the error's reason.
+bool writeFileAtomically(const QString &path, const QByteArray &data, Error *error = nullptr);
 
 // Upper-case hexadecimal MD5 of a file's contents, read in chunks; null when the file cannot be
 // read.

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int DecoderAllocationLimitMB = 512;
 constexpr double MaximumPngBytes = 4000000000.0;
 constexpr int SystemImageSide = 32;
 
@@ -70,9 +69,10 @@ QImage decodePicture(QIODevice *device)
 {
     if (!device)
         return {};
+    // The size limits are checked here; the decoder's own allocation limit is process-wide and
+    // stays as it is.
     QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(DecoderAllocationLimitMB);
     if (!sizeWithinLimits(reader.size()))
         return {};
     QImage image = reader.read();

@@ -1,12 +1,15 @@
 list(APPEND ORVELLA_CORE_SOURCES
     support/AppPaths.cpp
+    support/ArchiveBase.cpp
     support/DataUtils.cpp
     support/NamedColors.cpp
     support/PictureUtils.cpp
     support/PropertyList.cpp
     support/ProtocolUtils.cpp
     support/StringUtils.cpp
+    support/UnzipArchive.cpp
     support/UrlUtils.cpp
     support/ValueForms.cpp
     support/XmlElementUtils.cpp
+    support/ZipArchive.cpp
 )

@@ -4,6 +4,7 @@
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/NodeCheckBox.h"
 #include "core/model/elements/NodeHullStyle.h"
+#include "core/styles/KDColorScheme.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/StyleSheet.h"
@@ -141,7 +142,10 @@ void MindMapNode::insertChildNode(MindMapNode *child)
     m_children.append(child);
     child->m_parent = this;
     ++s_parentGeneration;
-    hierarchyChanged();
+    // Whether a topic has a number at all depends on its having a parent.
+    if (!m_isLoading)
+        child->includeNodeUpdateState(NodeUpdateAutoNumber);
+    childrenRenumbered(m_children.size() - 1, m_children.size() - 1);
 }
 
 void MindMapNode::removeChildNode(MindMapNode *child)
@@ -156,7 +160,7 @@ void MindMapNode::removeChildNode(MindMapNode *child)
         m_collapsed = false;
         m_outlineCollapsed = false;
     }
-    hierarchyChanged();
+    childrenRenumbered(index, m_children.size() - 1);
 }
 
 void MindMapNode::moveChildFromIndex(qsizetype from, qsizetype to)
@@ -164,7 +168,7 @@ void MindMapNode::moveChildFromIndex(qsizetype from, qsizetype to)
     if (from == to || to < 0 || to >= m_children.size() || from < 0 || from >= m_children.size())
         return;
     m_children.move(from, to);
-    hierarchyChanged();
+    childrenRenumbered(std::min(from, to), std::max(from, to));
 }
 
 void MindMapNode::sortChildren()
@@ -185,7 +189,7 @@ void MindMapNode::sortChildren()
     });
     for (qsizetype i = 0; i < keyed.size(); ++i)
         m_children[i] = keyed.at(i).second;
-    hierarchyChanged();
+    childrenRenumbered(0, m_children.size() - 1);
 }
 
 MindMapNode *MindMapNode::getRootNode()
@@ -315,6 +319,21 @@ void MindMapNode::hierarchyChanged()
     if (!mindMap() || m_isLoading)
         return;
     invalidateAutoNumberPath();
+    mindMap()->hierarchyChanged();
+}
+
+void MindMapNode::childrenRenumbered(qsizetype first, qsizetype last)
+{
+    if (!mindMap() || m_isLoading)
+        return;
+    // Only the children in the range changed position, and their branches hold numbers only
+    // while numbers are shown (hidden ones are all empty): one edit of a wide topic costs what it
+    // moves, not the whole branch.
+    includeNodeUpdateState(NodeUpdateAutoNumber);
+    if (mindMap()->autoNumberStyle() != 0) {
+        for (qsizetype i = std::max<qsizetype>(first, 0); i <= last && i < m_children.size(); ++i)
+            m_children.at(i)->invalidateAutoNumberPath();
+    }
     mindMap()->hierarchyChanged();
 }
 
@@ -506,6 +525,9 @@ void MindMapNode::reevaluateSubtreeStyle()
         return;
     // Held: restyling must not lose the sheet halfway.
     const std::shared_ptr<StyleSheet> sheet = mindMap() ? mindMap()->styleSheet() : nullptr;
+    const std::shared_ptr<KDColorScheme> scheme = sheet ? sheet->colorScheme() : nullptr;
+    if (scheme)
+        scheme->beginBranchWalk();
     // Pre-order without recursion, so that very deep branches cannot exhaust the stack.
     QList<MindMapNode *> pending {this};
     while (!pending.isEmpty()) {
@@ -517,6 +539,8 @@ void MindMapNode::reevaluateSubtreeStyle()
         for (qsizetype i = node->m_children.size() - 1; i >= 0; --i)
             pending.append(node->m_children.at(i));
     }
+    if (scheme)
+        scheme->endBranchWalk();
 }
 
 void MindMapNode::setStyleSheetFont(const std::optional<QFont> &font)

@@ -408,6 +408,8 @@ private:
     friend class ModelTestAccess;
 
     MindMapNode(MindMap *mindMap, const QPointF &location, bool isLoading);
+    // Outline numbers after the children from first to last changed position.
+    void childrenRenumbered(qsizetype first, qsizetype last);
     // Stores a visibility and its size bit, without touching the branch below.
     bool storeVisible(bool visible);
     void setBranchCollapsed(bool collapsed);

@@ -12,6 +12,7 @@
 #include "core/formats/MindMapImporterBase.h"
 #include "core/formats/OpmlMindMapImporter.h"
 #include "core/formats/PlainTextExporter.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 
 #include <pugixml.hpp>
@@ -158,6 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase {"opml_without_body", MindMapConverter::importFromOpml,
                                    "<opml version=\"1.0\"><head><title>t</title></head></opml>"},
                     MalformedCase {"opml_empty", MindMapConverter::importFromOpml, QByteArray("")},
+                    // What reading an empty file answers.
+                    MalformedCase {"opml_null", MindMapConverter::importFromOpml, QByteArray()},
+                    MalformedCase {"freemind_null", MindMapConverter::importFromFreemind,
+                                   QByteArray()},
                     MalformedCase {"opml_binary", MindMapConverter::importFromOpml,
                                    QByteArray("PK\x03\x04\x00\x01garbage", 13)},
                     MalformedCase {"freemind_wrong_root", MindMapConverter::importFromFreemind,
@@ -249,8 +254,13 @@ TEST(OutlineDeepNesting, HundredThousandLevelsOfOpmlReadAndWrittenWithoutRecursi
     EXPECT_EQ(opml.count("<outline"), DeepLevels);
     const QByteArray html = MindMapConverter::exportToHtmlOutline(&map, false);
     EXPECT_EQ(html.count("<li>"), DeepLevels);
-    // Indentation would grow with the square of the depth; the text gives up instead.
+    // Indentation would grow with the square of the depth; the text gives up instead, and says
+    // why.
     EXPECT_TRUE(MindMapConverter::exportToText(&map, false).isNull());
+    Error error;
+    EXPECT_TRUE(MindMapConverter::exportToText(&map, false, &error).isNull());
+    EXPECT_EQ(error.localizedDescription(), localized("export_failed_error"));
+    EXPECT_EQ(error.localizedFailureReason(), localized("export_text_too_large_error"));
 
     MindMap copy;
     copy.beginLoading();

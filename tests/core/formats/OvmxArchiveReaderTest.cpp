@@ -1,7 +1,8 @@
 #include "core/formats/OvmxArchiveReader.h"
-#include "core/formats/ZipArchive.h"
+#include "core/formats/OvmxMindMapReader.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/support/DataUtils.h"
+#include "core/support/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,4 +111,28 @@ TEST(OvmxArchiveReader, ImportsOnlySafeTopLevelPicturesWithoutOverwriting)
               (QStringList {QStringLiteral("a.b.png"), QStringLiteral("kept.png"),
                             QStringLiteral("upper.png")}));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("deep.png"))));
+}
+
+TEST(OvmxArchiveReader, RefusesADocumentOverTheDocumentLimitBeforeReadingIt)
+{
+    // A small container whose document says it unpacks to 500 MB, as a hostile one would.
+    QTemporaryDir dir;
+    QByteArray data = zipOf(dir, {{QStringLiteral("document/mindmap.xml"), "<map/>"}});
+    const auto declare = [&data](const char *signature, qsizetype sizeOffset) {
+        const qsizetype header = data.indexOf(QByteArray(signature, 4));
+        ASSERT_GE(header, 0);
+        const quint32 size = 500'000'000;
+        for (int i = 0; i < 4; ++i)
+            data[header + sizeOffset + i] = char((size >> (8 * i)) & 0xFF);
+    };
+    declare("PK\x03\x04", 22);
+    declare("PK\x01\x02", 24);
+    ASSERT_LT(MaximumMindMapDocumentSize, 500'000'000);
+    ASSERT_GT(MaximumArchiveEntrySize, 500'000'000);
+
+    auto reader = OvmxArchiveReader::createWithData(data);
+    Error error;
+    EXPECT_TRUE(reader->extractMindMapDocument(&error).isNull());
+    EXPECT_EQ(error.code(), ArchiveErrorTooLarge);
+    EXPECT_FALSE(error.localizedFailureReason().isEmpty());
 }

@@ -3,13 +3,15 @@
 #include "core/formats/OvmxArchiveReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/SlidesFiler.h"
-#include "core/formats/ZipArchive.h"
 #include "core/model/DocumentInformation.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/slides/MapSlide.h"
 #include "core/model/slides/MapSlides.h"
+#include "core/support/ZipArchive.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
 
 #include "ZipFixtures.h"
 
@@ -236,4 +238,37 @@ TEST_F(OvmxDataCacheTest, NeverWritesOrPacksThroughLinks)
     }
     EXPECT_FALSE(QFileInfo::exists(cacheDirectory));
     EXPECT_EQ(readFile(outsideFile), "secret");
+}
+
+TEST_F(OvmxDataCacheTest, FailuresSayWhyAndMissingPicturesAreReported)
+{
+    const QByteArray xml = OvmxMindMapWriter::writeMindMap(&map);
+    OvmxDataCache cache(cacheDirectory);
+    Error nothingCommitted;
+    EXPECT_TRUE(cache.getOvmxData(&nothingCommitted).isNull());
+    EXPECT_FALSE(nothingCommitted.isNull());
+
+    ASSERT_TRUE(cache.open(container(xml, false)));
+    map.documentInformation()->setLoadedGuid(map.documentInformation()->guid());
+    ASSERT_TRUE(cache.commitMindMap(&map, nullptr));
+
+    // The picture the map uses was removed from under the working copy: the map is still saved,
+    // and the save names the picture.
+    ASSERT_TRUE(QFile::remove(cache.imageStore()->customImageFilePath(usedHash)));
+    Error missing;
+    const QByteArray saved = cache.getOvmxData(&missing);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(sortedEntries(saved), QStringList {QStringLiteral("document/mindmap.xml")});
+    EXPECT_EQ(missing.code(), OvmxDataCacheMissingImagesError);
+    EXPECT_EQ(missing.localizedDescription(), localized("save_missing_images_error"));
+    EXPECT_TRUE(missing.localizedFailureReason().contains(usedHash));
+    EXPECT_EQ(cache.unwrittenImageHashes(), QStringList {usedHash});
+
+    // A working copy whose folder went away cannot take the map, and says why.
+    QDir(cacheDirectory).removeRecursively();
+    Error unwritable;
+    EXPECT_FALSE(cache.commitMindMap(&map, nullptr, &unwritable));
+    EXPECT_EQ(unwritable.localizedDescription(),
+              localizedFormat(QStringLiteral("file_write_error"), {QStringLiteral("mindmap.xml")}));
+    EXPECT_FALSE(unwritable.localizedFailureReason().isEmpty());
 }

@@ -1,6 +1,6 @@
 #include "core/formats/OvmxDataExtractor.h"
 
-#include "core/formats/ZipArchive.h"
+#include "core/support/ZipArchive.h"
 #include "platform/foundation/Localized.h"
 
 #include "TestSupport.h"

@@ -18,6 +18,7 @@
 #include "core/styles/NodeStyle.h"
 #include "core/styles/StyleManager.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/RectRules.h"
 #include "platform/foundation/UndoManager.h"
@@ -95,6 +96,45 @@ TEST(OvmxMindMapReader, RefusesDataThatIsNoNativeDocument)
         // The reader never empties the map.
         EXPECT_EQ(map.nodes().size(), 1);
     }
+}
+
+TEST(OvmxMindMapReader, RefusesDocumentsAndTextsOverTheLimits)
+{
+    const auto topicWithLongText = [](qint64 length) {
+        return document({}, "<topic id=\"0\" text=\"" + QByteArray(length, 'a') + "\"/>");
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        const char *reasonKey;
+    } cases[] = {
+        {"document too large", QByteArray(MaximumMindMapDocumentSize + 1, ' '),
+         "document_too_large_error"},
+        {"attribute too long", topicWithLongText(MaximumDocumentTextLength + 1),
+         "document_text_too_long_error"},
+        {"character data too long",
+         document({},
+                  "<topic id=\"0\"><note>" + QByteArray(MaximumDocumentTextLength + 1, 'b')
+                      + "</note></topic>"),
+         "document_text_too_long_error"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        MindMap map;
+        map.beginLoading();
+        Error error;
+        EXPECT_FALSE(OvmxMindMapReader::readMindMap(&map, test.data, &error));
+        EXPECT_EQ(error.code(), OvmxDocumentTooLargeError);
+        EXPECT_EQ(error.localizedFailureReason(), localized(test.reasonKey));
+        EXPECT_TRUE(map.nodes().isEmpty());
+    }
+    // A text at the limit is read.
+    MindMap map;
+    map.beginLoading();
+    ASSERT_TRUE(OvmxMindMapReader::readMindMap(&map, topicWithLongText(MaximumDocumentTextLength)));
+    ASSERT_EQ(map.nodes().size(), 1);
+    EXPECT_EQ(map.nodes().constFirst()->text().size(), MaximumDocumentTextLength);
 }
 
 TEST(OvmxMindMapReader, EntitiesOfTheDocumentTypeAreNotExpanded)

@@ -174,4 +174,57 @@ TEST(HtmlOutlineExport, NestsNumberedListsAndEscapesEveryText)
     EXPECT_TRUE(data.contains(localized("html_outline_link").toUtf8() + ' '));
 }
 
+TEST(HtmlOutlineExport, OnlyWebAndMailTargetsBecomeLinks)
+{
+    const struct
+    {
+        const char *target;
+        bool link;
+    } cases[] = {
+        {"https://example.org/a", true},
+        {"HTTP://example.org/b", true},
+        {"ftp://example.org/c", true},
+        {"mailto:someone@example.org", true},
+        {"javascript:alert(1)", false},
+        {"JavaScript:alert(2)", false},
+        {" javascript:alert(3)", false},
+        {"\tjavascript:alert(4)", false},
+        {"java\nscript:alert(5)", false},
+        {"vbscript:msgbox(6)", false},
+        {"data:text/html,<script>alert(7)</script>", false},
+        {"file:///etc/passwd", false},
+        {"example.org/no-scheme", false},
+        {" https://example.org/leading-blank", false},
+    };
+    MindMap map;
+    startEmptyMap(map);
+    MindMapNode *theme = addTopic(map, nullptr, QStringLiteral("Links"));
+    for (const auto &entry : cases)
+        addTopic(map, theme, QStringLiteral("t"))->linkToURL(QString::fromUtf8(entry.target));
+    map.validateElementStates();
+
+    const QByteArray data = MindMapConverter::exportToHtmlOutline(&map, false);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_buffer(data.constData(), size_t(data.size())));
+    pugi::xml_node item
+        = document.child("html").child("body").child("ol").child("li").child("ol").child("li");
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.target);
+        ASSERT_TRUE(item);
+        const pugi::xml_node anchor = item.child("a");
+        EXPECT_EQ(bool(anchor), entry.link);
+        if (anchor) {
+            EXPECT_STREQ(anchor.attribute("href").value(), entry.target);
+        } else {
+            // Refused targets stay readable as text after the link caption.
+            const QString text
+                = QString::fromUtf8(item.first_child().next_sibling("br").next_sibling().value());
+            EXPECT_EQ(text,
+                      localized("html_outline_link") + QLatin1Char(' ')
+                          + QString::fromUtf8(entry.target));
+        }
+        item = item.next_sibling("li");
+    }
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formats/ZipArchive.h"
+#include "core/support/ZipArchive.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -14,6 +14,4 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/formats/PlainTextConverterTest.cpp
     core/formats/SlidesDocumentTest.cpp
     core/formats/StyleElementsTest.cpp
-    core/formats/UnzipArchiveTest.cpp
-    core/formats/ZipArchiveTest.cpp
 )

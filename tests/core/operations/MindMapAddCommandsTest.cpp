@@ -354,6 +354,20 @@ TEST_F(AddFixture, MainCentralThemeIsOneStep)
     expectNoStep([this] { map.makeMainCentralTheme(); });
 }
 
+TEST_F(AddFixture, SettingTheMainCentralThemeIsOneStep)
+{
+    addTheme(map, QStringLiteral("Other"));
+    expectOneExactStep([this] { map.setMainCentralTheme(topic(QStringLiteral("Other"))); });
+    map.setMainCentralTheme(topic(QStringLiteral("Other")));
+    ASSERT_EQ(map.mainCentralTheme(), topic(QStringLiteral("Other")));
+    // A child, the main theme itself and no topic change nothing.
+    expectNoStep([this] {
+        map.setMainCentralTheme(children.at(0));
+        map.setMainCentralTheme(map.mainCentralTheme());
+        map.setMainCentralTheme(nullptr);
+    });
+}
+
 TEST_F(AddFixture, EditTextStartsTheRightEditor)
 {
     map.setSelectedElement(children.at(0));

@@ -10,6 +10,7 @@
 #include "core/model/elements/ParentRelation.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/MindMapRenderingView.h"
+#include "core/support/PictureUtils.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Pasteboard.h"
@@ -395,6 +396,13 @@ TEST_F(ClipboardFixture, NewMapFromThePasteboard)
     EXPECT_TRUE(map.newFromClipboard());
     ASSERT_EQ(map.nodes().size(), 1);
     EXPECT_TRUE(map.nodes().constFirst()->hasEmbeddedImage());
+
+    // A pasted picture gets the same size check as any other: one side too long is refused.
+    QImage wide(MaximumPictureSide + 1, 1, QImage::Format_ARGB32);
+    wide.fill(Qt::red);
+    pasteboard.setData(pngData(wide), PasteboardTypePNG);
+    EXPECT_FALSE(map.newFromClipboard());
+    EXPECT_TRUE(map.isEmpty());
 }
 
 TEST_F(ClipboardFixture, SelectionContainsAllNodes)

@@ -3,6 +3,7 @@
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/PatternInfo.h"
 #include "core/support/DataUtils.h"
+#include "core/support/PictureUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +106,12 @@ TEST_F(PatternManagerTest, ImportsAndRemovesUserPatterns)
     ASSERT_NE(fromFile, nullptr);
     EXPECT_EQ(fromFile->averageColor(), QColor(Qt::green));
     EXPECT_EQ(manager.addCustomPatterns({junk}), nullptr);
+    // Pattern files get the picture size check too.
+    const QString wide = root() + QStringLiteral("/wide.png");
+    QImage widePicture(MaximumPictureSide + 1, 1, QImage::Format_RGB32);
+    widePicture.fill(Qt::blue);
+    ASSERT_TRUE(widePicture.save(wide));
+    EXPECT_EQ(manager.addCustomPatterns({wide}), nullptr);
 
     {
         const PatternManager reloaded(root());

@@ -4,6 +4,7 @@
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/LeveledNodeStyle.h"
 #include "core/styles/LeveledRelationStyle.h"
+#include "core/styles/PalletizedColorScheme.h"
 #include "core/styles/StyleManager.h"
 #include "core/styles/StyleSheetOptions.h"
 #include "core/styles/TextStyle.h"
@@ -314,4 +315,40 @@ TEST_F(StyleSheetTest, AppliesSchemeColoursToABranch)
     EXPECT_EQ(second->colorSchemeFillColor(), scheme.fillColorAtIndex(2));
     EXPECT_EQ(grandchild->colorSchemeFillColor(), first->colorSchemeFillColor());
     bright->applyStyleToSubTree(nullptr);
+}
+
+TEST_F(StyleSheetTest, WideBranchCountsPaletteEntriesOnce)
+{
+    // The first half of the main branches hold the central theme's entry, which frees nothing,
+    // so no early stop can save a scan of them for each branch of the second half.
+    auto bright = sheet("system.bright-palette");
+    auto *scheme = dynamic_cast<PalletizedColorScheme *>(bright->colorScheme().get());
+    ASSERT_NE(scheme, nullptr);
+    MindMap map;
+    MindMapNode *theme = map.addNodeLoadingAtLocation({});
+    constexpr int BranchCount = 2000;
+    QList<MindMapNode *> chosen;
+    for (int i = 0; i < BranchCount; ++i) {
+        MindMapNode *branch = map.addNodeLoadingAtLocation({});
+        branch->setParent(theme);
+        branch->setPaletteInfo(i < BranchCount / 2 ? 1 : 0);
+        if (i >= BranchCount / 2)
+            chosen.append(branch);
+    }
+    for (const auto &node : map.nodes())
+        node->loaded();
+
+    const qint64 readsBefore = scheme->siblingPaletteReads();
+    scheme->beforeApplyingToDiagram();
+    bright->applyStyleToSubTree(theme);
+    EXPECT_LE(scheme->siblingPaletteReads() - readsBefore, 2 * BranchCount);
+
+    // The free entries in order, then round robin over entries 1 to 7.
+    for (qsizetype k = 0; k < chosen.size(); ++k) {
+        SCOPED_TRACE(k);
+        const qint64 expected = k < 7 ? k + 2 : (k - 7) % 7 + 2;
+        ASSERT_EQ(chosen.at(k)->paletteInfo(), expected);
+        ASSERT_EQ(chosen.at(k)->colorSchemeFillColor(), scheme->fillColorAtIndex(expected - 1));
+    }
+    EXPECT_EQ(theme->childAtIndex(0)->paletteInfo(), 1);
 }

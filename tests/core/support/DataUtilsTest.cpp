@@ -1,4 +1,6 @@
 #include "core/support/DataUtils.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -142,4 +146,47 @@ TEST(DataUtils, RandomDataHasTheLengthAndA31BitHeadPerGroup)
     for (qsizetype index = 0; index < data.size(); index += 4)
         ASSERT_LT(quint8(data.at(index)), 128) << index;
     EXPECT_NE(randomDataWithLength(32), randomDataWithLength(32));
+}
+
+TEST(DataUtils, AtomicWriteFailuresCarryTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.txt"));
+    ASSERT_TRUE(writeFileAtomically(path, "previous"));
+
+    Error missingFolder;
+    EXPECT_FALSE(
+        writeFileAtomically(dir.filePath(QStringLiteral("no/such/a.txt")), "x", &missingFolder));
+    EXPECT_EQ(missingFolder.localizedDescription(),
+              localizedFormat(QStringLiteral("file_write_error"), {QStringLiteral("a.txt")}));
+    EXPECT_FALSE(missingFolder.localizedFailureReason().isEmpty());
+
+    Error nothing;
+    EXPECT_FALSE(writeFileAtomically(path, QByteArray(), &nothing));
+    EXPECT_EQ(nothing.localizedFailureReason(), localized("file_nothing_to_write_error"));
+
+    // A file size limit stands in for a full disk; its reason is not the missing folder's.
+    struct sigaction ignore
+    {
+    };
+    struct sigaction previousAction
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
+    rlimit previousLimit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    Error full;
+    const bool written = writeFileAtomically(path, QByteArray(1024 * 1024, 'x'), &full);
+    setrlimit(RLIMIT_FSIZE, &previousLimit);
+    sigaction(SIGXFSZ, &previousAction, nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(full.localizedFailureReason().isEmpty());
+    EXPECT_NE(full.localizedFailureReason(), missingFolder.localizedFailureReason());
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("previous"));
 }

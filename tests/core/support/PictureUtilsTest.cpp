@@ -1,6 +1,7 @@
 #include "core/support/PictureUtils.h"
 
 #include <QColor>
+#include <QImageReader>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,7 @@ TEST(PictureUtilsTest, TintKeepsTheShapeAndAlpha)
 
 TEST(PictureUtilsTest, DecodingAndPlatformPictures)
 {
+    const int decoderLimit = QImageReader::allocationLimit();
     QImage source(30, 20, QImage::Format_ARGB32);
     source.fill(Qt::green);
     EXPECT_EQ(decodePictureData(pngData(source)).size(), QSize(30, 20));
@@ -112,6 +114,12 @@ TEST(PictureUtilsTest, DecodingAndPlatformPictures)
     EXPECT_TRUE(decodePictureFile(QStringLiteral("/nonexistent/picture.png")).isNull());
     EXPECT_TRUE(decodePicture(nullptr).isNull());
     EXPECT_TRUE(pngData(QImage()).isNull());
+
+    // The size limits are ours; the decoder's allocation limit is the whole process's and no
+    // decoding changes it.
+    EXPECT_TRUE(decodePictureData(pngData(QImage(MaximumPictureSide + 1, 1, QImage::Format_ARGB32)))
+                    .isNull());
+    EXPECT_EQ(QImageReader::allocationLimit(), decoderLimit);
 
     EXPECT_TRUE(imageUTTypes().contains(QStringLiteral("image/png")));
     EXPECT_FALSE(eraserImage().isNull());

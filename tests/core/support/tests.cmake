@@ -5,7 +5,9 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/support/PictureUtilsTest.cpp
     core/support/ProtocolUtilsTest.cpp
     core/support/StringUtilsTest.cpp
+    core/support/UnzipArchiveTest.cpp
     core/support/UrlUtilsTest.cpp
     core/support/ValueFormsTest.cpp
     core/support/XmlElementUtilsTest.cpp
+    core/support/ZipArchiveTest.cpp
 )

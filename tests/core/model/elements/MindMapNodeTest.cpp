@@ -244,13 +244,73 @@ TEST(MindMapNodeTest, PendingUpdatesTellTheMapOncePerRound)
     EXPECT_EQ(log.size(), 2);
     EXPECT_EQ(child->updateState(), 0x10u);
 
-    // Tree changes renumber the whole branch below the changed topic.
+    // Tree changes renumber the changed topic; an appended sibling moves no other child.
     ModelTestAccess::clearUpdateState(*theme);
     ModelTestAccess::clearUpdateState(*child);
     addChild(map, theme);
     EXPECT_EQ(theme->updateState(), 0x40u);
-    EXPECT_EQ(child->updateState(), 0x40u);
+    EXPECT_EQ(child->updateState(), 0u);
     map.setNodeEditor(nullptr);
+}
+
+TEST(MindMapNodeTest, SiblingEditsRenumberOnlyTheTopicsTheyMove)
+{
+    MindMap map;
+    MindMapNode *theme = addTheme(map);
+    QList<MindMapNode *> children;
+    for (int i = 0; i < 300; ++i)
+        children.append(addChild(map, theme));
+    MindMapNode *grandchild = addChild(map, children.at(250));
+    QList<MindMapNode *> all;
+    theme->collectNodeAndChildrenInArray(all);
+    const auto settle = [&] {
+        map.validateElementStates();
+        for (MindMapNode *node : std::as_const(all))
+            ModelTestAccess::clearUpdateState(*node);
+    };
+    const auto renumbered = [&] {
+        QList<MindMapNode *> marked;
+        for (MindMapNode *node : std::as_const(all)) {
+            if (node->updateState() & NodeUpdateAutoNumber)
+                marked.append(node);
+        }
+        return marked;
+    };
+    settle();
+
+    // Hidden numbers are all empty: adding or removing a sibling touches no other sibling.
+    MindMapNode *added = addChild(map, theme);
+    all.append(added);
+    EXPECT_EQ(renumbered(), QList<MindMapNode *>({theme, added}));
+    settle();
+    map.removeMindMapNode(children.takeAt(10));
+    all = {};
+    theme->collectNodeAndChildrenInArray(all);
+    EXPECT_EQ(renumbered(), QList<MindMapNode *>({theme}));
+
+    // Shown numbers change from the edited position on, with the branches there.
+    map.setAutoNumberStyle(1);
+    settle();
+    map.removeMindMapNode(children.takeAt(200));
+    all = {};
+    theme->collectNodeAndChildrenInArray(all);
+    const QList<MindMapNode *> marked = renumbered();
+    EXPECT_EQ(marked.size(), 1 + (300 - 2 - 200 + 1) + 1);
+    EXPECT_TRUE(marked.contains(grandchild));
+    EXPECT_FALSE(marked.contains(children.at(199)));
+    map.validateElementStates();
+    EXPECT_EQ(children.at(200)->validatedAutoNumberPath(), QStringLiteral("201"));
+    EXPECT_EQ(grandchild->validatedAutoNumberPath(), QStringLiteral("249.1"));
+    EXPECT_EQ(added->validatedAutoNumberPath(), QStringLiteral("299"));
+
+    settle();
+    theme->moveChildFromIndex(5, 2);
+    EXPECT_EQ(renumbered(),
+              QList<MindMapNode *>(
+                  {theme, children.at(2), children.at(3), children.at(4), children.at(5)}));
+    map.validateElementStates();
+    EXPECT_EQ(children.at(5)->validatedAutoNumberPath(), QStringLiteral("3"));
+    EXPECT_EQ(children.at(2)->validatedAutoNumberPath(), QStringLiteral("4"));
 }
 
 TEST(MindMapNodeTest, ATopicThatGoesDetachesFromItsTree)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formats/ArchiveBase.h"
+#include "core/support/ArchiveBase.h"
 #include "platform/foundation/Error.h"
 
 #include <QByteArray>
@@ -27,6 +27,8 @@ public:
     // The uncompressed bytes of the entry, the name matched without regard to case; null when
     // the entry is missing, too large, damaged or truncated.
     QByteArray extractFileData(const QString &name, Error *error = nullptr);
+    // The same with a tighter limit on the entry's size, checked before anything is read.
+    QByteArray extractFileData(const QString &name, qint64 maximumSize, Error *error = nullptr);
     // Writes every entry below the folder. Overwrite mode 2 replaces existing items, 1 replaces
     // them when the entry is newer, any other mode keeps them.
     bool UnzipFileTo(const QString &folder, int overwriteMode, bool createDirectories,

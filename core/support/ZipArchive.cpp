@@ -1,4 +1,4 @@
-#include "core/formats/ZipArchive.h"
+#include "core/support/ZipArchive.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,10 +31,21 @@ uLong readDevice(voidpf, voidpf stream, void *buffer, uLong size)
     return count < 0 ? 0 : uLong(count);
 }
 
+// The system's message of the first failed write, kept on the save file: its error state is
+// cleared by the next seek.
+const char *const writeFailedProperty = "orvellaZipWriteFailed";
+
+// A failed write is never reported back: minizip frees an entry's record only when the entry
+// closes, and an entry whose header cannot be written never opens, so the record would leak on
+// every save to a full disk. The save file keeps the failure and refuses to commit, and the
+// archive checks the mark after each entry.
 uLong writeDevice(voidpf, voidpf stream, const void *buffer, uLong size)
 {
-    const qint64 count = deviceOf(stream)->write(static_cast<const char *>(buffer), qint64(size));
-    return count < 0 ? 0 : uLong(count);
+    QFileDevice *device = deviceOf(stream);
+    if (device->write(static_cast<const char *>(buffer), qint64(size)) != qint64(size)
+        && !device->property(writeFailedProperty).isValid())
+        device->setProperty(writeFailedProperty, device->errorString());
+    return size;
 }
 
 ZPOS64_T tellDevice(voidpf, voidpf stream)
@@ -89,8 +100,10 @@ bool ZipArchive::CreateZipFile2(const QString &path)
     if (m_zipFile)
         CloseZipFile2();
     m_writeFailed = false;
+    m_failureReason.clear();
     m_output = std::make_unique<QSaveFile>(path);
     if (!m_output->open(QIODevice::WriteOnly)) {
+        m_failureReason = m_output->errorString();
         m_output.reset();
         return false;
     }
@@ -106,6 +119,7 @@ bool ZipArchive::CreateZipFile2(const QString &path)
     const QByteArray encodedPath = QFile::encodeName(path);
     m_zipFile = zipOpen2_64(encodedPath.constData(), APPEND_STATUS_CREATE, nullptr, &functions);
     if (!m_zipFile) {
+        m_failureReason = m_output->errorString();
         m_output->cancelWriting();
         m_output.reset();
         return false;
@@ -143,9 +157,14 @@ bool ZipArchive::addDataToZip(const QByteArray &data, const QDateTime &fileDate,
     const bool written
         = zipWriteInFileInZip(m_zipFile, data.constData(), unsigned(data.size())) == ZIP_OK;
     const bool closed = zipCloseFileInZip(m_zipFile) == ZIP_OK;
-    if (!written || !closed)
+    const QVariant writeFailure = m_output->property(writeFailedProperty);
+    const bool stored = written && closed && !writeFailure.isValid();
+    if (!stored) {
         m_writeFailed = true;
-    return written && closed;
+        if (writeFailure.isValid())
+            m_failureReason = writeFailure.toString();
+    }
+    return stored;
 }
 
 bool ZipArchive::addFileToZip(const QString &path, const QString &newName)
@@ -175,6 +194,10 @@ bool ZipArchive::CloseZipFile2()
         committed = m_output->commit();
     else
         m_output->cancelWriting();
+    if (!committed) {
+        const QVariant written = m_output->property(writeFailedProperty);
+        m_failureReason = written.isValid() ? written.toString() : m_output->errorString();
+    }
     m_output.reset();
     return committed;
 }

@@ -1,4 +1,4 @@
-#include "core/formats/ArchiveBase.h"
+#include "core/support/ArchiveBase.h"
 
 #include "core/support/StringUtils.h"
 #include "platform/foundation/Error.h"

@@ -1,4 +1,4 @@
-#include "core/formats/UnzipArchive.h"
+#include "core/support/UnzipArchive.h"
 
 #include "core/support/StringUtils.h"
 
@@ -229,6 +229,11 @@ bool UnzipArchive::indexEntries()
 
 QByteArray UnzipArchive::extractFileData(const QString &name, Error *error)
 {
+    return extractFileData(name, MaximumArchiveEntrySize, error);
+}
+
+QByteArray UnzipArchive::extractFileData(const QString &name, qint64 maximumSize, Error *error)
+{
     if (!m_unzFile) {
         setArchiveError(error, ArchiveErrorCannotOpen, QStringLiteral("archive_open_error"),
                         QFileInfo(m_path).fileName());
@@ -249,6 +254,12 @@ QByteArray UnzipArchive::extractFileData(const QString &name, Error *error)
     EntryInfo entry;
     if (unzGoToFilePos64(m_unzFile, &position) != UNZ_OK || !readCurrentEntryInfo(entry, error)) {
         setArchiveError(error, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"), name);
+        return QByteArray();
+    }
+    // Reading stops at the declared size, so the declared size bounds what is allocated.
+    if (entry.size > quint64(std::max<qint64>(maximumSize, 0))) {
+        setArchiveError(error, ArchiveErrorTooLarge,
+                        QStringLiteral("archive_entry_too_large_error"), name);
         return QByteArray();
     }
     // The declared size may lie: reserve at most a modest buffer and let real data grow it.

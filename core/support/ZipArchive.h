@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formats/ArchiveBase.h"
+#include "core/support/ArchiveBase.h"
 
 #include <QByteArray>
 
@@ -30,9 +30,12 @@ public:
     void discardZipFile();
 
     void *zipFile() const { return m_zipFile; }
+    // The system's message for the last archive that could not be created or put in place.
+    const QString &failureReason() const { return m_failureReason; }
 
 private:
     void *m_zipFile = nullptr;
     std::unique_ptr<QSaveFile> m_output;
     bool m_writeFailed = false;
+    QString m_failureReason;
 };

@@ -1,5 +1,5 @@
-#include "core/formats/UnzipArchive.h"
-#include "core/formats/ZipArchive.h"
+#include "core/support/UnzipArchive.h"
+#include "core/support/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>

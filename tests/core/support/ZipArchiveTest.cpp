@@ -1,12 +1,15 @@
-#include "core/formats/ZipArchive.h"
-#include "core/formats/UnzipArchive.h"
+#include "core/support/ZipArchive.h"
 #include "core/support/DataUtils.h"
+#include "core/support/UnzipArchive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <minizip/unzip.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -108,4 +111,57 @@ TEST(ZipArchive, PreviousFileSurvivesUntilTheArchiveIsClosedCleanly)
 
     ZipArchive nowhere;
     EXPECT_FALSE(nowhere.CreateZipFile2(dir.filePath(QStringLiteral("no/such/folder/a.zip"))));
+}
+
+TEST(ZipArchive, FullDiskFailsEveryEntryAndKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.ovmx"));
+    QFile previous(path);
+    ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+    previous.write("previous");
+    previous.close();
+    QByteArray noise(1024 * 1024, '\0');
+    quint32 state = 1;
+    for (char &byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+
+    // A file size limit stands in for a full disk: writes past it fail instead of raising the
+    // signal. Entries opened after the first failure must not leave minizip's records behind,
+    // which the leak checker would report.
+    struct sigaction ignore
+    {
+    };
+    struct sigaction previousAction
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
+    rlimit previousLimit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QList<bool> stored;
+    bool closed = true;
+    {
+        ZipArchive archive;
+        if (archive.CreateZipFile2(path)) {
+            stored.append(archive.addDataToZip(noise, QDateTime(), QStringLiteral("noise.bin")));
+            for (int i = 0; i < 3; ++i)
+                stored.append(archive.addDataToZip(
+                    "x", QDateTime(),
+                    QStringLiteral("images/0123456789abcdef0123456789abcdef0123456%1.png").arg(i)));
+            closed = archive.CloseZipFile2();
+        }
+    }
+    setrlimit(RLIMIT_FSIZE, &previousLimit);
+    sigaction(SIGXFSZ, &previousAction, nullptr);
+
+    EXPECT_EQ(stored, QList<bool>({false, false, false, false}));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(readAll(path), QByteArray("previous"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("doc.ovmx")});
 }
