@@ -119,16 +119,26 @@ QString md5OfFile(const QString &path)
     return stringByHexEncoding(hash.result());
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &data)
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *failureReason)
 {
-    if (path.isEmpty() || data.isNull())
+    const auto fail = [failureReason](const QString &reason) {
+        if (failureReason)
+            *failureReason = reason;
         return false;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("No file name"));
+    if (data.isNull())
+        return fail(QStringLiteral("No data"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return fail(file.errorString());
     if (file.write(data) != data.size()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return false;
+        return fail(reason);
     }
-    return file.commit();
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
 }

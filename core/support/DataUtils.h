@@ -31,8 +31,9 @@ bool isZipFile(const QString &path);
 QByteArray randomDataWithLength(qsizetype count);
 
 // Replaces the file in one step: a failed write leaves the previous file as it was. False for an
-// empty path, null data or any failure.
-bool writeFileAtomically(const QString &path, const QByteArray &data);
+// empty path, null data or any failure, whose reason goes to `failureReason` when given.
+bool writeFileAtomically(const QString &path, const QByteArray &data,
+                         QString *failureReason = nullptr);
 
 // Upper-case hexadecimal MD5 of a file's contents, read in chunks; null when the file cannot be
 // read.
