@@ -1,5 +1,6 @@
 #include "app/storage/ExternalDocument.h"
 
+#include "app/storage/SecurityScopedURLResolver.h"
 #include "core/formats/ArchiveBase.h"
 #include "core/support/DataUtils.h"
 #include "platform/foundation/Localized.h"
@@ -47,6 +48,16 @@ QByteArray ExternalDocument::readSourceData(const QString &path)
 {
     if (path.isEmpty())
         return QByteArray();
+    SecurityScopedURLResolver &resolver = SecurityScopedURLResolver::instance();
+    if (!resolver.startAccessingSecurityScopedResource(path))
+        return QByteArray();
+    const QByteArray data = readFileData(path);
+    resolver.stopAccessingSecurityScopedResource(path);
+    return data;
+}
+
+QByteArray ExternalDocument::readFileData(const QString &path)
+{
     QByteArray bytes;
     Error error;
     QFile file(path);

@@ -38,6 +38,7 @@ public:
     void setData(const QByteArray &data) { m_data = data; }
 
 private:
+    static QByteArray readFileData(const QString &path);
     bool writeToURL(const QString &path, const QString &typeName, Error *error) const;
 
     QByteArray m_data;
