@@ -52,7 +52,8 @@ QString MindMapStorage::providerId() const
 
 bool MindMapStorage::isEqual(const MindMapProvider *provider, const QString &id) const
 {
-    return provider == m_provider && !m_id.isNull() && !id.isNull() && m_id == id;
+    const QString ownId = this->id();
+    return provider == m_provider && !ownId.isNull() && !id.isNull() && ownId == id;
 }
 
 std::shared_ptr<CustomImageStore> MindMapStorage::imageStore() const
@@ -116,8 +117,7 @@ void MindMapStorage::externallyChanged()
         m_delegate->externallyChanged(this);
 }
 
-bool MindMapStorage::commitMindMap(MindMap *mindMap, const QList<std::shared_ptr<MapSlide>> &slides,
-                                   Error *error)
+bool MindMapStorage::commitMindMap(MindMap *mindMap, MapSlides *slides, Error *error)
 {
     (void)mindMap;
     (void)slides;
@@ -142,7 +142,7 @@ QByteArray MindMapStorage::getMindMapExportData() const
 
 QString MindMapStorage::expandCloudLink(const QString &link) const
 {
-    return expandCloudLinkRelativeTo(link, m_id);
+    return expandCloudLinkRelativeTo(link, id());
 }
 
 QString MindMapStorage::makeCloudLinkRelative(const QString &path) const
@@ -150,9 +150,10 @@ QString MindMapStorage::makeCloudLinkRelative(const QString &path) const
     if (path.isEmpty())
         return path;
     const bool caseSensitive = !m_provider || m_provider->hasCaseSensitivePathLinks();
-    if (path.compare(m_id, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
+    const QString ownId = id();
+    if (path.compare(ownId, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
         return QStringLiteral(".");
-    return makeFileRelativeToDirectory(path, parentFolder(m_id), caseSensitive);
+    return makeFileRelativeToDirectory(path, parentFolder(ownId), caseSensitive);
 }
 
 QString MindMapStorage::expandCloudLinkRelativeTo(const QString &link, const QString &mindMapId)

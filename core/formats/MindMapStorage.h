@@ -8,7 +8,7 @@
 #include <memory>
 
 class CustomImageStore;
-class MapSlide;
+class MapSlides;
 class MindMap;
 class MindMapProvider;
 class MindMapStorage;
@@ -32,7 +32,7 @@ public:
     MindMapStorage &operator=(const MindMapStorage &) = delete;
 
     // Makes a storage of a concrete class and registers it with its provider, which keeps it.
-    template <typename T, typename... Args>
+    template<typename T, typename... Args>
     static std::shared_ptr<T> create(MindMapProvider *provider, const QString &id, Args &&...args)
     {
         std::shared_ptr<T> storage(new T(provider, id, std::forward<Args>(args)...));
@@ -52,8 +52,7 @@ public:
     virtual void reopen();
     void dropReferences();
     void externallyChanged();
-    virtual bool commitMindMap(MindMap *mindMap, const QList<std::shared_ptr<MapSlide>> &slides,
-                               Error *error = nullptr);
+    virtual bool commitMindMap(MindMap *mindMap, MapSlides *slides, Error *error = nullptr);
     virtual QString mindMapFileUrl() const;
     virtual QString getSlidesFileUrl() const;
     virtual QByteArray getMindMapExportData() const;
@@ -66,7 +65,8 @@ public:
                                                          const MindMapProvider *provider);
 
     MindMapProvider *provider() const { return m_provider; }
-    const QString &id() const { return m_id; }
+    // A storage may derive its id from where its document is now.
+    virtual QString id() const { return m_id; }
     bool isOpen() const { return m_isOpen; }
     MindMapStorageDelegate *delegate() const { return m_delegate; }
     void setDelegate(MindMapStorageDelegate *delegate) { m_delegate = delegate; }

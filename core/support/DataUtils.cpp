@@ -136,12 +136,18 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, Error *err
     if (path.isEmpty() || data.isNull())
         return fail(localized("file_nothing_to_write_error"));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered QSaveFile takes a short write (a full disk) for success and commits
+    // a truncated file. A short write is followed by another, whose failure names the reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(reason);
+    for (qsizetype offset = 0; offset < data.size();) {
+        const qint64 written = file.write(data.constData() + offset, data.size() - offset);
+        if (written <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return fail(reason);
+        }
+        offset += written;
     }
     if (!file.commit())
         return fail(file.errorString());

@@ -12,6 +12,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 namespace {
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
@@ -189,4 +191,35 @@ TEST(DataUtils, AtomicWriteFailuresCarryTheSystemsReason)
     QFile kept(path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("previous"));
+}
+
+TEST(DataUtils, AtomicWriteKeepsThePreviousFileAndNamesTheReason)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("map.ovmx"));
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray("previous")));
+
+    // A disk that fills up after 64 bytes: the kernel first writes part of the data.
+    rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Error reason;
+    const bool written = writeFileAtomically(path, QByteArray(4096, 'x'), &reason);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(reason.localizedFailureReason().isEmpty());
+
+    const QString missingFolder = folder.filePath(QStringLiteral("gone/map.ovmx"));
+    EXPECT_FALSE(writeFileAtomically(missingFolder, QByteArray("data"), &reason));
+    EXPECT_FALSE(reason.localizedFailureReason().isEmpty());
+    EXPECT_FALSE(writeFileAtomically(path, QByteArray(), &reason));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "previous");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

@@ -1,0 +1,108 @@
+#include "app/storage/ExternalDocument.h"
+
+#include "app/storage/SecurityScopedURLResolver.h"
+#include "core/support/ArchiveBase.h"
+#include "core/support/DataUtils.h"
+#include "platform/foundation/Localized.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+Error missingDataError()
+{
+    return OrvellaErrorWithDetails(0, QStringLiteral("ExternalDocument read-error"),
+                                   QStringLiteral("Data is nil"));
+}
+
+} // namespace
+
+ExternalDocument::ExternalDocument(const QByteArray &data)
+    : m_data(data)
+{ }
+
+QByteArray ExternalDocument::dataOfType(const QString &typeName, Error *error) const
+{
+    (void)typeName;
+    if (m_data.isNull()) {
+        setError(error, missingDataError());
+        return QByteArray();
+    }
+    return m_data;
+}
+
+bool ExternalDocument::readFromData(const QByteArray &data, const QString &typeName, Error *error)
+{
+    (void)typeName;
+    m_data = data;
+    if (m_data.isNull()) {
+        setError(error, missingDataError());
+        return false;
+    }
+    return true;
+}
+
+QByteArray ExternalDocument::readSourceData(const QString &path)
+{
+    if (path.isEmpty())
+        return QByteArray();
+    SecurityScopedURLResolver &resolver = SecurityScopedURLResolver::instance();
+    if (!resolver.startAccessingSecurityScopedResource(path))
+        return QByteArray();
+    const QByteArray data = readFileData(path);
+    resolver.stopAccessingSecurityScopedResource(path);
+    return data;
+}
+
+QByteArray ExternalDocument::readFileData(const QString &path)
+{
+    QByteArray bytes;
+    Error error;
+    QFile file(path);
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > MaximumArchiveTotalSize) {
+        error = OrvellaErrorWithDetails(1, localized("error_caption"),
+                                        QStringLiteral("The file is too large"));
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        error = OrvellaErrorWithDetails(1, localized("error_caption"), file.errorString());
+    } else {
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            error = OrvellaErrorWithDetails(1, localized("error_caption"), file.errorString());
+        else if (bytes.isNull())
+            bytes = QByteArray("");
+    }
+    ExternalDocument document;
+    if (error.isNull() && document.readFromData(bytes, QLatin1String(NativeDocumentType), &error))
+        return document.data();
+    qWarning().noquote() << QStringLiteral("Error reading document:\n") + path + QLatin1Char('\n')
+            + error.localizedDescription() + QLatin1Char('\n') + error.localizedFailureReason();
+    return QByteArray();
+}
+
+bool ExternalDocument::writeToURL(const QString &path, const QString &typeName, Error *error) const
+{
+    const QByteArray data = dataOfType(typeName, error);
+    if (data.isNull())
+        return false;
+    return writeFileAtomically(path, data, error);
+}
+
+void ExternalDocument::saveToURL(const QString &path, const QString &typeName,
+                                 SaveCompletion completion) const
+{
+    // The write takes its own copy of the bytes, so the document may go away meanwhile.
+    const ExternalDocument copy(m_data);
+    const auto write = [copy, path, typeName, completion = std::move(completion)]() {
+        Error error;
+        copy.writeToURL(path, typeName, &error);
+        if (completion)
+            completion(error);
+    };
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), write, Qt::QueuedConnection);
+    else
+        write();
+}

@@ -1,0 +1,162 @@
+#include "app/storage/OV2Provider.h"
+
+#include "app/storage/ExternalProvider.h"
+#include "app/storage/OV2DocumentStorage.h"
+#include "core/formats/MindMapProviders.h"
+#include "core/formats/OvmxArchiveReader.h"
+#include "core/model/FeedbackCenter.h"
+#include "core/support/AppPaths.h"
+#include "core/support/ArchiveBase.h"
+#include "core/support/DataUtils.h"
+#include "core/support/StringUtils.h"
+#include "platform/foundation/Localized.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+namespace {
+
+// A blue folder, drawn rather than shipped.
+QImage folderImage(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal unit = side / 16.0;
+    QPainterPath tab;
+    tab.addRoundedRect(QRectF(1 * unit, 2.5 * unit, 6 * unit, 3 * unit), unit, unit);
+    painter.fillPath(tab, QColor(0x3a, 0x86, 0xd4));
+    QPainterPath body;
+    body.addRoundedRect(QRectF(1 * unit, 4 * unit, 14 * unit, 10 * unit), unit, unit);
+    painter.fillPath(body, QColor(0x5a, 0xa9, 0xf0));
+    return image;
+}
+
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/'));
+}
+
+} // namespace
+
+OV2Provider *OV2Provider::instance()
+{
+    return dynamic_cast<OV2Provider *>(MindMapProviders::instance().getProviderByType(Files));
+}
+
+std::shared_ptr<OV2Provider> OV2Provider::createDefault()
+{
+    return std::make_shared<OV2Provider>();
+}
+
+OV2Provider::OV2Provider()
+    : MindMapProvider(Files)
+{ }
+
+QString OV2Provider::title() const
+{
+    return localized("files_provider_title");
+}
+
+QImage OV2Provider::iconImage() const
+{
+    return folderImage(16);
+}
+
+QImage OV2Provider::largeIcon() const
+{
+    return folderImage(128);
+}
+
+quint64 OV2Provider::capabilities() const
+{
+    return 12;
+}
+
+bool OV2Provider::isValidMapId(const QString &mindMapId) const
+{
+    (void)mindMapId;
+    return true;
+}
+
+std::shared_ptr<MindMapStorage> OV2Provider::createStorage(const QString &mindMapId)
+{
+    const QString folder = ExternalProvider::createCacheDirectory();
+    if (folder.isNull())
+        return nullptr;
+    return MindMapStorage::create<OV2DocumentStorage>(this, mindMapId, folder);
+}
+
+void OV2Provider::openCloudLink(const QString &link)
+{
+    if (!link.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(link));
+}
+
+QString OV2Provider::uniqueFilePath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.path();
+    const QHash<QString, QString> existing = canonicalEntriesOfFolder(folder);
+    const auto isFree = [&](const QString &candidate) {
+        return !itemExistsAtPath(candidate)
+            && !existing.contains(canonicalForFileSystem(QFileInfo(candidate).fileName()));
+    };
+    if (isFree(path))
+        return path;
+    const QString name = info.fileName();
+    // A leading dot starts a hidden name, not an extension.
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (qint64 n = 1;; ++n) {
+        const QString candidate = folder + QLatin1Char('/') + base + QStringLiteral(" (")
+            + QString::number(n) + QLatin1Char(')') + extension;
+        if (isFree(candidate))
+            return candidate;
+    }
+}
+
+QString OV2Provider::uploadMediaFromPath(const QString &path, const QString &targetName,
+                                         MindMapStorage *reference)
+{
+    auto *storage = dynamic_cast<OV2DocumentStorage *>(reference);
+    if (!storage || storage->id().isNull())
+        return {};
+    // The name comes from a document: it may only name a file beside the map.
+    if (!isPlainFileName(targetName))
+        return {};
+    const QString target
+        = uniqueFilePath(QFileInfo(storage->id()).path() + QLatin1Char('/') + targetName);
+    QFile source(path);
+    if (!source.copy(target)) {
+        const Error error
+            = OrvellaErrorWithDetails(1, localized("error_caption"), source.errorString());
+        FeedbackCenter::feedbackCenter().showEditorNotification(error.localizedDescription(),
+                                                                error.localizedFailureReason(), 2);
+        return {};
+    }
+    return target;
+}
+
+QByteArray OV2Provider::getMindMapXmlScanData(const QString &mindMapId) const
+{
+    if (isZipFile(mindMapId)) {
+        OvmxArchiveReader reader(mindMapId);
+        return reader.extractMindMapDocument();
+    }
+    const QFileInfo info(mindMapId);
+    if (!info.isFile() || info.size() > MaximumArchiveEntrySize)
+        return QByteArray();
+    QFile file(mindMapId);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray data = file.readAll();
+    return file.error() == QFileDevice::NoError && !data.isEmpty() ? data : QByteArray();
+}
