@@ -7,6 +7,10 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#ifdef ORVELLA_TEST_CORE_SERVICES
+#include "core/layout/CoreServices.h"
+#endif
+
 // The widget tests need a QApplication; the other executables stay free of Widgets.
 #ifdef ORVELLA_TEST_WIDGETS
 #include <QApplication>
@@ -60,6 +64,9 @@ int main(int argc, char **argv)
     TestApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Orvella"));
     QGuiApplication::setApplicationName(QStringLiteral("Orvella"));
+#ifdef ORVELLA_TEST_CORE_SERVICES
+    registerCoreServices();
+#endif
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

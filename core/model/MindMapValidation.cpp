@@ -54,6 +54,18 @@ void MindMapLayoutEngine::registerLayoutEngine(MindMapLayoutEngine *engine)
     registeredEngine = engine;
 }
 
+void MindMapLayoutEngine::layoutMindMapStrictHorizontal(MindMap *mindMap)
+{
+    const QList<std::shared_ptr<MindMapNode>> themes = mindMap->centralThemes();
+    if (themes.isEmpty())
+        return;
+    mindMap->beginUpdate();
+    for (const auto &theme : themes)
+        theme->setDefaultLayoutMode(2);
+    layoutMindMap(mindMap);
+    mindMap->endUpdate();
+}
+
 void MindMap::validateElementStates()
 {
     beginUpdate();

@@ -357,6 +357,7 @@ TEST_F(DragFixture, RearrangeMarkerAsksEachCentralThemeInTurn)
 {
     MindMapNode *other = addTheme(map, QStringLiteral("Other"));
     MarkerPlacingEngine engine;
+    MindMapLayoutEngine *previousEngine = &MindMapLayoutEngine::layoutEngine();
     MindMapLayoutEngine::registerLayoutEngine(&engine);
     engine.placingRoot = other;
     map.hitTestRearrangeMarker(grandchild, {grandchild}, {});
@@ -365,7 +366,7 @@ TEST_F(DragFixture, RearrangeMarkerAsksEachCentralThemeInTurn)
 
     engine.placingRoot = nullptr;
     map.hitTestRearrangeMarker(grandchild, {grandchild}, {});
-    MindMapLayoutEngine::registerLayoutEngine(nullptr);
+    MindMapLayoutEngine::registerLayoutEngine(previousEngine);
     EXPECT_FALSE(map.rearrangeMarker()->visible());
     EXPECT_EQ(map.rearrangeMarker()->refNode(), nullptr);
 }

@@ -26,8 +26,9 @@ public:
 struct ValidationFixture : ::testing::Test
 {
     ValidationFixture() { MindMapLayoutEngine::registerLayoutEngine(&engine); }
-    ~ValidationFixture() override { MindMapLayoutEngine::registerLayoutEngine(nullptr); }
+    ~ValidationFixture() override { MindMapLayoutEngine::registerLayoutEngine(previousEngine); }
 
+    MindMapLayoutEngine *previousEngine = &MindMapLayoutEngine::layoutEngine();
     RecordingLayoutEngine engine;
 };
 
