@@ -10,4 +10,5 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/layout/NestedVerticalLayouterTest.cpp
     core/layout/NestedFreeFormLayouterTest.cpp
     core/layout/ParentRelationPathsBuilderTest.cpp
+    core/layout/LayoutGoldenTest.cpp
 )
