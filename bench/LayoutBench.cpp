@@ -1,6 +1,7 @@
 // The layout run on generated maps: its cost must grow linearly with the number of topics, also
 // for very wide topics and very deep chains. Target: 10,000 topics in under 20 ms. The 200,000
-// runs show the growth once the map no longer fits the processor's caches.
+// runs show the growth once the map no longer fits the processor's caches (not for the wide map:
+// building it gives every first-level topic its palette colour, which grows with the square).
 
 #include "core/layout/NestedNodeLayouter.h"
 #include "core/model/MindMap.h"
@@ -76,12 +77,7 @@ void BM_LayoutWide(benchmark::State &state)
     const auto map = buildMap(Shape::Wide, int(state.range(0)));
     runLayout(state, map.get(), state.range(0));
 }
-BENCHMARK(BM_LayoutWide)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutWide)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutBushy(benchmark::State &state)
 {
