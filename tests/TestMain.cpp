@@ -7,6 +7,10 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#ifdef ORVELLA_TEST_CORE_SERVICES
+#include "core/layout/CoreServices.h"
+#endif
+
 // The widget tests need a QApplication; the other executables stay free of Widgets.
 #ifdef ORVELLA_TEST_WIDGETS
 #include <QApplication>
@@ -43,15 +47,15 @@ int main(int argc, char **argv)
     const QByteArray rootBytes = QFile::encodeName(root);
     qputenv("HOME", rootBytes);
     const std::pair<const char *, const char *> folders[] = {
-        {"XDG_CONFIG_HOME", "/config"}, {"XDG_DATA_HOME", "/data"},
-        {"XDG_CACHE_HOME", "/cache"},   {"XDG_STATE_HOME", "/state"},
+        {"XDG_CONFIG_HOME", "/config"},  {"XDG_DATA_HOME", "/data"},
+        {"XDG_CACHE_HOME", "/cache"},    {"XDG_STATE_HOME", "/state"},
         {"XDG_RUNTIME_DIR", "/runtime"},
     };
     for (const auto &[variable, folder] : folders) {
         const QString path = root + QLatin1String(folder);
         QDir().mkpath(path);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                        | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(variable, QFile::encodeName(path));
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -60,6 +64,9 @@ int main(int argc, char **argv)
     TestApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Orvella"));
     QGuiApplication::setApplicationName(QStringLiteral("Orvella"));
+#ifdef ORVELLA_TEST_CORE_SERVICES
+    registerCoreServices();
+#endif
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

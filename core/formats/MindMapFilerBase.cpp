@@ -80,14 +80,5 @@ void MindMapFilerBase::completeOutlineImport(bool applyStyleSheet)
 
 void layoutMindMapStrictHorizontal(MindMap *mindMap)
 {
-    const QList<std::shared_ptr<MindMapNode>> themes = mindMap->centralThemes();
-    if (themes.isEmpty())
-        return;
-    mindMap->beginUpdate();
-    for (const auto &theme : themes)
-        theme->setDefaultLayoutMode(2);
-    // Stacking the branches is the engine's part of this layout; the position-keeping stand-in
-    // leaves every topic where the importer put it.
-    MindMapLayoutEngine::layoutEngine().layoutMindMap(mindMap);
-    mindMap->endUpdate();
+    MindMapLayoutEngine::layoutEngine().layoutMindMapStrictHorizontal(mindMap);
 }

@@ -48,6 +48,18 @@ MindMapLayoutEngine &MindMapLayoutEngine::layoutEngine()
     return registered ? *registered : standIn;
 }
 
+void MindMapLayoutEngine::layoutMindMapStrictHorizontal(MindMap *mindMap)
+{
+    const QList<std::shared_ptr<MindMapNode>> themes = mindMap->centralThemes();
+    if (themes.isEmpty())
+        return;
+    mindMap->beginUpdate();
+    for (const auto &theme : themes)
+        theme->setDefaultLayoutMode(2);
+    layoutMindMap(mindMap);
+    mindMap->endUpdate();
+}
+
 void MindMap::validateElementStates()
 {
     beginUpdate();

@@ -1,6 +1,7 @@
 #include "core/render/RenderingStartup.h"
 
 #include "core/geometry/CloudShapes.h"
+#include "core/layout/CoreServices.h"
 #include "core/model/icons/StockIcons.h"
 
 #include <mutex>
@@ -9,6 +10,7 @@ void initRendering()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        registerCoreServices();
         initCloudShapePoints();
         // Topics find their stock icon pictures by name once both registries are filled.
         FlatStockIcons::flatStockIcons();

@@ -20,6 +20,9 @@ public:
     // Re-routes relation paths only; used while a drag holds the layout lock.
     virtual void updateRelationPaths(MindMap *mindMap) = 0;
     virtual void compressLayoutModes(MindMap *mindMap) = 0;
+    // Imported maps: every central theme strict-horizontal, laid out, the branches stacked. The
+    // stand-in sets the modes and lays out, leaving the themes where they are.
+    virtual void layoutMindMapStrictHorizontal(MindMap *mindMap);
 
     // Places the map's rearrange marker for topics dragged near the branch of `layoutRoot`;
     // false when the point is not near it. The stand-in never places it.

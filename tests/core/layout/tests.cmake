@@ -1,2 +1,8 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
+    core/layout/LayoutGoldenTest.cpp
+    core/layout/NestedFreeFormLayouterTest.cpp
+    core/layout/NestedHorizontalLayouterTest.cpp
+    core/layout/NestedNodeLayouterTest.cpp
+    core/layout/NestedVerticalLayouterTest.cpp
+    core/layout/ParentRelationPathsBuilderTest.cpp
 )

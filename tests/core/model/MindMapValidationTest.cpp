@@ -28,9 +28,10 @@ struct ValidationFixture : ::testing::Test
     ValidationFixture() { ServiceRegistry<MindMapLayoutEngine>::registerService(&engine); }
     ~ValidationFixture() override
     {
-        ServiceRegistry<MindMapLayoutEngine>::registerService(nullptr);
+        ServiceRegistry<MindMapLayoutEngine>::registerService(previousEngine);
     }
 
+    MindMapLayoutEngine *previousEngine = ServiceRegistry<MindMapLayoutEngine>::registered();
     RecordingLayoutEngine engine;
 };
 

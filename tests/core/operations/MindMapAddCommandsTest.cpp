@@ -62,6 +62,7 @@ struct AddFixture : ::testing::Test
 {
     AddFixture()
     {
+        previousEngine = ServiceRegistry<MindMapLayoutEngine>::registered();
         ServiceRegistry<MindMapLayoutEngine>::registerService(&engine);
         map.newMindMap(QStringLiteral("g"), true, QStringLiteral("Main"));
         theme = map.centralThemes().constFirst().get();
@@ -74,12 +75,14 @@ struct AddFixture : ::testing::Test
     ~AddFixture() override
     {
         map.setNodeEditor(nullptr);
-        ServiceRegistry<MindMapLayoutEngine>::registerService(nullptr);
+        ServiceRegistry<MindMapLayoutEngine>::registerService(previousEngine);
         UserDefaults::standardUserDefaults().removeObjectForKey(
             QStringLiteral("applyDefaultWordWrap"));
     }
 
     // Runs a command that must make exactly one undo step, which restores the saved form.
+    MindMapLayoutEngine *previousEngine = nullptr;
+
     template<typename Command> void expectOneExactStep(Command command)
     {
         expectOneExactUndoStep(map, command);

@@ -373,6 +373,7 @@ TEST_F(DragFixture, RearrangeMarkerAsksEachCentralThemeInTurn)
 {
     MindMapNode *other = addTheme(map, QStringLiteral("Other"));
     MarkerPlacingEngine engine;
+    MindMapLayoutEngine *previousEngine = ServiceRegistry<MindMapLayoutEngine>::registered();
     ServiceRegistry<MindMapLayoutEngine>::registerService(&engine);
     engine.placingRoot = other;
     map.hitTestRearrangeMarker(grandchild, {grandchild}, {});
@@ -381,7 +382,7 @@ TEST_F(DragFixture, RearrangeMarkerAsksEachCentralThemeInTurn)
 
     engine.placingRoot = nullptr;
     map.hitTestRearrangeMarker(grandchild, {grandchild}, {});
-    ServiceRegistry<MindMapLayoutEngine>::registerService(nullptr);
+    ServiceRegistry<MindMapLayoutEngine>::registerService(previousEngine);
     EXPECT_FALSE(map.rearrangeMarker()->visible());
     EXPECT_EQ(map.rearrangeMarker()->refNode(), nullptr);
 }

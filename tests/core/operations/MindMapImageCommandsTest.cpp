@@ -5,6 +5,7 @@
 #include "core/model/images/CustomImageSettings.h"
 #include "core/model/images/ImageSource.h"
 #include "core/model/images/PictureConstants.h"
+#include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "core/styles/NodeStyle.h"
 #include "core/support/NamedColors.h"
 
@@ -107,8 +108,20 @@ const StepCase stepCases[] = {
      }},
 };
 
+// The saved form keeps a picture's scale to two decimals, so a topic restored by undo can be a
+// fraction wider than before; the layout engine would turn that into moved topics. These steps
+// are about the pictures, so their topics keep their places.
 class ImageStepTest : public ImageCommandsTest, public ::testing::WithParamInterface<StepCase>
 {
+public:
+    ImageStepTest() { ServiceRegistry<MindMapLayoutEngine>::registerService(nullptr); }
+    ~ImageStepTest() override
+    {
+        ServiceRegistry<MindMapLayoutEngine>::registerService(previousEngine);
+    }
+
+private:
+    MindMapLayoutEngine *previousEngine = ServiceRegistry<MindMapLayoutEngine>::registered();
 };
 
 } // namespace

@@ -1,0 +1,129 @@
+// The layout run on generated maps: its cost must grow linearly with the number of topics, also
+// for very wide topics and very deep chains. Target: 10,000 topics in under 20 ms. The 200,000
+// runs show the growth once the map no longer fits the processor's caches (not for the wide map:
+// building it gives every first-level topic its palette colour, which grows with the square).
+
+#include "core/layout/NestedNodeLayouter.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/interfaces/MindMapLayoutEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QRandomGenerator>
+
+#include <memory>
+
+namespace {
+
+enum class Shape { Wide, Bushy, Mixed, FreeForm };
+
+// Builds the map as the readers do, then measures it once; only layout runs are timed.
+std::unique_ptr<MindMap> buildMap(Shape shape, int topicCount)
+{
+    auto map = std::make_unique<MindMap>();
+    QRandomGenerator random(42);
+    MindMapNode *root = map->addNodeLoadingAtLocation({});
+    QList<MindMapNode *> nodes {root};
+    for (int i = 1; i < topicCount; ++i) {
+        const QPointF at(random.bounded(20000) - 10000, random.bounded(20000) - 10000);
+        MindMapNode *node = map->addNodeLoadingAtLocation(at);
+        // Wide: every topic below the theme; otherwise ten children a topic, level by level.
+        node->setParent(shape == Shape::Wide ? root : nodes.at((i - 1) / 10));
+        nodes.append(node);
+    }
+    for (const auto &node : map->nodes())
+        node->loaded();
+    map->rethinkCentralThemes();
+    root->setDefaultLayoutMode(shape == Shape::FreeForm ? 1 : 2);
+    if (shape == Shape::Mixed) {
+        // Every 7th topic starts a branch of its own mode: free form, horizontal or vertical.
+        for (int i = 7; i < topicCount; i += 7)
+            nodes.at(i)->setDefaultLayoutMode(1 + (i / 7) % 3);
+        NestedNodeLayouter::compressLayoutModes(map.get());
+    }
+    map->validateElementStates();
+    return map;
+}
+
+std::unique_ptr<MindMap> buildChain(int length)
+{
+    auto map = std::make_unique<MindMap>();
+    MindMapNode *last = nullptr;
+    for (int i = 0; i < length; ++i) {
+        MindMapNode *node = map->addNodeLoadingAtLocation({});
+        if (last)
+            node->setParent(last);
+        last = node;
+    }
+    for (const auto &node : map->nodes())
+        node->loaded();
+    map->rethinkCentralThemes();
+    map->centralThemes().constFirst()->setDefaultLayoutMode(2);
+    map->validateElementStates();
+    return map;
+}
+
+void runLayout(benchmark::State &state, MindMap *map, qint64 topics)
+{
+    MindMapLayoutEngine &engine = MindMapLayoutEngine::layoutEngine();
+    for (auto _ : state)
+        engine.layoutMindMap(map);
+    state.SetItemsProcessed(state.iterations() * topics);
+}
+
+void BM_LayoutWide(benchmark::State &state)
+{
+    const auto map = buildMap(Shape::Wide, int(state.range(0)));
+    runLayout(state, map.get(), state.range(0));
+}
+BENCHMARK(BM_LayoutWide)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutBushy(benchmark::State &state)
+{
+    const auto map = buildMap(Shape::Bushy, int(state.range(0)));
+    runLayout(state, map.get(), state.range(0));
+}
+BENCHMARK(BM_LayoutBushy)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LayoutMixedModes(benchmark::State &state)
+{
+    const auto map = buildMap(Shape::Mixed, int(state.range(0)));
+    runLayout(state, map.get(), state.range(0));
+}
+BENCHMARK(BM_LayoutMixedModes)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LayoutDeepChain(benchmark::State &state)
+{
+    const auto map = buildChain(int(state.range(0)));
+    runLayout(state, map.get(), state.range(0));
+}
+BENCHMARK(BM_LayoutDeepChain)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// What a drag step costs: only the lines of the free-form branches are routed again.
+void BM_UpdateRelationPaths(benchmark::State &state)
+{
+    const auto map = buildMap(Shape::FreeForm, int(state.range(0)));
+    MindMapLayoutEngine &engine = MindMapLayoutEngine::layoutEngine();
+    for (auto _ : state)
+        engine.updateRelationPaths(map.get());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UpdateRelationPaths)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,9 @@
+#include "core/layout/CoreServices.h"
+
+#include "core/layout/NestedNodeLayouter.h"
+
+void registerCoreServices()
+{
+    static NestedLayoutEngine layoutEngine;
+    ServiceRegistry<MindMapLayoutEngine>::registerService(&layoutEngine);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the core's own implementations of the model's service interfaces (the layout engine).
+// Every program and test executable that uses the core calls it once at start-up; calling it
+// again is harmless.
+void registerCoreServices();

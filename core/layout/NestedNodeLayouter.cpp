@@ -1,0 +1,230 @@
+#include "core/layout/NestedNodeLayouter.h"
+
+#include "core/geometry/RelationPath.h"
+#include "core/layout/NestedFreeFormLayouter.h"
+#include "core/layout/NestedHorizontalLayouter.h"
+#include "core/layout/NestedVerticalLayouter.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/styles/MindMapStyle.h"
+#include "platform/foundation/RectRules.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+bool g_connectCTAtEgdes = false;
+
+constexpr qreal StackedThemesGap = 60;
+
+// The layouters recurse once or twice per level of a branch. Branches deeper than this are
+// walked on a helper thread whose stack is sized for them; the caller waits, so the map is never
+// touched by two threads at once.
+constexpr qsizetype DeepBranchLevels = 400;
+constexpr quint64 StackBytesPerLevel = 16 * 1024;
+constexpr quint64 StackBaseBytes = 16 * 1024 * 1024;
+constexpr quint64 StackMaxBytes = 3ull * 1024 * 1024 * 1024;
+
+qsizetype deepestLevel(const MindMap *mindMap)
+{
+    struct Entry
+    {
+        const MindMapNode *node;
+        qsizetype level;
+    };
+    QList<Entry> pending;
+    for (const auto &theme : mindMap->centralThemes())
+        pending.append({theme.get(), 0});
+    qsizetype deepest = 0;
+    while (!pending.isEmpty()) {
+        const Entry entry = pending.takeLast();
+        deepest = std::max(deepest, entry.level);
+        for (const MindMapNode *child : entry.node->children())
+            pending.append({child, entry.level + 1});
+    }
+    return deepest;
+}
+
+void runWithStackFor(MindMap *mindMap, const std::function<void()> &work)
+{
+    const qsizetype levels = deepestLevel(mindMap);
+    if (levels < DeepBranchLevels) {
+        work();
+        return;
+    }
+    // The outer bracket keeps change notification on the calling thread.
+    mindMap->beginUpdate();
+    const quint64 bytes
+        = std::min(StackMaxBytes, StackBaseBytes + quint64(levels) * StackBytesPerLevel);
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->setStackSize(uint(bytes));
+    thread->start();
+    thread->wait();
+    mindMap->endUpdate();
+}
+
+std::unique_ptr<SubLayouter> makeLayouter(LayoutMode mode)
+{
+    switch (mode) {
+    case 2:
+        return std::make_unique<NestedHorizontalLayouter>();
+    case 3:
+        return std::make_unique<NestedVerticalLayouter>();
+    default:
+        // Free form, and every mode without a layouter of its own here, including out-of-range
+        // modes from damaged files: the branch keeps its shape and moves as a whole.
+        return std::make_unique<NestedFreeFormLayouter>();
+    }
+}
+
+} // namespace
+
+bool connectCTAtEgdes()
+{
+    return g_connectCTAtEgdes;
+}
+
+void setConnectCTAtEgdes(bool atEdges)
+{
+    g_connectCTAtEgdes = atEdges;
+}
+
+NestedNodeLayouter::NestedNodeLayouter(MindMap *mindMap)
+    : m_mindMap(mindMap)
+{
+    const auto &style = mindMap->style();
+    m_baselineConnected = style && style->connectionStyle() == 1;
+}
+
+NestedNodeLayouter::~NestedNodeLayouter() = default;
+
+SubLayouter *NestedNodeLayouter::layouterForLayoutNode(MindMapNode *node)
+{
+    if (SubLayouter *layouter = m_layoutersByRoot.value(node))
+        return layouter;
+    LayoutMode mode = node->layoutMode();
+    if (mode == 0)
+        mode = cDefaultRootLayoutMode;
+    std::unique_ptr<SubLayouter> layouter = makeLayouter(mode);
+    layouter->initInRoot(this, node);
+    SubLayouter *result = layouter.get();
+    m_subLayouters.push_back(std::move(layouter));
+    m_layoutersByRoot.insert(node, result);
+    return result;
+}
+
+void NestedNodeLayouter::layoutMindMap(MindMap *mindMap)
+{
+    mindMap->beginUpdate();
+    {
+        NestedNodeLayouter driver(mindMap);
+        const QList<std::shared_ptr<MindMapNode>> themes = mindMap->centralThemes();
+        for (const auto &theme : themes) {
+            theme->parentRelation()->relationPath().pathDirection = 0;
+            theme->setAutoLayoutFlow(0);
+            SubLayouter *layouter = driver.layouterForLayoutNode(theme.get());
+            layouter->measureBranch(theme.get(), 0);
+            layouter->layoutBranch(theme.get(), false, QPointF(0, 0), 0);
+        }
+    }
+    mindMap->endUpdate();
+}
+
+void NestedNodeLayouter::updateRelationPaths(MindMap *mindMap)
+{
+    mindMap->beginUpdate();
+    {
+        NestedNodeLayouter driver(mindMap);
+        const QList<std::shared_ptr<MindMapNode>> nodes = mindMap->nodes();
+        for (const auto &node : nodes) {
+            const LayoutMode mode = node->layoutMode();
+            if (mode == 1 || (!node->parent() && mode == 0))
+                driver.layouterForLayoutNode(node.get())->updateRelationPaths(node.get());
+        }
+    }
+    mindMap->endUpdate();
+}
+
+void NestedNodeLayouter::compressLayoutModes(MindMap *mindMap)
+{
+    struct Entry
+    {
+        MindMapNode *node;
+        LayoutMode inherited;
+    };
+    QList<Entry> pending;
+    for (const auto &theme : mindMap->centralThemes()) {
+        const LayoutMode own = theme->layoutMode();
+        pending.append({theme.get(), own == 0 ? cDefaultRootLayoutMode : own});
+    }
+    // Each child's new mode depends only on its parent's, so the order of the walk is free.
+    while (!pending.isEmpty()) {
+        const Entry entry = pending.takeLast();
+        const LayoutMode inherited = entry.inherited;
+        for (MindMapNode *child : entry.node->children()) {
+            const LayoutMode mode = child->layoutMode();
+            LayoutMode compressed = mode;
+            if (inherited == 7 || inherited == 8 || mode == inherited)
+                compressed = 0;
+            if (inherited != 1 && compressed == 7)
+                compressed = 0;
+            if (compressed != mode)
+                child->setDefaultLayoutMode(compressed);
+            pending.append({child, compressed != 0 ? compressed : inherited});
+        }
+    }
+}
+
+void NestedNodeLayouter::layoutMindMapStrictHorizontal(MindMap *mindMap)
+{
+    const QList<std::shared_ptr<MindMapNode>> themes = mindMap->centralThemes();
+    if (themes.isEmpty())
+        return;
+    mindMap->beginUpdate();
+    for (const auto &theme : themes)
+        theme->setDefaultLayoutMode(2);
+    layoutMindMap(mindMap);
+    qreal y = 0;
+    for (const auto &theme : themes) {
+        QList<MindMapNode *> branch;
+        theme->collectNodeAndChildrenInArray(branch);
+        const QRectF bounds = MindMapNode::boundsOfMindMapNodes(branch, true, true);
+        MindMapNode::translateMindMapNodes(branch, 0, y - rectMinY(bounds));
+        y += bounds.height() + StackedThemesGap;
+    }
+    mindMap->endUpdate();
+}
+
+bool NestedNodeLayouter::isNodeAutoFlowLTR(const MindMapNode *node)
+{
+    return !(node->autoLayoutFlow() & 2);
+}
+
+bool NestedNodeLayouter::isNodeAutoFlowTopDown(const MindMapNode *node)
+{
+    return !(node->autoLayoutFlow() & 8);
+}
+
+void NestedLayoutEngine::layoutMindMap(MindMap *mindMap)
+{
+    runWithStackFor(mindMap, [mindMap] { NestedNodeLayouter::layoutMindMap(mindMap); });
+}
+
+void NestedLayoutEngine::updateRelationPaths(MindMap *mindMap)
+{
+    runWithStackFor(mindMap, [mindMap] { NestedNodeLayouter::updateRelationPaths(mindMap); });
+}
+
+void NestedLayoutEngine::compressLayoutModes(MindMap *mindMap)
+{
+    NestedNodeLayouter::compressLayoutModes(mindMap);
+}
+
+void NestedLayoutEngine::layoutMindMapStrictHorizontal(MindMap *mindMap)
+{
+    runWithStackFor(mindMap,
+                    [mindMap] { NestedNodeLayouter::layoutMindMapStrictHorizontal(mindMap); });
+}

@@ -1,0 +1,358 @@
+#include "core/layout/ParentRelationPathsBuilder.h"
+
+#include "core/geometry/RelationPath.h"
+#include "core/layout/NestedNodeLayouter.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/ParentRelation.h"
+#include "core/styles/NodeStyle.h"
+#include "core/styles/RelationStyle.h"
+#include "core/support/ValueForms.h"
+#include "platform/foundation/RectRules.h"
+
+#include <QHash>
+#include <QList>
+
+#include <cmath>
+
+namespace {
+
+constexpr double Divisor = 2.001;
+constexpr double SideControlOffset = 20;
+
+bool skipsBranch(const MindMapNode *node, bool freeFormOnly)
+{
+    return !node || node->collapsed() || (freeFormOnly && node->layoutMode() > 1);
+}
+
+bool isBorderless(const MindMapNode *node)
+{
+    return node->style()->borderStyle() == sbsNone;
+}
+
+// Sum of x and number of topics of every branch below a topic, hidden and collapsed parts
+// included. A branch's balance about x0 is sum - count * x0; summing once keeps the walk linear
+// however deep the branch is.
+class BranchBalances
+{
+public:
+    explicit BranchBalances(MindMapNode *root)
+    {
+        QList<std::pair<MindMapNode *, bool>> pending {{root, false}};
+        while (!pending.isEmpty()) {
+            auto [node, childrenDone] = pending.takeLast();
+            if (!childrenDone) {
+                pending.append({node, true});
+                for (MindMapNode *child : node->children())
+                    pending.append({child, false});
+                continue;
+            }
+            Entry entry {node->location().x(), 1};
+            for (const MindMapNode *child : node->children()) {
+                const Entry &below = m_entries[child];
+                entry.sum += below.sum;
+                entry.count += below.count;
+            }
+            m_entries.insert(node, entry);
+        }
+    }
+
+    // The branch hangs on the right of x0.
+    bool isRightOf(const MindMapNode *node, double x0) const
+    {
+        const Entry entry = m_entries.value(node);
+        return entry.sum - double(entry.count) * x0 >= 0;
+    }
+
+private:
+    struct Entry
+    {
+        double sum = 0;
+        qint64 count = 0;
+    };
+    QHash<const MindMapNode *, Entry> m_entries;
+};
+
+// The first control coordinate of the centred variant: the incoming offset continued, never past
+// the child; the middle otherwise.
+double centredFirstControl(double from, double to, double delta, double offset, double middle)
+{
+    if (offset == 0 || delta * offset <= 0)
+        return middle;
+    const double candidate = from + offset;
+    return delta >= 0 ? std::min(candidate, to) : std::max(candidate, to);
+}
+
+double clampedOffset(double offset, double delta)
+{
+    const double half = std::fabs(delta) / 2;
+    if (half >= std::fabs(offset))
+        return offset;
+    return offset > 0 ? half : -half;
+}
+
+void setOrthogonalBetweenBounds(ParentRelation *relation, const MindMapNode *parent,
+                                const MindMapNode *child, bool rounded)
+{
+    RelationPath &path = relation->relationPath();
+    if (relation->hasCustomPath())
+        path.setCustomOrthogonalEndPoints(parent->bounds(), child->bounds(), rounded);
+    else
+        path.setOrthogonalEndPoints(parent->bounds(), child->bounds(), rounded);
+}
+
+// The Bezier of the baseline and left-right variants between start and end.
+void setSideBezier(ParentRelation *relation, QPointF start, QPointF end, double minControlOffset,
+                   bool right)
+{
+    RelationPath &path = relation->relationPath();
+    if (relation->hasCustomPath()) {
+        path.setCustomBezierEndPointsP0(start, end);
+        return;
+    }
+    const double half = (end.x() + start.x()) * 0.5;
+    double firstX = half;
+    if (minControlOffset > 0)
+        firstX = std::max(half, start.x() + minControlOffset);
+    else if (minControlOffset < 0)
+        firstX = std::min(start.x() + minControlOffset, half);
+    const double secondX = right ? std::min(half, end.x() - SideControlOffset)
+                                 : std::max(end.x() + SideControlOffset, half);
+    path.setBezierP0(start, QPointF(firstX, start.y()), QPointF(secondX, end.y()), end);
+    path.autoStraighten = false;
+}
+
+void setStraight(ParentRelation *relation, QPointF start, QPointF end)
+{
+    relation->setHasCustomPath(false);
+    relation->relationPath().setStraightLine(start, end);
+}
+
+} // namespace
+
+void ParentRelationPathsBuilder::updateCenterConnectedPaths(MindMapNode *node, bool freeFormOnly)
+{
+    updateCenterConnectedPaths(node, QPointF(0, 0), freeFormOnly);
+}
+
+void ParentRelationPathsBuilder::updateCenterConnectedPaths(MindMapNode *node,
+                                                            const QPointF &controlOffset,
+                                                            bool freeFormOnly)
+{
+    // Every child depends only on its parent, so a pre-order walk gives the recursive result.
+    QList<std::pair<MindMapNode *, QPointF>> pending {{node, controlOffset}};
+    QList<std::pair<MindMapNode *, QPointF>> next;
+    while (!pending.isEmpty()) {
+        const auto [topic, offset] = pending.takeLast();
+        if (skipsBranch(topic, freeFormOnly))
+            continue;
+        const QPointF p = topic->location();
+        const unsigned d0 = topic->parentRelation()->relationPath().pathDirection;
+        next.clear();
+        for (MindMapNode *child : topic->children()) {
+            const QPointF q = child->location();
+            const double dx = q.x() - p.x();
+            const double dy = q.y() - p.y();
+            const double ox = clampedOffset(offset.x(), dx);
+            const double oy = clampedOffset(offset.y(), dy);
+            ParentRelation *relation = child->parentRelation();
+            RelationPath &path = relation->relationPath();
+            path.setHasLeadIn(false);
+            path.hasLeadOut = false;
+            unsigned direction = d0;
+            if (direction == 0) {
+                if (std::fabs(dx) >= std::fabs(dy))
+                    direction = dx >= 0 ? 1 : 2;
+                else
+                    direction = dy >= 0 ? 3 : 4;
+            }
+            path.pathDirection = direction;
+            QPointF control1;
+            QPointF control2;
+            QPointF childOffset;
+            if (direction == 3 || direction == 4) {
+                const double my = (p.y() + q.y()) / Divisor;
+                control1
+                    = QPointF(p.x() + dx * 0.25, centredFirstControl(p.y(), q.y(), dy, oy, my));
+                control2 = QPointF(q.x(), my);
+                childOffset = QPointF(0, dy / Divisor);
+            } else {
+                const double mx = (p.x() + q.x()) / Divisor;
+                control1
+                    = QPointF(centredFirstControl(p.x(), q.x(), dx, ox, mx), p.y() + dy * 0.25);
+                control2 = QPointF(mx, q.y());
+                childOffset = QPointF(dx / Divisor, 0);
+            }
+            switch (relation->style()->relationPathStyle()) {
+            case relationPathOrtho:
+            case relationPathRounded:
+                setOrthogonalBetweenBounds(relation, topic, child,
+                                           relation->style()->relationPathStyle()
+                                               == relationPathRounded);
+                break;
+            case relationPathStraight:
+                setStraight(relation, p, q);
+                break;
+            case relationPathBezier:
+                if (relation->hasCustomPath()) {
+                    path.setCustomBezierEndPointsP0(p, q);
+                } else {
+                    path.setBezierP0(p, control1, control2, q);
+                    path.autoStraighten = true;
+                }
+                break;
+            default:
+                break;
+            }
+            next.append({child, childOffset});
+        }
+        for (qsizetype i = next.size() - 1; i >= 0; --i)
+            pending.append(next.at(i));
+    }
+}
+
+void ParentRelationPathsBuilder::updateBaselineConnectedPaths(MindMapNode *node)
+{
+    updateBaselineConnectedPaths(node, 0);
+}
+
+void ParentRelationPathsBuilder::updateBaselineConnectedPaths(MindMapNode *node,
+                                                              double minControlOffset)
+{
+    if (skipsBranch(node, true))
+        return;
+    const BranchBalances balances(node);
+    QList<std::pair<MindMapNode *, double>> pending {{node, minControlOffset}};
+    QList<std::pair<MindMapNode *, double>> next;
+    while (!pending.isEmpty()) {
+        const auto [topic, minOffset] = pending.takeLast();
+        if (skipsBranch(topic, true))
+            continue;
+        const QPointF start0 = topic->connectionPoint();
+        const QRectF topicBounds = topic->bounds();
+        next.clear();
+        for (MindMapNode *child : topic->children()) {
+            const QRectF bounds = child->bounds();
+            const QPointF location = child->location();
+            const bool right = balances.isRightOf(child, start0.x());
+            ParentRelation *relation = child->parentRelation();
+            RelationPath &path = relation->relationPath();
+            double endX = location.x();
+            double farX = location.x();
+            double endY = location.y();
+            bool leadOut = false;
+            if (isBorderless(child)) {
+                endY = rectMaxY(bounds) + path.leadOutWidth / 2;
+                endX = right ? rectMinX(bounds) : rectMaxX(bounds);
+                farX = right ? rectMaxX(bounds) : rectMinX(bounds);
+                leadOut = true;
+            }
+            double sx = start0.x();
+            if (!topic->parent() && (connectCTAtEgdes() || isBorderless(topic)))
+                sx = right ? rectMaxX(topicBounds) : rectMinX(topicBounds);
+            const QPointF start(sx, start0.y());
+            const QPointF end(endX, endY);
+            path.leadOutPoint = QPointF(farX, endY);
+            path.hasLeadOut = leadOut;
+            path.setHasLeadIn(false);
+            path.pathDirection = right ? 1 : 2;
+            const qint32 pathStyle = relation->style()->relationPathStyle();
+            switch (pathStyle) {
+            case relationPathOrtho:
+            case relationPathRounded: {
+                double xm;
+                if (relation->hasCustomPath())
+                    xm = (endX + sx) * 0.5 + path.customOffset().x();
+                else if (minOffset != 0)
+                    xm = sx + minOffset;
+                else
+                    xm = right ? sx + SideControlOffset : sx - SideControlOffset;
+                path.setOrthogonalPoints(start, QPointF(xm, start.y()), QPointF(xm, endY), end,
+                                         pathStyle == relationPathRounded);
+                break;
+            }
+            case relationPathStraight:
+                setStraight(relation, start, end);
+                break;
+            case relationPathBezier:
+                setSideBezier(relation, start, end, minOffset, right);
+                break;
+            default:
+                break;
+            }
+            child->setConnectionPoint(QPointF(farX, endY));
+            next.append({child, right ? SideControlOffset : -SideControlOffset});
+        }
+        for (qsizetype i = next.size() - 1; i >= 0; --i)
+            pending.append(next.at(i));
+    }
+}
+
+void ParentRelationPathsBuilder::updateLeftRightConnectedPaths(MindMapNode *node)
+{
+    updateLeftRightConnectedPaths(node, 0);
+}
+
+void ParentRelationPathsBuilder::updateLeftRightConnectedPaths(MindMapNode *node,
+                                                               double minControlOffset)
+{
+    if (skipsBranch(node, true))
+        return;
+    const BranchBalances balances(node);
+    QList<std::pair<MindMapNode *, double>> pending {{node, minControlOffset}};
+    QList<std::pair<MindMapNode *, double>> next;
+    while (!pending.isEmpty()) {
+        const auto [topic, minOffset] = pending.takeLast();
+        if (skipsBranch(topic, true))
+            continue;
+        const QPointF start0 = topic->connectionPoint();
+        next.clear();
+        for (MindMapNode *child : topic->children()) {
+            const QRectF bounds = child->bounds();
+            const QPointF location = child->location();
+            const double inset = child->borderInset();
+            const bool right = balances.isRightOf(child, start0.x());
+            const double endX = right ? rectMinX(bounds) + inset : rectMaxX(bounds) - inset;
+            double farX = location.x();
+            if (child->childCount() > 0 && !child->collapsed())
+                farX = right ? rectMaxX(bounds) - inset : rectMinX(bounds) + inset;
+            const double endY = location.y();
+            double sx = start0.x();
+            if (!topic->parent()) {
+                const QRectF topicBounds = topic->bounds();
+                const double topicInset = topic->borderInset();
+                if (endX > rectMaxX(topicBounds) - topicInset + SideControlOffset)
+                    sx = rectMaxX(topicBounds) - topicInset;
+                else if (rectMinX(topicBounds) + topicInset - SideControlOffset > endX)
+                    sx = rectMinX(topicBounds) + topicInset;
+            }
+            const QPointF start(sx, start0.y());
+            const QPointF end(endX, endY);
+            ParentRelation *relation = child->parentRelation();
+            RelationPath &path = relation->relationPath();
+            path.leadOutPoint = QPointF(farX, endY);
+            path.hasLeadOut = true;
+            path.setHasLeadIn(false);
+            path.pathDirection = right ? 1 : 2;
+            const qint32 pathStyle = relation->style()->relationPathStyle();
+            switch (pathStyle) {
+            case relationPathOrtho:
+            case relationPathRounded:
+                setOrthogonalBetweenBounds(relation, topic, child,
+                                           pathStyle == relationPathRounded);
+                break;
+            case relationPathStraight:
+                setStraight(relation, start, end);
+                break;
+            case relationPathBezier:
+                setSideBezier(relation, start, end, minOffset, right);
+                break;
+            default:
+                break;
+            }
+            child->setConnectionPoint(QPointF(farX, endY));
+            next.append({child, right ? SideControlOffset : -SideControlOffset});
+        }
+        for (qsizetype i = next.size() - 1; i >= 0; --i)
+            pending.append(next.at(i));
+    }
+}
