@@ -1,5 +1,7 @@
 list(APPEND ORVELLA_CORE_SOURCES
     formats/CustomMindMapExporter.cpp
+    formats/DataMindMapStorage.cpp
+    formats/MetadataImporter.cpp
     formats/CustomMindMapImporter.cpp
     formats/FreemindMindMapExporter.cpp
     formats/FreemindMindMapImporter.cpp

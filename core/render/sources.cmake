@@ -7,8 +7,11 @@ list(APPEND ORVELLA_CORE_SOURCES
     render/MindMapPainterLabels.cpp
     render/MindMapPainterNodes.cpp
     render/MindMapPainterRelations.cpp
+    render/MindMapPainterThumbnails.cpp
+    render/OffscreenRenderer.cpp
     render/PaintPrimitives.cpp
     render/ProgressIconPainter.cpp
     render/RenderingStartup.cpp
+    render/ThumbnailProvider.cpp
     render/TextLayoutCache.cpp
 )
