@@ -24,10 +24,31 @@ bool ExtensionProgram::start(HostProgram program)
     // No display: the offscreen platform paints into images and PDFs alike.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Without a usable XDG_RUNTIME_DIR Qt makes one in the temporary folder, which a sandboxed
-    // thumbnailer shares with its output: point it at a folder that exists and is ours.
+    // thumbnailer shares with its output: give it a private one that goes when the program ends.
     const QFileInfo runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    if (!runtime.isDir() || !runtime.isWritable() || runtime.ownerId() != ::getuid())
-        qunsetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isDir() || !runtime.isWritable() || runtime.ownerId() != ::getuid()) {
+        m_runtime = std::make_unique<QTemporaryDir>(QDir::tempPath()
+                                                    + QStringLiteral("/orvella-runtime-XXXXXX"));
+        if (m_runtime->isValid()) {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+            // A sandbox that mounts only /usr has no fontconfig set-up: point it at the fonts.
+            if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE")
+                && !QFileInfo::exists(QStringLiteral("/etc/fonts/fonts.conf"))) {
+                const QString config = m_runtime->filePath(QStringLiteral("fonts.conf"));
+                QFile file(config);
+                if (file.open(QIODevice::WriteOnly)) {
+                    file.write("<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                               "<dir>/usr/share/fonts</dir>\n<cachedir>"
+                               + m_runtime->path().toHtmlEscaped().toUtf8()
+                               + "/fontconfig</cachedir>\n</fontconfig>\n");
+                    file.close();
+                    qputenv("FONTCONFIG_FILE", QFile::encodeName(config));
+                }
+            }
+        } else {
+            m_runtime.reset();
+        }
+    }
     m_application = std::make_unique<QGuiApplication>(m_argc, m_argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Orvella"));
     QGuiApplication::setApplicationName(QString::fromLatin1(m_name));

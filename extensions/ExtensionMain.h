@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -26,5 +27,7 @@ private:
     char **m_argv;
     QByteArray m_name;
     QStringList m_arguments;
+    // Declared before the application, so that it outlives it.
+    std::unique_ptr<QTemporaryDir> m_runtime;
     std::unique_ptr<QGuiApplication> m_application;
 };

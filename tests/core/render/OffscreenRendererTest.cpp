@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -62,6 +63,10 @@ QImage rasterise(const QString &program, const QStringList &arguments, const QSt
                       << " failed: " << process.readAllStandardError().toStdString();
         return {};
     }
+    // Kept for a look when asked.
+    const QString keep = qEnvironmentVariable("ORVELLA_TEST_PICTURES");
+    if (!keep.isEmpty())
+        QFile::copy(output, keep + QLatin1Char('/') + QFileInfo(output).fileName());
     return QImage(output);
 }
 
