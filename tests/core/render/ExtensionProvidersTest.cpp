@@ -2,10 +2,12 @@
 
 #include "core/formats/DataMindMapStorage.h"
 #include "core/formats/MetadataImporter.h"
+#include "core/model/MindMap.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/render/ThumbnailProvider.h"
 #include "core/styles/StyleManager.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/UndoManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -227,6 +229,40 @@ TEST_F(ProviderTest, PreviewGivesThePdfOrTheReadError)
         EXPECT_EQ(failure.localizedDescription(), QStringLiteral("unable to read mind map"));
     }
     EXPECT_TRUE(folderNames(cache.filePath(QStringLiteral("storages"))).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Sets the host program for one scope.
+class ScopedHostProgram
+{
+public:
+    explicit ScopedHostProgram(HostProgram program)
+        : m_previous(hostProgram())
+    {
+        setHostProgram(program);
+    }
+    ~ScopedHostProgram() { setHostProgram(m_previous); }
+
+private:
+    HostProgram m_previous;
+};
+
+TEST(HostProfile, ExtensionsKeepTheSimplerUndoAndAddNoGroups)
+{
+    for (HostProgram program : {HostProgram::Application, HostProgram::Thumbnailer}) {
+        ScopedHostProgram host(program);
+        const bool extension = program != HostProgram::Application;
+        EXPECT_EQ(hostIsExtension(), extension);
+        MindMap map(CustomImageStore::nullImageStore());
+        auto undo = std::make_shared<UndoManager>();
+        map.setUndoManager(undo);
+        map.setReadOnly(true);
+        map.pushStateToUndoManager(QStringLiteral("step"));
+        EXPECT_EQ(undo->canUndo(), extension);
+    }
 }
 
 } // namespace
