@@ -12,6 +12,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     render/PaintPrimitives.cpp
     render/ProgressIconPainter.cpp
     render/RenderingStartup.cpp
+    render/StylePreviewCache.cpp
     render/ThumbnailProvider.cpp
     render/TextLayoutCache.cpp
 )

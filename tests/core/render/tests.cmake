@@ -6,4 +6,5 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
 list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/render/ExtensionProvidersTest.cpp
     core/render/OffscreenRendererTest.cpp
+    core/render/StylePreviewCacheTest.cpp
 )
