@@ -25,7 +25,7 @@ QColor flattened(const QColor &color, qreal opacity)
                             float(1 - alpha + rgb.blueF() * alpha));
 }
 
-// A brush PostScript can fill with: its colour, or the mean of a gradient's stops.
+// A brush PostScript can fill with: its colour, or the mean of a gradient's stops or a texture.
 QColor brushColor(const QBrush &brush)
 {
     if (const QGradient *gradient = brush.gradient()) {
@@ -41,6 +41,15 @@ QColor brushColor(const QBrush &brush)
         }
         const double n = double(stops.size());
         return QColor::fromRgbF(float(r / n), float(g / n), float(b / n), float(a / n));
+    }
+    if (brush.style() == Qt::TexturePattern) {
+        // A tiled picture: its mean colour.
+        const QImage texture = brush.textureImage();
+        if (texture.isNull())
+            return QColor();
+        return texture.convertToFormat(QImage::Format_ARGB32)
+            .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .pixelColor(0, 0);
     }
     return brush.color();
 }

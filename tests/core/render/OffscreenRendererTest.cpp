@@ -131,6 +131,23 @@ TEST_F(OffscreenRendererTest, PdfPageIsTheGrownAreaAtThePageScaleAndShowsTheTopi
     expectInkOnTopics(picture, map.get(), bounds);
 }
 
+TEST_F(OffscreenRendererTest, WebLinksKeepTheirAnnotationInsideTheExactPage)
+{
+    MindMapNode *topic = map->nodes().last().get();
+    topic->linkToURL(QStringLiteral("https://example.org/trip"));
+    map->validateElementStates();
+    const QByteArray pdf = MindMapRenderingView::pdfDataWithMindMap(map.get(), {});
+    EXPECT_TRUE(pdf.contains("https://example.org/trip"));
+    const qsizetype at = pdf.indexOf("/Rect [");
+    ASSERT_GE(at, 0);
+    const QList<QByteArray> numbers
+        = pdf.mid(at + 7, pdf.indexOf(']', at) - at - 7).simplified().split(' ');
+    ASSERT_EQ(numbers.size(), 4);
+    const QRectF link(QPointF(numbers[0].toDouble(), numbers[1].toDouble()),
+                      QPointF(numbers[2].toDouble(), numbers[3].toDouble()));
+    EXPECT_TRUE(mediaBox(pdf).contains(link.normalized()));
+}
+
 TEST_F(OffscreenRendererTest, EpsIsRenderedByGhostscriptWithTheTopicsInPlace)
 {
     const QByteArray eps = MindMapRenderingView::epsDataWithMindMap(map.get(), {});

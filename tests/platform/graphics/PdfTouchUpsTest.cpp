@@ -90,6 +90,9 @@ TEST(EpsPaintDevice, RecordsBoundingBoxPathsClipsDashesAndImages)
         image.fill(Qt::transparent);
         painter.drawImage(QRectF(70, 10, 20, 20), image);
         painter.drawText(QPointF(5, 48), QStringLiteral("Hi"));
+        QImage tile(4, 4, QImage::Format_ARGB32);
+        tile.fill(QColor(0, 0, 255));
+        painter.fillRect(QRectF(40, 0, 5, 5), QBrush(tile));
     }
     const QByteArray eps = device.data();
     EXPECT_TRUE(eps.startsWith("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 101 51\n"));
@@ -99,6 +102,8 @@ TEST(EpsPaintDevice, RecordsBoundingBoxPathsClipsDashesAndImages)
     // Red at half alpha over white.
     EXPECT_TRUE(eps.contains("1 0.498 0.498 setrgbcolor"));
     EXPECT_TRUE(eps.contains("false 3 colorimage\nffffffffffffffffffffffff\n"));
+    // A tiled picture fills with its mean colour.
+    EXPECT_TRUE(eps.contains("0 0 1 setrgbcolor"));
     EXPECT_TRUE(eps.endsWith("%%EOF\n"));
 }
 
