@@ -3,12 +3,16 @@
 #include "platform/graphics/PdfTouchUps.h"
 
 #include <QBrush>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPen>
 #include <QPixmap>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QTransform>
 
 #include <cmath>
@@ -66,6 +70,8 @@ public:
     bool begin(QPaintDevice *) override
     {
         m_body.clear();
+        m_prolog.clear();
+        m_glyphNames.clear();
         m_clipEnabled = false;
         m_clip = QPainterPath();
         return true;
@@ -188,21 +194,145 @@ public:
     QByteArray m_body;
 
 private:
+    // PostScript strokes in user space, so widths, dashes, caps and joins follow the transform
+    // as Qt's do; cosmetic pens are stroked in device space.
     void strokePath(const QPainterPath &path)
     {
-        // Dashes, caps and joins become outlines: exact under any transform.
-        QPainterPathStroker stroker(m_pen);
         const QColor color = brushColor(m_pen.brush());
+        if (!color.isValid() || color.alpha() == 0 || path.isEmpty())
+            return;
+        const QColor flat = flattened(color, m_opacity);
+        const double width = m_pen.widthF() > 0 ? m_pen.widthF() : 1.0;
+        QByteArray &out = m_body;
+        out += "gsave\n";
+        emitClip();
         if (m_pen.isCosmetic()) {
-            stroker.setWidth(m_pen.widthF() > 0 ? m_pen.widthF() : 1.0);
-            fillDevicePath(stroker.createStroke(m_transform.map(path)), color);
+            emitPath(m_transform.map(path));
         } else {
-            stroker.setWidth(m_pen.widthF() > 0 ? m_pen.widthF() : 1.0);
-            QPainterPath outline = stroker.createStroke(path);
-            outline.setFillRule(Qt::WindingFill);
-            fillDevicePath(m_transform.map(outline), color);
+            emitMatrix(m_transform);
+            emitPath(path);
         }
+        out += pdfNumber(width) + " setlinewidth ";
+        switch (m_pen.capStyle()) {
+        case Qt::RoundCap:
+            out += "1 setlinecap ";
+            break;
+        case Qt::SquareCap:
+            out += "2 setlinecap ";
+            break;
+        default:
+            out += "0 setlinecap ";
+            break;
+        }
+        switch (m_pen.joinStyle()) {
+        case Qt::RoundJoin:
+            out += "1 setlinejoin ";
+            break;
+        case Qt::BevelJoin:
+            out += "2 setlinejoin ";
+            break;
+        default:
+            out += "0 setlinejoin " + pdfNumber(std::max(1.0, 2 * m_pen.miterLimit()))
+                + " setmiterlimit ";
+            break;
+        }
+        if (m_pen.style() != Qt::SolidLine) {
+            // Qt's dashes are in pen widths.
+            QByteArray dashes;
+            for (qreal dash : m_pen.dashPattern())
+                dashes += pdfNumber(std::max<qreal>(dash * width, 0.001)) + ' ';
+            out += '[' + dashes.trimmed() + "] " + pdfNumber(m_pen.dashOffset() * width)
+                + " setdash ";
+        }
+        out += pdfNumber(flat.redF()) + ' ' + pdfNumber(flat.greenF()) + ' '
+            + pdfNumber(flat.blueF()) + " setrgbcolor stroke\ngrestore\n";
     }
+
+    void emitMatrix(const QTransform &t)
+    {
+        m_body += '[' + pdfNumber(t.m11()) + ' ' + pdfNumber(t.m12()) + ' ' + pdfNumber(t.m21())
+            + ' ' + pdfNumber(t.m22()) + ' ' + pdfNumber(t.dx()) + ' ' + pdfNumber(t.dy())
+            + "] concat\n";
+    }
+
+    // Glyphs become outlines once per font and glyph, kept as procedures and placed by
+    // position: a map repeats few glyphs many times.
+    void drawTextItem(const QPointF &origin, const QTextItem &item) override
+    {
+        const QColor color = brushColor(m_pen.brush());
+        if (!color.isValid() || color.alpha() == 0)
+            return;
+        // Glyph runs drawn without their text take the plain outline path.
+        if (item.text().isEmpty()) {
+            QPaintEngine::drawTextItem(origin, item);
+            return;
+        }
+        // Laid out again as the item was; its width tells the resolution it was shaped at.
+        QTextLayout layout(item.text(), item.font());
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            layout.endLayout();
+            return;
+        }
+        line.setPosition(QPointF());
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.isEmpty()) {
+            QPaintEngine::drawTextItem(origin, item);
+            return;
+        }
+        const QColor flat = flattened(color, m_opacity);
+        QByteArray &out = m_body;
+        out += "gsave\n";
+        emitClip();
+        emitMatrix(m_transform);
+        out += pdfNumber(flat.redF()) + ' ' + pdfNumber(flat.greenF()) + ' '
+            + pdfNumber(flat.blueF()) + " setrgbcolor\n";
+        const double natural = line.naturalTextWidth();
+        const double scale = natural > 0 && item.width() > 0 ? double(item.width()) / natural : 1.0;
+        const bool scaled = std::abs(scale - 1) > 0.005;
+        const QPointF base = origin - QPointF(0, line.ascent() * scale);
+        for (const QGlyphRun &run : runs) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            const QByteArray fontKey = font.familyName().toUtf8() + '/' + font.styleName().toUtf8()
+                + '/' + QByteArray::number(font.pixelSize(), 'g', 6);
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+                const QByteArray key = fontKey + '/' + QByteArray::number(glyphs.at(i));
+                QByteArray name = m_glyphNames.value(key);
+                if (name.isEmpty()) {
+                    const QPainterPath outline = font.pathForGlyph(glyphs.at(i));
+                    name = "g" + QByteArray::number(m_glyphNames.size());
+                    m_glyphNames.insert(key, name);
+                    m_prolog += '/' + name + " {gsave translate\n";
+                    QByteArray body = m_body;
+                    m_body.clear();
+                    emitPath(outline);
+                    m_prolog += m_body;
+                    m_body = body;
+                    m_prolog += "fill grestore} bind def\n";
+                }
+                const QPointF at = base + positions.at(i) * scale;
+                if (scaled) {
+                    out += "gsave " + pdfNumber(at.x()) + ' ' + pdfNumber(at.y()) + " translate "
+                        + pdfNumber(scale) + ' ' + pdfNumber(scale) + " scale 0 0 " + name
+                        + " grestore\n";
+                } else {
+                    out += pdfNumber(at.x()) + ' ' + pdfNumber(at.y()) + ' ' + name + '\n';
+                }
+            }
+        }
+        out += "grestore\n";
+    }
+
+public:
+    QByteArray m_prolog;
+
+private:
+    QHash<QByteArray, QByteArray> m_glyphNames;
 
     void emitPath(const QPainterPath &path)
     {
@@ -319,8 +449,9 @@ QByteArray EpsPaintDevice::data() const
     if (!title.isEmpty())
         out += "%%Title: " + title + '\n';
     out += "%%LanguageLevel: 2\n%%Pages: 1\n%%EndComments\n%%BeginProlog\n"
-           "/m {moveto} bind def /l {lineto} bind def /c {curveto} bind def\n"
-           "%%EndProlog\n%%Page: 1 1\n"
+           "/m {moveto} bind def /l {lineto} bind def /c {curveto} bind def\n";
+    out += m_engine->m_prolog;
+    out += "%%EndProlog\n%%Page: 1 1\n"
            "save\n0 "
         + pdfNumber(m_size.height()) + " translate 1 -1 scale\n";
     out += m_engine->m_body;

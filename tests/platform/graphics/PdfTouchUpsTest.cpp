@@ -89,7 +89,7 @@ TEST(EpsPaintDevice, RecordsBoundingBoxPathsClipsDashesAndImages)
         QImage image(2, 2, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         painter.drawImage(QRectF(70, 10, 20, 20), image);
-        painter.drawText(QPointF(5, 48), QStringLiteral("Hi"));
+        painter.drawText(QPointF(5, 48), QStringLiteral("aaaa"));
         QImage tile(4, 4, QImage::Format_ARGB32);
         tile.fill(QColor(0, 0, 255));
         painter.fillRect(QRectF(40, 0, 5, 5), QBrush(tile));
@@ -102,6 +102,11 @@ TEST(EpsPaintDevice, RecordsBoundingBoxPathsClipsDashesAndImages)
     // Red at half alpha over white.
     EXPECT_TRUE(eps.contains("1 0.498 0.498 setrgbcolor"));
     EXPECT_TRUE(eps.contains("false 3 colorimage\nffffffffffffffffffffffff\n"));
+    // A glyph's outline is defined once and placed four times.
+    EXPECT_EQ(eps.count("/g0 {"), 1);
+    EXPECT_FALSE(eps.contains("/g1 {"));
+    EXPECT_EQ(eps.count(" g0\n"), 4);
+    EXPECT_LT(eps.indexOf("/g0 {"), eps.indexOf("%%EndProlog"));
     // A tiled picture fills with its mean colour.
     EXPECT_TRUE(eps.contains("0 0 1 setrgbcolor"));
     EXPECT_TRUE(eps.endsWith("%%EOF\n"));
