@@ -3,14 +3,16 @@
 
 #include "OffscreenFixtures.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSaveFile>
 
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 2 || arguments.size() > 3) {
         std::fprintf(stderr, "usage: big_map_file OUT.ovmx [TOPICS]\n");
