@@ -11,6 +11,7 @@
 #include "core/render/OffscreenRenderer.h"
 #include "core/render/PaintFlags.h"
 #include "core/render/RenderingStartup.h"
+#include "platform/graphics/PdfTouchUps.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -227,6 +228,9 @@ TEST(OffscreenPage, ScaleIsOneStepBelowTheDoubleOf054)
 {
     EXPECT_LT(offscreenPageScale, 0.54);
     EXPECT_EQ(std::nextafter(offscreenPageScale, 1.0), 0.54);
+    // A 1000 x 500 area grown by the margin: the page the PDF announces.
+    EXPECT_EQ(pdfNumber(1060 * offscreenPageScale), "572.4");
+    EXPECT_EQ(pdfNumber(560 * offscreenPageScale), "302.4");
 }
 
 class ThumbnailTest : public OffscreenRendererTest
