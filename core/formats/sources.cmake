@@ -1,9 +1,11 @@
 list(APPEND ORVELLA_CORE_SOURCES
     formats/CustomMindMapExporter.cpp
     formats/CustomMindMapImporter.cpp
+    formats/DataMindMapStorage.cpp
     formats/FreemindMindMapExporter.cpp
     formats/FreemindMindMapImporter.cpp
     formats/HtmlOutlineExporter.cpp
+    formats/MetadataImporter.cpp
     formats/MindMapConverter.cpp
     formats/MindMapFilerBase.cpp
     formats/MindMapFormatDetector.cpp

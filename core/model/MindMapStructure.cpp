@@ -12,6 +12,7 @@
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/ModelDialogs.h"
 #include "core/styles/NodeGroupStyle.h"
+#include "core/support/HostProfile.h"
 #include "platform/foundation/Localized.h"
 
 #include <algorithm>
@@ -537,7 +538,7 @@ NodeGroup *MindMap::createNodeGroupLoading(const QList<MindMapNode *> &nodes)
 
 void MindMap::addNodeGroup()
 {
-    if (m_readOnly || selection(ElementTypeNode).isEmpty())
+    if (hostIsExtension() || m_readOnly || selection(ElementTypeNode).isEmpty())
         return;
     // Without registered dialogs (the extension programs) the dialog answers as cancelled.
     ModelDialogs *dialogs = ServiceRegistry<ModelDialogs>::registered();

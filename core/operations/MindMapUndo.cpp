@@ -10,6 +10,7 @@
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapText.h"
 #include "core/model/interfaces/MindMapDocument.h"
+#include "core/support/HostProfile.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UndoManager.h"
 
@@ -36,7 +37,9 @@ void MindMap::applyUndoState(const QByteArray &state)
 
 void MindMap::pushStateToUndoManager(const QString &actionName)
 {
-    if (m_readOnly)
+    // The extension programs keep the simpler form: no read-only check, no change count.
+    const bool extension = hostIsExtension();
+    if (m_readOnly && !extension)
         return;
     const bool replaying
         = m_undoManager && (m_undoManager->isUndoing() || m_undoManager->isRedoing());
@@ -54,7 +57,7 @@ void MindMap::pushStateToUndoManager(const QString &actionName)
         return;
     m_undoManager->setActionName(actionName);
     // A document opened unchanged becomes edited with its first command.
-    if (m_document && !m_document->isDocumentEdited())
+    if (!extension && m_document && !m_document->isDocumentEdited())
         m_document->updateChangeCount(ChangeDone);
 }
 

@@ -5,12 +5,14 @@
 #include "core/render/ProgressIconPainter.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QTransform>
 #include <QUrl>
 
 class BezierPath;
+class MindMap;
 class CompositeElement;
 class MindMapElement;
 class MindMapImage;
@@ -38,6 +40,19 @@ public:
     // Paints the selection once; a null clip rectangle paints without clipping.
     static void paintMindMap(QPainter &painter, const MindMapPaintSelection &selection,
                              quint32 flags, const QRectF &clipRect = QRectF());
+
+    // Thumbnails and slide images, each a new image; see MindMapPainterThumbnails.cpp.
+    static QImage createThumbnailImage(MindMap *mindMap);
+    // Options: paintFlagHighResThumbnail and thumbnailOptionNoFrame; other bits are ignored.
+    static QImage createThumbnailImage(MindMap *mindMap, const QSize &thumbnailSize,
+                                       quint32 options);
+    // The blank thumbnail, made once.
+    static const QImage &emptyMindMapThumbnail();
+    static QImage createSlideThumbnail(MindMap *mindMap, const QList<MindMapNode *> &nodes,
+                                       const QSize &imageSize, bool suppressDimmed);
+    // Null for a slide without topics.
+    static QImage createSlideExport(MindMap *mindMap, const QList<MindMapNode *> &nodes,
+                                    double imageScaleFactor, bool suppressDimmed);
 
     MindMapPainter(QPainter &painter, const MindMapPaintSelection &selection, quint32 flags,
                    const QRectF &clipRect = QRectF());

@@ -3,6 +3,7 @@
 #include "core/geometry/CloudShapes.h"
 #include "core/layout/CoreServices.h"
 #include "core/model/icons/StockIcons.h"
+#include "core/render/OffscreenRenderer.h"
 
 #include <mutex>
 
@@ -16,4 +17,7 @@ void initRendering()
         FlatStockIcons::flatStockIcons();
         NamedDiagramIcons::namedDiagramIcons();
     });
+    // Exports and copies as pictures render through it; a test's own renderer stays.
+    if (!ServiceRegistry<MindMapRenderingView>::registered())
+        ServiceRegistry<MindMapRenderingView>::registerService(&OffscreenRenderer::instance());
 }

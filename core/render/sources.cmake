@@ -7,8 +7,12 @@ list(APPEND ORVELLA_CORE_SOURCES
     render/MindMapPainterLabels.cpp
     render/MindMapPainterNodes.cpp
     render/MindMapPainterRelations.cpp
+    render/MindMapPainterThumbnails.cpp
+    render/OffscreenRenderer.cpp
     render/PaintPrimitives.cpp
     render/ProgressIconPainter.cpp
     render/RenderingStartup.cpp
+    render/StylePreviewCache.cpp
     render/TextLayoutCache.cpp
+    render/ThumbnailProvider.cpp
 )

@@ -1,4 +1,5 @@
 #include "core/styles/CustomStyleSheet.h"
+#include "core/support/HostProfile.h"
 
 #include "core/styles/CustomColorScheme.h"
 #include "core/styles/PatternInfo.h"
@@ -372,8 +373,17 @@ std::shared_ptr<StyleSheet> CustomStyleSheet::registerInlineStyleSheet()
     StyleManager &manager = StyleManager::styleManager();
     const std::shared_ptr<StyleSheet> registered = manager.getStyleOnKey(key, false);
     const QString folder = customStyleFolder();
-    if (folder.isEmpty() || hasFileName())
+    if (hasFileName())
         return nullptr;
+    if (folder.isEmpty()) {
+        // The extension programs have no style folder: the sheet lives in memory for the read.
+        if (!hostIsExtension())
+            return nullptr;
+        if (registered)
+            return registered;
+        manager.registerStyle(shared_from_this());
+        return shared_from_this();
+    }
 
     // The key comes from the document: it names a file only when it cannot leave the folder.
     const QString name = key + QLatin1Char('.') + customStyleSheetExtension;

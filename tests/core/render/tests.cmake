@@ -1,5 +1,8 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
+    core/render/ExtensionProvidersTest.cpp
     core/render/MindMapPaintSelectionTest.cpp
     core/render/MindMapPainterTest.cpp
+    core/render/OffscreenRendererTest.cpp
     core/render/ProgressIconPainterTest.cpp
+    core/render/StylePreviewCacheTest.cpp
 )

@@ -1,4 +1,5 @@
 #include "core/styles/CustomStyleSheet.h"
+#include "core/support/HostProfile.h"
 
 #include "core/styles/CustomColorScheme.h"
 #include "core/styles/KDColorScheme.h"
@@ -341,6 +342,18 @@ TEST_F(CustomStyleSheetTest, InlineSheetsSettleAgainstRegisteredOnes)
 
     // Without a custom style folder, and without a key, nothing is settled.
     EXPECT_EQ(embedded(QStringLiteral("Shared"), newer)->registerInlineStyleSheet(), nullptr);
+    {
+        // The extension programs register the sheet in memory instead, or take the namesake.
+        setHostProgram(HostProgram::Thumbnailer);
+        auto inMemory = embedded(QStringLiteral("InMemory"), newer);
+        EXPECT_EQ(inMemory->registerInlineStyleSheet(), inMemory);
+        EXPECT_EQ(manager.getStyleOnKey(QStringLiteral("InMemory"), false), inMemory);
+        EXPECT_FALSE(inMemory->hasFileName());
+        EXPECT_EQ(embedded(QStringLiteral("InMemory"), older)->registerInlineStyleSheet(),
+                  inMemory);
+        setHostProgram(HostProgram::Application);
+        manager.unregisterStyle(inMemory);
+    }
     CustomStyleSheet::loadCustomStylesFromDirectory(m_folder.path());
     EXPECT_EQ(embedded(QString(), newer)->registerInlineStyleSheet(), nullptr);
     EXPECT_EQ(embedded(QStringLiteral("system.gold-palette"), newer)->registerInlineStyleSheet(),

@@ -1,0 +1,57 @@
+// Exports of a 10,000-topic map: PDF and EPS time, with the file size as a counter.
+
+#include "OffscreenFixtures.h"
+
+#include "core/model/MindMap.h"
+#include "core/model/MindMapExportOptions.h"
+#include "core/model/interfaces/MindMapRenderingView.h"
+#include "core/render/MindMapPainter.h"
+#include "core/render/RenderingStartup.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void exportBench(benchmark::State &state, MapRenderingFormat format)
+{
+    initRendering();
+    const std::unique_ptr<MindMap> map = spreadMap(int(state.range(0)));
+    map->validateElementStates();
+    MindMapExportOptions options;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray data = format == MapRenderingFormat::PDF
+            ? MindMapRenderingView::pdfDataWithMindMap(map.get(), options)
+            : MindMapRenderingView::epsDataWithMindMap(map.get(), options);
+        if (data.isEmpty()) {
+            state.SkipWithError("the export gave nothing");
+            break;
+        }
+        bytes = data.size();
+    }
+    state.counters["bytes"] = double(bytes);
+}
+
+void BM_PdfExport(benchmark::State &state)
+{
+    exportBench(state, MapRenderingFormat::PDF);
+}
+BENCHMARK(BM_PdfExport)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_EpsExport(benchmark::State &state)
+{
+    exportBench(state, MapRenderingFormat::EPS);
+}
+BENCHMARK(BM_EpsExport)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_Thumbnail256(benchmark::State &state)
+{
+    initRendering();
+    const std::unique_ptr<MindMap> map = spreadMap(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            MindMapPainter::createThumbnailImage(map.get(), QSize(256, 256), 0x808));
+}
+BENCHMARK(BM_Thumbnail256)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,44 @@
+#include "OffscreenFixtures.h"
+
+#include "core/formats/OvmxArchiveWriter.h"
+#include "core/formats/OvmxMindMapWriter.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+
+#include <QList>
+
+std::unique_ptr<MindMap> spreadMap(int topicCount)
+{
+    auto map = std::make_unique<MindMap>();
+    map->beginLoading();
+    QList<MindMapNode *> nodes;
+    QList<int> rowOfDepth(8, 0);
+    QList<int> depth;
+    nodes.reserve(topicCount);
+    for (int i = 0; i < topicCount; ++i) {
+        const int parent = i == 0 ? -1 : (i - 1) / 10;
+        const int level = parent < 0 ? 0 : depth.at(parent) + 1;
+        depth.append(level);
+        if (level >= rowOfDepth.size())
+            rowOfDepth.resize(level + 1);
+        const int row = rowOfDepth[level]++;
+        MindMapNode *node
+            = map->addNodeLoadingAtLocation({double(level) * 220.0, double(row) * 36.0});
+        node->setText(QStringLiteral("Topic number ") + QString::number(i), 1);
+        if (parent >= 0)
+            node->setParent(nodes.at(parent));
+        nodes.append(node);
+    }
+    map->nodesLoadedFromIndex(0);
+    map->rethinkCentralThemes();
+    map->loadingCompleted();
+    return map;
+}
+
+QByteArray spreadMapContainer(int topicCount)
+{
+    const std::unique_ptr<MindMap> map = spreadMap(topicCount);
+    std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
+    writer->addMindMapDocumentData(OvmxMindMapWriter::writeMindMap(map.get()));
+    return writer->getArchiveData();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <memory>
+
+class MindMap;
+
+// A map of that many topics, ten children to a topic, laid out in columns by depth so that the
+// picture is not one heap of topics.
+std::unique_ptr<MindMap> spreadMap(int topicCount);
+// The same map as a native container.
+QByteArray spreadMapContainer(int topicCount);

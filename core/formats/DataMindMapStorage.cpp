@@ -1,0 +1,196 @@
+#include "core/formats/DataMindMapStorage.h"
+
+#include "core/formats/OvmxArchiveReader.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/support/ArchiveBase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <memory>
+#include <signal.h>
+
+namespace {
+
+std::unique_ptr<DataMindMapProvider> &sharedProvider()
+{
+    static std::unique_ptr<DataMindMapProvider> provider;
+    return provider;
+}
+
+// Folder names: "ovmx_<process id>_<n>".
+const QRegularExpression &storageFolderName()
+{
+    static const QRegularExpression pattern(QStringLiteral("^ovmx_([0-9]{1,10})_[0-9]{1,10}$"));
+    return pattern;
+}
+
+bool processIsRunning(qint64 pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Removes a folder of ours, never following links and never a root or empty path.
+void removeFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.isSymLink() || !info.isDir() || QDir(path).isRoot())
+        return;
+    QDir(path).removeRecursively();
+}
+
+bool isPKZipData(const QByteArray &data)
+{
+    return data.startsWith(QByteArrayLiteral("PK\x03\x04"))
+        || data.startsWith(QByteArrayLiteral("PK\x05\x06"));
+}
+
+} // namespace
+
+void DataMindMapProvider::initDataMindMapProvider(const QString &cacheRootDirectory)
+{
+    if (!sharedProvider())
+        sharedProvider() = std::make_unique<DataMindMapProvider>(cacheRootDirectory);
+}
+
+DataMindMapProvider *DataMindMapProvider::instance()
+{
+    return sharedProvider().get();
+}
+
+void DataMindMapProvider::resetInstance()
+{
+    sharedProvider().reset();
+}
+
+DataMindMapProvider::DataMindMapProvider(const QString &cacheRootDirectory)
+    : m_cacheRootDirectory(cacheRootDirectory)
+{
+    cleanupProvidersDirectory();
+}
+
+QString DataMindMapProvider::providerCacheRootDirectory() const
+{
+    if (m_cacheRootDirectory.isEmpty())
+        return {};
+    return m_cacheRootDirectory + QStringLiteral("/storages");
+}
+
+void DataMindMapProvider::cleanupProvidersDirectory()
+{
+    const QString root = providerCacheRootDirectory();
+    if (root.isEmpty())
+        return;
+    const QDir folder(root);
+    const QStringList names = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = storageFolderName().match(name);
+        if (match.hasMatch() && !processIsRunning(match.captured(1).toLongLong()))
+            removeFolder(folder.filePath(name));
+    }
+}
+
+QString DataMindMapProvider::claimCacheDirectory()
+{
+    const QString root = providerCacheRootDirectory();
+    if (root.isEmpty() || !QDir().mkpath(root))
+        return {};
+    const QString prefix = QStringLiteral("ovmx_%1_").arg(QCoreApplication::applicationPid());
+    // mkdir fails on an existing folder, so the first success is ours alone.
+    for (int n = 0; n < 10000; ++n) {
+        const QString path = root + QLatin1Char('/') + prefix + QString::number(n);
+        if (QDir().mkdir(path))
+            return path;
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            return {};
+    }
+    return {};
+}
+
+DataMindMapStorage::DataMindMapStorage(const QByteArray &data, DataMindMapProvider *provider)
+{
+    if (provider)
+        m_cacheDirectory = provider->claimCacheDirectory();
+    if (!m_cacheDirectory.isEmpty()) {
+        const QString images = m_cacheDirectory + QStringLiteral("/images");
+        if (QDir().mkdir(images))
+            m_imageStore = std::make_shared<CustomImageStore>(images);
+    }
+    if (!m_imageStore) {
+        close();
+        m_imageStore = CustomImageStore::nullImageStore();
+    }
+    open(data);
+}
+
+DataMindMapStorage::~DataMindMapStorage()
+{
+    close();
+}
+
+QString DataMindMapStorage::cacheMindMapFileName() const
+{
+    return m_cacheDirectory.isEmpty() ? QString()
+                                      : m_cacheDirectory + QStringLiteral("/mindmap.xml");
+}
+
+QUrl DataMindMapStorage::mindMapFileUrl() const
+{
+    const QString path = cacheMindMapFileName();
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+
+void DataMindMapStorage::open(const QByteArray &data)
+{
+    QByteArray document = data;
+    if (isPKZipData(data)) {
+        // The archive is read from a copy in our own folder: nothing lands in the shared temp.
+        std::unique_ptr<OvmxArchiveReader> archive;
+        if (!m_cacheDirectory.isEmpty()) {
+            const QString copy = m_cacheDirectory + QStringLiteral("/document.ovmx");
+            QSaveFile file(copy);
+            if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+                archive = std::make_unique<OvmxArchiveReader>(copy, true);
+        } else {
+            archive = OvmxArchiveReader::createWithData(data);
+        }
+        if (!archive)
+            return;
+        document = archive->extractMindMapDocument();
+        if (document.isEmpty())
+            return;
+        if (!m_cacheDirectory.isEmpty())
+            archive->importCustomImages(m_imageStore.get());
+    }
+    if (m_cacheDirectory.isEmpty()) {
+        m_memoryDocument = document;
+        return;
+    }
+    QSaveFile file(cacheMindMapFileName());
+    if (file.open(QIODevice::WriteOnly) && file.write(document) == document.size())
+        file.commit();
+}
+
+QByteArray DataMindMapStorage::mindMapData() const
+{
+    if (m_cacheDirectory.isEmpty())
+        return m_memoryDocument;
+    QFile file(cacheMindMapFileName());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumArchiveEntrySize)
+        return {};
+    return file.readAll();
+}
+
+void DataMindMapStorage::close()
+{
+    if (m_cacheDirectory.isEmpty())
+        return;
+    removeFolder(m_cacheDirectory);
+    m_cacheDirectory.clear();
+}

@@ -1,0 +1,175 @@
+#include "core/render/OffscreenRenderer.h"
+
+#include "core/model/MindMap.h"
+#include "core/model/MindMapExportOptions.h"
+#include "core/render/MindMapPaintSelection.h"
+#include "core/render/MindMapPainter.h"
+#include "core/render/PaintFlags.h"
+#include "core/styles/MindMapStyle.h"
+#include "core/styles/PatternInfo.h"
+#include "platform/graphics/EpsPaintDevice.h"
+#include "platform/graphics/PdfTouchUps.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+
+const double offscreenPageScale = std::nextafter(0.54, 0.0);
+
+OffscreenRenderer &OffscreenRenderer::instance()
+{
+    static OffscreenRenderer renderer;
+    return renderer;
+}
+
+QRectF OffscreenRenderer::originalPage(MindMap *mindMap, bool selectionOnly)
+{
+    const MindMapPaintSelection selection
+        = MindMapPaintSelection::mindMapPaintSelection(mindMap, selectionOnly);
+    const QRectF bounds = visualAreaToImageBounds(selection.visualArea());
+    return QRectF(bounds.x() * offscreenPageScale, bounds.y() * offscreenPageScale,
+                  bounds.width() * offscreenPageScale, bounds.height() * offscreenPageScale);
+}
+
+void OffscreenRenderer::paintBackground(QPainter &painter, MindMap *mindMap, const QSizeF &size)
+{
+    MindMapStyle *style = mindMap->style().get();
+    if (!style)
+        return;
+    if (style->useBackgroundPattern()) {
+        const std::shared_ptr<PatternInfo> pattern = style->backgroundPattern();
+        if (pattern && pattern->stretchDrawBackgroundImage(painter, size))
+            return;
+    }
+    painter.fillRect(QRectF(QPointF(), size), style->backgroundFillColor());
+}
+
+void OffscreenRenderer::paintPage(QPainter &painter, const MindMapPaintSelection &selection,
+                                  const QRectF &page, bool highResImages)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintBackground(painter, selection.mindMap(), page.size());
+    // Points are scaled first, then moved: the grown area's corner lands on the origin.
+    painter.translate(-page.topLeft());
+    painter.scale(offscreenPageScale, offscreenPageScale);
+    MindMapPainter::paintMindMap(
+        painter, selection, paintFlagHyperlinks | (highResImages ? paintFlagHighResImages : 0));
+}
+
+QByteArray OffscreenRenderer::pdfData(MindMap *mindMap, bool selectionOnly, bool highResImages)
+{
+    if (!mindMap)
+        return {};
+    // Validating lays the map out, so the area is known before the page is sized.
+    mindMap->validateElementStates();
+    const MindMapPaintSelection selection
+        = MindMapPaintSelection::mindMapPaintSelection(mindMap, selectionOnly);
+    const QRectF page = originalPage(mindMap, selectionOnly);
+    if (!(page.width() > 0) || !(page.height() > 0) || !std::isfinite(page.width())
+        || !std::isfinite(page.height()))
+        return {};
+    // QPdfWriter pages are whole points: take the next whole size, then cut the MediaBox to the
+    // exact page at the top, where Qt's y axis starts.
+    const QSizeF whole(std::ceil(page.width()), std::ceil(page.height()));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setCreator(QStringLiteral("Orvella"));
+        writer.setTitle(mindMap->singleLineTitle());
+        writer.setPageLayout(
+            QPageLayout(QPageSize(whole, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return {};
+        paintPage(painter, selection, page, highResImages);
+        painter.end();
+    }
+    const QRectF mediaBox(0, whole.height() - page.height(), page.width(), page.height());
+    return pdfWithMediaBox(buffer.data(), mediaBox);
+}
+
+QByteArray OffscreenRenderer::epsData(MindMap *mindMap, bool selectionOnly)
+{
+    if (!mindMap)
+        return {};
+    mindMap->validateElementStates();
+    const MindMapPaintSelection selection
+        = MindMapPaintSelection::mindMapPaintSelection(mindMap, selectionOnly);
+    const QRectF page = originalPage(mindMap, selectionOnly);
+    if (!(page.width() > 0) || !(page.height() > 0) || !std::isfinite(page.width())
+        || !std::isfinite(page.height()))
+        return {};
+    EpsPaintDevice device(page.size(), mindMap->singleLineTitle().toUtf8());
+    QPainter painter;
+    if (!painter.begin(&device))
+        return {};
+    paintPage(painter, selection, page, true);
+    painter.end();
+    return device.data();
+}
+
+QImage OffscreenRenderer::createImageWithMindMap(MindMap *mindMap,
+                                                 const MindMapExportOptions &options)
+{
+    const double scale = options.scaleFactor();
+    if (!mindMap || !(scale > 0) || !std::isfinite(scale))
+        return {};
+    mindMap->validateElementStates();
+    const MindMapPaintSelection selection
+        = MindMapPaintSelection::mindMapPaintSelection(mindMap, options.selectionOnly());
+    const QRectF bounds = visualAreaToImageBounds(selection.visualArea());
+    // Halves round away from zero.
+    const double width = std::round(scale * bounds.width());
+    const double height = std::round(scale * bounds.height());
+    if (!(width >= 1) || !(height >= 1) || 4 * width * height > offscreenMaximumBitmapBytes
+        || width > INT_MAX / 4 || height > INT_MAX / 4)
+        return {};
+    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!options.transparentBackground())
+        paintBackground(painter, mindMap, QSizeF(width, height));
+    painter.translate(-bounds.x() * scale, -bounds.y() * scale);
+    painter.scale(scale, scale);
+    MindMapPainter::paintMindMap(painter, selection, paintFlagHighResImages);
+    painter.end();
+    return image;
+}
+
+QByteArray OffscreenRenderer::renderMindMap(MindMap *mindMap, MapRenderingFormat format,
+                                            const MindMapExportOptions &options)
+{
+    switch (format) {
+    case MapRenderingFormat::PDF:
+        return pdfData(mindMap, options.selectionOnly(), options.highResolutionImages());
+    case MapRenderingFormat::EPS:
+        return epsData(mindMap, options.selectionOnly());
+    case MapRenderingFormat::TIFF:
+    case MapRenderingFormat::PNG: {
+        const QImage image = createImageWithMindMap(mindMap, options);
+        if (image.isNull())
+            return {};
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format == MapRenderingFormat::PNG ? "png" : "tiff");
+        if (!writer.write(image))
+            return {};
+        return buffer.data();
+    }
+    }
+    return {};
+}

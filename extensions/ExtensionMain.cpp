@@ -1,0 +1,68 @@
+#include "ExtensionMain.h"
+
+#include "core/render/ThumbnailProvider.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+ExtensionProgram::ExtensionProgram(int &argc, char **argv, const char *name)
+    : m_argc(argc)
+    , m_argv(argv)
+    , m_name(name)
+{
+    for (int i = 1; i < argc; ++i)
+        m_arguments.append(QString::fromLocal8Bit(argv[i]));
+}
+
+ExtensionProgram::~ExtensionProgram() = default;
+
+bool ExtensionProgram::start(HostProgram program)
+{
+    // No display: the offscreen platform paints into images and PDFs alike.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a usable XDG_RUNTIME_DIR Qt makes one in the temporary folder, which a sandboxed
+    // thumbnailer shares with its output: give it a private one that goes when the program ends.
+    const QFileInfo runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (!runtime.isDir() || !runtime.isWritable() || runtime.ownerId() != ::getuid()) {
+        m_runtime = std::make_unique<QTemporaryDir>(QDir::tempPath()
+                                                    + QStringLiteral("/orvella-runtime-XXXXXX"));
+        if (m_runtime->isValid()) {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+            // A sandbox that mounts only /usr has no fontconfig set-up: point it at the fonts.
+            if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE")
+                && !QFileInfo::exists(QStringLiteral("/etc/fonts/fonts.conf"))) {
+                const QString config = m_runtime->filePath(QStringLiteral("fonts.conf"));
+                QFile file(config);
+                if (file.open(QIODevice::WriteOnly)) {
+                    file.write("<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                               "<dir>/usr/share/fonts</dir>\n<cachedir>"
+                               + m_runtime->path().toHtmlEscaped().toUtf8()
+                               + "/fontconfig</cachedir>\n</fontconfig>\n");
+                    file.close();
+                    qputenv("FONTCONFIG_FILE", QFile::encodeName(config));
+                }
+            }
+        } else {
+            m_runtime.reset();
+        }
+    }
+    m_application = std::make_unique<QGuiApplication>(m_argc, m_argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("Orvella"));
+    QGuiApplication::setApplicationName(QString::fromLatin1(m_name));
+    const char *cacheFolder = program == HostProgram::Thumbnailer ? "orvella-thumbnailer"
+        : program == HostProgram::Previewer                       ? "orvella-preview"
+                                                                  : "";
+    setupExtensionProcess(program, QString::fromLatin1(cacheFolder));
+    return true;
+}
+
+int ExtensionProgram::fail(const QString &reason) const
+{
+    QString line = reason;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "%s: %s\n", m_name.constData(), qPrintable(line));
+    return 1;
+}

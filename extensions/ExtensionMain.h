@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/support/HostProfile.h"
+
+#include <QGuiApplication>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// What the three extension programs share: a display-less Qt application that leaves no runtime
+// folder behind, the extension start-up, and one-line failures.
+class ExtensionProgram
+{
+public:
+    ExtensionProgram(int &argc, char **argv, const char *name);
+    ~ExtensionProgram();
+
+    QStringList arguments() const { return m_arguments; }
+    // Creates the application and runs the core's start-up for the program.
+    bool start(HostProgram program);
+    // Prints "name: reason" on one line and answers the exit status 1.
+    int fail(const QString &reason) const;
+
+private:
+    int &m_argc;
+    char **m_argv;
+    QByteArray m_name;
+    QStringList m_arguments;
+    // Declared before the application, so that it outlives it.
+    std::unique_ptr<QTemporaryDir> m_runtime;
+    std::unique_ptr<QGuiApplication> m_application;
+};

@@ -1,0 +1,268 @@
+#include "TestSupport.h"
+
+#include "core/formats/DataMindMapStorage.h"
+#include "core/formats/MetadataImporter.h"
+#include "core/model/MindMap.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/render/ThumbnailProvider.h"
+#include "core/styles/StyleManager.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+QByteArray fixtureBytes(const QString &name)
+{
+    QFile file(fixturePath(QStringLiteral("extensions/") + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList folderNames(const QString &path)
+{
+    return QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+TEST(DataMindMapStorage, ClaimsFoldersOfItsOwnAndRemovesThemOnClose)
+{
+    QTemporaryDir root;
+    DataMindMapProvider provider(root.path());
+    QString first;
+    {
+        DataMindMapStorage a(fixtureBytes(QStringLiteral("trip.ovmx")), &provider);
+        DataMindMapStorage b(fixtureBytes(QStringLiteral("trip.xml")), &provider);
+        first = a.cacheDirectory();
+        ASSERT_FALSE(first.isEmpty());
+        EXPECT_NE(first, b.cacheDirectory());
+        EXPECT_TRUE(a.mindMapData().contains("Summer trip"));
+        // Bare XML is stored byte for byte.
+        EXPECT_EQ(b.mindMapData(), fixtureBytes(QStringLiteral("trip.xml")));
+        EXPECT_TRUE(QFileInfo::exists(a.cacheMindMapFileName()));
+        EXPECT_EQ(a.mindMapFileUrl().toLocalFile(), a.cacheMindMapFileName());
+        EXPECT_EQ(folderNames(provider.providerCacheRootDirectory()).size(), 2);
+    }
+    EXPECT_TRUE(folderNames(provider.providerCacheRootDirectory()).isEmpty());
+    DataMindMapStorage again(fixtureBytes(QStringLiteral("trip.xml")), &provider);
+    EXPECT_EQ(again.cacheDirectory(), first);
+}
+
+TEST(DataMindMapStorage, ParallelClaimsNeverShareAFolder)
+{
+    QTemporaryDir root;
+    DataMindMapProvider provider(root.path());
+    QStringList claimed[4];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i)
+                claimed[t].append(provider.claimCacheDirectory());
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QSet<QString> all;
+    for (const QStringList &list : claimed) {
+        for (const QString &path : list) {
+            EXPECT_FALSE(path.isEmpty());
+            all.insert(path);
+        }
+    }
+    EXPECT_EQ(all.size(), 100);
+}
+
+TEST(DataMindMapStorage, StartUpRemovesOnlyFoldersOfEndedProcesses)
+{
+    QTemporaryDir root;
+    const QString storages = root.filePath(QStringLiteral("storages"));
+    // A process that has ended: a short-lived child's id.
+    QProcess child;
+    child.start(QStringLiteral("true"));
+    ASSERT_TRUE(child.waitForFinished());
+    const qint64 endedPid = child.processId() > 0 ? child.processId() : 999999999;
+    const QString gone = storages + QStringLiteral("/ovmx_%1_0").arg(endedPid);
+    const QString running
+        = storages + QStringLiteral("/ovmx_%1_0").arg(QCoreApplication::applicationPid());
+    const QString foreign = storages + QStringLiteral("/someone-else");
+    for (const QString &path : {gone, running, foreign})
+        ASSERT_TRUE(QDir().mkpath(path));
+    DataMindMapProvider provider(root.path());
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(QFileInfo::exists(running));
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+}
+
+TEST(DataMindMapStorage, WithoutAFolderTheDocumentStaysInMemory)
+{
+    DataMindMapStorage storage(fixtureBytes(QStringLiteral("trip.ovmx")), nullptr);
+    EXPECT_TRUE(storage.cacheDirectory().isEmpty());
+    EXPECT_TRUE(storage.mindMapData().contains("Summer trip"));
+    DataMindMapStorage damaged(fixtureBytes(QStringLiteral("damaged.ovmx")), nullptr);
+    EXPECT_TRUE(damaged.mindMapData().isEmpty());
+}
+
+TEST(MetadataImporter, FactoryQueryAndReferenceCount)
+{
+    EXPECT_EQ(MetadataImporterPluginFactory(QUuid::createUuid()), nullptr);
+    MetadataImporterPluginType *plugin
+        = MetadataImporterPluginFactory(QUuid(QLatin1String(metadataImporterTypeID)));
+    ASSERT_NE(plugin, nullptr);
+    const int live = metadataImporterLiveInstances();
+    EXPECT_EQ(plugin->referenceCount, 1u);
+    EXPECT_EQ(plugin->factory, QUuid(QLatin1String(metadataImporterFactoryID)));
+    void *out = plugin;
+    EXPECT_EQ(MetadataImporterQueryInterface(plugin, QUuid::createUuid(), &out),
+              metadataImporterNoInterface);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(MetadataImporterQueryInterface(
+                  plugin, QUuid(QLatin1String(metadataImporterBaseInterfaceID)), &out),
+              0);
+    EXPECT_EQ(out, plugin);
+    EXPECT_EQ(plugin->referenceCount, 2u);
+    EXPECT_EQ(MetadataImporterPluginRelease(plugin), 1u);
+    EXPECT_EQ(MetadataImporterPluginRelease(plugin), 0u);
+    EXPECT_EQ(metadataImporterLiveInstances(), live - 1);
+}
+
+TEST(MetadataImporter, ReadsTitleAndTextOfNativeDocumentsOnly)
+{
+    const QString trip = fixturePath(QStringLiteral("extensions/trip.ovmx"));
+    QVariantMap attributes;
+    EXPECT_FALSE(GetMetadataForFile(nullptr, attributes, QStringLiteral("public.text"), trip));
+    EXPECT_TRUE(attributes.isEmpty());
+    ASSERT_TRUE(
+        GetMetadataForFile(nullptr, attributes, QLatin1String(metadataImporterContentType), trip));
+    EXPECT_EQ(attributes.value(QLatin1String(kMDItemTitle)).toString(),
+              QStringLiteral("Summer trip"));
+    EXPECT_TRUE(attributes.value(QLatin1String(kMDItemTextContent))
+                    .toString()
+                    .contains(QStringLiteral("Hotel in Lyon\n")));
+    for (const char *name : {"damaged.ovmx", "bomb.ovmx", "not-a-map.ovmx"}) {
+        QVariantMap untouched;
+        EXPECT_FALSE(GetMetadataForFile(nullptr, untouched,
+                                        QLatin1String(metadataImporterContentType),
+                                        fixturePath(QStringLiteral("extensions/") + name)))
+            << name;
+        EXPECT_TRUE(untouched.isEmpty());
+    }
+}
+
+class ProviderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { DataMindMapProvider::resetInstance(); }
+    void TearDown() override { DataMindMapProvider::resetInstance(); }
+};
+
+TEST_F(ProviderTest, ThumbnailFormatsByExtension)
+{
+    EXPECT_EQ(ThumbnailProvider::extensionToFormatType(QStringLiteral("OVMX")), 1);
+    EXPECT_EQ(ThumbnailProvider::extensionToFormatType(QStringLiteral("mm")), 4);
+    EXPECT_EQ(ThumbnailProvider::extensionToFormatType(QStringLiteral("Opml")), 3);
+    EXPECT_EQ(ThumbnailProvider::extensionToFormatType(QStringLiteral("txt")), 0);
+}
+
+TEST_F(ProviderTest, ThumbnailsOfReadableFilesAndNoneOfOthers)
+{
+    QTemporaryDir cache;
+    DataMindMapProvider::initDataMindMapProvider(cache.path());
+    ThumbnailProvider provider;
+    const int sheets = StyleManager::styleManager().styleSheets().size();
+    for (const char *name : {"trip.ovmx", "TRIP-CAPS.OVMX", "outline.opml", "hostile.ovmx"}) {
+        QString reason;
+        const QImage image = provider.provideThumbnail(
+            fixturePath(QStringLiteral("extensions/") + name), QSize(256, 256), 2, &reason);
+        EXPECT_EQ(image.size(), QSize(512, 512)) << name << " " << reason.toStdString();
+    }
+    for (const char *name : {"notes.txt", "damaged.ovmx", "bomb.ovmx", "not-a-map.ovmx"}) {
+        QString reason;
+        EXPECT_TRUE(provider
+                        .provideThumbnail(fixturePath(QStringLiteral("extensions/") + name),
+                                          QSize(64, 64), 1, &reason)
+                        .isNull())
+            << name;
+        EXPECT_FALSE(reason.isEmpty());
+    }
+    EXPECT_EQ(StyleManager::styleManager().styleSheets().size(), sheets);
+    // Every working folder is gone, and nothing escaped the cache.
+    EXPECT_TRUE(folderNames(cache.filePath(QStringLiteral("storages"))).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(cache.filePath(QStringLiteral("escaped.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(QStringLiteral("escaped.png"))));
+}
+
+TEST_F(ProviderTest, ABusyThumbnailProviderTurnsTheRequestAway)
+{
+    ThumbnailProvider provider;
+    std::lock_guard<std::mutex> busy(provider.renderingLock());
+    QString reason;
+    EXPECT_TRUE(provider
+                    .provideThumbnail(fixturePath(QStringLiteral("extensions/trip.ovmx")),
+                                      QSize(64, 64), 1, &reason)
+                    .isNull());
+    EXPECT_FALSE(reason.isEmpty());
+}
+
+TEST_F(ProviderTest, PreviewGivesThePdfOrTheReadError)
+{
+    QTemporaryDir cache;
+    DataMindMapProvider::initDataMindMapProvider(cache.path());
+    PreviewProvider provider;
+    QByteArray pdf;
+    QSizeF pageSize;
+    Error error;
+    ASSERT_TRUE(provider.providePreview(fixturePath(QStringLiteral("extensions/trip.ovmx")), &pdf,
+                                        &pageSize, &error));
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_GT(pageSize.width(), 60);
+    for (const char *name : {"damaged.ovmx", "outline.opml", "not-a-map.ovmx"}) {
+        Error failure;
+        EXPECT_FALSE(provider.providePreview(fixturePath(QStringLiteral("extensions/") + name),
+                                             &pdf, &pageSize, &failure));
+        EXPECT_EQ(failure.localizedDescription(), QStringLiteral("unable to read mind map"));
+    }
+    EXPECT_TRUE(folderNames(cache.filePath(QStringLiteral("storages"))).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Sets the host program for one scope.
+class ScopedHostProgram
+{
+public:
+    explicit ScopedHostProgram(HostProgram program)
+        : m_previous(hostProgram())
+    {
+        setHostProgram(program);
+    }
+    ~ScopedHostProgram() { setHostProgram(m_previous); }
+
+private:
+    HostProgram m_previous;
+};
+
+TEST(HostProfile, ExtensionsKeepTheSimplerUndoAndAddNoGroups)
+{
+    for (HostProgram program : {HostProgram::Application, HostProgram::Thumbnailer}) {
+        ScopedHostProgram host(program);
+        const bool extension = program != HostProgram::Application;
+        EXPECT_EQ(hostIsExtension(), extension);
+        MindMap map(CustomImageStore::nullImageStore());
+        auto undo = std::make_shared<UndoManager>();
+        map.setUndoManager(undo);
+        map.setReadOnly(true);
+        map.pushStateToUndoManager(QStringLiteral("step"));
+        EXPECT_EQ(undo->canUndo(), extension);
+    }
+}
+
+} // namespace

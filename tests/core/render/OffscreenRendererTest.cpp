@@ -1,0 +1,288 @@
+#include "TestSupport.h"
+
+#include "core/formats/MindMapFormats.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapExportOptions.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/interfaces/MindMapRenderingView.h"
+#include "core/render/MindMapPaintSelection.h"
+#include "core/render/MindMapPainter.h"
+#include "core/render/OffscreenRenderer.h"
+#include "core/render/PaintFlags.h"
+#include "core/render/RenderingStartup.h"
+#include "platform/graphics/PdfTouchUps.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::unique_ptr<MindMap> readFixtureMap()
+{
+    QFile file(fixturePath(QStringLiteral("extensions/trip.xml")));
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    auto map = std::make_unique<MindMap>(CustomImageStore::nullImageStore());
+    if (!map->readFromData(file.readAll(), QString(), ImportFormatNativeXML))
+        return nullptr;
+    map->validateElementStates();
+    return map;
+}
+
+// The page box of a one-page PDF, from the file itself.
+QRectF mediaBox(const QByteArray &pdf)
+{
+    static const QRegularExpression box(
+        QStringLiteral("/MediaBox \\[([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\\]"));
+    const QRegularExpressionMatch match = box.match(QString::fromLatin1(pdf));
+    if (!match.hasMatch())
+        return {};
+    const double x1 = match.captured(1).toDouble(), y1 = match.captured(2).toDouble();
+    return QRectF(x1, y1, match.captured(3).toDouble() - x1, match.captured(4).toDouble() - y1);
+}
+
+// Rasterises a file with an outside tool at one pixel per map unit.
+QImage rasterise(const QString &program, const QStringList &arguments, const QString &output)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString()
+                      << " failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    // Kept for a look when asked.
+    const QString keep = qEnvironmentVariable("ORVELLA_TEST_PICTURES");
+    if (!keep.isEmpty())
+        QFile::copy(output, keep + QLatin1Char('/') + QFileInfo(output).fileName());
+    return QImage(output);
+}
+
+// Every topic's centre carries ink, and the corner shows the background.
+void expectInkOnTopics(const QImage &picture, MindMap *map, const QRectF &imageBounds)
+{
+    ASSERT_FALSE(picture.isNull());
+    const QRgb background = picture.pixel(2, 2);
+    for (const auto &node : map->nodes()) {
+        const QPointF centre = node->bounds().center() - imageBounds.topLeft();
+        const QPoint pixel(int(std::lround(centre.x())), int(std::lround(centre.y())));
+        ASSERT_TRUE(picture.rect().contains(pixel)) << node->text().toStdString();
+        const QRgb ink = picture.pixel(pixel);
+        const int difference = std::abs(qRed(ink) - qRed(background))
+            + std::abs(qGreen(ink) - qGreen(background)) + std::abs(qBlue(ink) - qBlue(background));
+        EXPECT_GT(difference, 60) << "no ink on " << node->text().toStdString();
+    }
+}
+
+class OffscreenRendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        initRendering();
+        map = readFixtureMap();
+        ASSERT_TRUE(map);
+        bounds = visualAreaToImageBounds(map->getVisualArea(false));
+    }
+    std::unique_ptr<MindMap> map;
+    QRectF bounds;
+    QTemporaryDir folder;
+};
+
+TEST_F(OffscreenRendererTest, PdfPageIsTheGrownAreaAtThePageScaleAndShowsTheTopics)
+{
+    const QByteArray pdf = MindMapRenderingView::pdfDataWithMindMap(map.get(), {});
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    const QRectF box = mediaBox(pdf);
+    EXPECT_NEAR(box.width(), bounds.width() * 0.54, 0.0001);
+    EXPECT_NEAR(box.height(), bounds.height() * 0.54, 0.0001);
+
+    const QString path = folder.filePath(QStringLiteral("map.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    // pdfinfo reads the page size through the cross-reference table we rewrote.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(infoText.contains(QStringLiteral("Page size:")))
+        << infoText.toStdString() << info.readAllStandardError().toStdString();
+    EXPECT_TRUE(info.readAllStandardError().isEmpty());
+
+    const QImage picture = rasterise(QStringLiteral("pdftoppm"),
+                                     {QStringLiteral("-r"), QString::number(72 / 0.54, 'f', 6),
+                                      QStringLiteral("-png"), QStringLiteral("-singlefile"), path,
+                                      folder.filePath(QStringLiteral("pdf"))},
+                                     folder.filePath(QStringLiteral("pdf.png")));
+    expectInkOnTopics(picture, map.get(), bounds);
+}
+
+TEST_F(OffscreenRendererTest, WebLinksKeepTheirAnnotationInsideTheExactPage)
+{
+    MindMapNode *topic = map->nodes().last().get();
+    topic->linkToURL(QStringLiteral("https://example.org/trip"));
+    map->validateElementStates();
+    const QByteArray pdf = MindMapRenderingView::pdfDataWithMindMap(map.get(), {});
+    EXPECT_TRUE(pdf.contains("https://example.org/trip"));
+    const qsizetype at = pdf.indexOf("/Rect [");
+    ASSERT_GE(at, 0);
+    const QList<QByteArray> numbers
+        = pdf.mid(at + 7, pdf.indexOf(']', at) - at - 7).simplified().split(' ');
+    ASSERT_EQ(numbers.size(), 4);
+    const QRectF link(QPointF(numbers[0].toDouble(), numbers[1].toDouble()),
+                      QPointF(numbers[2].toDouble(), numbers[3].toDouble()));
+    EXPECT_TRUE(mediaBox(pdf).contains(link.normalized()));
+}
+
+TEST_F(OffscreenRendererTest, EpsIsRenderedByGhostscriptWithTheTopicsInPlace)
+{
+    const QByteArray eps = MindMapRenderingView::epsDataWithMindMap(map.get(), {});
+    ASSERT_TRUE(eps.startsWith("%!PS-Adobe-3.0 EPSF-3.0\n"));
+    EXPECT_TRUE(eps.contains("%%BoundingBox: 0 0 "));
+    const QString path = folder.filePath(QStringLiteral("map.eps"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(eps);
+    file.close();
+    const QString output = folder.filePath(QStringLiteral("eps.png"));
+    const QImage picture = rasterise(
+        QStringLiteral("gs"),
+        {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+         QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"),
+         QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r%1").arg(72 / 0.54, 0, 'f', 6),
+         QStringLiteral("-o"), output, path},
+        output);
+    expectInkOnTopics(picture, map.get(), bounds);
+}
+
+TEST_F(OffscreenRendererTest, BitmapsAreTheGrownAreaTimesTheScale)
+{
+    MindMapExportOptions options;
+    options.setScaleFactor(2);
+    const QByteArray png
+        = MindMapRenderingView::bitmapDataWithMindMap(map.get(), MapRenderingFormat::PNG, options);
+    const QImage image = QImage::fromData(png, "png");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(),
+              QSize(int(std::round(bounds.width() * 2)), int(std::round(bounds.height() * 2))));
+    // At scale 1 the picture is one pixel per unit, so the topics sit where the map has them.
+    options.setScaleFactor(1);
+    const QImage one = OffscreenRenderer::createImageWithMindMap(map.get(), options);
+    expectInkOnTopics(one, map.get(), bounds);
+
+    const QByteArray tiff = MindMapRenderingView::tiffDataWithMindMap(map.get(), options);
+    QBuffer buffer;
+    buffer.setData(tiff);
+    QImageReader reader(&buffer, "tiff");
+    EXPECT_EQ(reader.read().size(), one.size());
+}
+
+TEST_F(OffscreenRendererTest, TransparentBackgroundLeavesTheCornersClear)
+{
+    MindMapExportOptions options;
+    options.setTransparentBackground(true);
+    const QImage image = OffscreenRenderer::createImageWithMindMap(map.get(), options);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
+}
+
+TEST_F(OffscreenRendererTest, UnusableScalesAndOversizedBitmapsGiveNothing)
+{
+    for (double scale : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity(), 1e6}) {
+        MindMapExportOptions options;
+        options.setScaleFactor(scale);
+        EXPECT_TRUE(OffscreenRenderer::createImageWithMindMap(map.get(), options).isNull())
+            << scale;
+        EXPECT_TRUE(
+            MindMapRenderingView::bitmapDataWithMindMap(map.get(), MapRenderingFormat::PNG, options)
+                .isEmpty())
+            << scale;
+    }
+}
+
+TEST(OffscreenRendererRegistration, InitRenderingRegistersTheRenderer)
+{
+    initRendering();
+    EXPECT_EQ(ServiceRegistry<MindMapRenderingView>::registered(), &OffscreenRenderer::instance());
+    EXPECT_TRUE(MindMapRenderingView::pdfDataWithMindMap(nullptr, {}).isEmpty());
+}
+
+TEST(OffscreenPage, ScaleIsOneStepBelowTheDoubleOf054)
+{
+    EXPECT_LT(offscreenPageScale, 0.54);
+    EXPECT_EQ(std::nextafter(offscreenPageScale, 1.0), 0.54);
+    // A 1000 x 500 area grown by the margin: the page the PDF announces.
+    EXPECT_EQ(pdfNumber(1060 * offscreenPageScale), "572.4");
+    EXPECT_EQ(pdfNumber(560 * offscreenPageScale), "302.4");
+}
+
+class ThumbnailTest : public OffscreenRendererTest
+{
+};
+
+TEST_F(ThumbnailTest, ThumbnailFillsTheSizeAndCentresAWideMap)
+{
+    const QImage thumbnail = MindMapPainter::createThumbnailImage(map.get());
+    ASSERT_EQ(thumbnail.size(), QSize(108, 72));
+    // The blue frame.
+    EXPECT_EQ(QColor(thumbnail.pixel(0, 36)).blue(), QColor(0, 122, 255).blue());
+    const QImage noFrame = MindMapPainter::createThumbnailImage(
+        map.get(), QSize(256, 256), paintFlagHighResThumbnail | thumbnailOptionNoFrame);
+    ASSERT_EQ(noFrame.size(), QSize(256, 256));
+    EXPECT_NE(noFrame.pixel(0, 128), QColor(0, 122, 255).rgb());
+    // A map wider than high is centred vertically: the top and bottom rows are background only.
+    EXPECT_EQ(noFrame.pixel(128, 1), noFrame.pixel(128, 254));
+    EXPECT_TRUE(MindMapPainter::createThumbnailImage(map.get(), QSize(0, 10), 0).isNull());
+    EXPECT_TRUE(MindMapPainter::createThumbnailImage(map.get(), QSize(100000, 10), 0).isNull());
+}
+
+TEST_F(ThumbnailTest, EmptyMapStillGetsBackgroundAndFrame)
+{
+    MindMap empty(CustomImageStore::nullImageStore());
+    const QImage thumbnail = MindMapPainter::createThumbnailImage(&empty);
+    ASSERT_EQ(thumbnail.size(), QSize(108, 72));
+    EXPECT_EQ(qAlpha(thumbnail.pixel(54, 36)), 255);
+    const QImage &blank = MindMapPainter::emptyMindMapThumbnail();
+    EXPECT_EQ(&blank, &MindMapPainter::emptyMindMapThumbnail());
+    EXPECT_EQ(blank.size(), QSize(108, 72));
+    EXPECT_EQ(blank.pixel(54, 36), qRgb(255, 255, 255));
+}
+
+TEST_F(ThumbnailTest, SlideImages)
+{
+    QList<MindMapNode *> nodes;
+    for (const auto &node : map->nodes())
+        nodes.append(node.get());
+    EXPECT_TRUE(MindMapPainter::createSlideExport(map.get(), {}, 1, false).isNull());
+    const QImage exported = MindMapPainter::createSlideExport(map.get(), nodes, 1, false);
+    EXPECT_EQ(exported.size(),
+              QSize(int(std::round(bounds.width())), int(std::round(bounds.height()))));
+    // The longer side stops at 5000.
+    const QImage capped = MindMapPainter::createSlideExport(map.get(), nodes, 100, false);
+    EXPECT_EQ(std::max(capped.width(), capped.height()), 5000);
+
+    const QImage cross = MindMapPainter::createSlideThumbnail(map.get(), {}, QSize(120, 80), false);
+    ASSERT_EQ(cross.size(), QSize(120, 80));
+    const QColor centre(cross.pixel(60, 40));
+    EXPECT_GT(centre.red(), 200);
+    EXPECT_LT(centre.green(), 120);
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+// Runs the built extension programs on fixture files, as the desktop would.
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgramRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ProgramRun run(const QString &program, const QStringList &arguments,
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+               const QString &workingDirectory = QString())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(program, arguments);
+    ProgramRun result;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QString fixture(const char *name)
+{
+    return fixturePath(QStringLiteral("extensions/") + QLatin1String(name));
+}
+
+// Files and folders below a folder, relative to it.
+QStringList contents(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names.append(QDir(folder).relativeFilePath(it.next()));
+    names.sort();
+    return names;
+}
+
+QString cacheFolder(const char *program)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')
+        + QLatin1String(program);
+}
+
+// A failure is one line naming the program, and exits non-zero.
+void expectCleanFailure(const ProgramRun &result, const char *program)
+{
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode > 0, true) << "crashed: " << result.err.toStdString();
+    const QList<QByteArray> lines = result.err.trimmed().split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().startsWith(QByteArray(program) + ": ")) << result.err.toStdString();
+}
+
+TEST(Thumbnailer, WritesThumbnailsOfTheSizeAsked)
+{
+    QTemporaryDir out;
+    for (const char *name : {"trip.ovmx", "TRIP-CAPS.OVMX", "outline.opml", "hostile.ovmx"}) {
+        const QString png = out.filePath(QLatin1String(name) + QStringLiteral(".png"));
+        const ProgramRun result
+            = run(QStringLiteral(ORVELLA_THUMBNAILER),
+                  {QStringLiteral("-s"), QStringLiteral("96"), fixture(name), png});
+        EXPECT_EQ(result.exitCode, 0) << name << result.err.toStdString();
+        EXPECT_EQ(QImage(png).size(), QSize(96, 96)) << name;
+    }
+    EXPECT_TRUE(
+        contents(cacheFolder("orvella-thumbnailer") + QStringLiteral("/storages")).isEmpty());
+    // The hostile archive's entry names stayed names.
+    const QString home = QDir::homePath();
+    for (const QString &path : contents(home))
+        EXPECT_FALSE(path.contains(QStringLiteral("escape"))) << path.toStdString();
+}
+
+TEST(Thumbnailer, DamagedHostileAndForeignFilesFailCleanly)
+{
+    QTemporaryDir out;
+    const QString png = out.filePath(QStringLiteral("thumb.png"));
+    const QList<QStringList> cases = {
+        {QStringLiteral("-s"), QStringLiteral("64"), fixture("damaged.ovmx"), png},
+        {QStringLiteral("-s"), QStringLiteral("64"), fixture("bomb.ovmx"), png},
+        {QStringLiteral("-s"), QStringLiteral("64"), fixture("not-a-map.ovmx"), png},
+        {QStringLiteral("-s"), QStringLiteral("64"), fixture("notes.txt"), png},
+        {QStringLiteral("-s"), QStringLiteral("64"), fixture("missing.ovmx"), png},
+        {QStringLiteral("-s"), QStringLiteral("0"), fixture("trip.ovmx"), png},
+        {QStringLiteral("-s"), QStringLiteral("64"), fixture("trip.ovmx")},
+        {QStringLiteral("-s"), QStringLiteral("64"), fixture("trip.ovmx"),
+         out.filePath(QStringLiteral("no/such/folder/thumb.png"))},
+    };
+    for (const QStringList &arguments : cases) {
+        const ProgramRun result = run(QStringLiteral(ORVELLA_THUMBNAILER), arguments);
+        expectCleanFailure(result, "orvella-thumbnailer");
+    }
+    EXPECT_TRUE(contents(out.path()).isEmpty());
+    EXPECT_TRUE(
+        contents(cacheFolder("orvella-thumbnailer") + QStringLiteral("/storages")).isEmpty());
+}
+
+TEST(Thumbnailer, LeavesNothingButTheThumbnailInASharedTemporaryFolder)
+{
+    // The desktop's sandbox puts input and output in one folder that is also the temporary
+    // folder, with no runtime folder set.
+    QTemporaryDir shared;
+    ASSERT_TRUE(QFile::copy(fixture("trip.ovmx"), shared.filePath(QStringLiteral("in.ovmx"))));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), shared.path());
+    const ProgramRun result = run(QStringLiteral(ORVELLA_THUMBNAILER),
+                                  {QStringLiteral("-s"), QStringLiteral("128"),
+                                   QStringLiteral("in.ovmx"), QStringLiteral("out.png")},
+                                  environment, shared.path());
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(contents(shared.path()),
+              QStringList({QStringLiteral("in.ovmx"), QStringLiteral("out.png")}));
+}
+
+TEST(Thumbnailer, WorksInASandboxWithOnlyUsrAndItsFiles)
+{
+    const QString bwrap = QStandardPaths::findExecutable(QStringLiteral("bwrap"));
+    ASSERT_FALSE(bwrap.isEmpty()) << "bubblewrap is a test dependency (scripts/setup)";
+    QTemporaryDir shared;
+    ASSERT_TRUE(QFile::copy(fixture("trip.ovmx"), shared.filePath(QStringLiteral("in.ovmx"))));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    // Only /usr, read-only, and the folder of the input and output files.
+    const QStringList system = {
+        QStringLiteral("--ro-bind"),     QStringLiteral("/usr"),
+        QStringLiteral("/usr"),          QStringLiteral("--symlink"),
+        QStringLiteral("usr/lib"),       QStringLiteral("/lib"),
+        QStringLiteral("--symlink"),     QStringLiteral("usr/lib64"),
+        QStringLiteral("/lib64"),        QStringLiteral("--symlink"),
+        QStringLiteral("usr/bin"),       QStringLiteral("/bin"),
+        QStringLiteral("--proc"),        QStringLiteral("/proc"),
+        QStringLiteral("--dev"),         QStringLiteral("/dev"),
+        QStringLiteral("--unshare-all"), QStringLiteral("--die-with-parent"),
+    };
+    const ProgramRun probe
+        = run(bwrap, system + QStringList {QStringLiteral("/bin/true")}, environment);
+    if (probe.exitCode != 0)
+        GTEST_SKIP() << "no user namespaces here: " << probe.err.toStdString();
+    const ProgramRun result
+        = run(bwrap,
+              system
+                  + QStringList {QStringLiteral("--ro-bind"), QStringLiteral(ORVELLA_THUMBNAILER),
+                                 QStringLiteral("/thumbnailer"), QStringLiteral("--bind"),
+                                 shared.path(), QStringLiteral("/tmp"), QStringLiteral("--chdir"),
+                                 QStringLiteral("/tmp"), QStringLiteral("/thumbnailer"),
+                                 QStringLiteral("-s"), QStringLiteral("128"),
+                                 QStringLiteral("/tmp/in.ovmx"), QStringLiteral("/tmp/out.png")},
+              environment);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(QImage(shared.filePath(QStringLiteral("out.png"))).size(), QSize(128, 128));
+    EXPECT_EQ(contents(shared.path()),
+              QStringList({QStringLiteral("in.ovmx"), QStringLiteral("out.png")}));
+}
+
+TEST(Preview, WritesAPdfOfTheMapOrTheReadError)
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("preview.pdf"));
+    const ProgramRun result = run(QStringLiteral(ORVELLA_PREVIEW), {fixture("trip.ovmx"), pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
+    for (const char *name : {"damaged.ovmx", "bomb.ovmx", "outline.opml", "missing.ovmx"}) {
+        const QString failed = out.filePath(QStringLiteral("failed.pdf"));
+        const ProgramRun failure = run(QStringLiteral(ORVELLA_PREVIEW), {fixture(name), failed});
+        expectCleanFailure(failure, "orvella-preview");
+        EXPECT_TRUE(failure.err.contains("unable to read mind map")) << name;
+        EXPECT_FALSE(QFileInfo::exists(failed));
+    }
+    EXPECT_TRUE(contents(cacheFolder("orvella-preview") + QStringLiteral("/storages")).isEmpty());
+}
+
+TEST(MetadataImport, PrintsTitleAndTextOrFails)
+{
+    const ProgramRun plain = run(QStringLiteral(ORVELLA_MDIMPORT), {fixture("trip.ovmx")});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_TRUE(plain.out.startsWith("Summer trip\n\n"));
+    EXPECT_TRUE(plain.out.contains("Hotel in Lyon\n"));
+    const ProgramRun json
+        = run(QStringLiteral(ORVELLA_MDIMPORT), {QStringLiteral("--json"), fixture("trip.ovmx")});
+    ASSERT_EQ(json.exitCode, 0);
+    const QJsonObject object = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(object.value(QStringLiteral("title")).toString(), QStringLiteral("Summer trip"));
+    EXPECT_TRUE(object.value(QStringLiteral("text")).toString().contains(QStringLiteral("Budget")));
+    for (const char *name : {"damaged.ovmx", "bomb.ovmx", "not-a-map.ovmx", "outline.opml"}) {
+        const ProgramRun failure = run(QStringLiteral(ORVELLA_MDIMPORT), {fixture(name)});
+        expectCleanFailure(failure, "orvella-mdimport");
+        EXPECT_TRUE(failure.out.isEmpty()) << name;
+    }
+    expectCleanFailure(run(QStringLiteral(ORVELLA_MDIMPORT), {}), "orvella-mdimport");
+}
+
+TEST(DesktopFiles, DesktopEntryValidatesAndTheMimeTypeIsFound)
+{
+    const ProgramRun validate = run(QStringLiteral("desktop-file-validate"),
+                                    {QStringLiteral(ORVELLA_DIST_DIR "/orvella.desktop")});
+    EXPECT_EQ(validate.exitCode, 0) << validate.out.toStdString() << validate.err.toStdString();
+    EXPECT_TRUE(validate.out.isEmpty()) << validate.out.toStdString();
+
+    QTemporaryDir prefix;
+    const QString packages = prefix.filePath(QStringLiteral("mime/packages"));
+    ASSERT_TRUE(QDir().mkpath(packages));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVELLA_DIST_DIR "/orvella-mime.xml"),
+                            packages + QStringLiteral("/orvella-mime.xml")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/mime/packages/freedesktop.org.xml"),
+                            packages + QStringLiteral("/freedesktop.org.xml")));
+    const ProgramRun update
+        = run(QStringLiteral("update-mime-database"), {prefix.filePath(QStringLiteral("mime"))});
+    ASSERT_EQ(update.exitCode, 0) << update.err.toStdString();
+    QFile map(prefix.filePath(QStringLiteral("Trip.ovmx")));
+    ASSERT_TRUE(QFile::copy(fixture("trip.ovmx"), map.fileName()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), prefix.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), prefix.path());
+    const ProgramRun query
+        = run(QStringLiteral("xdg-mime"),
+              {QStringLiteral("query"), QStringLiteral("filetype"), map.fileName()}, environment);
+    EXPECT_EQ(query.out.trimmed(), "application/x-orvella-mindmap") << query.err.toStdString();
+
+    // The thumbnailer entry names the program and the native type.
+    QFile thumbnailer(QStringLiteral(ORVELLA_DIST_DIR "/orvella.thumbnailer"));
+    ASSERT_TRUE(thumbnailer.open(QIODevice::ReadOnly));
+    const QByteArray entry = thumbnailer.readAll();
+    EXPECT_TRUE(entry.contains("Exec=orvella-thumbnailer -s %s %i %o"));
+    EXPECT_TRUE(entry.contains("application/x-orvella-mindmap;"));
+}
+
+} // namespace
