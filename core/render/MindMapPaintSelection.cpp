@@ -32,16 +32,21 @@ MindMapPaintSelection MindMapPaintSelection::mindMapPaintSelection(MindMap *mind
     return selection;
 }
 
-void MindMapPaintSelection::setToMindMap()
+void MindMapPaintSelection::addWholeMap()
 {
-    if (!m_mindMap)
-        return;
     for (const auto &theme : m_mindMap->centralThemes())
         m_roots.append(theme.get());
     for (const auto &link : m_mindMap->crossLinks()) {
         if (link->isVisible())
             m_crossLinks.append(link.get());
     }
+}
+
+void MindMapPaintSelection::setToMindMap()
+{
+    if (!m_mindMap)
+        return;
+    addWholeMap();
     m_visualArea = m_mindMap->getVisualArea(false);
 }
 
@@ -73,12 +78,7 @@ void MindMapPaintSelection::setToNodes(const QList<MindMapNode *> &nodes)
 {
     if (!m_mindMap || nodes.isEmpty())
         return;
-    for (const auto &theme : m_mindMap->centralThemes())
-        m_roots.append(theme.get());
-    for (const auto &link : m_mindMap->crossLinks()) {
-        if (link->isVisible())
-            m_crossLinks.append(link.get());
-    }
+    addWholeMap();
 
     const QSet<const MindMapNode *> members(nodes.cbegin(), nodes.cend());
     m_visualArea = nodes.first()->bounds();

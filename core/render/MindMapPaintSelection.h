@@ -29,6 +29,8 @@ public:
     QRectF visualArea() const { return m_visualArea; }
 
 private:
+    // Every central theme as a root and every visible cross-link.
+    void addWholeMap();
     MindMap *m_mindMap = nullptr;
     QList<MindMapNode *> m_roots;
     QList<CrossLink *> m_crossLinks;

@@ -62,18 +62,24 @@ void OffscreenRenderer::paintPage(QPainter &painter, const MindMapPaintSelection
         painter, selection, paintFlagHyperlinks | (highResImages ? paintFlagHighResImages : 0));
 }
 
-QByteArray OffscreenRenderer::pdfData(MindMap *mindMap, bool selectionOnly, bool highResImages)
+bool OffscreenRenderer::preparePage(MindMap *mindMap, bool selectionOnly, QRectF &page)
 {
     if (!mindMap)
-        return {};
+        return false;
     // Validating lays the map out, so the area is known before the page is sized.
     mindMap->validateElementStates();
+    page = originalPage(mindMap, selectionOnly);
+    return page.width() > 0 && page.height() > 0 && std::isfinite(page.width())
+        && std::isfinite(page.height());
+}
+
+QByteArray OffscreenRenderer::pdfData(MindMap *mindMap, bool selectionOnly, bool highResImages)
+{
+    QRectF page;
+    if (!preparePage(mindMap, selectionOnly, page))
+        return {};
     const MindMapPaintSelection selection
         = MindMapPaintSelection::mindMapPaintSelection(mindMap, selectionOnly);
-    const QRectF page = originalPage(mindMap, selectionOnly);
-    if (!(page.width() > 0) || !(page.height() > 0) || !std::isfinite(page.width())
-        || !std::isfinite(page.height()))
-        return {};
     // QPdfWriter pages are whole points: take the next whole size, then cut the MediaBox to the
     // exact page at the top, where Qt's y axis starts.
     const QSizeF whole(std::ceil(page.width()), std::ceil(page.height()));
@@ -99,15 +105,11 @@ QByteArray OffscreenRenderer::pdfData(MindMap *mindMap, bool selectionOnly, bool
 
 QByteArray OffscreenRenderer::epsData(MindMap *mindMap, bool selectionOnly)
 {
-    if (!mindMap)
+    QRectF page;
+    if (!preparePage(mindMap, selectionOnly, page))
         return {};
-    mindMap->validateElementStates();
     const MindMapPaintSelection selection
         = MindMapPaintSelection::mindMapPaintSelection(mindMap, selectionOnly);
-    const QRectF page = originalPage(mindMap, selectionOnly);
-    if (!(page.width() > 0) || !(page.height() > 0) || !std::isfinite(page.width())
-        || !std::isfinite(page.height()))
-        return {};
     EpsPaintDevice device(page.size(), mindMap->singleLineTitle().toUtf8());
     QPainter painter;
     if (!painter.begin(&device))

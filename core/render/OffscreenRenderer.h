@@ -37,6 +37,9 @@ protected:
                              const MindMapExportOptions &options) override;
 
 private:
+    // Lays the map out and gives the page of the whole map or the selection; false when there is
+    // nothing finite to draw.
+    static bool preparePage(MindMap *mindMap, bool selectionOnly, QRectF &page);
     static void paintPage(QPainter &painter, const MindMapPaintSelection &selection,
                           const QRectF &page, bool highResImages);
 };
