@@ -4,6 +4,7 @@
 #include "core/layout/NestedFreeFormLayouter.h"
 #include "core/layout/NestedHorizontalLayouter.h"
 #include "core/layout/NestedVerticalLayouter.h"
+#include "core/layout/RearrangeMarkerHitTester.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/styles/MindMapStyle.h"
@@ -216,6 +217,20 @@ void NestedLayoutEngine::layoutMindMap(MindMap *mindMap)
 void NestedLayoutEngine::updateRelationPaths(MindMap *mindMap)
 {
     runWithStackFor(mindMap, [mindMap] { NestedNodeLayouter::updateRelationPaths(mindMap); });
+}
+
+bool NestedLayoutEngine::hitTestRearrangeMarker(MindMap *mindMap, MindMapNode *layoutRoot,
+                                                MindMapNode *draggedNode,
+                                                const QList<MindMapNode *> &rootNodes,
+                                                const QPointF &point)
+{
+    bool settled = false;
+    // The testers descend the branch recursively, as the layouters do.
+    runWithStackFor(mindMap, [&] {
+        settled = RearrangeMarkerHitTester::hitTestRearrangeMarker(mindMap, layoutRoot, draggedNode,
+                                                                   rootNodes, point);
+    });
+    return settled;
 }
 
 void NestedLayoutEngine::compressLayoutModes(MindMap *mindMap)

@@ -5,4 +5,5 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/layout/NestedNodeLayouterTest.cpp
     core/layout/NestedVerticalLayouterTest.cpp
     core/layout/ParentRelationPathsBuilderTest.cpp
+    core/layout/RearrangeMarkerHitTesterTest.cpp
 )
