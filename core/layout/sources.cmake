@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_CORE_SOURCES
+    layout/AutoFocusser.cpp
     layout/CoreServices.cpp
     layout/FreeFormRearrangeHitTester.cpp
     layout/LayoutDump.cpp

@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
+    core/layout/AutoFocusserTest.cpp
     core/layout/LayoutGoldenTest.cpp
     core/layout/NestedFreeFormLayouterTest.cpp
     core/layout/NestedHorizontalLayouterTest.cpp
