@@ -326,4 +326,35 @@ TEST_F(ElementMoverTest, ARelationPathMovesOnlyFromASingleSelection)
     });
 }
 
+TEST_F(ElementMoverTest, LabelsAndGroupsMoveAsOneStep)
+{
+    MindMapText *label = topic("a")->addLabel();
+    label->setText(QStringLiteral("note"), 1);
+    label->setLocation({-300, 260});
+    map.setSelectedElement(label);
+    expectOneExactUndoStep(map, [&] {
+        mover().beginMoveOperation(label, Qt::NoModifier, label->location());
+        mover().startMoving();
+        mover().moveSelection(topic("c")->location(), Qt::NoModifier);
+        EXPECT_EQ(map.dropTarget(), topic("c"));
+        EXPECT_TRUE(mover().useDragCursor());
+        mover().endMoveOperation();
+        EXPECT_EQ(label->container(), topic("c"));
+    });
+
+    // Auto-laid-out members of a group stay where their layout puts them.
+    NodeGroup *group = map.createNodeGroupLoading({topic("b"), topic("y")});
+    map.validateElementStates();
+    const QPointF y = topic("y")->location();
+    map.setSelectedElement(group);
+    expectOneExactUndoStep(map, [&] {
+        mover().beginMoveOperation(group, Qt::NoModifier, {0, 200});
+        mover().startMoving();
+        mover().moveSelection({25, 240}, Qt::NoModifier);
+        EXPECT_EQ(topic("b")->location(), QPointF(25, 240));
+        EXPECT_EQ(topic("y")->location(), y);
+        mover().endMoveOperation();
+    });
+}
+
 } // namespace
