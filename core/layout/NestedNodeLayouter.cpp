@@ -224,11 +224,16 @@ bool NestedLayoutEngine::hitTestRearrangeMarker(MindMap *mindMap, MindMapNode *l
                                                 const QList<MindMapNode *> &rootNodes,
                                                 const QPointF &point)
 {
-    bool settled = false;
-    // The testers descend the branch recursively, as the layouters do.
+    bool settled = RearrangeMarkerHitTester::hitTestRearrangeMarker(mindMap, layoutRoot,
+                                                                    draggedNode, rootNodes, point);
+    if (!RearrangeMarkerHitTester::lastSearchReachedDepthLimit())
+        return settled;
+    // A deep branch: search again where the stack fits it, as the layouters do.
     runWithStackFor(mindMap, [&] {
+        RearrangeMarkerHitTester::setDepthLimit(0);
         settled = RearrangeMarkerHitTester::hitTestRearrangeMarker(mindMap, layoutRoot, draggedNode,
                                                                    rootNodes, point);
+        RearrangeMarkerHitTester::setDepthLimit(DeepBranchLevels);
     });
     return settled;
 }

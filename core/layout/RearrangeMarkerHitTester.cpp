@@ -29,7 +29,46 @@ QHash<LayoutMode, RearrangeMarkerHitTester::Factory> &hitTesterFactories()
     return factories;
 }
 
+constexpr qint64 DefaultDepthLimit = 400;
+
+struct SearchDepth
+{
+    qint64 limit = DefaultDepthLimit;
+    qint64 depth = 0;
+    bool reachedLimit = false;
+};
+
+SearchDepth &searchDepth()
+{
+    thread_local SearchDepth depth;
+    return depth;
+}
+
 } // namespace
+
+RearrangeMarkerHitTester::DepthGuard::DepthGuard()
+{
+    SearchDepth &search = searchDepth();
+    ++search.depth;
+    m_exceeded = search.limit > 0 && search.depth > search.limit;
+    if (m_exceeded)
+        search.reachedLimit = true;
+}
+
+RearrangeMarkerHitTester::DepthGuard::~DepthGuard()
+{
+    --searchDepth().depth;
+}
+
+void RearrangeMarkerHitTester::setDepthLimit(qint64 levels)
+{
+    searchDepth().limit = levels;
+}
+
+bool RearrangeMarkerHitTester::lastSearchReachedDepthLimit()
+{
+    return searchDepth().reachedLimit;
+}
 
 RearrangeMarkerHitTester::RearrangeMarkerHitTester(MindMap *mindMap, MindMapNode *layoutRoot)
     : m_mindMap(mindMap)
@@ -75,6 +114,7 @@ bool RearrangeMarkerHitTester::hitTestRearrangeMarker(MindMapNode *draggedNode,
         || rootNodes.contains(m_layoutRoot))
         return false;
     m_atPoint = point;
+    searchDepth().reachedLimit = false;
     MindMapNode *found = markerHitTest(m_layoutRoot, draggedNode);
     if (!found)
         return false;

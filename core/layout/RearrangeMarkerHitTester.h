@@ -42,6 +42,12 @@ public:
     // The child or topic the slot was found at, null for none.
     virtual MindMapNode *markerHitTest(MindMapNode *node, MindMapNode *draggedNode);
 
+    // The descent recurses once per level. Searches on the calling thread stop at this many
+    // levels and report it, so that the caller can search again on a thread with a stack sized
+    // for the branch; a limit of 0 means none (on this thread).
+    static void setDepthLimit(qint64 levels);
+    static bool lastSearchReachedDepthLimit();
+
     MindMap *mindMap() const { return m_mindMap; }
     RearrangeMarker *rearrangeMarker() const { return m_rearrangeMarker; }
     MindMapNode *layoutRoot() const { return m_layoutRoot; }
@@ -74,6 +80,20 @@ protected:
     void placeMarker(const QRectF &bounds, qint32 kind, MindMapNode *refNode, qint64 index,
                      bool horizontal);
 
+    // Counts the levels of the current search on this thread.
+    class DepthGuard
+    {
+    public:
+        DepthGuard();
+        ~DepthGuard();
+        DepthGuard(const DepthGuard &) = delete;
+        DepthGuard &operator=(const DepthGuard &) = delete;
+        bool exceeded() const { return m_exceeded; }
+
+    private:
+        bool m_exceeded;
+    };
+
 private:
     MindMapNode *checkSide(MindMapNode *parent, qint64 index, const QRectF &slot, qint32 kind,
                            bool horizontal);
@@ -91,6 +111,9 @@ template<typename Same>
 MindMapNode *RearrangeMarkerHitTester::descend(MindMapNode *node, MindMapNode *draggedNode,
                                                LayoutMode ownMode, Same same)
 {
+    const DepthGuard guard;
+    if (guard.exceeded())
+        return nullptr;
     for (MindMapNode *child : node->children()) {
         const LayoutMode mode = child->layoutMode();
         MindMapNode *found = (mode == 0 || mode == ownMode)

@@ -221,4 +221,26 @@ TEST_F(RearrangeMarkerHitTesterTest, FreeBranchesOfferOnlyNestedSlotsAndNoneNext
     EXPECT_FALSE(search(gap));
 }
 
+TEST_F(RearrangeMarkerHitTesterTest, SlotsDeepDownAChainAreFoundOnABiggerStack)
+{
+    root = theme(2, {0, 0});
+    MindMapNode *deepest = root;
+    for (int level = 0; level < 450; ++level)
+        deepest = child(deepest, {30, 20});
+    kids = {child(deepest), child(deepest)};
+    dragged = child(root, {60, 20});
+    layout();
+    dragged->setIsSelected(true);
+    ASSERT_LT(box(0).bottom(), box(1).top());
+    const QPointF gap(box(1).center().x(), (box(0).bottom() + box(1).top()) / 2);
+
+    // On this thread the search stops at the depth limit and says so.
+    EXPECT_FALSE(
+        RearrangeMarkerHitTester::hitTestRearrangeMarker(&map, root, dragged, {dragged}, gap));
+    EXPECT_TRUE(RearrangeMarkerHitTester::lastSearchReachedDepthLimit());
+    // The engine then searches again on a thread whose stack fits the chain.
+    EXPECT_TRUE(search(gap));
+    expectSlot({0, deepest, 1, true});
+}
+
 } // namespace
