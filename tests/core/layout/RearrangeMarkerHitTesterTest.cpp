@@ -174,6 +174,40 @@ TEST_F(RearrangeMarkerHitTesterTest, RootsSplitTheirMainBranchesBySide)
     const QRectF lastRight = box(int(firstLeft - 1));
     EXPECT_TRUE(search({lastRight.center().x(), lastRight.bottom() + 6}));
     expectSlot({0, root, firstLeft, true});
+
+    // Clockwise, the left side runs upward: above its top child (the last) the topics are
+    // appended, shown as kind 2.
+    root->setLayout(2, 1, defaultLayoutFlow(2));
+    layout();
+    const QRectF top = box(3);
+    ASSERT_LT(top.center().x(), 0);
+    EXPECT_TRUE(search({top.center().x(), top.top() - 6}));
+    expectSlot({2, root, 3, true});
+}
+
+TEST_F(RearrangeMarkerHitTesterTest, ManualVerticalRootsOfferBandsAboveAndBelow)
+{
+    root = theme(3, {0, 0}, {80, 80});
+    root->setLayout(3, 6, defaultLayoutFlow(3));
+    MindMapNode *below = child(root, {60, 20}, {0, 200});
+    MindMapNode *above = child(root, {60, 20}, {0, -200});
+    layout();
+    const QRectF rootBox = root->bounds();
+
+    dragged = below;
+    below->setIsSelected(true);
+    below->setLocation({0, 300});
+    EXPECT_TRUE(search({1000, 1000}));
+    expectSlot({5, root, 1, false});
+    EXPECT_EQ(map.rearrangeMarker()->bounds(),
+              QRectF(rootBox.left(), rootBox.bottom() - 50, rootBox.width(), 50));
+    below->setIsSelected(false);
+
+    dragged = above;
+    above->setIsSelected(true);
+    above->setLocation({0, -300});
+    EXPECT_TRUE(search({1000, 1000}));
+    expectSlot({6, root, 0, false});
 }
 
 TEST_F(RearrangeMarkerHitTesterTest, ManualRootsOfferTheOtherSide)
