@@ -6,4 +6,5 @@ list(APPEND ORVELLA_CORE_SOURCES
     geometry/NodeLayoutParams.cpp
     geometry/PathShapes.cpp
     geometry/RelationPath.cpp
+    geometry/SnapEngineOptions.cpp
 )

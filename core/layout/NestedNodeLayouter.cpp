@@ -4,6 +4,7 @@
 #include "core/layout/NestedFreeFormLayouter.h"
 #include "core/layout/NestedHorizontalLayouter.h"
 #include "core/layout/NestedVerticalLayouter.h"
+#include "core/layout/RearrangeMarkerHitTester.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/styles/MindMapStyle.h"
@@ -216,6 +217,25 @@ void NestedLayoutEngine::layoutMindMap(MindMap *mindMap)
 void NestedLayoutEngine::updateRelationPaths(MindMap *mindMap)
 {
     runWithStackFor(mindMap, [mindMap] { NestedNodeLayouter::updateRelationPaths(mindMap); });
+}
+
+bool NestedLayoutEngine::hitTestRearrangeMarker(MindMap *mindMap, MindMapNode *layoutRoot,
+                                                MindMapNode *draggedNode,
+                                                const QList<MindMapNode *> &rootNodes,
+                                                const QPointF &point)
+{
+    bool settled = RearrangeMarkerHitTester::hitTestRearrangeMarker(mindMap, layoutRoot,
+                                                                    draggedNode, rootNodes, point);
+    if (!RearrangeMarkerHitTester::lastSearchReachedDepthLimit())
+        return settled;
+    // A deep branch: search again where the stack fits it, as the layouters do.
+    runWithStackFor(mindMap, [&] {
+        RearrangeMarkerHitTester::setDepthLimit(0);
+        settled = RearrangeMarkerHitTester::hitTestRearrangeMarker(mindMap, layoutRoot, draggedNode,
+                                                                   rootNodes, point);
+        RearrangeMarkerHitTester::setDepthLimit(DeepBranchLevels);
+    });
+    return settled;
 }
 
 void NestedLayoutEngine::compressLayoutModes(MindMap *mindMap)

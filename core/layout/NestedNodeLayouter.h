@@ -57,4 +57,7 @@ public:
     void updateRelationPaths(MindMap *mindMap) override;
     void compressLayoutModes(MindMap *mindMap) override;
     void layoutMindMapStrictHorizontal(MindMap *mindMap) override;
+    bool hitTestRearrangeMarker(MindMap *mindMap, MindMapNode *layoutRoot, MindMapNode *draggedNode,
+                                const QList<MindMapNode *> &rootNodes,
+                                const QPointF &point) override;
 };

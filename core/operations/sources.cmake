@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_CORE_SOURCES
     operations/CustomImageHandler.cpp
+    operations/ElementMover.cpp
     operations/MindMapAddCommands.cpp
     operations/MindMapAdornmentCommands.cpp
     operations/MindMapBranchCommands.cpp

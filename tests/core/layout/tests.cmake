@@ -1,8 +1,10 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
+    core/layout/AutoFocusserTest.cpp
     core/layout/LayoutGoldenTest.cpp
     core/layout/NestedFreeFormLayouterTest.cpp
     core/layout/NestedHorizontalLayouterTest.cpp
     core/layout/NestedNodeLayouterTest.cpp
     core/layout/NestedVerticalLayouterTest.cpp
     core/layout/ParentRelationPathsBuilderTest.cpp
+    core/layout/RearrangeMarkerHitTesterTest.cpp
 )

@@ -31,5 +31,6 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/model/images/CustomImageStoreTest.cpp
     core/model/images/ImageSourceTest.cpp
     core/model/interfaces/EditorInterfaceTest.cpp
+    core/model/interfaces/SnapEngineTest.cpp
     core/model/slides/SlidesTest.cpp
 )

@@ -2,6 +2,7 @@
 #include "core/model/TextMeasurerFakes.h"
 
 #include "core/formats/OvmxMindMapWriter.h"
+#include "core/geometry/SnapEngineOptions.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapImage.h"
@@ -31,16 +32,18 @@ constexpr qreal Degree = std::numbers::pi / 180;
 class RecordingSnapEngine : public SnapEngine
 {
 public:
-    QPointF snap(MindMap *, MindMapNode *refNode, const QPointF &point) override
+    QPointF snap(MindMap *map, MindMapNode *refNode, const QPointF &point) override
     {
         ++snaps;
         EXPECT_EQ(refNode, nullptr);
-        return point + QPointF(1, 1);
+        return real ? SnapEngine::snap(map, refNode, point) : point + QPointF(1, 1);
     }
     void cancelGuideLines() override { ++cancels; }
 
     int snaps = 0;
     int cancels = 0;
+    // Snaps as the editor's engine does.
+    bool real = false;
 };
 
 // Commits new topics at once, the way a finished in-place edit does, and adds the child that a
@@ -268,6 +271,20 @@ TEST_F(GestureFixture, CreatorToolClickAddsAChildAndDragReportsItsLocation)
     EXPECT_EQ(editor->snapEngine.snaps, 2);
     EXPECT_GT(editor->snapEngine.cancels, 0);
     EXPECT_EQ(editor->invokedAt, start + QPointF(41, 21));
+}
+
+TEST_F(GestureFixture, TheDraggedCreatorToolSnapsToTheGrid)
+{
+    SnapEngineOptions::resetInstance();
+    SnapEngineOptions::instance().setSnapToGrid(true);
+    editor->snapEngine.real = true;
+    focus(theme);
+    drag(creatorToolIndex, {{6, 0}, {47, 23}});
+    const QPointF snapped = tools->toolLocation(creatorToolIndex);
+    EXPECT_EQ(std::fmod(snapped.x(), 20), 0);
+    EXPECT_EQ(std::fmod(snapped.y(), 20), 0);
+    tools->cancelToolMove();
+    SnapEngineOptions::resetInstance();
 }
 
 TEST_F(GestureFixture, ClickOnlyToolsActOnlyWhenReleasedNearThePress)

@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/operations/CustomImageHandlerTest.cpp
+    core/operations/ElementMoverTest.cpp
     core/operations/MindMapAddCommandsTest.cpp
     core/operations/MindMapAdornmentCommandsTest.cpp
     core/operations/MindMapBranchCommandsTest.cpp
