@@ -14,6 +14,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     text/StyledText.cpp
     text/TextFormatConverter.cpp
     text/TextParagraph.cpp
+    text/TextMeasureCache.cpp
     text/TextRenderer.cpp
     text/TextSizeCalculator.cpp
     text/WordWrapState.cpp
