@@ -40,16 +40,30 @@ StyledText MarkdownSpanParser::plainTextAsAttributedString(const QString &text, 
                                                            unsigned effects,
                                                            const QColor &textColor)
 {
-    StyledText result(text.isNull() ? QStringLiteral("") : text);
-    const qsizetype length = result.length();
-    result.setFont(font, 0, length);
-    if (textColor.isValid())
-        result.setForegroundColor(textColor, 0, length);
-    if (effects & SpanFontEffectUnderline)
-        result.setUnderlineStyle(1, 0, length);
-    if (effects & SpanFontEffectStrikethrough)
-        result.setStrikethroughStyle(1, 0, length);
-    return result;
+    // Most topics of a map share font, effects and colour: their one format is built once and
+    // shared, which saves building it per topic and keeps one copy in memory.
+    struct LastFormat
+    {
+        QFont font;
+        unsigned effects = 0;
+        QColor color;
+        QTextCharFormat format;
+        bool valid = false;
+    };
+    thread_local LastFormat last;
+    if (!last.valid || last.effects != effects || last.color != textColor || last.font != font
+        || last.font.resolveMask() != font.resolveMask()) {
+        StyledText sample(QStringLiteral(" "));
+        sample.setFont(font, 0, 1);
+        if (textColor.isValid())
+            sample.setForegroundColor(textColor, 0, 1);
+        if (effects & SpanFontEffectUnderline)
+            sample.setUnderlineStyle(1, 0, 1);
+        if (effects & SpanFontEffectStrikethrough)
+            sample.setStrikethroughStyle(1, 0, 1);
+        last = {font, effects, textColor, sample.formats().value(0).format, true};
+    }
+    return StyledText::withWholeFormat(text.isNull() ? QStringLiteral("") : text, last.format);
 }
 
 bool MarkdownSpanParser::isPlainText(const QString &text)
