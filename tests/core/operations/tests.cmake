@@ -7,6 +7,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/operations/MindMapCommandsTest.cpp
     core/operations/MindMapDragAndDropTest.cpp
     core/operations/MindMapImageCommandsTest.cpp
+    core/operations/MeasuredSizesTest.cpp
     core/operations/MindMapLoadTest.cpp
     core/operations/MindMapSearchTest.cpp
     core/operations/MindMapStyleCommandsTest.cpp
