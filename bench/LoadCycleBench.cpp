@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -73,26 +74,38 @@ std::unique_ptr<MindMap> openedMap(const QByteArray &data)
     return map;
 }
 
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
 template<typename Load>
 void runLoad(benchmark::State &state, const QByteArray &data, int topicCount, Load load)
 {
     const bool cold = state.range(0) != 0;
+    double heapPerTopic = 0;
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
             forgetMeasuredSizes();
             state.ResumeTiming();
         }
+        state.PauseTiming();
+        const size_t heapBefore = heapInUse();
+        state.ResumeTiming();
         std::unique_ptr<MindMap> map = load(data);
         if (map->nodes().size() != topicCount) {
             state.SkipWithError("the generated map does not load");
             break;
         }
         state.PauseTiming();
+        // What the loaded map keeps on the heap (measured sizes kept for later loads included).
+        heapPerTopic = (double(heapInUse()) - double(heapBefore)) / topicCount;
         map.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * topicCount);
+    state.counters["heap_per_topic"] = heapPerTopic;
 }
 
 void BM_LoadNative(benchmark::State &state)

@@ -40,19 +40,25 @@ StyledText MarkdownSpanParser::plainTextAsAttributedString(const QString &text, 
                                                            unsigned effects,
                                                            const QColor &textColor)
 {
-    // Most topics of a map share font, effects and colour: their one format is built once and
-    // shared, which saves building it per topic and keeps one copy in memory.
-    struct LastFormat
+    // The topics of a map share a few fonts, effects and colours (one per level, mostly): the
+    // one format of each is built once and shared, which saves building it per topic and keeps
+    // one copy in memory.
+    struct RecentFormat
     {
         QFont font;
         unsigned effects = 0;
         QColor color;
         QTextCharFormat format;
-        bool valid = false;
     };
-    thread_local LastFormat last;
-    if (!last.valid || last.effects != effects || last.color != textColor || last.font != font
-        || last.font.resolveMask() != font.resolveMask()) {
+    thread_local QList<RecentFormat> recent;
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < recent.size() && found < 0; ++i) {
+        const RecentFormat &entry = recent.at(i);
+        if (entry.effects == effects && entry.color == textColor && entry.font == font
+            && entry.font.resolveMask() == font.resolveMask())
+            found = i;
+    }
+    if (found < 0) {
         StyledText sample(QStringLiteral(" "));
         sample.setFont(font, 0, 1);
         if (textColor.isValid())
@@ -61,9 +67,14 @@ StyledText MarkdownSpanParser::plainTextAsAttributedString(const QString &text, 
             sample.setUnderlineStyle(1, 0, 1);
         if (effects & SpanFontEffectStrikethrough)
             sample.setStrikethroughStyle(1, 0, 1);
-        last = {font, effects, textColor, sample.formats().value(0).format, true};
+        if (recent.size() >= 8)
+            recent.removeLast();
+        recent.prepend({font, effects, textColor, sample.formats().value(0).format});
+    } else if (found > 0) {
+        recent.move(found, 0);
     }
-    return StyledText::withWholeFormat(text.isNull() ? QStringLiteral("") : text, last.format);
+    return StyledText::withWholeFormat(text.isNull() ? QStringLiteral("") : text,
+                                       recent.constFirst().format);
 }
 
 bool MarkdownSpanParser::isPlainText(const QString &text)

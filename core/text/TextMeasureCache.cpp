@@ -15,17 +15,17 @@ size_t fontHash(const QFont &font, size_t seed)
 
 bool TextMeasureCache::Key::operator==(const Key &other) const
 {
-    return container.width() == other.container.width()
+    return hash == other.hash && container.width() == other.container.width()
         && container.height() == other.container.height() && text == other.text
         && font == other.font;
 }
 
-size_t qHash(const TextMeasureCache::Key &key, size_t seed)
+size_t TextMeasureCache::Key::hashOf(const StyledText &text, const QFont &font,
+                                     const QSizeF &container)
 {
-    size_t hash
-        = qHashMulti(seed, key.text.string(), key.container.width(), key.container.height());
-    hash = fontHash(key.font, hash);
-    for (const QTextLayout::FormatRange &range : key.text.formats()) {
+    size_t hash = qHashMulti(0, text.string(), container.width(), container.height());
+    hash = fontHash(font, hash);
+    for (const QTextLayout::FormatRange &range : text.formats()) {
         hash = qHashMulti(hash, range.start, range.length, range.format.propertyCount());
         if (const std::optional<QFont> font = StyledText::font(range.format))
             hash = fontHash(*font, hash);
@@ -40,7 +40,7 @@ TextMeasureCache::TextMeasureCache(qsizetype capacity)
 QSizeF TextMeasureCache::size(const StyledText &text, const QFont &defaultFont,
                               const QSizeF &containerSize, const std::function<QSizeF()> &measure)
 {
-    Key key {text, defaultFont, containerSize};
+    Key key {text, defaultFont, containerSize, Key::hashOf(text, defaultFont, containerSize)};
     {
         QMutexLocker lock(&m_mutex);
         if (const auto found = m_current.constFind(key); found != m_current.cend())
@@ -81,7 +81,7 @@ qsizetype TextMeasureCache::count() const
 
 TextMeasureCache &TextMeasureCache::shared()
 {
-    // Room for the topics and labels of several very large maps.
-    static TextMeasureCache cache(1 << 19);
+    // Room for the topics and labels of a few very large maps, about 30 MB at the most.
+    static TextMeasureCache cache(1 << 18);
     return cache;
 }

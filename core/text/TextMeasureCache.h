@@ -35,7 +35,9 @@ public:
         StyledText text;
         QFont font;
         QSizeF container;
+        size_t hash = 0; // of the fields above, computed once
         bool operator==(const Key &other) const;
+        static size_t hashOf(const StyledText &text, const QFont &font, const QSizeF &container);
     };
 
 private:
@@ -48,4 +50,7 @@ private:
     qsizetype m_capacity;
 };
 
-size_t qHash(const TextMeasureCache::Key &key, size_t seed = 0);
+inline size_t qHash(const TextMeasureCache::Key &key, size_t seed = 0)
+{
+    return key.hash ^ seed;
+}
