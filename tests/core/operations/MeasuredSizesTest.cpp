@@ -131,6 +131,10 @@ TEST(MeasuredSizesTest, ValidationWalksTheMapOnlyWhenSomethingIsPending)
     MeasuredMap measured;
     MindMap &map = measured.map;
     EXPECT_FALSE(map.elementStatesPendingFlag());
+    // A layout alone leaves nothing stale.
+    map.requestLayout();
+    map.validateElementStates();
+    EXPECT_FALSE(map.elementStatesPendingFlag());
 
     measured.leaf->setText(QStringLiteral("A much longer leaf text"), 1);
     EXPECT_TRUE(map.elementStatesPendingFlag());
