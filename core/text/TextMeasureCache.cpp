@@ -11,13 +11,56 @@ size_t fontHash(const QFont &font, size_t seed)
                       int(font.style()));
 }
 
+// Colours do not change where lines break or how high they are: a text restyled in another
+// colour keeps its size.
+constexpr int colourProperties[]
+    = {QTextFormat::ForegroundBrush, StyledText::ForegroundColorAttribute};
+
+int metricPropertyCount(const QTextCharFormat &format)
+{
+    int count = format.propertyCount();
+    for (int property : colourProperties)
+        count -= format.hasProperty(property) ? 1 : 0;
+    return count;
+}
+
+bool sameMetrics(const QTextCharFormat &a, const QTextCharFormat &b)
+{
+    if (a == b)
+        return true;
+    QTextCharFormat first = a;
+    QTextCharFormat second = b;
+    for (int property : colourProperties) {
+        first.clearProperty(property);
+        second.clearProperty(property);
+    }
+    return first == second;
+}
+
+bool sameMetrics(const StyledText &a, const StyledText &b)
+{
+    if (a.string() != b.string())
+        return false;
+    const QList<QTextLayout::FormatRange> &first = a.formats();
+    const QList<QTextLayout::FormatRange> &second = b.formats();
+    if (first.size() != second.size())
+        return false;
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        const QTextLayout::FormatRange &x = first.at(i);
+        const QTextLayout::FormatRange &y = second.at(i);
+        if (x.start != y.start || x.length != y.length || !sameMetrics(x.format, y.format))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool TextMeasureCache::Key::operator==(const Key &other) const
 {
     return hash == other.hash && container.width() == other.container.width()
-        && container.height() == other.container.height() && text == other.text
-        && font == other.font;
+        && container.height() == other.container.height() && font == other.font
+        && sameMetrics(text, other.text);
 }
 
 size_t TextMeasureCache::Key::hashOf(const StyledText &text, const QFont &font,
@@ -26,7 +69,7 @@ size_t TextMeasureCache::Key::hashOf(const StyledText &text, const QFont &font,
     size_t hash = qHashMulti(0, text.string(), container.width(), container.height());
     hash = fontHash(font, hash);
     for (const QTextLayout::FormatRange &range : text.formats()) {
-        hash = qHashMulti(hash, range.start, range.length, range.format.propertyCount());
+        hash = qHashMulti(hash, range.start, range.length, metricPropertyCount(range.format));
         if (const std::optional<QFont> font = StyledText::font(range.format))
             hash = fontHash(*font, hash);
     }

@@ -10,9 +10,9 @@
 #include <functional>
 
 // Laid-out text sizes by everything that determines them: the styled text with its per-range
-// attributes, the default font and the container size. Opening, reloading an undo snapshot or
-// restyling a map measures only texts whose inputs changed. Bounded: two generations of at most
-// half the capacity each; an entry used in the older one moves to the newer one.
+// attributes but the colours, the default font and the container size. Opening, reloading an undo
+// snapshot or restyling a map measures only texts whose inputs changed. Bounded: two generations of
+// at most half the capacity each; an entry used in the older one moves to the newer one.
 class TextMeasureCache
 {
 public:

@@ -87,8 +87,30 @@ TEST(TextMeasureCacheTest, HitsSkipMeasuringAndTheSizeIsBounded)
     EXPECT_EQ(sizeOf(2), QSizeF(2, 1));
     EXPECT_EQ(measured, 1);
 
+    // Another colour lays out the same; another font does not.
+    StyledText red(QStringLiteral("coloured"));
+    red.setFont(font, 0, red.length());
+    red.setForegroundColor(Qt::red, 0, red.length());
+    StyledText blue = red;
+    blue.setForegroundColor(Qt::blue, 0, blue.length());
+    StyledText bold = red;
+    QFont boldFont = font;
+    boldFont.setBold(true);
+    bold.setFont(boldFont, 0, bold.length());
+    measured = 0;
+    auto measureOnce = [&] {
+        ++measured;
+        return QSizeF(1, 1);
+    };
+    cache.size(red, font, container, measureOnce);
+    cache.size(blue, font, container, measureOnce);
+    EXPECT_EQ(measured, 1);
+    cache.size(bold, font, container, measureOnce);
+    EXPECT_EQ(measured, 2);
+
     cache.clear();
     EXPECT_EQ(cache.count(), 0);
+    measured = 1;
     EXPECT_EQ(sizeOf(99), QSizeF(99, 1));
     EXPECT_EQ(measured, 2);
 }
