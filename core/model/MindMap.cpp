@@ -386,6 +386,7 @@ void MindMap::dispatchChanges()
 
 void MindMap::elementInvalidated(MindMapElement *)
 {
+    m_elementStatesPending = true;
     if (insideBatch())
         recordChanges(cMindMapChanged);
     else if (m_nodeEditor)
@@ -408,6 +409,9 @@ void MindMap::updateElementTools(MindMapElement *element)
 void MindMap::elementBoundsChanged(MindMapElement *element)
 {
     m_needsLayout = true;
+    // Contained elements are created stale and report only through this when they are added.
+    if (!m_validatingElements)
+        m_elementStatesPending = true;
     updateElementTools(element);
 }
 

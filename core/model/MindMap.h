@@ -240,6 +240,10 @@ public:
 
     // Reports from elements and commands.
     void elementInvalidated(MindMapElement *element);
+    // Some element may hold pending state; the next validation walks the elements. Has no other
+    // effect, so elements that go stale without a report call it too.
+    void elementStatesPending() { m_elementStatesPending = true; }
+    bool elementStatesPendingFlag() const { return m_elementStatesPending; }
     void updateElementTools(MindMapElement *element);
     void elementBoundsChanged(MindMapElement *element);
     void hierarchyChanged();
@@ -595,6 +599,8 @@ private:
     quint64 m_lockedChanges = 0;
     bool m_autoLayoutBusy = false;
     bool m_needsLayout = false;
+    bool m_elementStatesPending = true;
+    bool m_validatingElements = false;
     bool m_cancelling = false;
     bool m_committing = false;
     bool m_enabled = false;

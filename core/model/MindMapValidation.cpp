@@ -65,16 +65,23 @@ void MindMap::validateElementStates()
     beginUpdate();
     if (m_progressDirty)
         updateRollUpProgress();
-    // Validation may add or drop nothing, but a topic's own steps may report back; hold them.
-    const QList<std::shared_ptr<MindMapNode>> nodes = m_nodes;
-    for (const auto &node : nodes) {
-        node->validateContainedElements();
-        node->validateNodeState();
-        node->parentRelation()->validateContainedElements();
+    // With nothing stale the walk is skipped; what goes stale during it is walked next time.
+    if (m_elementStatesPending) {
+        m_elementStatesPending = false;
+        const bool nested = m_validatingElements;
+        m_validatingElements = true;
+        // Validation may add or drop nothing, but a topic's own steps may report back; hold them.
+        const QList<std::shared_ptr<MindMapNode>> nodes = m_nodes;
+        for (const auto &node : nodes) {
+            node->validateContainedElements();
+            node->validateNodeState();
+            node->parentRelation()->validateContainedElements();
+        }
+        const QList<std::shared_ptr<CrossLink>> crossLinks = m_crossLinks;
+        for (const auto &crossLink : crossLinks)
+            crossLink->validateContainedElements();
+        m_validatingElements = nested;
     }
-    const QList<std::shared_ptr<CrossLink>> crossLinks = m_crossLinks;
-    for (const auto &crossLink : crossLinks)
-        crossLink->validateContainedElements();
     if (m_needsLayout) {
         updatePathTapers();
         performAutoLayout();

@@ -70,6 +70,7 @@ void MindMap::internalClearDiagram()
     for (const auto &node : std::as_const(m_nodes))
         node->detachForTeardown();
     m_nodes.clear();
+    m_elementStatesPending = true;
     m_documentInformation->reset();
     m_style->reset();
     m_needsLayout = true;
@@ -91,6 +92,7 @@ void MindMap::nodesLoadedFromIndex(qsizetype index)
     const QList<std::shared_ptr<MindMapNode>> nodes = m_nodes;
     for (qsizetype i = std::max<qsizetype>(index, 0); i < nodes.size(); ++i)
         nodes.at(i)->loaded();
+    m_elementStatesPending = true;
 }
 
 void MindMap::loadingCompleted()
@@ -105,6 +107,7 @@ void MindMap::loadingCompleted()
     for (const auto &theme : themes)
         theme->updateChildrenVisibility();
     m_needsLayout = true;
+    m_elementStatesPending = true;
     MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
     validateElementStates();
     const qint32 loadKind = m_loadingState == 2 ? 3 : 2;

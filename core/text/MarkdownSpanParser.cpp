@@ -40,16 +40,41 @@ StyledText MarkdownSpanParser::plainTextAsAttributedString(const QString &text, 
                                                            unsigned effects,
                                                            const QColor &textColor)
 {
-    StyledText result(text.isNull() ? QStringLiteral("") : text);
-    const qsizetype length = result.length();
-    result.setFont(font, 0, length);
-    if (textColor.isValid())
-        result.setForegroundColor(textColor, 0, length);
-    if (effects & SpanFontEffectUnderline)
-        result.setUnderlineStyle(1, 0, length);
-    if (effects & SpanFontEffectStrikethrough)
-        result.setStrikethroughStyle(1, 0, length);
-    return result;
+    // The topics of a map share a few fonts, effects and colours (one per level, mostly): the
+    // one format of each is built once and shared, which saves building it per topic and keeps
+    // one copy in memory.
+    struct RecentFormat
+    {
+        QFont font;
+        unsigned effects = 0;
+        QColor color;
+        QTextCharFormat format;
+    };
+    thread_local QList<RecentFormat> recent;
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < recent.size() && found < 0; ++i) {
+        const RecentFormat &entry = recent.at(i);
+        if (entry.effects == effects && entry.color == textColor && entry.font == font
+            && entry.font.resolveMask() == font.resolveMask())
+            found = i;
+    }
+    if (found < 0) {
+        StyledText sample(QStringLiteral(" "));
+        sample.setFont(font, 0, 1);
+        if (textColor.isValid())
+            sample.setForegroundColor(textColor, 0, 1);
+        if (effects & SpanFontEffectUnderline)
+            sample.setUnderlineStyle(1, 0, 1);
+        if (effects & SpanFontEffectStrikethrough)
+            sample.setStrikethroughStyle(1, 0, 1);
+        if (recent.size() >= 8)
+            recent.removeLast();
+        recent.prepend({font, effects, textColor, sample.formats().value(0).format});
+    } else if (found > 0) {
+        recent.move(found, 0);
+    }
+    return StyledText::withWholeFormat(text.isNull() ? QStringLiteral("") : text,
+                                       recent.constFirst().format);
 }
 
 bool MarkdownSpanParser::isPlainText(const QString &text)

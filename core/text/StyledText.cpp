@@ -174,7 +174,7 @@ void StyledText::coalesce()
     QList<QTextLayout::FormatRange> result;
     result.reserve(m_formats.size());
     for (const QTextLayout::FormatRange &range : std::as_const(m_formats)) {
-        if (range.length <= 0 || range.format.properties().isEmpty())
+        if (range.length <= 0 || range.format.propertyCount() == 0)
             continue;
         if (!result.isEmpty()) {
             QTextLayout::FormatRange &last = result.last();
@@ -245,6 +245,14 @@ int StyledText::strikethroughStyle(const QTextCharFormat &format)
 int StyledText::superscript(const QTextCharFormat &format)
 {
     return format.property(SuperscriptAttribute).toInt();
+}
+
+StyledText StyledText::withWholeFormat(const QString &string, const QTextCharFormat &format)
+{
+    StyledText result(string);
+    if (!string.isEmpty() && format.propertyCount() > 0)
+        result.m_formats.append({0, int(string.size()), format});
+    return result;
 }
 
 bool StyledText::operator==(const StyledText &other) const

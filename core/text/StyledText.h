@@ -66,6 +66,10 @@ public:
 
     bool operator==(const StyledText &other) const;
 
+    // The string with one format over all of it, as the setters give when they set attributes
+    // on the whole of a string without any; the format is shared, not copied.
+    static StyledText withWholeFormat(const QString &string, const QTextCharFormat &format);
+
 private:
     void splitAt(qsizetype position);
     void coalesce();

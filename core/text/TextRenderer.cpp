@@ -1,5 +1,7 @@
 #include "core/text/TextRenderer.h"
 
+#include "core/text/TextMeasureCache.h"
+
 #include <QPainter>
 
 namespace {
@@ -109,7 +111,9 @@ TextRenderer::Layout TextRenderer::layout(const StyledText &text, const QSizeF &
 QSizeF TextRenderer::sizeForText(const StyledText &text, const QSizeF &containerSize,
                                  const QFont &defaultFont)
 {
-    return layout(text, containerSize, defaultFont).usedSize();
+    return TextMeasureCache::shared().size(text, defaultFont, containerSize, [&] {
+        return layout(text, containerSize, defaultFont).usedSize();
+    });
 }
 
 void TextRenderer::draw(QPainter &painter, const StyledText &text, const QRectF &rect,

@@ -44,6 +44,7 @@ public:
     static Layout layout(const StyledText &text,
                          const QSizeF &containerSize = QSizeF(UnlimitedExtent, UnlimitedExtent),
                          const QFont &defaultFont = QFont());
+    // Cached by text, container size and font (TextMeasureCache).
     static QSizeF sizeForText(const StyledText &text,
                               const QSizeF &containerSize
                               = QSizeF(UnlimitedExtent, UnlimitedExtent),

@@ -53,6 +53,8 @@ std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *
     node->m_style->setListener(node.get());
     node->setParent(parent);
     node->m_updateState = NodeUpdateStyle | NodeUpdateFont | NodeUpdateAutoNumber | NodeUpdateDate;
+    if (mindMap)
+        mindMap->elementStatesPending();
     return node;
 }
 
@@ -86,6 +88,8 @@ void MindMapNode::loaded()
         setVisible(true);
     }
     m_updateState |= NodeUpdateStyle | NodeUpdateFont | NodeUpdateAutoNumber | NodeUpdateDate;
+    if (MindMap *map = mindMap())
+        map->elementStatesPending();
 }
 
 qsizetype MindMapNode::indexOfChild(const MindMapNode *child) const
@@ -129,7 +133,7 @@ void MindMapNode::linkToParent(MindMapNode *parent)
     if (parent)
         parent->insertChildNode(this);
     else
-        m_updateState |= NodeUpdateAutoNumber;
+        includePendingBits(NodeUpdateAutoNumber);
 }
 
 void MindMapNode::insertChildNode(MindMapNode *child)
@@ -467,6 +471,13 @@ void MindMapNode::fullExpand()
 void MindMapNode::fullCollapse()
 {
     setBranchCollapsed(true);
+}
+
+void MindMapNode::includePendingBits(quint64 bits)
+{
+    m_updateState |= bits;
+    if (MindMap *map = mindMap())
+        map->elementStatesPending();
 }
 
 void MindMapNode::includeNodeUpdateState(quint64 bits)

@@ -129,6 +129,8 @@ public:
     // Pending updates.
     quint64 updateState() const { return m_updateState; }
     void includeNodeUpdateState(quint64 bits);
+    // Adds bits without the change report, but so that the map's next validation sees them.
+    void includePendingBits(quint64 bits);
     void mapNodeStyleChanged();
     // The own style changed: the font and size are derived again and the branch restyled.
     void styleChanged(ElementStyle *style) override;

@@ -4,6 +4,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/text/MarkdownSpanParserTest.cpp
     core/text/RichTextSpanParserTest.cpp
     core/text/StyledTextTest.cpp
+    core/text/TextMeasureCacheTest.cpp
     core/text/TextRendererTest.cpp
     core/text/WordWrapStateTest.cpp
 )

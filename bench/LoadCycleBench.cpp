@@ -1,0 +1,162 @@
+// The load cycle on generated maps, with the measured-size cache cold (first open in a process)
+// and warm (the same map opened again): native open and Freemind import of the same 10,000
+// topics, native open of 100,000, a command with its undo, and validation with nothing pending.
+
+#include "core/formats/MindMapConverter.h"
+#include "core/formats/OvmxMindMapReader.h"
+#include "core/formats/OvmxMindMapWriter.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "platform/foundation/UndoManager.h"
+#if __has_include("core/text/TextMeasureCache.h")
+#include "core/text/TextMeasureCache.h"
+#define ORVELLA_HAS_MEASURE_CACHE 1
+#endif
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <memory>
+
+namespace {
+
+void forgetMeasuredSizes()
+{
+#ifdef ORVELLA_HAS_MEASURE_CACHE
+    TextMeasureCache::shared().clear();
+#endif
+}
+
+// Ten children per topic numbered level by level, as the Freemind file of the same map.
+QByteArray freemindDocument(int topicCount)
+{
+    QByteArray data("<map version=\"1.0.1\">\n");
+    QList<std::pair<int, bool>> stack {{0, false}};
+    while (!stack.isEmpty()) {
+        auto [index, closing] = stack.takeLast();
+        if (closing) {
+            data += "</node>\n";
+            continue;
+        }
+        data += "<node ID=\"ID_" + QByteArray::number(index) + "\" TEXT=\"Topic number "
+            + QByteArray::number(index) + "\">\n";
+        stack.append({index, true});
+        for (int child = 10 * index + 10; child >= 10 * index + 1; --child) {
+            if (child < topicCount)
+                stack.append({child, false});
+        }
+    }
+    return data + "</map>\n";
+}
+
+std::unique_ptr<MindMap> importedMap(const QByteArray &freemind)
+{
+    auto map = std::make_unique<MindMap>();
+    map->beginLoading();
+    MindMapConverter::importFromFreemind(map.get(), freemind);
+    map->loadingCompleted();
+    return map;
+}
+
+// The native document of the imported map, so that both paths load the same topics.
+QByteArray nativeDocument(int topicCount)
+{
+    const std::unique_ptr<MindMap> map = importedMap(freemindDocument(topicCount));
+    return OvmxMindMapWriter::writeMindMap(map.get());
+}
+
+std::unique_ptr<MindMap> openedMap(const QByteArray &data)
+{
+    auto map = std::make_unique<MindMap>();
+    map->beginLoading();
+    OvmxMindMapReader::readMindMap(map.get(), data);
+    map->loadingCompleted();
+    return map;
+}
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+template<typename Load>
+void runLoad(benchmark::State &state, const QByteArray &data, int topicCount, Load load)
+{
+    const bool cold = state.range(0) != 0;
+    double heapPerTopic = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            forgetMeasuredSizes();
+            state.ResumeTiming();
+        }
+        state.PauseTiming();
+        const size_t heapBefore = heapInUse();
+        state.ResumeTiming();
+        std::unique_ptr<MindMap> map = load(data);
+        if (map->nodes().size() != topicCount) {
+            state.SkipWithError("the generated map does not load");
+            break;
+        }
+        state.PauseTiming();
+        // What the loaded map keeps on the heap (measured sizes kept for later loads included).
+        heapPerTopic = (double(heapInUse()) - double(heapBefore)) / topicCount;
+        map.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * topicCount);
+    state.counters["heap_per_topic"] = heapPerTopic;
+}
+
+void BM_LoadNative(benchmark::State &state)
+{
+    const int topicCount = int(state.range(1));
+    runLoad(state, nativeDocument(topicCount), topicCount, openedMap);
+}
+BENCHMARK(BM_LoadNative)
+    ->ArgNames({"cold", "topics"})
+    ->Args({1, 10000})
+    ->Args({0, 10000})
+    ->Args({1, 100000})
+    ->Args({0, 100000})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LoadFreemind(benchmark::State &state)
+{
+    const int topicCount = int(state.range(1));
+    runLoad(state, freemindDocument(topicCount), topicCount, importedMap);
+}
+BENCHMARK(BM_LoadFreemind)
+    ->ArgNames({"cold", "topics"})
+    ->Args({1, 10000})
+    ->Args({0, 10000})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CollapseAndUndo(benchmark::State &state)
+{
+    const int topicCount = int(state.range(0));
+    const std::unique_ptr<MindMap> map = openedMap(nativeDocument(topicCount));
+    for (auto _ : state) {
+        map->setSelectedElement(map->mainCentralTheme());
+        map->collapse();
+        map->validateElementStates();
+        map->undoManager()->undo();
+        map->validateElementStates();
+    }
+    state.SetItemsProcessed(state.iterations() * topicCount);
+}
+BENCHMARK(BM_CollapseAndUndo)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What a repaint asks of a map that nobody changed.
+void BM_ValidationIdle(benchmark::State &state)
+{
+    const int topicCount = int(state.range(0));
+    const std::unique_ptr<MindMap> map = openedMap(nativeDocument(topicCount));
+    map->validateElementStates();
+    for (auto _ : state)
+        map->validateElementStates();
+    state.SetItemsProcessed(state.iterations() * topicCount);
+}
+BENCHMARK(BM_ValidationIdle)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+} // namespace

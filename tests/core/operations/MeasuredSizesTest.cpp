@@ -1,0 +1,158 @@
+// Measured sizes are reused across loads, undo reloads and restyling, but never stale: every
+// size must equal what a fresh load measures with nothing cached.
+
+#include "core/model/ModelFakes.h"
+
+#include "core/formats/MindMapFormats.h"
+#include "core/model/elements/MindMapText.h"
+#include "core/styles/NodeStyle.h"
+#include "core/styles/StyleSheet.h"
+#include "core/text/TextMeasureCache.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every topic's text and outer size, and every label's size, in map order.
+QList<QSizeF> measuredSizes(const MindMap &map)
+{
+    QList<QSizeF> sizes;
+    for (const auto &node : map.nodes()) {
+        sizes << node->textSize() << node->size();
+        for (const auto &element : node->containedElements())
+            sizes << element->bounds().size();
+    }
+    return sizes;
+}
+
+// The sizes the same document gets when opened with nothing measured before.
+QList<QSizeF> freshlyMeasuredSizes(const QByteArray &document)
+{
+    TextMeasureCache::shared().clear();
+    MindMap fresh;
+    EXPECT_TRUE(fresh.readFromData(document, QStringLiteral(""), ImportFormatNativeXML));
+    fresh.validateElementStates();
+    return measuredSizes(fresh);
+}
+
+struct MeasuredMap
+{
+    MeasuredMap()
+    {
+        map.newMindMap(QStringLiteral("measured"), true, QStringLiteral("Central theme"));
+        theme = map.mainCentralTheme();
+        branch = addChild(map, theme, QStringLiteral("A branch with **some** words"));
+        leaf = addChild(map, branch, QStringLiteral("Two\nlines"));
+        addChild(map, theme, QStringLiteral("Another branch"));
+        branch->addLabel()->setText(QStringLiteral("label"), 1);
+        map.validateElementStates();
+    }
+    QByteArray document() { return map.dataOfType(ImportFormatNativeXML); }
+
+    MindMap map;
+    MindMapNode *theme = nullptr;
+    MindMapNode *branch = nullptr;
+    MindMapNode *leaf = nullptr;
+};
+
+} // namespace
+
+TEST(MeasuredSizesTest, UndoReloadEqualsAFreshLoad)
+{
+    MeasuredMap measured;
+    MindMap &map = measured.map;
+    // The snapshot names the focused topic by its identity, which it gets then.
+    measured.theme->guid();
+    const QByteArray before = measured.document();
+
+    map.setSelectedElement(measured.theme);
+    map.collapse();
+    map.validateElementStates();
+    ASSERT_TRUE(map.undoManager()->canUndo());
+    map.undoManager()->undo();
+    map.validateElementStates();
+    const QList<QSizeF> reloaded = measuredSizes(map);
+    const QByteArray reloadedBytes = measured.document();
+
+    const QList<QSizeF> fresh = freshlyMeasuredSizes(before);
+    EXPECT_EQ(reloaded, fresh);
+    MindMap freshMap;
+    ASSERT_TRUE(freshMap.readFromData(before, QStringLiteral(""), ImportFormatNativeXML));
+    EXPECT_EQ(reloadedBytes, freshMap.dataOfType(ImportFormatNativeXML));
+    EXPECT_EQ(reloadedBytes, before);
+}
+
+TEST(MeasuredSizesTest, SizesFollowTextGlobalFontsAndWrapWidth)
+{
+    MeasuredMap measured;
+    MindMap &map = measured.map;
+    MindMapNode *branch = measured.branch;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+    };
+    const QList<Case> cases {
+        {"text",
+         [&] {
+             branch->setText(QStringLiteral("A longer text"), 1);
+         }},
+        {"global fonts",
+         [&] {
+             QFont bigger = StyleSheet::mainBranchFont();
+             bigger.setPointSizeF(bigger.pointSizeF() + 9);
+             StyleSheet::changeStyleSheetFonts(std::nullopt, bigger, std::nullopt, std::nullopt,
+                                               std::nullopt);
+         }},
+        {"wrap width",
+         [&] {
+             branch->setText(QStringLiteral("one two three four five six"), 1);
+             map.validateElementStates();
+             branch->wordWrappingStarted();
+             branch->setWrapWidth(40);
+             branch->wordWrappingEnded();
+         }},
+    };
+    for (const Case &c : cases) {
+        const QSizeF old = branch->textSize();
+        c.change();
+        map.validateElementStates();
+        EXPECT_NE(branch->textSize(), old) << c.name;
+        // Measured through the warm cache, then fresh with an empty one.
+        EXPECT_EQ(measuredSizes(map), freshlyMeasuredSizes(measured.document())) << c.name;
+    }
+    StyleSheet::restoreDefaultFonts();
+    map.validateElementStates();
+    EXPECT_EQ(measuredSizes(map), freshlyMeasuredSizes(measured.document()));
+}
+
+TEST(MeasuredSizesTest, ValidationWalksTheMapOnlyWhenSomethingIsPending)
+{
+    MeasuredMap measured;
+    MindMap &map = measured.map;
+    EXPECT_FALSE(map.elementStatesPendingFlag());
+    // A layout alone leaves nothing stale.
+    map.requestLayout();
+    map.validateElementStates();
+    EXPECT_FALSE(map.elementStatesPendingFlag());
+
+    measured.leaf->setText(QStringLiteral("A much longer leaf text"), 1);
+    EXPECT_TRUE(map.elementStatesPendingFlag());
+    map.validateElementStates();
+    EXPECT_FALSE(map.elementStatesPendingFlag());
+    EXPECT_EQ(measured.leaf->updateState(), 0u);
+
+    // A label comes stale and reports only that its bounds changed.
+    MindMapText *label = measured.leaf->addLabel();
+    label->setText(QStringLiteral("new label"), 1);
+    EXPECT_TRUE(map.elementStatesPendingFlag());
+    map.validateElementStates();
+    EXPECT_EQ(label->updateState(), 0u);
+    EXPECT_GT(label->size().width(), 0);
+
+    // Re-parenting renumbers without a change report.
+    measured.leaf->linkToParent(nullptr);
+    EXPECT_TRUE(map.elementStatesPendingFlag());
+    map.validateElementStates();
+    EXPECT_EQ(measured.leaf->updateState(), 0u);
+}
