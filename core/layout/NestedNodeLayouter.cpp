@@ -3,6 +3,9 @@
 #include "core/geometry/RelationPath.h"
 #include "core/layout/NestedFreeFormLayouter.h"
 #include "core/layout/NestedHorizontalLayouter.h"
+#include "core/layout/NestedLinearLayouter.h"
+#include "core/layout/NestedListLayouter.h"
+#include "core/layout/NestedTopDownLayouter.h"
 #include "core/layout/NestedVerticalLayouter.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
@@ -73,6 +76,12 @@ std::unique_ptr<SubLayouter> makeLayouter(LayoutMode mode)
         return std::make_unique<NestedHorizontalLayouter>();
     case 3:
         return std::make_unique<NestedVerticalLayouter>();
+    case 4:
+        return std::make_unique<NestedListLayouter>();
+    case 5:
+        return std::make_unique<NestedTopDownLayouter>();
+    case 6:
+        return std::make_unique<NestedLinearLayouter>();
     default:
         // Free form, and every mode without a layouter of its own here, including out-of-range
         // modes from damaged files: the branch keeps its shape and moves as a whole.

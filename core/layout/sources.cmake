@@ -3,7 +3,10 @@ list(APPEND ORVELLA_CORE_SOURCES
     layout/LayoutDump.cpp
     layout/NestedFreeFormLayouter.cpp
     layout/NestedHorizontalLayouter.cpp
+    layout/NestedLinearLayouter.cpp
+    layout/NestedListLayouter.cpp
     layout/NestedNodeLayouter.cpp
+    layout/NestedTopDownLayouter.cpp
     layout/NestedVerticalLayouter.cpp
     layout/ParentRelationPathsBuilder.cpp
     layout/SubLayouter.cpp

@@ -2,6 +2,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/layout/LayoutGoldenTest.cpp
     core/layout/NestedFreeFormLayouterTest.cpp
     core/layout/NestedHorizontalLayouterTest.cpp
+    core/layout/NestedListLayouterTest.cpp
     core/layout/NestedNodeLayouterTest.cpp
     core/layout/NestedVerticalLayouterTest.cpp
     core/layout/ParentRelationPathsBuilderTest.cpp
