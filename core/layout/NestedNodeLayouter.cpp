@@ -5,6 +5,8 @@
 #include "core/layout/NestedHorizontalLayouter.h"
 #include "core/layout/NestedLinearLayouter.h"
 #include "core/layout/NestedListLayouter.h"
+#include "core/layout/NestedMatrixLayouter.h"
+#include "core/layout/NestedRadialLayouter.h"
 #include "core/layout/NestedTopDownLayouter.h"
 #include "core/layout/NestedVerticalLayouter.h"
 #include "core/model/MindMap.h"
@@ -82,9 +84,13 @@ std::unique_ptr<SubLayouter> makeLayouter(LayoutMode mode)
         return std::make_unique<NestedTopDownLayouter>();
     case 6:
         return std::make_unique<NestedLinearLayouter>();
+    case 7:
+        return std::make_unique<NestedRadialLayouter>();
+    case 8:
+        return std::make_unique<NestedMatrixLayouter>();
     default:
-        // Free form, and every mode without a layouter of its own here, including out-of-range
-        // modes from damaged files: the branch keeps its shape and moves as a whole.
+        // Free form, and out-of-range modes from damaged files: the branch keeps its shape and
+        // moves as a whole.
         return std::make_unique<NestedFreeFormLayouter>();
     }
 }

@@ -5,7 +5,9 @@ list(APPEND ORVELLA_CORE_SOURCES
     layout/NestedHorizontalLayouter.cpp
     layout/NestedLinearLayouter.cpp
     layout/NestedListLayouter.cpp
+    layout/NestedMatrixLayouter.cpp
     layout/NestedNodeLayouter.cpp
+    layout/NestedRadialLayouter.cpp
     layout/NestedTopDownLayouter.cpp
     layout/NestedVerticalLayouter.cpp
     layout/ParentRelationPathsBuilder.cpp

@@ -3,6 +3,8 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/layout/NestedFreeFormLayouterTest.cpp
     core/layout/NestedHorizontalLayouterTest.cpp
     core/layout/NestedListLayouterTest.cpp
+    core/layout/NestedMatrixLayouterTest.cpp
+    core/layout/NestedRadialLayouterTest.cpp
     core/layout/NestedNodeLayouterTest.cpp
     core/layout/NestedVerticalLayouterTest.cpp
     core/layout/ParentRelationPathsBuilderTest.cpp
