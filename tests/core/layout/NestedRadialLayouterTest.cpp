@@ -73,12 +73,12 @@ TEST_F(RadialLayoutTest, EqualAnglesIgnoreTheWeightOfTheFirstRing)
         layout();
         const QPointF origin = main->location();
         const double lightAngle = angleOf(light, origin);
-        if (direction == 9)
+        if (direction == 9) {
             EXPECT_NEAR(lightAngle, pi / 2, 1e-12); // the middle of [pi/6, 5pi/6]
-        else
-            EXPECT_GT(lightAngle, pi / 2 + 0.5); // pushed on by the heavy sector
-        if (direction == 9)
             EXPECT_NEAR(angleOf(heavy, origin), -pi / 6, 1e-12);
+        } else {
+            EXPECT_GT(lightAngle, pi / 2 + 0.5); // pushed on by the heavy sector
+        }
     }
 }
 
