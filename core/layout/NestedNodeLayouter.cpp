@@ -1,6 +1,7 @@
 #include "core/layout/NestedNodeLayouter.h"
 
 #include "core/geometry/RelationPath.h"
+#include "core/layout/MapHullBuilder.h"
 #include "core/layout/NestedFreeFormLayouter.h"
 #include "core/layout/NestedHorizontalLayouter.h"
 #include "core/layout/NestedLinearLayouter.h"
@@ -95,6 +96,12 @@ std::unique_ptr<SubLayouter> makeLayouter(LayoutMode mode)
     }
 }
 
+// Hulls follow the topics, so they are built once per run rather than on every paint.
+void rebuildBranchHulls(MindMap *mindMap)
+{
+    mindMap->setBranchHulls(MapHullBuilder().buildHullsForMindMap(mindMap));
+}
+
 } // namespace
 
 bool connectCTAtEgdes()
@@ -145,6 +152,7 @@ void NestedNodeLayouter::layoutMindMap(MindMap *mindMap)
             layouter->layoutBranch(theme.get(), false, QPointF(0, 0), 0);
         }
     }
+    rebuildBranchHulls(mindMap);
     mindMap->endUpdate();
 }
 
@@ -160,6 +168,7 @@ void NestedNodeLayouter::updateRelationPaths(MindMap *mindMap)
                 driver.layouterForLayoutNode(node.get())->updateRelationPaths(node.get());
         }
     }
+    rebuildBranchHulls(mindMap);
     mindMap->endUpdate();
 }
 
@@ -210,6 +219,7 @@ void NestedNodeLayouter::layoutMindMapStrictHorizontal(MindMap *mindMap)
         MindMapNode::translateMindMapNodes(branch, 0, y - rectMinY(bounds));
         y += bounds.height() + StackedThemesGap;
     }
+    rebuildBranchHulls(mindMap);
     mindMap->endUpdate();
 }
 

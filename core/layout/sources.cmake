@@ -1,6 +1,7 @@
 list(APPEND ORVELLA_CORE_SOURCES
     layout/CoreServices.cpp
     layout/LayoutDump.cpp
+    layout/MapHullBuilder.cpp
     layout/NestedFreeFormLayouter.cpp
     layout/NestedHorizontalLayouter.cpp
     layout/NestedLinearLayouter.cpp

@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/layout/LayoutGoldenTest.cpp
+    core/layout/MapHullBuilderTest.cpp
     core/layout/NestedFreeFormLayouterTest.cpp
     core/layout/NestedHorizontalLayouterTest.cpp
     core/layout/NestedListLayouterTest.cpp
