@@ -10,6 +10,7 @@
 #include "core/layout/NestedRadialLayouter.h"
 #include "core/layout/NestedTopDownLayouter.h"
 #include "core/layout/NestedVerticalLayouter.h"
+#include "core/layout/NodeLayouter.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/styles/MindMapStyle.h"
@@ -252,4 +253,39 @@ void NestedLayoutEngine::layoutMindMapStrictHorizontal(MindMap *mindMap)
 {
     runWithStackFor(mindMap,
                     [mindMap] { NestedNodeLayouter::layoutMindMapStrictHorizontal(mindMap); });
+}
+
+void NestedLayoutEngine::positionBranch(MindMapNode *node)
+{
+    NodeLayouter::positionBranch(node);
+}
+
+void NestedLayoutEngine::assignDefaultNodeLocation(MindMapNode *node)
+{
+    NodeLayouter::assignDefaultNodeLocation(node);
+}
+
+void NestedLayoutEngine::assignDefaultSiblingLocation(MindMapNode *node)
+{
+    NodeLayouter::assignDefaultSiblingLocation(node);
+}
+
+void NestedLayoutEngine::assignBrainstormNodeLocation(MindMapNode *node)
+{
+    NodeLayouter::assignBrainstormNodeLocation(node);
+}
+
+void NestedLayoutEngine::avoidOverlap(MindMapNode *node)
+{
+    NodeLayouter::avoidOverlap(node);
+}
+
+void NestedLayoutEngine::layoutSubTree(MindMapNode *node, bool includeNode)
+{
+    NodeLayouter::layoutSubTree(node, includeNode);
+}
+
+QPointF NestedLayoutEngine::newCentralThemeLocation(MindMap *mindMap)
+{
+    return NodeLayouter::newCentralThemeLocation(mindMap);
 }

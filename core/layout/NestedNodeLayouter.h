@@ -57,4 +57,11 @@ public:
     void updateRelationPaths(MindMap *mindMap) override;
     void compressLayoutModes(MindMap *mindMap) override;
     void layoutMindMapStrictHorizontal(MindMap *mindMap) override;
+    void positionBranch(MindMapNode *node) override;
+    void assignDefaultNodeLocation(MindMapNode *node) override;
+    void assignDefaultSiblingLocation(MindMapNode *node) override;
+    void assignBrainstormNodeLocation(MindMapNode *node) override;
+    void avoidOverlap(MindMapNode *node) override;
+    void layoutSubTree(MindMapNode *node, bool includeNode) override;
+    QPointF newCentralThemeLocation(MindMap *mindMap) override;
 };

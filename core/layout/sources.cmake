@@ -11,6 +11,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     layout/NestedRadialLayouter.cpp
     layout/NestedTopDownLayouter.cpp
     layout/NestedVerticalLayouter.cpp
+    layout/NodeLayouter.cpp
     layout/ParentRelationPathsBuilder.cpp
     layout/SubLayouter.cpp
 )

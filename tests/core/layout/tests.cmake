@@ -8,5 +8,6 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/layout/NestedRadialLayouterTest.cpp
     core/layout/NestedNodeLayouterTest.cpp
     core/layout/NestedVerticalLayouterTest.cpp
+    core/layout/NodeLayouterTest.cpp
     core/layout/ParentRelationPathsBuilderTest.cpp
 )
