@@ -160,3 +160,18 @@ TEST_F(NodeLayouterTest, ObstacleIndexAnswersAsThePlainScan)
         EXPECT_EQ(layouter.isAcceptedCenter(center, probe), plain) << i;
     }
 }
+
+TEST_F(NodeLayouterTest, AddCommandsPlaceThroughTheEngine)
+{
+    MindMapNode *main = theme(0, {0, 0}, {100, 40});
+    layout();
+    MindMapNode *added = map.internalAddChildNode(main);
+    ASSERT_NE(added, nullptr);
+    EXPECT_NEAR(added->location().x(), 120, 1e-4);
+    EXPECT_NEAR(added->location().y(), 300 * std::sin(-60 * Degree), 1e-4);
+    map.removeMindMapNode(added);
+    layout();
+    map.addCentralTheme();
+    ASSERT_EQ(map.centralThemes().size(), 2);
+    EXPECT_EQ(map.centralThemes().at(1)->location(), QPointF(0, -95));
+}
