@@ -3,6 +3,7 @@
 #include "core/layout/NestedLinearLayouter.h"
 #include "core/layout/NestedListLayouter.h"
 #include "core/layout/NestedTopDownLayouter.h"
+#include "core/styles/MindMapStyle.h"
 
 using ListLayoutTest = LayoutTest;
 
@@ -202,4 +203,29 @@ TEST_F(LinearLayoutTest, DirectionTopPutsEveryChildAbove)
     EXPECT_EQ(main->measuredSize().height(), 74 + 20);
     EXPECT_DOUBLE_EQ(rectMaxY(tall->bounds()), -24);
     EXPECT_EQ(main->layoutOffset().y(), 74);
+}
+
+TEST_F(ListLayoutTest, BaselineLinesRunUnderBorderlessTopics)
+{
+    map.style()->setPropCustomized(MindMapStylePropConnectionStyle, true);
+    map.style()->setConnectionStyle(connectionStyleBaseline);
+    MindMapNode *main = theme(4, {0, 0}, {100, 24});
+    MindMapNode *a = child(main, {60, 20});
+    MindMapNode *b = child(main, {50, 20});
+    a->style()->changeBorderStyle(sbsNone);
+    layout();
+    const double width = path(a).leadOutWidth;
+    // The underline: from the trunk to the near edge, on along the bottom to the far edge.
+    const double y = a->location().y() + (20 + width) * 0.5;
+    EXPECT_EQ(path(a).p0, QPointF(-40, y));
+    EXPECT_EQ(path(a).p3, QPointF(rectMinX(a->bounds()), y));
+    EXPECT_EQ(path(a).leadOutPoint, QPointF(rectMaxX(a->bounds()), y));
+    EXPECT_TRUE(path(a).hasLeadOut);
+    EXPECT_EQ(a->connectionPoint(), path(a).p3);
+    // The line's thickness counts in the height of the first cell (from 12 + 9), and the next
+    // trunk piece starts at the underline.
+    EXPECT_EQ(a->measuredSize().height(), 20 + width);
+    EXPECT_DOUBLE_EQ(rectMinY(b->bounds()), 21 + 20 + width + 6);
+    EXPECT_EQ(path(b).leadInPoint, QPointF(-40, y));
+    EXPECT_EQ(path(b).p3, b->location());
 }
