@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -26,9 +27,19 @@ constexpr double CellSize = 256;
 constexpr qint64 MaxCellsPerObstacle = 64;
 constexpr double ThemePadding = 75;
 
+// Clamped to 32 bits so that coordinates from damaged files cannot overflow; clamping keeps the
+// order, so cells far out merely share the border cell, which costs candidates but misses none.
 qint64 cellIndex(double value)
 {
-    return qint64(std::floor(value / CellSize));
+    const double cell = std::floor(value / CellSize);
+    if (std::isnan(cell))
+        return 0;
+    return qint64(std::clamp(cell, double(INT32_MIN), double(INT32_MAX)));
+}
+
+double cellCount(qint64 x0, qint64 x1, qint64 y0, qint64 y1)
+{
+    return (double(x1) - double(x0) + 1) * (double(y1) - double(y0) + 1);
 }
 
 quint64 cellKey(qint64 x, qint64 y)
@@ -141,7 +152,7 @@ void ObstacleIndex::insert(MindMapNode *node)
     const qint64 x1 = cellIndex(rectMaxX(bounds));
     const qint64 y0 = cellIndex(rectMinY(bounds));
     const qint64 y1 = cellIndex(rectMaxY(bounds));
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > MaxCellsPerObstacle) {
+    if (cellCount(x0, x1, y0, y1) > MaxCellsPerObstacle) {
         m_oversized.append(index);
         return;
     }
@@ -153,6 +164,12 @@ void ObstacleIndex::insert(MindMapNode *node)
 QList<MindMapNode *> ObstacleIndex::query(const QRectF &rect) const
 {
     QList<MindMapNode *> found;
+    if (!std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width())
+        || !std::isfinite(rect.height())) {
+        for (const Entry &entry : m_nodes)
+            found.append(entry.node);
+        return found;
+    }
     if (++m_stamp == 0) {
         m_stamps.fill(0);
         m_stamp = 1;
@@ -169,7 +186,7 @@ QList<MindMapNode *> ObstacleIndex::query(const QRectF &rect) const
     const qint64 x1 = cellIndex(rectMaxX(rect));
     const qint64 y0 = cellIndex(rectMinY(rect));
     const qint64 y1 = cellIndex(rectMaxY(rect));
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > qint64(m_cells.size())) {
+    if (cellCount(x0, x1, y0, y1) > double(m_cells.size())) {
         // A query larger than the populated grid: walking the cells that exist is cheaper.
         for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
             const qint64 x = qint32(quint32(it.key() >> 32));

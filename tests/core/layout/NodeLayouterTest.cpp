@@ -141,10 +141,16 @@ TEST_F(NodeLayouterTest, ObstacleIndexAnswersAsThePlainScan)
         child(main, {30.0 + random.bounded(200), 16.0 + random.bounded(80)},
               {random.bounded(4000.0) - 2000, random.bounded(4000.0) - 2000});
     layout();
+    // Topics far beyond the grid's range share its border cells and are still found.
+    for (double far : {3e9, -1e15, 1e300})
+        child(main, {60, 20}, {far, far});
+    layout();
     MindMapNode *probe = child(main, {70, 30});
     NodeLayouter layouter(&map);
-    for (int i = 0; i < 2000; ++i) {
-        const QPointF center(random.bounded(4400.0) - 2200, random.bounded(4400.0) - 2200);
+    for (int i = 0; i < 2006; ++i) {
+        QPointF center(random.bounded(4400.0) - 2200, random.bounded(4400.0) - 2200);
+        if (i >= 2000)
+            center = QPointF(1, 1) * (i % 2 ? 3e9 + 50 : -1e15 + 40 * (i - 2000));
         const QRectF candidate = rectCenteredAt(center, probe->size());
         bool plain = true;
         for (const auto &other : map.nodes()) {
