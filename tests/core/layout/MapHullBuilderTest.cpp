@@ -95,3 +95,21 @@ TEST_F(MapHullBuilderTest, HullLightnessFollowsTheBackgroundAndLevel)
                   builder.calcHullColor(QColor(200, 60, 60), 1));
     }
 }
+
+TEST_F(MapHullBuilderTest, HiddenChildAddsTheEndOfItsLine)
+{
+    MindMapNode *main = theme(1, {0, 0}, {100, 40});
+    main->assureHullStyle();
+    MindMapNode *hidden = child(main, {60, 20}, {400, 300});
+    child(hidden, {60, 20}, {500, 300});
+    hidden->setIsHidden(true);
+    layout();
+    ASSERT_EQ(map.branchHulls().size(), 1);
+    const QPointF end = path(hidden).endPoint();
+    const QRectF box = boxOf(*map.branchHulls()[0]);
+    // The hidden topic's own box and its child stay out; the end of its line is padded in.
+    EXPECT_GT(rectMaxX(box), rectMaxX(main->bounds()) + 4);
+    EXPECT_LT(rectMaxX(box), rectMaxX(hidden->bounds()));
+    EXPECT_DOUBLE_EQ(rectMaxX(box), std::max(end.x(), rectMaxX(main->bounds())) + 4);
+    EXPECT_DOUBLE_EQ(rectMaxY(box), std::max(end.y(), rectMaxY(main->bounds())) + 4);
+}

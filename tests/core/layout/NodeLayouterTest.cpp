@@ -181,3 +181,26 @@ TEST_F(NodeLayouterTest, AddCommandsPlaceThroughTheEngine)
     ASSERT_EQ(map.centralThemes().size(), 2);
     EXPECT_EQ(map.centralThemes().at(1)->location(), QPointF(0, -95));
 }
+
+TEST_F(NodeLayouterTest, BrainstormTopicsKeepEightyClear)
+{
+    MindMapNode *main = theme(0, {0, 0}, {100, 40});
+    QList<MindMapNode *> topics;
+    for (int i = 0; i < 8; ++i)
+        topics.append(child(main, {70, 24}));
+    layout();
+    for (MindMapNode *topic : topics)
+        NodeLayouter::assignBrainstormNodeLocation(topic);
+    for (MindMapNode *topic : topics) {
+        for (const auto &other : map.nodes()) {
+            if (other.get() == topic || other.get() == main)
+                continue;
+            const QRectF a = topic->bounds();
+            const QRectF b = other->bounds();
+            ASSERT_FALSE(rectsIntersect(a, b));
+            EXPECT_GE(pointsDistance(ellipseBoundaryPoint(a.center(), b),
+                                     ellipseBoundaryPoint(b.center(), a)),
+                      80 - 1e-9);
+        }
+    }
+}
