@@ -1,5 +1,6 @@
 // The layout run on generated maps: its cost must grow linearly with the number of topics, also
-// for very wide topics and very deep chains. Target: 10,000 topics in under 20 ms. The 200,000
+// for very wide topics and very deep chains. Target: 10,000 topics in under 20 ms; each
+// automatic mode under 30 ms; pasting 200 free-form topics into 5,000 under 50 ms. The 200,000
 // runs show the growth once the map no longer fits the processor's caches (not for the wide map:
 // building it gives every first-level topic its palette colour, which grows with the square).
 
@@ -125,5 +126,67 @@ BENCHMARK(BM_UpdateRelationPaths)
     ->Arg(100000)
     ->Arg(200000)
     ->Unit(benchmark::kMillisecond);
+
+// Every automatic mode on a bushy map: ten children a topic, the root in the mode.
+std::unique_ptr<MindMap> buildModeMap(LayoutMode mode, LayoutDirection direction, LayoutFlow flow,
+                                      int topicCount)
+{
+    auto map = buildMap(Shape::Bushy, topicCount);
+    MindMapNode *root = map->centralThemes().constFirst().get();
+    root->setLayout(mode, direction, flow);
+    NestedNodeLayouter::compressLayoutModes(map.get());
+    map->validateElementStates();
+    return map;
+}
+
+void BM_LayoutMode(benchmark::State &state)
+{
+    const auto map = buildModeMap(LayoutMode(state.range(0)), LayoutDirection(state.range(1)),
+                                  LayoutFlow(state.range(2)), int(state.range(3)));
+    runLayout(state, map.get(), state.range(3));
+}
+// Mode, direction, flow, topics: list, top-down, linear alternating and compact, radial plain,
+// compact and equal angles, matrix left to right and right to left.
+BENCHMARK(BM_LayoutMode)
+    ->Args({4, 5, 1, 10000})
+    ->Args({5, 5, 3, 10000})
+    ->Args({6, 7, 3, 10000})
+    ->Args({6, 8, 3, 10000})
+    ->Args({7, 0, 0, 10000})
+    ->Args({7, 0, 4, 10000})
+    ->Args({7, 9, 0, 10000})
+    ->Args({7, 0, 0, 50000})
+    ->Args({7, 0, 4, 50000})
+    ->Args({8, 5, 1, 10000})
+    ->Args({8, 5, 2, 10000})
+    ->Unit(benchmark::kMillisecond);
+
+// Pasting a free-form branch: every topic of it is placed clear of the map's topics.
+void BM_PasteFreeFormBranch(benchmark::State &state)
+{
+    const auto map = buildMap(Shape::FreeForm, int(state.range(0)));
+    MindMapNode *root = map->centralThemes().constFirst().get();
+    MindMapNode *hub = map->addNodeLoadingAtLocation({});
+    hub->setParent(root);
+    QList<MindMapNode *> branch {hub};
+    for (int i = 1; i < state.range(1); ++i) {
+        MindMapNode *node = map->addNodeLoadingAtLocation({});
+        node->setParent(branch.at((i - 1) / 10));
+        branch.append(node);
+    }
+    for (MindMapNode *node : branch)
+        node->loaded();
+    map->validateElementStates();
+    MindMapLayoutEngine &engine = MindMapLayoutEngine::layoutEngine();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (MindMapNode *node : branch)
+            node->setLocation(root->location());
+        state.ResumeTiming();
+        engine.layoutSubTree(hub, true);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(1));
+}
+BENCHMARK(BM_PasteFreeFormBranch)->Args({5000, 200})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/geometry/GeometryUtils.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointF>
 
@@ -11,6 +12,17 @@ class MapHull
 public:
     void copyPoints(const QList<QPointF> &points) { m_points = points; }
     const QList<QPointF> &points() const { return m_points; }
+    qsizetype pointCount() const { return m_points.size(); }
+    QPointF firstPoint() const { return m_points.isEmpty() ? QPointF() : m_points.constFirst(); }
+    QPointF lastPoint() const { return m_points.isEmpty() ? QPointF() : m_points.constLast(); }
+    QColor fillColor() const { return m_fillColor; }
+    void setFillColor(const QColor &color) { m_fillColor = color; }
+    QColor strokeColor() const { return m_strokeColor; }
+    void setStrokeColor(const QColor &color) { m_strokeColor = color; }
+    double strokeWidth() const { return m_strokeWidth; }
+    void setStrokeWidth(double width) { m_strokeWidth = width; }
+    qint32 strokeStyle() const { return m_strokeStyle; }
+    void setStrokeStyle(qint32 style) { m_strokeStyle = style; }
     // Inside the polygon; never for fewer than three points.
     bool hitTest(const QPointF &point) const
     {
@@ -19,4 +31,8 @@ public:
 
 private:
     QList<QPointF> m_points;
+    QColor m_fillColor;
+    QColor m_strokeColor;
+    double m_strokeWidth = 0.5;
+    qint32 m_strokeStyle = 0;
 };

@@ -1,5 +1,6 @@
 #include "core/layout/LayoutDump.h"
 
+#include "core/geometry/MapHull.h"
 #include "core/geometry/RelationPath.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
@@ -70,6 +71,13 @@ QByteArray layoutDump(const MindMap *mindMap)
         appendPoint(out, "leadOut", path.leadOutPoint);
         out += path.hasLeadOut ? " on" : " off";
         out += " direction " + QByteArray::number(path.pathDirection);
+        out += '\n';
+    }
+    for (const auto &hull : mindMap->branchHulls()) {
+        out += "hull fill " + hull->fillColor().name(QColor::HexArgb).toLatin1();
+        out += " points " + QByteArray::number(hull->pointCount());
+        for (const QPointF &point : hull->points())
+            appendPoint(out, "", point);
         out += '\n';
     }
     return out;

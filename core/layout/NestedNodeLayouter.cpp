@@ -1,9 +1,16 @@
 #include "core/layout/NestedNodeLayouter.h"
 
 #include "core/geometry/RelationPath.h"
+#include "core/layout/MapHullBuilder.h"
 #include "core/layout/NestedFreeFormLayouter.h"
 #include "core/layout/NestedHorizontalLayouter.h"
+#include "core/layout/NestedLinearLayouter.h"
+#include "core/layout/NestedListLayouter.h"
+#include "core/layout/NestedMatrixLayouter.h"
+#include "core/layout/NestedRadialLayouter.h"
+#include "core/layout/NestedTopDownLayouter.h"
 #include "core/layout/NestedVerticalLayouter.h"
+#include "core/layout/NodeLayouter.h"
 #include "core/layout/RearrangeMarkerHitTester.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
@@ -74,11 +81,27 @@ std::unique_ptr<SubLayouter> makeLayouter(LayoutMode mode)
         return std::make_unique<NestedHorizontalLayouter>();
     case 3:
         return std::make_unique<NestedVerticalLayouter>();
+    case 4:
+        return std::make_unique<NestedListLayouter>();
+    case 5:
+        return std::make_unique<NestedTopDownLayouter>();
+    case 6:
+        return std::make_unique<NestedLinearLayouter>();
+    case 7:
+        return std::make_unique<NestedRadialLayouter>();
+    case 8:
+        return std::make_unique<NestedMatrixLayouter>();
     default:
-        // Free form, and every mode without a layouter of its own here, including out-of-range
-        // modes from damaged files: the branch keeps its shape and moves as a whole.
+        // Free form, and out-of-range modes from damaged files: the branch keeps its shape and
+        // moves as a whole.
         return std::make_unique<NestedFreeFormLayouter>();
     }
+}
+
+// Hulls follow the topics, so they are built once per run rather than on every paint.
+void rebuildBranchHulls(MindMap *mindMap)
+{
+    mindMap->setBranchHulls(MapHullBuilder().buildHullsForMindMap(mindMap));
 }
 
 } // namespace
@@ -131,6 +154,7 @@ void NestedNodeLayouter::layoutMindMap(MindMap *mindMap)
             layouter->layoutBranch(theme.get(), false, QPointF(0, 0), 0);
         }
     }
+    rebuildBranchHulls(mindMap);
     mindMap->endUpdate();
 }
 
@@ -146,6 +170,7 @@ void NestedNodeLayouter::updateRelationPaths(MindMap *mindMap)
                 driver.layouterForLayoutNode(node.get())->updateRelationPaths(node.get());
         }
     }
+    rebuildBranchHulls(mindMap);
     mindMap->endUpdate();
 }
 
@@ -196,6 +221,7 @@ void NestedNodeLayouter::layoutMindMapStrictHorizontal(MindMap *mindMap)
         MindMapNode::translateMindMapNodes(branch, 0, y - rectMinY(bounds));
         y += bounds.height() + StackedThemesGap;
     }
+    rebuildBranchHulls(mindMap);
     mindMap->endUpdate();
 }
 
@@ -247,4 +273,39 @@ void NestedLayoutEngine::layoutMindMapStrictHorizontal(MindMap *mindMap)
 {
     runWithStackFor(mindMap,
                     [mindMap] { NestedNodeLayouter::layoutMindMapStrictHorizontal(mindMap); });
+}
+
+void NestedLayoutEngine::positionBranch(MindMapNode *node)
+{
+    NodeLayouter::positionBranch(node);
+}
+
+void NestedLayoutEngine::assignDefaultNodeLocation(MindMapNode *node)
+{
+    NodeLayouter::assignDefaultNodeLocation(node);
+}
+
+void NestedLayoutEngine::assignDefaultSiblingLocation(MindMapNode *node)
+{
+    NodeLayouter::assignDefaultSiblingLocation(node);
+}
+
+void NestedLayoutEngine::assignBrainstormNodeLocation(MindMapNode *node)
+{
+    NodeLayouter::assignBrainstormNodeLocation(node);
+}
+
+void NestedLayoutEngine::avoidOverlap(MindMapNode *node)
+{
+    NodeLayouter::avoidOverlap(node);
+}
+
+void NestedLayoutEngine::layoutSubTree(MindMapNode *node, bool includeNode)
+{
+    NodeLayouter::layoutSubTree(node, includeNode);
+}
+
+QPointF NestedLayoutEngine::newCentralThemeLocation(MindMap *mindMap)
+{
+    return NodeLayouter::newCentralThemeLocation(mindMap);
 }

@@ -60,4 +60,11 @@ public:
     bool hitTestRearrangeMarker(MindMap *mindMap, MindMapNode *layoutRoot, MindMapNode *draggedNode,
                                 const QList<MindMapNode *> &rootNodes,
                                 const QPointF &point) override;
+    void positionBranch(MindMapNode *node) override;
+    void assignDefaultNodeLocation(MindMapNode *node) override;
+    void assignDefaultSiblingLocation(MindMapNode *node) override;
+    void assignBrainstormNodeLocation(MindMapNode *node) override;
+    void avoidOverlap(MindMapNode *node) override;
+    void layoutSubTree(MindMapNode *node, bool includeNode) override;
+    QPointF newCentralThemeLocation(MindMap *mindMap) override;
 };

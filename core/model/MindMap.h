@@ -22,6 +22,7 @@ class CrossLink;
 class DocumentInformation;
 class Error;
 class LayoutModePanelDelegate;
+class MapHull;
 class MindMapExportOptions;
 class NodeLayoutParams;
 struct UserInterfaceItem;
@@ -91,6 +92,9 @@ public:
     const QList<std::shared_ptr<CrossLink>> &crossLinks() const { return m_crossLinks; }
     // Drawing order: the last group is drawn on top.
     const QList<std::shared_ptr<NodeGroup>> &nodeGroups() const { return m_nodeGroups; }
+    // The branch hulls of the last layout run, inner hulls before the hulls enclosing them.
+    const QList<std::shared_ptr<MapHull>> &branchHulls() const { return m_branchHulls; }
+    void setBranchHulls(QList<std::shared_ptr<MapHull>> hulls) { m_branchHulls = std::move(hulls); }
     const QList<std::shared_ptr<MindMapElement>> &searchMatches() const { return m_searchMatches; }
     MindMapNode *dropTarget() const { return m_dropTarget.get(); }
     qint32 autoNumberStyle() const { return m_autoNumberStyle; }
@@ -611,6 +615,7 @@ private:
     MindMapDocument *m_document = nullptr;
     bool m_progressDirty = false;
     QList<std::shared_ptr<NodeGroup>> m_nodeGroups;
+    QList<std::shared_ptr<MapHull>> m_branchHulls;
     bool m_autoRollUpDetection = false;
     HierarchyListener *m_hierarchyListener = nullptr;
     quint64 m_loadingState = 0;

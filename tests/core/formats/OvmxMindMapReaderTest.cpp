@@ -172,9 +172,10 @@ TEST(OvmxMindMapReader, ReadsTheOlderGeneratorsForms)
     // The child is listed before its parent and still gets it.
     EXPECT_EQ(child->parent(), root);
     EXPECT_EQ(map.centralThemes().size(), 1);
-    // Generator 1 stored topic and label coordinates in three quarters of a point.
-    EXPECT_DOUBLE_EQ(child->location().x(), 40.0);
-    EXPECT_DOUBLE_EQ(child->location().y(), -20.0);
+    // Generator 1 stored coordinates in three quarters of a point (see the images below); the
+    // child's own is replaced by the top-down layout, which centres it in the row under the root.
+    EXPECT_NEAR(child->location().x(), root->location().x(), 1e-9);
+    EXPECT_GT(rectMinY(child->bounds()), rectMaxY(root->bounds()));
     EXPECT_EQ(root->layoutMode(), 5);
     EXPECT_EQ(child->layoutMode(), 0);
     EXPECT_EQ(child->checkedState(), 1);

@@ -11,6 +11,8 @@ namespace {
 
 const QString fixtureMap = QStringLiteral(ORVELLA_FIXTURES_DIR "/layout/mixed-modes.ovmx");
 const QString goldenDump = QStringLiteral(ORVELLA_FIXTURES_DIR "/layout/mixed-modes.layout.txt");
+const QString allModesMap = QStringLiteral(ORVELLA_FIXTURES_DIR "/layout/all-modes.ovmx");
+const QString allModesDump = QStringLiteral(ORVELLA_FIXTURES_DIR "/layout/all-modes.layout.txt");
 
 class LayoutGoldenTest : public LayoutTest
 {
@@ -78,6 +80,61 @@ protected:
         at(manual, {1600, 500}, {40, 20});
     }
 
+    // A small branch under the topic: two children, the first with two of its own.
+    void branchUnder(MindMapNode *parent)
+    {
+        MindMapNode *a = at(parent, {}, {80, 26});
+        at(a, {}, {50, 20});
+        at(a, {}, {60, 30});
+        at(parent, {}, {70, 40});
+    }
+
+    // One central theme per mode, direction and flow of the automatic layouters, each with a
+    // nested branch of another mode where the mode allows one, and branch hulls.
+    void buildAllModesFixture()
+    {
+        struct Case
+        {
+            LayoutMode mode;
+            LayoutDirection direction;
+            LayoutFlow flow;
+            LayoutMode nested;
+        };
+        const Case cases[] = {
+            {4, 5, 3, 5}, // list with a top-down branch
+            {5, 5, 3, 8}, // top-down with a matrix branch
+            {6, 7, 3, 4}, // linear alternating with a list branch
+            {6, 8, 3, 2}, // linear compact with a horizontal branch
+            {8, 5, 1, 0}, // matrix left to right
+            {8, 5, 2, 0}, // matrix right to left
+            {7, 0, 0, 0}, // radial
+            {7, 0, 4, 0}, // radial compact
+            {7, 9, 0, 0}, // radial with equal angles
+        };
+        double y = 0;
+        for (const Case &c : cases) {
+            MindMapNode *root = theme(c.mode, {0, y}, {110, 40});
+            root->setLayout(c.mode, c.direction, c.flow);
+            branchUnder(root);
+            MindMapNode *third = at(root, {}, {90, 30});
+            branchUnder(third);
+            if (c.nested != 0) {
+                third->setDefaultLayoutMode(c.nested);
+                third->assureHullStyle();
+            } else {
+                third->children().at(0)->assureHullStyle();
+            }
+            root->assureHullStyle();
+            y += 1500;
+        }
+        // A radial branch nested in a free-form theme, facing away from it.
+        MindMapNode *free = theme(1, {0, y}, {100, 40});
+        MindMapNode *radial = at(free, {400, y + 100}, {80, 30});
+        radial->setDefaultLayoutMode(7);
+        branchUnder(radial);
+        branchUnder(at(radial, {}, {60, 20}));
+    }
+
     static QByteArray readFile(const QString &path)
     {
         QFile file(path);
@@ -122,4 +179,26 @@ TEST_F(LayoutGoldenTest, MixedModesMapMatchesTheGoldenDump)
     EXPECT_EQ(layoutDump(&loaded).toStdString(), dump.toStdString()) << "not settled";
     for (qsizetype i = 0; i < themes.size(); ++i)
         EXPECT_EQ(loaded.centralThemes().at(i)->location(), themes.at(i));
+}
+
+// The automatic modes one by one; written and checked as the mixed-modes map above.
+TEST_F(LayoutGoldenTest, AllModesMapMatchesTheGoldenDump)
+{
+    if (qEnvironmentVariableIsSet("ORVELLA_WRITE_LAYOUT_FIXTURES")) {
+        buildAllModesFixture();
+        writeFile(allModesMap, OvmxMindMapWriter::writeMindMap(&map));
+    }
+    MindMap loaded;
+    ASSERT_TRUE(loaded.readFromData(readFile(allModesMap), QString(), ImportFormatNativeXML));
+    loaded.validateElementStates();
+    NestedNodeLayouter::layoutMindMap(&loaded);
+    const QByteArray dump = layoutDump(&loaded);
+    if (qEnvironmentVariableIsSet("ORVELLA_WRITE_LAYOUT_FIXTURES"))
+        writeFile(allModesDump, dump);
+    EXPECT_EQ(dump.toStdString(), readFile(allModesDump).toStdString());
+    EXPECT_EQ(dump.count("hull fill"), 18);
+    EXPECT_FALSE(dump.contains("nan"));
+
+    NestedNodeLayouter::layoutMindMap(&loaded);
+    EXPECT_EQ(layoutDump(&loaded).toStdString(), dump.toStdString()) << "not settled";
 }

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+
+class MindMap;
+class MindMapNode;
+
+// Candidate angles for placing a topic, stored in single precision.
+class AngleList
+{
+public:
+    void add(double angle) { m_angles.append(float(angle)); }
+    double getAngle(qsizetype index) const { return m_angles.at(index); }
+    qsizetype count() const { return m_angles.size(); }
+    // Within 1 degree of a stored angle.
+    bool containsAngle(double angle) const;
+    // 0, step, 2 step ... up to max, each followed by its negative, skipping angles present.
+    void addAnglesStep(double step, double maxAngle);
+    void addBranchAngles();
+    void addRootAngles();
+    void addDefaultRootAngles();
+    // The angles from index k to the end, then those before k.
+    AngleList rotatedAngles(qsizetype k) const;
+
+private:
+    QList<float> m_angles;
+};
+
+// Buckets the obstacles' bounds on a grid, so a candidate is tested only against the obstacles
+// near it. Answers the same as testing every obstacle.
+class ObstacleIndex
+{
+public:
+    void clear();
+    void insert(MindMapNode *node);
+    // Every obstacle whose bounds may intersect the rectangle, each once.
+    QList<MindMapNode *> query(const QRectF &rect) const;
+    qsizetype size() const { return m_nodes.size(); }
+
+private:
+    struct Entry
+    {
+        MindMapNode *node;
+        QRectF bounds;
+    };
+    QList<Entry> m_nodes;
+    QHash<quint64, QList<qsizetype>> m_cells;
+    QList<qsizetype> m_oversized;
+    mutable QList<quint32> m_stamps;
+    mutable quint32 m_stamp = 0;
+};
+
+// Chooses where a new, pasted, dropped or brainstormed topic of a free-form branch goes: the
+// first candidate around its parent that keeps a minimum gap to every other topic.
+class NodeLayouter
+{
+public:
+    explicit NodeLayouter(MindMap *mindMap, double minNodeDistance = 30.0);
+
+    static void assignDefaultNodeLocation(MindMapNode *node);
+    static void assignDefaultSiblingLocation(MindMapNode *node);
+    static void assignBrainstormNodeLocation(MindMapNode *node);
+    static void layoutSubTree(MindMapNode *node, bool includeNode);
+    static void positionBranch(MindMapNode *node);
+    static void avoidOverlap(MindMapNode *node);
+    static QPointF newCentralThemeLocation(MindMap *mindMap);
+
+    // The obstacles for the next placements; every topic of the map when not set.
+    void setNodes(const QList<MindMapNode *> &nodes);
+    bool isAcceptedCenter(const QPointF &center, const MindMapNode *node) const;
+    bool findNodeLocation(MindMapNode *node, const MindMapNode *anchor, const AngleList &angles,
+                          double rotation, double startDist, double maxDist);
+    bool findMainBranchLocation(MindMapNode *node, const MindMapNode *anchor,
+                                qsizetype startAngleIndex);
+    void assignRandomLocation(MindMapNode *node);
+    void internalAssignDefaultNodeLocation(MindMapNode *node);
+    void internalAssignDefaultSiblingLocation(MindMapNode *node);
+    void internalAssignBrainstormNodeLocation(MindMapNode *node);
+    void doLayoutSubTree(MindMapNode *node, bool includeNode);
+    void doPositionBranch(MindMapNode *node);
+    bool nodeOverlaps(const MindMapNode *node) const;
+    bool moveAway(MindMapNode *node);
+    void doAvoidOverlap(MindMapNode *node);
+
+    const AngleList &defaultRootAngles() const { return m_defaultRootAngles; }
+    const AngleList &rootAngles() const { return m_rootAngles; }
+    const AngleList &branchAngles() const { return m_branchAngles; }
+
+private:
+    void setAllNodesExcept(const QList<MindMapNode *> &excluded);
+
+    MindMap *m_mindMap;
+    ObstacleIndex m_nodes;
+    double m_minNodeDistance;
+    AngleList m_defaultRootAngles;
+    AngleList m_rootAngles;
+    AngleList m_branchAngles;
+};
+
+// Where a new central theme goes: on the outline of all content grown by 75, at the point
+// nearest the middle of the existing central themes.
+class CentralThemeLocationCalculator
+{
+public:
+    explicit CentralThemeLocationCalculator(MindMap *mindMap);
+    QPointF calcCentralThemeLocation();
+
+    void buildScan();
+    QPointF getCenterPoint() const;
+    // The squared distance from the point to the hull edge from vertex i; the nearest point of
+    // the edge in `intersection`.
+    double segmentDistance(qsizetype index, const QPointF &center, QPointF *intersection) const;
+    const QList<QPointF> &points() const { return m_points; }
+
+private:
+    MindMap *m_mindMap;
+    QList<QPointF> m_points;
+};
+
+// Where an ellipse inscribed in the rectangle meets the ray from its centre through the point.
+QPointF ellipseBoundaryPoint(const QPointF &point, const QRectF &rect);
+double ellipseRadiusAtAngle(double angle, const QRectF &rect);
