@@ -1,8 +1,12 @@
 #include "core/layout/RearrangeMarkerHitTester.h"
 
 #include "core/layout/FreeFormRearrangeHitTester.h"
+#include "core/layout/HorizontalLinearRearrangeHitTester.h"
+#include "core/layout/MatrixRearrangeHitTester.h"
 #include "core/layout/StrictHorizontalRearrangeHitTester.h"
 #include "core/layout/StrictVerticalRearrangeHitTester.h"
+#include "core/layout/TopDownRearrangeHitTester.h"
+#include "core/layout/TreelistRearrangeHitTester.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/RearrangeMarker.h"
 #include "platform/foundation/RectRules.h"
@@ -12,6 +16,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr qreal EndMarkerSize = 16;
 
 template<typename Tester>
 std::unique_ptr<RearrangeMarkerHitTester> makeTester(MindMap *mindMap, MindMapNode *layoutRoot)
@@ -25,6 +31,10 @@ QHash<LayoutMode, RearrangeMarkerHitTester::Factory> &hitTesterFactories()
     static QHash<LayoutMode, RearrangeMarkerHitTester::Factory> factories {
         {2, &makeTester<StrictHorizontalRearrangeHitTester>},
         {3, &makeTester<StrictVerticalRearrangeHitTester>},
+        {4, &makeTester<TreelistRearrangeHitTester>},
+        {5, &makeTester<TopDownRearrangeHitTester>},
+        {6, &makeTester<HorizontalLinearRearrangeHitTester>},
+        {8, &makeTester<MatrixRearrangeHitTester>},
     };
     return factories;
 }
@@ -251,4 +261,46 @@ MindMapNode *RearrangeMarkerHitTester::checkInbetweenVertical(MindMapNode *paren
         }
     }
     return nullptr;
+}
+
+MindMapNode *RearrangeMarkerHitTester::checkRow(MindMapNode *parent)
+{
+    const qint64 last = parent->childCount() - 1;
+    if (MindMapNode *found = checkInbetweenHorizontal(parent, 1, last))
+        return found;
+    if (!m_horizontalReverted) {
+        if (MindMapNode *found = checkToLeft(parent, 0, EndMarkerSize))
+            return found;
+        return checkToRight(parent, last, EndMarkerSize);
+    }
+    // Reversed, the first child stands at the right end.
+    if (MindMapNode *found = checkToRight(parent, 0, EndMarkerSize)) {
+        m_rearrangeMarker->setInfo(4);
+        return found;
+    }
+    MindMapNode *found = checkToLeft(parent, last, EndMarkerSize);
+    if (found)
+        m_rearrangeMarker->setInfo(2);
+    return found;
+}
+
+MindMapNode *RearrangeMarkerHitTester::checkColumn(MindMapNode *parent)
+{
+    const qint64 last = parent->childCount() - 1;
+    if (MindMapNode *found = checkInbetweenVertical(parent, 1, last))
+        return found;
+    if (!m_verticalReverted) {
+        if (MindMapNode *found = checkAbove(parent, 0, EndMarkerSize))
+            return found;
+        return checkBelow(parent, last, EndMarkerSize);
+    }
+    // Reversed, the first child stands at the bottom.
+    if (MindMapNode *found = checkAbove(parent, last, EndMarkerSize)) {
+        m_rearrangeMarker->setInfo(2);
+        return found;
+    }
+    MindMapNode *found = checkBelow(parent, 0, EndMarkerSize);
+    if (found)
+        m_rearrangeMarker->setInfo(4);
+    return found;
 }

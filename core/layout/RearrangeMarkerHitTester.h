@@ -67,6 +67,10 @@ protected:
     MindMapNode *checkToRight(MindMapNode *parent, qint64 index, qreal markerSize);
     MindMapNode *checkInbetweenHorizontal(MindMapNode *parent, qint64 firstIndex, qint64 lastIndex);
     MindMapNode *checkInbetweenVertical(MindMapNode *parent, qint64 firstIndex, qint64 lastIndex);
+    // Children in a row: the gaps, then the two ends (kinds 4 and 2 where the row is reversed).
+    MindMapNode *checkRow(MindMapNode *parent);
+    // Children in a column: the gaps, then the two ends (kinds 4 and 2 where it is reversed).
+    MindMapNode *checkColumn(MindMapNode *parent);
 
     // Topics whose children offer no slot: hidden, childless or collapsed.
     static bool offersNoSlots(const MindMapNode *node);

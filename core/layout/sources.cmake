@@ -2,8 +2,10 @@ list(APPEND ORVELLA_CORE_SOURCES
     layout/AutoFocusser.cpp
     layout/CoreServices.cpp
     layout/FreeFormRearrangeHitTester.cpp
+    layout/HorizontalLinearRearrangeHitTester.cpp
     layout/LayoutDump.cpp
     layout/MapHullBuilder.cpp
+    layout/MatrixRearrangeHitTester.cpp
     layout/NestedFreeFormLayouter.cpp
     layout/NestedHorizontalLayouter.cpp
     layout/NestedLinearLayouter.cpp
@@ -19,4 +21,6 @@ list(APPEND ORVELLA_CORE_SOURCES
     layout/StrictHorizontalRearrangeHitTester.cpp
     layout/StrictVerticalRearrangeHitTester.cpp
     layout/SubLayouter.cpp
+    layout/TopDownRearrangeHitTester.cpp
+    layout/TreelistRearrangeHitTester.cpp
 )

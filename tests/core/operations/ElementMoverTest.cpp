@@ -190,6 +190,40 @@ TEST_F(ElementMoverTest, ADropBetweenSiblingsRearrangesAsOneStep)
     EXPECT_EQ(childTexts(topic("p")), QStringList({"x", "y", "z"}));
 }
 
+TEST_F(ElementMoverTest, ADropBetweenSiblingsOfAListBranchRearrangesAsOneStep)
+{
+    topic("List")->setLayout(NodeLayoutParams(4));
+    MindMapNode *p = topic("p");
+    map.setSelectedElement(topic("x"));
+    settleForSnapshot(map);
+    const QRectF y = topic("y")->bounds();
+    const QRectF z = topic("z")->bounds();
+    ASSERT_LT(y.bottom(), z.top());
+    const QPointF gap(y.center().x(), (y.bottom() + z.top()) / 2);
+    expectOneExactUndoStep(map, [&] {
+        MindMapNode *x = topic("x");
+        const QPointF press = x->location();
+        mover().beginMoveOperation(x, Qt::NoModifier, press);
+        mover().startMoving();
+        for (const QPointF &step : {press + QPointF(3, 0), press + QPointF(60, 20), gap}) {
+            mover().moveSelection(step, Qt::NoModifier);
+            map.validateElementStates();
+        }
+        RearrangeMarker *marker = map.rearrangeMarker();
+        EXPECT_TRUE(marker->visible());
+        EXPECT_EQ(marker->refNode(), p);
+        EXPECT_EQ(marker->info(), 0);
+        EXPECT_EQ(marker->index(), 2);
+        EXPECT_TRUE(marker->horizontal());
+        EXPECT_TRUE(mover().endMoveOperation());
+        map.validateElementStates();
+        EXPECT_EQ(childTexts(p), QStringList({"y", "x", "z"}));
+        EXPECT_EQ(map.undoManager()->undoActionName(), localized("undoable_op_change_parent"));
+    });
+    EXPECT_EQ(childTexts(topic("p")), QStringList({"x", "y", "z"}));
+    EXPECT_FALSE(map.rearrangeMarker()->visible());
+}
+
 TEST_F(ElementMoverTest, EscapeRestoresTheMapAndAClickOnlySelects)
 {
     MindMapNode *b = topic("b");
