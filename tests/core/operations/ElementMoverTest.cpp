@@ -224,6 +224,35 @@ TEST_F(ElementMoverTest, ADropBetweenSiblingsOfAListBranchRearrangesAsOneStep)
     EXPECT_FALSE(map.rearrangeMarker()->visible());
 }
 
+TEST_F(ElementMoverTest, MatrixCellsTakeThePlaceOrBecomeChildrenOfTheCellDroppedOn)
+{
+    topic("List")->setLayout(NodeLayoutParams(8));
+    map.setSelectedElement(topic("x"));
+    settleForSnapshot(map);
+    const QRectF y = topic("y")->bounds();
+    const auto dragX = [&](const QPointF &to) {
+        MindMapNode *x = topic("x");
+        const QPointF press = x->location();
+        mover().beginMoveOperation(x, Qt::NoModifier, press);
+        mover().startMoving();
+        mover().moveSelection(press + QPointF(3, 0), Qt::NoModifier);
+        mover().moveSelection(to, Qt::NoModifier);
+        EXPECT_TRUE(map.rearrangeMarker()->visible());
+        EXPECT_TRUE(mover().endMoveOperation());
+        map.validateElementStates();
+    };
+    // The trailing half of y: x becomes y's child.
+    expectOneExactUndoStep(map, [&] {
+        dragX({y.right() - 4, y.center().y()});
+        EXPECT_EQ(topic("x")->parent(), topic("y"));
+    });
+    // The leading half of y: x takes y's place.
+    map.setSelectedElement(topic("x"));
+    settleForSnapshot(map);
+    dragX({y.left() + 4, y.center().y()});
+    EXPECT_EQ(childTexts(topic("p")), QStringList({"y", "x", "z"}));
+}
+
 TEST_F(ElementMoverTest, EscapeRestoresTheMapAndAClickOnlySelects)
 {
     MindMapNode *b = topic("b");
