@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/render/ExtensionProvidersTest.cpp
+    core/render/HullPainterTest.cpp
     core/render/MindMapPaintSelectionTest.cpp
     core/render/MindMapPainterTest.cpp
     core/render/OffscreenRendererTest.cpp
