@@ -4,6 +4,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/render/MindMapPaintSelectionTest.cpp
     core/render/MindMapPainterTest.cpp
     core/render/OffscreenRendererTest.cpp
+    core/render/OverlayPainterTest.cpp
     core/render/ProgressIconPainterTest.cpp
     core/render/StylePreviewCacheTest.cpp
 )
