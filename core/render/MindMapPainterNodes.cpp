@@ -71,7 +71,7 @@ void MindMapPainter::paintNodes()
 
 void MindMapPainter::paintMindMapNode(MindMapNode *node)
 {
-    if (node->layoutMode() == 8 && !m_highlightPainting)
+    if (node->layoutMode() == 8)
         paintMatrix(node);
     // Nothing of a topic without labels or pictures lies outside its bounds.
     if (m_useClipRect && !node->hasContainedElements() && !intersectsClip(node->bounds()))
