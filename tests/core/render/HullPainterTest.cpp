@@ -13,6 +13,7 @@
 #include "core/render/PaintFlags.h"
 #include "core/render/RenderingStartup.h"
 #include "core/styles/NodeGroupStyle.h"
+#include "core/styles/NodeStyle.h"
 #include "core/support/NamedColors.h"
 #include "core/support/ValueForms.h"
 
@@ -526,4 +527,54 @@ TEST_F(MatrixPaintTest, SearchingDimsEveryFrame)
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const PaintCall &call) {
         return call.stroked() && call.rect == frame && sameColor(call.penColor(), dimmed);
     }));
+}
+
+TEST_F(MatrixPaintTest, BorderlessCellsFillDownToTheirParentsCell)
+{
+    main = theme(8, {0, 0}, {100, 30});
+    rows.append(child(main, {70, 90}));
+    leaves.append(child(rows[0], {60, 20}));
+    leaves.append(child(rows[0], {80, 20}));
+    rows.append(child(main, {70, 20}));
+    leaves.append(child(rows[1], {60, 20}));
+    const QColor cellFill(230, 120, 40);
+    for (MindMapNode *node : {leaves[0], leaves[1], main}) {
+        node->style()->changeBorderStyle(sbsNone);
+        node->style()->setPropCustomized(NodeStylePropFillColor, true);
+        node->style()->setFillColor(cellFill);
+    }
+    layout();
+    const auto calls = fills(record(0));
+    std::vector<QRectF> cells;
+    for (const PaintCall &call : calls) {
+        if (sameColor(call.brushColor(), cellFill) && call.path.elementCount() <= 5)
+            cells.push_back(call.rect);
+    }
+    // The first leaf keeps its cell; the last one reaches down to its row's bottom. The matrix
+    // topic itself is no cell.
+    const QRectF first = matrixCellRect(leaves[0]);
+    const QRectF last = matrixCellRect(leaves[1]);
+    const QRectF row = matrixCellRect(rows[0]);
+    ASSERT_GE(cells.size(), 2u);
+    EXPECT_EQ(cells[0], first);
+    EXPECT_EQ(cells[1], QRectF(last.left(), last.top(), last.width(), row.bottom() - last.top()));
+    EXPECT_GT(row.bottom(), last.bottom());
+}
+
+TEST_F(HullPainterTest, SuppressedDimmingHidesHullsForOnePassOnly)
+{
+    MindMapNode *main = theme(1, {0, 0}, {100, 40});
+    MindMapNode *outer = child(main, {60, 20}, {200, 0});
+    MindMapNode *leaf = child(outer, {40, 20}, {300, 0});
+    outer->assureHullStyle();
+    layout();
+    const QColor hullColor = leaf->hullColor();
+    ASSERT_TRUE(hullColor.isValid());
+    const quint32 suppress = paintFlagAutoFocus | paintFlagSlideshow | paintFlagSuppressDimmed;
+    const auto calls = fills(record(suppress));
+    for (const PaintCall &call : calls)
+        EXPECT_FALSE(sameColor(call.brushColor(), map.branchHulls()[0]->fillColor()));
+    // The colours the layout gave the topics are back for the next pass.
+    EXPECT_EQ(leaf->hullColor(), hullColor);
+    EXPECT_EQ(outer->hullColor(), hullColor);
 }
