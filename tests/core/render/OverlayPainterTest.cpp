@@ -3,12 +3,14 @@
 #include "core/layout/LayoutTestSupport.h"
 
 #include "core/geometry/GuideLine.h"
+#include "core/model/elements/MindMapText.h"
 #include "core/model/elements/RearrangeMarker.h"
 #include "core/operations/NodeCreatorTools.h"
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/MindMapPainter.h"
 #include "core/render/PaintFlags.h"
 #include "core/render/RenderingStartup.h"
+#include "core/styles/TextStyle.h"
 #include "core/support/NamedColors.h"
 #include "platform/graphics/BezierPath.h"
 
@@ -342,4 +344,39 @@ TEST_F(OverlayPainterTest, EditorToolsLassoAndMarkersAppearOnlyWhileDesigning)
     EXPECT_EQ(std::count_if(designed.begin(), designed.end(), toolLine), 1);
     editor.tools.cancelToolMove();
     map.setNodeEditor(nullptr);
+}
+
+TEST_F(OverlayPainterTest, AnchorLinesJoinSelectedLabelsToTheirTopicsWhileDragging)
+{
+    MindMapNode *topic = theme(1, {0, 0}, {80, 40});
+    MindMapText *label = topic->addLabel();
+    label->setText(QStringLiteral("note"), 1);
+    label->setLocation({150, 80});
+    MindMapText *callOut = topic->addLabel();
+    callOut->setText(QStringLiteral("call-out"), 1);
+    callOut->setLocation({-150, 80});
+    callOut->style()->setCallOut(1);
+    layout();
+    map.setSelectedElement(label);
+    map.toggleSelection(callOut, false);
+    ASSERT_EQ(map.selection().size(), 2);
+
+    auto anchorLines = [&](quint32 flags) {
+        std::vector<PaintCall> lines;
+        for (const PaintCall &call : record(flags)) {
+            if (call.stroked() && call.pen.dashPattern() == QList<qreal>({3.06, 3.06}))
+                lines.push_back(call);
+        }
+        return lines;
+    };
+    const auto lines = anchorLines(paintFlagDesigning | paintFlagDragging);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].path.elementCount(), 2); // only the label without call-out
+    EXPECT_TRUE(hasVertex(lines[0].path, label->location()));
+    EXPECT_TRUE(hasVertex(lines[0].path, topic->location()));
+    EXPECT_TRUE(anchorLines(paintFlagDesigning).empty());
+
+    // A topic in the selection turns them off.
+    map.toggleSelection(topic, false);
+    EXPECT_TRUE(anchorLines(paintFlagDesigning | paintFlagDragging).empty());
 }
