@@ -1,17 +1,27 @@
 #include "RenderFixtures.h"
 
+#include "core/geometry/GuideLine.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapImage.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapText.h"
+#include "core/model/elements/NodeGroup.h"
+#include "core/model/elements/NodeHullStyle.h"
 #include "core/model/elements/ParentRelation.h"
+#include "core/model/elements/RearrangeMarker.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/operations/NodeCreatorTools.h"
+#include "core/render/MindMapPaintSelection.h"
+#include "core/render/MindMapPainter.h"
+#include "core/render/PaintFlags.h"
 #include "core/styles/MindMapStyle.h"
+#include "core/styles/NodeGroupStyle.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
 #include "core/styles/TextStyle.h"
 #include "core/support/ValueForms.h"
+#include "platform/graphics/BezierPath.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -224,12 +234,175 @@ void buildDecorations(MindMap &map, CustomImageStore *store)
     map.setAutoNumberStyle(1);
 }
 
+// A branch with hulls nested three deep, and one with a hull colour of its own.
+void buildHullBranch(MindMap &map, MindMapNode *theme, const QPointF &at, const QString &name,
+                     const QColor &custom)
+{
+    MindMapNode *outer = topic(map, theme, at, name + QStringLiteral(" outer"));
+    MindMapNode *middle = topic(map, outer, at + QPointF(160, 0), QStringLiteral("middle"));
+    MindMapNode *inner = topic(map, middle, at + QPointF(300, -30), QStringLiteral("inner"));
+    topic(map, inner, at + QPointF(420, -60), QStringLiteral("leaf a"));
+    topic(map, inner, at + QPointF(420, 0), QStringLiteral("leaf b"));
+    topic(map, middle, at + QPointF(300, 50), QStringLiteral("side"));
+    for (MindMapNode *node : {outer, middle, inner})
+        node->assureHullStyle();
+    if (custom.isValid()) {
+        NodeHullStyle *style = middle->assureHullStyle();
+        style->setCustomColor(true);
+        style->setFillColor(custom);
+    }
+}
+
+NodeGroup *group(MindMap &map, const QList<MindMapNode *> &nodes, qint32 borderStyle,
+                 const QColor &fill, const QColor &stroke, qint32 strokeStyle)
+{
+    NodeGroup *nodeGroup = map.createNodeGroupLoading(nodes);
+    NodeGroupStyle *style = nodeGroup->style();
+    style->setBorderStyle(borderStyle);
+    style->setFillColor(fill);
+    style->setStrokeColor(stroke);
+    style->setBorderWidth(2);
+    style->setStrokeStyle(strokeStyle);
+    return nodeGroup;
+}
+
+void buildHulls(MindMap &map)
+{
+    MindMapNode *theme = topic(map, nullptr, {0, 0}, QStringLiteral("Branch hulls"));
+    buildHullBranch(map, theme, {160, -160}, QStringLiteral("builder colours"), QColor());
+    buildHullBranch(map, theme, {160, 100}, QStringLiteral("custom colour"), QColor(250, 200, 120));
+    // Group hulls around hulled branches: a rounded one and a cloud hull.
+    MindMapNode *left = topic(map, theme, {-260, -120}, QStringLiteral("group hull"));
+    MindMapNode *leftKid = topic(map, left, {-420, -160}, QStringLiteral("in hull"));
+    topic(map, left, {-420, -90}, QStringLiteral("also"));
+    leftKid->assureHullStyle();
+    left->assureHullStyle();
+    group(map, {left, leftKid}, groupBorderHull, QColor(200, 220, 255, 140), QColor(40, 80, 200),
+          borderStrokeDashMedium);
+    MindMapNode *right = topic(map, theme, {-260, 140}, QStringLiteral("cloud hull"));
+    MindMapNode *rightKid = topic(map, right, {-420, 110}, QStringLiteral("in cloud"));
+    topic(map, rightKid, {-560, 160}, QStringLiteral("deeper"));
+    rightKid->assureHullStyle();
+    group(map, {right, rightKid}, groupBorderCloudHull, QColor(255, 220, 230, 140),
+          QColor(190, 40, 90), borderStrokeSolid);
+}
+
+void buildGroups(MindMap &map)
+{
+    static const char *names[] = {"round rectangle", "rectangle", "ellipse", "circle",
+                                  "diamond",         "cloud",     "hull",    "cloud hull"};
+    MindMapNode *theme = topic(map, nullptr, {500, -40}, QStringLiteral("Group border styles"));
+    for (int style = 0; style < 8; ++style) {
+        const QPointF at(120 + (style % 4) * 260, 120 + (style / 4) * 220);
+        MindMapNode *a = topic(map, theme, at, QString::fromLatin1(names[style]));
+        MindMapNode *b = topic(map, theme, at + QPointF(40, 60),
+                               QStringLiteral("stroke style %1").arg(style % 4));
+        NodeGroup *nodeGroup = group(map, {a, b}, style, QColor::fromHsv(style * 40, 50, 250),
+                                     QColor::fromHsv(style * 40, 200, 160), style % 4);
+        if (style == 0)
+            nodeGroup->setIsSelected(true);
+    }
+}
+
+void buildMatrixBranch(MindMap &map, const QPointF &at, bool leftToRight)
+{
+    MindMapNode *root = topic(map, nullptr, at,
+                              leftToRight ? QStringLiteral("Matrix, left to right")
+                                          : QStringLiteral("Matrix, right to left"));
+    root->setDefaultLayoutMode(8);
+    if (!leftToRight)
+        root->setLayout(8, 5, 2);
+    for (int row = 0; row < 3; ++row) {
+        MindMapNode *head = topic(map, root, at, QStringLiteral("row %1").arg(row + 1));
+        for (int cell = 0; cell < 2 + row % 2; ++cell) {
+            MindMapNode *node
+                = topic(map, head, at, QStringLiteral("cell %1.%2").arg(row + 1).arg(cell + 1));
+            if ((row + cell) % 2 == 0) {
+                node->style()->changeBorderStyle(sbsNone);
+                node->style()->setPropCustomized(NodeStylePropFillColor, true);
+                node->style()->setFillColor(QColor::fromHsv(200 + row * 30, 40, 250));
+            }
+            if (row == 1 && cell == 0)
+                topic(map, node, at, QStringLiteral("detail"));
+        }
+    }
+}
+
+void buildMatrix(MindMap &map)
+{
+    buildMatrixBranch(map, {0, 0}, true);
+    buildMatrixBranch(map, {0, 400}, false);
+}
+
+void buildOverlays(MindMap &map)
+{
+    static const char *names[]
+        = {"creator", "wrap",   "action", "note",   "sibling", "image",  "collapse",
+           "source",  "target", "hide",   "rotate", "resize",  "unlock", "view"};
+    for (int code = 0; code < 14; ++code)
+        topic(map, nullptr, {80 + (code % 7) * 150, 40 + (code / 7) * 100},
+              QString::fromLatin1(names[code]));
+    topic(map, nullptr, {80, 260}, QStringLiteral("guide lines"));
+    topic(map, nullptr, {80, 420}, QStringLiteral("markers"));
+    // Keeps the marker rows inside the picture.
+    topic(map, nullptr, {1100, 680}, QStringLiteral("end"));
+}
+
 } // namespace
+
+void paintFixtureOverlays(const QString &name, QPainter &painter, MindMap *map)
+{
+    if (name != QLatin1String("overlays") || !map)
+        return;
+    MindMapPainter mapPainter(painter, MindMapPaintSelection::mindMapPaintSelection(map, false),
+                              paintFlagDesigning);
+    QList<MindMapNode *> nodes;
+    map->collectHierarchicallyOrderedNodes(nodes);
+    // Each tool 36 points below its topic, the hidden and collapsed variants beside it.
+    for (int code = 0; code < 14 && code < nodes.size(); ++code) {
+        MindMapNode *node = nodes.at(code);
+        ElementToolState state;
+        state.visible = true;
+        state.offset = QPointF(-16, 36);
+        mapPainter.paintElementTool(code, state, node, nullptr);
+        if (code == 6 || code == 9 || code == 11) {
+            // A collapsed topic needs a child; it stays hidden under the collapse.
+            if (code == 6) {
+                map->addMindMapNodeAsChild(node, node->location() + QPointF(0, 200));
+                node->setCollapsed(true);
+            }
+            if (code == 9)
+                node->setIsHidden(true);
+            state.offset = QPointF(16, 36);
+            mapPainter.paintElementTool(code, state, node, nullptr);
+            node->setCollapsed(false);
+            node->setIsHidden(false);
+        }
+    }
+    mapPainter.paintGuideLines({{{60, 300}, {400, 300}}, {{200, 280}, {200, 380}}});
+    BezierPath lasso;
+    lasso.appendBezierPathWithRect({500, 280, 300, 90});
+    mapPainter.paintDragSelector(lasso);
+    // Every position kind, horizontal on the first row and vertical on the second.
+    for (int info = 0; info < 10; ++info) {
+        for (const bool horizontal : {true, false}) {
+            RearrangeMarker marker;
+            marker.setVisible(true);
+            marker.setHorizontal(horizontal);
+            marker.setInfo(info);
+            const QPointF at(60 + info * 110, horizontal ? 480 : 600);
+            marker.setBounds(horizontal ? QRectF(at, QSizeF(60, 24)) : QRectF(at, QSizeF(24, 10)));
+            mapPainter.paintRearrangeMarker(&marker);
+        }
+    }
+}
 
 QStringList renderFixtureNames()
 {
-    return {QStringLiteral("borders"), QStringLiteral("lines"), QStringLiteral("labels"),
-            QStringLiteral("checkboxes"), QStringLiteral("decorations")};
+    return {
+        QStringLiteral("borders"),    QStringLiteral("lines"),       QStringLiteral("labels"),
+        QStringLiteral("checkboxes"), QStringLiteral("decorations"), QStringLiteral("hulls"),
+        QStringLiteral("groups"),     QStringLiteral("matrix"),      QStringLiteral("overlays")};
 }
 
 std::unique_ptr<MindMap> fixtureMap(const QString &name,
@@ -247,6 +420,14 @@ std::unique_ptr<MindMap> fixtureMap(const QString &name,
         buildCheckboxes(*map);
     else if (name == QLatin1String("decorations"))
         buildDecorations(*map, store.get());
+    else if (name == QLatin1String("hulls"))
+        buildHulls(*map);
+    else if (name == QLatin1String("groups"))
+        buildGroups(*map);
+    else if (name == QLatin1String("matrix"))
+        buildMatrix(*map);
+    else if (name == QLatin1String("overlays"))
+        buildOverlays(*map);
     else
         return nullptr;
     map->rethinkCentralThemes();

@@ -170,6 +170,8 @@ int main(int argc, char **argv)
     if (!area.isNull())
         painter.setClipRect(area);
     MindMapPainter::paintMindMap(painter, selection, flags, area);
+    if (arguments.at(0).startsWith(QLatin1String("fixture:")))
+        paintFixtureOverlays(arguments.at(0).mid(8), painter, map.get());
     painter.end();
 
     QImageWriter writer(arguments.at(1), "png");

@@ -2,6 +2,7 @@
 
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapElement.h"
+#include "core/model/elements/MindMapNode.h"
 #include "core/model/images/CustomImageSettings.h"
 #include "core/render/PaintFlags.h"
 #include "core/render/PaintPrimitives.h"
@@ -127,9 +128,24 @@ void MindMapPainter::paintStructure()
     if (!m_mindMap)
         return;
     m_mindMap->validateElementStates();
-    // Branch hulls, node groups and editor overlays are painted by their own painters.
+    paintHulls();
+    paintNodeGroups();
     paintRelations();
+    if (m_designing) {
+        paintAnchorRelations();
+        paintNodeToolRelations();
+        paintGuideLines();
+    }
     paintNodes();
+    if (m_designing) {
+        paintRearrangeMarker(m_mindMap->rearrangeMarker());
+        paintRearrangeMarker(m_mindMap->labelRearrangeMarker());
+        paintNodeTools();
+        paintDragSelector();
+    }
+    for (const auto &[node, color] : m_clearedHullColors)
+        node->setHullColor(color);
+    m_clearedHullColors.clear();
 }
 
 void MindMapPainter::drawStyledText(const StyledText &text, const QSizeF &containerSize,

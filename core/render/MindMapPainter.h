@@ -21,8 +21,12 @@ class MindMapRelation;
 class MindMapText;
 class QPainter;
 class RelationPath;
+class NodeCreatorTools;
+class RearrangeMarker;
 class StyledText;
 struct ArrowPosition;
+struct ElementToolState;
+struct GuideLine;
 
 // Paints a laid-out map, or part of it, on an explicit QPainter whose transform already maps map
 // coordinates to the device. One painter serves one paint pass: the flags and the painter's
@@ -69,6 +73,10 @@ public:
     bool isDimmed(const MindMapElement *element) const;
 
     // Element passes, in painting order.
+    void paintHulls();
+    void paintNodeGroups();
+    // Frame, cell fills and grid of a matrix topic, beneath the topic's own border.
+    void paintMatrix(MindMapNode *node);
     void paintRelations();
     void paintParentRelations(MindMapNode *node);
     void paintTopDownConnector(MindMapNode *node);
@@ -102,6 +110,29 @@ public:
     void paintUnhideMarker(MindMapNode *node, bool dimmed);
     void paintLayoutMarker(MindMapNode *node);
     QColor nodeMarkerColor(const MindMapNode *node) const;
+
+    // Editor overlays, drawn only while designing (MindMapPainterOverlays.cpp).
+    void paintNodeTools();
+    // One tool's disc and glyph around the element; without tools object, wrap-line and resize
+    // feedback are left out.
+    void paintElementTool(qint64 code, const ElementToolState &state, MindMapElement *element,
+                          const NodeCreatorTools *tools);
+    // Answers the disc's bounds.
+    QRectF paintNodeToolCircleAt(const QPointF &center, qreal radius);
+    void paintReconnectToolAt(const QPointF &point);
+    void paintResizeTool(const ElementToolState &state, MindMapElement *element, bool mirrored);
+    void paintImageResizeFeedback(const NodeCreatorTools &tools);
+    void paintViewImageTool(const QPointF &point);
+    void paintNodeToolRelations();
+    void paintToolRelation(const QPointF &from, const QPointF &to);
+    void paintAnchorRelations();
+    // From the node editor's snap engine.
+    void paintGuideLines();
+    void paintGuideLines(const QList<GuideLine> &lines);
+    void paintRearrangeMarker(const RearrangeMarker *marker);
+    // From the node editor's drag selector path.
+    void paintDragSelector();
+    void paintDragSelector(const BezierPath &selectorPath);
 
     // Labels and floating pictures.
     void paintContainedElements(CompositeElement *container);
@@ -192,4 +223,6 @@ private:
     bool m_isDragging = false;
     QColor m_backgroundColor;
     QList<PdfLink> m_pdfLinks;
+    // Hull colours cleared for this pass only; put back when it ends.
+    QList<std::pair<MindMapNode *, QColor>> m_clearedHullColors;
 };

@@ -71,6 +71,8 @@ void MindMapPainter::paintNodes()
 
 void MindMapPainter::paintMindMapNode(MindMapNode *node)
 {
+    if (node->layoutMode() == 8)
+        paintMatrix(node);
     // Nothing of a topic without labels or pictures lies outside its bounds.
     if (m_useClipRect && !node->hasContainedElements() && !intersectsClip(node->bounds()))
         return;
@@ -142,7 +144,6 @@ bool MindMapPainter::paintNodeBorder(MindMapNode *node)
     const bool dimmed = isDimmed(node);
     if (suppressed(dimmed))
         return false;
-    // Matrix grids are painted by the matrix painter.
     const quint64 style = node->borderStyle();
     const QRectF bounds = node->bounds();
     if (!intersectsClip(bounds))

@@ -1,11 +1,15 @@
 list(APPEND ORVELLA_CORE_SOURCES
     render/FontResolution.cpp
+    render/HullPainter.cpp
     render/LinePaintParams.cpp
+    render/MatrixPainter.cpp
     render/MindMapPaintSelection.cpp
     render/MindMapPainter.cpp
     render/MindMapPainterDecorations.cpp
+    render/MindMapPainterHulls.cpp
     render/MindMapPainterLabels.cpp
     render/MindMapPainterNodes.cpp
+    render/MindMapPainterOverlays.cpp
     render/MindMapPainterRelations.cpp
     render/MindMapPainterThumbnails.cpp
     render/OffscreenRenderer.cpp

@@ -1,8 +1,10 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/render/ExtensionProvidersTest.cpp
+    core/render/HullPainterTest.cpp
     core/render/MindMapPaintSelectionTest.cpp
     core/render/MindMapPainterTest.cpp
     core/render/OffscreenRendererTest.cpp
+    core/render/OverlayPainterTest.cpp
     core/render/ProgressIconPainterTest.cpp
     core/render/StylePreviewCacheTest.cpp
 )
