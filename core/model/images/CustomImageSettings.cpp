@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -39,6 +40,9 @@ bool readInteger(const QVariant &value, qint64 *result)
 
 CustomImageSettings &CustomImageSettings::customImageSettings()
 {
+    // Painting threads of the extension programs ask at the same time.
+    static std::mutex creation;
+    const std::lock_guard<std::mutex> lock(creation);
     std::unique_ptr<CustomImageSettings> &settings = sharedSettings();
     if (!settings) {
         settings = std::make_unique<CustomImageSettings>();
