@@ -42,19 +42,6 @@ QBrush toolGradient(const QRectF &bounds)
     return QBrush(gradient);
 }
 
-void appendPolygon(BezierPath &path, std::initializer_list<QPointF> points)
-{
-    bool first = true;
-    for (const QPointF &point : points) {
-        if (first)
-            path.moveToPoint(point);
-        else
-            path.lineToPoint(point);
-        first = false;
-    }
-    path.closePath();
-}
-
 void appendLine(BezierPath &path, const QPointF &from, const QPointF &to)
 {
     path.moveToPoint(from);
@@ -71,6 +58,12 @@ void appendPolyline(BezierPath &path, std::initializer_list<QPointF> points)
             path.lineToPoint(point);
         first = false;
     }
+}
+
+void appendPolygon(BezierPath &path, std::initializer_list<QPointF> points)
+{
+    appendPolyline(path, points);
+    path.closePath();
 }
 
 // The topic whose hidden state the hide tool shows.
