@@ -2,16 +2,15 @@
 // and warm (the same map opened again): native open and Freemind import of the same 10,000
 // topics, native open of 100,000, a command with its undo, and validation with nothing pending.
 
+#include "FreemindBenchMaps.h"
+
 #include "core/formats/MindMapConverter.h"
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
-#include "platform/foundation/UndoManager.h"
-#if __has_include("core/text/TextMeasureCache.h")
 #include "core/text/TextMeasureCache.h"
-#define ORVELLA_HAS_MEASURE_CACHE 1
-#endif
+#include "platform/foundation/UndoManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,46 +21,19 @@ namespace {
 
 void forgetMeasuredSizes()
 {
-#ifdef ORVELLA_HAS_MEASURE_CACHE
     TextMeasureCache::shared().clear();
-#endif
 }
 
-// Ten children per topic numbered level by level, as the Freemind file of the same map.
+// The Freemind file of the same map as the native one.
 QByteArray freemindDocument(int topicCount)
 {
-    QByteArray data("<map version=\"1.0.1\">\n");
-    QList<std::pair<int, bool>> stack {{0, false}};
-    while (!stack.isEmpty()) {
-        auto [index, closing] = stack.takeLast();
-        if (closing) {
-            data += "</node>\n";
-            continue;
-        }
-        data += "<node ID=\"ID_" + QByteArray::number(index) + "\" TEXT=\"Topic number "
-            + QByteArray::number(index) + "\">\n";
-        stack.append({index, true});
-        for (int child = 10 * index + 10; child >= 10 * index + 1; --child) {
-            if (child < topicCount)
-                stack.append({child, false});
-        }
-    }
-    return data + "</map>\n";
-}
-
-std::unique_ptr<MindMap> importedMap(const QByteArray &freemind)
-{
-    auto map = std::make_unique<MindMap>();
-    map->beginLoading();
-    MindMapConverter::importFromFreemind(map.get(), freemind);
-    map->loadingCompleted();
-    return map;
+    return generatedFreemindFile(topicCount, false);
 }
 
 // The native document of the imported map, so that both paths load the same topics.
 QByteArray nativeDocument(int topicCount)
 {
-    const std::unique_ptr<MindMap> map = importedMap(freemindDocument(topicCount));
+    const std::unique_ptr<MindMap> map = importedFreemindMap(freemindDocument(topicCount));
     return OvmxMindMapWriter::writeMindMap(map.get());
 }
 
@@ -124,7 +96,7 @@ BENCHMARK(BM_LoadNative)
 void BM_LoadFreemind(benchmark::State &state)
 {
     const int topicCount = int(state.range(1));
-    runLoad(state, freemindDocument(topicCount), topicCount, importedMap);
+    runLoad(state, freemindDocument(topicCount), topicCount, importedFreemindMap);
 }
 BENCHMARK(BM_LoadFreemind)
     ->ArgNames({"cold", "topics"})
