@@ -214,31 +214,17 @@ MindMapNode *RearrangeMarkerHitTester::checkToRight(MindMapNode *parent, qint64 
 MindMapNode *RearrangeMarkerHitTester::checkInbetweenHorizontal(MindMapNode *parent,
                                                                 qint64 firstIndex, qint64 lastIndex)
 {
-    lastIndex = std::min<qint64>(lastIndex, parent->childCount() - 1);
-    if (firstIndex <= 0 || lastIndex < firstIndex)
-        return nullptr;
-    for (qint64 index = lastIndex; index >= firstIndex; --index) {
-        MindMapNode *earlier = parent->childAtIndex(index - 1);
-        MindMapNode *later = parent->childAtIndex(index);
-        if (earlier->isSelected() || later->isSelected())
-            continue;
-        const QRectF a = earlier->bounds();
-        const QRectF b = later->bounds();
-        const qreal top = std::min(rectMinY(a), rectMinY(b));
-        const qreal bottom = std::max(rectMaxY(a), rectMaxY(b));
-        const qreal left = m_horizontalReverted ? rectMaxX(b) : rectMaxX(a);
-        const qreal right = m_horizontalReverted ? rectMinX(a) : rectMinX(b);
-        const QRectF slot(left, top, right - left, bottom - top);
-        if (pointInRect(m_atPoint, slot)) {
-            placeMarker(slot, 0, parent, index, false);
-            return later;
-        }
-    }
-    return nullptr;
+    return checkInbetween(parent, firstIndex, lastIndex, false);
 }
 
 MindMapNode *RearrangeMarkerHitTester::checkInbetweenVertical(MindMapNode *parent,
                                                               qint64 firstIndex, qint64 lastIndex)
+{
+    return checkInbetween(parent, firstIndex, lastIndex, true);
+}
+
+MindMapNode *RearrangeMarkerHitTester::checkInbetween(MindMapNode *parent, qint64 firstIndex,
+                                                      qint64 lastIndex, bool vertical)
 {
     lastIndex = std::min<qint64>(lastIndex, parent->childCount() - 1);
     if (firstIndex <= 0 || lastIndex < firstIndex)
@@ -250,13 +236,23 @@ MindMapNode *RearrangeMarkerHitTester::checkInbetweenVertical(MindMapNode *paren
             continue;
         const QRectF a = earlier->bounds();
         const QRectF b = later->bounds();
-        const qreal left = std::min(rectMinX(a), rectMinX(b));
-        const qreal right = std::max(rectMaxX(a), rectMaxX(b));
-        const qreal top = m_verticalReverted ? rectMaxY(b) : rectMaxY(a);
-        const qreal bottom = m_verticalReverted ? rectMinY(a) : rectMinY(b);
-        const QRectF slot(left, top, right - left, bottom - top);
+        // Across the run the slot spans both children; along it, the gap between them.
+        QRectF slot;
+        if (vertical) {
+            const qreal left = std::min(rectMinX(a), rectMinX(b));
+            const qreal right = std::max(rectMaxX(a), rectMaxX(b));
+            const qreal top = m_verticalReverted ? rectMaxY(b) : rectMaxY(a);
+            const qreal bottom = m_verticalReverted ? rectMinY(a) : rectMinY(b);
+            slot = QRectF(left, top, right - left, bottom - top);
+        } else {
+            const qreal top = std::min(rectMinY(a), rectMinY(b));
+            const qreal bottom = std::max(rectMaxY(a), rectMaxY(b));
+            const qreal left = m_horizontalReverted ? rectMaxX(b) : rectMaxX(a);
+            const qreal right = m_horizontalReverted ? rectMinX(a) : rectMinX(b);
+            slot = QRectF(left, top, right - left, bottom - top);
+        }
         if (pointInRect(m_atPoint, slot)) {
-            placeMarker(slot, 0, parent, index, true);
+            placeMarker(slot, 0, parent, index, vertical);
             return later;
         }
     }

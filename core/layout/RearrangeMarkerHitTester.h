@@ -67,6 +67,9 @@ protected:
     MindMapNode *checkToRight(MindMapNode *parent, qint64 index, qreal markerSize);
     MindMapNode *checkInbetweenHorizontal(MindMapNode *parent, qint64 firstIndex, qint64 lastIndex);
     MindMapNode *checkInbetweenVertical(MindMapNode *parent, qint64 firstIndex, qint64 lastIndex);
+    // The gap slots of a row (false) or a column (true) of children.
+    MindMapNode *checkInbetween(MindMapNode *parent, qint64 firstIndex, qint64 lastIndex,
+                                bool vertical);
     // Children in a row: the gaps, then the two ends (kinds 4 and 2 where the row is reversed).
     MindMapNode *checkRow(MindMapNode *parent);
     // Children in a column: the gaps, then the two ends (kinds 4 and 2 where it is reversed).
