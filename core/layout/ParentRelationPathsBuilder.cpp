@@ -127,6 +127,26 @@ void setStraight(ParentRelation *relation, QPointF start, QPointF end)
     relation->relationPath().setStraightLine(start, end);
 }
 
+// Walks a branch parents first and children in their order, which gives the recursive result
+// because every child's line depends only on its parent. `routeLines(topic, value, next)` routes
+// the lines to the topic's children and appends each child with the value its own children
+// start from.
+template<class Value, class RouteLines>
+void walkBranch(MindMapNode *root, Value rootValue, bool freeFormOnly, RouteLines routeLines)
+{
+    QList<std::pair<MindMapNode *, Value>> pending {{root, rootValue}};
+    QList<std::pair<MindMapNode *, Value>> next;
+    while (!pending.isEmpty()) {
+        const auto [topic, value] = pending.takeLast();
+        if (skipsBranch(topic, freeFormOnly))
+            continue;
+        next.clear();
+        routeLines(topic, value, next);
+        for (qsizetype i = next.size() - 1; i >= 0; --i)
+            pending.append(next.at(i));
+    }
+}
+
 } // namespace
 
 void ParentRelationPathsBuilder::updateCenterConnectedPaths(MindMapNode *node, bool freeFormOnly)
@@ -138,76 +158,70 @@ void ParentRelationPathsBuilder::updateCenterConnectedPaths(MindMapNode *node,
                                                             const QPointF &controlOffset,
                                                             bool freeFormOnly)
 {
-    // Every child depends only on its parent, so a pre-order walk gives the recursive result.
-    QList<std::pair<MindMapNode *, QPointF>> pending {{node, controlOffset}};
-    QList<std::pair<MindMapNode *, QPointF>> next;
-    while (!pending.isEmpty()) {
-        const auto [topic, offset] = pending.takeLast();
-        if (skipsBranch(topic, freeFormOnly))
-            continue;
-        const QPointF p = topic->location();
-        const unsigned d0 = topic->parentRelation()->relationPath().pathDirection;
-        next.clear();
-        for (MindMapNode *child : topic->children()) {
-            const QPointF q = child->location();
-            const double dx = q.x() - p.x();
-            const double dy = q.y() - p.y();
-            const double ox = clampedOffset(offset.x(), dx);
-            const double oy = clampedOffset(offset.y(), dy);
-            ParentRelation *relation = child->parentRelation();
-            RelationPath &path = relation->relationPath();
-            path.setHasLeadIn(false);
-            path.hasLeadOut = false;
-            unsigned direction = d0;
-            if (direction == 0) {
-                if (std::fabs(dx) >= std::fabs(dy))
-                    direction = dx >= 0 ? 1 : 2;
-                else
-                    direction = dy >= 0 ? 3 : 4;
-            }
-            path.pathDirection = direction;
-            QPointF control1;
-            QPointF control2;
-            QPointF childOffset;
-            if (direction == 3 || direction == 4) {
-                const double my = (p.y() + q.y()) / Divisor;
-                control1
-                    = QPointF(p.x() + dx * 0.25, centredFirstControl(p.y(), q.y(), dy, oy, my));
-                control2 = QPointF(q.x(), my);
-                childOffset = QPointF(0, dy / Divisor);
-            } else {
-                const double mx = (p.x() + q.x()) / Divisor;
-                control1
-                    = QPointF(centredFirstControl(p.x(), q.x(), dx, ox, mx), p.y() + dy * 0.25);
-                control2 = QPointF(mx, q.y());
-                childOffset = QPointF(dx / Divisor, 0);
-            }
-            switch (relation->style()->relationPathStyle()) {
-            case relationPathOrtho:
-            case relationPathRounded:
-                setOrthogonalBetweenBounds(relation, topic, child,
-                                           relation->style()->relationPathStyle()
-                                               == relationPathRounded);
-                break;
-            case relationPathStraight:
-                setStraight(relation, p, q);
-                break;
-            case relationPathBezier:
-                if (relation->hasCustomPath()) {
-                    path.setCustomBezierEndPointsP0(p, q);
-                } else {
-                    path.setBezierP0(p, control1, control2, q);
-                    path.autoStraighten = true;
+    walkBranch<QPointF>(
+        node, controlOffset, freeFormOnly,
+        [&](MindMapNode *topic, const QPointF &offset,
+            QList<std::pair<MindMapNode *, QPointF>> &next) {
+            const QPointF p = topic->location();
+            const unsigned d0 = topic->parentRelation()->relationPath().pathDirection;
+            for (MindMapNode *child : topic->children()) {
+                const QPointF q = child->location();
+                const double dx = q.x() - p.x();
+                const double dy = q.y() - p.y();
+                const double ox = clampedOffset(offset.x(), dx);
+                const double oy = clampedOffset(offset.y(), dy);
+                ParentRelation *relation = child->parentRelation();
+                RelationPath &path = relation->relationPath();
+                path.setHasLeadIn(false);
+                path.hasLeadOut = false;
+                unsigned direction = d0;
+                if (direction == 0) {
+                    if (std::fabs(dx) >= std::fabs(dy))
+                        direction = dx >= 0 ? 1 : 2;
+                    else
+                        direction = dy >= 0 ? 3 : 4;
                 }
-                break;
-            default:
-                break;
+                path.pathDirection = direction;
+                QPointF control1;
+                QPointF control2;
+                QPointF childOffset;
+                if (direction == 3 || direction == 4) {
+                    const double my = (p.y() + q.y()) / Divisor;
+                    control1
+                        = QPointF(p.x() + dx * 0.25, centredFirstControl(p.y(), q.y(), dy, oy, my));
+                    control2 = QPointF(q.x(), my);
+                    childOffset = QPointF(0, dy / Divisor);
+                } else {
+                    const double mx = (p.x() + q.x()) / Divisor;
+                    control1
+                        = QPointF(centredFirstControl(p.x(), q.x(), dx, ox, mx), p.y() + dy * 0.25);
+                    control2 = QPointF(mx, q.y());
+                    childOffset = QPointF(dx / Divisor, 0);
+                }
+                switch (relation->style()->relationPathStyle()) {
+                case relationPathOrtho:
+                case relationPathRounded:
+                    setOrthogonalBetweenBounds(relation, topic, child,
+                                               relation->style()->relationPathStyle()
+                                                   == relationPathRounded);
+                    break;
+                case relationPathStraight:
+                    setStraight(relation, p, q);
+                    break;
+                case relationPathBezier:
+                    if (relation->hasCustomPath()) {
+                        path.setCustomBezierEndPointsP0(p, q);
+                    } else {
+                        path.setBezierP0(p, control1, control2, q);
+                        path.autoStraighten = true;
+                    }
+                    break;
+                default:
+                    break;
+                }
+                next.append({child, childOffset});
             }
-            next.append({child, childOffset});
-        }
-        for (qsizetype i = next.size() - 1; i >= 0; --i)
-            pending.append(next.at(i));
-    }
+        });
 }
 
 void ParentRelationPathsBuilder::updateBaselineConnectedPaths(MindMapNode *node)
@@ -221,70 +235,64 @@ void ParentRelationPathsBuilder::updateBaselineConnectedPaths(MindMapNode *node,
     if (skipsBranch(node, true))
         return;
     const BranchBalances balances(node);
-    QList<std::pair<MindMapNode *, double>> pending {{node, minControlOffset}};
-    QList<std::pair<MindMapNode *, double>> next;
-    while (!pending.isEmpty()) {
-        const auto [topic, minOffset] = pending.takeLast();
-        if (skipsBranch(topic, true))
-            continue;
-        const QPointF start0 = topic->connectionPoint();
-        const QRectF topicBounds = topic->bounds();
-        next.clear();
-        for (MindMapNode *child : topic->children()) {
-            const QRectF bounds = child->bounds();
-            const QPointF location = child->location();
-            const bool right = balances.isRightOf(child, start0.x());
-            ParentRelation *relation = child->parentRelation();
-            RelationPath &path = relation->relationPath();
-            double endX = location.x();
-            double farX = location.x();
-            double endY = location.y();
-            bool leadOut = false;
-            if (isBorderless(child)) {
-                endY = rectMaxY(bounds) + path.leadOutWidth / 2;
-                endX = right ? rectMinX(bounds) : rectMaxX(bounds);
-                farX = right ? rectMaxX(bounds) : rectMinX(bounds);
-                leadOut = true;
+    walkBranch<double>(
+        node, minControlOffset, true,
+        [&](MindMapNode *topic, double minOffset, QList<std::pair<MindMapNode *, double>> &next) {
+            const QPointF start0 = topic->connectionPoint();
+            const QRectF topicBounds = topic->bounds();
+            for (MindMapNode *child : topic->children()) {
+                const QRectF bounds = child->bounds();
+                const QPointF location = child->location();
+                const bool right = balances.isRightOf(child, start0.x());
+                ParentRelation *relation = child->parentRelation();
+                RelationPath &path = relation->relationPath();
+                double endX = location.x();
+                double farX = location.x();
+                double endY = location.y();
+                bool leadOut = false;
+                if (isBorderless(child)) {
+                    endY = rectMaxY(bounds) + path.leadOutWidth / 2;
+                    endX = right ? rectMinX(bounds) : rectMaxX(bounds);
+                    farX = right ? rectMaxX(bounds) : rectMinX(bounds);
+                    leadOut = true;
+                }
+                double sx = start0.x();
+                if (!topic->parent() && (connectCTAtEgdes() || isBorderless(topic)))
+                    sx = right ? rectMaxX(topicBounds) : rectMinX(topicBounds);
+                const QPointF start(sx, start0.y());
+                const QPointF end(endX, endY);
+                path.leadOutPoint = QPointF(farX, endY);
+                path.hasLeadOut = leadOut;
+                path.setHasLeadIn(false);
+                path.pathDirection = right ? 1 : 2;
+                const qint32 pathStyle = relation->style()->relationPathStyle();
+                switch (pathStyle) {
+                case relationPathOrtho:
+                case relationPathRounded: {
+                    double xm;
+                    if (relation->hasCustomPath())
+                        xm = (endX + sx) * 0.5 + path.customOffset().x();
+                    else if (minOffset != 0)
+                        xm = sx + minOffset;
+                    else
+                        xm = right ? sx + SideControlOffset : sx - SideControlOffset;
+                    path.setOrthogonalPoints(start, QPointF(xm, start.y()), QPointF(xm, endY), end,
+                                             pathStyle == relationPathRounded);
+                    break;
+                }
+                case relationPathStraight:
+                    setStraight(relation, start, end);
+                    break;
+                case relationPathBezier:
+                    setSideBezier(relation, start, end, minOffset, right);
+                    break;
+                default:
+                    break;
+                }
+                child->setConnectionPoint(QPointF(farX, endY));
+                next.append({child, right ? SideControlOffset : -SideControlOffset});
             }
-            double sx = start0.x();
-            if (!topic->parent() && (connectCTAtEgdes() || isBorderless(topic)))
-                sx = right ? rectMaxX(topicBounds) : rectMinX(topicBounds);
-            const QPointF start(sx, start0.y());
-            const QPointF end(endX, endY);
-            path.leadOutPoint = QPointF(farX, endY);
-            path.hasLeadOut = leadOut;
-            path.setHasLeadIn(false);
-            path.pathDirection = right ? 1 : 2;
-            const qint32 pathStyle = relation->style()->relationPathStyle();
-            switch (pathStyle) {
-            case relationPathOrtho:
-            case relationPathRounded: {
-                double xm;
-                if (relation->hasCustomPath())
-                    xm = (endX + sx) * 0.5 + path.customOffset().x();
-                else if (minOffset != 0)
-                    xm = sx + minOffset;
-                else
-                    xm = right ? sx + SideControlOffset : sx - SideControlOffset;
-                path.setOrthogonalPoints(start, QPointF(xm, start.y()), QPointF(xm, endY), end,
-                                         pathStyle == relationPathRounded);
-                break;
-            }
-            case relationPathStraight:
-                setStraight(relation, start, end);
-                break;
-            case relationPathBezier:
-                setSideBezier(relation, start, end, minOffset, right);
-                break;
-            default:
-                break;
-            }
-            child->setConnectionPoint(QPointF(farX, endY));
-            next.append({child, right ? SideControlOffset : -SideControlOffset});
-        }
-        for (qsizetype i = next.size() - 1; i >= 0; --i)
-            pending.append(next.at(i));
-    }
+        });
 }
 
 void ParentRelationPathsBuilder::updateLeftRightConnectedPaths(MindMapNode *node)
@@ -298,61 +306,55 @@ void ParentRelationPathsBuilder::updateLeftRightConnectedPaths(MindMapNode *node
     if (skipsBranch(node, true))
         return;
     const BranchBalances balances(node);
-    QList<std::pair<MindMapNode *, double>> pending {{node, minControlOffset}};
-    QList<std::pair<MindMapNode *, double>> next;
-    while (!pending.isEmpty()) {
-        const auto [topic, minOffset] = pending.takeLast();
-        if (skipsBranch(topic, true))
-            continue;
-        const QPointF start0 = topic->connectionPoint();
-        next.clear();
-        for (MindMapNode *child : topic->children()) {
-            const QRectF bounds = child->bounds();
-            const QPointF location = child->location();
-            const double inset = child->borderInset();
-            const bool right = balances.isRightOf(child, start0.x());
-            const double endX = right ? rectMinX(bounds) + inset : rectMaxX(bounds) - inset;
-            double farX = location.x();
-            if (child->childCount() > 0 && !child->collapsed())
-                farX = right ? rectMaxX(bounds) - inset : rectMinX(bounds) + inset;
-            const double endY = location.y();
-            double sx = start0.x();
-            if (!topic->parent()) {
-                const QRectF topicBounds = topic->bounds();
-                const double topicInset = topic->borderInset();
-                if (endX > rectMaxX(topicBounds) - topicInset + SideControlOffset)
-                    sx = rectMaxX(topicBounds) - topicInset;
-                else if (rectMinX(topicBounds) + topicInset - SideControlOffset > endX)
-                    sx = rectMinX(topicBounds) + topicInset;
+    walkBranch<double>(
+        node, minControlOffset, true,
+        [&](MindMapNode *topic, double minOffset, QList<std::pair<MindMapNode *, double>> &next) {
+            const QPointF start0 = topic->connectionPoint();
+            for (MindMapNode *child : topic->children()) {
+                const QRectF bounds = child->bounds();
+                const QPointF location = child->location();
+                const double inset = child->borderInset();
+                const bool right = balances.isRightOf(child, start0.x());
+                const double endX = right ? rectMinX(bounds) + inset : rectMaxX(bounds) - inset;
+                double farX = location.x();
+                if (child->childCount() > 0 && !child->collapsed())
+                    farX = right ? rectMaxX(bounds) - inset : rectMinX(bounds) + inset;
+                const double endY = location.y();
+                double sx = start0.x();
+                if (!topic->parent()) {
+                    const QRectF topicBounds = topic->bounds();
+                    const double topicInset = topic->borderInset();
+                    if (endX > rectMaxX(topicBounds) - topicInset + SideControlOffset)
+                        sx = rectMaxX(topicBounds) - topicInset;
+                    else if (rectMinX(topicBounds) + topicInset - SideControlOffset > endX)
+                        sx = rectMinX(topicBounds) + topicInset;
+                }
+                const QPointF start(sx, start0.y());
+                const QPointF end(endX, endY);
+                ParentRelation *relation = child->parentRelation();
+                RelationPath &path = relation->relationPath();
+                path.leadOutPoint = QPointF(farX, endY);
+                path.hasLeadOut = true;
+                path.setHasLeadIn(false);
+                path.pathDirection = right ? 1 : 2;
+                const qint32 pathStyle = relation->style()->relationPathStyle();
+                switch (pathStyle) {
+                case relationPathOrtho:
+                case relationPathRounded:
+                    setOrthogonalBetweenBounds(relation, topic, child,
+                                               pathStyle == relationPathRounded);
+                    break;
+                case relationPathStraight:
+                    setStraight(relation, start, end);
+                    break;
+                case relationPathBezier:
+                    setSideBezier(relation, start, end, minOffset, right);
+                    break;
+                default:
+                    break;
+                }
+                child->setConnectionPoint(QPointF(farX, endY));
+                next.append({child, right ? SideControlOffset : -SideControlOffset});
             }
-            const QPointF start(sx, start0.y());
-            const QPointF end(endX, endY);
-            ParentRelation *relation = child->parentRelation();
-            RelationPath &path = relation->relationPath();
-            path.leadOutPoint = QPointF(farX, endY);
-            path.hasLeadOut = true;
-            path.setHasLeadIn(false);
-            path.pathDirection = right ? 1 : 2;
-            const qint32 pathStyle = relation->style()->relationPathStyle();
-            switch (pathStyle) {
-            case relationPathOrtho:
-            case relationPathRounded:
-                setOrthogonalBetweenBounds(relation, topic, child,
-                                           pathStyle == relationPathRounded);
-                break;
-            case relationPathStraight:
-                setStraight(relation, start, end);
-                break;
-            case relationPathBezier:
-                setSideBezier(relation, start, end, minOffset, right);
-                break;
-            default:
-                break;
-            }
-            child->setConnectionPoint(QPointF(farX, endY));
-            next.append({child, right ? SideControlOffset : -SideControlOffset});
-        }
-        for (qsizetype i = next.size() - 1; i >= 0; --i)
-            pending.append(next.at(i));
-    }
+        });
 }
