@@ -1,5 +1,6 @@
 #include "platform/foundation/Localized.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
@@ -9,25 +10,31 @@
 
 namespace {
 
-// Empty when the resource is not there (yet).
+// Every area keeps its own English table (strings/en.json, strings/en-editor.json, ...).
+// Empty when the resources are not there (yet).
 QHash<QString, QString> loadStringTable()
 {
     QHash<QString, QString> table;
-    QFile file(QStringLiteral(":/strings/en.json"));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QDir folder(QStringLiteral(":/strings"));
+    const QStringList names
+        = folder.entryList({QStringLiteral("en*.json")}, QDir::Files, QDir::Name);
+    if (names.isEmpty())
         qWarning("string table missing");
-        return table;
+    for (const QString &name : names) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+        if (!document.isObject()) {
+            qWarning("string table %s unreadable: %s", qPrintable(name),
+                     qPrintable(parseError.errorString()));
+            continue;
+        }
+        const QJsonObject object = document.object();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            table.insert(it.key(), it.value().toString());
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (!document.isObject()) {
-        qWarning("string table unreadable: %s", qPrintable(parseError.errorString()));
-        return table;
-    }
-    const QJsonObject object = document.object();
-    table.reserve(object.size());
-    for (auto it = object.begin(); it != object.end(); ++it)
-        table.insert(it.key(), it.value().toString());
     return table;
 }
 
@@ -46,8 +53,8 @@ QString lookUp(const QString &key)
 
 bool isConversionLetter(QChar c)
 {
-    return c == u'@' || c == u'd' || c == u'i' || c == u'u' || c == u's' || c == u'f'
-           || c == u'x' || c == u'X';
+    return c == u'@' || c == u'd' || c == u'i' || c == u'u' || c == u's' || c == u'f' || c == u'x'
+        || c == u'X';
 }
 
 } // namespace

@@ -1,0 +1,3 @@
+list(APPEND ORVELLA_APP_SOURCES
+    panels/StylePresetsWindow.cpp
+)

@@ -1,0 +1,123 @@
+#include "app/shell/Presenters.h"
+
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/ServiceRegistry.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+class MessageBoxAlertPresenter : public AlertPresenter
+{
+public:
+    AlertAnswer runAlert(const AlertRequest &request, QWidget *parent) override
+    {
+        QMessageBox box(parent);
+        box.setTextFormat(Qt::PlainText);
+        box.setText(request.messageText);
+        box.setInformativeText(request.informativeText);
+        box.setIcon(request.style == AlertRequest::Critical            ? QMessageBox::Critical
+                        : request.style == AlertRequest::Informational ? QMessageBox::Information
+                                                                       : QMessageBox::Warning);
+        QList<QPushButton *> buttons;
+        const QStringList titles = request.buttons.isEmpty()
+            ? QStringList {localized(QStringLiteral("OK"))}
+            : request.buttons;
+        for (const QString &title : titles)
+            buttons.append(box.addButton(title, QMessageBox::AcceptRole));
+        box.setDefaultButton(buttons.first());
+        const qsizetype cancelIndex = titles.indexOf(localized(QStringLiteral("Cancel")));
+        if (cancelIndex >= 0)
+            box.setEscapeButton(buttons.at(cancelIndex));
+        else if (buttons.size() >= 2)
+            box.setEscapeButton(buttons.last());
+        QCheckBox *suppression = nullptr;
+        if (!request.suppressionText.isEmpty()) {
+            suppression = new QCheckBox(request.suppressionText, &box);
+            box.setCheckBox(suppression);
+        }
+        box.exec();
+        AlertAnswer answer;
+        answer.button = buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+        answer.suppressed = suppression && suppression->isChecked();
+        return answer;
+    }
+};
+
+class DialogFilePanelPresenter : public FilePanelPresenter
+{
+public:
+    QStringList runPanel(const FilePanelRequest &request, QWidget *parent) override
+    {
+        QFileDialog dialog(parent, request.title, request.directory);
+        // Non-native: the accessory views go into its layout.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        switch (request.mode) {
+        case FilePanelRequest::OpenFile:
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            break;
+        case FilePanelRequest::OpenFiles:
+            dialog.setFileMode(QFileDialog::ExistingFiles);
+            break;
+        case FilePanelRequest::OpenDirectory:
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly, true);
+            break;
+        case FilePanelRequest::Save:
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            break;
+        }
+        if (!request.nameFilters.isEmpty())
+            dialog.setNameFilters(request.nameFilters);
+        if (!request.selectedNameFilter.isEmpty())
+            dialog.selectNameFilter(request.selectedNameFilter);
+        if (!request.fileName.isEmpty())
+            dialog.selectFile(request.fileName);
+        if (request.accessoryView) {
+            if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+                grid->addWidget(request.accessoryView, grid->rowCount(), 0, 1, -1);
+        }
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        if (request.accessoryView)
+            request.accessoryView->setParent(nullptr); // the caller owns it
+        return accepted ? dialog.selectedFiles() : QStringList();
+    }
+};
+
+class QtMenuPresenter : public MenuPresenter
+{
+public:
+    void popUpMenu(QMenu *menu, const QPoint &globalPosition) override
+    {
+        menu->popup(globalPosition);
+    }
+};
+
+} // namespace
+
+AlertPresenter *AlertPresenter::presenter()
+{
+    static MessageBoxAlertPresenter standard;
+    AlertPresenter *registered = ServiceRegistry<AlertPresenter>::registered();
+    return registered ? registered : &standard;
+}
+
+FilePanelPresenter *FilePanelPresenter::presenter()
+{
+    static DialogFilePanelPresenter standard;
+    FilePanelPresenter *registered = ServiceRegistry<FilePanelPresenter>::registered();
+    return registered ? registered : &standard;
+}
+
+MenuPresenter *MenuPresenter::presenter()
+{
+    static QtMenuPresenter standard;
+    MenuPresenter *registered = ServiceRegistry<MenuPresenter>::registered();
+    return registered ? registered : &standard;
+}

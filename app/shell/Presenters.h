@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QMenu;
+class QWidget;
+
+// Modal alerts, file panels and pop-up menus go through these presenters, so that tests answer
+// them from a script instead of blocking. The application uses the Qt ones; a test registers its
+// own in ServiceRegistry<...> (tests have scripted ones).
+
+struct AlertRequest
+{
+    enum Style { Warning, Informational, Critical };
+    Style style = Warning;
+    // Always shown as plain text: alert texts often come from documents and file names.
+    QString messageText;
+    QString informativeText;
+    // The first button is the default (Return); a button titled localized("Cancel") or the
+    // last of two or more answers Escape.
+    QStringList buttons;
+    // Non-empty: a "do not show again" check box with this title.
+    QString suppressionText;
+};
+
+struct AlertAnswer
+{
+    // Index into the request's buttons; -1 when the alert was closed without a button.
+    qsizetype button = -1;
+    bool suppressed = false;
+};
+
+class AlertPresenter
+{
+public:
+    virtual ~AlertPresenter() = default;
+    virtual AlertAnswer runAlert(const AlertRequest &request, QWidget *parent) = 0;
+
+    // The registered presenter, or the one on QMessageBox.
+    static AlertPresenter *presenter();
+};
+
+struct FilePanelRequest
+{
+    enum Mode { OpenFile, OpenFiles, OpenDirectory, Save };
+    Mode mode = OpenFile;
+    QString title;
+    QString directory;
+    QString fileName;
+    // QFileDialog name filters, "Mind Maps (*.ovmx)".
+    QStringList nameFilters;
+    QString selectedNameFilter;
+    // Shown below the panel's own controls (save panels' format options); not owned.
+    QWidget *accessoryView = nullptr;
+};
+
+class FilePanelPresenter
+{
+public:
+    virtual ~FilePanelPresenter() = default;
+    // The chosen paths; empty when cancelled.
+    virtual QStringList runPanel(const FilePanelRequest &request, QWidget *parent) = 0;
+
+    // The registered presenter, or the one on a non-native QFileDialog.
+    static FilePanelPresenter *presenter();
+};
+
+class MenuPresenter
+{
+public:
+    virtual ~MenuPresenter() = default;
+    // Shows the menu without blocking (QMenu::popup).
+    virtual void popUpMenu(QMenu *menu, const QPoint &globalPosition) = 0;
+
+    // The registered presenter, or QMenu::popup.
+    static MenuPresenter *presenter();
+};

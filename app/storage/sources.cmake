@@ -1,0 +1,8 @@
+list(APPEND ORVELLA_APP_SOURCES
+    storage/ExternalDocument.cpp
+    storage/ExternalFileStorage.cpp
+    storage/ExternalProvider.cpp
+    storage/OV2DocumentStorage.cpp
+    storage/OV2Provider.cpp
+    storage/SecurityScopedURLResolver.cpp
+)

@@ -1,0 +1,4 @@
+list(APPEND ORVELLA_PLATFORM_TEST_SOURCES
+    platform/graphics/BezierPathTest.cpp
+    platform/graphics/PdfTouchUpsTest.cpp
+)
