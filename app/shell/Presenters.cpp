@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +22,9 @@ public:
         box.setTextFormat(Qt::PlainText);
         box.setText(request.messageText);
         box.setInformativeText(request.informativeText);
+        // setTextFormat reaches only the main label; the informative one would guess rich text.
+        for (QLabel *label : box.findChildren<QLabel *>())
+            label->setTextFormat(Qt::PlainText);
         box.setIcon(request.style == AlertRequest::Critical            ? QMessageBox::Critical
                         : request.style == AlertRequest::Informational ? QMessageBox::Information
                                                                        : QMessageBox::Warning);
@@ -39,6 +43,7 @@ public:
         QCheckBox *suppression = nullptr;
         if (!request.suppressionText.isEmpty()) {
             suppression = new QCheckBox(request.suppressionText, &box);
+            suppression->setChecked(request.suppressionChecked);
             box.setCheckBox(suppression);
         }
         box.exec();

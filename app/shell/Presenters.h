@@ -23,6 +23,8 @@ struct AlertRequest
     QStringList buttons;
     // Non-empty: a "do not show again" check box with this title.
     QString suppressionText;
+    // The check box's state when the alert opens.
+    bool suppressionChecked = false;
 };
 
 struct AlertAnswer

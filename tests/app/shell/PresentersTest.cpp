@@ -1,5 +1,12 @@
 #include "app/ScriptedPresenters.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 TEST(PresentersTest, RegisteredPresentersReplaceTheQtOnesForTheirLifetime)
@@ -32,4 +39,41 @@ TEST(PresentersTest, RegisteredPresentersReplaceTheQtOnesForTheirLifetime)
         EXPECT_EQ(menus.positions.first(), QPoint(3, 4));
     }
     EXPECT_EQ(AlertPresenter::presenter(), standardAlerts);
+}
+
+TEST(PresentersTest, QtAlertShowsEveryTextPlainAndStartsTheCheckBoxAsAsked)
+{
+    AlertRequest request;
+    request.messageText = QStringLiteral("<b>title</b>");
+    request.informativeText = QStringLiteral("<img src=\"x.png\">notes");
+    request.buttons = {QStringLiteral("Go"), QStringLiteral("Later")};
+    request.suppressionText = QStringLiteral("Keep checking");
+    request.suppressionChecked = true;
+
+    QList<Qt::TextFormat> formats;
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QMessageBox *box = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *candidate = qobject_cast<QMessageBox *>(widget);
+                candidate && candidate->isVisible())
+                box = candidate;
+        }
+        ASSERT_NE(box, nullptr);
+        for (QLabel *label : box->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                formats.append(label->textFormat());
+        }
+        checked = box->checkBox() && box->checkBox()->isChecked();
+        box->checkBox()->setChecked(false);
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == QStringLiteral("Later"))
+                button->click();
+        }
+    });
+    const AlertAnswer answer = AlertPresenter::presenter()->runAlert(request, nullptr);
+    EXPECT_EQ(answer.button, 1);
+    EXPECT_FALSE(answer.suppressed);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(formats, QList<Qt::TextFormat>({Qt::PlainText, Qt::PlainText}));
 }

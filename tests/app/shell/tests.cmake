@@ -1,3 +1,6 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/shell/AdSchedulerTest.cpp
     app/shell/PresentersTest.cpp
+    app/shell/RetailVersionUpdateCheckerTest.cpp
+    app/shell/VersionInfoUtilsTest.cpp
 )
