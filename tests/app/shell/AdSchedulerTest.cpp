@@ -82,6 +82,9 @@ TEST_F(AdSchedulerTest, FirstMessageComesFiveDaysAfterTheFirstCheckThenWeekly)
     check();
     EXPECT_TRUE(alerts.requests.isEmpty());
     EXPECT_DOUBLE_EQ(storedDate(scheduledKey).value(), start + 5 * day);
+    // The schedule outlives the process: read back from the file as on the next launch.
+    UserDefaults::resetStandardUserDefaults();
+    EXPECT_DOUBLE_EQ(storedDate(scheduledKey).value(), start + 5 * day);
 
     clock.shiftWallClock(5 * day - 60);
     check();
