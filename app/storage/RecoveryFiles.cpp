@@ -166,6 +166,13 @@ std::unique_ptr<RecoveryFile> RecoveryFile::create(const QByteArray &data,
     return nullptr;
 }
 
+QString RecoveryFiles::recoveryDisplayName(const QString &documentPath)
+{
+    const QString name = QFileInfo(documentPath).completeBaseName();
+    return name.isEmpty() ? QStringLiteral("Recovered Mind Map")
+                          : name + QStringLiteral("-Recovered");
+}
+
 QString RecoveryFiles::directory()
 {
     const QString root = AppPaths::instance().orvellaStoreRootPath();

@@ -50,6 +50,9 @@ class RecoveryFiles
 public:
     RecoveryFiles() = delete;
 
+    // The name a recovered copy is shown under: "Trip-Recovered" for ".../Trip.ovmx", "Recovered
+    // Mind Map" for an untitled document.
+    static QString recoveryDisplayName(const QString &documentPath);
     // Made with mode 0700 when missing; null when it cannot be made or is not a folder of ours.
     static QString directory();
     // Files in the folder whose owner is gone, newest first.

@@ -15,10 +15,12 @@ constexpr qint64 chunkSize = 64 * 1024;
 
 Error writeError(const QString &path, const QString &reason)
 {
-    const QString name = QFileInfo(path).fileName();
-    return OrvellaErrorWithDetails(
-        10, localized("title_error_saving_data"),
-        localizedFormat(QStringLiteral("error_file_not_written"), {name, reason}));
+    // Say whether the user still has the old version: that is what they need to know next.
+    const QFileInfo info(path);
+    const QString key = info.isFile() ? QStringLiteral("error_file_not_written_old_kept")
+                                      : QStringLiteral("error_file_not_written");
+    return OrvellaErrorWithDetails(10, localized("title_error_saving_data"),
+                                   localizedFormat(key, {info.fileName(), reason}));
 }
 
 QString systemReason(int code)
@@ -31,7 +33,7 @@ QString systemReason(int code)
 bool SafeFileWriter::writeData(const QByteArray &data, const QString &path, Error *error)
 {
     if (path.isEmpty() || QFileInfo(path).isDir()) {
-        setError(error, writeError(path, systemReason(EISDIR)));
+        setError(error, writeError(path, systemReason(path.isEmpty() ? ENOENT : EISDIR)));
         return false;
     }
     QSaveFile file(path);

@@ -126,3 +126,14 @@ TEST_F(RecoveryFilesTest, FolderReplacedByALinkIsRefused)
     EXPECT_EQ(error.code(), 10);
     EXPECT_TRUE(QDir(m_store.userFolder()).isEmpty());
 }
+
+TEST(RecoveryDisplayNameTest, NamedAfterTheDocumentOrUntitled)
+{
+    const QString cases[][2] = {
+        {QStringLiteral("/home/u/Trip.ovmx"), QStringLiteral("Trip-Recovered")},
+        {QStringLiteral("/home/u/plan.v2.ovmx"), QStringLiteral("plan.v2-Recovered")},
+        {QString(), QStringLiteral("Recovered Mind Map")},
+    };
+    for (const auto &[path, name] : cases)
+        EXPECT_EQ(RecoveryFiles::recoveryDisplayName(path), name) << path.toStdString();
+}

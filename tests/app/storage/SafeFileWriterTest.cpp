@@ -112,6 +112,7 @@ TEST_F(SafeFileWriterTest, FullDiskKeepsTheOldFileAndReportsWhy)
         EXPECT_EQ(error.code(), 10);
         EXPECT_FALSE(error.localizedDescription().isEmpty());
         EXPECT_TRUE(error.localizedFailureReason().contains(QStringLiteral("map.ovmx")));
+        EXPECT_TRUE(error.localizedFailureReason().contains(QStringLiteral("previous version")));
         EXPECT_TRUE(
             error.localizedFailureReason().contains(QString::fromLocal8Bit(strerror(ENOSPC))));
     }
@@ -150,6 +151,8 @@ TEST_F(SafeFileWriterTest, UnwritableTargetsAreErrorsNotCrashes)
         EXPECT_FALSE(SafeFileWriter::writeData("data", target, &error));
         EXPECT_EQ(error.code(), 10);
         EXPECT_FALSE(error.localizedFailureReason().isEmpty());
+        // There was no old file to keep; the message must not promise one.
+        EXPECT_FALSE(error.localizedFailureReason().contains(QStringLiteral("previous version")));
     }
     EXPECT_TRUE(entries().isEmpty());
 }
