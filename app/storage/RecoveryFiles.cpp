@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -21,6 +22,8 @@ namespace {
 
 // Separates the display name from the random part of a file name; never kept in a name.
 constexpr QChar nameSeparator = u'~';
+// Files being written; hidden, so never listed.
+const QString partialPrefix = QStringLiteral("/.partial-");
 constexpr qsizetype maximumNameLength = 120;
 
 Error creationError(const QString &reason)
@@ -58,6 +61,25 @@ QString safeExtension(const QString &extension)
             return QStringLiteral("ovmx");
     }
     return extension.isEmpty() ? QStringLiteral("ovmx") : extension;
+}
+
+QString randomPart()
+{
+    return QString::number(QRandomGenerator::system()->generate64(), 16);
+}
+
+// Renames without ever replacing what is at the target; false with errno EEXIST when something
+// is there. File systems without that rename get a hard link, which never replaces either.
+bool moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
 }
 
 bool isOwnFolder(const QByteArray &path)
@@ -139,31 +161,41 @@ std::unique_ptr<RecoveryFile> RecoveryFile::create(const QByteArray &data,
         setError(error, creationError(systemReason(EACCES)));
         return nullptr;
     }
+    // Written and locked under a hidden name first, so that no run ever offers a file that is
+    // still being written, or one whose writing a crash cut short.
+    int descriptor = -1;
+    QByteArray partial;
+    for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {
+        partial = QFile::encodeName(folder + partialPrefix + randomPart());
+        descriptor = ::open(partial.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0 && errno != EEXIST)
+            break;
+    }
+    if (descriptor < 0) {
+        setError(error, creationError(systemReason(errno)));
+        return nullptr;
+    }
+    const auto fail = [&](int code) {
+        ::unlink(partial.constData());
+        ::close(descriptor);
+        setError(error, creationError(systemReason(code)));
+        return nullptr;
+    };
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 || !writeAll(descriptor, data))
+        return fail(errno);
+
     const QString name = safeName(displayName);
     const QString suffix = safeExtension(extension);
-    // A fresh random name each try; O_EXCL refuses names that exist, links included.
+    // A fresh random name each try; the move never replaces a file or link of that name.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString random = QString::number(QRandomGenerator::system()->generate64(), 16);
-        const QString path = folder + u'/' + name + nameSeparator + random + u'.' + suffix;
-        const int descriptor = ::open(QFile::encodeName(path).constData(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (descriptor < 0) {
-            if (errno == EEXIST)
-                continue;
-            setError(error, creationError(systemReason(errno)));
-            return nullptr;
-        }
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 || !writeAll(descriptor, data)) {
-            const int code = errno;
-            ::unlink(QFile::encodeName(path).constData());
-            ::close(descriptor);
-            setError(error, creationError(systemReason(code)));
-            return nullptr;
-        }
-        return std::unique_ptr<RecoveryFile>(new RecoveryFile(descriptor, path, name));
+        const QString path = folder + u'/' + name + nameSeparator + randomPart() + u'.' + suffix;
+        if (moveWithoutReplacing(partial, QFile::encodeName(path)))
+            return std::unique_ptr<RecoveryFile>(new RecoveryFile(descriptor, path, name));
+        if (errno != EEXIST)
+            break;
     }
-    setError(error, creationError(systemReason(EEXIST)));
-    return nullptr;
+    return fail(errno);
 }
 
 QString RecoveryFiles::recoveryDisplayName(const QString &documentPath)
@@ -194,6 +226,17 @@ QList<StaleRecoveryFile> RecoveryFiles::staleFiles()
     const QString folder = directory();
     if (folder.isNull())
         return files;
+    // What a crash left half-written is of no use to anyone.
+    const QStringList partials = QDir(folder).entryList({partialPrefix.mid(1) + u'*'},
+                                                        QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &partial : partials) {
+        const QString path = folder + u'/' + partial;
+        const int descriptor = openOwnFile(path);
+        if (descriptor >= 0 && isUnowned(descriptor))
+            ::unlink(QFile::encodeName(path).constData());
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
     const QFileInfoList entries
         = QDir(folder).entryInfoList(QDir::Files | QDir::System, QDir::Name);
     for (const QFileInfo &entry : entries) {

@@ -55,7 +55,8 @@ public:
     static QString recoveryDisplayName(const QString &documentPath);
     // Made with mode 0700 when missing; null when it cannot be made or is not a folder of ours.
     static QString directory();
-    // Files in the folder whose owner is gone, newest first.
+    // Files in the folder whose owner is gone, newest first. Files whose writing a crash cut
+    // short are removed on the way.
     static QList<StaleRecoveryFile> staleFiles();
     // Removes a stale file of the folder; false for anything else (a path elsewhere, a link, a
     // file still owned by a running document).

@@ -42,6 +42,7 @@ TEST_F(RecoveryFilesTest, FilesArePrivateExclusiveAndGoWithTheirOwner)
     EXPECT_TRUE(first->path().endsWith(QStringLiteral(".ovmx")));
     EXPECT_EQ(readFile(first->path()), "map data");
     EXPECT_EQ(readFile(second->path()), "other");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 
     // Files whose owner is alive are not offered for recovery, nor removed as stale.
     EXPECT_TRUE(RecoveryFiles::staleFiles().isEmpty());
@@ -94,6 +95,9 @@ TEST_F(RecoveryFilesTest, FilesOfAnEndedRunAreListedNewestFirstAndRemovedOnReque
     ASSERT_TRUE(writeFile(newer, "newer"));
     ASSERT_TRUE(setModificationTime(older, 1700000000, 0));
     ASSERT_TRUE(setModificationTime(newer, 1700000100, 0));
+    // Nor is a copy whose writing was cut short; it is cleared away.
+    const QString partial = folder + QStringLiteral("/.partial-5e6f");
+    ASSERT_TRUE(writeFile(partial, "half"));
     // Neither links nor folders are offered.
     ASSERT_TRUE(QFile::link(older, folder + QStringLiteral("/link~9.ovmx")));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/folder~8.ovmx")));
@@ -106,6 +110,7 @@ TEST_F(RecoveryFilesTest, FilesOfAnEndedRunAreListedNewestFirstAndRemovedOnReque
     EXPECT_EQ(stale.at(0).path, newer);
     EXPECT_EQ(stale.at(0).displayName, QStringLiteral("Recovered Mind Map"));
     EXPECT_EQ(stale.at(1).displayName, QStringLiteral("Plan-Recovered"));
+    EXPECT_FALSE(QFile::exists(partial));
 
     EXPECT_FALSE(RecoveryFiles::removeStaleFile(folder + QStringLiteral("/link~9.ovmx")));
     EXPECT_FALSE(RecoveryFiles::removeStaleFile(m_store.userFolder() + QStringLiteral("/x.ovmx")));
