@@ -12,13 +12,14 @@ class MindMap;
 class TopicInfoItem
 {
 public:
+    // 5 and 6 mark the storage-place topics; they are replaced like 0.
     enum Type : unsigned {
         Replace = 0,
         Remove = 1,
         AppendArrow = 3,
         CircledPlus = 4,
-        ReplaceOnly = 5,
-        ReplaceText = 6,
+        FilesPlace = 5,
+        CloudPlace = 6,
     };
 
     explicit TopicInfoItem(const QString &translated, unsigned type = Replace);
