@@ -4,5 +4,7 @@ list(APPEND ORVELLA_APP_SOURCES
     storage/ExternalProvider.cpp
     storage/OV2DocumentStorage.cpp
     storage/OV2Provider.cpp
+    storage/RecoveryFiles.cpp
+    storage/SafeFileWriter.cpp
     storage/SecurityScopedURLResolver.cpp
 )

@@ -2,4 +2,6 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/storage/ExternalFileStorageTest.cpp
     app/storage/ExternalProviderTest.cpp
     app/storage/OV2DocumentStorageTest.cpp
+    app/storage/RecoveryFilesTest.cpp
+    app/storage/SafeFileWriterTest.cpp
 )

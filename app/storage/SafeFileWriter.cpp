@@ -1,0 +1,71 @@
+#include "app/storage/SafeFileWriter.h"
+
+#include "platform/foundation/Localized.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+qint64 writeLimitForTesting = -1;
+constexpr qint64 chunkSize = 64 * 1024;
+
+Error writeError(const QString &path, const QString &reason)
+{
+    // Say whether the user still has the old version: that is what they need to know next.
+    const QFileInfo info(path);
+    const QString key = info.isFile() ? QStringLiteral("error_file_not_written_old_kept")
+                                      : QStringLiteral("error_file_not_written");
+    return OrvellaErrorWithDetails(10, localized("title_error_saving_data"),
+                                   localizedFormat(key, {info.fileName(), reason}));
+}
+
+QString systemReason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+} // namespace
+
+bool SafeFileWriter::writeData(const QByteArray &data, const QString &path, Error *error)
+{
+    if (path.isEmpty() || QFileInfo(path).isDir()) {
+        setError(error, writeError(path, systemReason(path.isEmpty() ? ENOENT : EISDIR)));
+        return false;
+    }
+    QSaveFile file(path);
+    // Never fall back to writing the target in place: that is what leaves half-written files.
+    file.setDirectWriteFallback(false);
+    // Unbuffered, so that a short write (a full disk) shows at once instead of at commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        setError(error, writeError(path, file.errorString()));
+        return false;
+    }
+    for (qint64 written = 0; written < data.size();) {
+        qint64 length = std::min(chunkSize, data.size() - written);
+        const bool full = writeLimitForTesting >= 0 && written + length > writeLimitForTesting;
+        if (full)
+            length = writeLimitForTesting - written;
+        const qint64 result = length > 0 ? file.write(data.constData() + written, length) : 0;
+        if (full || result <= 0) {
+            const QString reason = full ? systemReason(ENOSPC) : file.errorString();
+            file.cancelWriting();
+            setError(error, writeError(path, reason));
+            return false;
+        }
+        written += result;
+    }
+    if (!file.commit()) {
+        setError(error, writeError(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void SafeFileWriter::setWriteLimitForTesting(qint64 bytes)
+{
+    writeLimitForTesting = bytes;
+}

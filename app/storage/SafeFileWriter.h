@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Writes whole files so that a reader only ever sees the old or the new content: the data goes
+// to a temporary file beside the target, which replaces the target only when every byte has been
+// written and flushed. When anything fails the target is left as it was and the temporary file
+// is removed.
+class SafeFileWriter
+{
+public:
+    SafeFileWriter() = delete;
+
+    // False with an error of code 10 in OrvellaErrorDomain whose failure reason names the file
+    // and the system's reason.
+    static bool writeData(const QByteArray &data, const QString &path, Error *error = nullptr);
+
+    // Tests only: writes fail once this many bytes have been written, as on a full disk; a
+    // negative limit switches the fault off.
+    static void setWriteLimitForTesting(qint64 bytes);
+};
