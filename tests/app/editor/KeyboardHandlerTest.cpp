@@ -276,4 +276,21 @@ TEST_F(KeyboardHandlerTest, ConeSearchRules)
     }
 }
 
+TEST_F(KeyboardHandlerTest, ParentDistanceWidensTheSecondSearchesReach)
+{
+    // From a topic 250 units from its parent, a topic at 43 degrees and 205 units lies within
+    // the second search's reach (252), so it wins over one straight ahead but far away.
+    MindMapNode *root = theme(1, {-250, 0});
+    MindMapNode *from = child(root, {60, 20}, {0, 0});
+    MindMapNode *diagonal = child(root, {60, 20}, {150, 140});
+    MindMapNode *ahead = child(root, {60, 20}, {2000, 0});
+    layout();
+    ASSERT_EQ(from->location(), QPointF(0, 0));
+    EXPECT_EQ(press(from, Right), diagonal);
+
+    from->setLocation({-150, 0}); // 100 from the parent: reach 102, the diagonal is out of it
+    diagonal->setLocation({0, 140});
+    EXPECT_EQ(press(from, Right), ahead);
+}
+
 } // namespace
