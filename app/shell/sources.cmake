@@ -1,3 +1,5 @@
 list(APPEND ORVELLA_APP_SOURCES
+    shell/ClipboardPasteboard.cpp
     shell/Presenters.cpp
+    shell/UrlRedirector.cpp
 )

@@ -1,2 +1,5 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/editor/LinkOpeningPolicyTest.cpp
+    app/editor/MindMapSpellCheckerTest.cpp
+    app/editor/TextViewSpellOptionsTest.cpp
 )
