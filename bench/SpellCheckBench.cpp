@@ -64,12 +64,13 @@ std::unique_ptr<MindMap> buildMap(int firstMisspelled, int misspelledEvery)
 void BM_SpellCheckToFirstMisspelling(benchmark::State &state)
 {
     std::unique_ptr<MindMap> map = buildMap(TopicCount - 1, TopicCount);
+    SpellChecker &checker = englishChecker(); // the dictionary loads outside the timing
     BenchHost host;
     host.map = map.get();
     for (auto _ : state) {
-        MindMapSpellChecker checker(&host, nullptr, &englishChecker());
-        checker.checkSpelling();
-        if (checker.misspelled() != QLatin1String("recieve"))
+        MindMapSpellChecker check(&host, nullptr, &checker);
+        check.checkSpelling();
+        if (check.misspelled() != QLatin1String("recieve"))
             state.SkipWithError("the misspelled word was not found");
     }
     state.SetItemsProcessed(state.iterations() * TopicCount);
@@ -80,15 +81,16 @@ BENCHMARK(BM_SpellCheckToFirstMisspelling)->Unit(benchmark::kMillisecond);
 void BM_SpellCheckToEnd(benchmark::State &state)
 {
     std::unique_ptr<MindMap> map = buildMap(25, TopicCount / 100);
+    SpellChecker &checker = englishChecker();
     BenchHost host;
     host.map = map.get();
     for (auto _ : state) {
-        MindMapSpellChecker checker(&host, nullptr, &englishChecker());
+        MindMapSpellChecker check(&host, nullptr, &checker);
         int found = 0;
-        checker.checkSpelling();
-        while (checker.isBusy()) {
+        check.checkSpelling();
+        while (check.isBusy()) {
             ++found;
-            checker.checkSpelling();
+            check.checkSpelling();
         }
         if (found != 100)
             state.SkipWithError("not every misspelled word was found");

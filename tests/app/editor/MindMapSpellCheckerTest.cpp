@@ -272,3 +272,20 @@ TEST_F(SpellCheckFixture, ReadOnlyMapsAndClosedPanels)
     EXPECT_EQ(messages(), QStringList {localized("spell_check_complete")});
     EXPECT_EQ(host.mode, 3);
 }
+
+// Another command between two corrections gets its own step; undoing it keeps the corrections
+// made before it and undoes none made after.
+TEST_F(SpellCheckFixture, ACommandBetweenCorrectionsKeepsItsOwnUndoStep)
+{
+    MindMapSpellChecker checker(&host, &panel, &englishChecker());
+    const qsizetype steps = map.undoManager()->undoCount();
+    checker.checkSpelling(); // Teh
+    checker.changeSpelling(QStringLiteral("The"));
+    map.prepareUndoableOperation(QStringLiteral("other command"));
+    checker.checkSpelling(); // lef
+    checker.changeSpelling(QStringLiteral("left"));
+    EXPECT_EQ(map.undoManager()->undoCount(), steps + 3);
+    map.undoManager()->undo();
+    EXPECT_NE(findTopic(map, QStringLiteral("The first topic")), nullptr);
+    EXPECT_NE(findTopic(map, QStringLiteral("A lef")), nullptr);
+}
