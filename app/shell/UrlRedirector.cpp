@@ -149,7 +149,7 @@ void UrlRedirector::syncedUrlMapNeeded()
         m_network = m_ownNetwork;
     }
     QNetworkRequest request(m_urlMapAddress);
-    request.setTransferTimeout(DownloadTimeoutMilliseconds);
+    request.setTransferTimeout(m_downloadTimeout);
     // Never from https down to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);

@@ -75,8 +75,10 @@ public:
     const QList<UrlMapItem> &urlMap() const { return m_urlMap; }
     bool isDownloading() const { return !m_reply.isNull(); }
     QUrl urlMapAddress() const { return m_urlMapAddress; }
-    // Tests point the download at the loopback interface.
+    // Tests point the download at the loopback interface, and shorten the time-out.
     void setUrlMapAddress(const QUrl &address) { m_urlMapAddress = address; }
+    int downloadTimeout() const { return m_downloadTimeout; }
+    void setDownloadTimeout(int milliseconds) { m_downloadTimeout = milliseconds; }
 
 Q_SIGNALS:
     // After each download; `replaced` tells whether the downloaded map took over.
@@ -93,4 +95,5 @@ private:
     QList<UrlMapItem> m_urlMap;
     TimeInterval m_nextSyncTime = 0;
     QUrl m_urlMapAddress;
+    int m_downloadTimeout = DownloadTimeoutMilliseconds;
 };

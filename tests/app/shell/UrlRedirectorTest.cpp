@@ -208,3 +208,20 @@ TEST_F(RedirectorFixture, UnknownKeysAndClickedLinks)
               (QStringList {QStringLiteral("https://orvella.app/help/"),
                             QStringLiteral("https://orvella.app/pricing")}));
 }
+
+// A server that takes the request and never answers must not keep the download open.
+TEST_F(RedirectorFixture, ASilentServerEndsTheDownloadAfterTheTimeOut)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    UrlRedirector redirector(&clock, &network);
+    redirector.setUrlMapAddress(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/links.xml").arg(silent.serverPort())));
+    redirector.setDownloadTimeout(200);
+    const TimeInterval due = redirector.nextSyncTime();
+    clock.advance(1);
+    EXPECT_FALSE(openAndSync(redirector, QStringLiteral("home")));
+    EXPECT_FALSE(redirector.isDownloading());
+    EXPECT_DOUBLE_EQ(redirector.nextSyncTime(), due);
+    EXPECT_EQ(opener.opened, QStringList {QStringLiteral("https://orvella.app/")});
+}
