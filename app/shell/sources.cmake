@@ -1,7 +1,9 @@
 list(APPEND ORVELLA_APP_SOURCES
     shell/AdScheduler.cpp
+    shell/ClipboardPasteboard.cpp
     shell/Presenters.cpp
     shell/RetailVersionUpdateChecker.cpp
+    shell/UrlRedirector.cpp
     shell/VersionInfoUtils.cpp
 )
 # The version numbers reach only the one file that reads them, so a new version rebuilds little.

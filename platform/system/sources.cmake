@@ -1,2 +1,3 @@
 list(APPEND ORVELLA_PLATFORM_SOURCES
+    system/SpellChecker.cpp
 )

@@ -1,4 +1,8 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
     app/editor/KeyboardHandlerTest.cpp
+    app/editor/LinkOpeningPolicyTest.cpp
+    app/editor/MindMapSpellCheckerTest.cpp
     app/editor/SmallEditorViewsTest.cpp
+    app/editor/SpellingPanelTest.cpp
+    app/editor/TextViewSpellOptionsTest.cpp
 )

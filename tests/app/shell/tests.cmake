@@ -1,6 +1,8 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
     app/shell/AdSchedulerTest.cpp
+    app/shell/ClipboardPasteboardTest.cpp
     app/shell/PresentersTest.cpp
     app/shell/RetailVersionUpdateCheckerTest.cpp
+    app/shell/UrlRedirectorTest.cpp
     app/shell/VersionInfoUtilsTest.cpp
 )

@@ -1,0 +1,181 @@
+#include "app/editor/LinkOpeningPolicy.h"
+
+#include "app/shell/Presenters.h"
+#include "core/model/FeedbackCenter.h"
+#include "core/model/images/CustomImageStore.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/ServiceRegistry.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QSet>
+
+namespace {
+
+class DesktopLinkOpener : public LinkOpener
+{
+public:
+    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+// Suffixes of files that the desktop would run or install rather than show.
+const QSet<QString> &programSuffixes()
+{
+    static const QSet<QString> suffixes = {
+        QStringLiteral("desktop"), QStringLiteral("sh"),       QStringLiteral("bash"),
+        QStringLiteral("zsh"),     QStringLiteral("csh"),      QStringLiteral("ksh"),
+        QStringLiteral("fish"),    QStringLiteral("command"),  QStringLiteral("py"),
+        QStringLiteral("pyw"),     QStringLiteral("pl"),       QStringLiteral("rb"),
+        QStringLiteral("php"),     QStringLiteral("lua"),      QStringLiteral("tcl"),
+        QStringLiteral("js"),      QStringLiteral("jar"),      QStringLiteral("run"),
+        QStringLiteral("bin"),     QStringLiteral("appimage"), QStringLiteral("exe"),
+        QStringLiteral("msi"),     QStringLiteral("bat"),      QStringLiteral("cmd"),
+        QStringLiteral("com"),     QStringLiteral("ps1"),      QStringLiteral("vbs"),
+        QStringLiteral("deb"),     QStringLiteral("rpm"),      QStringLiteral("flatpakref"),
+    };
+    return suffixes;
+}
+
+const QStringList &programMimeTypes()
+{
+    static const QStringList types = {
+        QStringLiteral("application/x-executable"),
+        QStringLiteral("application/x-sharedlib"),
+        QStringLiteral("application/x-pie-executable"),
+        QStringLiteral("application/x-shellscript"),
+        QStringLiteral("application/x-desktop"),
+        QStringLiteral("application/x-msdownload"),
+        QStringLiteral("application/x-ms-dos-executable"),
+    };
+    return types;
+}
+
+void notify(const QString &titleKey, const QString &message)
+{
+    FeedbackCenter::feedbackCenter().showEditorNotification(localized(titleKey), message, 2);
+}
+
+} // namespace
+
+LinkOpener *LinkOpener::opener()
+{
+    if (LinkOpener *registered = ServiceRegistry<LinkOpener>::registered())
+        return registered;
+    static DesktopLinkOpener desktop;
+    return &desktop;
+}
+
+bool LinkOpeningPolicy::isSafeScheme(const QString &scheme)
+{
+    const QString lower = scheme.toLower();
+    return lower == QLatin1String("http") || lower == QLatin1String("https")
+        || lower == QLatin1String("mailto");
+}
+
+bool LinkOpeningPolicy::isImageHashName(const QString &hash)
+{
+    if (hash.size() != 40)
+        return false;
+    for (QChar c : hash) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+bool LinkOpeningPolicy::isProgram(const QString &path)
+{
+    const QFileInfo info(path);
+    // A link is judged by what it points to, and so is its own name.
+    const QFileInfo target(info.isSymLink() ? info.canonicalFilePath() : path);
+    for (const QFileInfo &candidate : {info, target}) {
+        if (programSuffixes().contains(candidate.suffix().toLower()))
+            return true;
+    }
+    if (target.isDir())
+        return false;
+    const QFile::Permissions execute
+        = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    if (target.permissions() & execute)
+        return true;
+    QFile file(target.filePath());
+    if (file.open(QIODevice::ReadOnly) && file.peek(2) == "#!")
+        return true;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(target);
+    for (const QString &program : programMimeTypes())
+        if (type.inherits(program))
+            return true;
+    return false;
+}
+
+LinkOpeningPolicy::Outcome LinkOpeningPolicy::confirmAndOpen(const QUrl &url, const QString &name,
+                                                             bool program, QWidget *parent)
+{
+    AlertRequest request;
+    request.style = AlertRequest::Warning;
+    request.messageText = formatWithArguments(
+        localized(program ? "link_open_program_confirm" : "link_open_scheme_confirm"), {name});
+    request.informativeText
+        = localized(program ? "link_open_program_warning" : "link_open_scheme_warning");
+    request.buttons = {localized("link_open_anyway"), localized("Cancel")};
+    if (AlertPresenter::presenter()->runAlert(request, parent).button != 0)
+        return Declined;
+    return LinkOpener::opener()->openUrl(url) ? Opened : Failed;
+}
+
+LinkOpeningPolicy::Outcome LinkOpeningPolicy::openLocalFile(const QString &path, QWidget *parent)
+{
+    if (path.isEmpty())
+        return Invalid;
+    const QFileInfo info(path);
+    if (!info.isAbsolute())
+        return Invalid;
+    if (!info.exists())
+        return NotFound;
+    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    if (isProgram(path))
+        return confirmAndOpen(url, info.absoluteFilePath(), true, parent);
+    return LinkOpener::opener()->openUrl(url) ? Opened : Failed;
+}
+
+LinkOpeningPolicy::Outcome LinkOpeningPolicy::openUrl(const QUrl &url, QWidget *parent)
+{
+    if (!url.isValid() || url.scheme().isEmpty())
+        return Invalid;
+    if (url.isLocalFile())
+        return openLocalFile(url.toLocalFile(), parent);
+    if (isSafeScheme(url.scheme()))
+        return LinkOpener::opener()->openUrl(url) ? Opened : Failed;
+    return confirmAndOpen(url, url.toDisplayString(), false, parent);
+}
+
+LinkOpeningPolicy::Outcome LinkOpeningPolicy::openLink(const QString &link, QWidget *parent)
+{
+    const QString trimmed = link.trimmed();
+    if (trimmed.isEmpty())
+        return Invalid;
+    if (trimmed.startsWith(QLatin1Char('/')))
+        return openLocalFile(trimmed, parent);
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return Invalid;
+    return openUrl(url, parent);
+}
+
+LinkOpeningPolicy::Outcome LinkOpeningPolicy::showImageFromAssets(const CustomImageStore &store,
+                                                                  const QString &hash,
+                                                                  QWidget *parent)
+{
+    const QString path = isImageHashName(hash) ? store.customImageFilePath(hash) : QString();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        notify(QStringLiteral("file_not_found"), path.isEmpty() ? hash : path);
+        return NotFound;
+    }
+    const Outcome outcome = openLocalFile(path, parent);
+    if (outcome == Failed)
+        notify(QStringLiteral("cannot_open_linked_document"), path);
+    return outcome;
+}
