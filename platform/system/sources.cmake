@@ -1,2 +1,5 @@
 list(APPEND ORVELLA_PLATFORM_SOURCES
+    system/ContactStore.cpp
+    system/VCardReader.cpp
+    system/VdirContactStore.cpp
 )

@@ -1,2 +1,3 @@
 list(APPEND ORVELLA_PLATFORM_TEST_SOURCES
+    platform/system/VdirContactStoreTest.cpp
 )
