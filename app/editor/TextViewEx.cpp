@@ -290,6 +290,24 @@ void TextViewEx::convertScriptCharacters(bool superscript)
         didChangeText();
 }
 
+void TextViewEx::toggleContinuousSpellChecking()
+{
+    m_continuousSpellChecking = !m_continuousSpellChecking;
+    Q_EMIT spellingOptionsToggled(this);
+}
+
+void TextViewEx::toggleAutomaticSpellingCorrection()
+{
+    m_automaticSpellingCorrection = !m_automaticSpellingCorrection;
+    Q_EMIT spellingOptionsToggled(this);
+}
+
+void TextViewEx::toggleGrammarChecking()
+{
+    m_grammarChecking = !m_grammarChecking;
+    Q_EMIT spellingOptionsToggled(this);
+}
+
 void TextViewEx::removeFormatting()
 {
     if (m_baseFont)

@@ -52,6 +52,18 @@ public:
     // Every font of the text at the size (0 or less: the default control size).
     void changeBaseFontSize(qreal pointSize);
 
+    // The view's spelling options; the shared spelling options apply theirs to every view and
+    // take a view's new state after a toggle (spellingOptionsToggled).
+    bool isContinuousSpellCheckingEnabled() const { return m_continuousSpellChecking; }
+    void setContinuousSpellCheckingEnabled(bool enabled) { m_continuousSpellChecking = enabled; }
+    bool isAutomaticSpellingCorrectionEnabled() const { return m_automaticSpellingCorrection; }
+    void setAutomaticSpellingCorrectionEnabled(bool enabled)
+    {
+        m_automaticSpellingCorrection = enabled;
+    }
+    bool isGrammarCheckingEnabled() const { return m_grammarChecking; }
+    void setGrammarCheckingEnabled(bool enabled) { m_grammarChecking = enabled; }
+
     // Whether an action, named by its selector ("toggleBoldFontStyle:"), is available now.
     bool validateUserInterfaceItem(const QString &action) const;
 
@@ -83,10 +95,16 @@ public Q_SLOTS:
     void removeFormatting();
     // The colour panel does not recolour the text.
     void changeColor() { }
+    // These work in read-only views too.
+    void toggleContinuousSpellChecking();
+    void toggleAutomaticSpellingCorrection();
+    void toggleGrammarChecking();
 
 Q_SIGNALS:
     // After a command changed the text or its formatting.
     void textDidChange();
+    // After a spelling toggle, with the view's new state.
+    void spellingOptionsToggled(TextViewEx *view);
 
 protected:
     // Whether the text system allows the change; the default allows it in an editable view.
@@ -121,6 +139,9 @@ private:
     std::optional<StyledText> m_attributedPlaceholder;
     std::optional<QFont> m_baseFont;
     quint64 m_baseFontEffects = 0;
+    bool m_continuousSpellChecking = false;
+    bool m_automaticSpellingCorrection = false;
+    bool m_grammarChecking = false;
 };
 
 // Plain-text set-up of any text view (the note pane's): the control font of the size (0: the

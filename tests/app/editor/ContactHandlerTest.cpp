@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -229,6 +230,35 @@ TEST_F(ContactHandlerTest, PickedNumbersAndAddressesBecomeLinks)
             EXPECT_TRUE(link->imageHash().isEmpty());
         }
     }
+}
+
+TEST_F(ContactHandlerTest, PickerSearchFiltersPeopleByNameNumberOrAddress)
+{
+    ContactPicker picker(store.contacts(), false);
+    const auto shown = [&picker] {
+        QStringList names;
+        QTreeWidget *list = picker.contactList();
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            if (!list->topLevelItem(i)->isHidden())
+                names.append(list->topLevelItem(i)->text(0));
+        }
+        return names;
+    };
+    const std::pair<const char *, QStringList> cases[] = {
+        {"ostr", {"Carla Ostrander"}},
+        {"TEAM@", {QString::fromUtf8("Brunó Martínez"), "Carla Ostrander"}},
+        {"555 01", {"Ada Marguerite Quillfeather", "Eve Ashdown"}},
+        {"nobody", {}},
+    };
+    for (const auto &[text, names] : cases) {
+        SCOPED_TRACE(text);
+        picker.searchField()->setText(QString::fromUtf8(text));
+        EXPECT_EQ(shown(), names);
+    }
+    picker.searchField()->clear();
+    EXPECT_EQ(shown().size(), 6);
+    // A person's own row is no property.
+    EXPECT_FALSE(picker.propertyOfItem(picker.contactList()->topLevelItem(0)));
 }
 
 TEST_F(ContactHandlerTest, RoundPictureOfNinetySixPixels)

@@ -354,6 +354,29 @@ TEST_F(TextViewExTest, PlainViewPastesPlainly)
     EXPECT_TRUE(view.document()->isEmpty());
 }
 
+TEST_F(TextViewExTest, SpellingTogglesWorkInReadOnlyViewsAndReportTheNewState)
+{
+    using Getter = bool (TextViewEx::*)() const;
+    const std::pair<Command, Getter> toggles[] = {
+        {&TextViewEx::toggleContinuousSpellChecking, &TextViewEx::isContinuousSpellCheckingEnabled},
+        {&TextViewEx::toggleAutomaticSpellingCorrection,
+         &TextViewEx::isAutomaticSpellingCorrectionEnabled},
+        {&TextViewEx::toggleGrammarChecking, &TextViewEx::isGrammarCheckingEnabled},
+    };
+    view.setReadOnly(true);
+    for (const auto &[toggle, isEnabled] : toggles) {
+        QList<bool> reported;
+        const auto connection = QObject::connect(&view, &TextViewEx::spellingOptionsToggled,
+                                                 [&reported, isEnabled](TextViewEx *toggled) {
+                                                     reported.append((toggled->*isEnabled)());
+                                                 });
+        (view.*toggle)();
+        (view.*toggle)();
+        QObject::disconnect(connection);
+        EXPECT_EQ(reported, QList<bool>({true, false}));
+    }
+}
+
 TEST_F(TextViewExTest, ValidationTable)
 {
     struct Case
