@@ -343,6 +343,12 @@ void TextViewEx::changeBaseFontSize(qreal pointSize)
         QFont font = this->font();
         font.setPointSizeF(pointSize);
         setFont(font);
+        // A size kept for the next typing would win over the view's font.
+        if (!textCursor().hasSelection()) {
+            QTextCharFormat typing;
+            typing.setFontPointSize(pointSize);
+            mergeCurrentCharFormat(typing);
+        }
     } else {
         QTextCharFormat format;
         format.setFontPointSize(pointSize);
@@ -470,7 +476,7 @@ void setPlainTextString(QTextEdit *view, const QString &string, qreal pointSize)
 {
     QTextCharFormat format;
     format.setFont(TextViewEx::controlContentFont(pointSize), QTextCharFormat::FontPropertiesAll);
-    format.setForeground(view->palette().brush(QPalette::Text));
+    // No colour of its own: the standard text colour, which follows the palette.
     format.setVerticalAlignment(QTextCharFormat::AlignNormal);
     view->setPlainText(QString());
     QTextCursor cursor(view->document());

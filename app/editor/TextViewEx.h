@@ -148,5 +148,5 @@ private:
 // default size), no rich text.
 void initializeAsPlainText(QTextEdit *view, qreal pointSize = 0);
 // Replaces the whole content by the string (null counts as empty) in the control font of the
-// size, the standard text colour and no superscript.
+// size, the standard text colour (the palette's) and no superscript.
 void setPlainTextString(QTextEdit *view, const QString &string, qreal pointSize = 0);

@@ -269,11 +269,16 @@ TEST_F(TextViewExTest, BaseFontSizeChangesEveryRunAndThePlaceholder)
     EXPECT_EQ(StyledText::font(view.assureAttributedPlaceholder().runAt(0).format)->pointSizeF(),
               20);
 
-    // Zero or less is the default control size; an empty view changes its own font.
+    // Zero or less is the default control size; an empty view changes its own font, and what
+    // is typed next has that size.
     view.clear();
     view.changeBaseFontSize(-1);
     EXPECT_EQ(view.font().pointSizeF(), TextViewEx::defaultControlFontSize());
     EXPECT_EQ(view.baseFont()->pointSizeF(), TextViewEx::defaultControlFontSize());
+    view.removeFormatting();
+    view.changeBaseFontSize(31);
+    QTest::keyClicks(&view, QStringLiteral("ab"));
+    EXPECT_EQ(StyledText::font(view.styledText().runAt(1).format)->pointSizeF(), 31);
 }
 
 TEST_F(TextViewExTest, PlaceholderShowsOnlyWhileEmptyAndUnfocused)
