@@ -292,6 +292,30 @@ TEST_F(ContactHandlerTest, CancellingClosesEveryCardAndPicker)
     EXPECT_TRUE(picker.isNull());
 }
 
+TEST_F(ContactHandlerTest, ALinkMadeFromThePickerShowsItsPerson)
+{
+    handler.addContactLink();
+    ContactPicker *picker = handler.contactPickers().first();
+    picker->selectItem(pickerItem(picker, QStringLiteral("Frank Hollis"), "555-0142"));
+    const DiagramLink *link = map.mainCentralTheme()->diagramLink();
+    ASSERT_NE(link, nullptr);
+    handler.showPhoneContact(link->linkID());
+    ASSERT_NE(shownCard(), nullptr);
+    EXPECT_EQ(shownCard()->nameLabel()->text(), QStringLiteral("Frank Hollis"));
+    EXPECT_TRUE(feedback.items.isEmpty());
+}
+
+TEST_F(ContactHandlerTest, CardsGoneWithTheirViewAreForgotten)
+{
+    auto otherView = std::make_unique<QWidget>();
+    BaseContactHandler viewer(otherView.get(), [this] { return &map; });
+    viewer.showEmailContact(QStringLiteral("dmitri@example.net"));
+    ASSERT_EQ(viewer.popovers().size(), 1);
+    otherView.reset();
+    EXPECT_TRUE(viewer.popovers().isEmpty());
+    viewer.cancelPopovers();
+}
+
 TEST(PopoverTest, PlacementPrefersItsEdgeAndStaysOnScreen)
 {
     const QRect screen(0, 0, 800, 600);
