@@ -13,7 +13,7 @@ bool isLineSeparator(QChar c)
     return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 
-struct Piece
+struct Segment
 {
     qsizetype start = 0;
     qsizetype length = 0;
@@ -79,12 +79,12 @@ StyledText styledTextFromTextDocument(const QTextDocument &document, int start, 
     start = std::clamp(start, 0, end);
 
     QString string;
-    QList<Piece> pieces;
+    QList<Segment> segments;
     for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() < end;
          block = block.next()) {
         if (block.position() > start && block.position() <= end) {
             // A block's character format is that of the separator before it.
-            pieces.append({string.size(), 1, block.charFormat()});
+            segments.append({string.size(), 1, block.charFormat()});
             string.append(QLatin1Char('\n'));
         }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -99,15 +99,15 @@ StyledText styledTextFromTextDocument(const QTextDocument &document, int start, 
                 if (isLineSeparator(c))
                     c = QLatin1Char('\n');
             }
-            pieces.append({string.size(), part.size(), fragment.charFormat()});
+            segments.append({string.size(), part.size(), fragment.charFormat()});
             string.append(part);
         }
     }
 
     StyledText text(string);
     const QFont defaultFont = document.defaultFont();
-    for (const Piece &piece : std::as_const(pieces))
-        applyAttributes(text, piece.format, defaultFont, piece.start, piece.length);
+    for (const Segment &segment : std::as_const(segments))
+        applyAttributes(text, segment.format, defaultFont, segment.start, segment.length);
     return text;
 }
 
