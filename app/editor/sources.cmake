@@ -1,13 +1,20 @@
 list(APPEND ORVELLA_APP_SOURCES
+    editor/BaseContactHandler.cpp
+    editor/ContactHandler.cpp
+    editor/ContactPicker.cpp
+    editor/ContactViewController.cpp
     editor/CrossLinkBarContainer.cpp
     editor/EditorTouchBarItems.cpp
     editor/KeyboardHandler.cpp
     editor/LinkOpeningPolicy.cpp
     editor/MindMapSpellChecker.cpp
     editor/NotificationView.cpp
+    editor/Popover.cpp
     editor/ProgressIconView.cpp
     editor/SpellingHighlighter.cpp
     editor/SpellingPanel.cpp
+    editor/StyledTextDocument.cpp
+    editor/TextViewEx.cpp
     editor/TextViewSpellOptions.cpp
     editor/ToolbarBackground.cpp
     editor/UIStylingUtils.cpp

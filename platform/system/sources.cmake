@@ -1,3 +1,6 @@
 list(APPEND ORVELLA_PLATFORM_SOURCES
+    system/ContactStore.cpp
     system/SpellChecker.cpp
+    system/VCardReader.cpp
+    system/VdirContactStore.cpp
 )

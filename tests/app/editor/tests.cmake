@@ -1,8 +1,10 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/editor/ContactHandlerTest.cpp
     app/editor/KeyboardHandlerTest.cpp
     app/editor/LinkOpeningPolicyTest.cpp
     app/editor/MindMapSpellCheckerTest.cpp
     app/editor/SmallEditorViewsTest.cpp
     app/editor/SpellingPanelTest.cpp
+    app/editor/TextViewExTest.cpp
     app/editor/TextViewSpellOptionsTest.cpp
 )

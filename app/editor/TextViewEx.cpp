@@ -1,0 +1,487 @@
+#include "app/editor/TextViewEx.h"
+
+#include "app/editor/StyledTextDocument.h"
+#include "core/support/StringUtils.h"
+#include "core/text/RichTextSpanParser.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// A document for pasted HTML that never loads what the HTML refers to.
+class PastedHtmlDocument : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
+
+QString selectorName(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+} // namespace
+
+const TextViewEx::ScriptCharacters TextViewEx::scriptCharacterTable[15] = {
+    {u'0', u'\u2070', u'\u2080'}, {u'1', u'\u00B9', u'\u2081'}, {u'2', u'\u00B2', u'\u2082'},
+    {u'3', u'\u00B3', u'\u2083'}, {u'4', u'\u2074', u'\u2084'}, {u'5', u'\u2075', u'\u2085'},
+    {u'6', u'\u2076', u'\u2086'}, {u'7', u'\u2077', u'\u2087'}, {u'8', u'\u2078', u'\u2088'},
+    {u'9', u'\u2079', u'\u2089'}, {u'+', u'\u207A', u'\u208A'}, {u'-', u'\u207B', u'\u208B'},
+    {u'=', u'\u207C', u'\u208C'}, {u'(', u'\u207D', u'\u208D'}, {u')', u'\u207E', u'\u208E'},
+};
+
+TextViewEx::TextViewEx(QWidget *parent)
+    : QTextEdit(parent)
+{ }
+
+TextViewEx::~TextViewEx() = default;
+
+qreal TextViewEx::defaultControlFontSize()
+{
+    const qreal size = QApplication::font().pointSizeF();
+    return size > 0 ? size : 13.0;
+}
+
+QFont TextViewEx::controlContentFont(qreal pointSize)
+{
+    QFont font = QApplication::font();
+    font.setPointSizeF(pointSize > 0 ? pointSize : defaultControlFontSize());
+    return font;
+}
+
+void TextViewEx::setPlaceholder(const QString &placeholder)
+{
+    m_placeholder = placeholder;
+    m_attributedPlaceholder.reset();
+    viewport()->update();
+}
+
+const StyledText &TextViewEx::assureAttributedPlaceholder()
+{
+    if (!m_attributedPlaceholder) {
+        const QFont font = controlContentFont(m_baseFont ? m_baseFont->pointSizeF() : 0);
+        StyledText text(m_placeholder);
+        text.setFont(font, 0, text.length());
+        text.setForegroundColor(palette().color(QPalette::PlaceholderText), 0, text.length());
+        m_attributedPlaceholder = text;
+    }
+    return *m_attributedPlaceholder;
+}
+
+StyledText TextViewEx::styledText() const
+{
+    return styledTextFromTextDocument(*document());
+}
+
+void TextViewEx::setStyledText(const StyledText &text)
+{
+    setStyledTextToDocument(*document(), text);
+    viewport()->update();
+}
+
+bool TextViewEx::shouldChangeTextInRange(int, int, const QString &)
+{
+    return isEditable();
+}
+
+void TextViewEx::didChangeText()
+{
+    Q_EMIT textDidChange();
+}
+
+QList<TextViewEx::Fragment> TextViewEx::fragmentsInRange(int start, int end) const
+{
+    QList<Fragment> fragments;
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int fragmentStart = std::max(fragment.position(), start);
+            const int fragmentEnd = std::min(fragment.position() + fragment.length(), end);
+            if (fragmentStart < fragmentEnd)
+                fragments.append({fragmentStart, fragmentEnd, fragment.charFormat()});
+        }
+    }
+    return fragments;
+}
+
+QFont TextViewEx::resolvedFont(const QTextCharFormat &format) const
+{
+    return format.font().resolve(document()->defaultFont());
+}
+
+bool TextViewEx::selectionForCommand(int &start, int &end)
+{
+    if (!isEditable())
+        return false;
+    const QTextCursor cursor = textCursor();
+    start = cursor.selectionStart();
+    end = cursor.selectionEnd();
+    if (!shouldChangeTextInRange(start, end - start, QString()))
+        return false;
+    return start < end;
+}
+
+void TextViewEx::toggleFontTrait(unsigned trait)
+{
+    int start = 0;
+    int end = 0;
+    if (!selectionForCommand(start, end))
+        return;
+    const QList<Fragment> fragments = fragmentsInRange(start, end);
+    if (fragments.isEmpty())
+        return;
+    const bool present = fontSymbolicTraits(resolvedFont(fragments.first().format)) & trait;
+    QTextCursor cursor(document());
+    bool changed = false;
+    cursor.beginEditBlock();
+    for (const Fragment &fragment : fragments) {
+        const QFont font = resolvedFont(fragment.format);
+        const QFont converted = present ? convertFontToNotHaveTrait(font, trait)
+                                        : convertFontToHaveTrait(font, trait);
+        QTextCharFormat format;
+        if (trait & BoldFontMask)
+            format.setFontWeight(converted.weight());
+        if (trait & ItalicFontMask)
+            format.setFontItalic(converted.italic());
+        cursor.setPosition(fragment.start);
+        cursor.setPosition(fragment.end, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+        changed = true;
+    }
+    cursor.endEditBlock();
+    if (changed)
+        didChangeText();
+}
+
+void TextViewEx::applyToSelection(
+    const std::function<QTextCharFormat(const QTextCharFormat &first)> &formatFor)
+{
+    int start = 0;
+    int end = 0;
+    if (!selectionForCommand(start, end))
+        return;
+    const QList<Fragment> fragments = fragmentsInRange(start, end);
+    const QTextCharFormat first
+        = fragments.isEmpty() ? QTextCharFormat() : fragments.first().format;
+    QTextCursor cursor(document());
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(formatFor(first));
+    didChangeText();
+}
+
+void TextViewEx::toggleBoldFontStyle()
+{
+    toggleFontTrait(BoldFontMask);
+}
+
+void TextViewEx::toggleItalicFontStyle()
+{
+    toggleFontTrait(ItalicFontMask);
+}
+
+void TextViewEx::toggleUnderlineFontStyle()
+{
+    applyToSelection([](const QTextCharFormat &first) {
+        QTextCharFormat format;
+        format.setFontUnderline(!first.fontUnderline());
+        return format;
+    });
+}
+
+void TextViewEx::toggleStrikeThroughFontStyle()
+{
+    applyToSelection([](const QTextCharFormat &first) {
+        QTextCharFormat format;
+        format.setFontStrikeOut(!first.fontStrikeOut());
+        return format;
+    });
+}
+
+void TextViewEx::toggleSuperscriptFontStyle()
+{
+    applyToSelection([](const QTextCharFormat &first) {
+        // Subscripted text (below +1) becomes superscript at once.
+        QTextCharFormat format;
+        format.setVerticalAlignment(first.verticalAlignment() == QTextCharFormat::AlignSuperScript
+                                        ? QTextCharFormat::AlignNormal
+                                        : QTextCharFormat::AlignSuperScript);
+        return format;
+    });
+}
+
+void TextViewEx::toggleSubscriptFontStyle()
+{
+    applyToSelection([](const QTextCharFormat &first) {
+        QTextCharFormat format;
+        format.setVerticalAlignment(first.verticalAlignment() == QTextCharFormat::AlignSubScript
+                                        ? QTextCharFormat::AlignNormal
+                                        : QTextCharFormat::AlignSubScript);
+        return format;
+    });
+}
+
+void TextViewEx::applyTextColor(const QColor &color)
+{
+    applyToSelection([&color](const QTextCharFormat &) {
+        QTextCharFormat format;
+        format.setForeground(color);
+        return format;
+    });
+}
+
+void TextViewEx::makeNumbersSuperscript()
+{
+    convertScriptCharacters(true);
+}
+
+void TextViewEx::makeNumbersSubscript()
+{
+    convertScriptCharacters(false);
+}
+
+void TextViewEx::convertScriptCharacters(bool superscript)
+{
+    if (!isEditable())
+        return;
+    QTextCursor selection = textCursor();
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    if (start >= end)
+        return;
+    const QString text = document()->toPlainText();
+    QTextCursor cursor(document());
+    bool changed = false;
+    cursor.beginEditBlock();
+    for (int position = start; position < end && position < text.size(); ++position) {
+        const char16_t c = text.at(position).unicode();
+        for (const ScriptCharacters &row : scriptCharacterTable) {
+            // Characters already in the other script convert too; the first row that matches
+            // decides.
+            const char16_t other = superscript ? row.subscript : row.superscript;
+            if (c != row.plain && c != other)
+                continue;
+            const QString replacement(QChar(superscript ? row.superscript : row.subscript));
+            if (shouldChangeTextInRange(position, 1, replacement)) {
+                changed = true;
+                cursor.setPosition(position + 1);
+                const QTextCharFormat format = cursor.charFormat();
+                cursor.setPosition(position, QTextCursor::KeepAnchor);
+                cursor.insertText(replacement, format);
+            }
+            break;
+        }
+    }
+    cursor.endEditBlock();
+    // Single characters replaced by single characters: the selection still covers them.
+    selection.setPosition(start);
+    selection.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(selection);
+    if (changed)
+        didChangeText();
+}
+
+void TextViewEx::toggleContinuousSpellChecking()
+{
+    m_continuousSpellChecking = !m_continuousSpellChecking;
+    Q_EMIT spellingOptionsToggled(this);
+}
+
+void TextViewEx::toggleAutomaticSpellingCorrection()
+{
+    m_automaticSpellingCorrection = !m_automaticSpellingCorrection;
+    Q_EMIT spellingOptionsToggled(this);
+}
+
+void TextViewEx::toggleGrammarChecking()
+{
+    m_grammarChecking = !m_grammarChecking;
+    Q_EMIT spellingOptionsToggled(this);
+}
+
+void TextViewEx::removeFormatting()
+{
+    if (m_baseFont)
+        removeFormatting(*m_baseFont, m_baseFontEffects);
+}
+
+void TextViewEx::removeFormatting(const QFont &font, quint64 effects)
+{
+    const int length = document()->characterCount() - 1;
+    if (!isEditable() || !shouldChangeTextInRange(0, length, QString()))
+        return;
+    QTextCharFormat format;
+    format.setFont(font, QTextCharFormat::FontPropertiesAll);
+    format.setFontUnderline(effects & UnderlineBaseEffect);
+    format.setFontStrikeOut(effects & StrikethroughBaseEffect);
+    format.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.mergeCharFormat(format);
+    cursor.endEditBlock();
+    // What is typed next follows the base too.
+    if (!textCursor().hasSelection())
+        mergeCurrentCharFormat(format);
+    didChangeText();
+}
+
+void TextViewEx::changeBaseFontSize(qreal pointSize)
+{
+    if (pointSize <= 0)
+        pointSize = defaultControlFontSize();
+    if (document()->isEmpty() || !isRichText()) {
+        QFont font = this->font();
+        font.setPointSizeF(pointSize);
+        setFont(font);
+        // A size kept for the next typing would win over the view's font.
+        if (!textCursor().hasSelection()) {
+            QTextCharFormat typing;
+            typing.setFontPointSize(pointSize);
+            mergeCurrentCharFormat(typing);
+        }
+    } else {
+        QTextCharFormat format;
+        format.setFontPointSize(pointSize);
+        QTextCursor cursor(document());
+        cursor.select(QTextCursor::Document);
+        cursor.mergeCharFormat(format);
+    }
+    if (m_baseFont)
+        m_baseFont->setPointSizeF(pointSize);
+    m_attributedPlaceholder.reset();
+    viewport()->update();
+}
+
+bool TextViewEx::validateUserInterfaceItem(const QString &action) const
+{
+    static const QStringList formatting = {
+        selectorName("toggleBoldFontStyle:"),        selectorName("toggleItalicFontStyle:"),
+        selectorName("toggleUnderlineFontStyle:"),   selectorName("toggleStrikeThroughFontStyle:"),
+        selectorName("toggleSuperscriptFontStyle:"), selectorName("toggleSubscriptFontStyle:"),
+        selectorName("makeNumbersSuperscript:"),     selectorName("makeNumbersSubscript:"),
+    };
+    if (formatting.contains(action))
+        return isEditable() && isRichText();
+    if (action == QLatin1String("removeFormatting:"))
+        return isEditable() && isRichText() && m_baseFont.has_value();
+    // What the text view itself offers.
+    const bool hasSelection = textCursor().hasSelection();
+    if (action == QLatin1String("cut:") || action == QLatin1String("delete:"))
+        return isEditable() && hasSelection;
+    if (action == QLatin1String("copy:"))
+        return hasSelection;
+    if (action == QLatin1String("paste:"))
+        return isEditable() && canPaste();
+    if (action == QLatin1String("undo:"))
+        return isEditable() && document()->isUndoAvailable();
+    if (action == QLatin1String("redo:"))
+        return isEditable() && document()->isRedoAvailable();
+    return true;
+}
+
+void TextViewEx::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    if (m_placeholder.isNull() || !document()->isEmpty() || hasFocus())
+        return;
+    const StyledText &placeholder = assureAttributedPlaceholder();
+    const QTextCharFormat format = placeholder.runAt(0).format;
+    QPainter painter(viewport());
+    painter.setFont(StyledText::font(format).value_or(font()));
+    painter.setPen(StyledText::foregroundColor(format));
+    const QRectF area = QRectF(viewport()->rect()).adjusted(4, 2, 0, 0);
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, placeholder.string());
+}
+
+void TextViewEx::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    if (!m_placeholder.isNull())
+        viewport()->update();
+}
+
+void TextViewEx::focusOutEvent(QFocusEvent *event)
+{
+    QTextEdit::focusOutEvent(event);
+    if (!m_placeholder.isNull())
+        viewport()->update();
+}
+
+bool TextViewEx::canInsertFromMimeData(const QMimeData *source) const
+{
+    if (!isRichText())
+        return QTextEdit::canInsertFromMimeData(source);
+    return source && (source->hasHtml() || source->hasText());
+}
+
+StyledText TextViewEx::styledTextFromMimeData(const QMimeData *source) const
+{
+    if (source->hasHtml()) {
+        PastedHtmlDocument pasted;
+        pasted.setDefaultFont(font());
+        pasted.setHtml(source->html());
+        return styledTextFromTextDocument(pasted);
+    }
+    return StyledText(source->text());
+}
+
+void TextViewEx::insertFromMimeData(const QMimeData *source)
+{
+    if (!isRichText() || !isEditable() || !source) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    if (!source->hasHtml() && !source->hasText())
+        return;
+    const StyledText pasted = styledTextFromMimeData(source);
+    const QFont base = font();
+    bool isPlainText = true;
+    QString markup = stringByStrippingControlCharacters(
+        RichTextSpanParser::attributedStringToMarkup(pasted, base, 0, &isPlainText));
+    // Pictures and other embedded objects have no place in the markup.
+    markup.remove(QChar::ObjectReplacementCharacter);
+    StyledText clean;
+    if (isPlainText) {
+        // Plain text comes back unescaped: its backslashes are characters, not markup.
+        clean = StyledText(markup);
+        clean.setFont(base, 0, clean.length());
+    } else {
+        // No colour: the view's own text colour, which follows the palette.
+        clean = RichTextSpanParser::markupToAttributedString(markup, base, 0, QColor());
+    }
+    QTextCursor cursor = textCursor();
+    insertStyledText(cursor, clean);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    didChangeText();
+}
+
+void initializeAsPlainText(QTextEdit *view, qreal pointSize)
+{
+    view->setFont(TextViewEx::controlContentFont(pointSize));
+    view->setAcceptRichText(false);
+}
+
+void setPlainTextString(QTextEdit *view, const QString &string, qreal pointSize)
+{
+    QTextCharFormat format;
+    format.setFont(TextViewEx::controlContentFont(pointSize), QTextCharFormat::FontPropertiesAll);
+    // No colour of its own: the standard text colour, which follows the palette.
+    format.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    view->setPlainText(QString());
+    QTextCursor cursor(view->document());
+    cursor.select(QTextCursor::Document);
+    cursor.setCharFormat(format);
+    cursor.insertText(string.isNull() ? QString() : string, format);
+    view->setCurrentCharFormat(format);
+}

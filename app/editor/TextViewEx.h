@@ -1,0 +1,152 @@
+#pragma once
+
+#include "core/text/StyledText.h"
+
+#include <QTextEdit>
+
+#include <functional>
+#include <optional>
+
+// The text view for element texts and notes. Its formatting commands make exactly what the rich
+// markup can store: bold and italic fonts, single underline and strike-through, superscript and
+// subscript, text colour. Each toggle follows the state of the selection's first character: a
+// selection that starts bold becomes entirely non-bold. A paste keeps only what the markup can
+// hold, in the view's font and the standard text colour.
+class TextViewEx : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    // Effect bits of the base font that removeFormatting() restores.
+    enum BaseFontEffect : quint64 {
+        StrikethroughBaseEffect = 4,
+        UnderlineBaseEffect = 8,
+    };
+
+    explicit TextViewEx(QWidget *parent = nullptr);
+    ~TextViewEx() override;
+
+    // Shown while the view is empty and does not have the focus; null for none.
+    QString placeholder() const { return m_placeholder; }
+    void setPlaceholder(const QString &placeholder);
+    // The placeholder as drawn: the control font at the base font's size, the placeholder colour.
+    const StyledText &assureAttributedPlaceholder();
+    bool hasAttributedPlaceholder() const { return m_attributedPlaceholder.has_value(); }
+
+    // The font that removeFormatting() restores; none disables that command.
+    std::optional<QFont> baseFont() const { return m_baseFont; }
+    void setBaseFont(const std::optional<QFont> &font) { m_baseFont = font; }
+    quint64 baseFontEffects() const { return m_baseFontEffects; }
+    void setBaseFontEffects(quint64 effects) { m_baseFontEffects = effects; }
+
+    bool isEditable() const { return !isReadOnly(); }
+    bool isRichText() const { return acceptRichText(); }
+
+    // The whole content, and a new content with nothing to undo before it.
+    StyledText styledText() const;
+    void setStyledText(const StyledText &text);
+
+    // Sets the base font, the superscript, underline and strike-through state of the whole text
+    // as one change; colours stay.
+    void removeFormatting(const QFont &font, quint64 effects);
+    // Every font of the text at the size (0 or less: the default control size).
+    void changeBaseFontSize(qreal pointSize);
+
+    // The view's spelling options; the shared spelling options apply theirs to every view and
+    // take a view's new state after a toggle (spellingOptionsToggled).
+    bool isContinuousSpellCheckingEnabled() const { return m_continuousSpellChecking; }
+    void setContinuousSpellCheckingEnabled(bool enabled) { m_continuousSpellChecking = enabled; }
+    bool isAutomaticSpellingCorrectionEnabled() const { return m_automaticSpellingCorrection; }
+    void setAutomaticSpellingCorrectionEnabled(bool enabled)
+    {
+        m_automaticSpellingCorrection = enabled;
+    }
+    bool isGrammarCheckingEnabled() const { return m_grammarChecking; }
+    void setGrammarCheckingEnabled(bool enabled) { m_grammarChecking = enabled; }
+
+    // Whether an action, named by its selector ("toggleBoldFontStyle:"), is available now.
+    bool validateUserInterfaceItem(const QString &action) const;
+
+    // The size of the platform's controls' text: the application font's.
+    static qreal defaultControlFontSize();
+    // The font of the platform's control texts at a size (0 or less: the default size).
+    static QFont controlContentFont(qreal pointSize);
+
+    // The superscript and subscript forms of digits, signs and brackets, per plain character.
+    struct ScriptCharacters
+    {
+        char16_t plain;
+        char16_t superscript;
+        char16_t subscript;
+    };
+    static const ScriptCharacters scriptCharacterTable[15];
+
+public Q_SLOTS:
+    void toggleBoldFontStyle();
+    void toggleItalicFontStyle();
+    void toggleUnderlineFontStyle();
+    void toggleStrikeThroughFontStyle();
+    void toggleSuperscriptFontStyle();
+    void toggleSubscriptFontStyle();
+    void applyTextColor(const QColor &color);
+    void makeNumbersSuperscript();
+    void makeNumbersSubscript();
+    // With the base font and effects; nothing without a base font.
+    void removeFormatting();
+    // The colour panel does not recolour the text.
+    void changeColor() { }
+    // These work in read-only views too.
+    void toggleContinuousSpellChecking();
+    void toggleAutomaticSpellingCorrection();
+    void toggleGrammarChecking();
+
+Q_SIGNALS:
+    // After a command changed the text or its formatting.
+    void textDidChange();
+    // After a spelling toggle, with the view's new state.
+    void spellingOptionsToggled(TextViewEx *view);
+
+protected:
+    // Whether the text system allows the change; the default allows it in an editable view.
+    virtual bool shouldChangeTextInRange(int start, int length, const QString &replacement);
+    void didChangeText();
+
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    struct Fragment
+    {
+        int start;
+        int end;
+        QTextCharFormat format;
+    };
+    // The fragments of [start, end) in order, cut to the range.
+    QList<Fragment> fragmentsInRange(int start, int end) const;
+    QFont resolvedFont(const QTextCharFormat &format) const;
+    bool selectionForCommand(int &start, int &end);
+    void toggleFontTrait(unsigned trait);
+    // Sets one format over the whole selection, chosen from its first character's format.
+    void
+    applyToSelection(const std::function<QTextCharFormat(const QTextCharFormat &first)> &formatFor);
+    void convertScriptCharacters(bool superscript);
+    StyledText styledTextFromMimeData(const QMimeData *source) const;
+
+    QString m_placeholder;
+    std::optional<StyledText> m_attributedPlaceholder;
+    std::optional<QFont> m_baseFont;
+    quint64 m_baseFontEffects = 0;
+    bool m_continuousSpellChecking = false;
+    bool m_automaticSpellingCorrection = false;
+    bool m_grammarChecking = false;
+};
+
+// Plain-text set-up of any text view (the note pane's): the control font of the size (0: the
+// default size), no rich text.
+void initializeAsPlainText(QTextEdit *view, qreal pointSize = 0);
+// Replaces the whole content by the string (null counts as empty) in the control font of the
+// size, the standard text colour (the palette's) and no superscript.
+void setPlainTextString(QTextEdit *view, const QString &string, qreal pointSize = 0);
