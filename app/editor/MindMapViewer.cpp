@@ -87,7 +87,6 @@ MindMapViewer::MindMapViewer(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
-    grabGesture(Qt::PinchGesture);
 
     m_elementTools = std::make_unique<NodeCreatorTools>(this);
     m_elementMover = std::make_unique<ElementMover>(this);
@@ -189,6 +188,8 @@ void MindMapViewer::setMindMap(MindMap *mindMap)
         m_mindMap->setHierarchyListener(nullptr);
     }
     m_mindMap = mindMap;
+    // Locked focus refers to topics of the old map.
+    m_autoFocusser->mindMapReloaded();
     if (m_mindMap) {
         m_mindMap->setNodeEditor(this);
         m_mindMap->setModelessEditor(m_modelessEditor);
@@ -1173,8 +1174,10 @@ void MindMapViewer::trackingMoved(const QPointF &viewPoint, Qt::KeyboardModifier
     }
     case Tracking::Pan: {
         const QPointF w = roundedPoint(viewPoint);
-        if (!m_scrolling && leftThreshold(w, m_lastViewPoint))
+        if (!m_scrolling && leftThreshold(w, m_lastViewPoint)) {
             m_scrolling = true;
+            setCursor(Qt::ClosedHandCursor);
+        }
         if (m_scrolling && w != m_lastViewPoint) {
             scrollBy(m_lastViewPoint.x() - w.x(), m_lastViewPoint.y() - w.y());
             m_lastViewPoint = w;
@@ -1265,6 +1268,7 @@ void MindMapViewer::finishTracking(bool cancelled, bool longPress)
     case Tracking::Pan:
         if (m_scrolling) {
             m_scrolling = false;
+            unsetCursor();
             markEditorDirty();
         }
         break;

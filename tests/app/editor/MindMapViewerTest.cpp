@@ -10,6 +10,7 @@
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/NodeGroup.h"
+#include "core/model/interfaces/MindMapModelessEditor.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
 #include "core/operations/ElementMover.h"
 #include "core/operations/NodeCreatorTools.h"
@@ -105,6 +106,38 @@ protected:
     MindMapNode *theme = nullptr;
     QList<MindMapNode *> children;
 };
+
+class RecordingModelessEditor : public MindMapModelessEditor
+{
+public:
+    void beforeChangingSelection(MindMapElement *) override { }
+    void afterChangingSelection(MindMapElement *element) override { told.append(element); }
+    void dropSelection() override { }
+    void attributeChanged(MindMapElement *, quint64) override { }
+    QList<MindMapElement *> told;
+};
+
+TEST_F(MindMapViewerTest, TheViewIsTheMapsEditorWhileAttached)
+{
+    RecordingModelessEditor notes;
+    MindMap other;
+    {
+        MindMapViewer second;
+        second.setModelessEditor(&notes);
+        second.setMindMap(&other);
+        EXPECT_EQ(other.nodeEditor(), &second);
+        EXPECT_EQ(other.modelessEditor(), &notes);
+        EXPECT_EQ(notes.told, (QList<MindMapElement *> {nullptr}));
+    }
+    // Destroying the view detaches it.
+    EXPECT_EQ(other.nodeEditor(), nullptr);
+    EXPECT_EQ(other.modelessEditor(), nullptr);
+    EXPECT_EQ(map.nodeEditor(), &view);
+    view.setMindMap(&other);
+    EXPECT_EQ(map.nodeEditor(), nullptr);
+    EXPECT_FALSE(view.enabled());
+    view.setMindMap(nullptr);
+}
 
 TEST_F(MindMapViewerTest, ZoomStepsFollowTheTableAndClamp)
 {
