@@ -29,11 +29,13 @@ namespace {
 
 const QSize ViewSize(1280, 800);
 
-// One generated map per size, kept for all benchmarks (generating 10,000 topics takes a while).
+// One generated map per size, kept for all benchmarks (generating 10,000 topics takes a while)
+// and released by main while the application object still exists.
+std::map<int, std::unique_ptr<MindMap>> sharedMaps;
+
 MindMap *sharedMap(int topicCount)
 {
-    static std::map<int, std::unique_ptr<MindMap>> maps;
-    std::unique_ptr<MindMap> &map = maps[topicCount];
+    std::unique_ptr<MindMap> &map = sharedMaps[topicCount];
     if (!map) {
         map = generatedMap(topicCount);
         map->setEnabled(true);
@@ -104,7 +106,8 @@ void BM_ViewPanTick(benchmark::State &state)
     int step = 0;
     timeFrames(state, [&] {
         // Back and forth, so the view stays over the same part of the map.
-        frame.view.scrollBy((step++ / 20) % 2 ? -7 : 7, 3 * ((step / 20) % 2 ? -1 : 1));
+        const int direction = (step++ / 20) % 2 ? -1 : 1;
+        frame.view.scrollBy(7 * direction, 3 * direction);
         frame.paint();
     });
 }
@@ -173,5 +176,6 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sharedMaps.clear();
     return 0;
 }

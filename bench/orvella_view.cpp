@@ -2,6 +2,7 @@
 // selecting and dragging can be tried by hand: drag to pan or move, Ctrl-drag for a lasso,
 // Alt-wheel or Ctrl+= / Ctrl+- to zoom, Ctrl+0 for actual size, Ctrl+Z / Ctrl+Shift+Z to undo
 // and redo. "fixture:NAME" opens a map built in code, "generated:N" one of about N topics.
+// With --grab OUT.png it paints the first frame into a picture and quits instead.
 
 #include "RenderFixtures.h"
 
@@ -59,8 +60,9 @@ std::unique_ptr<MindMap> readMap(const QString &path,
     }
     Error error;
     if (!map->readFromData(data, QString(), format, &error)) {
+        const QString reason = error.localizedDescription();
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(path),
-                     qPrintable(error.localizedDescription()));
+                     reason.isEmpty() ? "not a map this program can read" : qPrintable(reason));
         return nullptr;
     }
     return map;
@@ -72,10 +74,16 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     initRendering();
-    const QStringList arguments = app.arguments();
+    QStringList arguments = app.arguments();
+    QString grabPath;
+    const qsizetype grabIndex = arguments.indexOf(QStringLiteral("--grab"));
+    if (grabIndex > 0 && grabIndex + 1 < arguments.size()) {
+        grabPath = arguments.at(grabIndex + 1);
+        arguments.remove(grabIndex, 2);
+    }
     if (arguments.size() != 2) {
         std::fprintf(stderr,
-                     "usage: orvella-view FILE\n"
+                     "usage: orvella-view FILE [--grab OUT.png]\n"
                      "       FILE is a map file, fixture:NAME or generated:N\n");
         return 2;
     }
@@ -109,6 +117,13 @@ int main(int argc, char **argv)
         if (shown->undoManager()->canRedo())
             shown->undoManager()->redo();
     });
+    if (!grabPath.isEmpty()) {
+        const bool saved = view.grab().save(grabPath, "png");
+        view.setMindMap(nullptr);
+        if (!saved)
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(grabPath));
+        return saved ? 0 : 1;
+    }
     view.show();
     const int result = app.exec();
     view.setMindMap(nullptr);

@@ -693,7 +693,7 @@ void MindMapViewer::markEditorDirty()
 
 quint32 MindMapViewer::paintFlags() const
 {
-    quint32 flags = paintFlagDesigning | paintFlagSimplifyFineDashes;
+    quint32 flags = paintFlagDesigning;
     if (m_scrolling)
         flags |= paintFlagSimplifyLines;
     if (m_elementMover->isDragging() || m_elementTools->isDragging())
@@ -709,13 +709,10 @@ quint32 MindMapViewer::paintFlags() const
 
 void MindMapViewer::paintMap(QPainter &painter, const QRectF &viewRect)
 {
-    QColor background = Qt::white;
-    if (m_mindMap && m_mindMap->style()) {
-        const QColor color = m_mindMap->style()->effectiveBackgroundColor();
-        if (color.isValid())
-            background = color;
-    }
-    painter.fillRect(viewRect, background);
+    // The canvas shows white through a clear or translucent background.
+    painter.fillRect(viewRect, Qt::white);
+    if (m_mindMap && m_mindMap->style())
+        painter.fillRect(viewRect, m_mindMap->style()->backgroundFillColor());
     if (!m_mindMap)
         return;
     if (m_autoFocusser->enabled())

@@ -360,7 +360,6 @@ private:
     bool m_canSelectBranch = false;
     double m_deadline = 0;
     qint64 m_trackedTool = -1;
-    bool m_trackingSelecting = false;
 
     ClockTimer m_clearSelectionTimer;
     ClockTimer m_resetIgnoreTimer;

@@ -410,6 +410,28 @@ TEST_F(MindMapViewerTest, MovingATopicIsOneUndoStep)
     EXPECT_EQ(map.undoManager()->undoCount(), before);
 }
 
+TEST_F(MindMapViewerTest, ReadOnlyViewsPanFromTopicsAndCreateNothing)
+{
+    view.setReadOnly(true);
+    MindMapNode *a = children.at(0);
+    const QPointF from = a->location();
+    const QPointF pressed = at(a);
+    const QPointF position = view.position();
+    press(pressed);
+    EXPECT_EQ(view.tracking(), MindMapViewer::Tracking::Pan);
+    drag(pressed + QPointF(20, 0));
+    release(pressed + QPointF(20, 0));
+    EXPECT_EQ(map.selectedElement(), a);
+    EXPECT_EQ(a->location(), from);
+    EXPECT_EQ(view.position(), position - QPointF(20, 0));
+
+    const qsizetype count = map.nodes().size();
+    click(emptyCanvas());
+    send(QEvent::MouseButtonDblClick, emptyCanvas());
+    release(emptyCanvas());
+    EXPECT_EQ(map.nodes().size(), count);
+}
+
 TEST_F(MindMapViewerTest, HoldingStillOnATopicSelectsItsBranchAfterTheDelay)
 {
     press(at(theme));
