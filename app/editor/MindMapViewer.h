@@ -151,7 +151,8 @@ public:
     qsizetype runningAnimationCount() const { return qsizetype(m_animations.size()); }
 
     // Menu validation of this view's actions ("zoomIn:", "scrollMapToCenter:", ...).
-    bool validateUserInterfaceItem(const UserInterfaceItem &item) const;
+    // Other actions answer false here; the editing view and the window add theirs.
+    virtual bool validateUserInterfaceItem(const UserInterfaceItem &item) const;
 
     // --- Mouse handling.
     void mouseDown(const MouseInput &input);

@@ -706,6 +706,51 @@ TEST_F(ToolLongPressTest, MenuItemsRunTheMapCommands)
     EXPECT_FALSE(topicHasCollapseHideTools());
 }
 
+// The first point of the topic, scanning its bounds row by row, where the detail is hit.
+QPointF detailPoint(const MindMapNode *node, int detail)
+{
+    const QRectF bounds = node->bounds();
+    for (qreal y = bounds.top(); y < bounds.bottom(); y += 1) {
+        for (qreal x = bounds.left(); x < bounds.right(); x += 1) {
+            if (node->getHitTestInfo({x, y}) == detail)
+                return {x, y};
+        }
+    }
+    ADD_FAILURE() << "detail " << detail << " not found";
+    return node->location();
+}
+
+TEST_F(MindMapViewerTest, DetailClicksPostTheirNotificationAndSwallowTheSecondClick)
+{
+    MindMapNode *b = children.at(1);
+    b->setVoiceMemo(QStringLiteral("memo-1"));
+    map.requestLayout();
+    map.validateElementStates();
+    QVariantMap told;
+    NotificationCenter::defaultCenter().addObserver(
+        this, QLatin1String(MindMapViewVoiceMemoClickedNotification), &view,
+        [&told](const Notification &notification) { told = notification.userInfo; });
+
+    const QPointF memo = view.mapToViewSpace(detailPoint(b, NodeHitVoiceMemo));
+    click(memo);
+    EXPECT_EQ(told.value(QStringLiteral("linkInfo")).toString(), QStringLiteral("memo-1"));
+    EXPECT_EQ(map.selectedElement(), b);
+    EXPECT_EQ(view.tracking(), MindMapViewer::Tracking::None);
+    EXPECT_TRUE(view.ignoreMouseDown());
+    // A press inside the double-click interval only ends the modes.
+    press(at(children.at(0)));
+    EXPECT_EQ(view.tracking(), MindMapViewer::Tracking::None);
+    EXPECT_EQ(map.selectedElement(), b);
+    release(at(children.at(0)));
+    map.setSelectedElement(b);
+    click(memo);
+    clock.advance(QApplication::doubleClickInterval() / 1000.0);
+    EXPECT_FALSE(view.ignoreMouseDown());
+    click(at(children.at(0)));
+    EXPECT_EQ(map.selectedElement(), children.at(0));
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
 TEST_F(MindMapViewerTest, CreateToolAddsAChildOrACrossLink)
 {
     MindMapNode *a = children.at(0);
