@@ -83,6 +83,7 @@ MindMapViewer::MindMapViewer(QWidget *parent)
     , m_periodicTimer(m_clock)
     , m_clearSelectionTimer(m_clock)
     , m_resetIgnoreTimer(m_clock)
+    , m_feedbackBarTimer(m_clock)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -170,6 +171,9 @@ void MindMapViewer::setClock(Clock *clock)
     m_periodicTimer.setClock(m_clock);
     m_clearSelectionTimer.setClock(m_clock);
     m_resetIgnoreTimer.setClock(m_clock);
+    m_feedbackBarTimer.setClock(m_clock);
+    m_feedbackBarProgress = 1;
+    layoutFeedbackModeView();
     stopAnimations();
 }
 
@@ -1426,9 +1430,18 @@ void MindMapViewer::showFeedbackModeView(int mode)
         return;
     if (!bar->parentWidget())
         bar->setParent(this);
+    m_feedbackBarProgress = 0;
+    m_feedbackBarStart = m_clock->now();
     layoutFeedbackModeView();
     bar->show();
     bar->raise();
+    m_feedbackBarTimer.startRepeating(1.0 / 60, [this] {
+        m_feedbackBarProgress
+            = std::min(1.0, (m_clock->now() - m_feedbackBarStart) / FeedbackBarAnimationDuration);
+        if (m_feedbackBarProgress >= 1)
+            m_feedbackBarTimer.stop();
+        layoutFeedbackModeView();
+    });
 }
 
 void MindMapViewer::layoutFeedbackModeView()
@@ -1438,14 +1451,17 @@ void MindMapViewer::layoutFeedbackModeView()
     const QRectF safe = safeAreaRect();
     const QSize size = m_feedbackModeViewController->fittingSize();
     m_feedbackModeViewController->view()->setGeometry(
-        int(safe.x()), int(safe.y()), std::min(size.width(), width()), size.height());
+        int(safe.x()), int(safe.y()), std::min(size.width(), width()),
+        int(std::round(size.height() * m_feedbackBarProgress)));
 }
 
 void MindMapViewer::hideFeedbackModeView()
 {
     if (m_feedbackModeViewController && m_feedbackModeViewController->view()
-        && m_feedbackModeViewController->view()->parentWidget())
+        && m_feedbackModeViewController->view()->parentWidget()) {
+        m_feedbackBarTimer.stop();
         m_feedbackModeViewController.reset();
+    }
 }
 
 // ---------------------------------------------------------------- node-editor callbacks

@@ -365,5 +365,10 @@ private:
     ClockTimer m_clearSelectionTimer;
     ClockTimer m_resetIgnoreTimer;
     std::unique_ptr<QMenu> m_popUpMenu;
+    // The mode bar unfolds from the top over this many seconds.
+    static constexpr double FeedbackBarAnimationDuration = 0.25;
+    ClockTimer m_feedbackBarTimer;
+    double m_feedbackBarStart = 0;
+    double m_feedbackBarProgress = 1;
     QList<int> m_defaultsCallbacks;
 };

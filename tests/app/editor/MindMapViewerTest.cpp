@@ -542,6 +542,13 @@ TEST_F(MindMapViewerTest, CrossLinkModeLinksTheNextClickedTopic)
               localized("feedback_mode_add_cross_link"));
     EXPECT_EQ(map.dropTarget(), a);
     EXPECT_FALSE(view.elementTools()->visible());
+    // The bar unfolds from the top of the view.
+    QWidget *bar = view.feedbackModeViewController()->view();
+    EXPECT_EQ(bar->parentWidget(), &view);
+    EXPECT_EQ(bar->height(), 0);
+    clock.advance(0.3);
+    EXPECT_EQ(bar->geometry(),
+              QRect(QPoint(0, 0), view.feedbackModeViewController()->fittingSize()));
     // A click on empty canvas keeps the mode; scrolling keeps it too.
     click(emptyCanvas());
     view.scrollBy(5, 5);
