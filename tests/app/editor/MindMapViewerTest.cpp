@@ -630,9 +630,9 @@ class ToolLongPressTest : public MindMapViewerTest
 {
 protected:
     // Presses the tool of the selected theme and holds it for `seconds`.
-    QMenu *holdTool(qint64 tool, double seconds)
+    QMenu *holdTool(qint64 tool, double seconds, MindMapNode *topic = nullptr)
     {
-        map.setSelectedElement(theme);
+        map.setSelectedElement(topic ? topic : theme);
         view.updateElementToolsVisibility();
         EXPECT_TRUE(view.elementTools()->getToolStateAtIndex(tool).visible) << tool;
         const QPointF point = view.mapToViewSpace(view.elementTools()->toolLocation(tool));
@@ -687,6 +687,28 @@ TEST_F(ToolLongPressTest, MenusOpenAtTheirDelays)
                       view.mapToViewSpace(view.elementTools()->toolLocation(c.tool)).toPoint()));
         release(QPointF());
     }
+}
+
+TEST_F(ToolLongPressTest, AddSiblingMenuOnlyWhileTheToolRests)
+{
+    MindMapNode *a = children.at(0);
+    ASSERT_NE(holdTool(addSiblingToolIndex, 0.85, a), nullptr);
+    EXPECT_EQ(actions(menus.menus.constLast()),
+              (QStringList {"addSiblingNode:", "insertSiblingNode:"}));
+    release(QPointF());
+
+    // Dragged away from its place, the tool never opens the menu.
+    const qsizetype shown = menus.menus.size();
+    holdTool(addSiblingToolIndex, 0.1, a);
+    const QPointF point
+        = view.mapToViewSpace(view.elementTools()->toolLocation(addSiblingToolIndex));
+    drag(point + QPointF(0, 40));
+    ASSERT_TRUE(view.elementTools()->isDragging());
+    clock.advance(1.5);
+    EXPECT_EQ(menus.menus.size(), shown);
+    EXPECT_EQ(view.tracking(), MindMapViewer::Tracking::Tool);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(view.tracking(), MindMapViewer::Tracking::None);
 }
 
 TEST_F(ToolLongPressTest, MenuItemsRunTheMapCommands)
@@ -756,6 +778,19 @@ TEST_F(MindMapViewerTest, DetailClicksPostTheirNotificationAndSwallowTheSecondCl
     click(at(children.at(0)));
     EXPECT_EQ(map.selectedElement(), children.at(0));
     NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(MindMapViewerTest, SecondaryPressSelectsAndKeepsAMultipleSelection)
+{
+    MindMapNode *a = children.at(0);
+    MindMapNode *b = children.at(1);
+    map.setSelectedElement(a);
+    map.toggleSelection(b, false);
+    press(at(b), Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(selection(), (QList<MindMapElement *> {a, b}));
+    press(at(children.at(2)), Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(selection(), (QList<MindMapElement *> {children.at(2)}));
+    EXPECT_EQ(view.tracking(), MindMapViewer::Tracking::None);
 }
 
 TEST_F(MindMapViewerTest, CreateToolAddsAChildOrACrossLink)
