@@ -4,13 +4,17 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/ContactPicker.cpp
     editor/ContactViewController.cpp
     editor/CrossLinkBarContainer.cpp
+    editor/DragSelector.cpp
     editor/EditorTouchBarItems.cpp
+    editor/FeedbackModeViewController.cpp
     editor/KeyboardHandler.cpp
     editor/LinkOpeningPolicy.cpp
     editor/MindMapSpellChecker.cpp
+    editor/MindMapViewer.cpp
     editor/NotificationView.cpp
     editor/Popover.cpp
     editor/ProgressIconView.cpp
+    editor/ScrollAnimation.cpp
     editor/SpellingHighlighter.cpp
     editor/SpellingPanel.cpp
     editor/StyledTextDocument.cpp

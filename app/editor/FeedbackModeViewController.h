@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+class MindMapViewer;
+class QLabel;
+class QToolButton;
+
+// The bar shown at the top of the map view while it adds a cross-link (mode 0) or edits a node
+// group (mode 1): what the mode does, and a close button that ends it.
+class FeedbackModeViewController
+{
+public:
+    enum Mode { AddCrossLinkMode = 0, GroupEditMode = 1 };
+
+    FeedbackModeViewController(MindMapViewer *editor, int mode);
+    ~FeedbackModeViewController();
+    FeedbackModeViewController(const FeedbackModeViewController &) = delete;
+    FeedbackModeViewController &operator=(const FeedbackModeViewController &) = delete;
+
+    MindMapViewer *editor() const { return m_editor; }
+    int mode() const { return m_mode; }
+    QWidget *view() const { return m_view; }
+    QSize fittingSize() const;
+    QToolButton *closeButton() const { return m_closeButton; }
+    QString message() const;
+
+private:
+    MindMapViewer *m_editor;
+    int m_mode;
+    // Owned until it is placed in the map view, which then owns it; a bar closed by its own
+    // button goes away once that click is over.
+    QPointer<QWidget> m_view;
+    QLabel *m_label = nullptr;
+    QToolButton *m_closeButton = nullptr;
+};
