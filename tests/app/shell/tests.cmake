@@ -1,3 +1,7 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/shell/ActionDispatchTest.cpp
+    app/shell/DocumentControllerTest.cpp
+    app/shell/InstanceChannelTest.cpp
+    app/shell/MenuTest.cpp
     app/shell/PresentersTest.cpp
 )
