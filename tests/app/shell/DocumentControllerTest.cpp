@@ -3,6 +3,7 @@
 #include "app/shell/ActionDispatch.h"
 #include "app/shell/AppAppearance.h"
 #include "app/shell/AppModelDialogs.h"
+#include "app/shell/CheckboxMenuHandler.h"
 #include "app/shell/Document.h"
 #include "app/shell/MapDocument.h"
 #include "app/shell/OV2MenuHandler.h"
@@ -471,4 +472,86 @@ TEST_F(ShellControllerTest, OpeningADamagedOrForeignFilePresentsAnErrorAndAddsNo
     started.openLaunchArguments({fixturePath(QStringLiteral("extensions/outline.opml")),
                                  fixturePath(QStringLiteral("extensions/notes.txt"))});
     EXPECT_EQ(started.documents().size(), 3);
+}
+
+TEST_F(ShellControllerTest, TheCheckboxMenuMarksTheCommonStateAndAppliesTheChoice)
+{
+    OVDocumentController &started = launch(false);
+    Document *document = nullptr;
+    started.openDocumentWithContentsOfURL(
+        fixturePath(QStringLiteral("extensions/outline.opml")), false,
+        [&document](Document *opened, bool, const Error &) { document = opened; });
+    ASSERT_TRUE(document);
+    ASSERT_EQ(started.currentDocument(), document);
+    MindMap *map = document->mindMap();
+    ASSERT_GE(map->nodes().size(), 3);
+    MindMapNode *first = map->nodes().at(1).get();
+    MindMapNode *second = map->nodes().at(2).get();
+
+    QMenu menu;
+    CheckboxMenuHandler::initCheckboxSetupMenu(&menu);
+    auto itemTagged = [&menu](qint64 tag) -> QAction * {
+        for (QAction *item : menu.actions()) {
+            if (!item->isSeparator() && ActionDispatch::tag(item) == tag)
+                return item;
+        }
+        return nullptr;
+    };
+    auto checkedTags = [&menu] {
+        QList<qint64> tags;
+        for (QAction *item : menu.actions()) {
+            if (item->isChecked())
+                tags.append(ActionDispatch::tag(item));
+        }
+        return tags;
+    };
+
+    // Choosing items applies them to the selection.
+    map->setSelectedNode(first);
+    itemTagged(-3)->trigger();
+    EXPECT_EQ(CheckboxMenuHandler::progressForNode(first), -3);
+    map->setSelectedNode(second);
+    itemTagged(50)->trigger();
+    EXPECT_EQ(CheckboxMenuHandler::progressForNode(second), 50);
+    Q_EMIT menu.aboutToShow();
+    EXPECT_EQ(checkedTags(), QList<qint64> {50});
+
+    // Two topics in different states: nothing is checked.
+    map->toggleSelection(first, false);
+    ASSERT_EQ(map->selection().size(), 2);
+    Q_EMIT menu.aboutToShow();
+    EXPECT_TRUE(checkedTags().isEmpty());
+
+    // A progress that is not a multiple of ten matches no item.
+    itemTagged(-1)->trigger();
+    map->setSelectedNode(first);
+    map->applyCheckedState(2, 35);
+    Q_EMIT menu.aboutToShow();
+    EXPECT_TRUE(checkedTags().isEmpty());
+    EXPECT_EQ(itemTagged(-8)->isEnabled(), !map->autoRollUpDetection());
+    EXPECT_EQ(CheckboxMenuHandler::progressForNode(second), -1);
+}
+
+TEST_F(ShellControllerTest, TheUpdateCheckIsAskedForTwoSecondsAfterLaunch)
+{
+    class CountingController : public OVDocumentController
+    {
+    public:
+        void runAutoUpdateCheck() override { ++checks; }
+        int checks = 0;
+    };
+    OVAppCreator::setControllerFactory(false,
+                                       [] { return std::make_unique<CountingController>(); });
+    OVDocumentController &started = launch(false);
+    OVAppCreator::setControllerFactory(false, nullptr);
+    auto &counting = static_cast<CountingController &>(started);
+    EXPECT_TRUE(counting.isRunning());
+    clock.advance(1.9);
+    EXPECT_EQ(counting.checks, 0);
+    clock.advance(0.2);
+    EXPECT_EQ(counting.checks, 1);
+    clock.advance(10);
+    EXPECT_EQ(counting.checks, 1);
+    // This controller opens nothing by itself: validation answers once it is running.
+    EXPECT_TRUE(started.documents().isEmpty());
 }
