@@ -3,12 +3,14 @@
 #include "app/shell/CheckboxMenuHandler.h"
 #include "app/shell/MenuDefinition.h"
 #include "app/shell/MenuTranslator.h"
+#include "app/shell/OV2MenuHandler.h"
 #include "app/shell/StandardMenuBuilder.h"
 #include "platform/foundation/Localized.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 namespace {
@@ -178,4 +180,40 @@ TEST(CheckboxMenuTest, BuildsTheTaggedItemsAndDoesNothingWithoutAMap)
     ASSERT_EQ(CheckboxMenuHandler::instance().getMindMap(), nullptr);
     Q_EMIT menu.aboutToShow();
     menu.actions().at(3)->trigger();
+}
+
+TEST(MenuHandlerTest, PutsTheApplicationNameInAndCopesWithAMenuLackingSubmenus)
+{
+    const QByteArray definition = R"({"menus": [
+        {"title": "Orvella", "items": [
+            {"title": "Quit Orvella", "action": "terminate:"},
+            {"title": "Export Orvella Store", "action": "exportLocalStore:"},
+            {"title": "Screenshot", "action": "makeScreenshotSize:"}]},
+        {"title": "Loose item"},
+        {"title": "Gadgets", "items": [{"title": "Zoom In", "action": "zoomIn:"}]}]})";
+    std::unique_ptr<QMenu> menu = MenuDefinition::menuFromDefinition(definition);
+    ASSERT_TRUE(menu);
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Mapper"));
+    OV2MenuHandler handler(std::move(menu));
+    QCoreApplication::setApplicationName(name);
+
+    // No Edit, File or View menu: their fields stay empty and nothing else fails.
+    EXPECT_EQ(handler.editMenu(), nullptr);
+    EXPECT_EQ(handler.linkMenu(), nullptr);
+    EXPECT_EQ(handler.calendarMenu(), nullptr);
+    EXPECT_FALSE(handler.updateFileMenu());
+    EXPECT_FALSE(OV2MenuHandler::removeAction(QStringLiteral("terminate:"), nullptr));
+
+    QMenu *application = handler.orvellaMenu();
+    ASSERT_TRUE(application);
+    QStringList titles;
+    for (QAction *item : application->actions())
+        titles.append(item->text());
+    QString quit = localized("menu_quit_orvella");
+    quit.replace(QLatin1String("Orvella"), QLatin1String("Mapper"));
+    EXPECT_EQ(titles, (QStringList {quit, QStringLiteral("Export Orvella Store")}));
+    // Unknown top-level menus are still translated.
+    EXPECT_EQ(handler.mainMenu()->actions().at(2)->menu()->actions().first()->text(),
+              localized("editor_menu_zoom_in"));
 }
