@@ -5,6 +5,7 @@
 #include "app/shell/AppModelDialogs.h"
 #include "app/shell/CheckboxMenuHandler.h"
 #include "app/shell/Document.h"
+#include "app/shell/ImportConverters.h"
 #include "app/shell/MapDocument.h"
 #include "app/shell/OV2MenuHandler.h"
 #include "app/shell/OVAppCreator.h"
@@ -554,4 +555,47 @@ TEST_F(ShellControllerTest, TheUpdateCheckIsAskedForTwoSecondsAfterLaunch)
     EXPECT_EQ(counting.checks, 1);
     // This controller opens nothing by itself: validation answers once it is running.
     EXPECT_TRUE(started.documents().isEmpty());
+}
+
+TEST_F(ShellControllerTest, APdfOutlineBecomesANativeFileBesideItAndIsOpened)
+{
+    class FakePdfConverter : public PdfConverter
+    {
+    public:
+        QByteArray ovmxDataFromPdf(const QByteArray &pdf, const QString &path,
+                                   bool isCloud) override
+        {
+            calls.append(path + QLatin1Char(' ') + QString::fromLatin1(pdf)
+                         + (isCloud ? QStringLiteral(" cloud") : QString()));
+            return outline;
+        }
+        QByteArray outline;
+        QStringList calls;
+    };
+    OVDocumentController &started = launch(false);
+    const QString pdf = folder.filePath(QStringLiteral("Report.pdf"));
+    QFile(folder.filePath(QStringLiteral("Report.ovmx"))).open(QIODevice::WriteOnly);
+
+    // Without a converter, or without an outline, nothing is written.
+    started.importPdfBookmarksFromURL(pdf, "%PDF");
+    FakePdfConverter converter;
+    ScopedServiceRegistration<PdfConverter> registration(&converter);
+    started.importPdfBookmarksFromURL(pdf, "%PDF");
+    EXPECT_EQ(converter.calls, QStringList {"Report.pdf %PDF cloud"});
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("Report (1).ovmx"))));
+
+    MapDocument source;
+    ASSERT_TRUE(source.readFromURL(fixturePath(QStringLiteral("extensions/trip.ovmx")), nullptr));
+    converter.outline = source.mindMap()->dataOfType(1);
+    started.importPdfBookmarksFromURL(pdf, "%PDF");
+    const QString written = folder.filePath(QStringLiteral("Report (1).ovmx"));
+    EXPECT_TRUE(QFile::exists(written));
+    EXPECT_TRUE(started.documentForURL(written));
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    // iThoughts files need their converter: without it the user is told.
+    started.importIThoughtsFileFormURL(folder.filePath(QStringLiteral("Old.itmz")));
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests.first().informativeText,
+              localized("error_unsupported_document_type"));
 }
