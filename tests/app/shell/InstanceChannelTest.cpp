@@ -100,7 +100,7 @@ TEST(InstanceChannelTest, ATakenOrStaleSocketIsHandledAndGarbageIsDropped)
             return;
         socket.write("{\"not\": \"a list\"}\n");
         socket.waitForBytesWritten(5000);
-        answered = socket.waitForReadyRead(2000) && socket.bytesAvailable() > 0;
+        answered = socket.waitForReadyRead(500) && socket.bytesAvailable() > 0;
     }));
     sender->start();
     while (!sender->wait(10))
