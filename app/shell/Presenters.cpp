@@ -36,7 +36,9 @@ public:
             buttons.append(box.addButton(title, QMessageBox::AcceptRole));
         box.setDefaultButton(buttons.first());
         const qsizetype cancelIndex = titles.indexOf(localized(QStringLiteral("Cancel")));
-        if (cancelIndex >= 0)
+        if (request.escapeButton >= 0 && request.escapeButton < buttons.size())
+            box.setEscapeButton(buttons.at(request.escapeButton));
+        else if (cancelIndex >= 0)
             box.setEscapeButton(buttons.at(cancelIndex));
         else if (buttons.size() >= 2)
             box.setEscapeButton(buttons.last());

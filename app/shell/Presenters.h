@@ -21,6 +21,8 @@ struct AlertRequest
     // The first button is the default (Return); a button titled localized("Cancel") or the
     // last of two or more answers Escape.
     QStringList buttons;
+    // The button that answers Escape; -1 leaves it to the rule above.
+    qsizetype escapeButton = -1;
     // Non-empty: a "do not show again" check box with this title.
     QString suppressionText;
     // The check box's state when the alert opens.

@@ -1,8 +1,27 @@
 list(APPEND ORVELLA_APP_SOURCES
+    shell/ActionDispatch.cpp
     shell/AdScheduler.cpp
+    shell/AppAppearance.cpp
+    shell/AppModelDialogs.cpp
+    shell/ApplicationMain.cpp
+    shell/CheckboxMenuHandler.cpp
     shell/ClipboardPasteboard.cpp
+    shell/Document.cpp
+    shell/DocumentController.cpp
+    shell/DocumentWindow.cpp
+    shell/InstanceChannel.cpp
+    shell/MapDocument.cpp
+    shell/MapViewFactory.cpp
+    shell/MenuDefinition.cpp
+    shell/MenuTranslator.cpp
+    shell/OV2MenuHandler.cpp
+    shell/OVAppCreator.cpp
+    shell/OVDocumentController.cpp
+    shell/PreferencesWindow.cpp
     shell/Presenters.cpp
     shell/RetailVersionUpdateChecker.cpp
+    shell/ShellDocController.cpp
+    shell/StandardMenuBuilder.cpp
     shell/UrlRedirector.cpp
     shell/VersionInfoUtils.cpp
 )

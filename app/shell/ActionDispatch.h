@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/shell/UIValidator.h"
+
+#include <QString>
+
+class QAction;
+class QMenu;
+class QObject;
+class QWidget;
+
+// A receiver of actions named by their selectors ("copy:", "newDocument:"). Widgets, documents
+// and the document controller implement it; ActionDispatch finds the one that answers.
+class ActionResponder
+{
+public:
+    virtual ~ActionResponder() = default;
+    // True when this receiver answers the action.
+    virtual bool respondsToAction(const QString &selector) const = 0;
+    // Runs the action; `sender` is the QAction or control that sent it, or null.
+    virtual void performAction(const QString &selector, QObject *sender) = 0;
+    // Whether the action is available now. A menu item is passed as `menuItem`, so that the
+    // receiver may change its title or check mark. Answers true unless overridden.
+    virtual bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
+    {
+        Q_UNUSED(item);
+        Q_UNUSED(menuItem);
+        return true;
+    }
+};
+
+// Sends actions to the receiver that answers them, and enables menu items before they show.
+//
+// The receiver of an action is the first that responds to it of:
+//   1. the focused widget and its parents up to its window (widgets that are ActionResponders),
+//   2. the document of the active window (setWindowDocument),
+//   3. the application's responder, the document controller (setApplicationResponder).
+// Menu items keep their selector in the QAction property "selector" (and an optional integer
+// "tag"); items without a selector are left alone.
+namespace ActionDispatch {
+
+inline constexpr char SelectorProperty[] = "selector";
+inline constexpr char TagProperty[] = "tag";
+
+// The action's selector, empty for an action without one.
+QString selector(const QAction *action);
+qint64 tag(const QAction *action);
+// Gives the action a selector and sends it through sendAction when triggered.
+void bindAction(QAction *action, const QString &selector);
+
+// The receiver that answers the selector now, or null.
+ActionResponder *targetForAction(const QString &selector);
+// Sends the action to its receiver; false when nobody answers it.
+bool sendAction(const QString &selector, QObject *sender = nullptr);
+
+// Enables (or disables) one item by asking its receiver; an item nobody answers is disabled.
+void validateAction(QAction *action);
+// Validates the menu's own items whenever it is about to show (submenus validate themselves
+// when they are installed too).
+void installMenuValidation(QMenu *menu);
+// Installs validation on the menu and every submenu below it.
+void installMenuValidationRecursively(QMenu *menu);
+
+// The document that answers for a window; null forgets it. Not owned; cleared when the window
+// is destroyed.
+void setWindowDocument(QWidget *window, ActionResponder *document);
+ActionResponder *windowDocument(QWidget *window);
+
+// The last receiver: the document controller. Not owned; null unregisters.
+void setApplicationResponder(ActionResponder *responder);
+ActionResponder *applicationResponder();
+
+} // namespace ActionDispatch

@@ -1,0 +1,123 @@
+#include "app/shell/AppAppearance.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace {
+
+AppAppearance *current = nullptr;
+
+} // namespace
+
+AppAppearance::AppAppearance()
+{
+    current = this;
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+            QApplication::setStyle(fusion);
+        application->installEventFilter(this);
+    }
+}
+
+AppAppearance::~AppAppearance()
+{
+    if (current == this)
+        current = nullptr;
+}
+
+AppAppearance *AppAppearance::instance()
+{
+    return current;
+}
+
+void AppAppearance::setAppAppearance(qint64 appearance)
+{
+    appearance = appearance < 1 ? 0 : appearance > 2 ? 2 : appearance;
+    if (appearance == m_appearance)
+        return;
+    m_appearance = appearance;
+    apply();
+}
+
+bool AppAppearance::isDarkPalette(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+bool AppAppearance::isDark() const
+{
+    switch (m_appearance) {
+    case Light:
+        return false;
+    case Dark:
+        return true;
+    default:
+        return isDarkPalette(QGuiApplication::palette());
+    }
+}
+
+QPalette AppAppearance::lightPalette()
+{
+    QPalette palette(QColor(239, 239, 239));
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+QPalette AppAppearance::darkPalette()
+{
+    QPalette palette(QColor(53, 53, 53), QColor(45, 45, 45));
+    palette.setColor(QPalette::Window, QColor(45, 45, 45));
+    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Base, QColor(30, 30, 30));
+    palette.setColor(QPalette::AlternateBase, QColor(45, 45, 45));
+    palette.setColor(QPalette::Text, QColor(230, 230, 230));
+    palette.setColor(QPalette::Button, QColor(53, 53, 53));
+    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    palette.setColor(QPalette::ToolTipBase, QColor(60, 60, 60));
+    palette.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Link, QColor(90, 160, 230));
+    palette.setColor(QPalette::Highlight, QColor(42, 110, 170));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(130, 130, 130));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(130, 130, 130));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(130, 130, 130));
+    return palette;
+}
+
+void AppAppearance::apply()
+{
+    m_applying = true;
+    switch (m_appearance) {
+    case Light:
+        QGuiApplication::setPalette(lightPalette());
+        break;
+    case Dark:
+        QGuiApplication::setPalette(darkPalette());
+        break;
+    default:
+        // A palette that sets no role resolves every role from the platform's, and keeps
+        // following it when the platform's colours change.
+        QGuiApplication::setPalette(QPalette());
+        break;
+    }
+    m_applying = false;
+    if (m_changed)
+        m_changed();
+}
+
+bool AppAppearance::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && !m_applying && m_appearance == FollowSystem
+        && (event->type() == QEvent::ApplicationPaletteChange
+            || event->type() == QEvent::ThemeChange)) {
+        if (m_changed)
+            m_changed();
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,37 @@
+#include "app/shell/AppModelDialogs.h"
+
+#include "app/shell/Presenters.h"
+#include "app/shell/StandardMenuBuilder.h"
+
+#include <QApplication>
+
+void AppModelDialogs::selectLayoutModeWithDelegate(LayoutModePanelDelegate *,
+                                                   const NodeLayoutParams &,
+                                                   const LayoutModeContext &)
+{ }
+
+bool AppModelDialogs::editNodeGroupStyle(NodeGroupStyle *, qint64)
+{
+    return false;
+}
+
+bool AppModelDialogs::editMindMapStyle(MindMap *)
+{
+    return false;
+}
+
+bool AppModelDialogs::executeWithImageLinkData(ImageLinkData *)
+{
+    return false;
+}
+
+bool AppModelDialogs::confirmAlert(const QString &messageText, const QString &informativeText)
+{
+    AlertRequest alert;
+    alert.style = AlertRequest::Warning;
+    alert.messageText = messageText;
+    alert.informativeText = informativeText;
+    const qsizetype ok = addOKButton(alert);
+    addCancelButton(alert);
+    return AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow()).button == ok;
+}

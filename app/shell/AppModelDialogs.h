@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/model/interfaces/ModelDialogs.h"
+
+// The application's answers to the dialogs the model asks for. The confirmation alert runs
+// through the alert presenter; the layout-mode, group-border, map-style and linked-image
+// dialogs are not built yet and answer as cancelled.
+class AppModelDialogs : public ModelDialogs
+{
+public:
+    void selectLayoutModeWithDelegate(LayoutModePanelDelegate *delegate,
+                                      const NodeLayoutParams &params,
+                                      const LayoutModeContext &context) override;
+    bool editNodeGroupStyle(NodeGroupStyle *style, qint64 mode) override;
+    bool editMindMapStyle(MindMap *mindMap) override;
+    bool executeWithImageLinkData(ImageLinkData *data) override;
+    bool confirmAlert(const QString &messageText, const QString &informativeText) override;
+};

@@ -1,0 +1,94 @@
+#include "app/shell/ApplicationMain.h"
+
+#include "app/shell/AppModelDialogs.h"
+#include "app/shell/InstanceChannel.h"
+#include "app/shell/OVAppCreator.h"
+#include "app/shell/OVDocumentController.h"
+#include "core/render/RenderingStartup.h"
+#include "core/support/HostProfile.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+// Prints the time to the first exposed window, then quits.
+class StartupMeter : public QObject
+{
+public:
+    explicit StartupMeter(const QElapsedTimer &clock)
+        : m_clock(clock)
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_done && event->type() == QEvent::Expose) {
+            auto *window = qobject_cast<QWindow *>(watched);
+            if (window && window->isExposed()) {
+                m_done = true;
+                std::printf("startup: first window shown after %lld ms\n",
+                            static_cast<long long>(m_clock.elapsed()));
+                std::fflush(stdout);
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer m_clock;
+    bool m_done = false;
+};
+
+} // namespace
+
+int orvellaMain(int argc, char **argv)
+{
+    QElapsedTimer clock;
+    clock.start();
+    setHostProgram(HostProgram::Application);
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Orvella"));
+    QApplication::setApplicationName(QStringLiteral("Orvella"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVELLA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("orvella"));
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    const bool measure = arguments.removeAll(QStringLiteral("--measure-startup")) > 0
+        || qEnvironmentVariableIntValue("ORVELLA_MEASURE_STARTUP") == 1;
+
+    InstanceChannel channel;
+    if (!measure && channel.sendToRunningInstance(absoluteLaunchArguments(arguments)))
+        return 0;
+    if (!measure)
+        channel.listen();
+
+    initRendering();
+    AppModelDialogs dialogs;
+    ScopedServiceRegistration<ModelDialogs> dialogsRegistration(&dialogs);
+
+    StartupMeter meter(clock);
+    if (measure)
+        application.installEventFilter(&meter);
+
+    std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
+    controller->applicationWillFinishLaunching();
+    controller->openLaunchArguments(arguments);
+    controller->applicationDidFinishLaunching();
+    QObject::connect(&channel, &InstanceChannel::argumentsReceived, controller.get(),
+                     &OVDocumentController::openLaunchArguments);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, controller.get(),
+                     [&controller] { controller->applicationWillTerminate(); });
+    // Closing the last window quits, as without a global menu bar nothing would be left.
+    const int result = application.exec();
+    controller->applicationWillTerminate();
+    controller.reset();
+    return result;
+}

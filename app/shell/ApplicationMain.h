@@ -1,0 +1,7 @@
+#pragma once
+
+// The orvella program: a later launch hands its files and addresses to the running instance;
+// otherwise the application starts in the window style of the user defaults.
+// "--measure-startup" (or ORVELLA_MEASURE_STARTUP=1) prints the milliseconds from the start of
+// main to the first shown window and quits.
+int orvellaMain(int argc, char **argv);

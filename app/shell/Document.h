@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/shell/ActionDispatch.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+class DocumentController;
+class Error;
+class MindMap;
+
+// A document of the application: a file (or none while untitled) shown in one window. The
+// document controller owns its documents; a document owns its window.
+class Document : public ActionResponder
+{
+public:
+    Document();
+    ~Document() override;
+    Document(const Document &) = delete;
+    Document &operator=(const Document &) = delete;
+
+    // The file's absolute path; empty while untitled.
+    QString fileURL() const { return m_fileURL; }
+    void setFileURL(const QString &path) { m_fileURL = path; }
+    // The window title: the display name when set, else the file's name.
+    QString displayName() const;
+    void setDisplayName(const QString &name) { m_displayName = name; }
+
+    virtual bool readFromURL(const QString &path, Error *error) = 0;
+    // The map shown, if any.
+    virtual MindMap *mindMap() const { return nullptr; }
+
+    // Creates the window on first use.
+    virtual void makeWindowControllers() { }
+    QMainWindow *window() const { return m_window; }
+    void showWindows();
+    // Closes the window; the controller then drops the document.
+    void close();
+
+    DocumentController *documentController() const { return m_controller; }
+    void setDocumentController(DocumentController *controller) { m_controller = controller; }
+
+    bool respondsToAction(const QString &selector) const override;
+    void performAction(const QString &selector, QObject *sender) override;
+
+protected:
+    // Takes the window; it is deleted with the document.
+    void setWindow(QMainWindow *window);
+
+private:
+    QString m_fileURL;
+    QString m_displayName;
+    QPointer<QMainWindow> m_window;
+    DocumentController *m_controller = nullptr;
+};

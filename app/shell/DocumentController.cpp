@@ -1,0 +1,203 @@
+#include "app/shell/DocumentController.h"
+
+#include "app/shell/Document.h"
+#include "app/shell/DocumentWindow.h"
+#include "app/shell/MapDocument.h"
+#include "app/shell/Presenters.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+DocumentController *sharedController = nullptr;
+
+} // namespace
+
+DocumentController::DocumentController()
+{
+    if (!sharedController)
+        sharedController = this;
+}
+
+DocumentController::~DocumentController()
+{
+    if (sharedController == this)
+        sharedController = nullptr;
+    if (ActionDispatch::applicationResponder() == this)
+        ActionDispatch::setApplicationResponder(nullptr);
+    // Windows go before their documents' maps.
+    const QList<std::shared_ptr<Document>> documents = std::move(m_documents);
+    for (const std::shared_ptr<Document> &document : documents)
+        document->setDocumentController(nullptr);
+}
+
+DocumentController *DocumentController::sharedDocumentController()
+{
+    return sharedController;
+}
+
+Document *DocumentController::currentDocument() const
+{
+    if (QWidget *window = QApplication::activeWindow()) {
+        for (const std::shared_ptr<Document> &document : m_documents) {
+            if (document->window() == window)
+                return document.get();
+        }
+    }
+    return m_documents.isEmpty() ? nullptr : m_documents.last().get();
+}
+
+Document *DocumentController::documentForURL(const QString &path) const
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (const std::shared_ptr<Document> &document : m_documents) {
+        if (!document->fileURL().isEmpty() && document->fileURL() == absolute)
+            return document.get();
+    }
+    return nullptr;
+}
+
+void DocumentController::addDocument(const std::shared_ptr<Document> &document)
+{
+    if (!document || m_documents.contains(document))
+        return;
+    document->setDocumentController(this);
+    m_documents.append(document);
+}
+
+void DocumentController::removeDocument(Document *document)
+{
+    for (qsizetype i = 0; i < m_documents.size(); ++i) {
+        if (m_documents.at(i).get() == document) {
+            const std::shared_ptr<Document> removed = m_documents.takeAt(i);
+            removed->setDocumentController(nullptr);
+            return;
+        }
+    }
+}
+
+void DocumentController::scheduleRemoval(Document *document)
+{
+    QTimer::singleShot(0, this, [this, document] { removeDocument(document); });
+}
+
+void DocumentController::openDocumentWithContentsOfURL(const QString &path, bool display,
+                                                       const OpenCompletion &completion)
+{
+    if (Document *open = documentForURL(path)) {
+        if (display)
+            open->showWindows();
+        if (completion)
+            completion(open, true, Error());
+        return;
+    }
+    Error error;
+    const std::shared_ptr<Document> document = makeDocumentWithContentsOfURL(path, &error);
+    if (!document) {
+        if (completion)
+            completion(nullptr, false, error);
+        return;
+    }
+    addDocument(document);
+    if (display)
+        document->showWindows();
+    if (completion)
+        completion(document.get(), false, Error());
+}
+
+std::shared_ptr<Document> DocumentController::makeDocumentWithContentsOfURL(const QString &path,
+                                                                            Error *error)
+{
+    auto document = std::make_shared<MapDocument>();
+    document->setDocumentController(this);
+    if (!document->readFromURL(path, error))
+        return nullptr;
+    return document;
+}
+
+Document *DocumentController::openUntitledDocument(bool display)
+{
+    auto document = std::make_shared<MapDocument>();
+    document->makeUntitledMap();
+    addDocument(document);
+    if (display)
+        document->showWindows();
+    return document.get();
+}
+
+QStringList DocumentController::defaultOpenTypes() const
+{
+    return {QStringLiteral("ovmx"), QStringLiteral("opml"), QStringLiteral("mm"),
+            QStringLiteral("txt")};
+}
+
+QStringList DocumentController::runModalOpenPanel(FilePanelRequest &panel, const QStringList &types)
+{
+    QStringList patterns;
+    for (const QString &type : types) {
+        // Type identifiers (with a dot) have no file pattern of their own.
+        if (!type.contains(QLatin1Char('.')))
+            patterns.append(QStringLiteral("*.") + type);
+    }
+    panel.nameFilters = {localizedFormat(QStringLiteral("open_panel_documents_filter"),
+                                         {patterns.join(QLatin1Char(' '))})};
+    QWidget *parent = QApplication::activeWindow();
+    return FilePanelPresenter::presenter()->runPanel(panel, parent);
+}
+
+void DocumentController::presentError(const Error &error)
+{
+    AlertRequest alert;
+    alert.style = AlertRequest::Critical;
+    alert.messageText = error.localizedDescription();
+    alert.informativeText = error.localizedFailureReason();
+    AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
+}
+
+bool DocumentController::respondsToAction(const QString &selector) const
+{
+    return selector == QLatin1String("newDocument:") || selector == QLatin1String("openDocument:")
+        || selector == QLatin1String("terminate:");
+}
+
+void DocumentController::performAction(const QString &selector, QObject *sender)
+{
+    Q_UNUSED(sender);
+    if (selector == QLatin1String("newDocument:"))
+        newDocument();
+    else if (selector == QLatin1String("openDocument:"))
+        openDocument();
+    else if (selector == QLatin1String("terminate:"))
+        QApplication::quit();
+}
+
+bool DocumentController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
+{
+    Q_UNUSED(menuItem);
+    return respondsToAction(item.action());
+}
+
+void DocumentController::newDocument()
+{
+    openUntitledDocument(true);
+}
+
+void DocumentController::openDocument()
+{
+    FilePanelRequest panel;
+    panel.mode = FilePanelRequest::OpenFiles;
+    panel.title = localized("action_open");
+    const QStringList paths = runModalOpenPanel(panel, defaultOpenTypes());
+    for (const QString &path : paths) {
+        openDocumentWithContentsOfURL(path, true, [this](Document *, bool, const Error &error) {
+            if (!error.isNull())
+                presentError(error);
+        });
+    }
+}

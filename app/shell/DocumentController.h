@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/shell/ActionDispatch.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class Document;
+class Error;
+class QMenu;
+struct FilePanelRequest;
+
+// Owns the open documents and opens files into them. The application has one, the shared
+// controller (the first one made); it is also the last receiver of actions.
+class DocumentController : public QObject, public ActionResponder
+{
+    Q_OBJECT
+public:
+    DocumentController();
+    ~DocumentController() override;
+
+    // The first controller made and not yet destroyed, or null.
+    static DocumentController *sharedDocumentController();
+
+    const QList<std::shared_ptr<Document>> &documents() const { return m_documents; }
+    // The document of the active window, else the most recently added one, else null.
+    Document *currentDocument() const;
+    // The open document of the file, or null.
+    Document *documentForURL(const QString &path) const;
+
+    virtual void addDocument(const std::shared_ptr<Document> &document);
+    virtual void removeDocument(Document *document);
+    // Removes the document once control is back in the event loop.
+    void scheduleRemoval(Document *document);
+
+    // (document or null, whether it was open already, the error when it failed).
+    using OpenCompletion = std::function<void(Document *, bool, const Error &)>;
+    // Opens the file, or brings its open document forward; completes before returning.
+    virtual void openDocumentWithContentsOfURL(const QString &path, bool display,
+                                               const OpenCompletion &completion);
+    // A new document read from the file, or null with the error.
+    virtual std::shared_ptr<Document> makeDocumentWithContentsOfURL(const QString &path,
+                                                                    Error *error);
+    // A new untitled map, added and shown.
+    virtual Document *openUntitledDocument(bool display);
+
+    // Runs the open panel with the given extensions; the chosen paths.
+    virtual QStringList runModalOpenPanel(FilePanelRequest &panel, const QStringList &types);
+    // The file extensions the open panel offers by default.
+    virtual QStringList defaultOpenTypes() const;
+
+    // Shows the error in an alert (plain text).
+    virtual void presentError(const Error &error);
+
+    // The application's main menu, shared by every window's menu bar; null without one.
+    virtual QMenu *mainMenu() const { return nullptr; }
+
+    bool respondsToAction(const QString &selector) const override;
+    void performAction(const QString &selector, QObject *sender) override;
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
+
+    // newDocument: and openDocument:
+    virtual void newDocument();
+    virtual void openDocument();
+
+private:
+    QList<std::shared_ptr<Document>> m_documents;
+};

@@ -1,0 +1,45 @@
+#include "app/shell/DocumentWindow.h"
+
+#include "app/shell/Document.h"
+#include "app/shell/DocumentController.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+DocumentWindow::DocumentWindow(Document *document, QMenu *mainMenu)
+    : m_document(document)
+{
+    if (mainMenu) {
+        const QList<QAction *> menus = mainMenu->actions();
+        for (QAction *menu : menus)
+            menuBar()->addAction(menu);
+    }
+    resize(960, 680);
+}
+
+bool DocumentWindow::respondsToAction(const QString &selector) const
+{
+    return selector == QLatin1String("performMiniaturize:")
+        || selector == QLatin1String("performZoom:")
+        || selector == QLatin1String("arrangeInFront:");
+}
+
+void DocumentWindow::performAction(const QString &selector, QObject *sender)
+{
+    Q_UNUSED(sender);
+    if (selector == QLatin1String("performMiniaturize:"))
+        showMinimized();
+    else if (selector == QLatin1String("performZoom:"))
+        isMaximized() ? showNormal() : showMaximized();
+    else if (selector == QLatin1String("arrangeInFront:"))
+        raise();
+}
+
+void DocumentWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    // The document owns this window: it is released after this event, not inside it.
+    if (DocumentController *controller = m_document ? m_document->documentController() : nullptr)
+        controller->scheduleRemoval(m_document);
+}

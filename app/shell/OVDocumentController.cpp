@@ -1,0 +1,610 @@
+#include "app/shell/OVDocumentController.h"
+
+#include "app/shell/AppAppearance.h"
+#include "app/shell/Document.h"
+#include "app/shell/ImportConverters.h"
+#include "app/shell/MenuDefinition.h"
+#include "app/shell/OV2MenuHandler.h"
+#include "app/shell/PreferencesWindow.h"
+#include "app/shell/Presenters.h"
+#include "app/shell/StandardMenuBuilder.h"
+#include "app/storage/ExternalProvider.h"
+#include "core/formats/OvmxArchiveWriter.h"
+#include "core/geometry/CloudShapes.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/icons/StockIcons.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/styles/CustomStyleSheet.h"
+#include "core/styles/StyleManager.h"
+#include "core/styles/StyleSheetOptions.h"
+#include "core/support/AppPaths.h"
+#include "core/support/NamedColors.h"
+#include "core/support/UnzipArchive.h"
+#include "core/text/MarkdownSpanParser.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QSaveFile>
+#include <QUrl>
+#include <QUrlQuery>
+
+Q_LOGGING_CATEGORY(lcController, "orvella.controller")
+
+const QString OVDocumentController::AppAppearanceKey = QStringLiteral("appAppearance");
+const QString OVDocumentController::SingleWindowAppKey = QStringLiteral("singleWindowApp");
+const QString OVDocumentController::AppStyleConfirmedKey = QStringLiteral("appStyleConfirmed");
+
+namespace {
+
+// Actions that are always available, whatever the window shows.
+const QStringList &alwaysEnabledActions()
+{
+    static const QStringList actions = {
+        QStringLiteral("checkForUpdates:"),    QStringLiteral("showPreferencesPanel:"),
+        QStringLiteral("changeGlobalFonts:"),  QStringLiteral("saveAllDocuments:"),
+        QStringLiteral("showAboutPanel:"),     QStringLiteral("searchInDirectories:"),
+        QStringLiteral("openFavorites:"),      QStringLiteral("showFAQ:"),
+        QStringLiteral("gotoYouTubeChannel:"), QStringLiteral("sendFeedback:"),
+        QStringLiteral("showHomePage:"),
+    };
+    return actions;
+}
+
+// Web links by key, found in the string table under "url_<key>"; none are built in.
+QString webAddressForKey(const QString &key)
+{
+    const QString tableKey = QStringLiteral("url_") + key;
+    const QString address = localized(tableKey);
+    return address == tableKey ? QString() : address;
+}
+
+bool darkModeFromAppearance()
+{
+    AppAppearance *appearance = AppAppearance::instance();
+    return appearance && appearance->isDark();
+}
+
+// Extensions an orvella: address may open: the maps the application reads.
+const QStringList &urlOpenableExtensions()
+{
+    static const QStringList extensions
+        = {QStringLiteral("ovmx"), QStringLiteral("opml"), QStringLiteral("mm"),
+           QStringLiteral("txt"),  QStringLiteral("itmz"), QStringLiteral("pdf")};
+    return extensions;
+}
+
+} // namespace
+
+OVDocumentController::OVDocumentController()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (!defaults.hasUserValue(AppAppearanceKey))
+        defaults.setInteger(0, AppAppearanceKey);
+    m_appearance = std::make_unique<AppAppearance>();
+    m_appearance->setAppearanceChanged([this] { effectiveAppearanceChanged(); });
+    setDarkModeProbe(&darkModeFromAppearance);
+    setAppAppearance(defaults.integerForKey(AppAppearanceKey));
+    // A change made in the preferences applies at once.
+    m_appearanceCallback = defaults.addChangeCallback(AppAppearanceKey, [this](const QString &) {
+        setAppAppearance(UserDefaults::standardUserDefaults().integerForKey(AppAppearanceKey));
+    });
+
+    initCloudShapePoints();
+    MarkdownSpanParser::initMarkdownSupport();
+    AppPaths &paths = AppPaths::instance();
+    CustomImageStore::initLocalImageStore(paths.localImagesDirectory());
+    CustomImageStore::initCustomIconStore(paths.customIconsDirectory());
+    CustomImageStore::initClipboardImageStore(paths.clipboardImagesDirectory());
+    if (!paths.documentsDirectory().isEmpty())
+        CustomStyleSheet::loadCustomStylesFromDirectory(paths.documentsDirectory());
+    StyleManager::styleManager().loadStyleSheetOrder();
+    NamedDiagramIcons::namedDiagramIcons();
+    FlatStockIcons::flatStockIcons();
+    registerDefaults();
+    FeedbackCenter::feedbackCenter().setDelegate(this);
+    ActionDispatch::setApplicationResponder(this);
+}
+
+OVDocumentController::~OVDocumentController()
+{
+    UserDefaults::standardUserDefaults().removeChangeCallback(m_appearanceCallback);
+    if (FeedbackCenter::feedbackCenter().delegate() == this)
+        FeedbackCenter::feedbackCenter().setDelegate(nullptr);
+    if (ActionDispatch::applicationResponder() == this)
+        ActionDispatch::setApplicationResponder(nullptr);
+    setDarkModeProbe(nullptr);
+    closePreferencesPanel();
+}
+
+OVDocumentController *OVDocumentController::shared()
+{
+    return qobject_cast<OVDocumentController *>(sharedDocumentController());
+}
+
+bool isSingleWindowApp()
+{
+    OVDocumentController *controller = OVDocumentController::shared();
+    return controller && controller->isSingleWindowApp();
+}
+
+void OVDocumentController::registerDefaults()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.registerDefaults({
+        {QStringLiteral("autoCheckUpdates"), true},
+        {QStringLiteral("openDocumentsInTabs"), false},
+        {QStringLiteral("autoHideToolbarFullScreen2"), true},
+        {QStringLiteral("topicHasHideTool"), false},
+        {QStringLiteral("topicHasResizeTool"), false},
+        {QStringLiteral("centerConnectedCentralThemes"), true},
+        {QStringLiteral("autoTextAlignment"), true},
+        {QStringLiteral("suppressDimmedElements"), true},
+        {QStringLiteral("editorChildMoveDelay"), QVariant::fromValue(0.8f)},
+        {QStringLiteral("editorGlobalScaleFactor"), QVariant::fromValue(1.0f)},
+        {AppAppearanceKey, 0},
+        {QStringLiteral("NoteFontSize"), 0},
+    });
+    defaults.setInteger(1000, QStringLiteral("NSInitialToolTipDelay"));
+    defaults.setBool(false, QStringLiteral("NSFullScreenMenuItemEverywhere"));
+}
+
+void OVDocumentController::setClock(Clock *clock)
+{
+    m_updateCheckTimer.setClock(clock);
+}
+
+void OVDocumentController::applicationWillFinishLaunching()
+{
+    QString reason;
+    std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu(
+        QString::fromLatin1(MenuDefinition::MainMenuResource), &reason);
+    if (!menu)
+        qCWarning(lcController).noquote() << "MENU ERROR:" << reason;
+    m_menuHandler = std::make_unique<OV2MenuHandler>(std::move(menu));
+}
+
+void OVDocumentController::applicationDidFinishLaunching()
+{
+    m_running = true;
+    if (m_menuHandler)
+        m_menuHandler->updatePreferencesMenu();
+    ExternalProvider::cleanupProvidersDirectory();
+    postApplicationDidFinishLaunching();
+    m_updateCheckTimer.start(2.0, [this] { runAutoUpdateCheck(); });
+}
+
+void OVDocumentController::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    preApplicationWillTerminate();
+    m_updateCheckTimer.stop();
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.removeChangeCallback(m_appearanceCallback);
+    m_appearanceCallback = 0;
+    m_appearance->setAppearanceChanged({});
+    StyleManager::releaseStyleManagerInstance();
+    defaults.synchronize();
+}
+
+QMenu *OVDocumentController::mainMenu() const
+{
+    return m_menuHandler ? m_menuHandler->mainMenu() : nullptr;
+}
+
+void OVDocumentController::setAppAppearance(qint64 appearance)
+{
+    appearance = appearance < 1 ? 0 : appearance > 2 ? 2 : appearance;
+    if (appearance == m_appAppearance)
+        return;
+    m_appAppearance = appearance;
+    m_appearance->setAppAppearance(appearance);
+}
+
+void OVDocumentController::effectiveAppearanceChanged()
+{
+    StyleManager::styleManager().options().updateUsingDarkMode();
+    for (const std::shared_ptr<Document> &document : documents()) {
+        if (QWidget *window = document->window())
+            window->update();
+    }
+}
+
+void OVDocumentController::openLaunchArguments(const QStringList &arguments)
+{
+    for (QString argument : arguments) {
+        if (argument.startsWith(QLatin1Char('-')))
+            continue;
+        // The desktop hands files over as file: addresses.
+        if (argument.startsWith(QLatin1String("file:"))) {
+            argument = QUrl(argument).toLocalFile();
+            if (argument.isEmpty())
+                continue;
+        } else if (argument.contains(QLatin1String("://"))
+                   || argument.startsWith(QLatin1String("orvella:"))) {
+            openURLs({argument});
+            continue;
+        }
+        openDocumentWithContentsOfURL(argument, true, [this](Document *, bool, const Error &error) {
+            if (!error.isNull())
+                presentError(error);
+        });
+    }
+    // A later launch without files brings the application forward.
+    if (arguments.isEmpty()) {
+        if (Document *document = currentDocument())
+            document->showWindows();
+    }
+}
+
+void OVDocumentController::refuseURL(const QString &reason)
+{
+    AlertRequest alert;
+    alert.style = AlertRequest::Warning;
+    alert.messageText = localized("url_refused_message");
+    alert.informativeText = reason;
+    addOKButton(alert);
+    AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
+}
+
+bool OVDocumentController::openURLs(const QStringList &urls)
+{
+    if (urls.isEmpty())
+        return false;
+    const QString text = urls.first();
+    // The scheme is compared as written: QUrl would lower its case.
+    if (!text.startsWith(QLatin1String("orvella:")))
+        return false;
+    const QUrl url(text);
+    if (!url.isValid()) {
+        refuseURL(localizedFormat(QStringLiteral("url_refused_invalid"), {text}));
+        return false;
+    }
+    if (!url.host().isEmpty() && url.host() != QLatin1String("localhost")) {
+        refuseURL(localizedFormat(QStringLiteral("url_refused_host"), {url.host()}));
+        return false;
+    }
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (!QDir::isAbsolutePath(path) || path.contains(QChar(0))) {
+        refuseURL(localizedFormat(QStringLiteral("url_refused_invalid"), {text}));
+        return false;
+    }
+    QString guid;
+    const QList<std::pair<QString, QString>> items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    for (const auto &[name, value] : items) {
+        if (name == QLatin1String("guid")) {
+            guid = value;
+            break;
+        }
+    }
+    const QFileInfo file(QDir::cleanPath(path));
+    if (!file.exists()) {
+        // As a stale link from elsewhere: nothing to open, nothing to say.
+        qCInfo(lcController).noquote() << "orvella: address names no file:" << file.filePath();
+        return false;
+    }
+    if (file.isDir()) {
+        refuseURL(localizedFormat(QStringLiteral("url_refused_folder"), {file.filePath()}));
+        return false;
+    }
+    // Devices, pipes and sockets are not documents.
+    if (!file.isFile()) {
+        refuseURL(localizedFormat(QStringLiteral("url_refused_not_a_file"), {file.filePath()}));
+        return false;
+    }
+    if (!urlOpenableExtensions().contains(file.suffix().toLower())) {
+        refuseURL(localizedFormat(QStringLiteral("url_refused_type"), {file.fileName()}));
+        return false;
+    }
+    openDocumentWithContentsOfURL(file.absoluteFilePath(), true,
+                                  [this, guid](Document *document, bool, const Error &error) {
+                                      if (!error.isNull()) {
+                                          presentError(error);
+                                          return;
+                                      }
+                                      MindMap *mindMap = document ? document->mindMap() : nullptr;
+                                      if (!mindMap || guid.isEmpty())
+                                          return;
+                                      if (MindMapNode *node = mindMap->nodeWithGuid(guid)) {
+                                          mindMap->setSelectedNode(node);
+                                          mindMap->forceNodeVisible(node);
+                                          if (QWidget *window = document->window())
+                                              window->update();
+                                      }
+                                  });
+    return true;
+}
+
+void OVDocumentController::checkScheduledAds()
+{
+    if (checkAppStyleMessage())
+        return;
+    if (checkNewFeaturesMessage())
+        return;
+    // The scheduled in-app messages come with their own scheduler.
+}
+
+bool OVDocumentController::checkAppStyleMessage()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (defaults.boolForKey(AppStyleConfirmedKey))
+        return false;
+    defaults.setBool(true, AppStyleConfirmedKey);
+    if (isSingleWindowApp())
+        return false;
+    AlertRequest alert;
+    alert.style = AlertRequest::Informational;
+    alert.messageText = localized("message_how_to_work_with_mindmap_files");
+    alert.informativeText = QStringLiteral(" ");
+    addOKButton(alert);
+    const int singleWindow = int(alert.buttons.size());
+    alert.buttons.append(localized("app_style_single_window_button"));
+    const AlertAnswer answer
+        = AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
+    if (answer.button != singleWindow)
+        return true;
+    defaults.setBool(true, SingleWindowAppKey);
+    AlertRequest restart;
+    restart.style = AlertRequest::Informational;
+    restart.messageText = localized("app_style_title");
+    restart.informativeText = localized("app_style_change_message");
+    addOKButton(restart);
+    restart.buttons.append(localized("menu_quit_orvella"));
+    if (AlertPresenter::presenter()->runAlert(restart, QApplication::activeWindow()).button == 1)
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool OVDocumentController::checkNewFeaturesMessage()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QString key = formatWithArguments(QStringLiteral("new-features-v%@"),
+                                            {QCoreApplication::applicationVersion()});
+    if (defaults.boolForKey(key))
+        return false;
+    defaults.setBool(true, key);
+    AlertRequest alert;
+    alert.style = AlertRequest::Informational;
+    alert.messageText = localized("new_features_dialog_title");
+    alert.informativeText = localized("new_features_dialog_message");
+    alert.buttons.append(localized("action_more_info"));
+    addCancelButton(alert);
+    if (AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow()).button == 0)
+        openUrlByKey(QStringLiteral("new-features-mac"));
+    return true;
+}
+
+bool OVDocumentController::openUrlByKey(const QString &key)
+{
+    const QString address = webAddressForKey(key);
+    if (address.isEmpty())
+        return false;
+    const QUrl url(address);
+    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("mailto"))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+void OVDocumentController::sendFeedback()
+{
+    const QString address = webAddressForKey(QStringLiteral("support_mail"));
+    if (address.isEmpty())
+        return;
+    const QString subject
+        = formatWithArguments(QStringLiteral("%@ %@ %@"),
+                              {applicationBundleName(), QCoreApplication::applicationVersion(),
+                               isSingleWindowApp() ? QStringLiteral("SW") : QStringLiteral("MW")});
+    QUrl mail(QStringLiteral("mailto:") + address);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"),
+                       QString::fromUtf8(QUrl::toPercentEncoding(subject)));
+    mail.setQuery(query);
+    QDesktopServices::openUrl(mail);
+}
+
+void OVDocumentController::showPreferencesAtIdentifier(const QString &identifier)
+{
+    if (!m_preferencesWindow)
+        m_preferencesWindow = new PreferencesWindow;
+    if (!identifier.isEmpty())
+        m_preferencesWindow->selectPage(identifier);
+    m_preferencesWindow->show();
+    m_preferencesWindow->raise();
+    m_preferencesWindow->activateWindow();
+}
+
+void OVDocumentController::closePreferencesPanel()
+{
+    delete m_preferencesWindow.data();
+}
+
+void OVDocumentController::showAboutPanel()
+{
+    AlertRequest alert;
+    alert.style = AlertRequest::Informational;
+    alert.messageText = applicationBundleName();
+    alert.informativeText = QChar(0x200E) + QStringLiteral("Version: ")
+        + QCoreApplication::applicationVersion() + QLatin1Char('\n')
+        + (isSingleWindowApp() ? QStringLiteral("Single Window Style")
+                               : QStringLiteral("Multi Window Style"));
+    addOKButton(alert);
+    AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
+}
+
+void OVDocumentController::importLocalStore(const QString &path)
+{
+    AlertRequest ask;
+    ask.style = AlertRequest::Informational;
+    ask.messageText = localized("action_save_mindmaps");
+    ask.informativeText = localized("message_select_directory_to_save_mindmaps");
+    ask.buttons.append(localized("action_select_directory"));
+    AlertPresenter::presenter()->runAlert(ask, QApplication::activeWindow());
+
+    FilePanelRequest panel;
+    panel.mode = FilePanelRequest::OpenDirectory;
+    panel.title = localized("action_save_mindmaps");
+    const QStringList chosen
+        = FilePanelPresenter::presenter()->runPanel(panel, QApplication::activeWindow());
+    if (chosen.size() != 1)
+        return;
+    // The archive is outside input: its reader keeps every entry inside the folder and never
+    // writes through a link.
+    UnzipArchive archive;
+    qint64 count = 0;
+    if (archive.UnzipOpenFile(path)) {
+        archive.UnzipFileTo(chosen.first(), 2, false);
+        count = archive.unzippedFiles();
+        archive.UnzipCloseFile();
+    }
+    AlertRequest done;
+    done.style = AlertRequest::Informational;
+    done.messageText = localized("action_save_mindmaps");
+    done.informativeText
+        = localizedFormat(QStringLiteral("message_n_mind_maps_saved"), {QString::number(count)});
+    addOKButton(done);
+    AlertPresenter::presenter()->runAlert(done, QApplication::activeWindow());
+}
+
+void OVDocumentController::importIThoughtsFileFormURL(const QString &path)
+{
+    IThoughtsConverter *converter = ServiceRegistry<IThoughtsConverter>::registered();
+    Error error;
+    const QString converted = converter ? converter->convertITMZToOvmx(path, &error) : QString();
+    if (converted.isEmpty()) {
+        if (!converter)
+            error = OrvellaErrorWithDetails(1, localized("error_cannot_open_document"),
+                                            localized("error_unsupported_document_type"));
+        if (!error.isNull())
+            presentError(error);
+        return;
+    }
+    openDocumentWithContentsOfURL(converted, true, [this](Document *, bool, const Error &failure) {
+        if (!failure.isNull())
+            presentError(failure);
+    });
+}
+
+void OVDocumentController::importPdfBookmarksFromURL(const QString &path, const QByteArray &data)
+{
+    PdfConverter *converter = ServiceRegistry<PdfConverter>::registered();
+    if (!converter)
+        return;
+    const QFileInfo source(path);
+    const QByteArray document = converter->ovmxDataFromPdf(data, source.fileName(), true);
+    if (document.isEmpty())
+        return;
+    const QString target = uniqueFileName(
+        source.dir().filePath(source.completeBaseName() + QStringLiteral(".ovmx")));
+    std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
+    if (!writer)
+        return;
+    writer->addMindMapDocumentData(document);
+    const QByteArray archive = writer->getArchiveData();
+    QSaveFile file(target);
+    if (archive.isEmpty() || !file.open(QIODevice::WriteOnly)
+        || file.write(archive) != archive.size() || !file.commit())
+        return;
+    openDocumentWithContentsOfURL(target, true, [this](Document *, bool, const Error &failure) {
+        if (!failure.isNull())
+            presentError(failure);
+    });
+}
+
+QString OVDocumentController::uniqueFileName(const QString &path)
+{
+    if (!itemExistsAtPath(path))
+        return path;
+    const QFileInfo info(path);
+    const QString folder = info.path();
+    const QString suffix = info.suffix();
+    const QString name = suffix.isEmpty() ? info.fileName() : info.completeBaseName();
+    for (qint64 counter = 1;; ++counter) {
+        QString candidate
+            = formatWithArguments(QStringLiteral("%@ (%d)"), {name, QString::number(counter)});
+        if (!suffix.isEmpty())
+            candidate += QLatin1Char('.') + suffix;
+        const QString candidatePath = QDir(folder).filePath(candidate);
+        if (!itemExistsAtPath(candidatePath))
+            return candidatePath;
+    }
+}
+
+QStringList OVDocumentController::openPanelTypes(const QStringList &types)
+{
+    QStringList offered = types;
+    for (const char *extension :
+         {"ovmx", "opml", "mm", "txt", "itmz", "ov2store", "pdf", "com.adobe.pdf"}) {
+        const QString type = QString::fromLatin1(extension);
+        if (!offered.contains(type))
+            offered.append(type);
+    }
+    offered.removeAll(QStringLiteral("html"));
+    offered.removeAll(QStringLiteral("public.html"));
+    return offered;
+}
+
+QStringList OVDocumentController::runModalOpenPanel(FilePanelRequest &panel,
+                                                    const QStringList &types)
+{
+    return DocumentController::runModalOpenPanel(panel, openPanelTypes(types));
+}
+
+bool OVDocumentController::respondsToAction(const QString &selector) const
+{
+    static const QStringList actions = {
+        QStringLiteral("showPreferencesPanel:"), QStringLiteral("changeGlobalFonts:"),
+        QStringLiteral("showAboutPanel:"),       QStringLiteral("showFAQ:"),
+        QStringLiteral("showHomePage:"),         QStringLiteral("gotoYouTubeChannel:"),
+        QStringLiteral("sendFeedback:"),
+    };
+    return actions.contains(selector) || DocumentController::respondsToAction(selector);
+}
+
+void OVDocumentController::performAction(const QString &selector, QObject *sender)
+{
+    if (selector == QLatin1String("showPreferencesPanel:"))
+        showPreferencesAtIdentifier(QString());
+    else if (selector == QLatin1String("changeGlobalFonts:"))
+        showPreferencesAtIdentifier(QStringLiteral("GlobalFonts"));
+    else if (selector == QLatin1String("showAboutPanel:"))
+        showAboutPanel();
+    else if (selector == QLatin1String("showFAQ:"))
+        openUrlByKey(QStringLiteral("support-mac"));
+    else if (selector == QLatin1String("showHomePage:"))
+        openUrlByKey(QStringLiteral("home"));
+    else if (selector == QLatin1String("gotoYouTubeChannel:"))
+        openUrlByKey(QStringLiteral("video-channel"));
+    else if (selector == QLatin1String("sendFeedback:"))
+        sendFeedback();
+    else
+        DocumentController::performAction(selector, sender);
+}
+
+bool OVDocumentController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
+{
+    if (!m_running)
+        return false;
+    const QString action = item.action();
+    // Links need an address; none is built in.
+    if (action == QLatin1String("showFAQ:"))
+        return !webAddressForKey(QStringLiteral("support-mac")).isEmpty();
+    if (action == QLatin1String("showHomePage:"))
+        return !webAddressForKey(QStringLiteral("home")).isEmpty();
+    if (action == QLatin1String("gotoYouTubeChannel:"))
+        return !webAddressForKey(QStringLiteral("video-channel")).isEmpty();
+    if (action == QLatin1String("sendFeedback:"))
+        return !webAddressForKey(QStringLiteral("support_mail")).isEmpty();
+    if (alwaysEnabledActions().contains(action))
+        return true;
+    return DocumentController::validateUserInterfaceItem(item, menuItem);
+}

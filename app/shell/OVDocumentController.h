@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/shell/DocumentController.h"
+#include "app/shell/PreferencesWindow.h"
+#include "core/model/FeedbackCenter.h"
+#include "platform/foundation/Clock.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class AppAppearance;
+class OV2MenuHandler;
+
+// The application's document controller and delegate in both window styles: start-up and
+// termination, registered defaults, appearance, the orvella: address scheme, start-up
+// messages, help actions, preferences and about box, the open panel's types and the imports
+// that write native files. The window styles subclass it.
+class OVDocumentController : public DocumentController, public FeedbackProgressDelegate
+{
+    Q_OBJECT
+public:
+    OVDocumentController();
+    ~OVDocumentController() override;
+
+    // The shared controller when it is one of ours, else null.
+    static OVDocumentController *shared();
+
+    // Launch, in this order, then termination.
+    virtual void applicationWillFinishLaunching();
+    virtual void applicationDidFinishLaunching();
+    virtual void applicationWillTerminate();
+    bool isRunning() const { return m_running; }
+
+    // Hooks of the window styles.
+    virtual bool isSingleWindowApp() const { return false; }
+    virtual void postApplicationDidFinishLaunching() { }
+    virtual void preApplicationWillTerminate() { }
+    // Starts the automatic update check; nothing here.
+    virtual void runAutoUpdateCheck() { }
+
+    // Files and orvella: addresses from the command line or a later launch.
+    void openLaunchArguments(const QStringList &arguments);
+
+    // Appearance: 0 follows the system, 1 light, 2 dark; clamped.
+    qint64 appAppearance() const { return m_appAppearance; }
+    void setAppAppearance(qint64 appearance);
+    // The application's palette changed: the style sheets follow dark mode.
+    void effectiveAppearanceChanged();
+
+    // Handles the first address only. False when it was not ours or was refused.
+    bool openURLs(const QStringList &urls);
+
+    // Start-up messages: at most one per call.
+    void checkScheduledAds();
+    bool checkAppStyleMessage();
+    bool checkNewFeaturesMessage();
+
+    void showPreferencesAtIdentifier(const QString &identifier);
+    void closePreferencesPanel();
+    PreferencesWindow *preferencesWindow() const { return m_preferencesWindow; }
+    void showAboutPanel();
+
+    void importLocalStore(const QString &path);
+    void importIThoughtsFileFormURL(const QString &path);
+    void importPdfBookmarksFromURL(const QString &path, const QByteArray &data);
+
+    // The path itself when nothing is there, else "name (1).ext", "name (2).ext"...
+    static QString uniqueFileName(const QString &path);
+    // The types the open panel offers: the given ones plus our own, never HTML.
+    static QStringList openPanelTypes(const QStringList &types);
+    QStringList runModalOpenPanel(FilePanelRequest &panel, const QStringList &types) override;
+
+    QMenu *mainMenu() const override;
+    OV2MenuHandler *menuHandler() const { return m_menuHandler.get(); }
+    AppAppearance *appearance() const { return m_appearance.get(); }
+
+    // The clock of the delayed start-up steps; tests give a manual one.
+    void setClock(Clock *clock);
+
+    bool respondsToAction(const QString &selector) const override;
+    void performAction(const QString &selector, QObject *sender) override;
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
+
+    // FeedbackProgressDelegate: progress is not shown; banners belong to the window styles.
+    void startProgress(double, const QString &) override { }
+    void progress(double, const QString &) override { }
+    void endProgress() override { }
+    void showEditorNotification(const std::shared_ptr<FeedbackItem> &, double) override { }
+
+    // User-default keys.
+    static const QString AppAppearanceKey;
+    static const QString SingleWindowAppKey;
+    static const QString AppStyleConfirmedKey;
+
+    // Opens a web address of ours by its key ("home", "support-mac", "new-features-mac").
+    static bool openUrlByKey(const QString &key);
+    void sendFeedback();
+
+private:
+    void registerDefaults();
+    void refuseURL(const QString &reason);
+
+    qint64 m_appAppearance = -1;
+    int m_appearanceCallback = 0;
+    std::unique_ptr<AppAppearance> m_appearance;
+    std::unique_ptr<OV2MenuHandler> m_menuHandler;
+    QPointer<PreferencesWindow> m_preferencesWindow;
+    ClockTimer m_updateCheckTimer;
+    bool m_running = false;
+    bool m_terminated = false;
+};
+
+// Whether the running application uses the single-window style; fixed for the process.
+bool isSingleWindowApp();

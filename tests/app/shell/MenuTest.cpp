@@ -1,0 +1,219 @@
+#include "app/ScriptedPresenters.h"
+#include "app/shell/ActionDispatch.h"
+#include "app/shell/CheckboxMenuHandler.h"
+#include "app/shell/MenuDefinition.h"
+#include "app/shell/MenuTranslator.h"
+#include "app/shell/OV2MenuHandler.h"
+#include "app/shell/StandardMenuBuilder.h"
+#include "platform/foundation/Localized.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+
+namespace {
+
+const QChar Ellipsis(0x2026);
+
+QStringList selectors(const QMenu *menu)
+{
+    QStringList result;
+    for (const QAction *action : menu->actions())
+        result.append(action->isSeparator() ? QStringLiteral("-")
+                                            : ActionDispatch::selector(action));
+    return result;
+}
+
+} // namespace
+
+TEST(MenuTranslatorTest, TitlesComeFromTheTableWithOneEllipsis)
+{
+    const MenuTranslator translator;
+    const QHash<QString, QString> &titles = translator.menuTitles();
+    const QString open = localized("action_open");
+    ASSERT_FALSE(open.endsWith(Ellipsis));
+    EXPECT_EQ(titles.value(QStringLiteral("Open")), open);
+    EXPECT_EQ(titles.value(QString(QStringLiteral("Open")) + Ellipsis), open + Ellipsis);
+    EXPECT_EQ(titles.value(QStringLiteral("Orvella")), QStringLiteral("Orvella"));
+    EXPECT_EQ(titles.value(QStringLiteral("Services")), QStringLiteral("Services"));
+    EXPECT_EQ(titles.size(), 181);
+
+    struct Case
+    {
+        QString title;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Save"), QStringLiteral("Save") + Ellipsis},
+        {QString(QStringLiteral("Save")) + Ellipsis, QStringLiteral("Save") + Ellipsis},
+        {QString(), QString(Ellipsis)},
+    };
+    for (const Case &entry : cases)
+        EXPECT_EQ(menuTitleWithEllipsis(entry.title), entry.expected) << entry.title.toStdString();
+}
+
+TEST(MenuTranslatorTest, TranslatesTheWholeTreeAndLeavesUnknownTitles)
+{
+    const QByteArray definition = R"({"menus": [
+        {"title": "Edit", "items": [
+            {"title": "Copy", "action": "copy:"},
+            {"title": "Collapse / Expand", "items": [{"title": "Full expand", "action": "fullExpand:"}]},
+            {"title": "Not in the table", "action": "unknown:"}]},
+        {"title": "Gadgets", "items": [{"title": "Zoom In", "action": "zoomIn:"}]}]})";
+    std::unique_ptr<QMenu> menu = MenuDefinition::menuFromDefinition(definition);
+    ASSERT_TRUE(menu);
+    MenuTranslator::translateMainMenu(menu.get());
+    QMenu *edit = menu->actions().at(0)->menu();
+    EXPECT_EQ(edit->title(), localized("editor_menu_edit_group"));
+    EXPECT_EQ(edit->actions().at(0)->text(), localized("action_copy"));
+    EXPECT_EQ(edit->actions().at(1)->menu()->title(), localized("collapse_menu_title"));
+    EXPECT_EQ(edit->actions().at(1)->menu()->actions().at(0)->text(), localized("expand_full"));
+    EXPECT_EQ(edit->actions().at(2)->text(), QStringLiteral("Not in the table"));
+    // A menu of an unknown title still has its items translated.
+    QMenu *gadgets = menu->actions().at(1)->menu();
+    EXPECT_EQ(gadgets->title(), QStringLiteral("Gadgets"));
+    EXPECT_EQ(gadgets->actions().at(0)->text(), localized("editor_menu_zoom_in"));
+}
+
+TEST(MenuDefinitionTest, ReadsTheApplicationMenuAndRefusesBrokenDefinitions)
+{
+    QString reason;
+    std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu(
+        QString::fromLatin1(MenuDefinition::MainMenuResource), &reason);
+    ASSERT_TRUE(menu) << reason.toStdString();
+    QStringList titles;
+    for (QAction *action : menu->actions())
+        titles.append(action->text());
+    EXPECT_EQ(titles,
+              (QStringList {"Orvella", "File", "Edit", "Style", "Select", "View", "Zoom", "Window",
+                            "Help"}));
+    QAction *open = menu->actions().at(1)->menu()->actions().at(1);
+    EXPECT_EQ(ActionDispatch::selector(open), QStringLiteral("openDocument:"));
+    EXPECT_EQ(open->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+
+    for (const QByteArray &broken :
+         {QByteArray("not json"), QByteArray(R"({"menus": [{"items": []}]})"),
+          QByteArray(R"({"menus": [{"title": "File", "items": [3]}]})")}) {
+        reason.clear();
+        EXPECT_FALSE(MenuDefinition::menuFromDefinition(broken, &reason)) << broken.constData();
+        EXPECT_FALSE(reason.isEmpty());
+    }
+    EXPECT_FALSE(MenuDefinition::loadMainMenu(QStringLiteral("/nonexistent/menu.json")));
+}
+
+TEST(StandardMenuBuilderTest, LinkAndImageMenusAddTheToolsOnlyWhenAsked)
+{
+    QMenu withTools;
+    StandardMenuBuilder::buildLinkMenu(&withTools, true);
+    EXPECT_EQ(selectors(&withTools),
+              (QStringList {
+                  "addDiagramLink:", "addCloudDocumentLink:", "addURLLink:", "addContactLink:", "-",
+                  "copyLink:", "pasteLink:", "-", "clearHyperlink:", "-", "hyperlinkNavigate:"}));
+    EXPECT_EQ(withTools.actions().at(5)->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
+    EXPECT_EQ(withTools.actions().last()->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+
+    QMenu withoutTools;
+    StandardMenuBuilder::buildLinkMenu(&withoutTools, false);
+    EXPECT_EQ(selectors(&withoutTools).last(), QStringLiteral("clearHyperlink:"));
+    EXPECT_EQ(withoutTools.actions().size(), 9);
+
+    QMenu images;
+    StandardMenuBuilder::buildImageMenu(&images, false);
+    EXPECT_EQ(selectors(&images).last(), QStringLiteral("addImageAsTopic:"));
+    QMenu imagesWithTools;
+    StandardMenuBuilder::buildImageMenu(&imagesWithTools, true);
+    EXPECT_EQ(selectors(&imagesWithTools).mid(selectors(&imagesWithTools).size() - 2),
+              (QStringList {"embedSelectedImage:", "toggleImagePositionLocked:"}));
+
+    QMenu others;
+    StandardMenuBuilder::buildLabelMenu(&others);
+    StandardMenuBuilder::buildHullMenu(&others);
+    StandardMenuBuilder::buildCalendarMenu(&others);
+    EXPECT_EQ(selectors(&others),
+              (QStringList {"addLabel:", "addNestedLabel:", "toggleShowHull:", "addNodeGroup:",
+                            "exportToReminders:", "exportToCalendar:", "exportToIcs:"}));
+    EXPECT_EQ(others.actions().first()->text(), localized("topic_menu_add_label"));
+}
+
+TEST(AlertButtonsTest, OkIsTheDefaultAndCancelOrCloseAnswerEscape)
+{
+    AlertRequest alert;
+    EXPECT_EQ(addOKButton(alert), 0);
+    EXPECT_EQ(alert.escapeButton, -1);
+    EXPECT_EQ(addCancelButton(alert), 1);
+    EXPECT_EQ(alert.escapeButton, 1);
+    EXPECT_EQ(alert.buttons,
+              (QStringList {localized("ok_button_title"), localized("cancel_button_title")}));
+
+    AlertRequest closing;
+    closing.buttons.append(QStringLiteral("Open"));
+    EXPECT_EQ(addCloseButton(closing), 1);
+    EXPECT_EQ(closing.escapeButton, 1);
+    EXPECT_EQ(closing.buttons.last(), localized("close_button_title"));
+}
+
+TEST(CheckboxMenuTest, BuildsTheTaggedItemsAndDoesNothingWithoutAMap)
+{
+    QMenu menu;
+    CheckboxMenuHandler::initCheckboxSetupMenu(&menu);
+    QList<qint64> tags;
+    for (QAction *item : menu.actions())
+        tags.append(ActionDispatch::tag(item));
+    EXPECT_EQ(tags, (QList<qint64> {-1, -7, -100, -2, -3, -100, 0,    10, 20,   30, 40,
+                                    50, 60, 70,   80, 90, 100,  -100, -4, -100, -8, -6}));
+    EXPECT_EQ(menu.actions().at(6)->text(),
+              localizedFormat(QStringLiteral("checkbox_mode_progress_bar_fmt"), {"0"}));
+    EXPECT_EQ(ActionDispatch::selector(menu.actions().at(1)),
+              QStringLiteral("toggleCheckedState:"));
+    QMenu *smart = menu.actions().at(20)->menu();
+    ASSERT_TRUE(smart);
+    EXPECT_EQ(smart->actions().size(), 2);
+
+    // Building again replaces the items rather than adding to them.
+    CheckboxMenuHandler::initCheckboxSetupMenu(&menu);
+    EXPECT_EQ(menu.actions().size(), tags.size());
+
+    // No document: opening and choosing change nothing and do not crash.
+    ASSERT_EQ(CheckboxMenuHandler::instance().getMindMap(), nullptr);
+    Q_EMIT menu.aboutToShow();
+    menu.actions().at(3)->trigger();
+}
+
+TEST(MenuHandlerTest, PutsTheApplicationNameInAndCopesWithAMenuLackingSubmenus)
+{
+    const QByteArray definition = R"({"menus": [
+        {"title": "Orvella", "items": [
+            {"title": "Quit Orvella", "action": "terminate:"},
+            {"title": "Export Orvella Store", "action": "exportLocalStore:"},
+            {"title": "Screenshot", "action": "makeScreenshotSize:"}]},
+        {"title": "Loose item"},
+        {"title": "Gadgets", "items": [{"title": "Zoom In", "action": "zoomIn:"}]}]})";
+    std::unique_ptr<QMenu> menu = MenuDefinition::menuFromDefinition(definition);
+    ASSERT_TRUE(menu);
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Mapper"));
+    OV2MenuHandler handler(std::move(menu));
+    QCoreApplication::setApplicationName(name);
+
+    // No Edit, File or View menu: their fields stay empty and nothing else fails.
+    EXPECT_EQ(handler.editMenu(), nullptr);
+    EXPECT_EQ(handler.linkMenu(), nullptr);
+    EXPECT_EQ(handler.calendarMenu(), nullptr);
+    EXPECT_FALSE(handler.updateFileMenu());
+    EXPECT_FALSE(OV2MenuHandler::removeAction(QStringLiteral("terminate:"), nullptr));
+
+    QMenu *application = handler.orvellaMenu();
+    ASSERT_TRUE(application);
+    QStringList titles;
+    for (QAction *item : application->actions())
+        titles.append(item->text());
+    QString quit = localized("menu_quit_orvella");
+    quit.replace(QLatin1String("Orvella"), QLatin1String("Mapper"));
+    EXPECT_EQ(titles, (QStringList {quit, QStringLiteral("Export Orvella Store")}));
+    // Unknown top-level menus are still translated.
+    EXPECT_EQ(handler.mainMenu()->actions().at(2)->menu()->actions().first()->text(),
+              localized("editor_menu_zoom_in"));
+}
