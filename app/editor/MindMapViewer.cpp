@@ -2,6 +2,7 @@
 
 #include "app/editor/DragSelector.h"
 #include "app/editor/FeedbackModeViewController.h"
+#include "app/editor/KeyboardHandler.h"
 #include "app/editor/MindMapChangedListener.h"
 #include "app/editor/ScrollAnimation.h"
 #include "app/shell/Presenters.h"
@@ -99,6 +100,7 @@ MindMapViewer::MindMapViewer(QWidget *parent)
             unsetCursor();
     });
     m_dragSelector = std::make_unique<DragSelector>(this);
+    m_keyboardHandler = std::make_unique<KeyboardHandler>(this);
     m_autoFocusser = std::make_unique<AutoFocusser>(this);
     m_snapEngine = std::make_unique<SnapEngine>();
 
@@ -609,6 +611,12 @@ void MindMapViewer::scrollToEndOfDocument()
 {
     if (!m_presentingSlides)
         scrollBy(0.75 * width(), 0);
+}
+
+void MindMapViewer::arrowKeyPressed(char16_t key)
+{
+    if (enabled())
+        m_keyboardHandler->arrowKeyPressed(key);
 }
 
 void MindMapViewer::mindMapLoaded(qint32 loadKind)

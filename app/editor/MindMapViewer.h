@@ -15,6 +15,7 @@
 class DragSelector;
 class ElementMover;
 class FeedbackModeViewController;
+class KeyboardHandler;
 class HierarchyListener;
 class MindMapChangedListener;
 class MindMapModelessEditor;
@@ -277,7 +278,8 @@ protected:
     virtual QMenu *menuForEvent(const QPointF &viewPoint);
     // The arrow keys, as the platform's arrow characters (0xF700 up .. 0xF703 right); the keyboard
     // navigation handles them.
-    virtual void arrowKeyPressed(char16_t key) { Q_UNUSED(key); }
+    // Moves the selection through the keyboard handler.
+    virtual void arrowKeyPressed(char16_t key);
     virtual void previousSlide() { }
     virtual void nextSlide() { }
     // Contact links: showing the person, and closing what shows it.
@@ -330,6 +332,7 @@ private:
     bool m_readOnly = false;
     std::unique_ptr<NodeCreatorTools> m_elementTools;
     std::unique_ptr<DragSelector> m_dragSelector;
+    std::unique_ptr<KeyboardHandler> m_keyboardHandler;
     std::list<std::unique_ptr<ScrollAnimation>> m_animations;
     std::weak_ptr<MindMapElement> m_crossLinkSource;
     std::weak_ptr<MindMapElement> m_nodeGroupSource;

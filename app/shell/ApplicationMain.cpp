@@ -1,6 +1,7 @@
 #include "app/shell/ApplicationMain.h"
 
 #include "app/shell/AppModelDialogs.h"
+#include "app/shell/ClipboardPasteboard.h"
 #include "app/shell/InstanceChannel.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OVDocumentController.h"
@@ -71,6 +72,7 @@ int orvellaMain(int argc, char **argv)
         channel.listen();
 
     initRendering();
+    registerClipboardPasteboard();
     AppModelDialogs dialogs;
     ScopedServiceRegistration<ModelDialogs> dialogsRegistration(&dialogs);
 

@@ -1,5 +1,6 @@
 #include "app/shell/OVDocumentController.h"
 
+#include "app/shell/AdScheduler.h"
 #include "app/shell/AppAppearance.h"
 #include "app/shell/Document.h"
 #include "app/shell/ImportConverters.h"
@@ -7,6 +8,7 @@
 #include "app/shell/OV2MenuHandler.h"
 #include "app/shell/PreferencesWindow.h"
 #include "app/shell/Presenters.h"
+#include "app/shell/RetailVersionUpdateChecker.h"
 #include "app/shell/StandardMenuBuilder.h"
 #include "app/storage/ExternalProvider.h"
 #include "core/formats/OvmxArchiveWriter.h"
@@ -330,7 +332,12 @@ void OVDocumentController::checkScheduledAds()
         return;
     if (checkNewFeaturesMessage())
         return;
-    // The scheduled in-app messages come with their own scheduler.
+    AdScheduler::checkScheduledAds(m_updateCheckTimer.clock());
+}
+
+void OVDocumentController::runAutoUpdateCheck()
+{
+    RetailVersionUpdateChecker::runAutoUpdateCheck();
 }
 
 bool OVDocumentController::checkAppStyleMessage()
@@ -565,7 +572,7 @@ bool OVDocumentController::respondsToAction(const QString &selector) const
         QStringLiteral("showPreferencesPanel:"), QStringLiteral("changeGlobalFonts:"),
         QStringLiteral("showAboutPanel:"),       QStringLiteral("showFAQ:"),
         QStringLiteral("showHomePage:"),         QStringLiteral("gotoYouTubeChannel:"),
-        QStringLiteral("sendFeedback:"),
+        QStringLiteral("sendFeedback:"),         QStringLiteral("checkForUpdates:"),
     };
     return actions.contains(selector) || DocumentController::respondsToAction(selector);
 }
@@ -586,6 +593,8 @@ void OVDocumentController::performAction(const QString &selector, QObject *sende
         openUrlByKey(QStringLiteral("video-channel"));
     else if (selector == QLatin1String("sendFeedback:"))
         sendFeedback();
+    else if (selector == QLatin1String("checkForUpdates:"))
+        RetailVersionUpdateChecker::runManualUpdateCheck();
     else
         DocumentController::performAction(selector, sender);
 }

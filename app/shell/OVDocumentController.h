@@ -36,8 +36,8 @@ public:
     virtual bool isSingleWindowApp() const { return false; }
     virtual void postApplicationDidFinishLaunching() { }
     virtual void preApplicationWillTerminate() { }
-    // Starts the automatic update check; nothing here.
-    virtual void runAutoUpdateCheck() { }
+    // Starts the automatic update check when it is switched on and due.
+    virtual void runAutoUpdateCheck();
 
     // Files and orvella: addresses from the command line or a later launch.
     void openLaunchArguments(const QStringList &arguments);
