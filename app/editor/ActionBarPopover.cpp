@@ -2,6 +2,7 @@
 
 #include "app/editor/EditorActionBar.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -103,6 +104,7 @@ void ActionBarPopover::showRelativeToRect(const QRect &rect, QWidget *view, Qt::
     QRect screenArea;
     if (QScreen *screen = view->screen())
         screenArea = screen->availableGeometry();
+    m_anchorView = view;
     m_shownEdge = chosenEdge(anchor, size(), preferredEdge, screenArea);
     move(placement(anchor, size(), preferredEdge, screenArea));
     show();
@@ -137,7 +139,22 @@ void ActionBarPopover::keyPressEvent(QKeyEvent *event)
             close();
         return;
     }
-    QWidget::keyPressEvent(event);
+    if (!forwardKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+void ActionBarPopover::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!forwardKey(event))
+        QWidget::keyReleaseEvent(event);
+}
+
+bool ActionBarPopover::forwardKey(QKeyEvent *event)
+{
+    if (!m_anchorView)
+        return false;
+    QCoreApplication::sendEvent(m_anchorView, event);
+    return true;
 }
 
 void ActionBarPopover::hideEvent(QHideEvent *event)

@@ -21,7 +21,8 @@ public:
     void setContentSize(const QSize &size);
 
     // Shows the popover at the preferred edge of `rect` (in `view`'s coordinates). It moves to
-    // the opposite edge when the screen has no room there, and stays inside the screen.
+    // the opposite edge when the screen has no room there, and stays inside the screen. Keys
+    // other than Escape typed while it is open go on to `view`, which keeps the keyboard.
     void showRelativeToRect(const QRect &rect, QWidget *view, Qt::Edge preferredEdge);
     // The top-left corner, in global coordinates, for a popover of `size` next to `anchor`
     // (global) on a screen whose usable area is `screen` (ignored when empty).
@@ -35,9 +36,14 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // True when the key went on to the anchor view.
+    bool forwardKey(QKeyEvent *event);
+
     QPointer<QWidget> m_contentView;
+    QPointer<QWidget> m_anchorView;
     Qt::Edge m_shownEdge = Qt::TopEdge;
 };

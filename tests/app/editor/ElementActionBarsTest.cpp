@@ -11,12 +11,27 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QToolButton>
 
 #include <memory>
 
 namespace {
+
+// An editor view that records the keys it receives.
+class RecordingView : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        keys.append(event->key());
+        event->accept();
+    }
+};
 
 // A map with one element of every kind and a shown editor view that maps 1:1.
 class ElementActionBarsTest : public ::testing::Test
@@ -43,7 +58,7 @@ protected:
     MindMapText *label = nullptr;
     MindMapElement *picture = nullptr;
     NodeGroup *group = nullptr;
-    QWidget view;
+    RecordingView view;
     ElementActionBars bars {&view};
     // Map coordinates are the view's, moved by a scroll offset.
     QPointF offset {0, 0};
@@ -190,6 +205,19 @@ TEST_F(ElementActionBarsTest, OutsideClickEscapeAndCloseAllEndTheBar)
         EXPECT_FALSE(popover->isVisible());
         EXPECT_FALSE(bars.isActionBarVisible());
     }
+}
+
+TEST_F(ElementActionBarsTest, KeysOtherThanEscapeGoOnToTheEditorView)
+{
+    ASSERT_TRUE(bars.showActionBar(&map, theme, toView));
+    ActionBarPopover *popover = bars.popoverForElementType(ElementTypeNode);
+    QTest::keyClick(popover, Qt::Key_Left);
+    QTest::keyClick(popover, Qt::Key_A);
+    EXPECT_EQ(view.keys, QList<int>({Qt::Key_Left, Qt::Key_A}));
+    EXPECT_TRUE(popover->isVisible());
+    QTest::keyClick(popover, Qt::Key_Escape);
+    EXPECT_EQ(view.keys.size(), 2);
+    EXPECT_FALSE(popover->isVisible());
 }
 
 TEST_F(ElementActionBarsTest, ClickInsideTheShownBarRunsTheCommand)
