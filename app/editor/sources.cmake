@@ -1,23 +1,33 @@
 list(APPEND ORVELLA_APP_SOURCES
+    editor/ActionBarPictures.cpp
+    editor/ActionBarPopover.cpp
+    editor/ActionBarSegments.cpp
     editor/BaseContactHandler.cpp
     editor/ContactHandler.cpp
     editor/ContactPicker.cpp
     editor/ContactViewController.cpp
     editor/CrossLinkBarContainer.cpp
     editor/DragSelector.cpp
+    editor/EditorActionBar.cpp
+    editor/EditorActionBarController.cpp
     editor/EditorTouchBarItems.cpp
+    editor/ElementActionBars.cpp
     editor/FeedbackModeViewController.cpp
+    editor/ImageActionBarController.cpp
     editor/KeyboardHandler.cpp
     editor/LinkOpeningPolicy.cpp
     editor/MindMapSpellChecker.cpp
     editor/MindMapViewer.cpp
+    editor/NodeActionBarController.cpp
     editor/NotificationView.cpp
     editor/Popover.cpp
     editor/ProgressIconView.cpp
+    editor/RelationActionBarController.cpp
     editor/ScrollAnimation.cpp
     editor/SpellingHighlighter.cpp
     editor/SpellingPanel.cpp
     editor/StyledTextDocument.cpp
+    editor/TextActionBarController.cpp
     editor/TextViewEx.cpp
     editor/TextViewSpellOptions.cpp
     editor/ToolbarBackground.cpp

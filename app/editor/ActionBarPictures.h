@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+
+// The small pictures of the action-bar segments, drawn in code at 16 x 16 points in the
+// palette's text colour. Names are those the bars use ("copy", "arrow.up", "send_to_back"...).
+class ActionBarPictures
+{
+public:
+    // A null icon for an unknown name.
+    static QIcon picture(const QString &name);
+    static QStringList names();
+};

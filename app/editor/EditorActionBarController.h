@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+class ActionBarSegments;
+class ActionResponder;
+class EditorActionBar;
+class MindMapElement;
+class QWidget;
+
+// The common behaviour of the floating action bars: a bar is a view of one or two segment rows
+// whose segments either drop down a menu or send one command to whoever answers it now.
+class EditorActionBarController : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~EditorActionBarController() override;
+
+    // The bar, built on first use; the controller deletes it unless a popover took it over and
+    // was deleted first.
+    EditorActionBar *view();
+    bool isViewLoaded() const { return m_view != nullptr; }
+
+    // The command of a segment of one of this bar's rows; empty for a segment with a menu, an
+    // index out of the table or a row that is not this bar's.
+    virtual QString getActionForSegments(const ActionBarSegments *control, int segmentIndex) const;
+    // Called before the bar is shown.
+    virtual void prepareDisplayForElement(MindMapElement *element);
+    // The rectangle, in map coordinates, next to which the bar is shown.
+    virtual QRectF elementPopupBounds(const MindMapElement *element) const;
+
+    // Tags each segment with its index and gives it the standard width and height.
+    static void initSegmentDefault(ActionBarSegments *control);
+    // The receiver that would run the action now and answers it, or null.
+    ActionResponder *findActionHandler(const QString &action) const;
+    // Opens the clicked segment's menu, or sends its command.
+    void segmentedControlClicked(ActionBarSegments *control);
+    // Enables the command segments of every row as their receivers answer.
+    void validateSegments();
+    void validateSegmentButtons(ActionBarSegments *control);
+
+    // The editor view the bar belongs to: its window's document answers when the focus chain
+    // has no receiver (for example while the focus is nowhere). Not owned.
+    void setEditorView(QWidget *view) { m_editorView = view; }
+
+    // Standard size of a segment.
+    static constexpr int SegmentWidth = 32;
+    static constexpr int SegmentHeight = 28;
+    // Margin of the rows inside the bar.
+    static constexpr int BarMargin = 4;
+    static constexpr int RowSpacing = 2;
+
+protected:
+    EditorActionBarController() = default;
+    // Builds the rows of the bar inside `bar`.
+    virtual void loadView(EditorActionBar *bar) = 0;
+    // A new row in the bar, wired to segmentedControlClicked.
+    ActionBarSegments *addSegments(EditorActionBar *bar, int count);
+    // Stacks the rows inside the bar and sizes the bar to them plus its margins.
+    static void layoutRows(EditorActionBar *bar, const QList<ActionBarSegments *> &rows);
+    // Sets a segment's tool tip from a string key and its picture by name.
+    static void setSegment(ActionBarSegments *control, int index, const QString &toolTipKey,
+                           const QString &imageName);
+
+private:
+    QPointer<EditorActionBar> m_view;
+    QPointer<QWidget> m_editorView;
+};

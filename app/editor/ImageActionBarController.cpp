@@ -1,0 +1,42 @@
+#include "app/editor/ImageActionBarController.h"
+
+#include "app/editor/ActionBarSegments.h"
+#include "app/editor/EditorActionBar.h"
+
+namespace {
+
+struct ImageSegment
+{
+    const char *action;
+    const char *toolTipKey;
+    const char *image;
+};
+
+constexpr ImageSegment ImageSegments[] = {
+    {"copy:", "action_copy", "copy"},
+    {"orderContainedElementBackward:", "topic_menu_order_image_backward", "send_to_back"},
+    {"orderContainedElementForward:", "topic_menu_order_image_forward", "bring_to_front"},
+    {"toggleImagePositionLocked:", "action_lock_position", "lock"},
+    {"embedSelectedImage:", "action_move_image_inside_topic", "embed"},
+    {"editImage:", "explorer_select_image_title", "edit_image"},
+};
+
+} // namespace
+
+QString ImageActionBarController::getActionForSegments(const ActionBarSegments *control,
+                                                       int segmentIndex) const
+{
+    if (!control || control != m_tools || segmentIndex < 0
+        || segmentIndex >= int(std::size(ImageSegments)))
+        return {};
+    return QString::fromLatin1(ImageSegments[segmentIndex].action);
+}
+
+void ImageActionBarController::loadView(EditorActionBar *bar)
+{
+    m_tools = addSegments(bar, int(std::size(ImageSegments)));
+    for (int i = 0; i < int(std::size(ImageSegments)); ++i)
+        setSegment(m_tools, i, QString::fromLatin1(ImageSegments[i].toolTipKey),
+                   QString::fromLatin1(ImageSegments[i].image));
+    layoutRows(bar, {m_tools});
+}
