@@ -271,8 +271,11 @@ void MindMapNode::validateNodeState()
         std::optional<QFont> font;
         if (m_styleSheetFont) {
             font = m_styleSheetFont;
+            // A font that cannot be derived leaves the style sheet's: never no font at all,
+            // which would show the topic without its text.
             if (m_style->isPropDefined(NodeStylePropFont))
-                font = getDerivedFont(*m_styleSheetFont, m_style->fontStyle(), m_style->fontSize());
+                font = getDerivedFont(*m_styleSheetFont, m_style->fontStyle(), m_style->fontSize())
+                           .value_or(*m_styleSheetFont);
         }
         if (font)
             setFont(font);

@@ -156,3 +156,44 @@ TEST(MeasuredSizesTest, ValidationWalksTheMapOnlyWhenSomethingIsPending)
     map.validateElementStates();
     EXPECT_EQ(measured.leaf->updateState(), 0u);
 }
+
+TEST(MeasuredSizesTest, FontSizeCommandResizesTheTopicAndSurvivesAReload)
+{
+    MeasuredMap measured;
+    MindMap &map = measured.map;
+    MindMapNode *branch = measured.branch;
+    const QSizeF before = branch->textSize();
+    map.setSelectedElement(branch);
+    map.changeFontSize(QVariant(31));
+    map.validateElementStates();
+    EXPECT_EQ(branch->style()->fontSize(), 31);
+    EXPECT_GT(branch->textSize().height(), before.height());
+    EXPECT_GT(branch->textSize().width(), before.width());
+
+    const QByteArray document = measured.document();
+    const QList<QSizeF> sizes = measuredSizes(map);
+    EXPECT_EQ(sizes, freshlyMeasuredSizes(document));
+    map.undoManager()->undo();
+    map.validateElementStates();
+    EXPECT_EQ(map.nodes().at(1)->textSize(), before);
+}
+
+TEST(MeasuredSizesTest, TopicsKeepTheirTextWhenTheirOwnFontCannotBeMade)
+{
+    // Main branches in a family that is not installed: no font can be derived from it for a
+    // topic's own size, yet the topic shows its text in the style sheet's font, loaded or not.
+    QFont missing(QStringLiteral("No Such Family 7f3a"));
+    missing.setPointSizeF(16);
+    StyleSheet::changeStyleSheetFonts(std::nullopt, missing, std::nullopt, std::nullopt,
+                                      std::nullopt);
+    {
+        MeasuredMap measured;
+        MindMap &map = measured.map;
+        map.setSelectedElement(measured.branch);
+        map.changeFontSize(QVariant(31));
+        map.validateElementStates();
+        EXPECT_TRUE(measured.branch->displayText().string().startsWith(QStringLiteral("A branch")));
+        EXPECT_EQ(measuredSizes(map), freshlyMeasuredSizes(measured.document()));
+    }
+    StyleSheet::restoreDefaultFonts();
+}
