@@ -87,7 +87,7 @@ bool MindMapNode::showsInsideAutoNumber() const
 qreal MindMapNode::leftAdornmentsWidth() const
 {
     qreal width = 0;
-    if (m_checkbox->showCheckbox())
+    if (m_checkbox.showCheckbox())
         width += CheckboxRoom;
     if (showsInsideAutoNumber())
         width += m_autoNumberIconSize.width() + AdornmentGap;
@@ -114,7 +114,7 @@ QSizeF MindMapNode::calculateTextContentSize() const
         h = std::max(h, m_autoNumberIconSize.height());
         w += m_autoNumberIconSize.width() + AdornmentGap;
     }
-    if (m_checkbox->showCheckbox()) {
+    if (m_checkbox.showCheckbox()) {
         w += CheckboxRoom;
         h = std::max(h, MarkSide);
     }
@@ -137,7 +137,7 @@ QSizeF MindMapNode::calculateTextContentSize() const
 
 bool MindMapNode::hasTextAdornments() const
 {
-    return hasIcon() || hasVoiceMemo() || m_checkbox->showCheckbox() || m_diagramLink
+    return hasIcon() || hasVoiceMemo() || m_checkbox.showCheckbox() || m_diagramLink
         || showsInsideAutoNumber();
 }
 
@@ -226,13 +226,15 @@ void MindMapNode::doValidateDateText()
     if (!(m_updateState & NodeUpdateDate))
         return;
     if (hasDate()) {
-        m_dateText = mediumDateString(date());
+        QString &dateText = extras().dateText;
+        dateText = mediumDateString(date());
         const QSizeF text
-            = NodeTextMeasurer::shared().sizeForText(m_dateText, StyleSheet::autoNumberFont());
+            = NodeTextMeasurer::shared().sizeForText(dateText, StyleSheet::autoNumberFont());
         // A square calendar mark as high as the text, then a gap before the text.
         m_dateTextSize = QSizeF(text.height() + BlockGap + text.width(), text.height());
     } else {
-        m_dateText = QStringLiteral("");
+        if (m_extras)
+            m_extras->dateText = QStringLiteral("");
         m_dateTextSize = QSizeF(0, 0);
     }
     m_updateState &= ~quint64(NodeUpdateDate);
@@ -250,7 +252,7 @@ QString MindMapNode::validatedDateText()
 {
     if ((m_updateState & NodeUpdateDate) && !m_validatingState)
         doValidateDateText();
-    return m_dateText;
+    return dateText();
 }
 
 void MindMapNode::validateNodeState()
