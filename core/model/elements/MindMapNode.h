@@ -515,6 +515,9 @@ private:
     qreal leftAdornmentsWidth() const;
     qreal rightAdornmentsWidth() const;
 
+    // The display text's size; zero while an open measuring batch still has to measure it.
+    QSizeF measuredDisplayTextSize();
+
     StyledText m_displayText;
     QString m_note;
     std::optional<QFont> m_font;

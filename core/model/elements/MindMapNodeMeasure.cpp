@@ -13,6 +13,7 @@
 #include "core/styles/StyleSheet.h"
 #include "core/text/FontStyles.h"
 #include "core/text/NodeTextMeasurer.h"
+#include "core/text/TextMeasureBatch.h"
 #include "core/text/WordWrapState.h"
 
 #include <QLocale>
@@ -156,6 +157,22 @@ QSizeF MindMapNode::calcAttributedStringSize(const StyledText &text, const QFont
     return NodeTextMeasurer::shared().sizeOfStyledText(text, defaultFont);
 }
 
+QSizeF MindMapNode::measuredDisplayTextSize()
+{
+    const QFont font = m_font.value_or(QFont());
+    TextMeasureBatch *batch
+        = NodeTextMeasurer::measuresWithRenderer() ? TextMeasureBatch::current() : nullptr;
+    if (!batch)
+        return calcAttributedStringSize(m_displayText, font);
+    // A text not measured yet is measured with the others of the batch; until then the topic
+    // keeps its smallest size and is validated again when the batch calls back.
+    const std::optional<QSizeF> cached = batch->cachedSizeOrDefer(m_displayText, font, [this] {
+        m_updateState |= NodeUpdateText;
+        validateNodeState();
+    });
+    return cached.value_or(QSizeF(0, 0));
+}
+
 QSizeF MindMapNode::calcTextSize(const QString &string) const
 {
     return NodeTextMeasurer::shared().sizeForText(string, m_font.value_or(QFont()));
@@ -288,8 +305,7 @@ void MindMapNode::validateNodeState()
         if (!m_text.isEmpty()) {
             updateDisplayText();
             m_displayTextAlignment = alignment();
-            m_textSize = maxSize(m_minSize,
-                                 calcAttributedStringSize(m_displayText, m_font.value_or(QFont())));
+            m_textSize = maxSize(m_minSize, measuredDisplayTextSize());
         } else {
             m_displayText = StyledText();
             m_textSize = m_minSize;

@@ -7,6 +7,7 @@
 #include "core/model/elements/MindMapText.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/StyleSheet.h"
+#include "core/text/NodeTextMeasurer.h"
 #include "core/text/TextMeasureCache.h"
 
 #include <gtest/gtest.h>
@@ -196,4 +197,56 @@ TEST(MeasuredSizesTest, TopicsKeepTheirTextWhenTheirOwnFontCannotBeMade)
         EXPECT_EQ(measuredSizes(map), freshlyMeasuredSizes(measured.document()));
     }
     StyleSheet::restoreDefaultFonts();
+}
+
+namespace {
+
+// Measures through the same renderer, but as a measurer of its own, which the validation never
+// batches: every text is measured on the calling thread, one after another.
+class OneByOneMeasurer : public NodeTextMeasurer
+{
+};
+
+} // namespace
+
+TEST(MeasuredSizesTest, BatchMeasuringOnSeveralThreadsEqualsMeasuringOneByOne)
+{
+    // Enough topics for the validation to batch them, with markup, line breaks, labels and levels.
+    MindMap source;
+    source.newMindMap(QStringLiteral("batch"), true, QStringLiteral("Central theme"));
+    QList<MindMapNode *> parents {source.mainCentralTheme()};
+    for (int i = 1; i < 400; ++i) {
+        QString text = QStringLiteral("Topic %1").arg(i);
+        if (i % 3 == 0)
+            text += QStringLiteral(" with **bold** words");
+        if (i % 7 == 0)
+            text += QStringLiteral("\nand a second line");
+        MindMapNode *node = addChild(source, parents.at((i - 1) / 6), text);
+        if (i % 11 == 0)
+            node->addLabel()->setText(QStringLiteral("label %1").arg(i), 1);
+        parents.append(node);
+    }
+    source.validateElementStates();
+    const QByteArray document = source.dataOfType(ImportFormatNativeXML);
+
+    OneByOneMeasurer oneByOne;
+    NodeTextMeasurer::setShared(&oneByOne);
+    TextMeasureCache::shared().clear();
+    MindMap reference;
+    ASSERT_TRUE(reference.readFromData(document, QStringLiteral(""), ImportFormatNativeXML));
+    reference.validateElementStates();
+    NodeTextMeasurer::setShared(nullptr);
+    const QList<QSizeF> expected = measuredSizes(reference);
+    const QByteArray expectedBytes = reference.dataOfType(ImportFormatNativeXML);
+
+    // Cold: every text goes through the batch; warm: every text comes from the cache.
+    for (const char *run : {"cold", "warm"}) {
+        if (QByteArrayView(run) == "cold")
+            TextMeasureCache::shared().clear();
+        MindMap batched;
+        ASSERT_TRUE(batched.readFromData(document, QStringLiteral(""), ImportFormatNativeXML));
+        batched.validateElementStates();
+        EXPECT_EQ(measuredSizes(batched), expected) << run;
+        EXPECT_EQ(batched.dataOfType(ImportFormatNativeXML), expectedBytes) << run;
+    }
 }
