@@ -10,10 +10,14 @@
 #include "core/model/interfaces/LayoutModePanelDelegate.h"
 #include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "core/model/interfaces/ModelDialogs.h"
+#include "core/text/TextMeasureBatch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/RectRules.h"
 
 namespace {
+
+// From this many topics on, a validation measures their texts in one batch.
+constexpr qsizetype BatchMeasuringMinimum = 256;
 
 // Keeps every topic where it is; the relation paths follow their ends when they are drawn.
 class PositionKeepingLayoutEngine final : public MindMapLayoutEngine
@@ -72,11 +76,17 @@ void MindMap::validateElementStates()
         m_validatingElements = true;
         // Validation may add or drop nothing, but a topic's own steps may report back; hold them.
         const QList<std::shared_ptr<MindMapNode>> nodes = m_nodes;
+        // Topic texts that no earlier load measured are measured together on several threads.
+        std::optional<TextMeasureBatch> batch;
+        if (nodes.size() >= BatchMeasuringMinimum)
+            batch.emplace();
         for (const auto &node : nodes) {
             node->validateContainedElements();
             node->validateNodeState();
             node->parentRelation()->validateContainedElements();
         }
+        if (batch)
+            batch->finish();
         const QList<std::shared_ptr<CrossLink>> crossLinks = m_crossLinks;
         for (const auto &crossLink : crossLinks)
             crossLink->validateContainedElements();

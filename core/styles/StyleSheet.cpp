@@ -15,6 +15,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 
 const QString OrvellaStyleFontsChangeNotification
     = QStringLiteral("OrvellaStyleFontsChangeNotification");
@@ -54,12 +55,24 @@ const QString &fontKey(int which)
     return *keys[which];
 }
 
+// The system font under the installed family it resolves to: its own family may be an alias
+// ("Sans Serif") that the font database does not list, and fonts derived from such a family for a
+// topic's own size or style could not be made.
+QFont installedSystemFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (!QFontDatabase::hasFamily(font.family())) {
+        const QString installed = QFontInfo(font).family();
+        if (!installed.isEmpty())
+            font.setFamily(installed);
+    }
+    return font;
+}
+
 // Regular weight; the system font stands in when the family is not installed.
 QFont makeDefaultFont(const QString &family, bool bold, double pointSize)
 {
-    QFont font = QFontDatabase::hasFamily(family)
-        ? QFont(family)
-        : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : installedSystemFont();
     font.setPointSizeF(pointSize);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     font.setItalic(false);

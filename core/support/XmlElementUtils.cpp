@@ -5,20 +5,26 @@
 #include "platform/foundation/TimeInterval.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
 // Replaces an attribute of the same name, so that the element stays well-formed.
-void putAttribute(pugi::xml_node element, const char *name, const QByteArray &value)
+void putAttribute(pugi::xml_node element, const char *name, const char *value)
 {
     if (!element || !name)
         return;
     pugi::xml_attribute attribute = element.attribute(name);
     if (!attribute)
         attribute = element.append_attribute(name);
-    attribute.set_value(value.constData());
+    attribute.set_value(value);
+}
+
+void putAttribute(pugi::xml_node element, const char *name, const QByteArray &value)
+{
+    putAttribute(element, name, value.constData());
 }
 
 void putAttribute(pugi::xml_node element, const char *name, const QString &value)
@@ -46,14 +52,27 @@ qint64 componentForm(float component)
 
 } // namespace
 
+// Numbers go straight from a buffer into the attribute, written as formatInteger() and
+// formatFixed() write them: every topic writes several into each undo snapshot.
 void addIntAttribute(pugi::xml_node element, const char *name, qint64 value)
 {
-    putAttribute(element, name, formatInteger(value));
+    char buffer[32];
+    *std::to_chars(buffer, buffer + sizeof buffer - 1, value).ptr = '\0';
+    putAttribute(element, name, static_cast<const char *>(buffer));
 }
 
 void addFloatAttribute(pugi::xml_node element, const char *name, double value)
 {
-    putAttribute(element, name, formatFixed(value, 2));
+    char buffer[400];
+    const auto result = std::isfinite(value)
+        ? std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::fixed, 2)
+        : std::to_chars_result {nullptr, std::errc::invalid_argument};
+    if (result.ec != std::errc()) {
+        putAttribute(element, name, formatFixed(value, 2));
+        return;
+    }
+    *result.ptr = '\0';
+    putAttribute(element, name, static_cast<const char *>(buffer));
 }
 
 void addBoolAttribute(pugi::xml_node element, const char *name, bool value)

@@ -36,3 +36,8 @@ void NodeTextMeasurer::setShared(const NodeTextMeasurer *measurer)
 {
     g_measurer = measurer;
 }
+
+bool NodeTextMeasurer::measuresWithRenderer()
+{
+    return !g_measurer;
+}

@@ -24,4 +24,6 @@ public:
     static const NodeTextMeasurer &shared();
     // Null brings back the renderer-based measurer. The caller keeps ownership.
     static void setShared(const NodeTextMeasurer *measurer);
+    // No other measurer is set: sizes come from the text renderer and its cache.
+    static bool measuresWithRenderer();
 };

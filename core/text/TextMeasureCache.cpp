@@ -86,18 +86,41 @@ QSizeF TextMeasureCache::size(const StyledText &text, const QFont &defaultFont,
     Key key {text, defaultFont, containerSize, Key::hashOf(text, defaultFont, containerSize)};
     {
         QMutexLocker lock(&m_mutex);
-        if (const auto found = m_current.constFind(key); found != m_current.cend())
-            return found.value();
-        if (const auto found = m_previous.constFind(key); found != m_previous.cend()) {
-            const QSizeF size = found.value();
-            insert(std::move(key), size);
-            return size;
-        }
+        if (const std::optional<QSizeF> size = lookup(key))
+            return *size;
     }
     const QSizeF size = measure();
     QMutexLocker lock(&m_mutex);
     insert(std::move(key), size);
     return size;
+}
+
+std::optional<QSizeF> TextMeasureCache::find(const StyledText &text, const QFont &defaultFont,
+                                             const QSizeF &containerSize)
+{
+    Key key {text, defaultFont, containerSize, Key::hashOf(text, defaultFont, containerSize)};
+    QMutexLocker lock(&m_mutex);
+    return lookup(key);
+}
+
+void TextMeasureCache::store(const StyledText &text, const QFont &defaultFont,
+                             const QSizeF &containerSize, const QSizeF &size)
+{
+    Key key {text, defaultFont, containerSize, Key::hashOf(text, defaultFont, containerSize)};
+    QMutexLocker lock(&m_mutex);
+    insert(std::move(key), size);
+}
+
+std::optional<QSizeF> TextMeasureCache::lookup(Key &key)
+{
+    if (const auto found = m_current.constFind(key); found != m_current.cend())
+        return found.value();
+    if (const auto found = m_previous.constFind(key); found != m_previous.cend()) {
+        const QSizeF size = found.value();
+        insert(std::move(key), size);
+        return size;
+    }
+    return std::nullopt;
 }
 
 void TextMeasureCache::insert(Key &&key, const QSizeF &size)

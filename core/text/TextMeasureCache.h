@@ -8,6 +8,7 @@
 #include <QSizeF>
 
 #include <functional>
+#include <optional>
 
 // Laid-out text sizes by everything that determines them: the styled text with its per-range
 // attributes but the colours, the default font and the container size. Opening, reloading an undo
@@ -22,6 +23,12 @@ public:
     // measure runs outside the lock.
     QSizeF size(const StyledText &text, const QFont &defaultFont, const QSizeF &containerSize,
                 const std::function<QSizeF()> &measure);
+
+    // The cached size alone, or nothing; a hit counts as a use.
+    std::optional<QSizeF> find(const StyledText &text, const QFont &defaultFont,
+                               const QSizeF &containerSize);
+    void store(const StyledText &text, const QFont &defaultFont, const QSizeF &containerSize,
+               const QSizeF &size);
 
     void clear();
     qsizetype count() const;
@@ -43,6 +50,7 @@ public:
 private:
     // Under the lock.
     void insert(Key &&key, const QSizeF &size);
+    std::optional<QSizeF> lookup(Key &key);
 
     mutable QMutex m_mutex;
     QHash<Key, QSizeF> m_current;

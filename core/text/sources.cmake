@@ -13,6 +13,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     text/SpanStyling.cpp
     text/StyledText.cpp
     text/TextFormatConverter.cpp
+    text/TextMeasureBatch.cpp
     text/TextMeasureCache.cpp
     text/TextParagraph.cpp
     text/TextRenderer.cpp

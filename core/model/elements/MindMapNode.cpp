@@ -26,26 +26,25 @@ qreal finiteOrZero(qreal value)
 
 } // namespace
 
-MindMapNode::MindMapNode(MindMap *mindMap, const QPointF &location, bool isLoading)
+MindMapNode::MindMapNode(CreateKey, MindMap *mindMap, const QPointF &location, bool isLoading)
     : CompositeElement(mindMap)
     , m_location(finiteOrZero(location.x()), finiteOrZero(location.y()))
     , m_isLoading(isLoading)
     , m_text(QStringLiteral(""))
     , m_autoNumberPath(QStringLiteral(""))
-    , m_dateText(QStringLiteral(""))
     , m_colorSchemeFillColor(QColor::fromRgbF(1.0, 0.5, 0.0))
     , m_colorSchemeStrokeColor(QColor::fromRgbF(0.0, 1.0, 1.0))
     , m_colorSchemeTextColor(QColor::fromRgbF(0.0, 0.0, 0.0))
     , m_autoNumberIconSize(0, 16)
     , m_size(100, 20)
     , m_textSize(100, 20)
-    , m_checkbox(std::make_shared<NodeCheckBox>(this))
+    , m_checkbox(this)
 { }
 
 std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *parent,
                                                  const QPointF &location, bool isLoading)
 {
-    std::shared_ptr<MindMapNode> node(new MindMapNode(mindMap, location, isLoading));
+    auto node = std::make_shared<MindMapNode>(CreateKey(), mindMap, location, isLoading);
     node->m_parentRelation = ParentRelation::create(node.get());
     const std::shared_ptr<MindMapStyle> &mapStyle = mindMap ? mindMap->style() : nullptr;
     node->m_parentRelation->setMapStyle(mapStyle);

@@ -2,6 +2,7 @@
 
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/elements/CompositeElement.h"
+#include "core/model/elements/NodeCheckBox.h"
 #include "core/model/elements/ParentRelation.h"
 #include "core/model/icons/NodeIconOwner.h"
 #include "core/styles/ElementStyleListener.h"
@@ -14,12 +15,12 @@
 #include <QList>
 #include <QSizeF>
 
+#include <memory>
 #include <optional>
 
 class DiagramLink;
 class EmbeddedImage;
 class IconContainer;
-class NodeCheckBox;
 class NodeHullStyle;
 class NodeIcon;
 class NodeStyle;
@@ -144,7 +145,7 @@ public:
 
     // Attachments: the hyperlink and hull settings may be absent; the checkbox always exists.
     DiagramLink *diagramLink() const { return m_diagramLink.get(); }
-    NodeCheckBox *checkbox() const { return m_checkbox.get(); }
+    NodeCheckBox *checkbox() const { return &m_checkbox; }
     NodeHullStyle *hullStyle() const { return m_hullStyle.get(); }
     // An icon of the topic changed its picture, size or membership.
     void nodeIconChanged(NodeIcon *icon) override;
@@ -176,8 +177,8 @@ public:
     void embedFloatingImage(MindMapImage *image);
     bool hasFullSizeView() const;
     // Invalid: no date.
-    QDateTime date() const { return m_date; }
-    bool hasDate() const { return m_date.isValid(); }
+    QDateTime date() const { return m_extras ? m_extras->date : QDateTime(); }
+    bool hasDate() const { return m_extras && m_extras->date.isValid(); }
     void setDate(const QDateTime &date);
     bool hasAutoNumberPath() const;
     QString calcAutoNumberPath() const;
@@ -202,8 +203,8 @@ public:
     void linkToEmailContact(const QString &contactId, const QString &imageHash);
     void clearHyperlink();
     void refreshDiagramLink();
-    QString voiceMemo() const { return m_voiceMemo; }
-    bool hasVoiceMemo() const { return !m_voiceMemo.isEmpty(); }
+    QString voiceMemo() const { return m_extras ? m_extras->voiceMemo : QString(); }
+    bool hasVoiceMemo() const { return m_extras && !m_extras->voiceMemo.isEmpty(); }
     void setVoiceMemo(const QString &voiceMemo);
     bool showHull() const { return m_hullStyle != nullptr; }
     void setHullStyle(const std::shared_ptr<NodeHullStyle> &hullStyle);
@@ -211,8 +212,8 @@ public:
     // 0 without hull, else 1 plus the ancestors that show one.
     qint64 hullLevel() const;
     // Chosen by the layout engine's hull builder; invalid for none.
-    QColor hullColor() const { return m_hullColor; }
-    void setHullColor(const QColor &color) { m_hullColor = color; }
+    QColor hullColor() const { return m_extras ? m_extras->hullColor : QColor(); }
+    void setHullColor(const QColor &color);
     void collectReferencedImages(QSet<QString> &hashes) const override;
     // Operation 0: the picture was added to the store, 1: deleted.
     void customImagesChanged(const QString &hash, qint64 operation);
@@ -320,7 +321,7 @@ public:
     QSizeF autoNumberTextSize() const { return m_autoNumberTextSize; }
     QSizeF dateTextSize() const { return m_dateTextSize; }
     QString autoNumberPath() const { return m_autoNumberPath; }
-    QString dateText() const { return m_dateText; }
+    QString dateText() const { return m_extras ? m_extras->dateText : QStringLiteral(""); }
     quint64 noteFormat() const { return m_noteFormat; }
     QColor colorSchemeFillColor() const { return m_colorSchemeFillColor; }
     QColor colorSchemeStrokeColor() const { return m_colorSchemeStrokeColor; }
@@ -409,7 +410,16 @@ private:
     friend class MindMap;
     friend class ModelTestAccess;
 
-    MindMapNode(MindMap *mindMap, const QPointF &location, bool isLoading);
+    // Lets create() make the topic and its control block in one allocation.
+    struct CreateKey
+    {
+        explicit CreateKey() = default;
+    };
+
+public:
+    MindMapNode(CreateKey, MindMap *mindMap, const QPointF &location, bool isLoading);
+
+private:
     // Outline numbers after the children from first to last changed position.
     void childrenRenumbered(qsizetype first, qsizetype last);
     // Stores a visibility and its size bit, without touching the branch below.
@@ -427,8 +437,6 @@ private:
     QPointF m_layoutOffset;
     QPointF m_connectionPoint;
     LayoutFlow m_autoLayoutFlow = 0;
-    bool m_noteSearchMatch = false;
-    bool m_linkSearchMatch = false;
     qint64 m_originalLevel = 0;
     QList<MindMapNode *> m_children;
     QPointF m_location;
@@ -444,10 +452,14 @@ private:
     bool m_collapsed = false;
     bool m_isHidden = false;
     bool m_outlineCollapsed = false;
+    bool m_noteSearchMatch = false;
+    bool m_linkSearchMatch = false;
+    bool m_applyingStyleLevel = false;
     qint32 m_autoAlignment = 1;
     LayoutMode m_layoutMode = 0;
     LayoutDirection m_layoutDirection = 0;
     qint32 m_editingState = 0;
+    qint32 m_displayTextAlignment = 1;
     MindMapNode *m_parent = nullptr;
     // Levels are asked for every topic while styling; the cache is valid while no topic anywhere
     // changed its parent since it was filled.
@@ -459,10 +471,8 @@ private:
     quint64 m_textFormat = 0;
     std::optional<QFont> m_styleSheetFont;
     std::shared_ptr<NodeStyle> m_style;
-    bool m_applyingStyleLevel = false;
     quint64 m_noteFormat = 1;
     QString m_autoNumberPath;
-    QString m_dateText;
     qreal m_contentInset = 0;
     LayoutFlow m_layoutFlow = 0;
     QColor m_colorSchemeFillColor;
@@ -476,15 +486,24 @@ private:
     QSizeF m_requiredSize;
     QSizeF m_textSize;
     std::shared_ptr<DiagramLink> m_diagramLink;
-    std::shared_ptr<NodeCheckBox> m_checkbox;
+    // Every topic has one: kept inline rather than as one more allocation per topic.
+    mutable NodeCheckBox m_checkbox;
     std::shared_ptr<NodeHullStyle> m_hullStyle;
 
     // Attachments.
     std::shared_ptr<IconContainer> m_iconContainer;
     std::shared_ptr<EmbeddedImage> m_embeddedImage;
-    QDateTime m_date;
-    QString m_voiceMemo;
-    QColor m_hullColor;
+    // What few topics have, allocated on first use: most maps have thousands of topics without
+    // a date, a voice memo or a hull.
+    struct Extras
+    {
+        QDateTime date;
+        QString dateText = QStringLiteral("");
+        QString voiceMemo;
+        QColor hullColor;
+    };
+    Extras &extras();
+    std::unique_ptr<Extras> m_extras;
 
     // Text and measurement state.
     // The attachments as measurement and geometry see them; sizes are zero when absent.
@@ -496,8 +515,10 @@ private:
     qreal leftAdornmentsWidth() const;
     qreal rightAdornmentsWidth() const;
 
+    // The display text's size; zero while an open measuring batch still has to measure it.
+    QSizeF measuredDisplayTextSize();
+
     StyledText m_displayText;
-    qint32 m_displayTextAlignment = 1;
     QString m_note;
     std::optional<QFont> m_font;
     std::shared_ptr<WordWrapState> m_wrapState;

@@ -183,13 +183,29 @@ void MindMapNode::embedFloatingImage(MindMapImage *image)
         removeContainedElement(image);
 }
 
+MindMapNode::Extras &MindMapNode::extras()
+{
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+void MindMapNode::setHullColor(const QColor &color)
+{
+    // Painting clears hull colours of every topic; that must not allocate.
+    if (!m_extras && !color.isValid())
+        return;
+    extras().hullColor = color;
+}
+
 // Date.
 
 void MindMapNode::setDate(const QDateTime &date)
 {
-    if (date == m_date && date.isValid() == m_date.isValid())
+    const QDateTime current = this->date();
+    if (date == current && date.isValid() == current.isValid())
         return;
-    m_date = date;
+    extras().date = date;
     if (m_isLoading)
         return;
     includeNodeUpdateState(NodeUpdateDate);
@@ -237,42 +253,42 @@ QString MindMapNode::calcAutoNumberPath() const
 
 qint32 MindMapNode::checkboxMode() const
 {
-    return m_checkbox->mode();
+    return m_checkbox.mode();
 }
 
 void MindMapNode::setCheckboxMode(qint32 mode)
 {
-    m_checkbox->setMode(mode);
+    m_checkbox.setMode(mode);
 }
 
 qint64 MindMapNode::progress() const
 {
-    return m_checkbox->progress();
+    return m_checkbox.progress();
 }
 
 void MindMapNode::setProgress(qint64 progress)
 {
-    m_checkbox->setProgress(progress);
+    m_checkbox.setProgress(progress);
 }
 
 bool MindMapNode::showCheckbox() const
 {
-    return m_checkbox->showCheckbox();
+    return m_checkbox.showCheckbox();
 }
 
 void MindMapNode::setShowCheckbox(bool show)
 {
-    m_checkbox->setShowCheckbox(show);
+    m_checkbox.setShowCheckbox(show);
 }
 
 qint64 MindMapNode::checkedState() const
 {
-    return m_checkbox->checkedState();
+    return m_checkbox.checkedState();
 }
 
 void MindMapNode::setCheckedState(qint64 state)
 {
-    m_checkbox->setCheckedState(state);
+    m_checkbox.setCheckedState(state);
 }
 
 void MindMapNode::updateRollUpProgress(bool autoDetect)
@@ -391,9 +407,10 @@ void MindMapNode::refreshDiagramLink()
 
 void MindMapNode::setVoiceMemo(const QString &voiceMemo)
 {
-    if (voiceMemo == m_voiceMemo && voiceMemo.isNull() == m_voiceMemo.isNull())
+    const QString current = this->voiceMemo();
+    if (voiceMemo == current && voiceMemo.isNull() == current.isNull())
         return;
-    m_voiceMemo = voiceMemo;
+    extras().voiceMemo = voiceMemo;
     if (!m_isLoading)
         includeNodeUpdateState(NodeUpdateSize);
 }

@@ -107,7 +107,7 @@ QPointF MindMapNode::iconOrigin() const
     qreal x = text.x();
     if (showsInsideAutoNumber())
         x -= m_autoNumberIconSize.width() + AdornmentGap;
-    if (m_checkbox->showCheckbox())
+    if (m_checkbox.showCheckbox())
         x -= CheckboxRoom;
     if (!hasIcon())
         return {x, text.y()};
@@ -298,7 +298,7 @@ int MindMapNode::getHitTestInfo(const QPointF &point) const
 {
     if (!pointInRect(point, bounds()))
         return NodeHitOutside;
-    if (m_checkbox->showCheckbox() && pointInRect(point, QRectF(checkboxOrigin(), MarkSize)))
+    if (m_checkbox.showCheckbox() && pointInRect(point, QRectF(checkboxOrigin(), MarkSize)))
         return NodeHitCheckbox;
     if (hasIcon() && pointInRect(point, QRectF(iconOrigin(), iconsSize())))
         return NodeHitIcon;

@@ -13,6 +13,7 @@
 #include "core/styles/StyleSheet.h"
 #include "core/text/FontStyles.h"
 #include "core/text/NodeTextMeasurer.h"
+#include "core/text/TextMeasureBatch.h"
 #include "core/text/WordWrapState.h"
 
 #include <QLocale>
@@ -87,7 +88,7 @@ bool MindMapNode::showsInsideAutoNumber() const
 qreal MindMapNode::leftAdornmentsWidth() const
 {
     qreal width = 0;
-    if (m_checkbox->showCheckbox())
+    if (m_checkbox.showCheckbox())
         width += CheckboxRoom;
     if (showsInsideAutoNumber())
         width += m_autoNumberIconSize.width() + AdornmentGap;
@@ -114,7 +115,7 @@ QSizeF MindMapNode::calculateTextContentSize() const
         h = std::max(h, m_autoNumberIconSize.height());
         w += m_autoNumberIconSize.width() + AdornmentGap;
     }
-    if (m_checkbox->showCheckbox()) {
+    if (m_checkbox.showCheckbox()) {
         w += CheckboxRoom;
         h = std::max(h, MarkSide);
     }
@@ -137,7 +138,7 @@ QSizeF MindMapNode::calculateTextContentSize() const
 
 bool MindMapNode::hasTextAdornments() const
 {
-    return hasIcon() || hasVoiceMemo() || m_checkbox->showCheckbox() || m_diagramLink
+    return hasIcon() || hasVoiceMemo() || m_checkbox.showCheckbox() || m_diagramLink
         || showsInsideAutoNumber();
 }
 
@@ -154,6 +155,22 @@ bool MindMapNode::showsOnlyDate() const
 QSizeF MindMapNode::calcAttributedStringSize(const StyledText &text, const QFont &defaultFont)
 {
     return NodeTextMeasurer::shared().sizeOfStyledText(text, defaultFont);
+}
+
+QSizeF MindMapNode::measuredDisplayTextSize()
+{
+    const QFont font = m_font.value_or(QFont());
+    TextMeasureBatch *batch
+        = NodeTextMeasurer::measuresWithRenderer() ? TextMeasureBatch::current() : nullptr;
+    if (!batch)
+        return calcAttributedStringSize(m_displayText, font);
+    // A text not measured yet is measured with the others of the batch; until then the topic
+    // keeps its smallest size and is validated again when the batch calls back.
+    const std::optional<QSizeF> cached = batch->cachedSizeOrDefer(m_displayText, font, [this] {
+        m_updateState |= NodeUpdateText;
+        validateNodeState();
+    });
+    return cached.value_or(QSizeF(0, 0));
 }
 
 QSizeF MindMapNode::calcTextSize(const QString &string) const
@@ -226,13 +243,15 @@ void MindMapNode::doValidateDateText()
     if (!(m_updateState & NodeUpdateDate))
         return;
     if (hasDate()) {
-        m_dateText = mediumDateString(date());
+        QString &dateText = extras().dateText;
+        dateText = mediumDateString(date());
         const QSizeF text
-            = NodeTextMeasurer::shared().sizeForText(m_dateText, StyleSheet::autoNumberFont());
+            = NodeTextMeasurer::shared().sizeForText(dateText, StyleSheet::autoNumberFont());
         // A square calendar mark as high as the text, then a gap before the text.
         m_dateTextSize = QSizeF(text.height() + BlockGap + text.width(), text.height());
     } else {
-        m_dateText = QStringLiteral("");
+        if (m_extras)
+            m_extras->dateText = QStringLiteral("");
         m_dateTextSize = QSizeF(0, 0);
     }
     m_updateState &= ~quint64(NodeUpdateDate);
@@ -250,7 +269,7 @@ QString MindMapNode::validatedDateText()
 {
     if ((m_updateState & NodeUpdateDate) && !m_validatingState)
         doValidateDateText();
-    return m_dateText;
+    return dateText();
 }
 
 void MindMapNode::validateNodeState()
@@ -271,8 +290,11 @@ void MindMapNode::validateNodeState()
         std::optional<QFont> font;
         if (m_styleSheetFont) {
             font = m_styleSheetFont;
+            // A font that cannot be derived leaves the style sheet's: never no font at all,
+            // which would show the topic without its text.
             if (m_style->isPropDefined(NodeStylePropFont))
-                font = getDerivedFont(*m_styleSheetFont, m_style->fontStyle(), m_style->fontSize());
+                font = getDerivedFont(*m_styleSheetFont, m_style->fontStyle(), m_style->fontSize())
+                           .value_or(*m_styleSheetFont);
         }
         if (font)
             setFont(font);
@@ -283,8 +305,7 @@ void MindMapNode::validateNodeState()
         if (!m_text.isEmpty()) {
             updateDisplayText();
             m_displayTextAlignment = alignment();
-            m_textSize = maxSize(m_minSize,
-                                 calcAttributedStringSize(m_displayText, m_font.value_or(QFont())));
+            m_textSize = maxSize(m_minSize, measuredDisplayTextSize());
         } else {
             m_displayText = StyledText();
             m_textSize = m_minSize;

@@ -3,14 +3,14 @@
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 
-ParentRelation::ParentRelation(MindMapNode *node)
+ParentRelation::ParentRelation(CreateKey, MindMapNode *node)
     : MindMapRelation(node ? node->mindMap() : nullptr)
     , m_node(node)
 { }
 
 std::shared_ptr<ParentRelation> ParentRelation::create(MindMapNode *node)
 {
-    std::shared_ptr<ParentRelation> relation(new ParentRelation(node));
+    auto relation = std::make_shared<ParentRelation>(CreateKey(), node);
     if (MindMap *map = relation->mindMap())
         relation->setMapStyle(map->style());
     return relation;

@@ -17,7 +17,15 @@ public:
     MindMapNode *targetNode() const override { return m_node; }
 
 private:
-    explicit ParentRelation(MindMapNode *node);
+    // Lets create() make the relation and its control block in one allocation.
+    struct CreateKey
+    {
+        explicit CreateKey() = default;
+    };
 
+public:
+    ParentRelation(CreateKey, MindMapNode *node);
+
+private:
     MindMapNode *m_node = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "core/model/elements/MindMapText.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/StyleSheet.h"
+#include "core/text/NodeTextMeasurer.h"
 #include "core/text/TextMeasureCache.h"
 
 #include <gtest/gtest.h>
@@ -155,4 +156,97 @@ TEST(MeasuredSizesTest, ValidationWalksTheMapOnlyWhenSomethingIsPending)
     EXPECT_TRUE(map.elementStatesPendingFlag());
     map.validateElementStates();
     EXPECT_EQ(measured.leaf->updateState(), 0u);
+}
+
+TEST(MeasuredSizesTest, FontSizeCommandResizesTheTopicAndSurvivesAReload)
+{
+    MeasuredMap measured;
+    MindMap &map = measured.map;
+    MindMapNode *branch = measured.branch;
+    const QSizeF before = branch->textSize();
+    map.setSelectedElement(branch);
+    map.changeFontSize(QVariant(31));
+    map.validateElementStates();
+    EXPECT_EQ(branch->style()->fontSize(), 31);
+    EXPECT_GT(branch->textSize().height(), before.height());
+    EXPECT_GT(branch->textSize().width(), before.width());
+
+    const QByteArray document = measured.document();
+    const QList<QSizeF> sizes = measuredSizes(map);
+    EXPECT_EQ(sizes, freshlyMeasuredSizes(document));
+    map.undoManager()->undo();
+    map.validateElementStates();
+    EXPECT_EQ(map.nodes().at(1)->textSize(), before);
+}
+
+TEST(MeasuredSizesTest, TopicsKeepTheirTextWhenTheirOwnFontCannotBeMade)
+{
+    // Main branches in a family that is not installed: no font can be derived from it for a
+    // topic's own size, yet the topic shows its text in the style sheet's font, loaded or not.
+    QFont missing(QStringLiteral("No Such Family 7f3a"));
+    missing.setPointSizeF(16);
+    StyleSheet::changeStyleSheetFonts(std::nullopt, missing, std::nullopt, std::nullopt,
+                                      std::nullopt);
+    {
+        MeasuredMap measured;
+        MindMap &map = measured.map;
+        map.setSelectedElement(measured.branch);
+        map.changeFontSize(QVariant(31));
+        map.validateElementStates();
+        EXPECT_TRUE(measured.branch->displayText().string().startsWith(QStringLiteral("A branch")));
+        EXPECT_EQ(measuredSizes(map), freshlyMeasuredSizes(measured.document()));
+    }
+    StyleSheet::restoreDefaultFonts();
+}
+
+namespace {
+
+// Measures through the same renderer, but as a measurer of its own, which the validation never
+// batches: every text is measured on the calling thread, one after another.
+class OneByOneMeasurer : public NodeTextMeasurer
+{
+};
+
+} // namespace
+
+TEST(MeasuredSizesTest, BatchMeasuringOnSeveralThreadsEqualsMeasuringOneByOne)
+{
+    // Enough topics for the validation to batch them, with markup, line breaks, labels and levels.
+    MindMap source;
+    source.newMindMap(QStringLiteral("batch"), true, QStringLiteral("Central theme"));
+    QList<MindMapNode *> parents {source.mainCentralTheme()};
+    for (int i = 1; i < 400; ++i) {
+        QString text = QStringLiteral("Topic %1").arg(i);
+        if (i % 3 == 0)
+            text += QStringLiteral(" with **bold** words");
+        if (i % 7 == 0)
+            text += QStringLiteral("\nand a second line");
+        MindMapNode *node = addChild(source, parents.at((i - 1) / 6), text);
+        if (i % 11 == 0)
+            node->addLabel()->setText(QStringLiteral("label %1").arg(i), 1);
+        parents.append(node);
+    }
+    source.validateElementStates();
+    const QByteArray document = source.dataOfType(ImportFormatNativeXML);
+
+    OneByOneMeasurer oneByOne;
+    NodeTextMeasurer::setShared(&oneByOne);
+    TextMeasureCache::shared().clear();
+    MindMap reference;
+    ASSERT_TRUE(reference.readFromData(document, QStringLiteral(""), ImportFormatNativeXML));
+    reference.validateElementStates();
+    NodeTextMeasurer::setShared(nullptr);
+    const QList<QSizeF> expected = measuredSizes(reference);
+    const QByteArray expectedBytes = reference.dataOfType(ImportFormatNativeXML);
+
+    // Cold: every text goes through the batch; warm: every text comes from the cache.
+    for (const char *run : {"cold", "warm"}) {
+        if (QByteArrayView(run) == "cold")
+            TextMeasureCache::shared().clear();
+        MindMap batched;
+        ASSERT_TRUE(batched.readFromData(document, QStringLiteral(""), ImportFormatNativeXML));
+        batched.validateElementStates();
+        EXPECT_EQ(measuredSizes(batched), expected) << run;
+        EXPECT_EQ(batched.dataOfType(ImportFormatNativeXML), expectedBytes) << run;
+    }
 }

@@ -1,6 +1,7 @@
 #include "core/support/XmlElementUtils.h"
 
 #include "core/support/NamedColors.h"
+#include "platform/foundation/NumberForms.h"
 
 #include "TestSupport.h"
 
@@ -9,6 +10,8 @@
 #include <QLocale>
 #include <QTimeZone>
 #include <clocale>
+#include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -77,6 +80,21 @@ TEST(XmlElementUtilsTest, ValueFormsDoNotDependOnTheLocale)
     const pugi::xml_node element = parsed(document, "<e f=\"1,75\" g=\"1.75\"/>");
     EXPECT_EQ(attributeAsDouble(element, "f", 0), 1.0);
     EXPECT_EQ(attributeAsDouble(element, "g", 0), 1.75);
+}
+
+TEST(XmlElementUtilsTest, NumbersOfEveryMagnitudeTakeTheirNumberForms)
+{
+    pugi::xml_document document;
+    pugi::xml_node element = document.append_child("e");
+    const double largest = std::numeric_limits<double>::max();
+    for (double value : {std::nan(""), HUGE_VAL, -HUGE_VAL, largest, -largest, 1.005, -0.0}) {
+        addFloatAttribute(element, "f", value);
+        EXPECT_EQ(QString::fromUtf8(element.attribute("f").value()), formatFixed(value, 2));
+    }
+    for (qint64 value : {std::numeric_limits<qint64>::max(), qint64(0), qint64(-42)}) {
+        addIntAttribute(element, "i", value);
+        EXPECT_EQ(QString::fromUtf8(element.attribute("i").value()), formatInteger(value));
+    }
 }
 
 TEST(XmlElementUtilsTest, AddingAnAttributeTwiceKeepsOne)

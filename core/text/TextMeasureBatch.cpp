@@ -1,0 +1,106 @@
+#include "core/text/TextMeasureBatch.h"
+
+#include "core/text/TextMeasureCache.h"
+#include "core/text/TextRenderer.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+thread_local TextMeasureBatch *t_current = nullptr;
+
+// Below this many texts a thread costs more than it saves.
+constexpr qsizetype TextsPerThread = 64;
+
+const QSizeF &unlimited()
+{
+    static const QSizeF size(TextRenderer::UnlimitedExtent, TextRenderer::UnlimitedExtent);
+    return size;
+}
+
+} // namespace
+
+TextMeasureBatch::TextMeasureBatch()
+{
+    if (!t_current) {
+        t_current = this;
+        m_open = true;
+    }
+}
+
+TextMeasureBatch::~TextMeasureBatch()
+{
+    // An abandoned batch still owes its requesters their sizes.
+    if (!m_requests.isEmpty())
+        finish(1);
+    close();
+}
+
+TextMeasureBatch *TextMeasureBatch::current()
+{
+    return t_current;
+}
+
+void TextMeasureBatch::close()
+{
+    if (m_open && t_current == this)
+        t_current = nullptr;
+    m_open = false;
+}
+
+std::optional<QSizeF> TextMeasureBatch::cachedSizeOrDefer(const StyledText &text,
+                                                          const QFont &defaultFont,
+                                                          std::function<void()> done)
+{
+    if (const std::optional<QSizeF> size
+        = TextMeasureCache::shared().find(text, defaultFont, unlimited()))
+        return size;
+    m_requests.append({text, defaultFont, std::move(done)});
+    return std::nullopt;
+}
+
+int TextMeasureBatch::defaultThreadLimit()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
+}
+
+void TextMeasureBatch::finish(int threadLimit)
+{
+    close();
+    const QList<Request> requests = std::exchange(m_requests, {});
+    const qsizetype count = requests.size();
+    if (count == 0)
+        return;
+    std::vector<QSizeF> sizes(static_cast<std::size_t>(count));
+    std::atomic<qsizetype> next = 0;
+    const auto work = [&] {
+        for (qsizetype i = next++; i < count; i = next++) {
+            const Request &request = requests.at(i);
+            sizes[std::size_t(i)]
+                = TextRenderer::layout(request.text, unlimited(), request.font).usedSize();
+        }
+    };
+    const qsizetype helpers
+        = std::min<qsizetype>(std::max(threadLimit, 1) - 1, count / TextsPerThread);
+    std::vector<std::thread> threads;
+    threads.reserve(std::size_t(helpers));
+    for (qsizetype i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &thread : threads)
+        thread.join();
+
+    TextMeasureCache &cache = TextMeasureCache::shared();
+    for (qsizetype i = 0; i < count; ++i) {
+        const Request &request = requests.at(i);
+        cache.store(request.text, request.font, unlimited(), sizes[std::size_t(i)]);
+    }
+    for (const Request &request : requests) {
+        if (request.done)
+            request.done();
+    }
+}
