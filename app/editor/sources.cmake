@@ -4,11 +4,16 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/ContactPicker.cpp
     editor/ContactViewController.cpp
     editor/CrossLinkBarContainer.cpp
+    editor/DelayedUndoCanceller.cpp
     editor/DragSelector.cpp
     editor/EditorTouchBarItems.cpp
     editor/FeedbackModeViewController.cpp
+    editor/InplaceEditingView.cpp
+    editor/InplaceEditorBorder.cpp
+    editor/InplaceEditorTextView.cpp
     editor/KeyboardHandler.cpp
     editor/LinkOpeningPolicy.cpp
+    editor/MindMapEditor.cpp
     editor/MindMapSpellChecker.cpp
     editor/MindMapViewer.cpp
     editor/NotificationView.cpp
