@@ -239,11 +239,26 @@ void MindMapEditor::killInplaceEditor()
         m_editingView = nullptr;
         removeTextUndoActions(view);
         view->textView()->dropEditor();
-        delete view;
+        view->hide();
+        view->deleteLater();
     }
     m_originalEditText.reset();
     m_editingElement.reset();
     m_undoState = QByteArray();
+}
+
+void MindMapEditor::mindMapLoaded(qint32 loadKind)
+{
+    // A reload (an undo from the menu, say) replaced every element: the edited one is no longer
+    // in the map, so its edit can only be dropped.
+    if (m_editingView) {
+        const bool hadFocus = window() && window()->focusWidget() == m_editingView->textView();
+        killInplaceEditor();
+        if (hadFocus)
+            setFocus(Qt::OtherFocusReason);
+        updateElementToolsVisibility();
+    }
+    MindMapViewer::mindMapLoaded(loadKind);
 }
 
 void MindMapEditor::performCancelEditorModes()
@@ -351,7 +366,8 @@ void MindMapEditor::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F2:
         // The desktop's usual key for renaming the selected item edits its text.
         if (modifiers == Qt::NoModifier) {
-            mindMap()->editText();
+            if (!readOnly())
+                mindMap()->editText();
             return;
         }
         break;

@@ -26,6 +26,8 @@ public:
     explicit MindMapEditor(QWidget *parent = nullptr);
     ~MindMapEditor() override;
 
+    void mindMapLoaded(qint32 loadKind) override;
+
     // --- In-place editing (the node editor's requests).
     void startEditingNewNode(MindMapNode *node, const QByteArray &undoState) override;
     void startEditingExistingNode(MindMapNode *node) override;

@@ -1,16 +1,22 @@
 #include "app/editor/MindMapEditor.h"
 
+#include "app/ScriptedPresenters.h"
 #include "app/editor/InplaceEditingView.h"
 #include "app/editor/InplaceEditorTextView.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/MindMap.h"
 #include "core/model/ModelFakes.h"
+#include "core/model/elements/ElementTypes.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/MindMapText.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UndoManager.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTextCursor>
@@ -187,6 +193,47 @@ TEST_F(InplaceEditingTest, EntryPointsAndEndModesGiveOneUndoStepOrNone)
     }
 }
 
+TEST_F(InplaceEditingTest, ANewLabelStaysOnlyWhenCommittedWithText)
+{
+    const struct
+    {
+        const char *typed;
+        Ending ending;
+        bool kept;
+    } cases[] = {{"tag", Ending::Escape, false},
+                 {"", Ending::ClickAway, false},
+                 {"tag", Ending::ClickAway, true},
+                 {"", Ending::Return, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << int(c.ending));
+        map.setSelectedElement(child);
+        map.addLabel();
+        ASSERT_TRUE(view.isInplaceEditing());
+        ASSERT_EQ(view.editingElement()->elementType(), ElementTypeText);
+        type(QString::fromLatin1(c.typed));
+        if (c.ending == Ending::Escape)
+            keyToEditor(Qt::Key_Escape);
+        else if (c.ending == Ending::Return)
+            keyToEditor(Qt::Key_Return);
+        else
+            clickEmptyCanvas();
+        ASSERT_EQ(child->containedElements().size(), c.kept ? 1 : 0);
+        EXPECT_EQ(undoSteps(), c.kept ? 1 : 0);
+        if (c.kept) {
+            auto *label = static_cast<MindMapText *>(child->containedElements().constFirst().get());
+            EXPECT_EQ(label->text(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(label->editingState(), 0);
+            EXPECT_EQ(map.undoManager()->undoActionName(), localized("topic_menu_add_label"));
+            map.undoManager()->undo();
+            theme = map.centralThemes().constFirst().get();
+            child = theme->children().constFirst();
+            EXPECT_FALSE(child->hasContainedElements());
+        }
+        map.undoManager()->removeAllActions();
+        clock.advance(1);
+    }
+}
+
 TEST_F(InplaceEditingTest, TheOnlyCentralThemeIsKeptWhenANewOneIsCancelled)
 {
     MindMap empty;
@@ -224,6 +271,42 @@ TEST_F(InplaceEditingTest, ShiftTabSplitsAChildAtTheCaretButNotACentralTheme)
     EXPECT_EQ(topicCount(), 2);
     keyToEditor(Qt::Key_Return);
     EXPECT_EQ(theme->text(), QStringLiteral("Main"));
+}
+
+TEST_F(InplaceEditingTest, TheContextMenuExtractsTheSelectionIntoANewChild)
+{
+    RecordingMenuPresenter menus;
+    map.setSelectedElement(child);
+    keyToView(Qt::Key_F2);
+    textView()->selectAll();
+    type(QStringLiteral("hello world"));
+    QTextCursor cursor = textView()->textCursor();
+    cursor.setPosition(6);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    textView()->setTextCursor(cursor);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2), QPoint(2, 2));
+    QApplication::sendEvent(textView(), &event);
+    ASSERT_EQ(menus.menus.size(), 1);
+
+    QMenu *extraction = nullptr;
+    for (QAction *action : menus.menus.constFirst()->actions())
+        if (action->text() == localized("action_extract"))
+            extraction = action->menu();
+    ASSERT_NE(extraction, nullptr);
+    QStringList enabled;
+    for (QAction *action : extraction->actions())
+        if (action->isEnabled())
+            enabled.append(action->text());
+    EXPECT_EQ(enabled,
+              QStringList(
+                  {localized("action_add_sibling_topic"), localized("node_editor_add_child_topic"),
+                   localized("action_insert_parent_topic"), localized("action_split_as_sibling")}));
+    extraction->actions().at(1)->trigger();
+
+    EXPECT_FALSE(view.isInplaceEditing());
+    EXPECT_EQ(child->text(), QStringLiteral("hello"));
+    ASSERT_EQ(child->children().size(), 1);
+    EXPECT_EQ(child->children().constFirst()->text(), QStringLiteral("world"));
 }
 
 TEST_F(InplaceEditingTest, StartingAnEditZoomsInToAReadableScaleOnly)
@@ -307,6 +390,27 @@ TEST_F(InplaceEditingTest, AnUndoStateReplacedDuringTheEditRegistersNothing)
     keyToEditor(Qt::Key_Return);
     EXPECT_EQ(child->text(), QStringLiteral("aq"));
     EXPECT_EQ(undoSteps(), 0);
+}
+
+TEST_F(InplaceEditingTest, AnUndoDuringAnEditDropsTheEditOfTheReplacedTopic)
+{
+    map.setSelectedElement(child);
+    keyToView(Qt::Key_F2);
+    type(QStringLiteral("b"));
+    keyToEditor(Qt::Key_Return);
+    ASSERT_EQ(undoSteps(), 1);
+    clock.advance(1);
+
+    keyToView(Qt::Key_F2);
+    type(QStringLiteral("c"));
+    map.undoManager()->undo();
+    EXPECT_FALSE(view.isInplaceEditing());
+    theme = map.centralThemes().constFirst().get();
+    child = theme->children().constFirst();
+    EXPECT_EQ(child->text(), QStringLiteral("a"));
+    EXPECT_EQ(child->editingState(), 0);
+    clickEmptyCanvas();
+    EXPECT_EQ(child->text(), QStringLiteral("a"));
 }
 
 TEST_F(InplaceEditingTest, DestroyingTheViewDuringAnEditCommitsNothing)
