@@ -158,7 +158,7 @@ InplaceEditingData InplaceEditingView::editingDataForElement(MindMapElement *ele
         data.setAlignment(label->alignment());
         data.setTextColor(label->resolvedTextColor());
         data.setFillColor(backgroundOrFill(element, label->resolvedFillColor()));
-        data.setStrokeColor(Qt::transparent);
+        data.setStrokeColor(normalizedClearColor());
     } else {
         data.setFont(StyleSheet::textFont());
         data.setFontStyle(0);

@@ -41,10 +41,10 @@ void InplaceEditorTextView::keyPressEvent(QKeyEvent *event)
             m_inplaceEditor->splitAsSibling();
             return;
         }
-        // A single-field editor: Tab leaves the field for the map, which ends the edit.
+        // A single-field editor: Tab leaves the field for the map, which ends the edit as a
+        // loss of focus does.
         if (modifiers == Qt::NoModifier) {
-            if (QWidget *next = m_inplaceEditor->parentWidget())
-                next->setFocus(Qt::TabFocusReason);
+            m_inplaceEditor->stopEditing(1);
             return;
         }
         break;
