@@ -95,7 +95,7 @@ protected:
 };
 
 enum class Entry { Tab, Return, DoubleClick, F2 };
-enum class Ending { Escape, Return, ClickAway };
+enum class Ending { Escape, Return, ClickAway, Tab };
 
 struct EndCase
 {
@@ -117,6 +117,8 @@ TEST_F(InplaceEditingTest, EntryPointsAndEndModesGiveOneUndoStepOrNone)
         {"new child empty, Return", Entry::Tab, "", Ending::Return, 2, "", "action_add_topic"},
         {"new child typed, click away", Entry::Tab, "z", Ending::ClickAway, 2, "z",
          "action_add_topic"},
+        {"new child typed, Tab", Entry::Tab, "t", Ending::Tab, 2, "t", "action_add_topic"},
+        {"new child empty, Tab", Entry::Tab, "", Ending::Tab, 1, nullptr, nullptr},
         {"new sibling typed, Return", Entry::Return, "s", Ending::Return, 2, "s",
          "action_add_topic"},
         {"new sibling, Escape", Entry::Return, "s", Ending::Escape, 1, nullptr, nullptr},
@@ -168,6 +170,9 @@ TEST_F(InplaceEditingTest, EntryPointsAndEndModesGiveOneUndoStepOrNone)
             break;
         case Ending::ClickAway:
             clickEmptyCanvas();
+            break;
+        case Ending::Tab:
+            keyToEditor(Qt::Key_Tab);
             break;
         }
         EXPECT_FALSE(view.isInplaceEditing());
