@@ -1640,6 +1640,15 @@ void MindMapViewer::resetIgnoreMouseDown()
     m_ignoreMouseDown = false;
 }
 
+void MindMapViewer::setIgnoreMouseDown(bool ignore, double resetDelay)
+{
+    m_ignoreMouseDown = ignore;
+    if (ignore && resetDelay > 0)
+        m_resetIgnoreTimer.start(resetDelay, [this] { resetIgnoreMouseDown(); });
+    else
+        m_resetIgnoreTimer.stop();
+}
+
 bool MindMapViewer::handleIconClick(MindMapNode *node, const QPointF &)
 {
     if (m_mindMap && !m_mindMap->selection().contains(node))

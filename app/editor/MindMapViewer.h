@@ -287,6 +287,9 @@ protected:
     virtual void showEmailContact(const QString &) { }
     virtual void cancelContactPopovers() { }
 
+    // Presses are ignored while set; a positive delay clears the flag again after that time.
+    void setIgnoreMouseDown(bool ignore, double resetDelay = 0);
+
     // Shows a menu built by the view without blocking, at a view point.
     void popUpMenuAt(std::unique_ptr<QMenu> menu, const QPointF &viewPoint);
 

@@ -7,6 +7,7 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/ContactPicker.cpp
     editor/ContactViewController.cpp
     editor/CrossLinkBarContainer.cpp
+    editor/DelayedUndoCanceller.cpp
     editor/DragSelector.cpp
     editor/EditorActionBar.cpp
     editor/EditorActionBarController.cpp
@@ -14,8 +15,12 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/ElementActionBars.cpp
     editor/FeedbackModeViewController.cpp
     editor/ImageActionBarController.cpp
+    editor/InplaceEditingView.cpp
+    editor/InplaceEditorBorder.cpp
+    editor/InplaceEditorTextView.cpp
     editor/KeyboardHandler.cpp
     editor/LinkOpeningPolicy.cpp
+    editor/MindMapEditor.cpp
     editor/MindMapSpellChecker.cpp
     editor/MindMapViewer.cpp
     editor/NodeActionBarController.cpp

@@ -1,12 +1,12 @@
 #include "app/shell/MapViewFactory.h"
 
-#include "app/editor/MindMapViewer.h"
+#include "app/editor/MindMapEditor.h"
 
 #include <QTimer>
 
 QWidget *createMapView(MindMap *mindMap, QWidget *parent)
 {
-    auto *view = new MindMapViewer(parent);
+    auto *view = new MindMapEditor(parent);
     view->setMindMap(mindMap);
     view->setFocus();
     // The map was read before the view existed: centre it once the window has its size.

@@ -2,6 +2,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/editor/ContactHandlerTest.cpp
     app/editor/EditorActionBarControllerTest.cpp
     app/editor/ElementActionBarsTest.cpp
+    app/editor/InplaceEditingTest.cpp
     app/editor/KeyboardHandlerTest.cpp
     app/editor/LinkOpeningPolicyTest.cpp
     app/editor/MindMapSpellCheckerTest.cpp
