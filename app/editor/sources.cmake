@@ -9,6 +9,7 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/FeedbackModeViewController.cpp
     editor/KeyboardHandler.cpp
     editor/LinkOpeningPolicy.cpp
+    editor/MapDropTarget.cpp
     editor/MindMapSpellChecker.cpp
     editor/MindMapViewer.cpp
     editor/NotificationView.cpp

@@ -2,6 +2,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/editor/ContactHandlerTest.cpp
     app/editor/KeyboardHandlerTest.cpp
     app/editor/LinkOpeningPolicyTest.cpp
+    app/editor/MapDropTargetTest.cpp
     app/editor/MindMapSpellCheckerTest.cpp
     app/editor/MindMapViewerTest.cpp
     app/editor/SmallEditorViewsTest.cpp
