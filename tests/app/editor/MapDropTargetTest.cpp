@@ -519,6 +519,14 @@ TEST_F(MapDropTargetTest, PictureMenuItemsEachMakeOneUndoStep)
          [this] {
              EXPECT_EQ(floatingImages(child).size(), 1);
          }},
+        {"linked floating image", true, "action_add_linked_image",
+         [this] {
+             EXPECT_EQ(floatingImages(child).size(), 1);
+         }},
+        {"linked image in topic", true, "action_add_linked_image_in_topic",
+         [this] {
+             EXPECT_FALSE(child->embeddedImageName().isEmpty());
+         }},
         {"icon", true, "image_drop_handler_add_as_icon",
          [this] {
              EXPECT_TRUE(child->iconName().startsWith(QLatin1String(CustomIconNamePrefix)));
@@ -534,9 +542,9 @@ TEST_F(MapDropTargetTest, PictureMenuItemsEachMakeOneUndoStep)
              MindMapNode *added = map.selectedNode();
              ASSERT_NE(added, nullptr);
              EXPECT_FALSE(added->embeddedImageName().isEmpty());
-             if (!added->isAutoLayout()) {
-                 EXPECT_EQ(added->location(), canvasMapPoint());
-             }
+             // A new central theme is free to move: it lands at the drop point.
+             EXPECT_FALSE(added->isAutoLayout());
+             EXPECT_EQ(added->location(), canvasMapPoint());
          }},
     };
     for (const Case &c : cases) {
