@@ -187,15 +187,15 @@ void MapDropTarget::dragEnterEvent(QDragEnterEvent *event)
 
 void MapDropTarget::dragMoveEvent(QDragMoveEvent *event)
 {
-    const Qt::DropAction action
-        = dragOperationForDraggingInfo(event->mimeData(), event->position(), event->modifiers());
+    const Qt::DropAction action = offeredAction(
+        dragOperationForDraggingInfo(event->mimeData(), event->position(), event->modifiers()),
+        event->possibleActions());
     if (action == Qt::IgnoreAction) {
+        draggingExited();
         event->ignore();
         return;
     }
-    // Sources that offer no link (or no copy) still get their drop, with what they offer.
-    if (event->possibleActions() & action)
-        event->setDropAction(action);
+    event->setDropAction(action);
     event->accept();
 }
 
@@ -207,10 +207,28 @@ void MapDropTarget::dragLeaveEvent(QDragLeaveEvent *event)
 
 void MapDropTarget::dropEvent(QDropEvent *event)
 {
-    if (performDragOperation(event->mimeData(), event->position(), event->modifiers()))
-        event->acceptProposedAction();
-    else
+    const Qt::DropAction action = offeredAction(
+        dragOperationForDraggingInfo(event->mimeData(), event->position(), event->modifiers()),
+        event->possibleActions());
+    if (action == Qt::IgnoreAction
+        || !performDragOperation(event->mimeData(), event->position(), event->modifiers())) {
         event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+Qt::DropAction MapDropTarget::offeredAction(Qt::DropAction wanted, Qt::DropActions possible)
+{
+    // Never a move: the source would delete what it thinks we took over.
+    if (wanted == Qt::IgnoreAction)
+        return Qt::IgnoreAction;
+    for (Qt::DropAction action : {wanted, Qt::CopyAction, Qt::LinkAction}) {
+        if (possible & action)
+            return action;
+    }
+    return Qt::IgnoreAction;
 }
 
 // --- Feedback and dropping.

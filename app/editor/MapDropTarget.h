@@ -90,6 +90,8 @@ public:
     MindMapStorage *currentStorage() const override;
 
 private:
+    // The action told to the drag's source: ours when it offers it, else copy or link.
+    static Qt::DropAction offeredAction(Qt::DropAction wanted, Qt::DropActions possible);
     bool acceptsDrops() const;
     Qt::DropAction dragOperation(const QMimeData *mimeData) const;
     MindMapNode *targetNodeAt(const QPointF &mapPoint) const;

@@ -148,21 +148,24 @@ protected:
         return path;
     }
 
-    Qt::DropAction enter(const QMimeData &data, const QPointF &point)
+    Qt::DropAction enter(const QMimeData &data, const QPointF &point,
+                         Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction | Qt::MoveAction)
     {
-        QDragEnterEvent event(point.toPoint(), Qt::CopyAction | Qt::LinkAction | Qt::MoveAction,
-                              &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent event(point.toPoint(), offered, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&view, &event);
         return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
     }
     // As a drag does: Qt delivers the drop only after an accepted enter.
-    bool drop(const QMimeData &data, const QPointF &point)
+    bool drop(const QMimeData &data, const QPointF &point,
+              Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction,
+              Qt::DropAction *told = nullptr)
     {
-        if (enter(data, point) == Qt::IgnoreAction)
+        if (enter(data, point, offered) == Qt::IgnoreAction)
             return false;
-        QDropEvent event(point, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton,
-                         Qt::NoModifier);
+        QDropEvent event(point, offered, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&view, &event);
+        if (told)
+            *told = event.dropAction();
         return event.isAccepted();
     }
 
@@ -261,6 +264,44 @@ TEST_F(MapDropTargetTest, DragFeedbackFollowsTheCaseOrder)
         QDragLeaveEvent leave;
         QApplication::sendEvent(&view, &leave);
         EXPECT_EQ(map.dropTarget(), nullptr);
+    }
+}
+
+TEST_F(MapDropTargetTest, SourcesAreNeverToldToMove)
+{
+    const QString notes = writeFile(QStringLiteral("notes.txt"), "notes\n");
+    struct Case
+    {
+        const char *name;
+        bool file; // a file wants a link, text a copy
+        Qt::DropActions offered;
+        Qt::DropAction told;
+    };
+    const QList<Case> cases = {
+        {"text, copy or move", false, Qt::CopyAction | Qt::MoveAction, Qt::CopyAction},
+        {"text, link or move", false, Qt::LinkAction | Qt::MoveAction, Qt::LinkAction},
+        {"file, copy or move", true, Qt::CopyAction | Qt::MoveAction, Qt::CopyAction},
+        {"file, anything", true, Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::LinkAction},
+        {"move only", false, Qt::MoveAction, Qt::IgnoreAction},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = topicCount();
+        QMimeData data;
+        if (c.file)
+            data.setUrls({QUrl::fromLocalFile(notes)});
+        else
+            data.setText(QStringLiteral("words"));
+        EXPECT_EQ(enter(data, canvas(), c.offered), c.told);
+        Qt::DropAction told = Qt::IgnoreAction;
+        EXPECT_EQ(drop(data, canvas(), c.offered, &told), c.told != Qt::IgnoreAction);
+        if (c.told != Qt::IgnoreAction) {
+            EXPECT_EQ(told, c.told);
+            EXPECT_EQ(topicCount(), before + 1);
+            undo->undo();
+        } else {
+            EXPECT_EQ(topicCount(), before);
+        }
     }
 }
 
