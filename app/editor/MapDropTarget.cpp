@@ -328,7 +328,12 @@ bool MapDropTarget::performDragOperation(const QMimeData *mimeData, const QPoint
         return true;
     if (dropRichText(pasteboard, mapPoint))
         return true;
-    return dropString(pasteboard, mapPoint);
+    if (dropString(pasteboard, mapPoint))
+        return true;
+    // Only a picture was offered, and it could not be read.
+    if (hasPictureType(pasteboard))
+        reportUnreadablePicture(QString());
+    return false;
 }
 
 bool MapDropTarget::dropColor(const Pasteboard &pasteboard, MindMapNode *target)

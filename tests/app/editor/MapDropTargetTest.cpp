@@ -623,6 +623,13 @@ TEST_F(MapDropTargetTest, UnreadablePictureFilesAreRefusedWithAMessage)
     EXPECT_TRUE(alerts.requests.first().informativeText.contains(QStringLiteral("broken.png")));
     EXPECT_EQ(menus.menus.size(), 0);
     EXPECT_EQ(link(child), QString());
+
+    QMimeData damaged;
+    damaged.setData(PasteboardTypePNG, pngBytes().left(60));
+    EXPECT_FALSE(view.drops.performDragOperation(&damaged, canvas()));
+    EXPECT_EQ(alerts.requests.size(), 2);
+    EXPECT_EQ(menus.menus.size(), 0);
+    EXPECT_EQ(topicCount(), 2);
     EXPECT_FALSE(undo->canUndo());
 }
 
