@@ -20,6 +20,7 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/InplaceEditorTextView.cpp
     editor/KeyboardHandler.cpp
     editor/LinkOpeningPolicy.cpp
+    editor/MapDropTarget.cpp
     editor/MindMapEditor.cpp
     editor/MindMapSpellChecker.cpp
     editor/MindMapViewer.cpp

@@ -5,6 +5,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/editor/InplaceEditingTest.cpp
     app/editor/KeyboardHandlerTest.cpp
     app/editor/LinkOpeningPolicyTest.cpp
+    app/editor/MapDropTargetTest.cpp
     app/editor/MindMapSpellCheckerTest.cpp
     app/editor/MindMapViewerTest.cpp
     app/editor/SmallEditorViewsTest.cpp
