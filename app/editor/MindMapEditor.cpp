@@ -2,6 +2,7 @@
 
 #include "app/editor/DelayedUndoCanceller.h"
 #include "app/editor/InplaceEditorTextView.h"
+#include "app/editor/MapDropTarget.h"
 #include "core/layout/NodeLayouter.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/ElementTypes.h"
@@ -13,6 +14,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTextCursor>
 
 namespace {
@@ -43,6 +45,9 @@ QString textOf(MindMapElement *element)
 MindMapEditor::MindMapEditor(QWidget *parent)
     : MindMapViewer(parent)
     , m_undoCanceller(DelayedUndoCanceller::create(this))
+    , m_drops(std::make_unique<MapDropTarget>(
+          this, [this] { return isInplaceEditing(); },
+          [this] { return m_storageLookup ? m_storageLookup() : nullptr; }))
 {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     if (!defaults.objectForKey(QStringLiteral("applyDefaultWordWrap")).isValid())
@@ -53,6 +58,33 @@ MindMapEditor::~MindMapEditor()
 {
     killInplaceEditor();
     m_undoCanceller->passivate();
+}
+
+// ---------------------------------------------------------------- drops and pastes
+
+void MindMapEditor::paste()
+{
+    m_drops->paste();
+}
+
+void MindMapEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    m_drops->dragEnterEvent(event);
+}
+
+void MindMapEditor::dragMoveEvent(QDragMoveEvent *event)
+{
+    m_drops->dragMoveEvent(event);
+}
+
+void MindMapEditor::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    m_drops->dragLeaveEvent(event);
+}
+
+void MindMapEditor::dropEvent(QDropEvent *event)
+{
+    m_drops->dropEvent(event);
 }
 
 // ---------------------------------------------------------------- in-place editing

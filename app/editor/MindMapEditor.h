@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,9 @@ class MindMapElement;
 
 // The map view of a document window, which changes the map from the canvas: the keys that add
 // and delete topics, and the in-place editing of topic and label texts.
+class MapDropTarget;
+class MindMapStorage;
+
 class MindMapEditor : public MindMapViewer, public InplaceEditorDelegate
 {
     Q_OBJECT
@@ -55,6 +59,15 @@ public:
         return MindMapViewer::mapToViewSpace(point);
     }
 
+    // The document's current storage, which stored pictures of drops and pastes need; none
+    // until the document sets it.
+    void setStorageLookup(std::function<MindMapStorage *()> lookup)
+    {
+        m_storageLookup = std::move(lookup);
+    }
+    // Pastes the clipboard onto the map.
+    void paste();
+
     // --- Key commands.
     void insertTab();
     void insertNewline();
@@ -68,6 +81,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     bool canAddTopics() const;
@@ -78,4 +95,6 @@ private:
     std::optional<QString> m_originalEditText;
     QPointer<InplaceEditingView> m_editingView;
     QByteArray m_undoState;
+    std::function<MindMapStorage *()> m_storageLookup;
+    std::unique_ptr<MapDropTarget> m_drops;
 };

@@ -1,6 +1,7 @@
 #include "app/editor/MapDropTarget.h"
 
 #include "app/ScriptedPresenters.h"
+#include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/shell/ClipboardPasteboard.h"
 #include "core/formats/MindMapProvider.h"
@@ -337,6 +338,28 @@ TEST_F(MapDropTargetTest, ColourRecoloursTheTopicUnderThePointerOnly)
     // Undo restores a copy of the map.
     MindMapNode *restored = map.centralThemes().constFirst()->children().constFirst();
     EXPECT_EQ(restored->fillColor(), before);
+}
+
+TEST_F(MapDropTargetTest, TheEditingViewTakesDropsOnItsTopics)
+{
+    MindMapEditor editor;
+    editor.resize(800, 600);
+    editor.setMindMap(&map);
+    editor.setStorageLookup([this] { return &storage; });
+    editor.scrollElementToCenter(theme);
+    const QPoint point = editor.mapToViewSpace(child->location()).toPoint();
+    QMimeData data;
+    data.setColorData(QColor(Qt::darkGreen));
+
+    QDragEnterEvent enterEvent(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&editor, &enterEvent);
+    ASSERT_TRUE(enterEvent.isAccepted());
+    QDropEvent dropEvent(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&editor, &dropEvent);
+    EXPECT_TRUE(dropEvent.isAccepted());
+    EXPECT_EQ(child->fillColor().rgb(), QColor(Qt::darkGreen).rgb());
+    EXPECT_TRUE(undo->canUndo());
+    editor.setMindMap(nullptr);
 }
 
 TEST_F(MapDropTargetTest, TextAndRichTextBecomeTopics)

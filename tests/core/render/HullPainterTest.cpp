@@ -330,10 +330,12 @@ TEST_P(GroupStyleTest, FillsAndStrokesTheStyleShapeAndColoursTheMembers)
     case groupBorderCircle:
         EXPECT_TRUE(near(path.boundingRect().topLeft(), bounds.topLeft(), 1e-3));
         EXPECT_TRUE(near(path.boundingRect().bottomRight(), bounds.bottomRight(), 1e-3));
-        if (c.borderStyle == groupBorderRectangle)
+        if (c.borderStyle == groupBorderRectangle) {
             EXPECT_TRUE(hasVertex(path, {bounds.left() + 1, bounds.top()}, 1e-6));
-        if (c.borderStyle == groupBorderRoundRect)
+        }
+        if (c.borderStyle == groupBorderRoundRect) {
             EXPECT_TRUE(hasVertex(path, {bounds.left() + 7, bounds.top()}, 1e-6));
+        }
         EXPECT_FALSE(hasVertex(path, bounds.topLeft(), 1e-3));
         break;
     case groupBorderDiamond:

@@ -279,13 +279,15 @@ TEST_F(OverlayPainterTest, RearrangeMarkerShapes)
         EXPECT_TRUE(calls[0].stroked());
         EXPECT_FALSE(calls[0].filled());
         EXPECT_EQ(calls[0].pen.widthF(), 3);
-        for (const QPointF &point : c.vertices)
+        for (const QPointF &point : c.vertices) {
             EXPECT_TRUE(hasVertex(calls[0].path, point))
                 << c.horizontal << " " << c.info << " " << point.x() << "," << point.y();
-        if (!c.drawn.isEmpty())
+        }
+        if (!c.drawn.isEmpty()) {
             EXPECT_TRUE(std::abs(calls[0].rect.top() - c.drawn.top()) < 1e-6
                         && std::abs(calls[0].rect.height() - c.drawn.height()) < 1e-6)
                 << c.horizontal << " " << c.info;
+        }
     }
     RearrangeMarker marker;
     marker.setBounds(b);
