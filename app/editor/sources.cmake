@@ -11,6 +11,7 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/LinkOpeningPolicy.cpp
     editor/MindMapSpellChecker.cpp
     editor/MindMapViewer.cpp
+    editor/MindMapViewerDrawing.cpp
     editor/NotificationView.cpp
     editor/Popover.cpp
     editor/ProgressIconView.cpp
