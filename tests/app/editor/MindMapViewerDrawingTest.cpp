@@ -10,6 +10,8 @@
 #include "core/model/slides/MapSlide.h"
 #include "core/operations/NodeCreatorTools.h"
 #include "core/render/PaintFlags.h"
+#include "core/styles/MindMapStyle.h"
+#include "core/styles/PatternInfo.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
@@ -188,6 +190,30 @@ TEST_F(MindMapViewerDrawingTest, PadlockShowsOnlyWhileForcedLocked)
     EXPECT_EQ(pixelsOtherThan(render(), QRect(90, 24, 40, 64), background), 0);
     view.setIsForcedLocked(false);
     EXPECT_EQ(pixelsOtherThan(render(), padlock, background), 0);
+}
+
+// Small patterns tile through the fill brush, large ones cover the view; either replaces the
+// background colour.
+TEST_F(MindMapViewerDrawingTest, BackgroundPatternReplacesTheColour)
+{
+    MindMapStyle *style = map.style().get();
+    ASSERT_TRUE(style);
+    style->setBackgroundColor(QColor(250, 250, 250));
+    style->setPropCustomized(MindMapStylePropBackgroundColor, true);
+    EXPECT_EQ(render().pixel(4, 4), qRgb(250, 250, 250));
+    // A colour customised on the map hides the pattern.
+    style->setPropCustomized(MindMapStylePropBackgroundColor, false);
+    style->setPropCustomized(MindMapStylePropBackgroundPattern, true);
+    for (const int side : {8, 1024}) {
+        SCOPED_TRACE(side);
+        QImage picture(side, side, QImage::Format_ARGB32);
+        picture.fill(side == 8 ? QColor(20, 160, 40) : QColor(30, 60, 200));
+        style->setBackgroundPattern(std::make_shared<PatternInfo>(QStringLiteral("#p"), picture));
+        ASSERT_TRUE(style->useBackgroundPattern());
+        const QImage image = render();
+        EXPECT_EQ(image.pixel(4, 4), picture.pixel(0, 0));
+        EXPECT_EQ(image.pixel(790, 590), picture.pixel(0, 0));
+    }
 }
 
 TEST_F(MindMapViewerDrawingTest, EmptyEditorShowsItsTextOnGray)
