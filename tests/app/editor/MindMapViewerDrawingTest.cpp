@@ -5,6 +5,7 @@
 #include "core/layout/NestedNodeLayouter.h"
 #include "core/model/MindMap.h"
 #include "core/model/ModelFakes.h"
+#include "core/model/elements/MindMapImage.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapText.h"
 #include "core/model/slides/MapSlide.h"
@@ -164,6 +165,18 @@ TEST_F(MindMapViewerDrawingTest, ToolTipsComeFromTheTopicUnderThePointer)
     QApplication::sendEvent(&view, &event);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Ask about the budget"));
     QToolTip::hideText();
+
+    // A floating picture answers for itself, even on a topic without a tip.
+    auto picture = MindMapImage::create(plain, QStringLiteral("h"), QString());
+    QImage pixels(40, 30, QImage::Format_ARGB32);
+    pixels.fill(Qt::red);
+    picture->setImage(pixels);
+    plain->addContainedElement(picture);
+    map.validateElementStates();
+    const QRectF pictureArea = view.mapRectToViewRect(picture->bounds());
+    ASSERT_FALSE(pictureArea.isEmpty());
+    EXPECT_EQ(view.toolTipElementAt(pictureArea.center()), picture.get());
+    EXPECT_EQ(view.toolTipAt(pictureArea.center()), picture->stringForToolTip());
 
     // Notes below a collapsed topic have no area, nor has anything while slides are shown.
     MindMapNode *hidden = addChild(map, noted, QStringLiteral("deep"));
