@@ -1,7 +1,8 @@
 // Frames of the map view at 1280 x 800 on generated maps of 1,000 and 10,000 topics: a full
 // repaint at zoom 1.0, 0.4 and 0.2, a pan tick, a zoom tick and a drag tick, each with its
 // repaint. Target: p95 under 16 ms at 1,000 topics and under 33 ms at 10,000. Each benchmark
-// reports the p95 of its frames (milliseconds) as a counter.
+// reports the p95 of its frames (milliseconds) as a counter. Also the tool-tip lookup of a
+// resting pointer on 5,000 topics.
 
 #include "RenderFixtures.h"
 
@@ -162,6 +163,52 @@ void BM_ViewDragTick(benchmark::State &state)
     sendMouse(frame.view, QEvent::MouseButtonRelease, pressed);
 }
 BENCHMARK(BM_ViewDragTick)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The tool tip under a resting pointer, found by walking the visible topics when Qt asks; every
+// tenth topic carries a note. The points sweep the view on a grid, so hits and misses alternate.
+void BM_ToolTipHitTest(benchmark::State &state)
+{
+    const int topicCount = int(state.range(0));
+    std::unique_ptr<MindMap> map = generatedMap(topicCount);
+    map->setEnabled(true);
+    int index = 0;
+    for (const auto &node : map->nodes()) {
+        if (index++ % 10 == 0)
+            node->setNote(QStringLiteral("note"), 1);
+    }
+    map->validateElementStates();
+    ManualClock clock;
+    MindMapViewer view;
+    view.setClock(&clock);
+    view.resize(ViewSize);
+    view.setMindMap(map.get());
+    view.setPosition({0, 0});
+    {
+        QImage image(ViewSize, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        view.paintMap(painter, QRectF(QPointF(), QSizeF(ViewSize)));
+    }
+    int step = 0;
+    qint64 hits = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        const QPointF point((step * 37) % ViewSize.width(), (step * 53) % ViewSize.height());
+        ++step;
+        const auto start = std::chrono::steady_clock::now();
+        const QString tip = view.toolTipAt(point);
+        const auto end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(tip);
+        hits += !tip.isEmpty();
+        times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    view.setMindMap(nullptr);
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    state.counters["p95_us"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+    state.counters["hit_ratio"] = double(hits) / double(times.size());
+}
+BENCHMARK(BM_ToolTipHitTest)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

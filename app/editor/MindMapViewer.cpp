@@ -18,6 +18,7 @@
 #include "core/model/interfaces/HierarchyListener.h"
 #include "core/model/interfaces/MindMapModelessEditor.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
+#include "core/model/slides/MapSlide.h"
 #include "core/operations/ElementMover.h"
 #include "core/operations/NodeCreatorTools.h"
 #include "core/render/MindMapPaintSelection.h"
@@ -36,6 +37,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QtMath>
 
@@ -194,6 +196,8 @@ void MindMapViewer::setMindMap(MindMap *mindMap)
         m_mindMap->setHierarchyListener(nullptr);
     }
     m_mindMap = mindMap;
+    if (m_presentedSlide && m_presentedSlide->mindMap() != m_mindMap)
+        m_presentedSlide.reset();
     // Locked focus refers to topics of the old map.
     m_autoFocusser->mindMapReloaded();
     if (m_mindMap) {
@@ -228,15 +232,6 @@ void MindMapViewer::setHierarchyListener(HierarchyListener *listener)
 bool MindMapViewer::enabled() const
 {
     return m_mindMap && m_mindMap->enabled();
-}
-
-void MindMapViewer::setReadOnly(bool readOnly)
-{
-    if (m_readOnly == readOnly)
-        return;
-    m_readOnly = readOnly;
-    m_elementTools->attachToSelection();
-    markEditorDirty();
 }
 
 bool MindMapViewer::isFocused() const
@@ -703,51 +698,6 @@ void MindMapViewer::markEditorDirty()
     update();
 }
 
-quint32 MindMapViewer::paintFlags() const
-{
-    quint32 flags = paintFlagDesigning;
-    if (m_scrolling)
-        flags |= paintFlagSimplifyLines;
-    if (m_elementMover->isDragging() || m_elementTools->isDragging())
-        flags |= paintFlagDragging;
-    if (m_autoFocusser->enabled())
-        flags |= paintFlagAutoFocus;
-    if (m_suppressDimmedElements)
-        flags |= paintFlagSuppressDimmed;
-    if (m_presentingSlides)
-        flags |= paintFlagPresentation;
-    return flags;
-}
-
-void MindMapViewer::paintMap(QPainter &painter, const QRectF &viewRect)
-{
-    // The canvas shows white through a clear or translucent background.
-    painter.fillRect(viewRect, Qt::white);
-    if (m_mindMap && m_mindMap->style())
-        painter.fillRect(viewRect, m_mindMap->style()->backgroundFillColor());
-    if (!m_mindMap)
-        return;
-    if (m_autoFocusser->enabled())
-        m_autoFocusser->updateMindMap(m_mindMap);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.translate(-m_position);
-    painter.scale(m_scaleFactor, m_scaleFactor);
-    const QRectF clip(viewToMapSpace(viewRect.topLeft()),
-                      QSizeF(viewRect.width() / m_scaleFactor, viewRect.height() / m_scaleFactor));
-    const MindMapPaintSelection selection
-        = MindMapPaintSelection::mindMapPaintSelection(m_mindMap, false);
-    MindMapPainter::paintMindMap(painter, selection, paintFlags(), clip);
-    painter.restore();
-}
-
-void MindMapViewer::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    paintMap(painter, QRectF(rect()));
-}
-
 void MindMapViewer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -756,40 +706,6 @@ void MindMapViewer::resizeEvent(QResizeEvent *event)
 
 void MindMapViewer::autoFocusChanged(AutoFocusser *)
 {
-    markEditorDirty();
-}
-
-void MindMapViewer::setTopicHasHideTool(bool value)
-{
-    m_topicHasHideTool = value;
-    setTopicHasCollapseHideTools(value);
-    m_elementTools->attachToSelection();
-    markEditorDirty();
-}
-
-void MindMapViewer::setTopicHasResizeTool(bool value)
-{
-    m_topicHasResizeTool = value;
-    ::setTopicHasResizeTool(value);
-    m_elementTools->attachToSelection();
-    markEditorDirty();
-}
-
-void MindMapViewer::setSuppressDimmedElements(bool value)
-{
-    m_suppressDimmedElements = value;
-    markEditorDirty();
-}
-
-void MindMapViewer::setCenterConnectedCentralThemes(bool value)
-{
-    m_centerConnectedCentralThemes = value;
-    markEditorDirty();
-}
-
-void MindMapViewer::setAutoTextAlignment(bool value)
-{
-    m_autoTextAlignment = value;
     markEditorDirty();
 }
 
@@ -894,6 +810,18 @@ void MindMapViewer::wheelEvent(QWheelEvent *event)
 
 bool MindMapViewer::event(QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        QRectF area;
+        const QString text = toolTipAt(help->pos(), &area);
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, this, area.toAlignedRect());
+        }
+        return true;
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {

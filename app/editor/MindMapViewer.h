@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/layout/AutoFocusser.h"
+#include "core/model/interfaces/MapSlidesPresenter.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/model/interfaces/SnapEngine.h"
 #include "platform/foundation/Clock.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
@@ -13,12 +15,16 @@
 #include <memory>
 
 class DragSelector;
+class EditorInterface;
 class ElementMover;
 class FeedbackModeViewController;
 class KeyboardHandler;
 class HierarchyListener;
+class MapSlide;
 class MindMapChangedListener;
+class MindMapElement;
 class MindMapModelessEditor;
+class MindMapStorage;
 class NodeCreatorTools;
 class NodeGroup;
 class QMenu;
@@ -45,7 +51,8 @@ inline constexpr char MindMapViewOpenFullSizeImageNotification[]
 class MindMapViewer : public QWidget,
                       public MindMapNodeEditor,
                       public IEditorSnapEngineAccess,
-                      public AutoFocusserDelegate
+                      public AutoFocusserDelegate,
+                      public MapSlidesPresenter
 {
     Q_OBJECT
 
@@ -94,7 +101,16 @@ public:
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
     bool presentingSlides() const { return m_presentingSlides; }
-    void setPresentingSlides(bool presenting) { m_presentingSlides = presenting; }
+    void setPresentingSlides(bool presenting);
+    MapSlide *presentedSlide() const { return m_presentedSlide.get(); }
+    void setPresentedSlide(const std::shared_ptr<MapSlide> &slide);
+    bool isForcedLocked() const { return m_isForcedLocked; }
+    void setIsForcedLocked(bool locked);
+    // False while anything is half done that a save would catch in the middle.
+    bool canAutoSave() const;
+    // The window's document when it is an editor document, and its storage.
+    EditorInterface *editorInterface() const;
+    MindMapStorage *currentStorage() const;
 
     // --- Coordinates.
     QPointF viewToMapSpace(const QPointF &point) const;
@@ -218,6 +234,25 @@ public:
 
     // Asks for a repaint.
     void markEditorDirty();
+
+    // Everything of the view's state that decides how a repaint simplifies and marks the map.
+    struct PaintState
+    {
+        double scaleFactor = 1.0;
+        bool moverActive = false;
+        bool moverDragging = false;
+        bool toolsDragging = false;
+        bool scrolling = false;
+        bool inplaceEditing = false;
+        bool presentingSlides = false;
+        // A slide is presented and marked its topics focused.
+        bool slideFocused = false;
+        bool suppressDimmedElements = false;
+        bool autoFocusEnabled = false;
+        bool readOnly = false;
+    };
+    static quint32 choosePaintFlags(const PaintState &state);
+    PaintState paintState() const;
     // The flags of the next repaint.
     virtual quint32 paintFlags() const;
     // Paints the visible part of the map as the widget does, onto any painter of the view's size.
@@ -263,6 +298,15 @@ public:
     // --- AutoFocusserDelegate.
     void autoFocusChanged(AutoFocusser *focusser) override;
 
+    // --- MapSlidesPresenter.
+    void slideDeleted(MapSlide *slide) override;
+    void allSlidesDeleted() override;
+
+    // The topic or floating picture whose tool tip shows at the view point, or null; the view
+    // rectangle it answers for goes to `area`.
+    MindMapElement *toolTipElementAt(const QPointF &viewPoint, QRectF *area = nullptr) const;
+    QString toolTipAt(const QPointF &viewPoint, QRectF *area = nullptr) const;
+
 protected:
     // Hooks of the editing subclass.
     virtual bool isInplaceEditing() const { return false; }
@@ -280,8 +324,9 @@ protected:
     // navigation handles them.
     // Moves the selection through the keyboard handler.
     virtual void arrowKeyPressed(char16_t key);
-    virtual void previousSlide() { }
-    virtual void nextSlide() { }
+    // Sent to whoever shows the slides (the slides pane answers them).
+    virtual void previousSlide();
+    virtual void nextSlide();
     // Contact links: showing the person, and closing what shows it.
     virtual void showPhoneContact(const QString &) { }
     virtual void showEmailContact(const QString &) { }
@@ -304,7 +349,15 @@ protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+    void drawEmptyText(QPainter &painter, const QRectF &rect);
+    void drawLockImage(QPainter &painter);
+
 private:
+    // Lets the auto-focus marks follow the slide or the focus mode; true when a presented slide
+    // marked its topics.
+    bool updateFocusForRepaint();
+    MindMapElement *toolTipElementInBranch(MindMapNode *node, const QPointF &viewPoint,
+                                           const QRectF &safeArea, QRectF *area) const;
     void updateScaleFactors();
     void bindUserDefaults();
     void startScrolling(const MouseInput &input);
@@ -342,6 +395,10 @@ private:
     std::unique_ptr<FeedbackModeViewController> m_feedbackModeViewController;
     MindMapModelessEditor *m_modelessEditor = nullptr;
     bool m_presentingSlides = false;
+    std::shared_ptr<MapSlide> m_presentedSlide;
+    bool m_slideFocused = false;
+    bool m_isForcedLocked = false;
+    QImage m_lockImage;
     bool m_topicHasHideTool = false;
     bool m_topicHasResizeTool = false;
     bool m_suppressDimmedElements = false;

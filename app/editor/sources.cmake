@@ -24,6 +24,7 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/MindMapEditor.cpp
     editor/MindMapSpellChecker.cpp
     editor/MindMapViewer.cpp
+    editor/MindMapViewerDrawing.cpp
     editor/NodeActionBarController.cpp
     editor/NotificationView.cpp
     editor/Popover.cpp

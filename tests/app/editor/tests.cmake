@@ -7,6 +7,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/editor/LinkOpeningPolicyTest.cpp
     app/editor/MapDropTargetTest.cpp
     app/editor/MindMapSpellCheckerTest.cpp
+    app/editor/MindMapViewerDrawingTest.cpp
     app/editor/MindMapViewerTest.cpp
     app/editor/SmallEditorViewsTest.cpp
     app/editor/SpellingPanelTest.cpp

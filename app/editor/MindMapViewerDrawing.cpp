@@ -1,0 +1,410 @@
+// The map view's repaint, tool tips, slide presentation and mirrored settings.
+
+#include "app/editor/MindMapViewer.h"
+
+#include "app/shell/ActionDispatch.h"
+#include "core/layout/NestedNodeLayouter.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/ElementTypes.h"
+#include "core/model/elements/MindMapImage.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/MindMapText.h"
+#include "core/model/interfaces/EditorInterface.h"
+#include "core/model/slides/MapSlide.h"
+#include "core/operations/ElementMover.h"
+#include "core/operations/NodeCreatorTools.h"
+#include "core/render/MindMapPaintSelection.h"
+#include "core/render/MindMapPainter.h"
+#include "core/render/PaintFlags.h"
+#include "core/styles/MindMapStyle.h"
+#include "core/styles/PatternInfo.h"
+#include "platform/foundation/Localized.h"
+
+#include <QFontDatabase>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr double LockImageInset = 24;
+constexpr int LockImageSide = 64;
+constexpr qreal EmptyTextTop = 16;
+constexpr qreal EmptyTextPadding = 5;
+constexpr qreal ClipOutset = 10;
+
+// A closed padlock drawn in code, 64 x 64 pixels.
+QImage drawnLockImage()
+{
+    QImage image(LockImageSide, LockImageSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor outline(70, 70, 70);
+    QPen shackle(outline, 7, Qt::SolidLine, Qt::FlatCap);
+    painter.setPen(shackle);
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath arc;
+    arc.moveTo(19, 30);
+    arc.lineTo(19, 21);
+    arc.arcTo(QRectF(19, 6, 26, 30), 180, -180);
+    arc.lineTo(45, 30);
+    painter.drawPath(arc);
+    painter.setPen(QPen(outline, 2));
+    painter.setBrush(QColor(226, 178, 62));
+    painter.drawRoundedRect(QRectF(11, 28, 42, 31), 5, 5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(outline);
+    painter.drawEllipse(QRectF(28, 37, 8, 8));
+    painter.drawRect(QRectF(30.5, 43, 3, 8));
+    return image;
+}
+
+bool isOpaque(const QBrush &brush)
+{
+    return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- paint flags
+
+quint32 MindMapViewer::choosePaintFlags(const PaintState &state)
+{
+    quint32 flags = paintFlagDesigning;
+    if (state.moverActive)
+        flags |= paintFlagDragging;
+    if (state.scrolling || state.toolsDragging || state.moverDragging || state.inplaceEditing) {
+        flags |= paintFlagSimplifyLines;
+        if (state.scaleFactor < 0.7)
+            flags |= paintFlagSimplifyFineDashes;
+    }
+    if (state.scaleFactor <= 0.5)
+        flags |= paintFlagSimplifyFineDashes;
+    if (state.presentingSlides) {
+        flags |= paintFlagSlideshow;
+        if (state.slideFocused && state.suppressDimmedElements)
+            flags |= paintFlagSuppressDimmed;
+        flags &= 0x77E;
+        flags |= paintFlagAutoFocus;
+    } else {
+        if (state.autoFocusEnabled)
+            flags |= paintFlagAutoFocus;
+        if (state.readOnly)
+            flags |= paintFlagPresentation;
+    }
+    return flags;
+}
+
+MindMapViewer::PaintState MindMapViewer::paintState() const
+{
+    PaintState state;
+    state.scaleFactor = m_scaleFactor;
+    state.moverActive = m_elementMover->isActive();
+    state.moverDragging = m_elementMover->isDragging();
+    state.toolsDragging = m_elementTools->isDragging();
+    state.scrolling = m_scrolling;
+    state.inplaceEditing = isInplaceEditing();
+    state.presentingSlides = m_presentingSlides;
+    state.slideFocused = m_presentingSlides && m_presentedSlide && m_slideFocused;
+    state.suppressDimmedElements = m_suppressDimmedElements;
+    state.autoFocusEnabled = m_autoFocusser->enabled();
+    state.readOnly = m_readOnly;
+    return state;
+}
+
+quint32 MindMapViewer::paintFlags() const
+{
+    return choosePaintFlags(paintState());
+}
+
+bool MindMapViewer::updateFocusForRepaint()
+{
+    if (m_presentingSlides)
+        return m_presentedSlide && m_presentedSlide->updateAutoFocus();
+    if (m_autoFocusser->enabled())
+        m_autoFocusser->updateMindMap(m_mindMap);
+    return false;
+}
+
+// ---------------------------------------------------------------- repaint
+
+void MindMapViewer::paintMap(QPainter &painter, const QRectF &viewRect)
+{
+    if (!enabled()) {
+        drawEmptyText(painter, viewRect);
+        return;
+    }
+    const MindMapStyle *style = m_mindMap->style().get();
+    bool drawn = false;
+    if (style && style->useBackgroundPattern())
+        drawn = style->backgroundPattern()->stretchDrawBackgroundImage(painter, QSizeF(size()));
+    if (!drawn) {
+        const QBrush fill = style ? style->backgroundFillColor() : QBrush(Qt::white);
+        // The canvas shows white through a clear or translucent background.
+        if (!isOpaque(fill))
+            painter.fillRect(viewRect, Qt::white);
+        painter.fillRect(viewRect, fill);
+    }
+    if (m_isForcedLocked)
+        drawLockImage(painter);
+
+    m_slideFocused = updateFocusForRepaint();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(-m_position);
+    painter.scale(m_scaleFactor, m_scaleFactor);
+    const QRectF clip
+        = getMapClipRect(false).adjusted(-ClipOutset, -ClipOutset, ClipOutset, ClipOutset);
+    const MindMapPaintSelection selection
+        = MindMapPaintSelection::mindMapPaintSelection(m_mindMap, false);
+    MindMapPainter::paintMindMap(painter, selection, paintFlags(), clip);
+    painter.restore();
+}
+
+void MindMapViewer::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    paintMap(painter, QRectF(event->rect()));
+}
+
+void MindMapViewer::drawEmptyText(QPainter &painter, const QRectF &rect)
+{
+    painter.fillRect(rect, QColor(128, 128, 128));
+    const QString text = localized(QStringLiteral("editor_no_mindmap_selected"));
+    if (text.isEmpty())
+        return;
+    const QRectF safe = safeAreaRect();
+    // Whole device pixels keep the text sharp.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal top = std::round((safe.top() + EmptyTextTop) * ratio) / ratio;
+    const qreal left = std::round(safe.left() * ratio) / ratio;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(14);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(QColor(85, 85, 85));
+    const QRectF box(left + EmptyTextPadding, top, safe.width() - 2 * EmptyTextPadding,
+                     safe.height());
+    painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+    painter.restore();
+}
+
+void MindMapViewer::drawLockImage(QPainter &painter)
+{
+    if (m_lockImage.isNull())
+        m_lockImage = drawnLockImage();
+    if (m_lockImage.isNull())
+        return;
+    // Qt windows keep their title bar out of the content, so there is no top inset to add.
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(1.0);
+    painter.drawImage(QPointF(LockImageInset, LockImageInset), m_lockImage);
+    painter.restore();
+}
+
+// ---------------------------------------------------------------- tool tips
+
+MindMapElement *MindMapViewer::toolTipElementInBranch(MindMapNode *node, const QPointF &viewPoint,
+                                                      const QRectF &safeArea, QRectF *area) const
+{
+    if (!node->isVisible())
+        return nullptr;
+    MindMapElement *found = nullptr;
+    const auto consider = [&](MindMapElement *element) {
+        const QRectF rect = mapRectToViewRect(element->bounds());
+        if (rect.intersects(safeArea) && rect.contains(viewPoint)) {
+            found = element;
+            if (area)
+                *area = rect;
+        }
+    };
+    if (node->hasToolTip())
+        consider(node);
+    if (node->hasContainedElements()) {
+        for (const auto &element : node->containedElements()) {
+            if (element->elementType() == ElementTypeImage)
+                consider(element.get());
+        }
+    }
+    // Later areas lie above earlier ones, as children and pictures are drawn over their topic.
+    for (MindMapNode *child : node->children()) {
+        QRectF childArea;
+        if (MindMapElement *inChild
+            = toolTipElementInBranch(child, viewPoint, safeArea, area ? &childArea : nullptr)) {
+            found = inChild;
+            if (area)
+                *area = childArea;
+        }
+    }
+    return found;
+}
+
+MindMapElement *MindMapViewer::toolTipElementAt(const QPointF &viewPoint, QRectF *area) const
+{
+    if (!m_mindMap || m_presentingSlides || isInplaceEditing())
+        return nullptr;
+    const QRectF safeArea = safeAreaRect();
+    MindMapElement *found = nullptr;
+    for (const auto &theme : m_mindMap->centralThemes()) {
+        QRectF themeArea;
+        if (MindMapElement *element = toolTipElementInBranch(theme.get(), viewPoint, safeArea,
+                                                             area ? &themeArea : nullptr)) {
+            found = element;
+            if (area)
+                *area = themeArea;
+        }
+    }
+    return found;
+}
+
+QString MindMapViewer::toolTipAt(const QPointF &viewPoint, QRectF *area) const
+{
+    MindMapElement *element = toolTipElementAt(viewPoint, area);
+    if (!element)
+        return QString();
+    if (element->elementType() == ElementTypeImage)
+        return static_cast<MindMapImage *>(element)->stringForToolTip();
+    return static_cast<MindMapNode *>(element)->stringForToolTip();
+}
+
+// ---------------------------------------------------------------- slides
+
+void MindMapViewer::setPresentingSlides(bool presenting)
+{
+    if (m_presentingSlides == presenting)
+        return;
+    m_presentingSlides = presenting;
+    updateElementToolsVisibility();
+    markEditorDirty();
+}
+
+void MindMapViewer::setPresentedSlide(const std::shared_ptr<MapSlide> &slide)
+{
+    if (m_presentedSlide == slide)
+        return;
+    m_presentedSlide = slide;
+    if (m_presentingSlides)
+        markEditorDirty();
+}
+
+void MindMapViewer::slideDeleted(MapSlide *slide)
+{
+    if (slide && m_presentedSlide.get() == slide)
+        setPresentedSlide(nullptr);
+}
+
+void MindMapViewer::allSlidesDeleted()
+{
+    setPresentedSlide(nullptr);
+}
+
+void MindMapViewer::nextSlide()
+{
+    ActionDispatch::sendAction(QStringLiteral("nextSlide:"), this);
+}
+
+void MindMapViewer::previousSlide()
+{
+    ActionDispatch::sendAction(QStringLiteral("previousSlide:"), this);
+}
+
+// ---------------------------------------------------------------- settings
+
+void MindMapViewer::setTopicHasHideTool(bool value)
+{
+    if (m_topicHasHideTool == value)
+        return;
+    m_topicHasHideTool = value;
+    setTopicHasCollapseHideTools(value);
+    selectedElementChanged();
+}
+
+void MindMapViewer::setTopicHasResizeTool(bool value)
+{
+    if (m_topicHasResizeTool == value)
+        return;
+    m_topicHasResizeTool = value;
+    ::setTopicHasResizeTool(value);
+    selectedElementChanged();
+}
+
+void MindMapViewer::setCenterConnectedCentralThemes(bool value)
+{
+    setConnectCTAtEgdes(!value);
+    if (m_centerConnectedCentralThemes == value)
+        return;
+    m_centerConnectedCentralThemes = value;
+    if (m_mindMap)
+        m_mindMap->requestLayout();
+    selectedElementChanged();
+}
+
+void MindMapViewer::setAutoTextAlignment(bool value)
+{
+    ::setAutoTextAlignment(value);
+    if (m_autoTextAlignment == value)
+        return;
+    m_autoTextAlignment = value;
+    if (m_mindMap)
+        m_mindMap->requestLayout();
+    selectedElementChanged();
+}
+
+void MindMapViewer::setSuppressDimmedElements(bool value)
+{
+    if (m_suppressDimmedElements == value)
+        return;
+    m_suppressDimmedElements = value;
+    if (m_presentingSlides)
+        markEditorDirty();
+}
+
+// ---------------------------------------------------------------- read-only, lock, saving
+
+void MindMapViewer::setReadOnly(bool readOnly)
+{
+    if (m_readOnly == readOnly)
+        return;
+    m_readOnly = readOnly;
+    cancelEditorModes(true);
+    if (m_mindMap)
+        m_mindMap->forceSingleSelection();
+    m_elementTools->attachToSelection();
+    if (m_mindMap)
+        m_mindMap->setReadOnly(readOnly);
+    markEditorDirty();
+}
+
+void MindMapViewer::setIsForcedLocked(bool locked)
+{
+    if (m_isForcedLocked == locked)
+        return;
+    m_isForcedLocked = locked;
+    markEditorDirty();
+}
+
+bool MindMapViewer::canAutoSave() const
+{
+    if (m_cancelling || m_readOnly)
+        return false;
+    return enabled() && !isInplaceEditing() && !crossLinkSource() && !isActionBarVisible();
+}
+
+EditorInterface *MindMapViewer::editorInterface() const
+{
+    QWidget *host = window();
+    if (!host)
+        return nullptr;
+    return dynamic_cast<EditorInterface *>(ActionDispatch::windowDocument(host));
+}
+
+MindMapStorage *MindMapViewer::currentStorage() const
+{
+    EditorInterface *editor = editorInterface();
+    return editor ? editor->currentStorage() : nullptr;
+}
