@@ -5,6 +5,7 @@
 #include "app/shell/OrvellaDocument.h"
 #include "app/shell/Presenters.h"
 #include "app/storage/ExternalDocument.h"
+#include "app/storage/ExternalProvider.h"
 #include "app/storage/OV2DocumentStorage.h"
 #include "app/storage/OV2Provider.h"
 #include "app/storage/RecoveryFiles.h"
@@ -122,6 +123,14 @@ void MultiWindowDocController::noteNewRecentDocumentURL(const QString &path)
     UserDefaults::standardUserDefaults().setObject(recent, RecentDocumentsKey);
 }
 
+void MultiWindowDocController::applicationWillFinishLaunching()
+{
+    // Working copies of an earlier run go before documents handed over at launch make theirs;
+    // cleaning up later would remove those too.
+    ExternalProvider::cleanupProvidersDirectory();
+    OVDocumentController::applicationWillFinishLaunching();
+}
+
 void MultiWindowDocController::postApplicationDidFinishLaunching()
 {
     if (const ConversionHook &hook = conversionHook()) {
@@ -169,8 +178,16 @@ void MultiWindowDocController::preApplicationWillTerminate()
 {
     QStringList paths;
     for (const std::shared_ptr<Document> &document : documents()) {
-        if (dynamic_cast<OV2EditorDocument *>(document.get()) && !document->fileURL().isEmpty())
-            paths.append(document->fileURL());
+        auto *editor = dynamic_cast<OV2EditorDocument *>(document.get());
+        if (!editor || editor->fileURL().isEmpty())
+            continue;
+        paths.append(editor->fileURL());
+        // Documents are saved in place: quitting keeps the last edits too.
+        if (editor->isDocumentEdited()) {
+            Error error;
+            if (!editor->saveToURL(editor->fileURL(), false, &error))
+                presentIfError(error);
+        }
     }
     UserDefaults::standardUserDefaults().setObject(paths, URLsToRestoreKey);
 }

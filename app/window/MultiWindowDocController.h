@@ -29,6 +29,7 @@ public:
     static const QString RecentDocumentsKey;
     static const QString RecentDocumentsLimitKey;
 
+    void applicationWillFinishLaunching() override;
     void postApplicationDidFinishLaunching() override;
     void preApplicationWillTerminate() override;
 

@@ -380,9 +380,13 @@ TEST_F(MultiWindowDocumentTest, ThePreviousSessionsDocumentsReopenAndTheQuitList
     EXPECT_EQ(documents.at(1)->fileURL(), QFileInfo(tripPath).absoluteFilePath());
     EXPECT_TRUE(alerts.requests.isEmpty());
 
-    // Untitled maps are not remembered.
+    // Untitled maps are not remembered; edits of the others are saved on the way out.
     ASSERT_TRUE(controller->openUntitledDocument(false));
+    const qsizetype before = documents.at(1)->mindMap()->nodes().size();
+    addChild(documents.at(1));
+    ASSERT_TRUE(documents.at(1)->isDocumentEdited());
     controller->applicationWillTerminate();
+    EXPECT_EQ(topicCount(tripPath), before + 1);
     EXPECT_EQ(defaults.stringArrayForKey(MultiWindowDocController::URLsToRestoreKey),
               (QStringList {QFileInfo(second).absoluteFilePath(),
                             QFileInfo(tripPath).absoluteFilePath()}));
