@@ -635,3 +635,16 @@ TEST_F(MultiWindowDocumentTest, UndoActsOnlyWhileTheMapHasTheFocus)
     EXPECT_FALSE(
         document.validateUserInterfaceItem(UIValidator(QStringLiteral("undo:"), 0), nullptr));
 }
+
+TEST_F(MultiWindowDocumentTest, TheDesktopActionOpensANewMap)
+{
+    controller->openLaunchArguments({QStringLiteral("--new-map")});
+    const QList<OV2EditorDocument *> documents = editorDocuments();
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_TRUE(documents.first()->fileURL().isEmpty());
+    EXPECT_EQ(documents.first()->mindMap()->nodes().size(), 1);
+    // A document opened at launch: nothing of the last run is restored over it.
+    controller->applicationDidFinishLaunching();
+    EXPECT_EQ(controller->documents().size(), 1);
+    documents.first()->updateChangeCount(ChangeCleared);
+}
