@@ -26,6 +26,8 @@
 #include <QMainWindow>
 #include <QStatusBar>
 
+#include <optional>
+
 const QString MultiWindowDocController::URLsToRestoreKey
     = QStringLiteral("MultiWindow.URLsToRestore");
 const QString MultiWindowDocController::WelcomeCreatedKey = QStringLiteral("ov2.welcome_created");
@@ -51,6 +53,26 @@ MultiWindowDocController::TemplatePicker &templatePicker()
 Error userCancelledError()
 {
     return Error(QStringLiteral("NSCocoaErrorDomain"), 3072);
+}
+
+// A list of paths as the settings file gives it back: there a list of one path reads as that
+// path and an empty list is stored as an empty string. Null without the key.
+std::optional<QStringList> pathListForKey(const QString &key)
+{
+    const QVariant value = UserDefaults::standardUserDefaults().objectForKey(key);
+    if (!value.isValid())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QString) {
+        const QString path = value.toString();
+        return path.isEmpty() ? QStringList() : QStringList {path};
+    }
+    return value.toStringList();
+}
+
+void setPathListForKey(const QStringList &paths, const QString &key)
+{
+    UserDefaults::standardUserDefaults().setObject(
+        paths.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(paths), key);
 }
 
 } // namespace
@@ -99,7 +121,7 @@ void MultiWindowDocController::setEditorClock(Clock *clock)
 
 QStringList MultiWindowDocController::recentDocumentURLs()
 {
-    return UserDefaults::standardUserDefaults().stringArrayForKey(RecentDocumentsKey);
+    return pathListForKey(RecentDocumentsKey).value_or(QStringList());
 }
 
 qint64 MultiWindowDocController::maximumRecentDocumentCount()
@@ -120,7 +142,7 @@ void MultiWindowDocController::noteNewRecentDocumentURL(const QString &path)
     recent.prepend(path);
     while (recent.size() > limit)
         recent.removeLast();
-    UserDefaults::standardUserDefaults().setObject(recent, RecentDocumentsKey);
+    setPathListForKey(recent, RecentDocumentsKey);
 }
 
 void MultiWindowDocController::applicationWillFinishLaunching()
@@ -146,11 +168,10 @@ void MultiWindowDocController::postApplicationDidFinishLaunching()
     }
     if (!documents().isEmpty() || m_initialDocumentOpened)
         return;
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
     QStringList paths;
     bool haveList = false;
-    if (defaults.objectForKey(URLsToRestoreKey).isValid()) {
-        paths = defaults.stringArrayForKey(URLsToRestoreKey);
+    if (const std::optional<QStringList> stored = pathListForKey(URLsToRestoreKey)) {
+        paths = *stored;
         haveList = true;
     } else if (const QStringList recent = recentDocumentURLs(); !recent.isEmpty()) {
         paths = {recent.first()};
@@ -189,7 +210,7 @@ void MultiWindowDocController::preApplicationWillTerminate()
                 presentIfError(error);
         }
     }
-    UserDefaults::standardUserDefaults().setObject(paths, URLsToRestoreKey);
+    setPathListForKey(paths, URLsToRestoreKey);
 }
 
 void MultiWindowDocController::addDocument(const std::shared_ptr<Document> &document)

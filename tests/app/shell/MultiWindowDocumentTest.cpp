@@ -418,6 +418,15 @@ TEST_F(MultiWindowDocumentTest, LaunchChoosesBetweenRestoringTheWelcomeMapAndThe
              defaults.setObject(QStringList {gone}, MultiWindowDocController::URLsToRestoreKey);
          },
          0, 1},
+        // The settings file gives a list of one path back as that path, an empty one as "".
+        {"one path as the settings file reads it",
+         [&] { defaults.setString(tripPath, MultiWindowDocController::URLsToRestoreKey); }, 1, 0},
+        {"empty list as the settings file reads it",
+         [&] {
+             defaults.setString(QStringLiteral(""), MultiWindowDocController::URLsToRestoreKey);
+             MultiWindowDocController::noteNewRecentDocumentURL(tripPath);
+         },
+         0, 1},
         {"file opened by the system",
          [&] {
              defaults.setObject(QStringList {gone}, MultiWindowDocController::URLsToRestoreKey);
