@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/shell/ActionDispatch.h"
 #include "app/shell/DocumentWindow.h"
 #include "app/shell/EditorDocument.h"
 #include "app/shell/KDUndoManager.h"
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -656,4 +658,31 @@ TEST_F(MultiWindowDocumentTest, TheDesktopActionOpensANewMap)
     controller->applicationDidFinishLaunching();
     EXPECT_EQ(controller->documents().size(), 1);
     documents.first()->updateChangeCount(ChangeCleared);
+}
+
+TEST_F(MultiWindowDocumentTest, SaveShortcutFollowsTheFirstEdit)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    QApplication::setActiveWindow(document->window());
+    if (!document->window()->isActiveWindow())
+        GTEST_SKIP() << "the platform does not activate windows";
+    QAction *save = nullptr;
+    for (QAction *action : document->window()->findChildren<QAction *>()) {
+        if (ActionDispatch::selector(action) == QLatin1String("saveDocument:"))
+            save = action;
+    }
+    if (!save) {
+        for (QMenu *menu : controller->mainMenu()->findChildren<QMenu *>()) {
+            for (QAction *action : menu->actions()) {
+                if (ActionDispatch::selector(action) == QLatin1String("saveDocument:"))
+                    save = action;
+            }
+        }
+    }
+    ASSERT_TRUE(save);
+    ActionDispatch::validateAction(save);
+    EXPECT_FALSE(save->isEnabled());
+    addChild(document);
+    EXPECT_TRUE(save->isEnabled());
 }
