@@ -5,6 +5,7 @@
 #include "app/shell/InstanceChannel.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OVDocumentController.h"
+#include "app/window/MultiWindowDocController.h"
 #include "core/render/RenderingStartup.h"
 #include "core/support/HostProfile.h"
 
@@ -80,6 +81,7 @@ int orvellaMain(int argc, char **argv)
     if (measure)
         application.installEventFilter(&meter);
 
+    MultiWindowDocController::registerWindowStyle();
     std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
     controller->applicationWillFinishLaunching();
     controller->openLaunchArguments(arguments);

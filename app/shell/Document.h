@@ -37,6 +37,9 @@ public:
     void showWindows();
     // Closes the window; the controller then drops the document.
     void close();
+    // Asked before the window closes; false keeps it open (the user cancelled, or saving
+    // failed).
+    virtual bool shouldCloseWindow() { return true; }
 
     DocumentController *documentController() const { return m_controller; }
     void setDocumentController(DocumentController *controller) { m_controller = controller; }

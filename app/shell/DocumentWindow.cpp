@@ -38,6 +38,10 @@ void DocumentWindow::performAction(const QString &selector, QObject *sender)
 
 void DocumentWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_document && !m_document->shouldCloseWindow()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     // The document owns this window: it is released after this event, not inside it.
     if (DocumentController *controller = m_document ? m_document->documentController() : nullptr)

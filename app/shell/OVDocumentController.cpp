@@ -224,6 +224,11 @@ void OVDocumentController::effectiveAppearanceChanged()
 void OVDocumentController::openLaunchArguments(const QStringList &arguments)
 {
     for (QString argument : arguments) {
+        // The desktop entry's "New Map" action.
+        if (argument == QLatin1String("--new-map")) {
+            newDocument();
+            continue;
+        }
         if (argument.startsWith(QLatin1Char('-')))
             continue;
         // The desktop hands files over as file: addresses.

@@ -9,14 +9,18 @@ list(APPEND ORVELLA_APP_SOURCES
     shell/Document.cpp
     shell/DocumentController.cpp
     shell/DocumentWindow.cpp
+    shell/EditorDocument.cpp
     shell/InstanceChannel.cpp
+    shell/KDUndoManager.cpp
     shell/MapDocument.cpp
     shell/MapViewFactory.cpp
     shell/MenuDefinition.cpp
     shell/MenuTranslator.cpp
+    shell/OV2EditorDocument.cpp
     shell/OV2MenuHandler.cpp
     shell/OVAppCreator.cpp
     shell/OVDocumentController.cpp
+    shell/OrvellaDocument.cpp
     shell/PreferencesWindow.cpp
     shell/Presenters.cpp
     shell/RetailVersionUpdateChecker.cpp

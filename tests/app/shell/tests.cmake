@@ -5,6 +5,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/shell/DocumentControllerTest.cpp
     app/shell/InstanceChannelTest.cpp
     app/shell/MenuTest.cpp
+    app/shell/MultiWindowDocumentTest.cpp
     app/shell/PresentersTest.cpp
     app/shell/RetailVersionUpdateCheckerTest.cpp
     app/shell/UrlRedirectorTest.cpp

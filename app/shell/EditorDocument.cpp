@@ -1,0 +1,630 @@
+#include "app/shell/EditorDocument.h"
+
+#include "app/editor/MindMapViewer.h"
+#include "app/shell/DocumentController.h"
+#include "app/shell/KDUndoManager.h"
+#include "app/shell/Presenters.h"
+#include "app/storage/SafeFileWriter.h"
+#include "core/formats/MindMapFormats.h"
+#include "core/formats/MindMapProvider.h"
+#include "core/model/FeedbackCenter.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapExportOptions.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/interfaces/UserInterfaceItem.h"
+#include "core/model/slides/MapSlides.h"
+#include "core/render/OffscreenRenderer.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/ServiceRegistry.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <numbers>
+
+namespace {
+
+qint64 editorCounter = 0;
+
+using MapAction = std::function<void(MindMap *, QObject *)>;
+
+MapAction plain(void (MindMap::*method)())
+{
+    return [method](MindMap *map, QObject *) {
+        (map->*method)();
+    };
+}
+
+MapAction selectAllOf(int mask)
+{
+    return [mask](MindMap *map, QObject *) {
+        map->selectAll(mask);
+    };
+}
+
+const QHash<QString, MapAction> &mapActions()
+{
+    static const QHash<QString, MapAction> actions = [] {
+        QHash<QString, MapAction> table;
+        const std::initializer_list<std::pair<const char *, void (MindMap::*)()>> same = {
+            {"addCentralTheme:", &MindMap::addCentralTheme},
+            {"addChildNode:", &MindMap::addChildNode},
+            {"addSiblingNode:", &MindMap::addSiblingNode},
+            {"insertSiblingNode:", &MindMap::insertSiblingNode},
+            {"insertNode:", &MindMap::insertNode},
+            {"editText:", &MindMap::editText},
+            {"applyDefaultWordWrap:", &MindMap::applyDefaultWordWrap},
+            {"clearStyleCustomization:", &MindMap::clearStyleCustomization},
+            {"delete:", &MindMap::deleteSelection},
+            {"deleteAlt:", &MindMap::deleteAlt},
+            {"cut:", &MindMap::cut},
+            {"copy:", &MindMap::copy},
+            {"paste:", &MindMap::paste},
+            {"pasteAsCentralTheme:", &MindMap::pasteAsCentralTheme},
+            {"pasteTextAsList:", &MindMap::pasteTextAsList},
+            {"copyImage:", &MindMap::copyImage},
+            {"copyAsImage:", &MindMap::copyAsImage},
+            {"copySelectionAsImage:", &MindMap::copySelectionAsImage},
+            {"copyAsOutline:", &MindMap::copyAsOutline},
+            {"copySelectionAsOutline:", &MindMap::copySelectionAsOutline},
+            {"copyAsOpml:", &MindMap::copyAsOpml},
+            {"copySelectionAsOpml:", &MindMap::copySelectionAsOpml},
+            {"changeLayoutMode:", &MindMap::changeLayoutMode},
+            {"expand:", &MindMap::expand},
+            {"collapse:", &MindMap::collapse},
+            {"expandChildren:", &MindMap::expandChildren},
+            {"collapseChildren:", &MindMap::collapseChildren},
+            {"toggleCollapsed:", &MindMap::toggleCollapsed},
+            {"fullExpand:", &MindMap::fullExpand},
+            {"fullCollapse:", &MindMap::fullCollapse},
+            {"hideSelected:", &MindMap::hideSelected},
+            {"hideChildren:", &MindMap::hideChildren},
+            {"fullHide:", &MindMap::fullHide},
+            {"showSelected:", &MindMap::showSelected},
+            {"showChildren:", &MindMap::showChildren},
+            {"fullShow:", &MindMap::fullShow},
+            {"sortChildren:", &MindMap::sortChildren},
+            {"makeMainCentralTheme:", &MindMap::makeMainCentralTheme},
+            {"clearHyperlink:", &MindMap::clearHyperlink},
+            {"showIconPickerPanel:", &MindMap::showIconPickerPanel},
+            {"toggleCheckedState:", &MindMap::toggleCheckedState},
+            {"resetCheckedState:", &MindMap::resetCheckedState},
+            {"showDatePickerPanel:", &MindMap::showDatePickerPanel},
+            {"toggleShowHull:", &MindMap::toggleShowHull},
+            {"editMindMapStyle:", &MindMap::editMindMapStyle},
+            {"addLabel:", &MindMap::addLabel},
+            {"addNestedLabel:", &MindMap::addNestedLabel},
+            {"addNodeGroup:", &MindMap::addNodeGroup},
+            {"toggleImagePositionLocked:", &MindMap::toggleImagePositionLocked},
+            {"detachEmbeddedImage:", &MindMap::detachEmbeddedImage},
+            {"clearEmbeddedImage:", &MindMap::clearEmbeddedImage},
+            {"embedSelectedImage:", &MindMap::embedSelectedImage},
+            {"orderElementForward:", &MindMap::orderElementForward},
+            {"orderElementBackward:", &MindMap::orderElementBackward},
+            {"orderUpSelectedNode:", &MindMap::orderUpSelectedNode},
+            {"orderDownSelectedNode:", &MindMap::orderDownSelectedNode},
+            {"orderContainedElementForward:", &MindMap::orderContainedElementForward},
+            {"orderContainedElementBackward:", &MindMap::orderContainedElementBackward},
+            {"clearPathCustomization:", &MindMap::clearPathCustomization},
+            {"toggleCrossLinkStyledAsHierarchy:", &MindMap::toggleCrossLinkStyledAsHierarchy},
+            {"copyStyle:", &MindMap::copyStyle},
+            {"pasteStyle:", &MindMap::pasteStyle},
+            {"selectSearchMatches:", &MindMap::selectSearchMatches},
+        };
+        for (const auto &[selector, method] : same)
+            table.insert(QString::fromLatin1(selector), plain(method));
+        table.insert(QStringLiteral("applyPaletteIndex:"), [](MindMap *map, QObject *sender) {
+            map->applyPaletteIndex(ActionDispatch::tag(qobject_cast<QAction *>(sender)));
+        });
+        const double quarter = std::numbers::pi / 2;
+        table.insert(QStringLiteral("rotate90CW:"),
+                     [quarter](MindMap *map, QObject *) { map->rotateBranchBy(quarter); });
+        table.insert(QStringLiteral("rotate90CCW:"),
+                     [quarter](MindMap *map, QObject *) { map->rotateBranchBy(-quarter); });
+        table.insert(QStringLiteral("rotate180:"),
+                     [](MindMap *map, QObject *) { map->rotateBranchBy(std::numbers::pi); });
+        table.insert(QStringLiteral("flipBranchHorizontal:"),
+                     [](MindMap *map, QObject *) { map->flipBranch(true); });
+        table.insert(QStringLiteral("flipBranchVertical:"),
+                     [](MindMap *map, QObject *) { map->flipBranch(false); });
+        table.insert(QStringLiteral("selectAllNodes:"), selectAllOf(1));
+        table.insert(QStringLiteral("selectAllRelations:"), selectAllOf(4));
+        table.insert(QStringLiteral("selectAllCrossLinks:"), selectAllOf(2));
+        table.insert(QStringLiteral("selectAllTexts:"), selectAllOf(16));
+        table.insert(QStringLiteral("selectAllImages:"), selectAllOf(8));
+        return table;
+    }();
+    return actions;
+}
+
+// Actions of this class, apart from the forwarded ones.
+const QStringList &ownActions()
+{
+    static const QStringList actions = {
+        QStringLiteral("printDocument:"),    QStringLiteral("printOutline:"),
+        QStringLiteral("exportOutline:"),    QStringLiteral("exportDocument:"),
+        QStringLiteral("exportAsWebsite:"),  QStringLiteral("addToTemplates:"),
+        QStringLiteral("addToFavorites:"),   QStringLiteral("exportToReminders:"),
+        QStringLiteral("exportToCalendar:"), QStringLiteral("exportToIcs:"),
+        QStringLiteral("setupCheckboxes:"),
+    };
+    return actions;
+}
+
+bool isSelectAllAction(const QString &selector)
+{
+    return (selector.startsWith(QLatin1String("selectAll"))
+            && selector != QLatin1String("selectAll:"))
+        || selector == QLatin1String("selectSearchMatches:");
+}
+
+EditorDocument::PrintDialogRunner &printRunner()
+{
+    static EditorDocument::PrintDialogRunner runner = [](QPrinter &printer, QWidget *parent) {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return runner;
+}
+
+// A name the file system takes: no folder separators, no control characters.
+QString canonicalFileName(QString name)
+{
+    for (QChar &c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('-');
+    }
+    name = name.trimmed();
+    return name.isEmpty() ? localized("untitled_document_title") : name;
+}
+
+Error exportError(qint64 code)
+{
+    return OrvellaErrorWithDetails(
+        code, localized("export_failed_error"),
+        localized(code == 1 ? "db_unspecified_error" : "share_handler_unsupported_format_error"));
+}
+
+} // namespace
+
+const QString EditorDocument::NativeType = QStringLiteral("com.brindlecraft.orvella.mindmapx");
+
+EditorDocument::EditorDocument()
+    : m_editorId(QStringLiteral("EditorDocument_") + QString::number(++editorCounter))
+    , m_undoManager(std::make_shared<KDUndoManager>(this))
+{
+    m_mindMap = std::make_unique<MindMap>(this, CustomImageStore::nullImageStore());
+    m_slides = std::make_unique<MapSlides>(m_mindMap.get());
+}
+
+EditorDocument::~EditorDocument()
+{
+    // The window's view paints the map: it goes first.
+    setWindow(nullptr);
+    m_undoManager->clearDocument();
+    m_slides.reset();
+    m_mindMap->dropDocument(this);
+    m_mindMap.reset();
+}
+
+void EditorDocument::setPrintDialogRunner(PrintDialogRunner runner)
+{
+    printRunner() = std::move(runner);
+}
+
+const QStringList &EditorDocument::forwardedActions()
+{
+    static const QStringList keys = [] {
+        QStringList list = mapActions().keys();
+        list.sort();
+        return list;
+    }();
+    return keys;
+}
+
+MindMapProvider *EditorDocument::currentProvider() const
+{
+    return m_currentStorage ? m_currentStorage->provider() : nullptr;
+}
+
+MindMapNodeEditor *EditorDocument::mindMapEditor() const
+{
+    return m_mindMap->nodeEditor();
+}
+
+MindMapViewer *EditorDocument::mindMapViewer() const
+{
+    return dynamic_cast<MindMapViewer *>(m_mindMap->nodeEditor());
+}
+
+bool EditorDocument::isEditorFocused() const
+{
+    return m_mindMap->isEditorFocused();
+}
+
+std::shared_ptr<UndoManager> EditorDocument::undoManager()
+{
+    return m_undoManager;
+}
+
+void EditorDocument::updateChangeCount(DocumentChangeType change)
+{
+    switch (change) {
+    case ChangeDone:
+    case ChangeRedone:
+        ++m_changeCount;
+        break;
+    case ChangeUndone:
+        --m_changeCount;
+        break;
+    case ChangeCleared:
+        m_changeCount = 0;
+        break;
+    }
+    if (QMainWindow *w = window())
+        w->setWindowModified(isDocumentEdited());
+}
+
+bool EditorDocument::commitEditor()
+{
+    Error error;
+    const bool committed = commitEditor(&error);
+    if (!committed && !error.isNull() && documentController())
+        documentController()->presentError(error);
+    return committed;
+}
+
+bool EditorDocument::commitEditor(Error *error)
+{
+    Q_UNUSED(error);
+    return false;
+}
+
+void EditorDocument::commitModelessEditors()
+{
+    if (MindMapNodeEditor *editor = m_mindMap->nodeEditor())
+        editor->cancelEditorModes();
+}
+
+bool EditorDocument::canAutoSave() const
+{
+    MindMapViewer *viewer = mindMapViewer();
+    if (!viewer)
+        return true;
+    if (viewer->isInGroupEditMode())
+        return false;
+    // The in-place text editor is a text widget inside the view while it is open.
+    const QList<QTextEdit *> editors = viewer->findChildren<QTextEdit *>();
+    for (const QTextEdit *editor : editors) {
+        if (editor->isVisible())
+            return false;
+    }
+    return true;
+}
+
+bool EditorDocument::respondsToAction(const QString &selector) const
+{
+    return mapActions().contains(selector) || ownActions().contains(selector)
+        || selector == QLatin1String("undo:") || selector == QLatin1String("redo:")
+        || Document::respondsToAction(selector);
+}
+
+bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
+{
+    const QString selector = item.action();
+    if (selector == QLatin1String("undo:"))
+        return m_undoManager->canUndo();
+    if (selector == QLatin1String("redo:"))
+        return m_undoManager->canRedo();
+    if (Document::respondsToAction(selector))
+        return true;
+    if (!m_currentStorage || !m_mindMap->enabled())
+        return false;
+    static const QStringList alwaysWithMap
+        = {QStringLiteral("printDocument:"),     QStringLiteral("exportDocument:"),
+           QStringLiteral("exportOutline:"),     QStringLiteral("printOutline:"),
+           QStringLiteral("exportToReminders:"), QStringLiteral("exportToCalendar:"),
+           QStringLiteral("exportToIcs:")};
+    if (alwaysWithMap.contains(selector))
+        return true;
+    if (selector == QLatin1String("addToTemplates:")
+        || selector == QLatin1String("exportAsWebsite:")
+        || selector == QLatin1String("addToFavorites:"))
+        return !fileURL().isEmpty();
+    if (isSelectAllAction(selector)) {
+        MindMapViewer *viewer = mindMapViewer();
+        return !viewer || !viewer->presentingSlides();
+    }
+    UserInterfaceItem uiItem;
+    uiItem.action = selector;
+    uiItem.isMenuItem = menuItem != nullptr;
+    uiItem.title = menuItem ? menuItem->text() : QString();
+    bool handled = false;
+    const bool enabled = m_mindMap->validateUserInterfaceItem(uiItem, &handled);
+    if (handled) {
+        if (menuItem && uiItem.title != menuItem->text())
+            menuItem->setText(uiItem.title);
+        return enabled;
+    }
+    return respondsToAction(selector);
+}
+
+void EditorDocument::performAction(const QString &selector, QObject *sender)
+{
+    if (const auto found = mapActions().constFind(selector); found != mapActions().constEnd()) {
+        found.value()(m_mindMap.get(), sender);
+        return;
+    }
+    if (selector == QLatin1String("undo:"))
+        m_undoManager->undoKeepingFocus();
+    else if (selector == QLatin1String("redo:"))
+        m_undoManager->redoKeepingFocus();
+    else if (selector == QLatin1String("printDocument:"))
+        printDocument();
+    else if (selector == QLatin1String("printOutline:"))
+        printOutline();
+    else if (selector == QLatin1String("exportOutline:"))
+        exportOutline();
+    else if (selector == QLatin1String("exportDocument:"))
+        exportDocument();
+    else if (selector == QLatin1String("exportAsWebsite:"))
+        exportAsWebsite();
+    else if (selector == QLatin1String("addToTemplates:"))
+        addToTemplates();
+    else if (selector == QLatin1String("addToFavorites:"))
+        addToFavorites();
+    else if (selector.startsWith(QLatin1String("exportTo")))
+        exportToCalendarKind(selector);
+    else if (selector == QLatin1String("setupCheckboxes:"))
+        return; // the checkbox menu does the work
+    else
+        Document::performAction(selector, sender);
+}
+
+void EditorDocument::printDocument()
+{
+    if (!m_currentStorage)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    const bool hasSelection = !m_mindMap->getSelectedRootNodes().isEmpty();
+    printer.setPrintRange(QPrinter::AllPages);
+    if (!printRunner()(printer, window()))
+        return;
+    commitEditor(nullptr);
+    MindMapExportOptions options;
+    options.setSelectionOnly(hasSelection && printer.printRange() == QPrinter::Selection);
+    options.setScaleFactor(2.0);
+    const QImage image = OffscreenRenderer::createImageWithMindMap(m_mindMap.get(), options);
+    if (image.isNull())
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    QSizeF size = image.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRectF(QPointF(0, 0), size), image);
+    painter.end();
+}
+
+void EditorDocument::printOutline()
+{
+    if (!m_currentStorage)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printRunner()(printer, window()))
+        return;
+    commitEditor(nullptr);
+    QTextDocument outline;
+    outline.setHtml(QString::fromUtf8(m_mindMap->exportDataOfFormat(ExportFormatHTMLOutline)));
+    outline.print(&printer);
+}
+
+namespace {
+
+struct ExportAccessory
+{
+    QWidget widget;
+    QCheckBox *selectionOnly = nullptr;
+    QDoubleSpinBox *scale = nullptr;
+    QCheckBox *transparent = nullptr;
+
+    ExportAccessory(bool hasSelection, bool withImageOptions)
+    {
+        auto *layout = new QFormLayout(&widget);
+        selectionOnly = new QCheckBox(localized("export_selection_only"), &widget);
+        selectionOnly->setEnabled(hasSelection);
+        layout->addRow(selectionOnly);
+        if (withImageOptions) {
+            scale = new QDoubleSpinBox(&widget);
+            scale->setRange(0.25, 8.0);
+            scale->setSingleStep(0.25);
+            scale->setValue(1.0);
+            layout->addRow(localized("export_image_scale"), scale);
+            transparent = new QCheckBox(localized("export_transparent_background"), &widget);
+            layout->addRow(transparent);
+        }
+    }
+};
+
+} // namespace
+
+void EditorDocument::exportOutline()
+{
+    if (!window() || !m_currentStorage)
+        return;
+    commitEditor(nullptr);
+    ExportAccessory accessory(!m_mindMap->getSelectedRootNodes().isEmpty(), false);
+    FilePanelRequest panel;
+    panel.mode = FilePanelRequest::Save;
+    panel.title = localized("action_export_outline");
+    panel.fileName = canonicalFileName(m_mindMap->exportFileName()) + QStringLiteral(".pdf");
+    panel.nameFilters = {QStringLiteral("PDF (*.pdf)")};
+    panel.accessoryView = &accessory.widget;
+    const QStringList chosen = FilePanelPresenter::presenter()->runPanel(panel, window());
+    if (chosen.isEmpty())
+        return;
+    QTextDocument outline;
+    outline.setHtml(QString::fromUtf8(m_mindMap->exportDataOfFormat(ExportFormatHTMLOutline)));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        outline.print(&writer);
+    }
+    // Failures end silently.
+    if (SafeFileWriter::writeData(buffer.data(), chosen.first()))
+        exportCompleted(chosen.first());
+}
+
+void EditorDocument::exportDocument()
+{
+    if (!window() || !m_currentStorage)
+        return;
+    commitEditor(nullptr);
+    ExportAccessory accessory(!m_mindMap->getSelectedRootNodes().isEmpty(), true);
+    FilePanelRequest panel;
+    panel.mode = FilePanelRequest::Save;
+    panel.title = localized("action_export");
+    panel.fileName = canonicalFileName(m_mindMap->exportFileName()) + QStringLiteral(".pdf");
+    panel.nameFilters = {QStringLiteral("PDF (*.pdf)"),         QStringLiteral("PNG (*.png)"),
+                         QStringLiteral("TIFF (*.tiff *.tif)"), QStringLiteral("EPS (*.eps)"),
+                         QStringLiteral("HTML (*.html)"),       QStringLiteral("Text (*.txt)"),
+                         QStringLiteral("OPML (*.opml)"),       QStringLiteral("Freemind (*.mm)"),
+                         QStringLiteral("Orvella (*.ovmx)")};
+    panel.accessoryView = &accessory.widget;
+    const QStringList chosen = FilePanelPresenter::presenter()->runPanel(panel, window());
+    if (chosen.isEmpty())
+        return;
+    Error error;
+    if (writeExport(chosen.first(), accessory.selectionOnly->isChecked(), accessory.scale->value(),
+                    accessory.transparent->isChecked(), &error))
+        exportCompleted(chosen.first());
+    else
+        m_mindMap->presentErrorAlt(error);
+}
+
+bool EditorDocument::writeExport(const QString &path, bool selectionOnly, double scale,
+                                 bool transparent, Error *error)
+{
+    quint32 format = 0;
+    if (!extensionToExportFormat(QFileInfo(path).suffix(), &format)) {
+        setError(error, exportError(3));
+        return false;
+    }
+    QByteArray data;
+    if (format == ExportFormatNative) {
+        data = dataOfType(NativeType);
+    } else {
+        std::shared_ptr<MindMapExportOptions> options
+            = MindMapExportOptions::exportOptionsSelectionOnly(selectionOnly);
+        options->setScaleFactor(scale);
+        options->setTransparentBackground(transparent);
+        data = m_mindMap->exportDataOfFormat(format, *options);
+    }
+    if (data.isEmpty()) {
+        setError(error, exportError(2));
+        return false;
+    }
+    Error writeError;
+    if (!SafeFileWriter::writeData(data, path, &writeError)) {
+        setError(error, writeError.isNull() ? exportError(1) : writeError);
+        return false;
+    }
+    return true;
+}
+
+void EditorDocument::exportCompleted(const QString &path)
+{
+    AlertRequest alert;
+    alert.style = AlertRequest::Informational;
+    alert.messageText = localized("export_complete_message");
+    alert.informativeText = QStringLiteral(" ");
+    alert.buttons = {localized("OK"), localized("action_open"), localized("action_show_in_finder")};
+    const AlertAnswer answer = AlertPresenter::presenter()->runAlert(alert, window());
+    if (answer.button == 1)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    else if (answer.button == 2)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+void EditorDocument::exportAsWebsite()
+{
+    if (!m_currentStorage || !commitEditor())
+        return;
+    FilePanelRequest panel;
+    panel.mode = FilePanelRequest::Save;
+    panel.title = localized("action_export_as_website");
+    panel.fileName = QStringLiteral("Orvella Web site.zip");
+    panel.nameFilters = {QStringLiteral("ZIP (*.zip)")};
+    const QStringList chosen = FilePanelPresenter::presenter()->runPanel(panel, window());
+    if (chosen.isEmpty())
+        return;
+    if (EditorDocumentServices *services = ServiceRegistry<EditorDocumentServices>::registered())
+        services->exportAsWebsite(m_mindMap.get(), m_currentStorage->id(), chosen.first());
+}
+
+QString EditorDocument::templateTitle() const
+{
+    if (!fileURL().isEmpty())
+        return QFileInfo(fileURL()).fileName();
+    return m_mindMap->exportFileName();
+}
+
+void EditorDocument::addToTemplates()
+{
+    if (!m_currentStorage)
+        return;
+    commitEditor(nullptr);
+    const QByteArray data = dataOfType(NativeType);
+    QString title = templateTitle();
+    MindMapProvider *provider = currentProvider();
+    if (provider && provider->type() == 0 && title.contains(QLatin1Char('.')))
+        title = QFileInfo(title).completeBaseName();
+    EditorDocumentServices *services = ServiceRegistry<EditorDocumentServices>::registered();
+    if (!services)
+        return;
+    FeedbackCenter &feedback = FeedbackCenter::feedbackCenter();
+    if (!data.isEmpty() && services->addTemplate(data, title))
+        feedback.showEditorNotification(localized("action_add_to_templates"),
+                                        localized("mindmap_added_to_templates_message"), 0);
+    else
+        feedback.showEditorNotification(localized("error_caption"),
+                                        localized("action_add_to_templates"), 2);
+}
+
+void EditorDocument::addToFavorites()
+{
+    if (fileURL().isEmpty())
+        return;
+    if (EditorDocumentServices *services = ServiceRegistry<EditorDocumentServices>::registered())
+        services->addToFavorites(fileURL());
+}
+
+void EditorDocument::exportToCalendarKind(const QString &selector)
+{
+    EditorDocumentServices *services = ServiceRegistry<EditorDocumentServices>::registered();
+    if (!m_currentStorage || !services)
+        return;
+    const QString title = m_currentStorage->title();
+    if (selector == QLatin1String("exportToReminders:"))
+        services->exportToReminders(m_mindMap.get(), title);
+    else if (selector == QLatin1String("exportToCalendar:"))
+        services->exportToCalendar(m_mindMap.get(), title);
+    else if (selector == QLatin1String("exportToIcs:"))
+        services->exportToIcs(m_mindMap.get(), title);
+}

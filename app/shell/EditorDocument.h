@@ -1,0 +1,130 @@
+#pragma once
+
+#include "app/shell/Document.h"
+#include "core/formats/MindMapStorage.h"
+#include "core/model/interfaces/EditorInterface.h"
+#include "core/model/interfaces/MindMapDocument.h"
+
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class KDUndoManager;
+class MapSlides;
+class MindMapNodeEditor;
+class MindMapProvider;
+class MindMapViewer;
+class QPrinter;
+class QWidget;
+
+// Stores the editor documents hand maps to: templates, favourites, calendars and web sites. The
+// application registers one in ServiceRegistry<EditorDocumentServices>; without one these
+// actions do nothing after their checks.
+class EditorDocumentServices
+{
+public:
+    virtual ~EditorDocumentServices() = default;
+    virtual bool addTemplate(const QByteArray &data, const QString &title) = 0;
+    virtual void addToFavorites(const QString &path) = 0;
+    virtual void exportToReminders(MindMap *mindMap, const QString &title) = 0;
+    virtual void exportToCalendar(MindMap *mindMap, const QString &title) = 0;
+    virtual void exportToIcs(MindMap *mindMap, const QString &title) = 0;
+    virtual void exportAsWebsite(MindMap *mindMap, const QString &storageId,
+                                 const QString &archivePath)
+        = 0;
+};
+
+// The common base of the editor documents: one map with its slides, read from and committed to
+// a storage. It answers the editing actions of its window by forwarding them to the map, and
+// implements printing, export and the template, favourite and calendar actions.
+class EditorDocument : public Document,
+                       public MindMapDocument,
+                       public EditorInterface,
+                       public MindMapStorageDelegate
+{
+public:
+    EditorDocument();
+    ~EditorDocument() override;
+
+    // Native type identifier.
+    static const QString NativeType;
+
+    MindMap *mindMap() const override { return m_mindMap.get(); }
+    MapSlides *slides() const { return m_slides.get(); }
+    MindMapStorage *currentStorage() const override { return m_currentStorage.get(); }
+    QString editorId() const override { return m_editorId; }
+    MindMapProvider *currentProvider() const;
+    // The map view of the window, when it shows one.
+    MindMapNodeEditor *mindMapEditor() const;
+    MindMapViewer *mindMapViewer() const;
+    bool isEditorFocused() const;
+
+    // Change count.
+    std::shared_ptr<UndoManager> undoManager() override;
+    KDUndoManager *kdUndoManager() const { return m_undoManager.get(); }
+    void updateChangeCount(DocumentChangeType change) override;
+    bool isDocumentEdited() const override { return m_changeCount != 0; }
+
+    virtual bool forcedReadOnly() const { return false; }
+    virtual bool isExternalDocument() const { return false; }
+    void openStorage(MindMapProvider *, const QString &, const QVariant &) override { }
+    bool commitEditor() override;
+    virtual bool commitEditor(Error *error);
+    void mindMapRenamed(MindMapProvider *, const QString &, const QString &) override { }
+    void mindMapDeleted(MindMapProvider *, const QString &) override { }
+    void removeProviderEntries(MindMapProvider *) override { }
+    void asyncOpenMindMap(const QString &, const QString &, const QVariant &) override { }
+    void externallyChanged(MindMapStorage *) override { }
+    void dropStorage(MindMapStorage *) override { }
+    void commitModelessEditors() override;
+
+    // The document's own data for saving in the native form; null with the error.
+    virtual QByteArray dataOfType(const QString &typeName, Error *error = nullptr) = 0;
+
+    // Whether the map view may be saved under the user's hands: no in-place editing.
+    virtual bool canAutoSave() const;
+
+    bool respondsToAction(const QString &selector) const override;
+    void performAction(const QString &selector, QObject *sender) override;
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
+
+    // Print, export and the other actions of this class.
+    void printDocument();
+    void exportDocument();
+    void exportOutline();
+    void printOutline();
+    void exportAsWebsite();
+    void addToTemplates();
+    void addToFavorites();
+    void exportToCalendarKind(const QString &selector);
+    // The informational alert after an export; its buttons open or reveal the file.
+    void exportCompleted(const QString &path);
+    // Writes the export of the chosen file; false with the error to show (codes 1 to 3).
+    bool writeExport(const QString &path, bool selectionOnly, double scale, bool transparent,
+                     Error *error);
+
+    // The print dialog's runner: true when the user chose to print. Tests replace it.
+    using PrintDialogRunner = std::function<bool(QPrinter &printer, QWidget *parent)>;
+    static void setPrintDialogRunner(PrintDialogRunner runner);
+
+    // Actions forwarded unchanged to the map.
+    static const QStringList &forwardedActions();
+
+protected:
+    void setCurrentStorage(const std::shared_ptr<MindMapStorage> &storage)
+    {
+        m_currentStorage = storage;
+    }
+    const std::shared_ptr<MindMapStorage> &currentStorageShared() const { return m_currentStorage; }
+    // Title of templates made from this document.
+    virtual QString templateTitle() const;
+
+private:
+    QString m_editorId;
+    std::shared_ptr<KDUndoManager> m_undoManager;
+    std::unique_ptr<MindMap> m_mindMap;
+    std::unique_ptr<MapSlides> m_slides;
+    std::shared_ptr<MindMapStorage> m_currentStorage;
+    int m_changeCount = 0;
+};

@@ -1,0 +1,737 @@
+#include "app/shell/OV2EditorDocument.h"
+
+#include "app/editor/MindMapViewer.h"
+#include "app/shell/DocumentController.h"
+#include "app/shell/DocumentWindow.h"
+#include "app/shell/KDUndoManager.h"
+#include "app/shell/MapViewFactory.h"
+#include "app/shell/Presenters.h"
+#include "app/storage/OV2Provider.h"
+#include "app/storage/RecoveryFiles.h"
+#include "app/storage/SafeFileWriter.h"
+#include "app/window/HistoryPoint.h"
+#include "app/window/HistoryStack.h"
+#include "core/formats/SelectionParcel.h"
+#include "core/formats/SlidesFiler.h"
+#include "core/model/DocumentInformation.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapEditorScrollState.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/interfaces/MindMapNodeEditor.h"
+#include "core/model/slides/MapSlides.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcDocument, "orvella.document")
+
+namespace {
+
+Error readError(const QString &reason)
+{
+    return OrvellaErrorWithDetails(1, localized("error_cannot_open_document"), reason);
+}
+
+// The file's bytes, refused when too large to be a map.
+bool readFileData(const QString &path, QByteArray *data, Error *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, readError(file.errorString()));
+        return false;
+    }
+    if (file.size() > OV2EditorDocument::MaximumFileSize) {
+        setError(error, readError(localized("error_file_too_large")));
+        return false;
+    }
+    *data = file.readAll();
+    return true;
+}
+
+// The platform's user-cancelled error, which is never shown.
+Error userCancelledError()
+{
+    return Error(QStringLiteral("NSCocoaErrorDomain"), 3072);
+}
+
+} // namespace
+
+OV2EditorDocument::OV2EditorDocument() = default;
+
+OV2EditorDocument::~OV2EditorDocument()
+{
+    m_watcher.reset();
+    m_autosaveTimer.stop();
+    m_startEditingTimer.stop();
+    // The view goes before the storage hands the map back.
+    setWindow(nullptr);
+    detachFromStorage();
+    m_currentDate = QDateTime();
+}
+
+std::shared_ptr<OV2EditorDocument> OV2EditorDocument::createWithContentsOfURL(const QString &path,
+                                                                              Error *error)
+{
+    auto document = std::make_shared<OV2EditorDocument>();
+    Error readFailure;
+    if (!document->readFromURL(path, &readFailure)) {
+        if (!readFailure.isNull()) {
+            const QString description = readFailure.localizedDescription();
+            setError(error,
+                     Error(readFailure.domain(), readFailure.code(),
+                           {{LocalizedDescriptionKey, description},
+                            {LocalizedFailureReasonKey, description}}));
+        }
+        return nullptr;
+    }
+    document->m_backwardStack = std::make_unique<HistoryStack>();
+    return document;
+}
+
+std::shared_ptr<OV2EditorDocument>
+OV2EditorDocument::createUntitledCopy(const QString &path, const QString &displayName,
+                                      std::unique_ptr<RecoveryFile> temporaryFile, Error *error)
+{
+    QByteArray data;
+    if (!readFileData(path, &data, error))
+        return nullptr;
+    auto document = std::make_shared<OV2EditorDocument>();
+    if (!document->readFromData(data, NativeType, error))
+        return nullptr;
+    document->setDisplayName(displayName);
+    document->m_temporaryFile = std::move(temporaryFile);
+    return document;
+}
+
+void OV2EditorDocument::setClock(Clock *clock)
+{
+    m_autosaveTimer.setClock(clock);
+    m_startEditingTimer.setClock(clock);
+}
+
+bool OV2EditorDocument::forcedReadOnly() const
+{
+    return isExternalDocument();
+}
+
+bool OV2EditorDocument::readFromURL(const QString &path, Error *error)
+{
+    QByteArray data;
+    if (!readFileData(path, &data, error))
+        return false;
+    const QString previous = Document::fileURL();
+    // The storage takes its id from the document's file.
+    setFileURL(QFileInfo(path).absoluteFilePath());
+    if (!readFromData(data, NativeType, error)) {
+        setFileURL(previous);
+        return false;
+    }
+    watchFile();
+    return true;
+}
+
+MindMapStorage *OV2EditorDocument::assureStorage()
+{
+    if (currentStorage())
+        return currentStorage();
+    OV2Provider *provider = OV2Provider::instance();
+    if (!provider)
+        return nullptr;
+    attachToStorage(provider->createStorage(fileURL()));
+    return currentStorage();
+}
+
+void OV2EditorDocument::attachToStorage(const std::shared_ptr<MindMapStorage> &storage)
+{
+    detachFromStorage();
+    setCurrentStorage(storage);
+    if (!storage)
+        return;
+    storage->setDelegate(this);
+    if (auto *documentStorage = dynamic_cast<OV2DocumentStorage *>(storage.get()))
+        documentStorage->setDocument(this);
+}
+
+void OV2EditorDocument::detachFromStorage()
+{
+    slides()->beginLoading();
+    mindMap()->clearAndDisableDiagram();
+    slides()->endLoading();
+    mindMap()->setImageStore(CustomImageStore::nullImageStore());
+    const std::shared_ptr<MindMapStorage> storage = currentStorageShared();
+    if (!storage)
+        return;
+    setCurrentStorage(nullptr);
+    storage->setDelegate(nullptr);
+    if (auto *documentStorage = dynamic_cast<OV2DocumentStorage *>(storage.get()))
+        documentStorage->setDocument(nullptr);
+    storage->close();
+    storage->dispose();
+}
+
+void OV2EditorDocument::dropStorage(MindMapStorage *storage)
+{
+    Q_UNUSED(storage);
+    mindMap()->setImageStore(CustomImageStore::nullImageStore());
+    const std::shared_ptr<MindMapStorage> current = currentStorageShared();
+    if (!current)
+        return;
+    setCurrentStorage(nullptr);
+    current->setDelegate(nullptr);
+    if (auto *documentStorage = dynamic_cast<OV2DocumentStorage *>(current.get()))
+        documentStorage->setDocument(nullptr);
+    current->close();
+    current->dispose();
+}
+
+bool OV2EditorDocument::readFromData(const QByteArray &data, const QString &typeName, Error *error)
+{
+    Q_UNUSED(typeName);
+    auto *storage = dynamic_cast<OV2DocumentStorage *>(assureStorage());
+    if (!storage || !storage->open(data)) {
+        setError(error, readError(localized("error_damaged_document")));
+        updateChangeCount(ChangeCleared);
+        return false;
+    }
+    const bool loaded = loadDocumentFromStorage(error);
+    if (loaded)
+        newMapSetUp();
+    if (!loaded || !mindMap()->enabled())
+        return false;
+    m_currentDate = getFileModificationDateOnDisk();
+    return true;
+}
+
+bool OV2EditorDocument::loadDocumentFromStorage(Error *error)
+{
+    updateChangeCount(ChangeCleared);
+    undoManager()->removeAllActions();
+    MindMapStorage *storage = currentStorage();
+    if (!storage)
+        return false;
+    MindMapNodeEditor *editor = mindMap()->nodeEditor();
+    std::shared_ptr<MindMapEditorScrollState> scrollState;
+    if (editor) {
+        scrollState = MindMapEditorScrollState::scrollState();
+        editor->getEditorScrollState(scrollState.get());
+        scrollState->setRestoreMode(2);
+    }
+    slides()->beginLoading();
+    mindMap()->setEnabled(true);
+    mindMap()->setImageStore(storage->imageStore());
+    QByteArray xml;
+    QFile file(storage->mindMapFileUrl());
+    if (file.open(QIODevice::ReadOnly))
+        xml = file.readAll();
+    bool result = false;
+    if (xml.isEmpty())
+        setError(error, readError(localized("error_damaged_document")));
+    else
+        result = mindMap()->readFromData(xml, storage->guid(), 1, error);
+    if (result && error && error->isNull())
+        *error = Error();
+    if (!result && error && error->isNull())
+        setError(error, readError(localized("error_damaged_document")));
+    SlidesFiler::loadSlides(slides(), storage->getSlidesFileUrl());
+    slides()->endLoading();
+    if (result) {
+        mindMap()->requestLayout();
+        mindMap()->validateElementStates();
+    }
+    if (m_reloadPreservesState && editor && scrollState)
+        editor->setEditorScrollState(scrollState.get());
+    else if (editor && result)
+        editor->mindMapLoaded(2);
+    return result;
+}
+
+void OV2EditorDocument::newMapSetUp()
+{
+    MindMap *map = mindMap();
+    DocumentInformation *information = map->documentInformation();
+    if (!information || !information->isNewMap() || !map->nodes().isEmpty())
+        return;
+    map->newMindMap(information->loadedGuid(), true, information->defaultTheme());
+    updateChangeCount(ChangeDone);
+    if (MindMapNode *theme = map->mainCentralTheme()) {
+        if (!information->hasDefaultThemeText())
+            theme->setEditingState(1);
+        m_startEditingTimer.start(0.7, [this] { delayedStartEditingNewMap(); });
+    }
+}
+
+void OV2EditorDocument::delayedStartEditingNewMap()
+{
+    if (mindMap()->nodes().size() == 1)
+        mindMap()->editText();
+}
+
+QDateTime OV2EditorDocument::getFileModificationDateOnDisk() const
+{
+    if (fileURL().isEmpty())
+        return QDateTime();
+    const QFileInfo info(fileURL());
+    return info.exists() ? info.lastModified() : QDateTime();
+}
+
+QByteArray OV2EditorDocument::dataOfType(const QString &typeName, Error *error)
+{
+    Q_UNUSED(typeName);
+    if (m_autosaving && !canAutoSave()) {
+        qCInfo(lcDocument, "Cancelling auto save");
+        setError(error, userCancelledError());
+        return QByteArray();
+    }
+    commitModelessEditors();
+    if (auto *storage = dynamic_cast<OV2DocumentStorage *>(currentStorage())) {
+        const QByteArray data = storage->commitMindMapSlides(mindMap(), slides());
+        if (!data.isEmpty()) {
+            m_currentDate = QDateTime::currentDateTime();
+            return data;
+        }
+    }
+    if (!m_autosaving)
+        createRecoveryDocument();
+    setError(error,
+             OrvellaErrorWithDetails(10, localized("title_error_saving_data"),
+                                     QStringLiteral("dataOfType:error:")));
+    return QByteArray();
+}
+
+bool OV2EditorDocument::commitEditor(Error *error)
+{
+    Q_UNUSED(error);
+    commitModelessEditors();
+    return true;
+}
+
+void OV2EditorDocument::createRecoveryDocument()
+{
+    AlertRequest alert;
+    alert.style = AlertRequest::Critical;
+    alert.messageText = localized("title_error_saving_mindmap");
+    alert.informativeText = localized("create_recovery_copy_message");
+    alert.buttons = {localized("OK"), localized("Cancel")};
+    if (AlertPresenter::presenter()->runAlert(alert, window()).button != 0)
+        return;
+    OV2Provider *provider = OV2Provider::instance();
+    const std::shared_ptr<MindMapStorage> fresh
+        = provider ? provider->createStorage(QString()) : nullptr;
+    auto *storage = dynamic_cast<OV2DocumentStorage *>(fresh.get());
+    if (!storage)
+        return;
+    const std::shared_ptr<CustomImageStore> images
+        = currentStorage() ? currentStorage()->imageStore() : nullptr;
+    if (images && storage->imageStore())
+        images->recoverImagesToDirectory(storage->imageStore()->imagesDirectory());
+    storage->open();
+    // The map's images stay where they are; only the copy's container takes them.
+    const QByteArray data = storage->commitMindMapSlides(mindMap(), slides());
+    storage->close();
+    storage->dispose();
+    if (data.isEmpty())
+        return;
+    const QString name = RecoveryFiles::recoveryDisplayName(fileURL());
+    Error error;
+    std::unique_ptr<RecoveryFile> file
+        = RecoveryFile::create(data, name, QStringLiteral("ovmx"), &error);
+    std::shared_ptr<OV2EditorDocument> copy;
+    if (file) {
+        const QString path = file->path();
+        copy = createUntitledCopy(path, name, std::move(file), &error);
+    }
+    if (!copy) {
+        presentError(error);
+        return;
+    }
+    if (DocumentController *controller = documentController()) {
+        controller->addDocument(copy);
+        copy->showWindows();
+    }
+}
+
+bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *error)
+{
+    m_autosaving = autosaving;
+    Error failure;
+    const QByteArray data = dataOfType(NativeType, &failure);
+    m_autosaving = false;
+    if (data.isEmpty()) {
+        setError(error, failure);
+        return false;
+    }
+    if (!SafeFileWriter::writeData(data, path, &failure)) {
+        setError(error, failure);
+        return false;
+    }
+    const QString previous = fileURL();
+    setFileURL(QFileInfo(path).absoluteFilePath());
+    if (previous != fileURL()) {
+        // Saved under a name of its own: the temporary copy is no longer needed.
+        m_temporaryFile.reset();
+        setDisplayName(QString());
+    }
+    updateChangeCount(ChangeCleared);
+    // Our own write is no change from outside.
+    m_currentDate = getFileModificationDateOnDisk();
+    watchFile();
+    updateWindowTitle();
+    return true;
+}
+
+void OV2EditorDocument::presentError(const Error &error)
+{
+    if (error.isNull() || error.code() == 3072)
+        return;
+    if (DocumentController *controller = documentController())
+        controller->presentError(error);
+    else if (DocumentController *shared = DocumentController::sharedDocumentController())
+        shared->presentError(error);
+}
+
+void OV2EditorDocument::saveDocument()
+{
+    if (fileURL().isEmpty()) {
+        saveDocumentAs();
+        return;
+    }
+    Error error;
+    if (!saveToURL(fileURL(), false, &error))
+        presentError(error);
+}
+
+void OV2EditorDocument::saveDocumentAs()
+{
+    FilePanelRequest panel;
+    panel.mode = FilePanelRequest::Save;
+    panel.title = localized("action_save_document_as");
+    if (fileURL().isEmpty()) {
+        panel.fileName = mindMap()->exportFileName() + QStringLiteral(".ovmx");
+    } else {
+        panel.directory = QFileInfo(fileURL()).absolutePath();
+        panel.fileName = QFileInfo(fileURL()).fileName();
+    }
+    panel.nameFilters = {localized("save_panel_mindmap_filter")};
+    const QStringList chosen = FilePanelPresenter::presenter()->runPanel(panel, window());
+    if (chosen.isEmpty())
+        return;
+    QString path = chosen.first();
+    if (QFileInfo(path).suffix().compare(QLatin1String("ovmx"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".ovmx");
+    Error error;
+    if (!saveToURL(path, false, &error))
+        presentError(error);
+}
+
+void OV2EditorDocument::moveDocument()
+{
+    const QString previous = fileURL();
+    if (previous.isEmpty()) {
+        saveDocumentAs();
+        return;
+    }
+    saveDocumentAs();
+    // The old file goes only once the map is safely in its new place.
+    if (fileURL() != previous && QFileInfo::exists(fileURL()) && !isDocumentEdited())
+        QFile::remove(previous);
+}
+
+void OV2EditorDocument::duplicateDocument()
+{
+    Error error;
+    const QByteArray data = dataOfType(NativeType, &error);
+    if (data.isEmpty()) {
+        presentError(error);
+        return;
+    }
+    const QString base = fileURL().isEmpty() ? mindMap()->exportFileName()
+                                             : QFileInfo(fileURL()).completeBaseName();
+    const QString name = localizedFormat(QStringLiteral("document_copy_name"), {base});
+    std::unique_ptr<RecoveryFile> file
+        = RecoveryFile::create(data, name, QStringLiteral("ovmx"), &error);
+    std::shared_ptr<OV2EditorDocument> copy;
+    if (file) {
+        const QString path = file->path();
+        copy = createUntitledCopy(path, name, std::move(file), &error);
+    }
+    if (!copy) {
+        presentError(error);
+        return;
+    }
+    if (DocumentController *controller = documentController()) {
+        controller->addDocument(copy);
+        copy->showWindows();
+    }
+}
+
+void OV2EditorDocument::revertDocumentToSaved()
+{
+    if (!isDocumentEdited() || !currentStorage() || fileURL().isEmpty())
+        return;
+    AlertRequest alert;
+    alert.style = AlertRequest::Warning;
+    alert.messageText = localized("action_revert_to_saved_document");
+    alert.informativeText = localized("revert_to_saved_document_message");
+    alert.buttons = {localized("OK"), localized("Cancel")};
+    if (AlertPresenter::presenter()->runAlert(alert, window()).button != 0)
+        return;
+    Error error;
+    if (!revertToContentsOfURL(fileURL(), &error))
+        presentError(error);
+}
+
+bool OV2EditorDocument::revertToContentsOfURL(const QString &path, Error *error)
+{
+    QByteArray data;
+    if (!readFileData(path, &data, error))
+        return false;
+    m_autosaveTimer.stop();
+    return readFromData(data, NativeType, error);
+}
+
+void OV2EditorDocument::presentedItemDidChange()
+{
+    // A replaced file loses its watch: watch the new one.
+    watchFile();
+    if (isDocumentEdited())
+        return;
+    const QDateTime disk = getFileModificationDateOnDisk();
+    if (!disk.isValid() || !m_currentDate.isValid())
+        return;
+    if (qAbs(disk.msecsTo(m_currentDate)) < 500)
+        return;
+    m_reloadPreservesState = true;
+    m_currentDate = disk;
+    const QString path = fileURL();
+    QTimer::singleShot(0, m_watcher.get(), [this, path] { revertToContentsOfURL(path, nullptr); });
+}
+
+void OV2EditorDocument::watchFile()
+{
+    if (fileURL().isEmpty())
+        return;
+    if (!m_watcher) {
+        m_watcher = std::make_unique<QFileSystemWatcher>();
+        QObject::connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, m_watcher.get(),
+                         [this](const QString &) { presentedItemDidChange(); });
+    }
+    const QStringList watched = m_watcher->files();
+    for (const QString &path : watched) {
+        if (path != fileURL())
+            m_watcher->removePath(path);
+    }
+    if (!m_watcher->files().contains(fileURL()) && QFileInfo::exists(fileURL()))
+        m_watcher->addPath(fileURL());
+}
+
+namespace {
+
+// Menu items are validated when their menu opens; their shortcuts act on that state. Items whose
+// state follows the change count are brought up to date at once, so that Ctrl+S works after the
+// first edit.
+void revalidateChangeItems(QMenuBar *bar)
+{
+    static const QStringList selectors
+        = {QStringLiteral("saveDocument:"), QStringLiteral("revertDocumentToSaved:"),
+           QStringLiteral("undo:"), QStringLiteral("redo:")};
+    QList<QMenu *> menus;
+    for (QAction *action : bar->actions()) {
+        if (action->menu())
+            menus.append(action->menu());
+    }
+    while (!menus.isEmpty()) {
+        QMenu *menu = menus.takeFirst();
+        for (QAction *action : menu->actions()) {
+            if (action->menu())
+                menus.append(action->menu());
+            else if (selectors.contains(ActionDispatch::selector(action)))
+                ActionDispatch::validateAction(action);
+        }
+    }
+}
+
+} // namespace
+
+void OV2EditorDocument::updateChangeCount(DocumentChangeType change)
+{
+    const bool hadChanges = isDocumentEdited();
+    EditorDocument::updateChangeCount(change);
+    if (QMainWindow *w = window(); w && w->isActiveWindow() && hadChanges != isDocumentEdited())
+        revalidateChangeItems(w->menuBar());
+    if (!isDocumentEdited())
+        m_autosaveTimer.stop();
+    else if (!hadChanges && !fileURL().isEmpty() && !m_autosaveTimer.isActive())
+        m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
+}
+
+void OV2EditorDocument::autosaveTimerFired()
+{
+    if (!isDocumentEdited() || fileURL().isEmpty() || !currentStorage())
+        return;
+    Error error;
+    if (saveToURL(fileURL(), true, &error))
+        return;
+    if (error.code() == 3072 && error.domain() == QLatin1String("NSCocoaErrorDomain")) {
+        // The editor is busy: try again later.
+        m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
+        return;
+    }
+    presentError(error);
+}
+
+bool OV2EditorDocument::shouldCloseWindow()
+{
+    if (!isDocumentEdited())
+        return true;
+    if (!fileURL().isEmpty()) {
+        Error error;
+        if (saveToURL(fileURL(), false, &error))
+            return true;
+        presentError(error);
+        return false;
+    }
+    AlertRequest alert;
+    alert.style = AlertRequest::Warning;
+    alert.messageText = localizedFormat(
+        QStringLiteral("close_unsaved_document_message"),
+        {displayName().isEmpty() ? localized("untitled_document_title") : displayName()});
+    alert.informativeText = localized("close_unsaved_document_informative");
+    alert.buttons
+        = {localized("action_save_document"), localized("Cancel"), localized("action_dont_save")};
+    alert.escapeButton = 1;
+    const AlertAnswer answer = AlertPresenter::presenter()->runAlert(alert, window());
+    if (answer.button == 2)
+        return true;
+    if (answer.button != 0)
+        return false;
+    saveDocumentAs();
+    return !isDocumentEdited();
+}
+
+void OV2EditorDocument::makeWindowControllers()
+{
+    if (window())
+        return;
+    DocumentController *controller = documentController();
+    auto *documentWindow = new DocumentWindow(this, controller ? controller->mainMenu() : nullptr);
+    documentWindow->setCentralWidget(createMapView(mindMap(), documentWindow));
+    setWindow(documentWindow);
+    updateWindowTitle();
+    if (MindMapEditorScrollState *state = mindMap()->loadedEditorScrollState())
+        mindMap()->setEditorScrollState(*state);
+    mindMap()->forceDispatchEvents();
+}
+
+void OV2EditorDocument::updateWindowTitle()
+{
+    QMainWindow *w = window();
+    if (!w)
+        return;
+    QString title = displayName();
+    if (title.isEmpty())
+        title = localized("untitled_document_title");
+    w->setWindowTitle(title + QStringLiteral("[*]"));
+    w->setWindowFilePath(fileURL());
+    w->setWindowModified(isDocumentEdited());
+}
+
+void OV2EditorDocument::pushCurrentState()
+{
+    MindMapStorage *storage = currentStorage();
+    if (!storage || !m_backwardStack)
+        return;
+    auto point = HistoryPoint::historyPoint(storage->providerId(), storage->id());
+    auto parcel = std::make_shared<SelectionParcel>();
+    MindMapSelectionParcelWriter writer(parcel, mindMap());
+    writer.capture();
+    point->setSelectionParcel(parcel);
+    m_backwardStack->push(point);
+}
+
+void OV2EditorDocument::navigateBackward()
+{
+    if (!m_backwardStack)
+        return;
+    if (const std::shared_ptr<HistoryPoint> point = m_backwardStack->pop())
+        restoreSelectionState(point->selectionParcel());
+}
+
+void OV2EditorDocument::restoreSelectionState(const std::shared_ptr<SelectionParcel> &parcel)
+{
+    if (!parcel)
+        return;
+    MindMapSelectionParcelReader reader(parcel, mindMap());
+    MindMapElement *element = reader.restoreSelection();
+    if (!element)
+        return;
+    mindMap()->setSelectedElement(element);
+    if (MindMapNodeEditor *editor = mindMap()->nodeEditor())
+        editor->scrollElementVisible(element);
+}
+
+bool OV2EditorDocument::respondsToAction(const QString &selector) const
+{
+    static const QStringList own = {
+        QStringLiteral("saveDocument:"),      QStringLiteral("saveDocumentAs:"),
+        QStringLiteral("duplicateDocument:"), QStringLiteral("moveDocument:"),
+        QStringLiteral("renameDocument:"),    QStringLiteral("revertDocumentToSaved:"),
+        QStringLiteral("navigateBackward:"),  QStringLiteral("deleteDocument:"),
+    };
+    return own.contains(selector) || EditorDocument::respondsToAction(selector);
+}
+
+void OV2EditorDocument::performAction(const QString &selector, QObject *sender)
+{
+    if (selector == QLatin1String("saveDocument:"))
+        saveDocument();
+    else if (selector == QLatin1String("saveDocumentAs:"))
+        saveDocumentAs();
+    else if (selector == QLatin1String("duplicateDocument:"))
+        duplicateDocument();
+    else if (selector == QLatin1String("moveDocument:")
+             || selector == QLatin1String("renameDocument:"))
+        moveDocument();
+    else if (selector == QLatin1String("revertDocumentToSaved:"))
+        revertDocumentToSaved();
+    else if (selector == QLatin1String("navigateBackward:"))
+        navigateBackward();
+    else if (selector == QLatin1String("deleteDocument:"))
+        return;
+    else
+        EditorDocument::performAction(selector, sender);
+}
+
+bool OV2EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
+{
+    const QString selector = item.action();
+    if (selector == QLatin1String("undo:") || selector == QLatin1String("redo:")
+        || Document::respondsToAction(selector))
+        return EditorDocument::validateUserInterfaceItem(item, menuItem);
+    if (!currentStorage() || !mindMap()->enabled())
+        return false;
+    if (selector == QLatin1String("navigateBackward:"))
+        return m_backwardStack && m_backwardStack->count() > 0;
+    if (selector == QLatin1String("revertDocumentToSaved:")
+        || selector == QLatin1String("saveDocument:"))
+        return isDocumentEdited();
+    if (selector == QLatin1String("deleteDocument:"))
+        return false;
+    if (selector == QLatin1String("saveDocumentAs:")
+        || selector == QLatin1String("duplicateDocument:")
+        || selector == QLatin1String("moveDocument:")) {
+        if (menuItem)
+            menuItem->setVisible(true);
+        return true;
+    }
+    return EditorDocument::validateUserInterfaceItem(item, menuItem);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/shell/EditorDocument.h"
+#include "app/storage/OV2DocumentStorage.h"
+#include "platform/foundation/Clock.h"
+
+#include <QDateTime>
+
+#include <memory>
+
+class HistoryStack;
+class QFileSystemWatcher;
+class RecoveryFile;
+class SelectionParcel;
+
+// The editor document of the multi-window style: one native file (or untitled map) in its own
+// window. It reads and saves through a storage of the files provider, saves every change in
+// place a little after it was made, offers a recovery copy when a save cannot produce its data,
+// and reloads the file when another program changed it.
+class OV2EditorDocument : public EditorDocument, public StorageDocument
+{
+public:
+    // Seconds between the first unsaved change and the save in place.
+    static constexpr double AutosaveDelay = 10.0;
+    // Files larger than this are refused before they are read.
+    static constexpr qint64 MaximumFileSize = qint64(512) * 1024 * 1024;
+
+    OV2EditorDocument();
+    ~OV2EditorDocument() override;
+
+    // A document read from the file, with a back stack; null with the error (its description
+    // also as failure reason).
+    static std::shared_ptr<OV2EditorDocument> createWithContentsOfURL(const QString &path,
+                                                                      Error *error);
+    // An untitled document read from the file and shown under the display name; it keeps the
+    // temporary file alive (when given) until it closes or is saved elsewhere.
+    static std::shared_ptr<OV2EditorDocument>
+    createUntitledCopy(const QString &path, const QString &displayName,
+                       std::unique_ptr<RecoveryFile> temporaryFile, Error *error);
+
+    QString fileURL() const override { return Document::fileURL(); }
+    bool readFromURL(const QString &path, Error *error) override;
+    bool readFromData(const QByteArray &data, const QString &typeName, Error *error);
+    bool loadDocumentFromStorage(Error *error);
+    QByteArray dataOfType(const QString &typeName, Error *error = nullptr) override;
+    bool commitEditor(Error *error) override;
+    bool forcedReadOnly() const override;
+
+    MindMapStorage *assureStorage();
+    void attachToStorage(const std::shared_ptr<MindMapStorage> &storage);
+    void detachFromStorage();
+    void dropStorage(MindMapStorage *storage) override;
+
+    void makeWindowControllers() override;
+    void updateChangeCount(DocumentChangeType change) override;
+
+    // Saving. `autosaving` marks an implicitly cancellable save in place.
+    bool saveToURL(const QString &path, bool autosaving, Error *error);
+    void saveDocument();
+    void saveDocumentAs();
+    void duplicateDocument();
+    void moveDocument();
+    void revertDocumentToSaved();
+    bool revertToContentsOfURL(const QString &path, Error *error);
+    // Asks whether to open a copy of the unsaved map, and opens it.
+    void createRecoveryDocument();
+    // Asked when the window closes: saves in place, or asks about an untitled map.
+    bool shouldCloseWindow() override;
+
+    // External changes: the watcher calls this when the file changed on disk.
+    void presentedItemDidChange();
+    QDateTime getFileModificationDateOnDisk() const;
+    QDateTime currentDate() const { return m_currentDate; }
+    bool reloadPreservesState() const { return m_reloadPreservesState; }
+
+    // Navigation within the map.
+    HistoryStack *backwardStack() const { return m_backwardStack.get(); }
+    void pushCurrentState();
+    void navigateBackward();
+    void restoreSelectionState(const std::shared_ptr<SelectionParcel> &parcel);
+    void delayedStartEditingNewMap();
+
+    void setClock(Clock *clock);
+    // True while a save in place is waiting.
+    bool isAutosaveScheduled() const { return m_autosaveTimer.isActive(); }
+    // Runs the pending save in place now (the timer's callback).
+    void autosaveTimerFired();
+
+    bool respondsToAction(const QString &selector) const override;
+    void performAction(const QString &selector, QObject *sender) override;
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
+
+private:
+    void newMapSetUp();
+    void watchFile();
+    void updateWindowTitle();
+    void presentError(const Error &error);
+
+    std::unique_ptr<HistoryStack> m_backwardStack;
+    QDateTime m_currentDate;
+    bool m_reloadPreservesState = false;
+    bool m_autosaving = false;
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    std::unique_ptr<RecoveryFile> m_temporaryFile;
+    ClockTimer m_autosaveTimer;
+    ClockTimer m_startEditingTimer;
+};

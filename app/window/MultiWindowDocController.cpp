@@ -1,0 +1,460 @@
+#include "app/window/MultiWindowDocController.h"
+
+#include "app/shell/OV2EditorDocument.h"
+#include "app/shell/OVAppCreator.h"
+#include "app/shell/OrvellaDocument.h"
+#include "app/shell/Presenters.h"
+#include "app/storage/ExternalDocument.h"
+#include "app/storage/ExternalProvider.h"
+#include "app/storage/OV2DocumentStorage.h"
+#include "app/storage/OV2Provider.h"
+#include "app/storage/RecoveryFiles.h"
+#include "app/window/WelcomeMap.h"
+#include "core/formats/MindMapFormats.h"
+#include "core/formats/MindMapProviders.h"
+#include "core/formats/OvmxMindMapWriter.h"
+#include "core/model/FeedbackCenter.h"
+#include "core/model/MindMap.h"
+#include "core/model/slides/MapSlides.h"
+#include "core/support/StringUtils.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QStatusBar>
+
+#include <optional>
+
+const QString MultiWindowDocController::URLsToRestoreKey
+    = QStringLiteral("MultiWindow.URLsToRestore");
+const QString MultiWindowDocController::WelcomeCreatedKey = QStringLiteral("ov2.welcome_created");
+const QString MultiWindowDocController::RecentDocumentsKey
+    = QStringLiteral("MultiWindow.RecentDocuments");
+const QString MultiWindowDocController::RecentDocumentsLimitKey
+    = QStringLiteral("RecentDocumentsLimit");
+
+namespace {
+
+MultiWindowDocController::ConversionHook &conversionHook()
+{
+    static MultiWindowDocController::ConversionHook hook;
+    return hook;
+}
+
+MultiWindowDocController::TemplatePicker &templatePicker()
+{
+    static MultiWindowDocController::TemplatePicker picker;
+    return picker;
+}
+
+Error userCancelledError()
+{
+    return Error(QStringLiteral("NSCocoaErrorDomain"), 3072);
+}
+
+// A list of paths as the settings file gives it back: there a list of one path reads as that
+// path and an empty list is stored as an empty string. Null without the key.
+std::optional<QStringList> pathListForKey(const QString &key)
+{
+    const QVariant value = UserDefaults::standardUserDefaults().objectForKey(key);
+    if (!value.isValid())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QString) {
+        const QString path = value.toString();
+        return path.isEmpty() ? QStringList() : QStringList {path};
+    }
+    return value.toStringList();
+}
+
+void setPathListForKey(const QStringList &paths, const QString &key)
+{
+    UserDefaults::standardUserDefaults().setObject(
+        paths.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(paths), key);
+}
+
+} // namespace
+
+MultiWindowDocController::MultiWindowDocController()
+    : m_provider(OV2Provider::createDefault())
+{
+    MindMapProviders::instance().registerProvider(m_provider);
+}
+
+MultiWindowDocController::~MultiWindowDocController()
+{
+    m_adsTimer.stop();
+    // Documents hand their storages back to the provider before it goes.
+    while (!documents().isEmpty())
+        removeDocument(documents().last().get());
+    MindMapProviders::instance().unregisterProvider(m_provider.get());
+}
+
+void MultiWindowDocController::registerWindowStyle()
+{
+    OVAppCreator::setControllerFactory(false, [] {
+        return std::unique_ptr<OVDocumentController>(new MultiWindowDocController());
+    });
+}
+
+void MultiWindowDocController::setV1ConversionHook(ConversionHook hook)
+{
+    conversionHook() = std::move(hook);
+}
+
+void MultiWindowDocController::setTemplatePicker(TemplatePicker picker)
+{
+    templatePicker() = std::move(picker);
+}
+
+void MultiWindowDocController::setEditorClock(Clock *clock)
+{
+    m_clock = clock;
+    m_adsTimer.setClock(clock);
+    for (const std::shared_ptr<Document> &document : documents()) {
+        if (auto *editor = dynamic_cast<OV2EditorDocument *>(document.get()))
+            editor->setClock(clock);
+    }
+}
+
+QStringList MultiWindowDocController::recentDocumentURLs()
+{
+    return pathListForKey(RecentDocumentsKey).value_or(QStringList());
+}
+
+qint64 MultiWindowDocController::maximumRecentDocumentCount()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    return defaults.objectForKey(RecentDocumentsLimitKey).isValid()
+        ? defaults.integerForKey(RecentDocumentsLimitKey)
+        : 10;
+}
+
+void MultiWindowDocController::noteNewRecentDocumentURL(const QString &path)
+{
+    const qint64 limit = maximumRecentDocumentCount();
+    if (limit < 1 || path.isEmpty())
+        return;
+    QStringList recent = recentDocumentURLs();
+    recent.removeAll(path);
+    recent.prepend(path);
+    while (recent.size() > limit)
+        recent.removeLast();
+    setPathListForKey(recent, RecentDocumentsKey);
+}
+
+void MultiWindowDocController::applicationWillFinishLaunching()
+{
+    // Working copies of an earlier run go before documents handed over at launch make theirs;
+    // cleaning up later would remove those too.
+    ExternalProvider::cleanupProvidersDirectory();
+    OVDocumentController::applicationWillFinishLaunching();
+}
+
+void MultiWindowDocController::postApplicationDidFinishLaunching()
+{
+    if (const ConversionHook &hook = conversionHook()) {
+        const int answer = hook();
+        if (answer == 2) {
+            newDocument();
+            return;
+        }
+        if (answer == 1) {
+            openDocument();
+            return;
+        }
+    }
+    if (!documents().isEmpty() || m_initialDocumentOpened)
+        return;
+    QStringList paths;
+    bool haveList = false;
+    if (const std::optional<QStringList> stored = pathListForKey(URLsToRestoreKey)) {
+        paths = *stored;
+        haveList = true;
+    } else if (const QStringList recent = recentDocumentURLs(); !recent.isEmpty()) {
+        paths = {recent.first()};
+        haveList = true;
+    }
+    if (haveList) {
+        bool opened = false;
+        for (const QString &path : std::as_const(paths)) {
+            if (!QFileInfo(path).isFile())
+                continue;
+            opened = true;
+            openDocumentWithContentsOfURL(path, true, {});
+        }
+        if (!opened)
+            runDefaultActionPanel();
+        return;
+    }
+    if (showWelcomeMindMap(false))
+        return;
+    if (maximumRecentDocumentCount() >= 1)
+        runDefaultActionPanel();
+}
+
+void MultiWindowDocController::preApplicationWillTerminate()
+{
+    QStringList paths;
+    for (const std::shared_ptr<Document> &document : documents()) {
+        auto *editor = dynamic_cast<OV2EditorDocument *>(document.get());
+        if (!editor || editor->fileURL().isEmpty())
+            continue;
+        paths.append(editor->fileURL());
+        // Documents are saved in place: quitting keeps the last edits too.
+        if (editor->isDocumentEdited()) {
+            Error error;
+            if (!editor->saveToURL(editor->fileURL(), false, &error))
+                presentIfError(error);
+        }
+    }
+    setPathListForKey(paths, URLsToRestoreKey);
+}
+
+void MultiWindowDocController::addDocument(const std::shared_ptr<Document> &document)
+{
+    OVDocumentController::addDocument(document);
+    if (auto *editor = dynamic_cast<OV2EditorDocument *>(document.get()); editor && m_clock)
+        editor->setClock(m_clock);
+    m_adsTimer.start(1.0, [this] { checkScheduledAds(); });
+}
+
+qint32 MultiWindowDocController::detectFormat(const QString &path, const QString &typeName)
+{
+    qint32 format = extensionToImportFormat(QFileInfo(path).suffix());
+    if (format == 0)
+        format = OrvellaDocument::getMindMapFileFormatForTypeName(typeName);
+    if (format == 0 && OrvellaDocument::typeConformsTo(typeName, QStringLiteral("com.adobe.pdf")))
+        format = 7;
+    return format;
+}
+
+void MultiWindowDocController::openDocumentWithContentsOfURL(const QString &path, bool display,
+                                                             const OpenCompletion &completion)
+{
+    const QString typeName = OrvellaDocument::typeForContentsOfURL(path);
+    if (typeName.isNull()) {
+        const Error error = OrvellaErrorWithDetails(1, localized("error_cannot_open_document"),
+                                                    QFileInfo(path).fileName());
+        if (completion)
+            completion(nullptr, false, error);
+        return;
+    }
+    if (QFileInfo(path).suffix() == QLatin1String("ov2store")
+        || typeName == QLatin1String("com.brindlecraft.orvella.ov2store")) {
+        importLocalStore(path);
+        if (completion)
+            completion(nullptr, false, userCancelledError());
+        return;
+    }
+    const qint32 format = detectFormat(path, typeName);
+    if (format >= 3 && format <= 7) {
+        importDocument(path, format);
+        m_initialDocumentOpened = true;
+        if (completion)
+            completion(nullptr, false, userCancelledError());
+        return;
+    }
+    m_initialDocumentOpened = true;
+    OVDocumentController::openDocumentWithContentsOfURL(
+        path, display, [path, completion](Document *document, bool wasOpen, const Error &error) {
+            if (document)
+                noteNewRecentDocumentURL(document->fileURL());
+            if (completion)
+                completion(document, wasOpen, error);
+        });
+}
+
+std::shared_ptr<Document>
+MultiWindowDocController::makeDocumentWithContentsOfURL(const QString &path, Error *error)
+{
+    return OV2EditorDocument::createWithContentsOfURL(path, error);
+}
+
+std::shared_ptr<OV2EditorDocument> MultiWindowDocController::makeUntitledDocument(Error *error)
+{
+    auto *current = dynamic_cast<OV2EditorDocument *>(currentDocument());
+    auto document = std::make_shared<OV2EditorDocument>();
+    if (m_clock)
+        document->setClock(m_clock);
+    const QByteArray data = OvmxMindMapWriter::getEmptyMindMapData(
+        createGUIDString(), localized("mindmap_default_central_theme_text"));
+    if (!document->readFromData(data, EditorDocument::NativeType, error))
+        return nullptr;
+    if (current && current->mindMap()->styleSheet())
+        document->mindMap()->assignStyleSheet(current->mindMap()->styleSheet());
+    return document;
+}
+
+Document *MultiWindowDocController::openUntitledDocument(bool display)
+{
+    Error error;
+    const std::shared_ptr<OV2EditorDocument> document = makeUntitledDocument(&error);
+    if (!document) {
+        presentIfError(error);
+        return nullptr;
+    }
+    addDocument(document);
+    if (display)
+        document->showWindows();
+    return document.get();
+}
+
+void MultiWindowDocController::newDocument()
+{
+    TemplateChoice choice;
+    if (const TemplatePicker &picker = templatePicker())
+        choice = picker();
+    else
+        choice.chosen = true; // no template gallery yet: the empty map
+    if (!choice.chosen)
+        return;
+    if (choice.fileName.isEmpty()) {
+        openUntitledDocument(true);
+        return;
+    }
+    Error error;
+    auto document
+        = OV2EditorDocument::createUntitledCopy(choice.fileName, choice.title, nullptr, &error);
+    if (!document) {
+        presentIfError(error);
+        return;
+    }
+    addDocument(document);
+    document->showWindows();
+}
+
+void MultiWindowDocController::importDocument(const QString &path, qint32 format)
+{
+    const QByteArray source = ExternalDocument::readSourceData(path);
+    if (source.isEmpty())
+        return;
+    if (format == 5) {
+        importIThoughtsFileFormURL(path);
+        return;
+    }
+    if (format == 7) {
+        importPdfBookmarksFromURL(path, source);
+        return;
+    }
+    if (!m_provider)
+        return;
+    const std::shared_ptr<MindMapStorage> created = m_provider->createStorage(QString());
+    auto *storage = dynamic_cast<OV2DocumentStorage *>(created.get());
+    if (!storage)
+        return;
+    storage->open();
+    QByteArray container;
+    Error error;
+    {
+        MindMap map(storage->imageStore());
+        MapSlides slides(&map);
+        if (map.readFromData(source, QString(), format, &error))
+            container = storage->commitMindMapSlides(&map, &slides);
+    }
+    storage->close();
+    storage->dispose();
+    if (container.isEmpty()) {
+        presentIfError(error.isNull() ? OrvellaErrorWithDetails(
+                           1, localized("error_cannot_open_document"), QFileInfo(path).fileName())
+                                      : error);
+        return;
+    }
+    const QString name = QFileInfo(path).completeBaseName();
+    std::unique_ptr<RecoveryFile> file
+        = RecoveryFile::create(container, name, QStringLiteral("ovmx"), &error);
+    if (!file) {
+        presentIfError(error);
+        return;
+    }
+    duplicateDocumentWithContentsOfURL(std::move(file), name);
+}
+
+OV2EditorDocument *
+MultiWindowDocController::duplicateDocumentWithContentsOfURL(std::unique_ptr<RecoveryFile> file,
+                                                             const QString &displayName)
+{
+    if (!file)
+        return nullptr;
+    Error error;
+    const QString path = file->path();
+    auto document
+        = OV2EditorDocument::createUntitledCopy(path, displayName, std::move(file), &error);
+    if (!document) {
+        presentIfError(error);
+        return nullptr;
+    }
+    addDocument(document);
+    document->showWindows();
+    return document.get();
+}
+
+bool MultiWindowDocController::showWelcomeMindMap(bool force)
+{
+    Error error;
+    std::unique_ptr<RecoveryFile> file
+        = WelcomeMap::produce(UserDefaults::standardUserDefaults(), force, QLocale(), &error);
+    if (!file) {
+        presentIfError(error);
+        return false;
+    }
+    duplicateDocumentWithContentsOfURL(std::move(file),
+                                       localized("getting_started_getting_started"));
+    return true;
+}
+
+void MultiWindowDocController::runDefaultActionPanel()
+{
+    AlertRequest alert;
+    alert.style = AlertRequest::Informational;
+    alert.messageText = localized("default_action_panel_message");
+    alert.buttons = {localized("default_action_panel_open"), localized("action_new_mindmap"),
+                     localized("Cancel")};
+    const AlertAnswer answer = AlertPresenter::presenter()->runAlert(alert, nullptr);
+    if (answer.button == 0)
+        openDocument();
+    else if (answer.button == 1)
+        newDocument();
+}
+
+void MultiWindowDocController::showEditorNotification(const std::shared_ptr<FeedbackItem> &item,
+                                                      double duration)
+{
+    Document *document = currentDocument();
+    auto *window = document ? document->window() : nullptr;
+    if (!item || !window)
+        return;
+    QString text = item->title();
+    if (!item->message().isEmpty())
+        text = text.isEmpty() ? item->message() : text + QStringLiteral(": ") + item->message();
+    window->statusBar()->showMessage(text, int(duration * 1000));
+}
+
+void MultiWindowDocController::presentIfError(const Error &error)
+{
+    if (!error.isNull() && error.code() != 3072)
+        presentError(error);
+}
+
+bool MultiWindowDocController::respondsToAction(const QString &selector) const
+{
+    return selector == QLatin1String("viewDocument:")
+        || OVDocumentController::respondsToAction(selector);
+}
+
+void MultiWindowDocController::performAction(const QString &selector, QObject *sender)
+{
+    if (selector == QLatin1String("viewDocument:"))
+        openDocument();
+    else
+        OVDocumentController::performAction(selector, sender);
+}
+
+bool MultiWindowDocController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
+{
+    if (item.action() == QLatin1String("viewDocument:"))
+        return true;
+    return OVDocumentController::validateUserInterfaceItem(item, menuItem);
+}

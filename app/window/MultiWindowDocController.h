@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/shell/OVDocumentController.h"
+#include "platform/foundation/Clock.h"
+
+#include <functional>
+#include <memory>
+
+class OV2EditorDocument;
+class OV2Provider;
+class RecoveryFile;
+
+// The document controller of the multi-window style: every native file is a document in its
+// own window; outlines of other formats are imported into untitled native documents. At launch
+// it reopens the documents of the last run, shows the welcome map once, or offers the start
+// panel.
+class MultiWindowDocController : public OVDocumentController
+{
+    Q_OBJECT
+public:
+    MultiWindowDocController();
+    ~MultiWindowDocController() override;
+
+    // Registers this controller's factory with OVAppCreator for the multi-window style.
+    static void registerWindowStyle();
+
+    static const QString URLsToRestoreKey;
+    static const QString WelcomeCreatedKey;
+    static const QString RecentDocumentsKey;
+    static const QString RecentDocumentsLimitKey;
+
+    void applicationWillFinishLaunching() override;
+    void postApplicationDidFinishLaunching() override;
+    void preApplicationWillTerminate() override;
+
+    void addDocument(const std::shared_ptr<Document> &document) override;
+    void openDocumentWithContentsOfURL(const QString &path, bool display,
+                                       const OpenCompletion &completion) override;
+    std::shared_ptr<Document> makeDocumentWithContentsOfURL(const QString &path,
+                                                            Error *error) override;
+    Document *openUntitledDocument(bool display) override;
+    // A new untitled map with one central theme, taking the current document's style sheet.
+    std::shared_ptr<OV2EditorDocument> makeUntitledDocument(Error *error);
+    void newDocument() override;
+
+    // Reads a foreign outline (3 OPML, 4 Freemind, 5 iThoughts, 6 text, 7 PDF) into a new
+    // untitled native document.
+    void importDocument(const QString &path, qint32 format);
+    // Format code by extension, then type; 0 when unknown.
+    static qint32 detectFormat(const QString &path, const QString &typeName);
+    // Opens the file held by the temporary file as an untitled copy under the display name.
+    OV2EditorDocument *duplicateDocumentWithContentsOfURL(std::unique_ptr<RecoveryFile> file,
+                                                          const QString &displayName);
+    bool showWelcomeMindMap(bool force);
+    void runDefaultActionPanel();
+
+    bool initialDocumentOpened() const { return m_initialDocumentOpened; }
+
+    // The recent documents, newest first, and their limit (0 keeps none).
+    static QStringList recentDocumentURLs();
+    static void noteNewRecentDocumentURL(const QString &path);
+    static qint64 maximumRecentDocumentCount();
+
+    // One-time conversion of the old library; answers 2 for a new map, 1 for the open panel,
+    // anything else to go on. Until a converter is installed it answers 0.
+    using ConversionHook = std::function<int()>;
+    static void setV1ConversionHook(ConversionHook hook);
+    // Picks a template for a new map: (chosen, template file or empty, title).
+    struct TemplateChoice
+    {
+        bool chosen = false;
+        QString fileName;
+        QString title;
+    };
+    using TemplatePicker = std::function<TemplateChoice()>;
+    static void setTemplatePicker(TemplatePicker picker);
+
+    // The clock of the documents' saves in place and the delayed start-up messages.
+    void setEditorClock(Clock *clock);
+
+    void showEditorNotification(const std::shared_ptr<FeedbackItem> &item,
+                                double duration) override;
+
+    bool respondsToAction(const QString &selector) const override;
+    void performAction(const QString &selector, QObject *sender) override;
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
+
+private:
+    void presentIfError(const Error &error);
+
+    std::shared_ptr<OV2Provider> m_provider;
+    bool m_initialDocumentOpened = false;
+    Clock *m_clock = nullptr;
+    ClockTimer m_adsTimer;
+};

@@ -1,0 +1,688 @@
+#include "TestSupport.h"
+#include "app/ScriptedPresenters.h"
+#include "app/editor/MindMapViewer.h"
+#include "app/shell/ActionDispatch.h"
+#include "app/shell/DocumentWindow.h"
+#include "app/shell/EditorDocument.h"
+#include "app/shell/KDUndoManager.h"
+#include "app/shell/OV2EditorDocument.h"
+#include "app/shell/OrvellaDocument.h"
+#include "app/storage/OV2DocumentStorage.h"
+#include "app/storage/SafeFileWriter.h"
+#include "app/window/HistoryStack.h"
+#include "app/window/MultiWindowDocController.h"
+#include "app/window/WelcomeMap.h"
+#include "core/formats/OvmxDataCache.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+const QStringList DocumentKeys = {
+    QStringLiteral("MultiWindow.URLsToRestore"),
+    QStringLiteral("ov2.welcome_created"),
+    QStringLiteral("MultiWindow.RecentDocuments"),
+    QStringLiteral("RecentDocumentsLimit"),
+    QStringLiteral("singleWindowApp"),
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// Processes events until the condition holds or a generous limit passes.
+template<typename Condition> bool waitFor(Condition condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+// A document whose editor is busy (in-place editing) until told otherwise.
+class BusyDocument : public OV2EditorDocument
+{
+public:
+    bool canAutoSave() const override { return !busy; }
+    bool busy = true;
+};
+
+class MultiWindowDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearDefaults();
+        controller = std::make_unique<MultiWindowDocController>();
+        controller->setClock(&clock);
+        controller->setEditorClock(&clock);
+        controller->applicationWillFinishLaunching();
+        ASSERT_TRUE(folder.isValid());
+        tripPath = folder.filePath(QStringLiteral("trip.ovmx"));
+        ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), tripPath));
+        QFile::setPermissions(tripPath, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void TearDown() override
+    {
+        SafeFileWriter::setWriteLimitForTesting(-1);
+        if (controller)
+            controller->applicationWillTerminate();
+        controller.reset();
+        clearDefaults();
+    }
+
+    static void clearDefaults()
+    {
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        for (const QString &key : DocumentKeys)
+            defaults.removeObjectForKey(key);
+    }
+
+    OV2EditorDocument *open(const QString &path)
+    {
+        Document *opened = nullptr;
+        controller->openDocumentWithContentsOfURL(
+            path, true, [&](Document *document, bool, const Error &) { opened = document; });
+        return dynamic_cast<OV2EditorDocument *>(opened);
+    }
+
+    QList<OV2EditorDocument *> editorDocuments() const
+    {
+        QList<OV2EditorDocument *> result;
+        for (const std::shared_ptr<Document> &document : controller->documents()) {
+            if (auto *editor = dynamic_cast<OV2EditorDocument *>(document.get()))
+                result.append(editor);
+        }
+        return result;
+    }
+
+    // Adds a child to the main central theme through the document's action table.
+    static void addChild(EditorDocument *document)
+    {
+        MindMap *map = document->mindMap();
+        map->setSelectedElement(map->mainCentralTheme());
+        document->performAction(QStringLiteral("addChildNode:"), nullptr);
+        document->commitModelessEditors();
+    }
+
+    static qsizetype topicCount(const QString &path)
+    {
+        Error error;
+        const std::shared_ptr<OV2EditorDocument> document
+            = OV2EditorDocument::createWithContentsOfURL(path, &error);
+        return document ? document->mindMap()->nodes().size() : -1;
+    }
+
+    qsizetype criticalAlerts() const
+    {
+        return std::count_if(
+            alerts.requests.cbegin(), alerts.requests.cend(),
+            [](const AlertRequest &r) { return r.style == AlertRequest::Critical; });
+    }
+
+    ManualClock clock;
+    ScriptedAlertPresenter alerts;
+    ScriptedFilePanelPresenter panels;
+    QTemporaryDir folder;
+    QString tripPath;
+    std::unique_ptr<MultiWindowDocController> controller;
+};
+
+} // namespace
+
+TEST_F(MultiWindowDocumentTest, NativeFileOpensInItsOwnWindowOnce)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->window());
+    EXPECT_TRUE(document->window()->isVisible());
+    EXPECT_TRUE(document->window()->windowTitle().startsWith(QStringLiteral("trip")));
+    EXPECT_EQ(document->fileURL(), QFileInfo(tripPath).absoluteFilePath());
+    ASSERT_TRUE(document->currentStorage());
+    EXPECT_EQ(document->currentStorage()->id(), document->fileURL());
+    EXPECT_GT(document->mindMap()->nodes().size(), 1);
+    EXPECT_FALSE(document->isDocumentEdited());
+    // Opened from a file: it has a back stack.
+    EXPECT_TRUE(document->backwardStack());
+    EXPECT_TRUE(document->editorId().startsWith(QStringLiteral("EditorDocument_")));
+
+    bool wasOpen = false;
+    controller->openDocumentWithContentsOfURL(
+        tripPath, true, [&](Document *, bool open, const Error &) { wasOpen = open; });
+    EXPECT_TRUE(wasOpen);
+    EXPECT_EQ(controller->documents().size(), 1);
+    EXPECT_EQ(MultiWindowDocController::recentDocumentURLs().value(0), document->fileURL());
+
+    // An unreadable file is refused with an error whose reason repeats the description.
+    const QString broken = folder.filePath(QStringLiteral("broken.ovmx"));
+    ASSERT_TRUE(writeBytes(broken, "PK\x03\x04 not really a container"));
+    Error error;
+    controller->openDocumentWithContentsOfURL(broken, true,
+                                              [&](Document *opened, bool, const Error &failure) {
+                                                  EXPECT_FALSE(opened);
+                                                  error = failure;
+                                              });
+    EXPECT_FALSE(error.isNull());
+    EXPECT_EQ(error.localizedFailureReason(), error.localizedDescription());
+    EXPECT_EQ(controller->documents().size(), 1);
+}
+
+TEST_F(MultiWindowDocumentTest, AnEditIsSavedInPlaceOnceTheEditorIsFree)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const qsizetype before = document->mindMap()->nodes().size();
+    const QByteArray original = fileBytes(tripPath);
+    addChild(document);
+    ASSERT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->isAutosaveScheduled());
+    clock.advance(OV2EditorDocument::AutosaveDelay - 1);
+    EXPECT_EQ(fileBytes(tripPath), original);
+    clock.advance(1);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(topicCount(tripPath), before + 1);
+    EXPECT_EQ(criticalAlerts(), 0);
+
+    // While the editor is busy the save in place is put off quietly.
+    BusyDocument busy;
+    busy.setClock(&clock);
+    ASSERT_TRUE(busy.readFromURL(tripPath, nullptr));
+    const QByteArray saved = fileBytes(tripPath);
+    busy.mindMap()->setSelectedElement(busy.mindMap()->mainCentralTheme());
+    busy.performAction(QStringLiteral("fullCollapse:"), nullptr);
+    ASSERT_TRUE(busy.isDocumentEdited());
+    clock.advance(OV2EditorDocument::AutosaveDelay);
+    EXPECT_EQ(fileBytes(tripPath), saved);
+    EXPECT_TRUE(busy.isDocumentEdited());
+    EXPECT_TRUE(busy.isAutosaveScheduled());
+    EXPECT_EQ(criticalAlerts(), 0);
+    busy.busy = false;
+    clock.advance(OV2EditorDocument::AutosaveDelay);
+    EXPECT_FALSE(busy.isDocumentEdited());
+    EXPECT_NE(fileBytes(tripPath), saved);
+    EXPECT_EQ(topicCount(tripPath), before + 1);
+}
+
+TEST_F(MultiWindowDocumentTest, AnOutsideChangeRevertsACleanDocumentFromHalfASecondOn)
+{
+    // A version of the map with one more topic, as another program would write it.
+    QByteArray changed;
+    {
+        Error error;
+        auto other = OV2EditorDocument::createWithContentsOfURL(tripPath, &error);
+        ASSERT_TRUE(other);
+        addChild(other.get());
+        changed = other->dataOfType(EditorDocument::NativeType);
+        ASSERT_FALSE(changed.isEmpty());
+    }
+    struct Case
+    {
+        qint64 offsetMs;
+        bool edited;
+        bool reverts;
+    };
+    const Case cases[]
+        = {{400, false, false}, {500, false, true}, {-600, false, true}, {2000, true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offsetMs);
+        const QString path = folder.filePath(QStringLiteral("case%1.ovmx").arg(c.offsetMs));
+        ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        OV2EditorDocument *document = open(path);
+        ASSERT_TRUE(document);
+        const qsizetype before = document->mindMap()->nodes().size();
+        if (c.edited) {
+            addChild(document);
+            ASSERT_TRUE(document->isDocumentEdited());
+        }
+        const qsizetype expected = document->mindMap()->nodes().size();
+        ASSERT_TRUE(writeBytes(path, changed));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(document->currentDate().addMSecs(c.offsetMs),
+                                         QFileDevice::FileModificationTime));
+        }
+        document->presentedItemDidChange();
+        if (c.reverts) {
+            EXPECT_TRUE(waitFor([&] { return document->mindMap()->nodes().size() == before + 1; }));
+            EXPECT_TRUE(document->reloadPreservesState());
+            EXPECT_FALSE(document->isDocumentEdited());
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(document->mindMap()->nodes().size(), expected);
+            EXPECT_FALSE(document->reloadPreservesState());
+        }
+    }
+}
+
+TEST_F(MultiWindowDocumentTest, TheFileWatcherSeesAnotherProgramsSave)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const qsizetype before = document->mindMap()->nodes().size();
+    Error error;
+    auto other = OV2EditorDocument::createWithContentsOfURL(tripPath, &error);
+    ASSERT_TRUE(other);
+    addChild(other.get());
+    const QByteArray changed = other->dataOfType(EditorDocument::NativeType);
+    ASSERT_TRUE(writeBytes(tripPath, changed));
+    QFile file(tripPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(document->currentDate().addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_TRUE(waitFor([&] { return document->mindMap()->nodes().size() == before + 1; }));
+}
+
+TEST_F(MultiWindowDocumentTest, AFailedSaveKeepsTheOldFileAndShowsTheError)
+{
+    struct Case
+    {
+        const char *name;
+        bool fullDisk;
+    };
+    for (const Case &c : {Case {"full disk", true}, Case {"read-only folder", false}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.fullDisk && geteuid() == 0)
+            continue; // permissions do not stop the superuser
+        QTemporaryDir caseFolder;
+        const QString path = caseFolder.filePath(QStringLiteral("map.ovmx"));
+        ASSERT_TRUE(QFile::copy(tripPath, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        OV2EditorDocument *document = open(path);
+        ASSERT_TRUE(document);
+        const QByteArray original = fileBytes(path);
+        addChild(document);
+        alerts.requests.clear();
+        if (c.fullDisk)
+            SafeFileWriter::setWriteLimitForTesting(16);
+        else
+            QFile::setPermissions(caseFolder.path(), QFile::ReadOwner | QFile::ExeOwner);
+        document->performAction(QStringLiteral("saveDocument:"), nullptr);
+        SafeFileWriter::setWriteLimitForTesting(-1);
+        QFile::setPermissions(caseFolder.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(fileBytes(path), original);
+        EXPECT_EQ(QDir(caseFolder.path()).entryList(QDir::Files), QStringList {"map.ovmx"});
+        EXPECT_TRUE(document->isDocumentEdited());
+        ASSERT_EQ(alerts.requests.size(), 1);
+        EXPECT_EQ(alerts.requests.first().style, AlertRequest::Critical);
+        document->close();
+        document->updateChangeCount(ChangeCleared);
+    }
+}
+
+TEST_F(MultiWindowDocumentTest, ASaveThatCannotCommitOffersARecoveredCopy)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    addChild(document);
+    auto *storage = dynamic_cast<OV2DocumentStorage *>(document->currentStorage());
+    ASSERT_TRUE(storage);
+    // The working copy is gone, so the map cannot be committed to it.
+    const QString cache = storage->dataCache()->cacheDirectory();
+    ASSERT_TRUE(QDir(cache).removeRecursively());
+    ASSERT_TRUE(writeBytes(cache, "a file where the folder was"));
+    alerts.answers = {AlertAnswer {0, false}};
+    const QByteArray original = fileBytes(tripPath);
+    document->performAction(QStringLiteral("saveDocument:"), nullptr);
+    QFile::remove(cache);
+    EXPECT_EQ(fileBytes(tripPath), original);
+    ASSERT_EQ(alerts.requests.size(), 2);
+    EXPECT_EQ(alerts.requests.at(0).messageText, localized("title_error_saving_mindmap"));
+    EXPECT_EQ(alerts.requests.at(1).messageText, localized("title_error_saving_data"));
+    const QList<OV2EditorDocument *> documents = editorDocuments();
+    ASSERT_EQ(documents.size(), 2);
+    EXPECT_EQ(documents.at(1)->displayName(), QStringLiteral("trip-Recovered"));
+    EXPECT_TRUE(documents.at(1)->fileURL().isEmpty());
+    EXPECT_EQ(documents.at(1)->mindMap()->nodes().size(), document->mindMap()->nodes().size());
+    document->updateChangeCount(ChangeCleared);
+}
+
+TEST_F(MultiWindowDocumentTest, ThePreviousSessionsDocumentsReopenAndTheQuitListIsWritten)
+{
+    const QString second = folder.filePath(QStringLiteral("second.ovmx"));
+    ASSERT_TRUE(QFile::copy(tripPath, second));
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setObject(QStringList {second, folder.filePath(QStringLiteral("gone.ovmx")), tripPath},
+                       MultiWindowDocController::URLsToRestoreKey);
+    controller->applicationDidFinishLaunching();
+    QList<OV2EditorDocument *> documents = editorDocuments();
+    ASSERT_EQ(documents.size(), 2);
+    EXPECT_EQ(documents.at(0)->fileURL(), QFileInfo(second).absoluteFilePath());
+    EXPECT_EQ(documents.at(1)->fileURL(), QFileInfo(tripPath).absoluteFilePath());
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    // Untitled maps are not remembered; edits of the others are saved on the way out.
+    ASSERT_TRUE(controller->openUntitledDocument(false));
+    const qsizetype before = documents.at(1)->mindMap()->nodes().size();
+    addChild(documents.at(1));
+    ASSERT_TRUE(documents.at(1)->isDocumentEdited());
+    controller->applicationWillTerminate();
+    EXPECT_EQ(topicCount(tripPath), before + 1);
+    EXPECT_EQ(defaults.stringArrayForKey(MultiWindowDocController::URLsToRestoreKey),
+              (QStringList {QFileInfo(second).absoluteFilePath(),
+                            QFileInfo(tripPath).absoluteFilePath()}));
+}
+
+TEST_F(MultiWindowDocumentTest, LaunchChoosesBetweenRestoringTheWelcomeMapAndTheStartPanel)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> prepare;
+        qsizetype documents;
+        qsizetype panels;
+    };
+    const QString gone = folder.filePath(QStringLiteral("gone.ovmx"));
+    const Case cases[] = {
+        {"first launch", [] {}, 1, 0},
+        {"welcome map already made",
+         [&] { defaults.setBool(true, QStringLiteral("ov2.welcome_created")); }, 0, 1},
+        {"no recent documents kept",
+         [&] {
+             defaults.setBool(true, QStringLiteral("ov2.welcome_created"));
+             defaults.setInteger(0, MultiWindowDocController::RecentDocumentsLimitKey);
+         },
+         0, 0},
+        {"only missing files to restore",
+         [&] {
+             defaults.setObject(QStringList {gone}, MultiWindowDocController::URLsToRestoreKey);
+         },
+         0, 1},
+        // The settings file gives a list of one path back as that path, an empty one as "".
+        {"one path as the settings file reads it",
+         [&] { defaults.setString(tripPath, MultiWindowDocController::URLsToRestoreKey); }, 1, 0},
+        {"empty list as the settings file reads it",
+         [&] {
+             defaults.setString(QStringLiteral(""), MultiWindowDocController::URLsToRestoreKey);
+             MultiWindowDocController::noteNewRecentDocumentURL(tripPath);
+         },
+         0, 1},
+        {"file opened by the system",
+         [&] {
+             defaults.setObject(QStringList {gone}, MultiWindowDocController::URLsToRestoreKey);
+             open(tripPath);
+         },
+         1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.reset();
+        clearDefaults();
+        alerts.requests.clear();
+        controller = std::make_unique<MultiWindowDocController>();
+        controller->setClock(&clock);
+        controller->setEditorClock(&clock);
+        controller->applicationWillFinishLaunching();
+        c.prepare();
+        controller->applicationDidFinishLaunching();
+        EXPECT_EQ(controller->documents().size(), c.documents);
+        EXPECT_EQ(alerts.requests.size(), c.panels);
+        if (QLatin1String(c.name) == QLatin1String("first launch")) {
+            const QList<OV2EditorDocument *> documents = editorDocuments();
+            ASSERT_EQ(documents.size(), 1);
+            EXPECT_EQ(documents.first()->displayName(),
+                      localized("getting_started_getting_started"));
+            EXPECT_TRUE(documents.first()->fileURL().isEmpty());
+            EXPECT_GT(documents.first()->mindMap()->nodes().size(), 1);
+            EXPECT_TRUE(defaults.boolForKey(MultiWindowDocController::WelcomeCreatedKey));
+        }
+        controller->applicationWillTerminate();
+        for (OV2EditorDocument *document : editorDocuments())
+            document->updateChangeCount(ChangeCleared);
+    }
+}
+
+TEST_F(MultiWindowDocumentTest, FormatsAreDetectedByExtensionThenType)
+{
+    struct Case
+    {
+        const char *file;
+        const char *type;
+        qint32 format;
+    };
+    const Case cases[] = {
+        {"Notes.TXT", "text/plain", 6},
+        {"a.opml", "text/x-opml+xml", 3},
+        {"a.mm", "application/x-freemind", 4},
+        {"a.itmz", "application/zip", 5},
+        {"a.pdf", "application/pdf", 7},
+        {"a.ovmx", "com.brindlecraft.orvella.mindmapx", 1},
+        {"a.dat", "text/x-csrc", 6},
+        {"a.dat", "public.plain-text", 6},
+        {"a.dat", "image/png", 0},
+        {"a.dat", "com.adobe.pdf", 7},
+        {"a.dat", "no/such-type", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file + std::string(" ") + c.type);
+        EXPECT_EQ(MultiWindowDocController::detectFormat(QString::fromLatin1(c.file),
+                                                         QString::fromLatin1(c.type)),
+                  c.format);
+    }
+    EXPECT_EQ(OrvellaDocument::getMindMapFileFormatForTypeName(QStringLiteral("public.png")), 0);
+}
+
+TEST_F(MultiWindowDocumentTest, ForeignOutlinesAreImportedIntoUntitledDocuments)
+{
+    const QString notes = folder.filePath(QStringLiteral("Notes.TXT"));
+    ASSERT_TRUE(writeBytes(notes, "Trip\n\tTickets\n\tHotel\n"));
+    Error error;
+    bool called = false;
+    controller->openDocumentWithContentsOfURL(notes, true,
+                                              [&](Document *document, bool, const Error &e) {
+                                                  called = true;
+                                                  EXPECT_FALSE(document);
+                                                  error = e;
+                                              });
+    ASSERT_TRUE(called);
+    EXPECT_EQ(error.code(), 3072);
+    EXPECT_TRUE(controller->initialDocumentOpened());
+    const QList<OV2EditorDocument *> documents = editorDocuments();
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(documents.first()->displayName(), QStringLiteral("Notes"));
+    EXPECT_TRUE(documents.first()->fileURL().isEmpty());
+    EXPECT_EQ(documents.first()->mindMap()->nodes().size(), 3);
+    // The source is left alone and nothing is written beside it.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(MultiWindowDocumentTest, ANewMapHasOneThemeAndTheCurrentMapsStyleSheet)
+{
+    OV2EditorDocument *current = open(tripPath);
+    ASSERT_TRUE(current);
+    QApplication::setActiveWindow(current->window());
+    auto *created = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->mindMap()->nodes().size(), 1);
+    EXPECT_TRUE(created->fileURL().isEmpty());
+    EXPECT_FALSE(created->backwardStack());
+    EXPECT_EQ(created->mindMap()->styleSheet(), current->mindMap()->styleSheet());
+
+    // Saving the untitled map proposes its export name and takes the chosen file.
+    const QString target = folder.filePath(QStringLiteral("new"));
+    panels.answers = {{target}};
+    created->performAction(QStringLiteral("saveDocument:"), nullptr);
+    ASSERT_EQ(panels.requests.size(), 1);
+    EXPECT_EQ(panels.requests.first().fileName,
+              created->mindMap()->exportFileName() + QStringLiteral(".ovmx"));
+    EXPECT_EQ(created->fileURL(), QFileInfo(target + QStringLiteral(".ovmx")).absoluteFilePath());
+    EXPECT_EQ(topicCount(created->fileURL()), 1);
+}
+
+TEST_F(MultiWindowDocumentTest, ValidationFollowsStorageFileAndSlides)
+{
+    OV2EditorDocument *titled = open(tripPath);
+    ASSERT_TRUE(titled);
+    auto *untitled = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
+    ASSERT_TRUE(untitled);
+    untitled->updateChangeCount(ChangeCleared);
+    auto enabled = [](EditorDocument *document, const char *selector) {
+        return document->validateUserInterfaceItem(UIValidator(QString::fromLatin1(selector), 0),
+                                                   nullptr);
+    };
+    for (const char *selector : {"addToTemplates:", "addToFavorites:", "exportAsWebsite:"}) {
+        SCOPED_TRACE(selector);
+        EXPECT_TRUE(enabled(titled, selector));
+        EXPECT_FALSE(enabled(untitled, selector));
+    }
+    for (const char *selector : {"printDocument:", "exportDocument:", "exportToIcs:",
+                                 "selectAllNodes:", "saveDocumentAs:", "duplicateDocument:"})
+        EXPECT_TRUE(enabled(titled, selector)) << selector;
+    EXPECT_FALSE(enabled(titled, "saveDocument:"));
+    EXPECT_FALSE(enabled(titled, "deleteDocument:"));
+    EXPECT_FALSE(enabled(titled, "navigateBackward:"));
+
+    ASSERT_TRUE(titled->mindMapViewer());
+    titled->mindMapViewer()->setPresentingSlides(true);
+    for (const char *selector : {"selectAllNodes:", "selectAllImages:", "selectSearchMatches:"})
+        EXPECT_FALSE(enabled(titled, selector)) << selector;
+    EXPECT_TRUE(enabled(titled, "printDocument:"));
+    titled->mindMapViewer()->setPresentingSlides(false);
+
+    titled->detachFromStorage();
+    for (const char *selector : {"selectAllNodes:", "printDocument:", "addChildNode:", "copy:"})
+        EXPECT_FALSE(enabled(titled, selector)) << selector;
+}
+
+TEST_F(MultiWindowDocumentTest, ActionsReachTheMapAndGoingBackRestoresTheSelection)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
+    EXPECT_GE(EditorDocument::forwardedActions().size(), 70);
+    document->performAction(QStringLiteral("selectAllNodes:"), nullptr);
+    EXPECT_EQ(map->selection().size(), map->nodes().size());
+
+    MindMapNode *theme = map->mainCentralTheme();
+    ASSERT_TRUE(theme);
+    map->setSelectedElement(theme);
+    document->pushCurrentState();
+    EXPECT_TRUE(document->validateUserInterfaceItem(
+        UIValidator(QStringLiteral("navigateBackward:"), 0), nullptr));
+    map->setSelectedElement(map->nodes().last().get());
+    document->performAction(QStringLiteral("navigateBackward:"), nullptr);
+    EXPECT_EQ(map->selectedElement(), theme);
+    EXPECT_EQ(document->backwardStack()->count(), 0);
+}
+
+TEST_F(MultiWindowDocumentTest, ExportWritesTheChosenFormatOrFailsWithItsCode)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    struct Case
+    {
+        const char *file;
+        qint64 code; // 0: written
+        const char *starts;
+    };
+    const Case cases[] = {{"out.xyz", 3, ""}, {"out.ovmx", 0, "PK"}, {"out.opml", 0, "<opml"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = folder.filePath(QString::fromLatin1(c.file));
+        Error error;
+        const bool written = document->writeExport(path, false, 1.0, false, &error);
+        EXPECT_EQ(written, c.code == 0);
+        EXPECT_EQ(QFileInfo::exists(path), c.code == 0);
+        if (c.code) {
+            EXPECT_EQ(error.code(), c.code);
+            EXPECT_EQ(error.localizedFailureReason(),
+                      localized("share_handler_unsupported_format_error"));
+        } else {
+            EXPECT_TRUE(fileBytes(path).contains(c.starts))
+                << fileBytes(path).left(200).constData();
+        }
+    }
+    EXPECT_EQ(topicCount(folder.filePath(QStringLiteral("out.ovmx"))),
+              document->mindMap()->nodes().size());
+}
+
+TEST_F(MultiWindowDocumentTest, UndoActsOnlyWhileTheMapHasTheFocus)
+{
+    BusyDocument document;
+    ASSERT_TRUE(document.readFromURL(tripPath, nullptr));
+    document.showWindows();
+    MindMap *map = document.mindMap();
+    map->setSelectedElement(map->mainCentralTheme());
+    document.performAction(QStringLiteral("fullCollapse:"), nullptr);
+    KDUndoManager *undo = document.kdUndoManager();
+    ASSERT_GT(undo->undoCount(), 0);
+    MindMapViewer *viewer = document.mindMapViewer();
+    ASSERT_TRUE(viewer);
+    // Neither the view nor an outliner has the focus.
+    viewer->clearFocus();
+    EXPECT_FALSE(undo->canUndo());
+    EXPECT_FALSE(
+        document.validateUserInterfaceItem(UIValidator(QStringLiteral("undo:"), 0), nullptr));
+}
+
+TEST_F(MultiWindowDocumentTest, TheDesktopActionOpensANewMap)
+{
+    controller->openLaunchArguments({QStringLiteral("--new-map")});
+    const QList<OV2EditorDocument *> documents = editorDocuments();
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_TRUE(documents.first()->fileURL().isEmpty());
+    EXPECT_EQ(documents.first()->mindMap()->nodes().size(), 1);
+    // A document opened at launch: nothing of the last run is restored over it.
+    controller->applicationDidFinishLaunching();
+    EXPECT_EQ(controller->documents().size(), 1);
+    documents.first()->updateChangeCount(ChangeCleared);
+}
+
+TEST_F(MultiWindowDocumentTest, SaveShortcutFollowsTheFirstEdit)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    QApplication::setActiveWindow(document->window());
+    if (!document->window()->isActiveWindow())
+        GTEST_SKIP() << "the platform does not activate windows";
+    QAction *save = nullptr;
+    for (QAction *action : document->window()->findChildren<QAction *>()) {
+        if (ActionDispatch::selector(action) == QLatin1String("saveDocument:"))
+            save = action;
+    }
+    if (!save) {
+        for (QMenu *menu : controller->mainMenu()->findChildren<QMenu *>()) {
+            for (QAction *action : menu->actions()) {
+                if (ActionDispatch::selector(action) == QLatin1String("saveDocument:"))
+                    save = action;
+            }
+        }
+    }
+    ASSERT_TRUE(save);
+    ActionDispatch::validateAction(save);
+    EXPECT_FALSE(save->isEnabled());
+    addChild(document);
+    EXPECT_TRUE(save->isEnabled());
+}
