@@ -1,5 +1,6 @@
 #include "app/shell/EditorDocument.h"
 
+#include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/KDUndoManager.h"
@@ -31,7 +32,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QUrl>
 
 #include <numbers>
@@ -307,12 +307,8 @@ bool EditorDocument::canAutoSave() const
         return true;
     if (viewer->isInGroupEditMode())
         return false;
-    // The in-place text editor is a text widget inside the view while it is open.
-    const QList<QTextEdit *> editors = viewer->findChildren<QTextEdit *>();
-    for (const QTextEdit *editor : editors) {
-        if (editor->isVisible())
-            return false;
-    }
+    if (const auto *editor = qobject_cast<const MindMapEditor *>(viewer))
+        return !editor->isInplaceEditing();
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
+#include "app/editor/InplaceEditingView.h"
+#include "app/editor/InplaceEditorTextView.h"
+#include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/shell/ActionDispatch.h"
 #include "app/shell/DocumentWindow.h"
@@ -130,6 +133,11 @@ protected:
         MindMap *map = document->mindMap();
         map->setSelectedElement(map->mainCentralTheme());
         document->performAction(QStringLiteral("addChildNode:"), nullptr);
+        // The new topic opens for typing; a topic left empty would be removed again.
+        if (auto *editor = dynamic_cast<MindMapEditor *>(map->nodeEditor())) {
+            if (InplaceEditingView *editing = editor->editingView())
+                editing->textView()->setPlainText(QStringLiteral("New topic"));
+        }
         document->commitModelessEditors();
     }
 
