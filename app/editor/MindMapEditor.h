@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/editor/InplaceEditingView.h"
+#include "app/editor/MindMapSpellChecker.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/shell/ActionDispatch.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -11,15 +13,23 @@
 #include <memory>
 #include <optional>
 
+class ContactHandler;
 class DelayedUndoCanceller;
+class ElementActionBars;
 class MindMapElement;
+class MindMapImage;
+class QCalendarWidget;
+class QMenu;
 
 // The map view of a document window, which changes the map from the canvas: the keys that add
 // and delete topics, and the in-place editing of topic and label texts.
 class MapDropTarget;
 class MindMapStorage;
 
-class MindMapEditor : public MindMapViewer, public InplaceEditorDelegate
+class MindMapEditor : public MindMapViewer,
+                      public InplaceEditorDelegate,
+                      public ActionResponder,
+                      public MindMapSpellCheckHost
 {
     Q_OBJECT
 
@@ -68,6 +78,54 @@ public:
     // Pastes the clipboard onto the map.
     void paste();
 
+    // --- Commands, sent by menus, action bars and keys through ActionDispatch.
+    bool respondsToAction(const QString &selector) const override;
+    void performAction(const QString &selector, QObject *sender) override;
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
+    bool validateUserInterfaceItem(const UserInterfaceItem &item) const override;
+
+    // --- Action bars.
+    void invokeElementActionBar() override;
+    bool isActionBarVisible() const override;
+    ElementActionBars *actionBars() const { return m_actionBars.get(); }
+
+    // --- Context menus. The window sets the forced flag from the document's forced read-only
+    // state: such a view still offers the editing menu.
+    bool isForcedLocked() const { return m_forcedLocked; }
+    void setForcedLocked(bool locked) { m_forcedLocked = locked; }
+    QMenu *menuForEvent(const QPointF &viewPoint) override;
+    QMenu *contextMenu();
+    QMenu *readOnlyMenu();
+    QMenu *slideShowMenu();
+    // Where the context menus copy the main menu's submenus from ("edit", "style", "expansion",
+    // "zoom"); the application's menu when not set. Tests set their own.
+    using SubmenuSource = std::function<QMenu *(const QString &name)>;
+    static void setSubmenuSource(SubmenuSource source);
+
+    // --- Clicks on a topic's details.
+    bool handleLinkClick(MindMapNode *node) override;
+    bool handleVoiceMemoClick(MindMapNode *node) override;
+    bool handleCheckboxClick(MindMapNode *node, const QPointF &mapPoint) override;
+    bool handleIconClick(MindMapNode *node, const QPointF &mapPoint) override;
+    // The index of the icon at the map x coordinate, or -1 when none is there.
+    static qsizetype iconIndexAt(const MindMapNode *node, qreal x);
+    void handleLinkNavigationError(const QString &message);
+    void handleIconPicked(const QString &iconName, double customScale, bool append);
+    ContactHandler *contactHandler() const { return m_contactHandler.get(); }
+    void addContactLink();
+
+    // --- MindMapSpellCheckHost and the spelling panel's actions.
+    MindMap *spellCheckedMindMap() const override { return mindMap(); }
+    int autoFocusMode() const override;
+    void setAutoFocusMode(int mode) override;
+    void checkSpelling();
+    void changeSpelling(const QString &correction);
+    void ignoreSpelling(const QString &word = QString());
+    MindMapSpellChecker *spellChecker() const { return m_spellChecker.get(); }
+    // The panel a check shows its findings in; the application's shared one when not set.
+    // Only before the first check.
+    void setSpellingPanel(SpellingPanel *panel) { m_spellingPanel = panel; }
+
     // --- Key commands.
     void insertTab();
     void insertNewline();
@@ -78,6 +136,9 @@ public:
 
 protected:
     void performCancelEditorModes() override;
+    void showPhoneContact(const QString &phoneNumber) override;
+    void showEmailContact(const QString &emailAddress) override;
+    void cancelContactPopovers() override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -88,6 +149,8 @@ protected:
 
 private:
     bool canAddTopics() const;
+    bool writable() const { return enabled() && !readOnly(); }
+    QMenu *submenu(const QString &name) const;
     void removeTextUndoActions(InplaceEditingView *view);
 
     std::shared_ptr<DelayedUndoCanceller> m_undoCanceller;
@@ -97,4 +160,12 @@ private:
     QByteArray m_undoState;
     std::function<MindMapStorage *()> m_storageLookup;
     std::unique_ptr<MapDropTarget> m_drops;
+    std::unique_ptr<ElementActionBars> m_actionBars;
+    std::unique_ptr<ContactHandler> m_contactHandler;
+    std::unique_ptr<MindMapSpellChecker> m_spellChecker;
+    std::unique_ptr<QMenu> m_contextMenu;
+    std::unique_ptr<QMenu> m_readOnlyMenu;
+    std::unique_ptr<QMenu> m_slideShowMenu;
+    SpellingPanel *m_spellingPanel = nullptr;
+    bool m_forcedLocked = false;
 };

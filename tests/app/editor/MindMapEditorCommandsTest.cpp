@@ -1,0 +1,343 @@
+#include "app/editor/MindMapEditor.h"
+
+#include "app/ScriptedPresenters.h"
+#include "app/editor/InplaceEditingView.h"
+#include "app/editor/InplaceEditorTextView.h"
+#include "app/editor/LinkOpeningPolicy.h"
+#include "app/shell/ActionDispatch.h"
+#include "core/geometry/NodeLayoutParams.h"
+#include "core/model/FeedbackCenter.h"
+#include "core/model/MindMap.h"
+#include "core/model/ModelFakes.h"
+#include "core/model/ServiceFakes.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/ElementTypes.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/MindMapText.h"
+#include "core/model/interfaces/UserInterfaceItem.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ServiceRegistry.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingLinkOpener : public LinkOpener
+{
+public:
+    RecordingLinkOpener()
+        : m_registration(this)
+    { }
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+
+private:
+    ScopedServiceRegistration<LinkOpener> m_registration;
+};
+
+// A theme "Main" with one child "a" (selected) in an 800 x 600 editor view; the context menus
+// copy the small menus below instead of the application's.
+class MindMapEditorCommandsTest : public ::testing::Test
+{
+protected:
+    MindMapEditorCommandsTest()
+    {
+        map.newMindMap(QStringLiteral("g"), true, QStringLiteral("Main"));
+        theme = map.centralThemes().constFirst().get();
+        theme->setLayout(NodeLayoutParams(1));
+        child = addChild(map, theme, QStringLiteral("a"));
+        child->setLocation({0, 150});
+        map.setSelectedElement(child);
+        map.validateElementStates();
+        map.undoManager()->removeAllActions();
+        view.resize(800, 600);
+        view.setMindMap(&map);
+        view.scrollElementToCenter(theme);
+
+        editMenu.setTitle(QStringLiteral("Edit"));
+        ActionDispatch::bindAction(editMenu.addAction(QStringLiteral("Delete")),
+                                   QStringLiteral("delete:"));
+        styleMenu.setTitle(QStringLiteral("Style"));
+        ActionDispatch::bindAction(styleMenu.addAction(QStringLiteral("Bold")),
+                                   QStringLiteral("toggleBold:"));
+        expansionMenu.setTitle(QStringLiteral("Collapse / Expand"));
+        ActionDispatch::bindAction(expansionMenu.addAction(QStringLiteral("Expand all")),
+                                   QStringLiteral("fullExpand:"));
+        zoomMenu.setTitle(QStringLiteral("Zoom"));
+        ActionDispatch::bindAction(zoomMenu.addAction(QStringLiteral("Zoom in")),
+                                   QStringLiteral("zoomIn:"));
+        MindMapEditor::setSubmenuSource([this](const QString &name) -> QMenu * {
+            if (name == QLatin1String("edit"))
+                return &editMenu;
+            if (name == QLatin1String("style"))
+                return &styleMenu;
+            if (name == QLatin1String("expansion"))
+                return &expansionMenu;
+            return name == QLatin1String("zoom") ? &zoomMenu : nullptr;
+        });
+        FeedbackCenter::feedbackCenter().setDelegate(&feedback);
+    }
+
+    ~MindMapEditorCommandsTest() override
+    {
+        FeedbackCenter::feedbackCenter().setDelegate(nullptr);
+        MindMapEditor::setSubmenuSource({});
+        view.setMindMap(nullptr);
+    }
+
+    bool validate(const char *action) const
+    {
+        UserInterfaceItem item;
+        item.action = QLatin1String(action);
+        return view.validateUserInterfaceItem(item);
+    }
+
+    QStringList selectors(const QMenu *menu) const
+    {
+        QStringList list;
+        for (const QAction *action : menu->actions())
+            list.append(action->menu() ? QLatin1String("[") + action->text() + QLatin1String("]")
+                                       : ActionDispatch::selector(action));
+        return list;
+    }
+
+    QMenu *contextMenuAt(const MindMapElement *element)
+    {
+        const QPoint point = view.mapToViewSpace(element->location()).toPoint();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, view.mapToGlobal(point));
+        QApplication::sendEvent(&view, &event);
+        return menus.menus.isEmpty() ? nullptr : menus.menus.constLast();
+    }
+
+    QStringList notificationMessages() const
+    {
+        QStringList list;
+        for (const auto &item : feedback.shown)
+            list.append(item->title() + QLatin1String(": ") + item->message());
+        return list;
+    }
+
+    MindMap map;
+    MindMapNode *theme = nullptr;
+    MindMapNode *child = nullptr;
+    MindMapEditor view;
+    QMenu editMenu, styleMenu, expansionMenu, zoomMenu;
+    RecordingMenuPresenter menus;
+    RecordingFeedbackDelegate feedback;
+};
+
+TEST_F(MindMapEditorCommandsTest, ValidationFollowsSelectionAndReadOnlyState)
+{
+    enum Selection { Nothing, Topic, Label, Picture, Relation };
+    struct Case
+    {
+        const char *action;
+        Selection selection;
+        bool readOnly;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"deleteForward:", Topic, false, true},
+        {"deleteForward:", Nothing, false, false},
+        {"deleteForward:", Topic, true, false},
+        {"addCustomImage:", Topic, false, true},
+        {"addLinkedEmbeddedImage:", Label, false, false},
+        {"addEmbeddedImage:", Topic, true, false},
+        {"addImageAsTopic:", Nothing, false, true},
+        {"addImageAsTopic:", Topic, false, true},
+        {"addImageAsTopic:", Label, false, false},
+        {"addImageAsTopic:", Relation, false, false},
+        {"addImageAsTopic:", Topic, true, false},
+        {"editImage:", Picture, false, true},
+        {"editImage:", Topic, false, false},
+        {"editImage:", Picture, true, false},
+        {"addCrossLink:", Topic, false, true},
+        {"addCrossLink:", Label, false, false},
+        {"addCrossLink:", Topic, true, false},
+        {"checkSpelling:", Nothing, false, true},
+        {"checkSpelling:", Topic, true, false},
+        {"addChildNode:", Topic, false, true},
+        {"addChildNode:", Topic, true, false},
+        {"zoomIn:", Topic, true, true},
+        {"unknownAction:", Topic, false, false},
+    };
+    view.setMindMap(nullptr);
+    auto ownedLabel = MindMapText::create(child);
+    MindMapElement *label = ownedLabel.get();
+    child->addContainedElement(std::move(ownedLabel));
+    map.setSelectedElement(child);
+    MindMapElement *picture
+        = map.addCustomImageWithHash(QString(40, QLatin1Char('a')), QString(), QString(), nullptr);
+    ASSERT_NE(picture, nullptr);
+    view.setMindMap(&map);
+    // The map answers its own commands only while its view has the focus.
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    MindMapElement *relation = addCrossLink(map, theme, child);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " selection " + std::to_string(c.selection)
+                     + (c.readOnly ? " read-only" : ""));
+        MindMapElement *const selected[] = {nullptr, child, label, picture, relation};
+        map.setSelectedElement(selected[c.selection]);
+        view.setReadOnly(c.readOnly);
+        EXPECT_EQ(validate(c.action), c.expected);
+    }
+}
+
+TEST_F(MindMapEditorCommandsTest, NothingIsEnabledWhileTheMapIsDisabled)
+{
+    map.setEnabled(false);
+    for (const char *action : {"addChildNode:", "deleteForward:", "checkSpelling:", "zoomIn:"}) {
+        SCOPED_TRACE(action);
+        EXPECT_FALSE(validate(action));
+    }
+}
+
+TEST_F(MindMapEditorCommandsTest, ContextMenuFollowsReadOnlyForcedAndSlideState)
+{
+    enum Kind { ReadWrite, ReadOnly, Slides };
+    struct Case
+    {
+        bool readOnly;
+        bool forced;
+        bool slides;
+        Kind expected;
+    };
+    const Case cases[] = {
+        {false, false, false, ReadWrite}, {true, false, false, ReadOnly},
+        {true, true, false, ReadWrite},   {false, false, true, Slides},
+        {true, true, true, Slides},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.readOnly << c.forced << c.slides);
+        view.setReadOnly(c.readOnly);
+        view.setForcedLocked(c.forced);
+        view.setPresentingSlides(c.slides);
+        map.setSelectedElement(nullptr);
+        QMenu *shown = contextMenuAt(child);
+        ASSERT_NE(shown, nullptr);
+        QMenu *const expected[] = {view.contextMenu(), view.readOnlyMenu(), view.slideShowMenu()};
+        EXPECT_EQ(shown, expected[c.expected]);
+        // The clicked topic is selected, except while slides are presented.
+        EXPECT_EQ(map.selectedElement() == child, !c.slides);
+    }
+    EXPECT_EQ(selectors(view.contextMenu()), (QStringList {"delete:", QString(), "toggleBold:"}));
+    EXPECT_EQ(selectors(view.readOnlyMenu()), (QStringList {"[Collapse / Expand]", "[Zoom]"}));
+    EXPECT_EQ(selectors(view.slideShowMenu()), QStringList {"toggleSlideShow:"});
+    EXPECT_EQ(view.slideShowMenu()->actions().constFirst()->text(),
+              localized("action_stop_slideshow"));
+    // Copies, not the main menu's own items.
+    EXPECT_NE(view.contextMenu()->actions().constFirst(), editMenu.actions().constFirst());
+}
+
+TEST_F(MindMapEditorCommandsTest, EveryLinkKindGoesThroughThePolicy)
+{
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(document);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("notes");
+    }
+    RecordingLinkOpener opener;
+    struct Case
+    {
+        QString link;
+        QUrl opened; // empty: nothing opened
+        QString error;
+    };
+    const Case cases[] = {
+        {QStringLiteral("https://example.org/page"),
+         QUrl(QStringLiteral("https://example.org/page")), QString()},
+        {QStringLiteral("mailto:someone@example.org"),
+         QUrl(QStringLiteral("mailto:someone@example.org")), QString()},
+        {document, QUrl::fromLocalFile(document), QString()},
+        {dir.filePath(QStringLiteral("missing.txt")), QUrl(),
+         localized("editor_linked_invalid_doc_link")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        opener.opened.clear();
+        feedback.shown.clear();
+        map.setSelectedElement(theme);
+        child->linkToURL(c.link);
+        ASSERT_TRUE(view.handleLinkClick(child));
+        EXPECT_EQ(map.selectedElement(), child);
+        EXPECT_EQ(opener.opened, c.opened.isEmpty() ? QList<QUrl>() : QList<QUrl> {c.opened});
+        EXPECT_EQ(notificationMessages(),
+                  c.error.isEmpty() ? QStringList()
+                                    : QStringList {localized("editor_link_error_dialog_title")
+                                                   + QLatin1String(": ") + c.error});
+    }
+}
+
+TEST_F(MindMapEditorCommandsTest, MapAndCloudLinksAreReportedNotOpened)
+{
+    RecordingLinkOpener opener;
+    child->linkToLocalMap(QStringLiteral("map-1"), QString());
+    EXPECT_TRUE(view.handleLinkClick(child));
+    EXPECT_EQ(notificationMessages(),
+              QStringList {localized("editor_link_error_dialog_title") + QLatin1String(": ")
+                           + localized("editor_linked_map_not_found")});
+
+    QVariantMap posted;
+    NotificationCenter::defaultCenter().addObserver(
+        &posted, QLatin1String(MindMapViewHandleLinkClickedNotification), &view,
+        [&posted](const Notification &note) { posted = note.userInfo; });
+    child->linkToCloudMap(QStringLiteral("/maps/plan.ovm"), QString(), QStringLiteral("guid-7"));
+    EXPECT_TRUE(view.handleLinkClick(child));
+    NotificationCenter::defaultCenter().removeObserver(&posted);
+    EXPECT_EQ(posted.value(QStringLiteral("linkType")).toInt(), DiagramLink::LinkTypeCloudMap);
+    EXPECT_EQ(posted.value(QStringLiteral("linkElement")).toString(), QStringLiteral("guid-7"));
+    EXPECT_FALSE(posted.contains(QStringLiteral("linkBookmark")));
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_FALSE(view.handleLinkClick(theme));
+}
+
+TEST_F(MindMapEditorCommandsTest, SentCommandsReachTheMapAsOneUndoStepEach)
+{
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    ASSERT_EQ(ActionDispatch::targetForAction(QStringLiteral("addChildNode:")), &view);
+
+    const qsizetype before = child->children().size();
+    ASSERT_TRUE(ActionDispatch::sendAction(QStringLiteral("addChildNode:")));
+    EXPECT_EQ(child->children().size(), before + 1);
+    // The new topic's text is being typed: its step is registered when the edit ends (an
+    // empty new topic would go away again).
+    ASSERT_TRUE(view.isInplaceEditing());
+    QTest::keyClicks(view.editingView()->textView(), QStringLiteral("b"));
+    view.cancelEditorModes();
+    EXPECT_EQ(map.undoManager()->undoCount(), 1);
+    ASSERT_TRUE(ActionDispatch::sendAction(QStringLiteral("delete:")));
+    EXPECT_EQ(map.undoManager()->undoCount(), 2);
+    map.undoManager()->undo();
+    map.undoManager()->undo();
+    EXPECT_EQ(map.undoManager()->undoCount(), 0);
+
+    // A disabled menu item does nothing, and read-only views do not change the map.
+    view.setReadOnly(true);
+    QAction item;
+    ActionDispatch::bindAction(&item, QStringLiteral("addChildNode:"));
+    EXPECT_FALSE(ActionDispatch::sendAction(QStringLiteral("addChildNode:"), &item));
+    ActionDispatch::sendAction(QStringLiteral("addChildNode:"));
+    EXPECT_EQ(map.undoManager()->undoCount(), 0);
+}
+
+} // namespace
