@@ -6,22 +6,30 @@
 #include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MapDropTarget.h"
+#include "app/editor/Popover.h"
 #include "app/editor/SpellingPanel.h"
 #include "app/shell/CheckboxMenuHandler.h"
 #include "app/shell/OV2MenuHandler.h"
 #include "app/shell/OVDocumentController.h"
 #include "app/shell/UrlRedirector.h"
+#include "core/formats/MindMapProvider.h"
+#include "core/formats/MindMapStorage.h"
 #include "core/layout/NodeLayouter.h"
 #include "core/model/AudioManager.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/ElementTypes.h"
+#include "core/model/elements/MindMapImage.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapText.h"
+#include "core/model/icons/EmbeddedImage.h"
 #include "core/model/icons/IconContainer.h"
 #include "core/model/icons/NodeIcon.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/images/ImageSource.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
+#include "core/support/ProtocolUtils.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
@@ -29,6 +37,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -141,10 +150,21 @@ MindMapEditor::MindMapEditor(QWidget *parent)
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     if (!defaults.objectForKey(QStringLiteral("applyDefaultWordWrap")).isValid())
         defaults.setBool(true, QStringLiteral("applyDefaultWordWrap"));
+    NotificationCenter::defaultCenter().addObserver(this,
+                                                    QLatin1String(InvokeDatePickerNotification),
+                                                    nullptr, [this](const Notification &note) {
+                                                        if (note.object && note.object == mindMap())
+                                                            invokeDatePicker();
+                                                    });
 }
 
 MindMapEditor::~MindMapEditor()
 {
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (Popover *popover = m_datePickerPopover.data()) {
+        popover->disconnect(this);
+        delete popover;
+    }
     m_spellChecker.reset();
     killInplaceEditor();
     m_undoCanceller->passivate();
@@ -392,6 +412,8 @@ void MindMapEditor::performCancelEditorModes()
     stopEditing(1);
     if (m_actionBars)
         m_actionBars->closeActionBars();
+    if (m_datePickerPopover && m_datePickerPopover->isVisible())
+        m_datePickerPopover->close();
 }
 
 void MindMapEditor::showPhoneContact(const QString &phoneNumber)
@@ -684,7 +706,42 @@ void MindMapEditor::invokeElementActionBar()
 
 bool MindMapEditor::isActionBarVisible() const
 {
-    return m_actionBars && m_actionBars->isActionBarVisible();
+    return (m_actionBars && m_actionBars->isActionBarVisible())
+        || (m_datePickerPopover && m_datePickerPopover->isVisible());
+}
+
+// ---------------------------------------------------------------- date popover
+
+void MindMapEditor::invokeDatePicker()
+{
+    cancelEditorModes(true);
+    MindMap *map = mindMap();
+    MindMapNode *node = map ? map->selectedNode() : nullptr;
+    if (!node)
+        return;
+    scrollSelectedElementVisible();
+    const QDate initial = node->date().isValid() ? node->date().date() : QDate::currentDate();
+    if (m_datePickerPopover)
+        m_datePickerPopover.data()->deleteLater();
+    auto *popover = new Popover(this);
+    popover->setContentWidget(new DatePickerViewController(this, initial));
+    connect(popover, &Popover::didClose, this, [this](Popover *closed) {
+        if (closed == m_datePickerPopover) {
+            m_datePickerPopover = nullptr;
+            closed->deleteLater();
+        }
+    });
+    m_datePickerPopover = popover;
+    popover->showRelativeToRect(mapRectToViewRect(node->bounds()), this, Qt::BottomEdge);
+}
+
+void MindMapEditor::popoverDatePicked(Popover *, const std::optional<QDate> &date)
+{
+    cancelEditorModes(true);
+    MindMap *map = mindMap();
+    if (!map || readOnly())
+        return;
+    map->applyDate(date ? date->startOfDay() : QDateTime());
 }
 
 // ---------------------------------------------------------------- context menus
@@ -893,6 +950,127 @@ void MindMapEditor::handleIconPicked(const QString &iconName, double customScale
         return;
     mindMap()->selectIcon(iconName, customScale, append);
     setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------- full-size pictures
+
+QString MindMapEditor::getFullSizeImagePath(const QString &link, const QString &hash) const
+{
+    MindMap *map = mindMap();
+    if (link.isEmpty()) {
+        // Hashes come from the document: only store names are looked up.
+        if (!map || !map->imageStore() || !LinkOpeningPolicy::isImageHashName(hash))
+            return QString();
+        return map->imageStore()->customImageFilePath(hash);
+    }
+    MindMapStorage *storage = currentStorage();
+    if (!storage)
+        return QString();
+    QString protocol;
+    QString document;
+    if (ProtocolUtils::convertLink(link, &protocol, &document)) {
+        if (protocol.compare(QLatin1String("cloud"), Qt::CaseInsensitive) != 0)
+            return QString();
+        const QString expanded = storage->expandCloudLink(document);
+        const QUrl url(expanded);
+        return url.isLocalFile() ? url.toLocalFile() : expanded;
+    }
+    const QUrl url = DiagramLink::resolveURLString(link);
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+namespace {
+
+QImage loadExisting(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QImage();
+    return QImage(path);
+}
+
+} // namespace
+
+QImage MindMapEditor::getFullSizeImage(MindMapImage *image)
+{
+    if (!image)
+        return QImage();
+    QString path = getFullSizeImagePath(
+        image->imageLink(), image->thumbnailHash().isEmpty() ? QString() : image->imageHash());
+    if (path.isEmpty() && image->imageSource())
+        path = image->imageSource()->getCacheFileName();
+    return loadExisting(path);
+}
+
+QImage MindMapEditor::getFullSizeEmbeddedImage(MindMapNode *node)
+{
+    EmbeddedImage *embedded = node ? node->embeddedImage() : nullptr;
+    if (!embedded)
+        return QImage();
+    QString path = getFullSizeImagePath(embedded->link(), QString());
+    if (path.isEmpty() && embedded->imageSource())
+        path = embedded->imageSource()->getCacheFileName();
+    return loadExisting(path);
+}
+
+void MindMapEditor::openFullSizeImage()
+{
+    MindMap *map = mindMap();
+    if (!map)
+        return;
+    if (MindMapImage *image = map->selectedImage()) {
+        if (!image->thumbnailHash().isEmpty()) {
+            const QString link = image->imageHash().isEmpty()
+                ? QString()
+                : QLatin1String("map_images://") + image->imageHash();
+            openFullSizeImage(link, image->thumbnailHash());
+        } else {
+            openFullSizeImage(image->imageLink(), image->imageHash());
+        }
+        return;
+    }
+    MindMapNode *node = map->selectedNode();
+    if (EmbeddedImage *embedded = node ? node->embeddedImage() : nullptr)
+        openFullSizeImage(embedded->link(), embedded->imageHash());
+}
+
+void MindMapEditor::openFullSizeImage(const QString &link, const QString &hash)
+{
+    MindMap *map = mindMap();
+    if (!map || !map->imageStore())
+        return;
+    if (link.isEmpty()) {
+        LinkOpeningPolicy::showImageFromAssets(*map->imageStore(), hash, this);
+        return;
+    }
+    MindMapStorage *storage = currentStorage();
+    if (!storage)
+        return;
+    const auto cannotOpen = [](const QString &message) {
+        FeedbackCenter::feedbackCenter().showEditorNotification(
+            localized("cannot_open_linked_document"), message, 2);
+    };
+    QString protocol;
+    QString document;
+    if (ProtocolUtils::convertLink(link, &protocol, &document)) {
+        if (protocol.compare(QLatin1String("cloud"), Qt::CaseInsensitive) == 0) {
+            if (storage->provider())
+                storage->provider()->openCloudLink(storage->expandCloudLink(document));
+            return;
+        }
+        if (protocol.compare(QLatin1String("map_images"), Qt::CaseInsensitive) == 0) {
+            LinkOpeningPolicy::showImageFromAssets(*map->imageStore(), document, this);
+            return;
+        }
+        if (protocol.compare(QLatin1String("assets-library"), Qt::CaseInsensitive) == 0) {
+            cannotOpen(QStringLiteral("Cannot open iOS device specific link"));
+            return;
+        }
+    }
+    const QUrl url = DiagramLink::resolveURLString(link);
+    const LinkOpeningPolicy::Outcome outcome
+        = url.isEmpty() ? LinkOpeningPolicy::Invalid : LinkOpeningPolicy::openUrl(url, this);
+    if (outcome != LinkOpeningPolicy::Opened && outcome != LinkOpeningPolicy::Declined)
+        cannotOpen(link);
 }
 
 // ---------------------------------------------------------------- spelling

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/editor/DatePickerViewController.h"
 #include "app/editor/InplaceEditingView.h"
 #include "app/editor/MindMapSpellChecker.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/editor/Popover.h"
 #include "app/shell/ActionDispatch.h"
 
 #include <QByteArray>
@@ -29,7 +31,8 @@ class MindMapStorage;
 class MindMapEditor : public MindMapViewer,
                       public InplaceEditorDelegate,
                       public ActionResponder,
-                      public MindMapSpellCheckHost
+                      public MindMapSpellCheckHost,
+                      public PopoverDatePickerDelegate
 {
     Q_OBJECT
 
@@ -114,6 +117,18 @@ public:
     ContactHandler *contactHandler() const { return m_contactHandler.get(); }
     void addContactLink();
 
+    // --- The date popover, asked for by the map for its selected topic.
+    void invokeDatePicker();
+    Popover *datePickerPopover() const { return m_datePickerPopover.data(); }
+    void popoverDatePicked(Popover *popover, const std::optional<QDate> &date) override;
+
+    // --- Full-size pictures. Paths of local files only: the painter and the viewer load them.
+    QString getFullSizeImagePath(const QString &link, const QString &hash) const;
+    QImage getFullSizeImage(MindMapImage *image) override;
+    QImage getFullSizeEmbeddedImage(MindMapNode *node) override;
+    void openFullSizeImage() override;
+    void openFullSizeImage(const QString &link, const QString &hash);
+
     // --- MindMapSpellCheckHost and the spelling panel's actions.
     MindMap *spellCheckedMindMap() const override { return mindMap(); }
     int autoFocusMode() const override;
@@ -150,6 +165,7 @@ protected:
 private:
     bool canAddTopics() const;
     bool writable() const { return enabled() && !readOnly(); }
+    MindMapStorage *currentStorage() const { return m_storageLookup ? m_storageLookup() : nullptr; }
     QMenu *submenu(const QString &name) const;
     void removeTextUndoActions(InplaceEditingView *view);
 
@@ -162,6 +178,7 @@ private:
     std::unique_ptr<MapDropTarget> m_drops;
     std::unique_ptr<ElementActionBars> m_actionBars;
     std::unique_ptr<ContactHandler> m_contactHandler;
+    QPointer<Popover> m_datePickerPopover;
     std::unique_ptr<MindMapSpellChecker> m_spellChecker;
     std::unique_ptr<QMenu> m_contextMenu;
     std::unique_ptr<QMenu> m_readOnlyMenu;

@@ -4,6 +4,7 @@
 #include "app/editor/InplaceEditingView.h"
 #include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/LinkOpeningPolicy.h"
+#include "app/editor/Popover.h"
 #include "app/shell/ActionDispatch.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/FeedbackCenter.h"
@@ -12,8 +13,10 @@
 #include "core/model/ServiceFakes.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/ElementTypes.h"
+#include "core/model/elements/MindMapImage.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapText.h"
+#include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -22,8 +25,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -338,6 +344,71 @@ TEST_F(MindMapEditorCommandsTest, SentCommandsReachTheMapAsOneUndoStepEach)
     EXPECT_FALSE(ActionDispatch::sendAction(QStringLiteral("addChildNode:"), &item));
     ActionDispatch::sendAction(QStringLiteral("addChildNode:"));
     EXPECT_EQ(map.undoManager()->undoCount(), 0);
+}
+
+TEST_F(MindMapEditorCommandsTest, DatePopoverSetsAndClearsTheDateInOneStepEach)
+{
+    // Only a request of this view's own map opens it.
+    MindMap other;
+    NotificationCenter::defaultCenter().postNotificationName(
+        QLatin1String(InvokeDatePickerNotification), &other);
+    EXPECT_EQ(view.datePickerPopover(), nullptr);
+
+    map.showDatePickerPanel();
+    ASSERT_NE(view.datePickerPopover(), nullptr);
+    EXPECT_TRUE(view.isActionBarVisible());
+    auto *picker
+        = qobject_cast<DatePickerViewController *>(view.datePickerPopover()->contentWidget());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->calendar()->selectedDate(), QDate::currentDate());
+
+    const QDate day(2026, 3, 14);
+    picker->calendar()->setSelectedDate(day);
+    picker->pickDate();
+    EXPECT_EQ(child->date().date(), day);
+    EXPECT_EQ(map.undoManager()->undoCount(), 1);
+    EXPECT_FALSE(view.isActionBarVisible());
+
+    map.showDatePickerPanel();
+    picker = qobject_cast<DatePickerViewController *>(view.datePickerPopover()->contentWidget());
+    EXPECT_EQ(picker->calendar()->selectedDate(), day);
+    picker->clearDate();
+    EXPECT_FALSE(child->date().isValid());
+    EXPECT_EQ(map.undoManager()->undoCount(), 2);
+}
+
+TEST_F(MindMapEditorCommandsTest, FullSizePicturesOpenOnlyStoredFilesThroughThePolicy)
+{
+    RecordingLinkOpener opener;
+    QTemporaryDir folder;
+    map.setImageStore(std::make_shared<CustomImageStore>(folder.path()));
+    const QString hash = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+    const QString path = map.imageStore()->customImageFilePath(hash);
+    ASSERT_FALSE(path.isEmpty());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path, "PNG"));
+
+    view.setMindMap(nullptr);
+    map.setSelectedElement(child);
+    MindMapImage *image = map.addCustomImageWithHash(hash, QString(), QString(), nullptr);
+    ASSERT_NE(image, nullptr);
+    view.setMindMap(&map);
+    map.setSelectedElement(image);
+
+    view.openFullSizeImage();
+    EXPECT_EQ(opener.opened, QList<QUrl> {QUrl::fromLocalFile(path)});
+    EXPECT_EQ(view.getFullSizeImagePath(QString(), hash), path);
+    // A name from the document that is not a store name finds nothing.
+    EXPECT_TRUE(view.getFullSizeImagePath(QString(), QStringLiteral("../../etc/passwd")).isEmpty());
+
+    QFile::remove(path);
+    opener.opened.clear();
+    view.openFullSizeImage();
+    EXPECT_TRUE(opener.opened.isEmpty());
+    ASSERT_EQ(feedback.shown.size(), 1);
+    EXPECT_EQ(feedback.shown.constFirst()->title(), localized("file_not_found"));
 }
 
 } // namespace
