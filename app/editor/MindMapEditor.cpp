@@ -11,6 +11,7 @@
 #include "app/shell/CheckboxMenuHandler.h"
 #include "app/shell/OV2MenuHandler.h"
 #include "app/shell/OVDocumentController.h"
+#include "app/shell/Presenters.h"
 #include "app/shell/UrlRedirector.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapStorage.h"
@@ -26,9 +27,11 @@
 #include "core/model/icons/EmbeddedImage.h"
 #include "core/model/icons/IconContainer.h"
 #include "core/model/icons/NodeIcon.h"
+#include "core/model/images/CustomImageSettings.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/images/ImageSource.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
+#include "core/operations/CustomImageHandler.h"
 #include "core/support/ProtocolUtils.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -40,6 +43,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -124,6 +128,12 @@ const QStringList &editorActions()
         QStringLiteral("ignoreSpelling:"),
         QStringLiteral("invokeElementActionBar:"),
         QStringLiteral("addContactLink:"),
+        QStringLiteral("addCustomImage:"),
+        QStringLiteral("addUnlinkedImage:"),
+        QStringLiteral("addEmbeddedImage:"),
+        QStringLiteral("addLinkedEmbeddedImage:"),
+        QStringLiteral("addImageAsTopic:"),
+        QStringLiteral("editImage:"),
         QStringLiteral("hyperlinkNavigate:"),
         QStringLiteral("zoomIn:"),
         QStringLiteral("zoomOut:"),
@@ -616,6 +626,18 @@ void MindMapEditor::performAction(const QString &selector, QObject *sender)
         paste();
     else if (selector == QLatin1String("addContactLink:"))
         addContactLink();
+    else if (selector == QLatin1String("addCustomImage:"))
+        addImageUnlinked(false);
+    else if (selector == QLatin1String("addUnlinkedImage:"))
+        addImageUnlinked(true);
+    else if (selector == QLatin1String("addEmbeddedImage:"))
+        addEmbeddedImageLinked(false);
+    else if (selector == QLatin1String("addLinkedEmbeddedImage:"))
+        addEmbeddedImageLinked(true);
+    else if (selector == QLatin1String("addImageAsTopic:"))
+        addImageAsTopic();
+    else if (selector == QLatin1String("editImage:"))
+        editImage();
 }
 
 bool MindMapEditor::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
@@ -1071,6 +1093,105 @@ void MindMapEditor::openFullSizeImage(const QString &link, const QString &hash)
         = url.isEmpty() ? LinkOpeningPolicy::Invalid : LinkOpeningPolicy::openUrl(url, this);
     if (outcome != LinkOpeningPolicy::Opened && outcome != LinkOpeningPolicy::Declined)
         cannotOpen(link);
+}
+
+// ---------------------------------------------------------------- picture commands
+
+QString MindMapEditor::pickImageFile()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns.append(QLatin1String("*.") + QString::fromLatin1(format));
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::OpenFile;
+    request.title = localized("explorer_select_image_title");
+    request.nameFilters = {localized("icon_picker_image_file") + QLatin1String(" (")
+                           + patterns.join(QLatin1Char(' ')) + QLatin1Char(')')};
+    const QStringList chosen = FilePanelPresenter::presenter()->runPanel(request, this);
+    if (chosen.isEmpty())
+        return QString();
+    // Only local files: a panel may hand back other addresses.
+    const QUrl url = QUrl::fromUserInput(chosen.constFirst());
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+bool MindMapEditor::preparePictureCommand()
+{
+    if (!writable())
+        return false;
+    cancelEditorModes(true);
+    mindMap()->forceSingleSelection();
+    return true;
+}
+
+QString MindMapEditor::storePictureFile(const QString &path, std::shared_ptr<ImageSource> *source)
+{
+    MindMap *map = mindMap();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull() || !map || !map->imageStore())
+        return QString();
+    const QString hash = map->imageStore()->importImage(
+        picture, CustomImageSettings::customImageSettings().defaultEmbeddedImageSize());
+    if (!hash.isEmpty())
+        *source = ImageSourceCache::captureImage(picture);
+    return hash;
+}
+
+void MindMapEditor::addImageUnlinked(bool unlinked)
+{
+    if (!preparePictureCommand() || !mindMap()->selectedNode())
+        return;
+    const QString path = pickImageFile();
+    if (path.isEmpty())
+        return;
+    CustomImageHandler handler(m_drops.get());
+    handler.setForceUnlinked(unlinked);
+    handler.addImageFromFile(path);
+}
+
+void MindMapEditor::addEmbeddedImageLinked(bool linked)
+{
+    if (!preparePictureCommand() || !mindMap()->selectedNode())
+        return;
+    const QString path = pickImageFile();
+    if (path.isEmpty())
+        return;
+    if (linked) {
+        CustomImageHandler(m_drops.get()).addEmbeddedImageFromFile(path);
+        return;
+    }
+    std::shared_ptr<ImageSource> source;
+    const QString hash = storePictureFile(path, &source);
+    if (!hash.isEmpty())
+        mindMap()->selectEmbeddedImage(hash, source.get(), QString());
+}
+
+void MindMapEditor::addImageAsTopic()
+{
+    if (!preparePictureCommand())
+        return;
+    const QString path = pickImageFile();
+    if (path.isEmpty())
+        return;
+    std::shared_ptr<ImageSource> source;
+    const QString hash = storePictureFile(path, &source);
+    if (!hash.isEmpty())
+        mindMap()->addImageAsTopicWithHash(hash, source.get());
+}
+
+void MindMapEditor::editImage()
+{
+    if (!preparePictureCommand())
+        return;
+    MindMapImage *image = mindMap()->selectedImage();
+    if (!image)
+        return;
+    const QString path = pickImageFile();
+    if (path.isEmpty() || mindMap()->selectedImage() != image)
+        return;
+    CustomImageHandler(m_drops.get()).changeImage(image, path);
 }
 
 // ---------------------------------------------------------------- spelling

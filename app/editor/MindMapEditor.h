@@ -18,6 +18,7 @@
 class ContactHandler;
 class DelayedUndoCanceller;
 class ElementActionBars;
+class ImageSource;
 class MindMapElement;
 class MindMapImage;
 class QCalendarWidget;
@@ -129,6 +130,14 @@ public:
     void openFullSizeImage() override;
     void openFullSizeImage(const QString &link, const QString &hash);
 
+    // --- Picture commands: each asks for a picture file first.
+    // The chosen local file, or empty when the panel was cancelled.
+    QString pickImageFile();
+    void addImageUnlinked(bool unlinked);
+    void addEmbeddedImageLinked(bool linked);
+    void addImageAsTopic();
+    void editImage();
+
     // --- MindMapSpellCheckHost and the spelling panel's actions.
     MindMap *spellCheckedMindMap() const override { return mindMap(); }
     int autoFocusMode() const override;
@@ -167,6 +176,10 @@ private:
     bool writable() const { return enabled() && !readOnly(); }
     MindMapStorage *currentStorage() const { return m_storageLookup ? m_storageLookup() : nullptr; }
     QMenu *submenu(const QString &name) const;
+    // Cancels the modes and keeps only the focused element selected; false on a read-only view.
+    bool preparePictureCommand();
+    // Stores the picture file in the map at the embedded size; empty when it cannot be stored.
+    QString storePictureFile(const QString &path, std::shared_ptr<ImageSource> *source);
     void removeTextUndoActions(InplaceEditingView *view);
 
     std::shared_ptr<DelayedUndoCanceller> m_undoCanceller;

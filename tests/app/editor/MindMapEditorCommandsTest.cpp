@@ -411,4 +411,64 @@ TEST_F(MindMapEditorCommandsTest, FullSizePicturesOpenOnlyStoredFilesThroughTheP
     EXPECT_EQ(feedback.shown.constFirst()->title(), localized("file_not_found"));
 }
 
+TEST_F(MindMapEditorCommandsTest, PictureCommandsStoreTheChosenFileAsOneStep)
+{
+    QTemporaryDir folder;
+    map.setImageStore(std::make_shared<CustomImageStore>(folder.path()));
+    const QString picturePath = folder.filePath(QStringLiteral("p.png"));
+    QImage picture(64, 48, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(picturePath, "PNG"));
+    const QString brokenPath = folder.filePath(QStringLiteral("broken.png"));
+    {
+        QFile file(brokenPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+
+    struct Case
+    {
+        const char *action;
+        QStringList answer; // empty: the panel is cancelled
+        int steps;
+    };
+    const Case cases[] = {
+        {"addEmbeddedImage:", {picturePath}, 1},
+        {"addImageAsTopic:", {picturePath}, 1},
+        {"addImageAsTopic:", {}, 0},
+        {"addEmbeddedImage:", {brokenPath}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        ScriptedFilePanelPresenter panel;
+        panel.answers.append(c.answer);
+        map.setSelectedElement(child);
+        map.undoManager()->removeAllActions();
+        const int topics = theme->children().size() + child->children().size();
+        ASSERT_TRUE(ActionDispatch::sendAction(QLatin1String(c.action)));
+        ASSERT_EQ(panel.requests.size(), 1);
+        EXPECT_EQ(panel.requests.constFirst().title, localized("explorer_select_image_title"));
+        EXPECT_EQ(map.undoManager()->undoCount(), c.steps);
+        if (QLatin1String(c.action) == QLatin1String("addEmbeddedImage:"))
+            EXPECT_EQ(child->hasEmbeddedImage(), c.steps == 1);
+        else
+            EXPECT_EQ(theme->children().size() + child->children().size(), topics + c.steps);
+        if (c.steps) {
+            // Undo reloads the map: its topics are new objects.
+            map.undoManager()->undo();
+            theme = map.centralThemes().constFirst().get();
+            child = theme->children().constFirst();
+            EXPECT_FALSE(child->hasEmbeddedImage());
+        }
+    }
+    // Without a topic to hold it, nothing asks for a file.
+    ScriptedFilePanelPresenter panel;
+    map.setSelectedElement(nullptr);
+    ActionDispatch::sendAction(QStringLiteral("addEmbeddedImage:"));
+    EXPECT_TRUE(panel.requests.isEmpty());
+}
+
 } // namespace
