@@ -24,6 +24,7 @@
 #include "core/model/elements/MindMapImage.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapText.h"
+#include "core/model/elements/NodeCheckBox.h"
 #include "core/model/icons/EmbeddedImage.h"
 #include "core/model/icons/IconContainer.h"
 #include "core/model/icons/NodeIcon.h"
@@ -43,11 +44,13 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextCursor>
+#include <QToolTip>
 
 #include <limits>
 
@@ -1192,6 +1195,78 @@ void MindMapEditor::editImage()
     if (path.isEmpty() || mindMap()->selectedImage() != image)
         return;
     CustomImageHandler(m_drops.get()).changeImage(image, path);
+}
+
+// ---------------------------------------------------------------- tool tips
+
+QList<MindMapEditor::ToolTipArea> MindMapEditor::toolTipAreas() const
+{
+    QList<ToolTipArea> areas;
+    if (MindMap *map = mindMap()) {
+        for (const auto &theme : map->centralThemes())
+            insertToolTipsForNode(theme.get(), areas);
+    }
+    return areas;
+}
+
+void MindMapEditor::insertToolTipsForNode(const MindMapNode *node, QList<ToolTipArea> &areas) const
+{
+    // A hidden topic hides its whole branch.
+    if (!node || !node->isVisible())
+        return;
+    const QRectF safeArea = safeAreaRect();
+    const auto add = [&](const QRectF &mapRect, const QString &text) {
+        const QRectF rect = mapRectToViewRect(mapRect);
+        if (rect.intersects(safeArea) && !text.isEmpty())
+            areas.append({rect, text});
+    };
+    if (node->hasToolTip())
+        add(node->bounds(), node->stringForToolTip());
+    if (DiagramLink *link = node->diagramLink()) {
+        if (NodeIcon *icon = link->icon()) {
+            const QRectF rect(node->diagramLinkOrigin(), icon->size());
+            add(rect.adjusted(icon->hMargin(), icon->vMargin(), -icon->hMargin(), -icon->vMargin()),
+                link->stringForToolTip());
+        }
+    }
+    if (node->showCheckbox()) {
+        constexpr qreal NodeIconSize = 16;
+        add(QRectF(node->checkboxOrigin(), QSizeF(NodeIconSize, NodeIconSize)),
+            node->checkbox()->stringForToolTip());
+    }
+    for (const auto &contained : node->containedElements()) {
+        if (contained->elementType() == ElementTypeImage)
+            add(contained->bounds(),
+                static_cast<const MindMapImage *>(contained.get())->stringForToolTip());
+    }
+    for (const MindMapNode *child : node->children())
+        insertToolTipsForNode(child, areas);
+}
+
+QString MindMapEditor::toolTipAt(const QPointF &viewPoint) const
+{
+    const QList<ToolTipArea> areas = toolTipAreas();
+    for (auto area = areas.crbegin(); area != areas.crend(); ++area) {
+        if (area->rect.contains(viewPoint))
+            return area->text;
+    }
+    return QString();
+}
+
+bool MindMapEditor::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = isInplaceEditing() ? QString() : toolTipAt(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, this);
+        }
+        return true;
+    }
+    return MindMapViewer::event(event);
 }
 
 // ---------------------------------------------------------------- spelling

@@ -138,6 +138,18 @@ public:
     void addImageAsTopic();
     void editImage();
 
+    // --- Tool tips: areas of the view, each with the text of what lies there, for topics, their
+    // hyperlink and checkbox, and floating pictures. Later areas lie on top of earlier ones.
+    struct ToolTipArea
+    {
+        QRectF rect; // view coordinates
+        QString text;
+    };
+    QList<ToolTipArea> toolTipAreas() const;
+    void insertToolTipsForNode(const MindMapNode *node, QList<ToolTipArea> &areas) const;
+    // The text for a view point, empty where there is none.
+    QString toolTipAt(const QPointF &viewPoint) const;
+
     // --- MindMapSpellCheckHost and the spelling panel's actions.
     MindMap *spellCheckedMindMap() const override { return mindMap(); }
     int autoFocusMode() const override;
@@ -164,6 +176,7 @@ protected:
     void showEmailContact(const QString &emailAddress) override;
     void cancelContactPopovers() override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void dragEnterEvent(QDragEnterEvent *event) override;

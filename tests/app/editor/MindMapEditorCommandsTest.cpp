@@ -471,4 +471,33 @@ TEST_F(MindMapEditorCommandsTest, PictureCommandsStoreTheChosenFileAsOneStep)
     EXPECT_TRUE(panel.requests.isEmpty());
 }
 
+TEST_F(MindMapEditorCommandsTest, ToolTipsNameTheLinkAndCheckboxUnderThePointer)
+{
+    child->linkToURL(QStringLiteral("https://example.org/plan"));
+    child->setShowCheckbox(true);
+    map.validateElementStates();
+    const QString linkText = child->diagramLink()->stringForToolTip();
+    const QString checkboxText = child->checkbox()->stringForToolTip();
+    ASSERT_FALSE(linkText.isEmpty());
+    ASSERT_FALSE(checkboxText.isEmpty());
+    const auto texts = [this] {
+        QStringList list;
+        for (const auto &area : view.toolTipAreas())
+            list.append(area.text);
+        return list;
+    };
+
+    // Only areas inside the view are registered.
+    view.setPosition(view.position() + QPointF(400, 0));
+    EXPECT_FALSE(texts().contains(checkboxText));
+
+    view.scrollElementToCenter(child);
+    EXPECT_TRUE(texts().contains(checkboxText));
+    EXPECT_EQ(view.toolTipAt(view.mapToViewSpace(child->diagramLinkOrigin() + QPointF(8, 8))),
+              linkText);
+    EXPECT_EQ(view.toolTipAt(view.mapToViewSpace(child->checkboxOrigin() + QPointF(8, 8))),
+              checkboxText);
+    EXPECT_TRUE(view.toolTipAt(QPointF(1, 1)).isEmpty());
+}
+
 } // namespace
