@@ -5,6 +5,7 @@
 #include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/Popover.h"
+#include "app/editor/SpellingPanel.h"
 #include "app/shell/ActionDispatch.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/FeedbackCenter.h"
@@ -16,6 +17,8 @@
 #include "core/model/elements/MindMapImage.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapText.h"
+#include "core/model/icons/IconContainer.h"
+#include "core/model/icons/NodeIcon.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
 #include "platform/foundation/Localized.h"
@@ -53,6 +56,21 @@ public:
 
 private:
     ScopedServiceRegistration<LinkOpener> m_registration;
+};
+
+class FakePanel : public SpellingPanel
+{
+public:
+    void orderFront() override { visible = true; }
+    bool isPanelVisible() const override { return visible; }
+    void closePanel() override
+    {
+        visible = false;
+        panelWillClose();
+    }
+    void updateSpellingPanelWithMisspelledWord(const QString &word) override { words.append(word); }
+    bool visible = false;
+    QStringList words;
 };
 
 // A theme "Main" with one child "a" (selected) in an 800 x 600 editor view; the context menus
@@ -140,6 +158,8 @@ protected:
     MindMap map;
     MindMapNode *theme = nullptr;
     MindMapNode *child = nullptr;
+    // Outlives the view's spell checker.
+    FakePanel panel;
     MindMapEditor view;
     QMenu editMenu, styleMenu, expansionMenu, zoomMenu;
     RecordingMenuPresenter menus;
@@ -498,6 +518,89 @@ TEST_F(MindMapEditorCommandsTest, ToolTipsNameTheLinkAndCheckboxUnderThePointer)
     EXPECT_EQ(view.toolTipAt(view.mapToViewSpace(child->checkboxOrigin() + QPointF(8, 8))),
               checkboxText);
     EXPECT_TRUE(view.toolTipAt(QPointF(1, 1)).isEmpty());
+}
+
+TEST_F(MindMapEditorCommandsTest, IconAndCheckboxClicksPickTheIconOrSetUpTheCheckbox)
+{
+    map.setSelectedElement(child);
+    for (const char *name : {"flag", "star", "smile"})
+        map.selectIcon(QLatin1String(name), 1.0, true);
+    ASSERT_NE(child->iconContainer(), nullptr);
+    const QList<std::shared_ptr<NodeIcon>> &icons = child->iconContainer()->icons();
+    ASSERT_EQ(icons.size(), 3);
+    const qreal w0 = icons[0]->size().width();
+    const qreal w1 = icons[1]->size().width();
+    const qreal w2 = icons[2]->size().width();
+    ASSERT_GT(std::min({w0, w1, w2}), 1);
+    const qreal x = child->iconOrigin().x();
+    struct Case
+    {
+        qreal offset;
+        qsizetype index;
+    };
+    const Case cases[] = {{0, 0},           {w0 - 0.5, 0},           {w0, 1},
+                          {w0 + w1 + 1, 2}, {w0 + w1 + w2 - 0.5, 2}, {w0 + w1 + w2, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offset);
+        EXPECT_EQ(MindMapEditor::iconIndexAt(child, x + c.offset), c.index);
+    }
+    map.setSelectedElement(theme);
+    EXPECT_TRUE(view.handleIconClick(child, QPointF(x + w0 + w1 + 1, 0)));
+    EXPECT_EQ(map.selectedElement(), child);
+    view.setReadOnly(true);
+    EXPECT_FALSE(view.handleIconClick(child, QPointF(x + w0 + w1 + 1, 0)));
+
+    // Checkboxes: toggled in checkbox mode, set up in the other modes, untouched read-only.
+    EXPECT_FALSE(view.handleCheckboxClick(child, QPointF()));
+    view.setReadOnly(false);
+    child->setCheckboxMode(1);
+    const bool wasChecked = child->checkedState();
+    EXPECT_TRUE(view.handleCheckboxClick(child, QPointF()));
+    EXPECT_NE(child->checkedState(), wasChecked);
+    EXPECT_TRUE(menus.menus.isEmpty());
+    child->setCheckboxMode(2);
+    EXPECT_TRUE(view.handleCheckboxClick(child, QPointF()));
+    ASSERT_EQ(menus.menus.size(), 1);
+    EXPECT_FALSE(menus.menus.constFirst()->actions().isEmpty());
+}
+
+TEST_F(MindMapEditorCommandsTest, ActionBarOpensForTheSelectionAndClosesWithTheModes)
+{
+    view.show();
+    view.invokeElementActionBar();
+    EXPECT_TRUE(view.isActionBarVisible());
+    view.cancelEditorModes();
+    EXPECT_FALSE(view.isActionBarVisible());
+    map.setSelectedElement(nullptr);
+    view.invokeElementActionBar();
+    EXPECT_FALSE(view.isActionBarVisible());
+}
+
+TEST_F(MindMapEditorCommandsTest, SpellingActionsCheckTheShownMapInOneUndoStep)
+{
+    view.setSpellingPanel(&panel);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    child->setText(QStringLiteral("Teh plan"), 1);
+    map.undoManager()->removeAllActions();
+
+    // Without a check running, corrections do nothing.
+    view.changeSpelling(QStringLiteral("The"));
+    EXPECT_EQ(view.spellChecker(), nullptr);
+
+    ASSERT_TRUE(ActionDispatch::sendAction(QStringLiteral("checkSpelling:")));
+    ASSERT_NE(view.spellChecker(), nullptr);
+    EXPECT_EQ(panel.words, QStringList {QStringLiteral("Teh")});
+    view.changeSpelling(QStringLiteral("The"));
+    const MindMapNode *changed = map.centralThemes().constFirst()->children().constFirst();
+    EXPECT_EQ(changed->text(), QStringLiteral("The plan"));
+    EXPECT_EQ(map.undoManager()->undoCount(), 1);
+
+    view.setReadOnly(true);
+    UserInterfaceItem item;
+    item.action = QStringLiteral("checkSpelling:");
+    EXPECT_FALSE(view.validateUserInterfaceItem(item));
 }
 
 } // namespace
