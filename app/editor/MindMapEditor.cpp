@@ -1,21 +1,58 @@
 #include "app/editor/MindMapEditor.h"
 
+#include "app/editor/ContactHandler.h"
 #include "app/editor/DelayedUndoCanceller.h"
+#include "app/editor/ElementActionBars.h"
 #include "app/editor/InplaceEditorTextView.h"
+#include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MapDropTarget.h"
+#include "app/editor/Popover.h"
+#include "app/editor/SpellingPanel.h"
+#include "app/shell/CheckboxMenuHandler.h"
+#include "app/shell/OV2MenuHandler.h"
+#include "app/shell/OVDocumentController.h"
+#include "app/shell/Presenters.h"
+#include "app/shell/UrlRedirector.h"
+#include "core/formats/MindMapProvider.h"
+#include "core/formats/MindMapStorage.h"
 #include "core/layout/NodeLayouter.h"
+#include "core/model/AudioManager.h"
+#include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
+#include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/ElementTypes.h"
+#include "core/model/elements/MindMapImage.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapText.h"
+#include "core/model/elements/NodeCheckBox.h"
+#include "core/model/icons/EmbeddedImage.h"
+#include "core/model/icons/IconContainer.h"
+#include "core/model/icons/NodeIcon.h"
+#include "core/model/images/CustomImageSettings.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/images/ImageSource.h"
+#include "core/model/interfaces/UserInterfaceItem.h"
+#include "core/operations/CustomImageHandler.h"
+#include "core/support/ProtocolUtils.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTextCursor>
+#include <QToolTip>
+
+#include <limits>
 
 namespace {
 
@@ -40,6 +77,77 @@ QString textOf(MindMapElement *element)
     }
 }
 
+MindMapEditor::SubmenuSource &submenuSource()
+{
+    static MindMapEditor::SubmenuSource source;
+    return source;
+}
+
+// A detached copy of a menu's items: context menus must not take the main menu's actions,
+// which belong to the menu bar. Copies send the same selectors through ActionDispatch.
+void copyMenuItems(const QMenu *source, QMenu *target)
+{
+    if (!source)
+        return;
+    for (QAction *item : source->actions()) {
+        if (item->isSeparator()) {
+            target->addSeparator();
+            continue;
+        }
+        if (QMenu *sub = item->menu()) {
+            QMenu *copy = target->addMenu(sub->title());
+            copyMenuItems(sub, copy);
+            continue;
+        }
+        QAction *copy = target->addAction(item->icon(), item->text());
+        copy->setShortcut(item->shortcut());
+        copy->setCheckable(item->isCheckable());
+        copy->setProperty(ActionDispatch::TagProperty, item->property(ActionDispatch::TagProperty));
+        const QString selector = ActionDispatch::selector(item);
+        if (!selector.isEmpty())
+            ActionDispatch::bindAction(copy, selector);
+    }
+}
+
+const QStringList &editorActions()
+{
+    static const QStringList actions {
+        QStringLiteral("insertTab:"),
+        QStringLiteral("insertNewline:"),
+        QStringLiteral("insertLineBreak:"),
+        QStringLiteral("deleteBackward:"),
+        QStringLiteral("deleteForward:"),
+        QStringLiteral("deleteWordBackward:"),
+        QStringLiteral("addChildNode:"),
+        QStringLiteral("addSiblingNode:"),
+        QStringLiteral("addLabel:"),
+        QStringLiteral("addNestedLabel:"),
+        QStringLiteral("delete:"),
+        QStringLiteral("addCrossLink:"),
+        QStringLiteral("paste:"),
+        QStringLiteral("checkSpelling:"),
+        QStringLiteral("showGuessPanel:"),
+        QStringLiteral("changeSpelling:"),
+        QStringLiteral("ignoreSpelling:"),
+        QStringLiteral("invokeElementActionBar:"),
+        QStringLiteral("addContactLink:"),
+        QStringLiteral("addCustomImage:"),
+        QStringLiteral("addUnlinkedImage:"),
+        QStringLiteral("addEmbeddedImage:"),
+        QStringLiteral("addLinkedEmbeddedImage:"),
+        QStringLiteral("addImageAsTopic:"),
+        QStringLiteral("editImage:"),
+        QStringLiteral("hyperlinkNavigate:"),
+        QStringLiteral("zoomIn:"),
+        QStringLiteral("zoomOut:"),
+        QStringLiteral("zoomActualSize:"),
+        QStringLiteral("zoomContents:"),
+        QStringLiteral("scrollMapToCenter:"),
+        QStringLiteral("scrollSelectedElementToCenter:"),
+    };
+    return actions;
+}
+
 } // namespace
 
 MindMapEditor::MindMapEditor(QWidget *parent)
@@ -48,16 +156,33 @@ MindMapEditor::MindMapEditor(QWidget *parent)
     , m_drops(std::make_unique<MapDropTarget>(
           this, [this] { return isInplaceEditing(); },
           [this] { return m_storageLookup ? m_storageLookup() : nullptr; }))
+    , m_contactHandler(std::make_unique<ContactHandler>(
+          this, [this] { return mindMap(); },
+          [this](const QRectF &rect) { return mapRectToViewRect(rect); }))
 {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     if (!defaults.objectForKey(QStringLiteral("applyDefaultWordWrap")).isValid())
         defaults.setBool(true, QStringLiteral("applyDefaultWordWrap"));
+    NotificationCenter::defaultCenter().addObserver(this,
+                                                    QLatin1String(InvokeDatePickerNotification),
+                                                    nullptr, [this](const Notification &note) {
+                                                        if (note.object && note.object == mindMap())
+                                                            invokeDatePicker();
+                                                    });
 }
 
 MindMapEditor::~MindMapEditor()
 {
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (Popover *popover = m_datePickerPopover.data()) {
+        popover->disconnect(this);
+        delete popover;
+    }
+    m_spellChecker.reset();
     killInplaceEditor();
     m_undoCanceller->passivate();
+    if (m_actionBars)
+        m_actionBars->closeActionBars();
 }
 
 // ---------------------------------------------------------------- drops and pastes
@@ -290,12 +415,42 @@ void MindMapEditor::mindMapLoaded(qint32 loadKind)
             setFocus(Qt::OtherFocusReason);
         updateElementToolsVisibility();
     }
+    if (m_spellChecker)
+        m_spellChecker->cancelSpellCheck();
     MindMapViewer::mindMapLoaded(loadKind);
 }
 
 void MindMapEditor::performCancelEditorModes()
 {
     stopEditing(1);
+    if (m_actionBars)
+        m_actionBars->closeActionBars();
+    if (m_datePickerPopover && m_datePickerPopover->isVisible())
+        m_datePickerPopover->close();
+}
+
+void MindMapEditor::showPhoneContact(const QString &phoneNumber)
+{
+    m_contactHandler->showPhoneContact(phoneNumber);
+}
+
+void MindMapEditor::showEmailContact(const QString &emailAddress)
+{
+    m_contactHandler->showEmailContact(emailAddress);
+}
+
+void MindMapEditor::cancelContactPopovers()
+{
+    if (m_contactHandler)
+        m_contactHandler->cancelPopovers();
+}
+
+void MindMapEditor::addContactLink()
+{
+    if (!writable())
+        return;
+    cancelEditorModes(true);
+    m_contactHandler->addContactLink();
 }
 
 void MindMapEditor::focusInEvent(QFocusEvent *event)
@@ -407,4 +562,766 @@ void MindMapEditor::keyPressEvent(QKeyEvent *event)
         break;
     }
     MindMapViewer::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- commands
+
+bool MindMapEditor::respondsToAction(const QString &selector) const
+{
+    return editorActions().contains(selector);
+}
+
+void MindMapEditor::performAction(const QString &selector, QObject *sender)
+{
+    MindMap *map = mindMap();
+    if (!map || !enabled())
+        return;
+    if (selector == QLatin1String("insertTab:"))
+        insertTab();
+    else if (selector == QLatin1String("insertNewline:"))
+        insertNewline();
+    else if (selector == QLatin1String("insertLineBreak:"))
+        insertLineBreak();
+    else if (selector == QLatin1String("deleteBackward:"))
+        deleteBackward();
+    else if (selector == QLatin1String("deleteForward:"))
+        deleteForward();
+    else if (selector == QLatin1String("deleteWordBackward:"))
+        deleteWordBackward();
+    else if (selector == QLatin1String("checkSpelling:")
+             || selector == QLatin1String("showGuessPanel:"))
+        checkSpelling();
+    else if (selector == QLatin1String("changeSpelling:"))
+        changeSpelling(sender ? sender->property("correction").toString() : QString());
+    else if (selector == QLatin1String("ignoreSpelling:"))
+        ignoreSpelling(sender ? sender->property("word").toString() : QString());
+    else if (selector == QLatin1String("invokeElementActionBar:"))
+        invokeElementActionBar();
+    else if (selector == QLatin1String("hyperlinkNavigate:"))
+        hyperlinkNavigate();
+    else if (selector == QLatin1String("zoomIn:"))
+        zoomIn();
+    else if (selector == QLatin1String("zoomOut:"))
+        zoomOut();
+    else if (selector == QLatin1String("zoomActualSize:"))
+        zoomActualSize();
+    else if (selector == QLatin1String("zoomContents:"))
+        zoomContents();
+    else if (selector == QLatin1String("scrollMapToCenter:"))
+        scrollMapToCenter();
+    else if (selector == QLatin1String("scrollSelectedElementToCenter:"))
+        scrollSelectedElementToCenter();
+    else if (readOnly())
+        return;
+    else if (selector == QLatin1String("addChildNode:"))
+        map->addChildNode();
+    else if (selector == QLatin1String("addSiblingNode:"))
+        map->addSiblingNode();
+    else if (selector == QLatin1String("addLabel:"))
+        map->addLabel();
+    else if (selector == QLatin1String("addNestedLabel:"))
+        map->addNestedLabel();
+    else if (selector == QLatin1String("delete:"))
+        map->deleteSelection();
+    else if (selector == QLatin1String("addCrossLink:"))
+        addCrossLink();
+    else if (selector == QLatin1String("paste:"))
+        paste();
+    else if (selector == QLatin1String("addContactLink:"))
+        addContactLink();
+    else if (selector == QLatin1String("addCustomImage:"))
+        addImageUnlinked(false);
+    else if (selector == QLatin1String("addUnlinkedImage:"))
+        addImageUnlinked(true);
+    else if (selector == QLatin1String("addEmbeddedImage:"))
+        addEmbeddedImageLinked(false);
+    else if (selector == QLatin1String("addLinkedEmbeddedImage:"))
+        addEmbeddedImageLinked(true);
+    else if (selector == QLatin1String("addImageAsTopic:"))
+        addImageAsTopic();
+    else if (selector == QLatin1String("editImage:"))
+        editImage();
+}
+
+bool MindMapEditor::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
+{
+    UserInterfaceItem uiItem;
+    uiItem.action = item.action();
+    uiItem.isMenuItem = menuItem != nullptr;
+    if (menuItem)
+        uiItem.title = menuItem->text();
+    return validateUserInterfaceItem(uiItem);
+}
+
+bool MindMapEditor::validateUserInterfaceItem(const UserInterfaceItem &item) const
+{
+    MindMap *map = mindMap();
+    if (!map || !enabled() || !isEnabled())
+        return false;
+    const QString &action = item.action;
+    MindMapElement *selected = map->selectedElement();
+    const auto mapAnswer = [&](bool *handled) {
+        UserInterfaceItem copy = item;
+        bool mapHandled = false;
+        const bool answer = map->validateUserInterfaceItem(copy, &mapHandled);
+        if (handled)
+            *handled = mapHandled;
+        return answer;
+    };
+    if (action == QLatin1String("deleteForward:") || action == QLatin1String("deleteBackward:")
+        || action == QLatin1String("deleteWordBackward:"))
+        return !readOnly() && selected;
+    if (action == QLatin1String("insertTab:") || action == QLatin1String("insertNewline:")
+        || action == QLatin1String("insertLineBreak:"))
+        return canAddTopics();
+    if (action == QLatin1String("addChildNode:") || action == QLatin1String("addSiblingNode:")
+        || action == QLatin1String("addLabel:") || action == QLatin1String("addNestedLabel:")
+        || action == QLatin1String("delete:"))
+        // The view's own read-only state counts too: such commands do nothing here.
+        return !readOnly() && mapAnswer(nullptr);
+    if (action == QLatin1String("addCustomImage:") || action == QLatin1String("addUnlinkedImage:")
+        || action == QLatin1String("addEmbeddedImage:")
+        || action == QLatin1String("addLinkedEmbeddedImage:"))
+        return !readOnly() && map->selectedNode();
+    if (action == QLatin1String("addImageAsTopic:"))
+        return !readOnly() && (!selected || selected->elementType() < ElementTypeCrossLink);
+    if (action == QLatin1String("editImage:"))
+        return !readOnly() && map->selection().size() == 1 && selected
+            && selected->elementType() == ElementTypeImage;
+    if (action == QLatin1String("paste:")) {
+        if (readOnly())
+            return false;
+        bool handled = false;
+        const bool answer = mapAnswer(&handled);
+        if (handled)
+            return answer;
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        return map->selectedNode() && data && data->hasImage();
+    }
+    if (action == QLatin1String("addCrossLink:"))
+        return !readOnly() && map->selectedNode();
+    if (action == QLatin1String("checkSpelling:") || action == QLatin1String("showGuessPanel:"))
+        return !readOnly();
+    if (action == QLatin1String("changeSpelling:") || action == QLatin1String("ignoreSpelling:"))
+        return m_spellChecker != nullptr;
+    if (action == QLatin1String("addContactLink:"))
+        return !readOnly() && map->selectedNode();
+    if (action == QLatin1String("invokeElementActionBar:"))
+        return selected != nullptr;
+    return MindMapViewer::validateUserInterfaceItem(item);
+}
+
+// ---------------------------------------------------------------- action bars
+
+void MindMapEditor::invokeElementActionBar()
+{
+    cancelEditorModes(true);
+    MindMap *map = mindMap();
+    MindMapElement *element = map ? map->selectedElement() : nullptr;
+    if (!element)
+        return;
+    if (!m_actionBars)
+        m_actionBars = std::make_unique<ElementActionBars>(this);
+    const bool shown = m_actionBars->showActionBar(
+        map, element, [this](const QRectF &rect) { return mapRectToViewRect(rect); },
+        [this](qreal dx, qreal dy) { scrollBy(dx, dy); });
+    if (shown)
+        setFocus(Qt::OtherFocusReason);
+}
+
+bool MindMapEditor::isActionBarVisible() const
+{
+    return (m_actionBars && m_actionBars->isActionBarVisible())
+        || (m_datePickerPopover && m_datePickerPopover->isVisible());
+}
+
+// ---------------------------------------------------------------- date popover
+
+void MindMapEditor::invokeDatePicker()
+{
+    cancelEditorModes(true);
+    MindMap *map = mindMap();
+    MindMapNode *node = map ? map->selectedNode() : nullptr;
+    if (!node)
+        return;
+    scrollSelectedElementVisible();
+    const QDate initial = node->date().isValid() ? node->date().date() : QDate::currentDate();
+    if (m_datePickerPopover)
+        m_datePickerPopover.data()->deleteLater();
+    auto *popover = new Popover(this);
+    popover->setContentWidget(new DatePickerViewController(this, initial));
+    connect(popover, &Popover::didClose, this, [this](Popover *closed) {
+        if (closed == m_datePickerPopover) {
+            m_datePickerPopover = nullptr;
+            closed->deleteLater();
+        }
+    });
+    m_datePickerPopover = popover;
+    popover->showRelativeToRect(mapRectToViewRect(node->bounds()), this, Qt::BottomEdge);
+}
+
+void MindMapEditor::popoverDatePicked(Popover *, const std::optional<QDate> &date)
+{
+    cancelEditorModes(true);
+    MindMap *map = mindMap();
+    if (!map || readOnly())
+        return;
+    map->applyDate(date ? date->startOfDay() : QDateTime());
+}
+
+// ---------------------------------------------------------------- context menus
+
+void MindMapEditor::setSubmenuSource(SubmenuSource source)
+{
+    submenuSource() = std::move(source);
+}
+
+QMenu *MindMapEditor::submenu(const QString &name) const
+{
+    if (submenuSource())
+        return submenuSource()(name);
+    OVDocumentController *controller = OVDocumentController::shared();
+    OV2MenuHandler *handler = controller ? controller->menuHandler() : nullptr;
+    if (!handler)
+        return nullptr;
+    if (name == QLatin1String("edit"))
+        return handler->editMenu();
+    if (name == QLatin1String("style"))
+        return handler->styleMenu();
+    if (name == QLatin1String("expansion"))
+        return handler->expansionMenu();
+    if (name == QLatin1String("zoom"))
+        return handler->zoomMenu();
+    return nullptr;
+}
+
+QMenu *MindMapEditor::contextMenu()
+{
+    if (!m_contextMenu) {
+        m_contextMenu = std::make_unique<QMenu>(this);
+        copyMenuItems(submenu(QStringLiteral("edit")), m_contextMenu.get());
+        m_contextMenu->addSeparator();
+        copyMenuItems(submenu(QStringLiteral("style")), m_contextMenu.get());
+        ActionDispatch::installMenuValidationRecursively(m_contextMenu.get());
+    }
+    return m_contextMenu.get();
+}
+
+QMenu *MindMapEditor::readOnlyMenu()
+{
+    if (!m_readOnlyMenu) {
+        m_readOnlyMenu = std::make_unique<QMenu>(this);
+        for (const QString &name : {QStringLiteral("expansion"), QStringLiteral("zoom")}) {
+            const QMenu *source = submenu(name);
+            QMenu *copy = m_readOnlyMenu->addMenu(source ? source->title() : QString());
+            copyMenuItems(source, copy);
+        }
+        ActionDispatch::installMenuValidationRecursively(m_readOnlyMenu.get());
+    }
+    return m_readOnlyMenu.get();
+}
+
+QMenu *MindMapEditor::slideShowMenu()
+{
+    if (!m_slideShowMenu) {
+        m_slideShowMenu = std::make_unique<QMenu>(this);
+        QAction *stop = m_slideShowMenu->addAction(localized("action_stop_slideshow"));
+        ActionDispatch::bindAction(stop, QStringLiteral("toggleSlideShow:"));
+    }
+    return m_slideShowMenu.get();
+}
+
+QMenu *MindMapEditor::menuForEvent(const QPointF &viewPoint)
+{
+    if (!mindMap())
+        return nullptr;
+    if (presentingSlides()) {
+        cancelEditorModes(true);
+        return slideShowMenu();
+    }
+    // Cancels the modes and selects what was clicked.
+    MindMapViewer::menuForEvent(viewPoint);
+    if (!readOnly() || m_forcedLocked)
+        return contextMenu();
+    return readOnlyMenu();
+}
+
+// ---------------------------------------------------------------- detail clicks
+
+void MindMapEditor::handleLinkNavigationError(const QString &message)
+{
+    FeedbackCenter::feedbackCenter().showEditorNotification(
+        localized("editor_link_error_dialog_title"), message, 2);
+}
+
+bool MindMapEditor::handleLinkClick(MindMapNode *node)
+{
+    MindMap *map = mindMap();
+    DiagramLink *link = node ? node->diagramLink() : nullptr;
+    if (!map || !link)
+        return false;
+    map->setSelectedElement(node);
+    switch (link->linkType()) {
+    case DiagramLink::LinkTypeLocalMap:
+        handleLinkNavigationError(localized("editor_linked_map_not_found"));
+        break;
+    case DiagramLink::LinkTypeURL: {
+        bool handled = false;
+        if (link->isValid()) {
+            const QString address = link->linkID();
+            handled = UrlRedirector::instance().handleOpenUrl(address);
+            if (!handled) {
+                // Addresses with a scheme (mailto:, https:) go to the policy as they are; only
+                // paths and host-less names are resolved to files.
+                const QUrl parsed(address, QUrl::StrictMode);
+                const bool hasScheme = parsed.isValid() && parsed.scheme().size() > 1
+                    && parsed.scheme() != QLatin1String("file");
+                const QUrl url = hasScheme ? parsed : DiagramLink::resolveURLString(address);
+                if (!url.isEmpty() && url.isValid()) {
+                    // A declined confirmation is the user's answer, not an error.
+                    const LinkOpeningPolicy::Outcome outcome
+                        = LinkOpeningPolicy::openUrl(url, this);
+                    handled = outcome == LinkOpeningPolicy::Opened
+                        || outcome == LinkOpeningPolicy::Declined;
+                }
+            }
+        }
+        if (!handled)
+            handleLinkNavigationError(localized("editor_linked_invalid_doc_link"));
+        break;
+    }
+    case DiagramLink::LinkTypeCloudMap:
+    case DiagramLink::LinkTypeCloudDocument: {
+        QVariantMap info;
+        info.insert(QStringLiteral("linkInfo"), link->linkID());
+        info.insert(QStringLiteral("linkType"), link->linkType());
+        if (!link->element().isEmpty())
+            info.insert(QStringLiteral("linkElement"), link->element());
+        if (!link->encodedBookmark().isEmpty())
+            info.insert(QStringLiteral("linkBookmark"), link->encodedBookmark());
+        NotificationCenter::defaultCenter().postNotificationName(
+            QLatin1String(MindMapViewHandleLinkClickedNotification), this, info);
+        break;
+    }
+    case DiagramLink::LinkTypePhoneContact:
+    case DiagramLink::LinkTypeEmailContact:
+        handleContactLink(link->linkType(), link->linkID());
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool MindMapEditor::handleVoiceMemoClick(MindMapNode *node)
+{
+    MindMapStorage *storage = m_storageLookup ? m_storageLookup() : nullptr;
+    if (!storage || !node || !node->hasVoiceMemo() || !mindMap())
+        return false;
+    mindMap()->setSelectedElement(node);
+    AudioManager::instance().playbackVoiceMemoLink(node->voiceMemo(), storage);
+    return true;
+}
+
+bool MindMapEditor::handleCheckboxClick(MindMapNode *node, const QPointF &mapPoint)
+{
+    MindMap *map = mindMap();
+    if (readOnly() || !node || !map)
+        return false;
+    if (node->checkboxMode() == 1) {
+        map->toggleNodeCheckedState(node);
+        return true;
+    }
+    // Progress bars and roll-ups are set up, not toggled.
+    map->setSelectedElement(node);
+    auto menu = std::make_unique<QMenu>(this);
+    CheckboxMenuHandler::initCheckboxSetupMenu(menu.get());
+    popUpMenuAt(std::move(menu), mapToViewSpace(mapPoint));
+    return true;
+}
+
+qsizetype MindMapEditor::iconIndexAt(const MindMapNode *node, qreal x)
+{
+    const IconContainer *icons = node ? node->iconContainer() : nullptr;
+    if (!icons)
+        return -1;
+    qreal right = node->iconOrigin().x();
+    for (qsizetype index = 0; index < icons->icons().size(); ++index) {
+        right += icons->icons().at(index)->size().width();
+        if (right > x)
+            return index;
+    }
+    return -1;
+}
+
+bool MindMapEditor::handleIconClick(MindMapNode *node, const QPointF &mapPoint)
+{
+    MindMap *map = mindMap();
+    if (!map || !node)
+        return false;
+    if (!map->selection().contains(node))
+        map->setSelectedElement(node);
+    if (readOnly())
+        return false;
+    const qsizetype index = iconIndexAt(node, mapPoint.x());
+    map->showIconPickerPanelWithIconIndex(index < 0 ? quint64(std::numeric_limits<qint64>::max())
+                                                    : quint64(index));
+    return true;
+}
+
+void MindMapEditor::handleIconPicked(const QString &iconName, double customScale, bool append)
+{
+    if (!writable())
+        return;
+    mindMap()->selectIcon(iconName, customScale, append);
+    setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------- full-size pictures
+
+QString MindMapEditor::getFullSizeImagePath(const QString &link, const QString &hash) const
+{
+    MindMap *map = mindMap();
+    if (link.isEmpty()) {
+        // Hashes come from the document: only store names are looked up.
+        if (!map || !map->imageStore() || !LinkOpeningPolicy::isImageHashName(hash))
+            return QString();
+        return map->imageStore()->customImageFilePath(hash);
+    }
+    MindMapStorage *storage = currentStorage();
+    if (!storage)
+        return QString();
+    QString protocol;
+    QString document;
+    if (ProtocolUtils::convertLink(link, &protocol, &document)) {
+        if (protocol.compare(QLatin1String("cloud"), Qt::CaseInsensitive) != 0)
+            return QString();
+        const QString expanded = storage->expandCloudLink(document);
+        const QUrl url(expanded);
+        return url.isLocalFile() ? url.toLocalFile() : expanded;
+    }
+    const QUrl url = DiagramLink::resolveURLString(link);
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+namespace {
+
+QImage loadExisting(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QImage();
+    return QImage(path);
+}
+
+} // namespace
+
+QImage MindMapEditor::getFullSizeImage(MindMapImage *image)
+{
+    if (!image)
+        return QImage();
+    QString path = getFullSizeImagePath(
+        image->imageLink(), image->thumbnailHash().isEmpty() ? QString() : image->imageHash());
+    if (path.isEmpty() && image->imageSource())
+        path = image->imageSource()->getCacheFileName();
+    return loadExisting(path);
+}
+
+QImage MindMapEditor::getFullSizeEmbeddedImage(MindMapNode *node)
+{
+    EmbeddedImage *embedded = node ? node->embeddedImage() : nullptr;
+    if (!embedded)
+        return QImage();
+    QString path = getFullSizeImagePath(embedded->link(), QString());
+    if (path.isEmpty() && embedded->imageSource())
+        path = embedded->imageSource()->getCacheFileName();
+    return loadExisting(path);
+}
+
+void MindMapEditor::openFullSizeImage()
+{
+    MindMap *map = mindMap();
+    if (!map)
+        return;
+    if (MindMapImage *image = map->selectedImage()) {
+        if (!image->thumbnailHash().isEmpty()) {
+            const QString link = image->imageHash().isEmpty()
+                ? QString()
+                : QLatin1String("map_images://") + image->imageHash();
+            openFullSizeImage(link, image->thumbnailHash());
+        } else {
+            openFullSizeImage(image->imageLink(), image->imageHash());
+        }
+        return;
+    }
+    MindMapNode *node = map->selectedNode();
+    if (EmbeddedImage *embedded = node ? node->embeddedImage() : nullptr)
+        openFullSizeImage(embedded->link(), embedded->imageHash());
+}
+
+void MindMapEditor::openFullSizeImage(const QString &link, const QString &hash)
+{
+    MindMap *map = mindMap();
+    if (!map || !map->imageStore())
+        return;
+    if (link.isEmpty()) {
+        LinkOpeningPolicy::showImageFromAssets(*map->imageStore(), hash, this);
+        return;
+    }
+    MindMapStorage *storage = currentStorage();
+    if (!storage)
+        return;
+    const auto cannotOpen = [](const QString &message) {
+        FeedbackCenter::feedbackCenter().showEditorNotification(
+            localized("cannot_open_linked_document"), message, 2);
+    };
+    QString protocol;
+    QString document;
+    if (ProtocolUtils::convertLink(link, &protocol, &document)) {
+        if (protocol.compare(QLatin1String("cloud"), Qt::CaseInsensitive) == 0) {
+            if (storage->provider())
+                storage->provider()->openCloudLink(storage->expandCloudLink(document));
+            return;
+        }
+        if (protocol.compare(QLatin1String("map_images"), Qt::CaseInsensitive) == 0) {
+            LinkOpeningPolicy::showImageFromAssets(*map->imageStore(), document, this);
+            return;
+        }
+        if (protocol.compare(QLatin1String("assets-library"), Qt::CaseInsensitive) == 0) {
+            cannotOpen(QStringLiteral("Cannot open iOS device specific link"));
+            return;
+        }
+    }
+    const QUrl url = DiagramLink::resolveURLString(link);
+    const LinkOpeningPolicy::Outcome outcome
+        = url.isEmpty() ? LinkOpeningPolicy::Invalid : LinkOpeningPolicy::openUrl(url, this);
+    if (outcome != LinkOpeningPolicy::Opened && outcome != LinkOpeningPolicy::Declined)
+        cannotOpen(link);
+}
+
+// ---------------------------------------------------------------- picture commands
+
+QString MindMapEditor::pickImageFile()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns.append(QLatin1String("*.") + QString::fromLatin1(format));
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::OpenFile;
+    request.title = localized("explorer_select_image_title");
+    request.nameFilters = {localized("icon_picker_image_file") + QLatin1String(" (")
+                           + patterns.join(QLatin1Char(' ')) + QLatin1Char(')')};
+    const QStringList chosen = FilePanelPresenter::presenter()->runPanel(request, this);
+    if (chosen.isEmpty())
+        return QString();
+    // Only local files: a panel may hand back other addresses.
+    const QUrl url = QUrl::fromUserInput(chosen.constFirst());
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+bool MindMapEditor::preparePictureCommand()
+{
+    if (!writable())
+        return false;
+    cancelEditorModes(true);
+    mindMap()->forceSingleSelection();
+    return true;
+}
+
+QString MindMapEditor::storePictureFile(const QString &path, std::shared_ptr<ImageSource> *source)
+{
+    MindMap *map = mindMap();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull() || !map || !map->imageStore())
+        return QString();
+    const QString hash = map->imageStore()->importImage(
+        picture, CustomImageSettings::customImageSettings().defaultEmbeddedImageSize());
+    if (!hash.isEmpty())
+        *source = ImageSourceCache::captureImage(picture);
+    return hash;
+}
+
+void MindMapEditor::addImageUnlinked(bool unlinked)
+{
+    if (!preparePictureCommand() || !mindMap()->selectedNode())
+        return;
+    const QString path = pickImageFile();
+    if (path.isEmpty())
+        return;
+    CustomImageHandler handler(m_drops.get());
+    handler.setForceUnlinked(unlinked);
+    handler.addImageFromFile(path);
+}
+
+void MindMapEditor::addEmbeddedImageLinked(bool linked)
+{
+    if (!preparePictureCommand() || !mindMap()->selectedNode())
+        return;
+    const QString path = pickImageFile();
+    if (path.isEmpty())
+        return;
+    if (linked) {
+        CustomImageHandler(m_drops.get()).addEmbeddedImageFromFile(path);
+        return;
+    }
+    std::shared_ptr<ImageSource> source;
+    const QString hash = storePictureFile(path, &source);
+    if (!hash.isEmpty())
+        mindMap()->selectEmbeddedImage(hash, source.get(), QString());
+}
+
+void MindMapEditor::addImageAsTopic()
+{
+    if (!preparePictureCommand())
+        return;
+    const QString path = pickImageFile();
+    if (path.isEmpty())
+        return;
+    std::shared_ptr<ImageSource> source;
+    const QString hash = storePictureFile(path, &source);
+    if (!hash.isEmpty())
+        mindMap()->addImageAsTopicWithHash(hash, source.get());
+}
+
+void MindMapEditor::editImage()
+{
+    if (!preparePictureCommand())
+        return;
+    MindMapImage *image = mindMap()->selectedImage();
+    if (!image)
+        return;
+    const QString path = pickImageFile();
+    if (path.isEmpty() || mindMap()->selectedImage() != image)
+        return;
+    CustomImageHandler(m_drops.get()).changeImage(image, path);
+}
+
+// ---------------------------------------------------------------- tool tips
+
+QList<MindMapEditor::ToolTipArea> MindMapEditor::toolTipAreas() const
+{
+    QList<ToolTipArea> areas;
+    if (MindMap *map = mindMap()) {
+        for (const auto &theme : map->centralThemes())
+            insertToolTipsForNode(theme.get(), areas);
+    }
+    return areas;
+}
+
+void MindMapEditor::insertToolTipsForNode(const MindMapNode *node, QList<ToolTipArea> &areas) const
+{
+    // A hidden topic hides its whole branch.
+    if (!node || !node->isVisible())
+        return;
+    const QRectF safeArea = safeAreaRect();
+    const auto add = [&](const QRectF &mapRect, const QString &text) {
+        const QRectF rect = mapRectToViewRect(mapRect);
+        if (rect.intersects(safeArea) && !text.isEmpty())
+            areas.append({rect, text});
+    };
+    if (node->hasToolTip())
+        add(node->bounds(), node->stringForToolTip());
+    if (DiagramLink *link = node->diagramLink()) {
+        if (NodeIcon *icon = link->icon()) {
+            const QRectF rect(node->diagramLinkOrigin(), icon->size());
+            add(rect.adjusted(icon->hMargin(), icon->vMargin(), -icon->hMargin(), -icon->vMargin()),
+                link->stringForToolTip());
+        }
+    }
+    if (node->showCheckbox()) {
+        constexpr qreal NodeIconSize = 16;
+        add(QRectF(node->checkboxOrigin(), QSizeF(NodeIconSize, NodeIconSize)),
+            node->checkbox()->stringForToolTip());
+    }
+    for (const auto &contained : node->containedElements()) {
+        if (contained->elementType() == ElementTypeImage)
+            add(contained->bounds(),
+                static_cast<const MindMapImage *>(contained.get())->stringForToolTip());
+    }
+    for (const MindMapNode *child : node->children())
+        insertToolTipsForNode(child, areas);
+}
+
+QString MindMapEditor::toolTipAt(const QPointF &viewPoint) const
+{
+    const QList<ToolTipArea> areas = toolTipAreas();
+    for (auto area = areas.crbegin(); area != areas.crend(); ++area) {
+        if (area->rect.contains(viewPoint))
+            return area->text;
+    }
+    return QString();
+}
+
+bool MindMapEditor::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = isInplaceEditing() ? QString() : toolTipAt(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, this);
+        }
+        return true;
+    }
+    return MindMapViewer::event(event);
+}
+
+// ---------------------------------------------------------------- spelling
+
+int MindMapEditor::autoFocusMode() const
+{
+    return autoFocusser()->autoFocusMode();
+}
+
+void MindMapEditor::setAutoFocusMode(int mode)
+{
+    autoFocusser()->setAutoFocusMode(mode);
+}
+
+void MindMapEditor::checkSpelling()
+{
+    if (!writable())
+        return;
+    if (!m_spellChecker) {
+        SpellingPanel *panel = m_spellingPanel;
+        if (!panel) {
+            SpellingPanelWindow *window = SpellingPanelWindow::sharedSpellingPanel();
+            // Every view's checker listens to the one panel; only the one checking answers.
+            const auto busy = [this] {
+                return m_spellChecker && m_spellChecker->isBusy();
+            };
+            connect(window, &SpellingPanelWindow::findNextRequested, this, [this, busy] {
+                if (busy())
+                    checkSpelling();
+            });
+            connect(window, &SpellingPanelWindow::changeRequested, this,
+                    [this, busy](const QString &correction) {
+                        if (busy())
+                            changeSpelling(correction);
+                    });
+            connect(window, &SpellingPanelWindow::ignoreRequested, this,
+                    [this, busy](const QString &word) {
+                        if (busy())
+                            ignoreSpelling(word);
+                    });
+            panel = window;
+        }
+        m_spellChecker = std::make_unique<MindMapSpellChecker>(this, panel);
+    }
+    m_spellChecker->checkSpelling();
+}
+
+void MindMapEditor::changeSpelling(const QString &correction)
+{
+    if (m_spellChecker && writable())
+        m_spellChecker->changeSpelling(correction);
+}
+
+void MindMapEditor::ignoreSpelling(const QString &word)
+{
+    if (m_spellChecker)
+        m_spellChecker->ignoreSpelling(word);
 }

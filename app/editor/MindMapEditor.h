@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/editor/DatePickerViewController.h"
 #include "app/editor/InplaceEditingView.h"
+#include "app/editor/MindMapSpellChecker.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/editor/Popover.h"
+#include "app/shell/ActionDispatch.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -11,15 +15,25 @@
 #include <memory>
 #include <optional>
 
+class ContactHandler;
 class DelayedUndoCanceller;
+class ElementActionBars;
+class ImageSource;
 class MindMapElement;
+class MindMapImage;
+class QCalendarWidget;
+class QMenu;
 
 // The map view of a document window, which changes the map from the canvas: the keys that add
 // and delete topics, and the in-place editing of topic and label texts.
 class MapDropTarget;
 class MindMapStorage;
 
-class MindMapEditor : public MindMapViewer, public InplaceEditorDelegate
+class MindMapEditor : public MindMapViewer,
+                      public InplaceEditorDelegate,
+                      public ActionResponder,
+                      public MindMapSpellCheckHost,
+                      public PopoverDatePickerDelegate
 {
     Q_OBJECT
 
@@ -68,6 +82,86 @@ public:
     // Pastes the clipboard onto the map.
     void paste();
 
+    // --- Commands, sent by menus, action bars and keys through ActionDispatch.
+    bool respondsToAction(const QString &selector) const override;
+    void performAction(const QString &selector, QObject *sender) override;
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
+    bool validateUserInterfaceItem(const UserInterfaceItem &item) const override;
+
+    // --- Action bars.
+    void invokeElementActionBar() override;
+    bool isActionBarVisible() const override;
+    ElementActionBars *actionBars() const { return m_actionBars.get(); }
+
+    // --- Context menus. The window sets the forced flag from the document's forced read-only
+    // state: such a view still offers the editing menu.
+    bool isForcedLocked() const { return m_forcedLocked; }
+    void setForcedLocked(bool locked) { m_forcedLocked = locked; }
+    QMenu *menuForEvent(const QPointF &viewPoint) override;
+    QMenu *contextMenu();
+    QMenu *readOnlyMenu();
+    QMenu *slideShowMenu();
+    // Where the context menus copy the main menu's submenus from ("edit", "style", "expansion",
+    // "zoom"); the application's menu when not set. Tests set their own.
+    using SubmenuSource = std::function<QMenu *(const QString &name)>;
+    static void setSubmenuSource(SubmenuSource source);
+
+    // --- Clicks on a topic's details.
+    bool handleLinkClick(MindMapNode *node) override;
+    bool handleVoiceMemoClick(MindMapNode *node) override;
+    bool handleCheckboxClick(MindMapNode *node, const QPointF &mapPoint) override;
+    bool handleIconClick(MindMapNode *node, const QPointF &mapPoint) override;
+    // The index of the icon at the map x coordinate, or -1 when none is there.
+    static qsizetype iconIndexAt(const MindMapNode *node, qreal x);
+    void handleLinkNavigationError(const QString &message);
+    void handleIconPicked(const QString &iconName, double customScale, bool append);
+    ContactHandler *contactHandler() const { return m_contactHandler.get(); }
+    void addContactLink();
+
+    // --- The date popover, asked for by the map for its selected topic.
+    void invokeDatePicker();
+    Popover *datePickerPopover() const { return m_datePickerPopover.data(); }
+    void popoverDatePicked(Popover *popover, const std::optional<QDate> &date) override;
+
+    // --- Full-size pictures. Paths of local files only: the painter and the viewer load them.
+    QString getFullSizeImagePath(const QString &link, const QString &hash) const;
+    QImage getFullSizeImage(MindMapImage *image) override;
+    QImage getFullSizeEmbeddedImage(MindMapNode *node) override;
+    void openFullSizeImage() override;
+    void openFullSizeImage(const QString &link, const QString &hash);
+
+    // --- Picture commands: each asks for a picture file first.
+    // The chosen local file, or empty when the panel was cancelled.
+    QString pickImageFile();
+    void addImageUnlinked(bool unlinked);
+    void addEmbeddedImageLinked(bool linked);
+    void addImageAsTopic();
+    void editImage();
+
+    // --- Tool tips: areas of the view, each with the text of what lies there, for topics, their
+    // hyperlink and checkbox, and floating pictures. Later areas lie on top of earlier ones.
+    struct ToolTipArea
+    {
+        QRectF rect; // view coordinates
+        QString text;
+    };
+    QList<ToolTipArea> toolTipAreas() const;
+    void insertToolTipsForNode(const MindMapNode *node, QList<ToolTipArea> &areas) const;
+    // The text for a view point, empty where there is none.
+    QString toolTipAt(const QPointF &viewPoint) const;
+
+    // --- MindMapSpellCheckHost and the spelling panel's actions.
+    MindMap *spellCheckedMindMap() const override { return mindMap(); }
+    int autoFocusMode() const override;
+    void setAutoFocusMode(int mode) override;
+    void checkSpelling();
+    void changeSpelling(const QString &correction);
+    void ignoreSpelling(const QString &word = QString());
+    MindMapSpellChecker *spellChecker() const { return m_spellChecker.get(); }
+    // The panel a check shows its findings in; the application's shared one when not set.
+    // Only before the first check.
+    void setSpellingPanel(SpellingPanel *panel) { m_spellingPanel = panel; }
+
     // --- Key commands.
     void insertTab();
     void insertNewline();
@@ -78,7 +172,11 @@ public:
 
 protected:
     void performCancelEditorModes() override;
+    void showPhoneContact(const QString &phoneNumber) override;
+    void showEmailContact(const QString &emailAddress) override;
+    void cancelContactPopovers() override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -88,6 +186,13 @@ protected:
 
 private:
     bool canAddTopics() const;
+    bool writable() const { return enabled() && !readOnly(); }
+    MindMapStorage *currentStorage() const { return m_storageLookup ? m_storageLookup() : nullptr; }
+    QMenu *submenu(const QString &name) const;
+    // Cancels the modes and keeps only the focused element selected; false on a read-only view.
+    bool preparePictureCommand();
+    // Stores the picture file in the map at the embedded size; empty when it cannot be stored.
+    QString storePictureFile(const QString &path, std::shared_ptr<ImageSource> *source);
     void removeTextUndoActions(InplaceEditingView *view);
 
     std::shared_ptr<DelayedUndoCanceller> m_undoCanceller;
@@ -97,4 +202,13 @@ private:
     QByteArray m_undoState;
     std::function<MindMapStorage *()> m_storageLookup;
     std::unique_ptr<MapDropTarget> m_drops;
+    std::unique_ptr<ElementActionBars> m_actionBars;
+    std::unique_ptr<ContactHandler> m_contactHandler;
+    QPointer<Popover> m_datePickerPopover;
+    std::unique_ptr<MindMapSpellChecker> m_spellChecker;
+    std::unique_ptr<QMenu> m_contextMenu;
+    std::unique_ptr<QMenu> m_readOnlyMenu;
+    std::unique_ptr<QMenu> m_slideShowMenu;
+    SpellingPanel *m_spellingPanel = nullptr;
+    bool m_forcedLocked = false;
 };

@@ -7,6 +7,7 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/ContactPicker.cpp
     editor/ContactViewController.cpp
     editor/CrossLinkBarContainer.cpp
+    editor/DatePickerViewController.cpp
     editor/DelayedUndoCanceller.cpp
     editor/DragSelector.cpp
     editor/EditorActionBar.cpp

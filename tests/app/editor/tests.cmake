@@ -6,6 +6,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/editor/KeyboardHandlerTest.cpp
     app/editor/LinkOpeningPolicyTest.cpp
     app/editor/MapDropTargetTest.cpp
+    app/editor/MindMapEditorCommandsTest.cpp
     app/editor/MindMapSpellCheckerTest.cpp
     app/editor/MindMapViewerDrawingTest.cpp
     app/editor/MindMapViewerTest.cpp

@@ -1,0 +1,606 @@
+#include "app/editor/MindMapEditor.h"
+
+#include "app/ScriptedPresenters.h"
+#include "app/editor/InplaceEditingView.h"
+#include "app/editor/InplaceEditorTextView.h"
+#include "app/editor/LinkOpeningPolicy.h"
+#include "app/editor/Popover.h"
+#include "app/editor/SpellingPanel.h"
+#include "app/shell/ActionDispatch.h"
+#include "core/geometry/NodeLayoutParams.h"
+#include "core/model/FeedbackCenter.h"
+#include "core/model/MindMap.h"
+#include "core/model/ModelFakes.h"
+#include "core/model/ServiceFakes.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/ElementTypes.h"
+#include "core/model/elements/MindMapImage.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/MindMapText.h"
+#include "core/model/icons/IconContainer.h"
+#include "core/model/icons/NodeIcon.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/interfaces/UserInterfaceItem.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ServiceRegistry.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingLinkOpener : public LinkOpener
+{
+public:
+    RecordingLinkOpener()
+        : m_registration(this)
+    { }
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+
+private:
+    ScopedServiceRegistration<LinkOpener> m_registration;
+};
+
+class FakePanel : public SpellingPanel
+{
+public:
+    void orderFront() override { visible = true; }
+    bool isPanelVisible() const override { return visible; }
+    void closePanel() override
+    {
+        visible = false;
+        panelWillClose();
+    }
+    void updateSpellingPanelWithMisspelledWord(const QString &word) override { words.append(word); }
+    bool visible = false;
+    QStringList words;
+};
+
+// A theme "Main" with one child "a" (selected) in an 800 x 600 editor view; the context menus
+// copy the small menus below instead of the application's.
+class MindMapEditorCommandsTest : public ::testing::Test
+{
+protected:
+    MindMapEditorCommandsTest()
+    {
+        map.newMindMap(QStringLiteral("g"), true, QStringLiteral("Main"));
+        theme = map.centralThemes().constFirst().get();
+        theme->setLayout(NodeLayoutParams(1));
+        child = addChild(map, theme, QStringLiteral("a"));
+        child->setLocation({0, 150});
+        map.setSelectedElement(child);
+        map.validateElementStates();
+        map.undoManager()->removeAllActions();
+        view.resize(800, 600);
+        view.setMindMap(&map);
+        view.scrollElementToCenter(theme);
+
+        editMenu.setTitle(QStringLiteral("Edit"));
+        ActionDispatch::bindAction(editMenu.addAction(QStringLiteral("Delete")),
+                                   QStringLiteral("delete:"));
+        styleMenu.setTitle(QStringLiteral("Style"));
+        ActionDispatch::bindAction(styleMenu.addAction(QStringLiteral("Bold")),
+                                   QStringLiteral("toggleBold:"));
+        expansionMenu.setTitle(QStringLiteral("Collapse / Expand"));
+        ActionDispatch::bindAction(expansionMenu.addAction(QStringLiteral("Expand all")),
+                                   QStringLiteral("fullExpand:"));
+        zoomMenu.setTitle(QStringLiteral("Zoom"));
+        ActionDispatch::bindAction(zoomMenu.addAction(QStringLiteral("Zoom in")),
+                                   QStringLiteral("zoomIn:"));
+        MindMapEditor::setSubmenuSource([this](const QString &name) -> QMenu * {
+            if (name == QLatin1String("edit"))
+                return &editMenu;
+            if (name == QLatin1String("style"))
+                return &styleMenu;
+            if (name == QLatin1String("expansion"))
+                return &expansionMenu;
+            return name == QLatin1String("zoom") ? &zoomMenu : nullptr;
+        });
+        FeedbackCenter::feedbackCenter().setDelegate(&feedback);
+    }
+
+    ~MindMapEditorCommandsTest() override
+    {
+        FeedbackCenter::feedbackCenter().setDelegate(nullptr);
+        MindMapEditor::setSubmenuSource({});
+        view.setMindMap(nullptr);
+    }
+
+    bool validate(const char *action) const
+    {
+        UserInterfaceItem item;
+        item.action = QLatin1String(action);
+        return view.validateUserInterfaceItem(item);
+    }
+
+    QStringList selectors(const QMenu *menu) const
+    {
+        QStringList list;
+        for (const QAction *action : menu->actions())
+            list.append(action->menu() ? QLatin1String("[") + action->text() + QLatin1String("]")
+                                       : ActionDispatch::selector(action));
+        return list;
+    }
+
+    QMenu *contextMenuAt(const MindMapElement *element)
+    {
+        const QPoint point = view.mapToViewSpace(element->location()).toPoint();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, view.mapToGlobal(point));
+        QApplication::sendEvent(&view, &event);
+        return menus.menus.isEmpty() ? nullptr : menus.menus.constLast();
+    }
+
+    QStringList notificationMessages() const
+    {
+        QStringList list;
+        for (const auto &item : feedback.shown)
+            list.append(item->title() + QLatin1String(": ") + item->message());
+        return list;
+    }
+
+    MindMap map;
+    MindMapNode *theme = nullptr;
+    MindMapNode *child = nullptr;
+    // Outlives the view's spell checker.
+    FakePanel panel;
+    MindMapEditor view;
+    QMenu editMenu, styleMenu, expansionMenu, zoomMenu;
+    RecordingMenuPresenter menus;
+    RecordingFeedbackDelegate feedback;
+};
+
+TEST_F(MindMapEditorCommandsTest, ValidationFollowsSelectionAndReadOnlyState)
+{
+    enum Selection { Nothing, Topic, Label, Picture, Relation };
+    struct Case
+    {
+        const char *action;
+        Selection selection;
+        bool readOnly;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"deleteForward:", Topic, false, true},
+        {"deleteForward:", Nothing, false, false},
+        {"deleteForward:", Topic, true, false},
+        {"addCustomImage:", Topic, false, true},
+        {"addLinkedEmbeddedImage:", Label, false, false},
+        {"addEmbeddedImage:", Topic, true, false},
+        {"addImageAsTopic:", Nothing, false, true},
+        {"addImageAsTopic:", Topic, false, true},
+        {"addImageAsTopic:", Label, false, false},
+        {"addImageAsTopic:", Relation, false, false},
+        {"addImageAsTopic:", Topic, true, false},
+        {"editImage:", Picture, false, true},
+        {"editImage:", Topic, false, false},
+        {"editImage:", Picture, true, false},
+        {"addCrossLink:", Topic, false, true},
+        {"addCrossLink:", Label, false, false},
+        {"addCrossLink:", Topic, true, false},
+        {"checkSpelling:", Nothing, false, true},
+        {"checkSpelling:", Topic, true, false},
+        {"addChildNode:", Topic, false, true},
+        {"addChildNode:", Topic, true, false},
+        {"zoomIn:", Topic, true, true},
+        {"unknownAction:", Topic, false, false},
+    };
+    view.setMindMap(nullptr);
+    auto ownedLabel = MindMapText::create(child);
+    MindMapElement *label = ownedLabel.get();
+    child->addContainedElement(std::move(ownedLabel));
+    map.setSelectedElement(child);
+    MindMapElement *picture
+        = map.addCustomImageWithHash(QString(40, QLatin1Char('a')), QString(), QString(), nullptr);
+    ASSERT_NE(picture, nullptr);
+    view.setMindMap(&map);
+    // The map answers its own commands only while its view has the focus.
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    MindMapElement *relation = addCrossLink(map, theme, child);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " selection " + std::to_string(c.selection)
+                     + (c.readOnly ? " read-only" : ""));
+        MindMapElement *const selected[] = {nullptr, child, label, picture, relation};
+        map.setSelectedElement(selected[c.selection]);
+        view.setReadOnly(c.readOnly);
+        EXPECT_EQ(validate(c.action), c.expected);
+    }
+}
+
+TEST_F(MindMapEditorCommandsTest, NothingIsEnabledWhileTheMapIsDisabled)
+{
+    map.setEnabled(false);
+    for (const char *action : {"addChildNode:", "deleteForward:", "checkSpelling:", "zoomIn:"}) {
+        SCOPED_TRACE(action);
+        EXPECT_FALSE(validate(action));
+    }
+}
+
+TEST_F(MindMapEditorCommandsTest, ContextMenuFollowsReadOnlyForcedAndSlideState)
+{
+    enum Kind { ReadWrite, ReadOnly, Slides };
+    struct Case
+    {
+        bool readOnly;
+        bool forced;
+        bool slides;
+        Kind expected;
+    };
+    const Case cases[] = {
+        {false, false, false, ReadWrite}, {true, false, false, ReadOnly},
+        {true, true, false, ReadWrite},   {false, false, true, Slides},
+        {true, true, true, Slides},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.readOnly << c.forced << c.slides);
+        view.setReadOnly(c.readOnly);
+        view.setForcedLocked(c.forced);
+        view.setPresentingSlides(c.slides);
+        map.setSelectedElement(nullptr);
+        QMenu *shown = contextMenuAt(child);
+        ASSERT_NE(shown, nullptr);
+        QMenu *const expected[] = {view.contextMenu(), view.readOnlyMenu(), view.slideShowMenu()};
+        EXPECT_EQ(shown, expected[c.expected]);
+        // The clicked topic is selected, except while slides are presented.
+        EXPECT_EQ(map.selectedElement() == child, !c.slides);
+    }
+    EXPECT_EQ(selectors(view.contextMenu()), (QStringList {"delete:", QString(), "toggleBold:"}));
+    EXPECT_EQ(selectors(view.readOnlyMenu()), (QStringList {"[Collapse / Expand]", "[Zoom]"}));
+    EXPECT_EQ(selectors(view.slideShowMenu()), QStringList {"toggleSlideShow:"});
+    EXPECT_EQ(view.slideShowMenu()->actions().constFirst()->text(),
+              localized("action_stop_slideshow"));
+    // Copies, not the main menu's own items.
+    EXPECT_NE(view.contextMenu()->actions().constFirst(), editMenu.actions().constFirst());
+}
+
+TEST_F(MindMapEditorCommandsTest, EveryLinkKindGoesThroughThePolicy)
+{
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(document);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("notes");
+    }
+    RecordingLinkOpener opener;
+    struct Case
+    {
+        QString link;
+        QUrl opened; // empty: nothing opened
+        QString error;
+    };
+    const Case cases[] = {
+        {QStringLiteral("https://example.org/page"),
+         QUrl(QStringLiteral("https://example.org/page")), QString()},
+        {QStringLiteral("mailto:someone@example.org"),
+         QUrl(QStringLiteral("mailto:someone@example.org")), QString()},
+        {document, QUrl::fromLocalFile(document), QString()},
+        {dir.filePath(QStringLiteral("missing.txt")), QUrl(),
+         localized("editor_linked_invalid_doc_link")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        opener.opened.clear();
+        feedback.shown.clear();
+        map.setSelectedElement(theme);
+        child->linkToURL(c.link);
+        ASSERT_TRUE(view.handleLinkClick(child));
+        EXPECT_EQ(map.selectedElement(), child);
+        EXPECT_EQ(opener.opened, c.opened.isEmpty() ? QList<QUrl>() : QList<QUrl> {c.opened});
+        EXPECT_EQ(notificationMessages(),
+                  c.error.isEmpty() ? QStringList()
+                                    : QStringList {localized("editor_link_error_dialog_title")
+                                                   + QLatin1String(": ") + c.error});
+    }
+}
+
+TEST_F(MindMapEditorCommandsTest, MapAndCloudLinksAreReportedNotOpened)
+{
+    RecordingLinkOpener opener;
+    child->linkToLocalMap(QStringLiteral("map-1"), QString());
+    EXPECT_TRUE(view.handleLinkClick(child));
+    EXPECT_EQ(notificationMessages(),
+              QStringList {localized("editor_link_error_dialog_title") + QLatin1String(": ")
+                           + localized("editor_linked_map_not_found")});
+
+    QVariantMap posted;
+    NotificationCenter::defaultCenter().addObserver(
+        &posted, QLatin1String(MindMapViewHandleLinkClickedNotification), &view,
+        [&posted](const Notification &note) { posted = note.userInfo; });
+    child->linkToCloudMap(QStringLiteral("/maps/plan.ovm"), QString(), QStringLiteral("guid-7"));
+    EXPECT_TRUE(view.handleLinkClick(child));
+    NotificationCenter::defaultCenter().removeObserver(&posted);
+    EXPECT_EQ(posted.value(QStringLiteral("linkType")).toInt(), DiagramLink::LinkTypeCloudMap);
+    EXPECT_EQ(posted.value(QStringLiteral("linkElement")).toString(), QStringLiteral("guid-7"));
+    EXPECT_FALSE(posted.contains(QStringLiteral("linkBookmark")));
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_FALSE(view.handleLinkClick(theme));
+}
+
+TEST_F(MindMapEditorCommandsTest, SentCommandsReachTheMapAsOneUndoStepEach)
+{
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    ASSERT_EQ(ActionDispatch::targetForAction(QStringLiteral("addChildNode:")), &view);
+
+    const qsizetype before = child->children().size();
+    ASSERT_TRUE(ActionDispatch::sendAction(QStringLiteral("addChildNode:")));
+    EXPECT_EQ(child->children().size(), before + 1);
+    // The new topic's text is being typed: its step is registered when the edit ends (an
+    // empty new topic would go away again).
+    ASSERT_TRUE(view.isInplaceEditing());
+    QTest::keyClicks(view.editingView()->textView(), QStringLiteral("b"));
+    view.cancelEditorModes();
+    EXPECT_EQ(map.undoManager()->undoCount(), 1);
+    ASSERT_TRUE(ActionDispatch::sendAction(QStringLiteral("delete:")));
+    EXPECT_EQ(map.undoManager()->undoCount(), 2);
+    map.undoManager()->undo();
+    map.undoManager()->undo();
+    EXPECT_EQ(map.undoManager()->undoCount(), 0);
+
+    // A disabled menu item does nothing, and read-only views do not change the map.
+    view.setReadOnly(true);
+    QAction item;
+    ActionDispatch::bindAction(&item, QStringLiteral("addChildNode:"));
+    EXPECT_FALSE(ActionDispatch::sendAction(QStringLiteral("addChildNode:"), &item));
+    ActionDispatch::sendAction(QStringLiteral("addChildNode:"));
+    EXPECT_EQ(map.undoManager()->undoCount(), 0);
+}
+
+TEST_F(MindMapEditorCommandsTest, DatePopoverSetsAndClearsTheDateInOneStepEach)
+{
+    // Only a request of this view's own map opens it.
+    MindMap other;
+    NotificationCenter::defaultCenter().postNotificationName(
+        QLatin1String(InvokeDatePickerNotification), &other);
+    EXPECT_EQ(view.datePickerPopover(), nullptr);
+
+    map.showDatePickerPanel();
+    ASSERT_NE(view.datePickerPopover(), nullptr);
+    EXPECT_TRUE(view.isActionBarVisible());
+    auto *picker
+        = qobject_cast<DatePickerViewController *>(view.datePickerPopover()->contentWidget());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->calendar()->selectedDate(), QDate::currentDate());
+
+    const QDate day(2026, 3, 14);
+    picker->calendar()->setSelectedDate(day);
+    picker->pickDate();
+    EXPECT_EQ(child->date().date(), day);
+    EXPECT_EQ(map.undoManager()->undoCount(), 1);
+    EXPECT_FALSE(view.isActionBarVisible());
+
+    map.showDatePickerPanel();
+    picker = qobject_cast<DatePickerViewController *>(view.datePickerPopover()->contentWidget());
+    EXPECT_EQ(picker->calendar()->selectedDate(), day);
+    picker->clearDate();
+    EXPECT_FALSE(child->date().isValid());
+    EXPECT_EQ(map.undoManager()->undoCount(), 2);
+}
+
+TEST_F(MindMapEditorCommandsTest, FullSizePicturesOpenOnlyStoredFilesThroughThePolicy)
+{
+    RecordingLinkOpener opener;
+    QTemporaryDir folder;
+    map.setImageStore(std::make_shared<CustomImageStore>(folder.path()));
+    const QString hash = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+    const QString path = map.imageStore()->customImageFilePath(hash);
+    ASSERT_FALSE(path.isEmpty());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path, "PNG"));
+
+    view.setMindMap(nullptr);
+    map.setSelectedElement(child);
+    MindMapImage *image = map.addCustomImageWithHash(hash, QString(), QString(), nullptr);
+    ASSERT_NE(image, nullptr);
+    view.setMindMap(&map);
+    map.setSelectedElement(image);
+
+    view.openFullSizeImage();
+    EXPECT_EQ(opener.opened, QList<QUrl> {QUrl::fromLocalFile(path)});
+    EXPECT_EQ(view.getFullSizeImagePath(QString(), hash), path);
+    // A name from the document that is not a store name finds nothing.
+    EXPECT_TRUE(view.getFullSizeImagePath(QString(), QStringLiteral("../../etc/passwd")).isEmpty());
+
+    QFile::remove(path);
+    opener.opened.clear();
+    view.openFullSizeImage();
+    EXPECT_TRUE(opener.opened.isEmpty());
+    ASSERT_EQ(feedback.shown.size(), 1);
+    EXPECT_EQ(feedback.shown.constFirst()->title(), localized("file_not_found"));
+}
+
+TEST_F(MindMapEditorCommandsTest, PictureCommandsStoreTheChosenFileAsOneStep)
+{
+    QTemporaryDir folder;
+    map.setImageStore(std::make_shared<CustomImageStore>(folder.path()));
+    const QString picturePath = folder.filePath(QStringLiteral("p.png"));
+    QImage picture(64, 48, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(picturePath, "PNG"));
+    const QString brokenPath = folder.filePath(QStringLiteral("broken.png"));
+    {
+        QFile file(brokenPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+
+    struct Case
+    {
+        const char *action;
+        QStringList answer; // empty: the panel is cancelled
+        int steps;
+    };
+    const Case cases[] = {
+        {"addEmbeddedImage:", {picturePath}, 1},
+        {"addImageAsTopic:", {picturePath}, 1},
+        {"addImageAsTopic:", {}, 0},
+        {"addEmbeddedImage:", {brokenPath}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        ScriptedFilePanelPresenter panel;
+        panel.answers.append(c.answer);
+        map.setSelectedElement(child);
+        map.undoManager()->removeAllActions();
+        const int topics = theme->children().size() + child->children().size();
+        ASSERT_TRUE(ActionDispatch::sendAction(QLatin1String(c.action)));
+        ASSERT_EQ(panel.requests.size(), 1);
+        EXPECT_EQ(panel.requests.constFirst().title, localized("explorer_select_image_title"));
+        EXPECT_EQ(map.undoManager()->undoCount(), c.steps);
+        if (QLatin1String(c.action) == QLatin1String("addEmbeddedImage:"))
+            EXPECT_EQ(child->hasEmbeddedImage(), c.steps == 1);
+        else
+            EXPECT_EQ(theme->children().size() + child->children().size(), topics + c.steps);
+        if (c.steps) {
+            // Undo reloads the map: its topics are new objects.
+            map.undoManager()->undo();
+            theme = map.centralThemes().constFirst().get();
+            child = theme->children().constFirst();
+            EXPECT_FALSE(child->hasEmbeddedImage());
+        }
+    }
+    // Without a topic to hold it, nothing asks for a file.
+    ScriptedFilePanelPresenter panel;
+    map.setSelectedElement(nullptr);
+    ActionDispatch::sendAction(QStringLiteral("addEmbeddedImage:"));
+    EXPECT_TRUE(panel.requests.isEmpty());
+}
+
+TEST_F(MindMapEditorCommandsTest, ToolTipsNameTheLinkAndCheckboxUnderThePointer)
+{
+    child->linkToURL(QStringLiteral("https://example.org/plan"));
+    child->setShowCheckbox(true);
+    map.validateElementStates();
+    const QString linkText = child->diagramLink()->stringForToolTip();
+    const QString checkboxText = child->checkbox()->stringForToolTip();
+    ASSERT_FALSE(linkText.isEmpty());
+    ASSERT_FALSE(checkboxText.isEmpty());
+    const auto texts = [this] {
+        QStringList list;
+        for (const auto &area : view.toolTipAreas())
+            list.append(area.text);
+        return list;
+    };
+
+    // Only areas inside the view are registered.
+    view.setPosition(view.position() + QPointF(400, 0));
+    EXPECT_FALSE(texts().contains(checkboxText));
+
+    view.scrollElementToCenter(child);
+    EXPECT_TRUE(texts().contains(checkboxText));
+    EXPECT_EQ(view.toolTipAt(view.mapToViewSpace(child->diagramLinkOrigin() + QPointF(8, 8))),
+              linkText);
+    EXPECT_EQ(view.toolTipAt(view.mapToViewSpace(child->checkboxOrigin() + QPointF(8, 8))),
+              checkboxText);
+    EXPECT_TRUE(view.toolTipAt(QPointF(1, 1)).isEmpty());
+}
+
+TEST_F(MindMapEditorCommandsTest, IconAndCheckboxClicksPickTheIconOrSetUpTheCheckbox)
+{
+    map.setSelectedElement(child);
+    for (const char *name : {"flag", "star", "smile"})
+        map.selectIcon(QLatin1String(name), 1.0, true);
+    ASSERT_NE(child->iconContainer(), nullptr);
+    const QList<std::shared_ptr<NodeIcon>> &icons = child->iconContainer()->icons();
+    ASSERT_EQ(icons.size(), 3);
+    const qreal w0 = icons[0]->size().width();
+    const qreal w1 = icons[1]->size().width();
+    const qreal w2 = icons[2]->size().width();
+    ASSERT_GT(std::min({w0, w1, w2}), 1);
+    const qreal x = child->iconOrigin().x();
+    struct Case
+    {
+        qreal offset;
+        qsizetype index;
+    };
+    const Case cases[] = {{0, 0},           {w0 - 0.5, 0},           {w0, 1},
+                          {w0 + w1 + 1, 2}, {w0 + w1 + w2 - 0.5, 2}, {w0 + w1 + w2, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offset);
+        EXPECT_EQ(MindMapEditor::iconIndexAt(child, x + c.offset), c.index);
+    }
+    map.setSelectedElement(theme);
+    EXPECT_TRUE(view.handleIconClick(child, QPointF(x + w0 + w1 + 1, 0)));
+    EXPECT_EQ(map.selectedElement(), child);
+    view.setReadOnly(true);
+    EXPECT_FALSE(view.handleIconClick(child, QPointF(x + w0 + w1 + 1, 0)));
+
+    // Checkboxes: toggled in checkbox mode, set up in the other modes, untouched read-only.
+    EXPECT_FALSE(view.handleCheckboxClick(child, QPointF()));
+    view.setReadOnly(false);
+    child->setCheckboxMode(1);
+    const bool wasChecked = child->checkedState();
+    EXPECT_TRUE(view.handleCheckboxClick(child, QPointF()));
+    EXPECT_NE(child->checkedState(), wasChecked);
+    EXPECT_TRUE(menus.menus.isEmpty());
+    child->setCheckboxMode(2);
+    EXPECT_TRUE(view.handleCheckboxClick(child, QPointF()));
+    ASSERT_EQ(menus.menus.size(), 1);
+    EXPECT_FALSE(menus.menus.constFirst()->actions().isEmpty());
+}
+
+TEST_F(MindMapEditorCommandsTest, ActionBarOpensForTheSelectionAndClosesWithTheModes)
+{
+    view.show();
+    view.invokeElementActionBar();
+    EXPECT_TRUE(view.isActionBarVisible());
+    view.cancelEditorModes();
+    EXPECT_FALSE(view.isActionBarVisible());
+    map.setSelectedElement(nullptr);
+    view.invokeElementActionBar();
+    EXPECT_FALSE(view.isActionBarVisible());
+}
+
+TEST_F(MindMapEditorCommandsTest, SpellingActionsCheckTheShownMapInOneUndoStep)
+{
+    view.setSpellingPanel(&panel);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    child->setText(QStringLiteral("Teh plan"), 1);
+    map.undoManager()->removeAllActions();
+
+    // Without a check running, corrections do nothing.
+    view.changeSpelling(QStringLiteral("The"));
+    EXPECT_EQ(view.spellChecker(), nullptr);
+
+    ASSERT_TRUE(ActionDispatch::sendAction(QStringLiteral("checkSpelling:")));
+    ASSERT_NE(view.spellChecker(), nullptr);
+    EXPECT_EQ(panel.words, QStringList {QStringLiteral("Teh")});
+    view.changeSpelling(QStringLiteral("The"));
+    const MindMapNode *changed = map.centralThemes().constFirst()->children().constFirst();
+    EXPECT_EQ(changed->text(), QStringLiteral("The plan"));
+    EXPECT_EQ(map.undoManager()->undoCount(), 1);
+
+    view.setReadOnly(true);
+    UserInterfaceItem item;
+    item.action = QStringLiteral("checkSpelling:");
+    EXPECT_FALSE(view.validateUserInterfaceItem(item));
+}
+
+} // namespace
