@@ -20,6 +20,10 @@ std::unique_ptr<OVDocumentController> OVAppCreator::create()
         = UserDefaults::standardUserDefaults().boolForKey(OVDocumentController::SingleWindowAppKey);
     if (const ControllerFactory &make = factory(singleWindow))
         return make();
+    // Without a one-window controller the multi-window one stands in: it can save, the
+    // stand-in below cannot.
+    if (const ControllerFactory &make = factory(false))
+        return make();
     return std::make_unique<ShellDocController>(singleWindow);
 }
 

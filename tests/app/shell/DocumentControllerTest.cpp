@@ -557,6 +557,21 @@ TEST_F(ShellControllerTest, TheUpdateCheckIsAskedForTwoSecondsAfterLaunch)
     EXPECT_TRUE(started.documents().isEmpty());
 }
 
+TEST(OVAppCreatorTest, TheOneWindowStyleFallsBackToTheMultiWindowControllerThatCanSave)
+{
+    class MultiWindowController : public OVDocumentController
+    {
+    };
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setBool(true, OVDocumentController::SingleWindowAppKey);
+    OVAppCreator::setControllerFactory(false,
+                                       [] { return std::make_unique<MultiWindowController>(); });
+    const std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
+    OVAppCreator::setControllerFactory(false, nullptr);
+    defaults.removeObjectForKey(OVDocumentController::SingleWindowAppKey);
+    EXPECT_TRUE(dynamic_cast<MultiWindowController *>(controller.get()));
+}
+
 TEST_F(ShellControllerTest, APdfOutlineBecomesANativeFileBesideItAndIsOpened)
 {
     class FakePdfConverter : public PdfConverter
