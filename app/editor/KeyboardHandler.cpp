@@ -194,35 +194,27 @@ bool KeyboardHandler::selectFirstChild()
 
 bool KeyboardHandler::selectNextSibling()
 {
-    MindMap *map = mindMap();
-    if (!map)
-        return false;
-    if (MindMapNode *node = map->selectedNode())
-        return selectElement(node->nextSibling());
-    if (ContainedElement *contained = map->selectedContainedElement()) {
-        CompositeElement *container = contained->container();
-        if (!container)
-            return false;
-        const qsizetype index = contained->nextOrderedIndex();
-        if (index == NotFound)
-            return selectElement(container);
-        return selectElement(container->containedElements().at(index).get());
-    }
-    return false;
+    return selectSibling(true);
 }
 
 bool KeyboardHandler::selectPreviousSibling()
+{
+    return selectSibling(false);
+}
+
+bool KeyboardHandler::selectSibling(bool next)
 {
     MindMap *map = mindMap();
     if (!map)
         return false;
     if (MindMapNode *node = map->selectedNode())
-        return selectElement(node->previousSibling());
+        return selectElement(next ? node->nextSibling() : node->previousSibling());
     if (ContainedElement *contained = map->selectedContainedElement()) {
         CompositeElement *container = contained->container();
         if (!container)
             return false;
-        const qsizetype index = contained->previousOrderedIndex();
+        const qsizetype index
+            = next ? contained->nextOrderedIndex() : contained->previousOrderedIndex();
         if (index == NotFound)
             return selectElement(container);
         return selectElement(container->containedElements().at(index).get());

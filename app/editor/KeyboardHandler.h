@@ -39,6 +39,7 @@ public:
     bool selectFirstChild();
     bool selectNextSibling();
     bool selectPreviousSibling();
+    bool selectSibling(bool next);
     bool defaultHandler(quint32 key);
 
     bool handleLayoutModeTransition(MindMapNode *node, quint32 key);

@@ -44,13 +44,11 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QHelpEvent>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextCursor>
-#include <QToolTip>
 
 #include <limits>
 
@@ -1243,30 +1241,20 @@ void MindMapEditor::insertToolTipsForNode(const MindMapNode *node, QList<ToolTip
         insertToolTipsForNode(child, areas);
 }
 
-QString MindMapEditor::toolTipAt(const QPointF &viewPoint) const
+QString MindMapEditor::toolTipAt(const QPointF &viewPoint, QRectF *area) const
 {
+    if (isInplaceEditing())
+        return QString();
     const QList<ToolTipArea> areas = toolTipAreas();
-    for (auto area = areas.crbegin(); area != areas.crend(); ++area) {
-        if (area->rect.contains(viewPoint))
-            return area->text;
+    // The last registered wins: children and pictures lie over their topic.
+    for (auto found = areas.crbegin(); found != areas.crend(); ++found) {
+        if (found->rect.contains(viewPoint)) {
+            if (area)
+                *area = found->rect;
+            return found->text;
+        }
     }
     return QString();
-}
-
-bool MindMapEditor::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const QString text = isInplaceEditing() ? QString() : toolTipAt(help->pos());
-        if (text.isEmpty()) {
-            QToolTip::hideText();
-            event->ignore();
-        } else {
-            QToolTip::showText(help->globalPos(), text, this);
-        }
-        return true;
-    }
-    return MindMapViewer::event(event);
 }
 
 // ---------------------------------------------------------------- spelling

@@ -148,7 +148,7 @@ public:
     QList<ToolTipArea> toolTipAreas() const;
     void insertToolTipsForNode(const MindMapNode *node, QList<ToolTipArea> &areas) const;
     // The text for a view point, empty where there is none.
-    QString toolTipAt(const QPointF &viewPoint) const;
+    QString toolTipAt(const QPointF &viewPoint, QRectF *area = nullptr) const override;
 
     // --- MindMapSpellCheckHost and the spelling panel's actions.
     MindMap *spellCheckedMindMap() const override { return mindMap(); }
@@ -176,7 +176,6 @@ protected:
     void showEmailContact(const QString &emailAddress) override;
     void cancelContactPopovers() override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -305,7 +305,7 @@ public:
     // The topic or floating picture whose tool tip shows at the view point, or null; the view
     // rectangle it answers for goes to `area`.
     MindMapElement *toolTipElementAt(const QPointF &viewPoint, QRectF *area = nullptr) const;
-    QString toolTipAt(const QPointF &viewPoint, QRectF *area = nullptr) const;
+    virtual QString toolTipAt(const QPointF &viewPoint, QRectF *area = nullptr) const;
 
 protected:
     // Hooks of the editing subclass.
