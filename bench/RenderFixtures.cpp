@@ -340,7 +340,7 @@ void buildOverlays(MindMap &map)
         = {"creator", "wrap",   "action", "note",   "sibling", "image",  "collapse",
            "source",  "target", "hide",   "rotate", "resize",  "unlock", "view"};
     for (int code = 0; code < 14; ++code)
-        topic(map, nullptr, {80 + (code % 7) * 150, 40 + (code / 7) * 100},
+        topic(map, nullptr, {80.0 + (code % 7) * 150, 40.0 + (code / 7) * 100},
               QString::fromLatin1(names[code]));
     topic(map, nullptr, {80, 260}, QStringLiteral("guide lines"));
     topic(map, nullptr, {80, 420}, QStringLiteral("markers"));
