@@ -59,9 +59,30 @@ TEST(UserDefaults, TypedValuesSurviveTheFile)
     EXPECT_EQ(defaults.dataForKey(QStringLiteral("blob")), data);
     EXPECT_TRUE(defaults.dataForKey(QStringLiteral("text")).isNull());
     EXPECT_EQ(defaults.stringArrayForKey(QStringLiteral("list")), QStringList({"a", "b"}));
-    EXPECT_EQ(defaults.dictionaryForKey(QStringLiteral("map")).value(QStringLiteral("k")).toInt(), 1);
+    EXPECT_EQ(defaults.dictionaryForKey(QStringLiteral("map")).value(QStringLiteral("k")).toInt(),
+              1);
     EXPECT_EQ(defaults.stringForKey(QStringLiteral("a/b\\c")), QStringLiteral("v"));
     EXPECT_FALSE(defaults.hasUserValue(QStringLiteral("a")));
+}
+
+TEST(UserDefaults, ShortListsSurviveTheFile)
+{
+    // The settings file writes a list of one string as that string and an empty list as
+    // nothing in particular: both must still read back as lists.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("d.conf"));
+    {
+        UserDefaults defaults(file);
+        defaults.setObject(QStringList(), QStringLiteral("empty"));
+        defaults.setObject(QStringList({"/only/one"}), QStringLiteral("one"));
+        defaults.setObject(QStringList({"a, b", "c"}), QStringLiteral("two"));
+    }
+    UserDefaults defaults(file);
+    EXPECT_TRUE(defaults.hasUserValue(QStringLiteral("empty")));
+    EXPECT_EQ(defaults.stringArrayForKey(QStringLiteral("empty")), QStringList());
+    EXPECT_EQ(defaults.stringArrayForKey(QStringLiteral("one")), QStringList({"/only/one"}));
+    EXPECT_EQ(defaults.arrayForKey(QStringLiteral("one")).size(), 1);
+    EXPECT_EQ(defaults.stringArrayForKey(QStringLiteral("two")), QStringList({"a, b", "c"}));
 }
 
 TEST(UserDefaults, ChangeCallbacksAndNotification)
@@ -76,9 +97,9 @@ TEST(UserDefaults, ChangeCallbacksAndNotification)
     const int token = defaults.addChangeCallback(QStringLiteral("markDownSyntaxEnabled"),
                                                  [&](const QString &key) { seen << key; });
     int posted = 0;
-    NotificationCenter::defaultCenter().addObserver(
-        &posted, UserDefaultsDidChangeNotification, nullptr,
-        [&](const Notification &) { ++posted; });
+    NotificationCenter::defaultCenter().addObserver(&posted, UserDefaultsDidChangeNotification,
+                                                    nullptr,
+                                                    [&](const Notification &) { ++posted; });
 
     defaults.setBool(true, QStringLiteral("markDownSyntaxEnabled"));
     defaults.setBool(true, QStringLiteral("other"));
