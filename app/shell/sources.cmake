@@ -25,6 +25,7 @@ list(APPEND ORVELLA_APP_SOURCES
     shell/Presenters.cpp
     shell/RetailVersionUpdateChecker.cpp
     shell/ShellDocController.cpp
+    shell/SingleWindowEditorDocument.cpp
     shell/StandardMenuBuilder.cpp
     shell/UrlRedirector.cpp
     shell/VersionInfoUtils.cpp

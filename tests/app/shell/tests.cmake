@@ -8,6 +8,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/shell/MultiWindowDocumentTest.cpp
     app/shell/PresentersTest.cpp
     app/shell/RetailVersionUpdateCheckerTest.cpp
+    app/shell/SingleWindowDocumentTest.cpp
     app/shell/UrlRedirectorTest.cpp
     app/shell/VersionInfoUtilsTest.cpp
 )

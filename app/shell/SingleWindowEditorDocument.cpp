@@ -1,0 +1,527 @@
+#include "app/shell/SingleWindowEditorDocument.h"
+
+#include "app/shell/DocumentController.h"
+#include "app/shell/DocumentWindow.h"
+#include "app/shell/KDUndoManager.h"
+#include "app/shell/MapViewFactory.h"
+#include "app/window/HistoryPoint.h"
+#include "app/window/HistoryStack.h"
+#include "app/window/RecentHistoryList.h"
+#include "core/formats/MindMapProvider.h"
+#include "core/formats/MindMapProviders.h"
+#include "core/formats/SelectionParcel.h"
+#include "core/formats/SlidesFiler.h"
+#include "core/model/DocumentInformation.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapEditorScrollState.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/interfaces/MindMapNodeEditor.h"
+#include "core/model/slides/MapSlides.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QFile>
+#include <QMainWindow>
+
+namespace {
+
+const QString AutoSaveKey = QStringLiteral("autoSaveMindMaps");
+
+Error damagedError()
+{
+    return OrvellaErrorWithDetails(1, localized("error_cannot_open_document"),
+                                   localized("error_damaged_document"));
+}
+
+} // namespace
+
+SingleWindowEditorDocument::SingleWindowEditorDocument()
+    : m_backwardStack(std::make_unique<HistoryStack>())
+{
+    const UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    m_autoSaveMindMaps
+        = defaults.objectForKey(AutoSaveKey).isValid() ? defaults.boolForKey(AutoSaveKey) : true;
+}
+
+SingleWindowEditorDocument::~SingleWindowEditorDocument()
+{
+    m_autoSaveTimer.stop();
+    m_startEditingTimer.stop();
+    // The view goes before the storage hands the map back.
+    setWindow(nullptr);
+    detachFromStorage();
+}
+
+void SingleWindowEditorDocument::setClock(Clock *clock)
+{
+    m_autoSaveTimer.setClock(clock);
+    m_startEditingTimer.setClock(clock);
+}
+
+bool SingleWindowEditorDocument::readFromURL(const QString &path, Error *error)
+{
+    Q_UNUSED(path);
+    Q_UNUSED(error);
+    // Maps come through storages only.
+    return false;
+}
+
+QByteArray SingleWindowEditorDocument::dataOfType(const QString &typeName, Error *error)
+{
+    Q_UNUSED(typeName);
+    MindMapStorage *storage = currentStorage();
+    if (!storage)
+        return QByteArray();
+    Q_UNUSED(error);
+    return storage->getMindMapExportData();
+}
+
+void SingleWindowEditorDocument::openStorage(MindMapProvider *provider, const QString &mindMapId,
+                                             const QVariant &info)
+{
+    switchTo(provider, mindMapId, info.typeId() == QMetaType::QString ? info.toString() : QString(),
+             nullptr, false);
+}
+
+void SingleWindowEditorDocument::asyncOpenMindMap(const QString &providerId,
+                                                  const QString &mindMapId, const QVariant &info)
+{
+    const QString guid = info.typeId() == QMetaType::QString ? info.toString() : QString();
+    if (providerId.isEmpty() || mindMapId.isEmpty())
+        return;
+    MindMapProvider *provider = MindMapProviders::instance().getProviderById(providerId);
+    if (!provider)
+        return;
+    MindMapStorage *storage = currentStorage();
+    if (storage && storage->isEqual(provider, mindMapId) && guid.isEmpty())
+        return;
+    switchTo(provider, mindMapId, guid, nullptr, false);
+}
+
+void SingleWindowEditorDocument::openPoint(const QString &providerId, const QString &mindMapId,
+                                           const std::shared_ptr<SelectionParcel> &parcel,
+                                           bool goingBack)
+{
+    if (providerId.isEmpty() || mindMapId.isEmpty())
+        return;
+    MindMapProvider *provider = MindMapProviders::instance().getProviderById(providerId);
+    if (!provider)
+        return;
+    switchTo(provider, mindMapId, QString(), parcel, goingBack);
+}
+
+void SingleWindowEditorDocument::closeDocument()
+{
+    switchTo(nullptr, QString(), QString(), nullptr, false);
+}
+
+void SingleWindowEditorDocument::switchTo(MindMapProvider *provider, const QString &mindMapId,
+                                          const QString &guid,
+                                          const std::shared_ptr<SelectionParcel> &parcel,
+                                          bool goingBack)
+{
+    MindMapStorage *storage = currentStorage();
+    if (!storage && (!provider || mindMapId.isEmpty()))
+        return;
+    Error attachError;
+    if (storage && storage->isEqual(provider, mindMapId)) {
+        MindMapElement *selected = mindMap()->selectedElement();
+        const QString selectedGuid = selected ? selected->guid() : QString();
+        if (!guid.isEmpty() && guid.compare(selectedGuid, Qt::CaseInsensitive) != 0)
+            m_backwardStack->push(captureCurrentState());
+    } else {
+        commitModelessEditors();
+        if (storage) {
+            commitEditor();
+            std::shared_ptr<HistoryPoint> state = captureCurrentState();
+            detachFromStorage();
+            if (state) {
+                if (!goingBack)
+                    m_backwardStack->push(state);
+                RecentHistoryList::instance().addPoint(state);
+            }
+        }
+        std::shared_ptr<MindMapStorage> next
+            = provider && !mindMapId.isEmpty() ? provider->createStorage(mindMapId) : nullptr;
+        if (next) {
+            const HistoryPoint open(next->providerId(), next->id());
+            RecentHistoryList::instance().removeFromHistory(&open);
+            attachToStorage(next, &attachError);
+        }
+        NotificationCenter::defaultCenter().postNotificationName(
+            QStringLiteral("AfterChangingMindMapNotification"), this);
+    }
+    if (!guid.isEmpty()) {
+        if (mindMap()->selectElementWithGuid(guid))
+            if (MindMapNodeEditor *editor = mindMap()->nodeEditor())
+                editor->scrollElementToCenter(mindMap()->selectedElement());
+    } else if (parcel) {
+        restoreSelectionState(parcel);
+    }
+    presentError(attachError);
+}
+
+bool SingleWindowEditorDocument::attachToStorage(const std::shared_ptr<MindMapStorage> &storage,
+                                                 Error *error)
+{
+    detachFromStorage();
+    setCurrentStorage(storage);
+    if (!storage)
+        return true;
+    storage->setDelegate(this);
+    storage->open();
+    if (!loadDocumentFromStorage(error)) {
+        detachFromStorage();
+        return false;
+    }
+    newMapSetUp();
+    if (!m_autoSaveTimer.isActive())
+        m_autoSaveTimer.startRepeating(AutoSaveTickInterval, [this] { autoSaveTimerTick(); });
+    return true;
+}
+
+bool SingleWindowEditorDocument::loadDocumentFromStorage(Error *error)
+{
+    EditorDocument::updateChangeCount(ChangeCleared);
+    m_nextAutoSaveTime.reset();
+    undoManager()->removeAllActions();
+    MindMapStorage *storage = currentStorage();
+    if (!storage) {
+        detachFromStorage();
+        return true;
+    }
+    MindMapNodeEditor *editor = mindMap()->nodeEditor();
+    std::shared_ptr<MindMapEditorScrollState> scrollState;
+    if (editor) {
+        scrollState = MindMapEditorScrollState::scrollState();
+        editor->getEditorScrollState(scrollState.get());
+        scrollState->setRestoreMode(2);
+    }
+    slides()->beginLoading();
+    mindMap()->setEnabled(true);
+    mindMap()->setImageStore(storage->imageStore());
+    QByteArray xml;
+    QFile file(storage->mindMapFileUrl());
+    if (file.open(QIODevice::ReadOnly))
+        xml = file.readAll();
+    bool result = false;
+    // The storage hands over the unpacked document; a container is refused.
+    if (xml.isEmpty() || xml.startsWith("PK\x03\x04"))
+        setError(error, damagedError());
+    else
+        result = mindMap()->readFromData(xml, storage->guid(), 1, error);
+    SlidesFiler::loadSlides(slides(), storage->getSlidesFileUrl());
+    slides()->endLoading();
+    if (result) {
+        mindMap()->requestLayout();
+        mindMap()->validateElementStates();
+    }
+    if (m_reloadPreservesState && editor && scrollState)
+        editor->setEditorScrollState(scrollState.get());
+    else if (editor && result)
+        editor->mindMapLoaded(2);
+    setFileURL(storage->mindMapFileUrl());
+    updateWindowTitle();
+    return result;
+}
+
+void SingleWindowEditorDocument::newMapSetUp()
+{
+    MindMap *map = mindMap();
+    DocumentInformation *information = map->documentInformation();
+    if (!information || !information->isNewMap() || !map->nodes().isEmpty())
+        return;
+    map->newMindMap(information->loadedGuid(), true, information->defaultTheme());
+    updateChangeCount(ChangeDone);
+    if (MindMapNode *theme = map->mainCentralTheme()) {
+        if (!information->hasDefaultThemeText())
+            theme->setEditingState(1);
+        m_startEditingTimer.start(StartEditingDelay, [this] {
+            if (mindMap()->nodes().size() == 1)
+                mindMap()->editText();
+        });
+    }
+}
+
+void SingleWindowEditorDocument::detachFromStorage()
+{
+    m_startEditingTimer.stop();
+    slides()->beginLoading();
+    mindMap()->clearAndDisableDiagram();
+    slides()->endLoading();
+    m_autoSaveTimer.stop();
+    mindMap()->setImageStore(CustomImageStore::nullImageStore());
+    if (const std::shared_ptr<MindMapStorage> storage = currentStorageShared()) {
+        setCurrentStorage(nullptr);
+        storage->setDelegate(nullptr);
+        storage->close();
+        storage->dispose();
+    }
+    if (m_terminated)
+        return;
+    setFileURL(QString());
+    EditorDocument::updateChangeCount(ChangeCleared);
+    m_nextAutoSaveTime.reset();
+    updateWindowTitle();
+}
+
+bool SingleWindowEditorDocument::commitEditor()
+{
+    if (m_terminated)
+        return true;
+    Error error;
+    if (commitEditor(&error))
+        return true;
+    presentError(error);
+    return false;
+}
+
+bool SingleWindowEditorDocument::commitEditor(Error *error)
+{
+    MindMapStorage *storage = currentStorage();
+    if (!storage)
+        return true;
+    commitModelessEditors();
+    if (!isDocumentEdited())
+        return true;
+    if (!storage->commitMindMap(mindMap(), slides(), error))
+        return false;
+    setFileURL(storage->mindMapFileUrl());
+    updateChangeCount(ChangeCleared);
+    updateWindowTitle();
+    return true;
+}
+
+void SingleWindowEditorDocument::saveDocument()
+{
+    Error error;
+    if (!commitEditor(&error))
+        presentError(error);
+}
+
+bool SingleWindowEditorDocument::shouldCloseWindow()
+{
+    // Closing never asks: the map is committed, and a failure is shown.
+    if (isDocumentEdited())
+        saveDocument();
+    EditorDocument::updateChangeCount(ChangeCleared);
+    return true;
+}
+
+void SingleWindowEditorDocument::setTerminated()
+{
+    m_terminated = true;
+}
+
+void SingleWindowEditorDocument::navigateBackward()
+{
+    m_backwardStack->validate(false);
+    if (const std::shared_ptr<HistoryPoint> point = m_backwardStack->pop()) {
+        openPoint(point->provider(), point->mindMap(), point->selectionParcel(), true);
+        return;
+    }
+    RecentHistoryList &recent = RecentHistoryList::instance();
+    recent.validate(false);
+    if (recent.count() > 0) {
+        const std::shared_ptr<HistoryPoint> point = recent.items().first();
+        openPoint(point->provider(), point->mindMap(), point->selectionParcel(), false);
+    }
+}
+
+void SingleWindowEditorDocument::externallyChanged(MindMapStorage *storage)
+{
+    Q_UNUSED(storage);
+    MindMapStorage *current = currentStorage();
+    if (!current)
+        return;
+    const bool hadChanges = isDocumentEdited();
+    current->reopen();
+    m_reloadPreservesState = true;
+    Error error;
+    const bool loaded = loadDocumentFromStorage(&error);
+    m_reloadPreservesState = false;
+    if (!loaded)
+        presentError(error);
+    if (hadChanges)
+        qInfo("%s", qPrintable(localized("navigator_external_changes_reopened")));
+}
+
+void SingleWindowEditorDocument::dropStorage(MindMapStorage *storage)
+{
+    if (!storage || storage != currentStorage())
+        return;
+    detachFromStorage();
+    NotificationCenter::defaultCenter().postNotificationName(
+        QStringLiteral("AfterChangingMindMapNotification"), this);
+}
+
+void SingleWindowEditorDocument::mindMapRenamed(MindMapProvider *provider, const QString &oldId,
+                                                const QString &newId)
+{
+    if (!provider)
+        return;
+    const QString providerId = provider->id();
+    RecentHistoryList::instance().mindMapIdChanged(providerId, oldId, newId);
+    m_backwardStack->mindMapIdChanged(providerId, oldId, newId);
+    if (currentStorage() && currentStorage()->provider() == provider)
+        updateWindowTitle();
+}
+
+void SingleWindowEditorDocument::mindMapDeleted(MindMapProvider *provider, const QString &mindMapId)
+{
+    if (!provider)
+        return;
+    const HistoryPoint point(provider->id(), mindMapId);
+    RecentHistoryList::instance().removeFromHistory(&point);
+    m_backwardStack->removeFromHistory(&point);
+}
+
+void SingleWindowEditorDocument::removeProviderEntries(MindMapProvider *provider)
+{
+    if (!provider)
+        return;
+    RecentHistoryList::instance().removeProvider(provider->id());
+    m_backwardStack->removeProvider(provider->id());
+}
+
+void SingleWindowEditorDocument::setAutoSaveMindMaps(bool on)
+{
+    if (on != m_autoSaveMindMaps) {
+        m_autoSaveMindMaps = on;
+        UserDefaults::standardUserDefaults().setBool(on, AutoSaveKey);
+    }
+    captureAutoSaveDueTime();
+}
+
+void SingleWindowEditorDocument::captureAutoSaveDueTime()
+{
+    m_nextAutoSaveTime.reset();
+    if (m_autoSaveMindMaps && clock())
+        m_nextAutoSaveTime = clock()->now() + AutoSaveDelay;
+}
+
+void SingleWindowEditorDocument::updateChangeCount(DocumentChangeType change)
+{
+    const bool hadChanges = isDocumentEdited();
+    EditorDocument::updateChangeCount(change);
+    if (!m_autoSaveMindMaps || !isDocumentEdited())
+        m_nextAutoSaveTime.reset();
+    else if (!hadChanges)
+        captureAutoSaveDueTime();
+    if (QMainWindow *w = window())
+        w->setWindowModified(isDocumentEdited());
+}
+
+void SingleWindowEditorDocument::autoSaveTimerTick()
+{
+    if (!m_autoSaveMindMaps || !currentStorage() || !m_nextAutoSaveTime || !isDocumentEdited()
+        || !clock() || *m_nextAutoSaveTime >= clock()->now())
+        return;
+    // Busy editors are tried again at the next tick.
+    if (!canAutoSave())
+        return;
+    saveDocument();
+}
+
+std::shared_ptr<HistoryPoint> SingleWindowEditorDocument::captureCurrentState() const
+{
+    MindMapStorage *storage = currentStorage();
+    if (!storage)
+        return nullptr;
+    auto point = HistoryPoint::historyPoint(storage->providerId(), storage->id());
+    auto parcel = std::make_shared<SelectionParcel>();
+    MindMapSelectionParcelWriter writer(parcel, mindMap());
+    writer.capture();
+    point->setSelectionParcel(parcel);
+    return point;
+}
+
+void SingleWindowEditorDocument::restoreSelectionState(
+    const std::shared_ptr<SelectionParcel> &parcel)
+{
+    if (!parcel)
+        return;
+    MindMapSelectionParcelReader reader(parcel, mindMap());
+    MindMapElement *element = reader.restoreSelection();
+    if (!element)
+        return;
+    mindMap()->setSelectedElement(element);
+    if (MindMapNodeEditor *editor = mindMap()->nodeEditor())
+        editor->scrollElementVisible(element);
+}
+
+void SingleWindowEditorDocument::makeWindowControllers()
+{
+    if (window())
+        return;
+    DocumentController *controller = documentController();
+    auto *documentWindow = new DocumentWindow(this, controller ? controller->mainMenu() : nullptr);
+    documentWindow->setCentralWidget(createMapView(mindMap(), documentWindow));
+    setWindow(documentWindow);
+    updateWindowTitle();
+}
+
+void SingleWindowEditorDocument::updateWindowTitle()
+{
+    QMainWindow *w = window();
+    if (!w || m_terminated)
+        return;
+    MindMapStorage *storage = currentStorage();
+    w->setWindowTitle(storage ? storage->title() + QStringLiteral("[*]")
+                              : localized("editor_no_mindmap_selected"));
+    w->setWindowModified(isDocumentEdited());
+}
+
+void SingleWindowEditorDocument::presentError(const Error &error)
+{
+    if (error.isNull() || error.code() == 3072)
+        return;
+    if (DocumentController *controller = documentController())
+        controller->presentError(error);
+    else if (DocumentController *shared = DocumentController::sharedDocumentController())
+        shared->presentError(error);
+}
+
+bool SingleWindowEditorDocument::respondsToAction(const QString &selector) const
+{
+    static const QStringList own = {
+        QStringLiteral("saveDocument:"),
+        QStringLiteral("closeDocument:"),
+        QStringLiteral("navigateBackward:"),
+    };
+    return own.contains(selector) || EditorDocument::respondsToAction(selector);
+}
+
+void SingleWindowEditorDocument::performAction(const QString &selector, QObject *sender)
+{
+    if (selector == QLatin1String("saveDocument:"))
+        saveDocument();
+    else if (selector == QLatin1String("closeDocument:"))
+        closeDocument();
+    else if (selector == QLatin1String("navigateBackward:"))
+        navigateBackward();
+    else
+        EditorDocument::performAction(selector, sender);
+}
+
+bool SingleWindowEditorDocument::validateUserInterfaceItem(const UIValidator &item,
+                                                           QAction *menuItem)
+{
+    const QString action = item.action();
+    if (action == QLatin1String("navigateBackward:"))
+        return m_backwardStack->count() > 0 || RecentHistoryList::instance().count() > 0;
+    if (!currentStorage() || !mindMap()->enabled())
+        return false;
+    if (action == QLatin1String("revertDocumentToSaved:")
+        || action == QLatin1String("saveDocument:"))
+        return isDocumentEdited();
+    if (action == QLatin1String("saveDocumentAs:") || action == QLatin1String("moveDocument:"))
+        return false;
+    if (action == QLatin1String("duplicateDocument:") || action == QLatin1String("closeDocument:")
+        || action == QLatin1String("showMindMapInfo:"))
+        return true;
+    return EditorDocument::validateUserInterfaceItem(item, menuItem);
+}

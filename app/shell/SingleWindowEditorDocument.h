@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/shell/EditorDocument.h"
+#include "platform/foundation/Clock.h"
+
+#include <memory>
+#include <optional>
+
+class HistoryStack;
+class SelectionParcel;
+
+// The one document of the single-window style: it stays open for the whole run and switches
+// between maps addressed by provider and map id. It commits to the storage instead of saving
+// files, saves on a timer some minutes after the first change, keeps a back stack of visited
+// places and feeds the recent list.
+class SingleWindowEditorDocument : public EditorDocument
+{
+public:
+    static constexpr double AutoSaveTickInterval = 10.0;
+    static constexpr double AutoSaveDelay = 300.0;
+    static constexpr double StartEditingDelay = 0.7;
+
+    SingleWindowEditorDocument();
+    ~SingleWindowEditorDocument() override;
+
+    void setClock(Clock *clock);
+    Clock *clock() const { return m_autoSaveTimer.clock(); }
+
+    // The platform reads through the storage only.
+    bool readFromURL(const QString &path, Error *error) override;
+    QByteArray dataOfType(const QString &typeName, Error *error = nullptr) override;
+
+    // Switches maps; info is an element GUID (QString) or nothing.
+    void openStorage(MindMapProvider *provider, const QString &mindMapId,
+                     const QVariant &info) override;
+    void asyncOpenMindMap(const QString &providerId, const QString &mindMapId,
+                          const QVariant &info) override;
+    void closeDocument();
+
+    bool commitEditor() override;
+    bool commitEditor(Error *error) override;
+    void saveDocument();
+    bool shouldCloseWindow() override;
+
+    // End of the run: later commits and detaches do nothing, so the last state survives.
+    void setTerminated();
+    bool isTerminated() const { return m_terminated; }
+
+    void navigateBackward();
+    HistoryStack *backwardStack() const { return m_backwardStack.get(); }
+
+    // Storage and provider notices.
+    void externallyChanged(MindMapStorage *storage) override;
+    void dropStorage(MindMapStorage *storage) override;
+    void mindMapRenamed(MindMapProvider *provider, const QString &oldId,
+                        const QString &newId) override;
+    void mindMapDeleted(MindMapProvider *provider, const QString &mindMapId) override;
+    void removeProviderEntries(MindMapProvider *provider) override;
+
+    // Auto-save.
+    bool autoSaveMindMaps() const { return m_autoSaveMindMaps; }
+    void setAutoSaveMindMaps(bool on);
+    std::optional<double> nextAutoSaveTime() const { return m_nextAutoSaveTime; }
+    bool isAutoSaveTimerRunning() const { return m_autoSaveTimer.isActive(); }
+    void autoSaveTimerTick();
+    void updateChangeCount(DocumentChangeType change) override;
+
+    void makeWindowControllers() override;
+    bool respondsToAction(const QString &selector) const override;
+    void performAction(const QString &selector, QObject *sender) override;
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
+
+private:
+    void switchTo(MindMapProvider *provider, const QString &mindMapId, const QString &guid,
+                  const std::shared_ptr<SelectionParcel> &parcel, bool goingBack);
+    void openPoint(const QString &providerId, const QString &mindMapId,
+                   const std::shared_ptr<SelectionParcel> &parcel, bool goingBack);
+    bool attachToStorage(const std::shared_ptr<MindMapStorage> &storage, Error *error);
+    bool loadDocumentFromStorage(Error *error);
+    void detachFromStorage();
+    void newMapSetUp();
+    void captureAutoSaveDueTime();
+    std::shared_ptr<class HistoryPoint> captureCurrentState() const;
+    void restoreSelectionState(const std::shared_ptr<SelectionParcel> &parcel);
+    void updateWindowTitle();
+    void presentError(const Error &error);
+
+    std::unique_ptr<HistoryStack> m_backwardStack;
+    bool m_terminated = false;
+    bool m_autoSaveMindMaps = true;
+    bool m_reloadPreservesState = false;
+    std::optional<double> m_nextAutoSaveTime;
+    ClockTimer m_autoSaveTimer;
+    ClockTimer m_startEditingTimer;
+};

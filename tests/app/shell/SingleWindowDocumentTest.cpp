@@ -1,0 +1,236 @@
+#include "app/ScriptedPresenters.h"
+#include "app/shell/SingleWindowEditorDocument.h"
+#include "app/window/HistoryPoint.h"
+#include "app/window/HistoryStack.h"
+#include "app/window/RecentHistoryList.h"
+#include "core/formats/MindMapProvider.h"
+#include "core/formats/MindMapProviders.h"
+#include "core/formats/MindMapStorage.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+// A map kept as plain XML in one file, its path being the map id.
+class PlainFileStorage : public MindMapStorage
+{
+public:
+    PlainFileStorage(MindMapProvider *provider, const QString &id, int *commits)
+        : MindMapStorage(provider, id)
+        , m_commits(commits)
+    { }
+    QString title() const override { return QFileInfo(id()).completeBaseName(); }
+    QString mindMapFileUrl() const override { return id(); }
+    bool commitMindMap(MindMap *mindMap, MapSlides *, Error *error) override
+    {
+        const QByteArray data = mindMap->dataOfType(1, error);
+        QFile file(id());
+        if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+            return false;
+        ++*m_commits;
+        return true;
+    }
+
+private:
+    int *m_commits;
+};
+
+class PlainFileProvider : public MindMapProvider
+{
+public:
+    PlainFileProvider()
+        : MindMapProvider(Directory)
+    { }
+    std::shared_ptr<MindMapStorage> createStorage(const QString &mindMapId) override
+    {
+        return MindMapStorage::create<PlainFileStorage>(this, mindMapId, &commits);
+    }
+    bool isValidMapId(const QString &mindMapId) const override { return QFile::exists(mindMapId); }
+    int commits = 0;
+};
+
+class SingleWindowDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("autoSaveMindMaps"));
+        RecentHistoryList::resetInstance();
+        MindMapProviders::resetInstance();
+        MindMapProviders::instance().registerProvider(provider);
+        ASSERT_TRUE(folder.isValid());
+        for (const QString &name : {u"alpha"_qs, u"beta"_qs, u"gamma"_qs})
+            paths.append(writeMap(name));
+        document = std::make_unique<SingleWindowEditorDocument>();
+        document->setClock(&clock);
+    }
+
+    void TearDown() override
+    {
+        document.reset();
+        MindMapProviders::resetInstance();
+        RecentHistoryList::resetInstance();
+        UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("autoSaveMindMaps"));
+    }
+
+    QString writeMap(const QString &name)
+    {
+        MindMap map;
+        map.newMindMap(QUuid::createUuid().toString(QUuid::WithoutBraces), true, name);
+        const QString path = folder.filePath(name + QStringLiteral(".xml"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(map.dataOfType(1));
+        return path;
+    }
+
+    void open(int index, const QVariant &info = {})
+    {
+        document->asyncOpenMindMap(provider->id(), paths[index], info);
+    }
+
+    QString openId() const
+    {
+        return document->currentStorage() ? document->currentStorage()->id() : QString();
+    }
+
+    static QStringList ids(const HistoryList &list)
+    {
+        QStringList result;
+        for (const auto &point : list.items())
+            result.append(QFileInfo(point->mindMap()).completeBaseName());
+        return result;
+    }
+
+    void edit()
+    {
+        MindMap *map = document->mindMap();
+        ASSERT_TRUE(map->addChildToNode(map->mainCentralTheme()));
+        document->updateChangeCount(ChangeDone);
+    }
+
+    ManualClock clock;
+    ScriptedAlertPresenter alerts;
+    QTemporaryDir folder;
+    QStringList paths;
+    std::shared_ptr<PlainFileProvider> provider = std::make_shared<PlainFileProvider>();
+    std::unique_ptr<SingleWindowEditorDocument> document;
+};
+
+} // namespace
+
+TEST_F(SingleWindowDocumentTest, SwitchingMapsFeedsTheBackStackAndTheRecentList)
+{
+    open(0);
+    ASSERT_EQ(openId(), paths[0]);
+    EXPECT_EQ(document->mindMap()->mainCentralTheme()->textAsPlainText(), u"alpha");
+    open(1);
+    open(2);
+    EXPECT_EQ(openId(), paths[2]);
+    EXPECT_EQ(ids(*document->backwardStack()), QStringList({u"alpha"_qs, u"beta"_qs}));
+    EXPECT_EQ(ids(RecentHistoryList::instance()), QStringList({u"beta"_qs, u"alpha"_qs}));
+
+    // Going back does not push the map left, but lists it as recent; the open map never is.
+    document->navigateBackward();
+    EXPECT_EQ(openId(), paths[1]);
+    EXPECT_EQ(ids(*document->backwardStack()), QStringList({u"alpha"_qs}));
+    EXPECT_EQ(ids(RecentHistoryList::instance()), QStringList({u"gamma"_qs, u"alpha"_qs}));
+    document->navigateBackward();
+    EXPECT_EQ(openId(), paths[0]);
+    EXPECT_EQ(document->backwardStack()->count(), 0);
+
+    // With the stack empty, back takes the newest recent map and pushes the current place.
+    document->navigateBackward();
+    EXPECT_EQ(openId(), paths[1]);
+    EXPECT_EQ(ids(*document->backwardStack()), QStringList({u"alpha"_qs}));
+
+    // The open map again, without info, changes nothing; closing leaves the window empty.
+    open(1);
+    EXPECT_EQ(ids(*document->backwardStack()), QStringList({u"alpha"_qs}));
+    document->closeDocument();
+    EXPECT_EQ(document->currentStorage(), nullptr);
+    EXPECT_FALSE(document->mindMap()->enabled());
+    EXPECT_FALSE(document->isAutoSaveTimerRunning());
+}
+
+TEST_F(SingleWindowDocumentTest, UnknownProvidersAndDeletedMapsAreSkipped)
+{
+    document->asyncOpenMindMap(u"Nobody"_qs, paths[0], {});
+    document->asyncOpenMindMap(provider->id(), QString(), {});
+    EXPECT_EQ(document->currentStorage(), nullptr);
+    open(0);
+    open(1);
+    document->mindMapDeleted(provider.get(), paths[0]);
+    EXPECT_EQ(document->backwardStack()->count(), 0);
+    EXPECT_EQ(RecentHistoryList::instance().count(), 0);
+
+    // A back entry whose file went away is dropped; back then has nowhere to go.
+    open(2);
+    ASSERT_TRUE(QFile::remove(paths[1]));
+    document->navigateBackward();
+    EXPECT_EQ(openId(), paths[2]);
+}
+
+TEST_F(SingleWindowDocumentTest, AutoSaveCommitsAtTheFirstTickAfterTheDelay)
+{
+    open(0);
+    ASSERT_TRUE(document->isAutoSaveTimerRunning());
+    clock.advance(3);
+    edit();
+    ASSERT_TRUE(document->isDocumentEdited());
+    ASSERT_TRUE(document->nextAutoSaveTime());
+    EXPECT_DOUBLE_EQ(*document->nextAutoSaveTime(), 303.0);
+
+    // A second change does not move the due time.
+    clock.advance(100);
+    document->updateChangeCount(ChangeDone);
+    EXPECT_DOUBLE_EQ(*document->nextAutoSaveTime(), 303.0);
+
+    clock.advance(300 - 103); // t = 300: the tick at 300 comes before the due time
+    EXPECT_EQ(provider->commits, 0);
+    clock.advance(10); // t = 310: the first tick after 303
+    EXPECT_EQ(provider->commits, 1);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->nextAutoSaveTime());
+
+    // Switched off: no due time and no commit; switched on: due 300 s later even when clean.
+    edit();
+    document->setAutoSaveMindMaps(false);
+    EXPECT_FALSE(document->nextAutoSaveTime());
+    clock.advance(400);
+    EXPECT_EQ(provider->commits, 1);
+    document->setAutoSaveMindMaps(true);
+    EXPECT_DOUBLE_EQ(*document->nextAutoSaveTime(), clock.now() + 300.0);
+    clock.advance(310);
+    EXPECT_EQ(provider->commits, 2);
+}
+
+TEST_F(SingleWindowDocumentTest, SwitchingAwayCommitsAndTerminationFreezesTheLastState)
+{
+    open(0);
+    edit();
+    open(1);
+    EXPECT_EQ(provider->commits, 1);
+    open(0);
+    EXPECT_EQ(document->mindMap()->nodes().size(), 2);
+
+    // Closing never asks; after termination commits are no-ops and the map stays attached.
+    edit();
+    EXPECT_TRUE(document->shouldCloseWindow());
+    EXPECT_EQ(provider->commits, 2);
+    EXPECT_TRUE(alerts.requests.isEmpty());
+    document->setTerminated();
+    edit();
+    EXPECT_TRUE(document->commitEditor());
+    EXPECT_EQ(provider->commits, 2);
+}
