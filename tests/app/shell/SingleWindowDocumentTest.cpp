@@ -3,6 +3,7 @@
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/RecentHistoryList.h"
+#include "app/window/SingleWindowDocController.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/MindMapStorage.h"
@@ -48,8 +49,8 @@ private:
 class PlainFileProvider : public MindMapProvider
 {
 public:
-    PlainFileProvider()
-        : MindMapProvider(Directory)
+    explicit PlainFileProvider(qint32 type = Directory)
+        : MindMapProvider(type)
     { }
     std::shared_ptr<MindMapStorage> createStorage(const QString &mindMapId) override
     {
@@ -233,4 +234,142 @@ TEST_F(SingleWindowDocumentTest, SwitchingAwayCommitsAndTerminationFreezesTheLas
     edit();
     EXPECT_TRUE(document->commitEditor());
     EXPECT_EQ(provider->commits, 2);
+}
+
+namespace {
+
+// A document of another kind, handed to the controller by the platform.
+class ForeignDocument : public Document
+{
+public:
+    bool readFromURL(const QString &, Error *) override { return false; }
+};
+
+class SingleWindowControllerTest : public SingleWindowDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        SingleWindowDocumentTest::SetUp();
+        document.reset();
+        MindMapProviders::instance().registerProvider(files);
+        for (const char *key : {"docctrl.reopen.provider.id", "docctrl.reopen.mindmap.id"})
+            UserDefaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(key));
+        QFile::remove(RecentHistoryList::historyFilePath());
+    }
+
+    void TearDown() override
+    {
+        quit();
+        for (const char *key : {"docctrl.reopen.provider.id", "docctrl.reopen.mindmap.id"})
+            UserDefaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(key));
+        QFile::remove(RecentHistoryList::historyFilePath());
+        SingleWindowDocumentTest::TearDown();
+    }
+
+    void makeController()
+    {
+        controller = std::make_unique<SingleWindowDocController>();
+        controller->setClock(&clock);
+        controller->setEditorClock(&clock);
+        controller->applicationWillFinishLaunching();
+    }
+
+    void launch()
+    {
+        if (!controller)
+            makeController();
+        controller->postApplicationDidFinishLaunching();
+    }
+
+    void quit()
+    {
+        if (!controller)
+            return;
+        controller->applicationWillTerminate();
+        controller.reset();
+        RecentHistoryList::resetInstance();
+    }
+
+    SingleWindowEditorDocument *single() const { return controller->singletonDocument(); }
+
+    std::shared_ptr<PlainFileProvider> files
+        = std::make_shared<PlainFileProvider>(MindMapProvider::Files);
+    std::unique_ptr<SingleWindowDocController> controller;
+};
+
+} // namespace
+
+TEST_F(SingleWindowControllerTest, QuittingCommitsWithoutAskingAndTheLastMapReopens)
+{
+    launch();
+    ASSERT_TRUE(single());
+    EXPECT_TRUE(controller->isSingleWindowApp());
+    EXPECT_EQ(controller->openUntitledDocument(true), nullptr);
+    single()->asyncOpenMindMap(provider->id(), paths[0], {});
+    single()->asyncOpenMindMap(provider->id(), paths[1], {});
+    MindMap *map = single()->mindMap();
+    ASSERT_TRUE(map->addChildToNode(map->mainCentralTheme()));
+    single()->updateChangeCount(ChangeDone);
+
+    // Another kind of document is closed a second later, never registered.
+    auto foreign = std::make_shared<ForeignDocument>();
+    std::weak_ptr<ForeignDocument> weak = foreign;
+    controller->addDocument(foreign);
+    foreign.reset();
+    EXPECT_EQ(controller->documents().size(), 1);
+    EXPECT_EQ(controller->strayDocumentCount(), 1);
+    clock.advance(SingleWindowDocController::StrayDocumentDelay);
+    EXPECT_EQ(controller->strayDocumentCount(), 0);
+    EXPECT_TRUE(weak.expired());
+
+    quit();
+    EXPECT_EQ(provider->commits, 1);
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    launch();
+    ASSERT_TRUE(single() && single()->currentStorage());
+    EXPECT_EQ(single()->currentStorage()->id(), paths[1]);
+    EXPECT_EQ(single()->mindMap()->nodes().size(), 2);
+    // The navigation history came back too: back leads to the first map.
+    EXPECT_EQ(ids(RecentHistoryList::instance()), QStringList({u"alpha"_qs}));
+    single()->navigateBackward();
+    EXPECT_EQ(single()->currentStorage()->id(), paths[0]);
+
+    // Ending the run twice changes nothing more; without a map nothing reopens.
+    single()->closeDocument();
+    controller->terminateSingletonDocument();
+    quit();
+    launch();
+    EXPECT_EQ(single()->currentStorage(), nullptr);
+}
+
+TEST_F(SingleWindowControllerTest, AFileHandedOverBeforeLaunchOpensInTheSingleWindow)
+{
+    const QString native = folder.filePath(u"handed.ovmx"_qs);
+    ASSERT_TRUE(QFile::copy(paths[2], native));
+    makeController();
+    Error seen;
+    controller->openDocumentWithContentsOfURL(native, true,
+                                              [&](Document *, bool, const Error &e) { seen = e; });
+    EXPECT_EQ(seen.code(), 3072);
+    launch();
+    ASSERT_TRUE(single()->currentStorage());
+    EXPECT_EQ(single()->currentStorage()->id(), native);
+
+    // Later, native files switch the map; anything else is declined quietly.
+    const struct
+    {
+        QString path;
+        bool switches;
+    } cases[] = {{paths[0], false}, {folder.filePath(u"other.ovmx"_qs), true}};
+    ASSERT_TRUE(QFile::copy(paths[0], cases[1].path));
+    for (const auto &c : cases) {
+        Document *opened = nullptr;
+        controller->openDocumentWithContentsOfURL(
+            c.path, true, [&](Document *d, bool, const Error &) { opened = d; });
+        EXPECT_EQ(opened != nullptr, c.switches) << qPrintable(c.path);
+        EXPECT_EQ(single()->currentStorage()->id() == c.path, c.switches);
+    }
+    EXPECT_TRUE(alerts.requests.isEmpty());
 }
