@@ -6,6 +6,7 @@
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OVDocumentController.h"
 #include "app/window/MultiWindowDocController.h"
+#include "app/window/SingleWindowDocController.h"
 #include "core/render/RenderingStartup.h"
 #include "core/support/HostProfile.h"
 
@@ -82,6 +83,7 @@ int orvellaMain(int argc, char **argv)
         application.installEventFilter(&meter);
 
     MultiWindowDocController::registerWindowStyle();
+    SingleWindowDocController::registerWindowStyle();
     std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
     controller->applicationWillFinishLaunching();
     controller->openLaunchArguments(arguments);

@@ -1,8 +1,10 @@
 #include "app/window/SingleWindowDocController.h"
 
 #include "app/shell/KDUndoManager.h"
+#include "app/shell/OVAppCreator.h"
 #include "app/shell/SingleWindowEditorDocument.h"
 #include "app/window/RecentHistoryList.h"
+#include "app/window/SingleWindowFileProvider.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/MindMapStorage.h"
@@ -31,6 +33,11 @@ SingleWindowDocController::SingleWindowDocController()
 {
     UserDefaults::standardUserDefaults().registerDefaults(
         {{QStringLiteral("autoSaveMindMaps"), true}});
+    // Native files opened by path need a provider of type 0; tests may bring their own.
+    if (!MindMapProviders::instance().getProviderByType(MindMapProvider::Files)) {
+        m_filesProvider = std::make_shared<SingleWindowFileProvider>();
+        MindMapProviders::instance().registerProvider(m_filesProvider);
+    }
     const QString historyPath = RecentHistoryList::historyFilePath();
     if (!historyPath.isEmpty())
         RecentHistoryList::instance().loadNavigationHistory(historyPath);
@@ -43,6 +50,15 @@ SingleWindowDocController::~SingleWindowDocController()
     while (!documents().isEmpty())
         removeDocument(documents().last().get());
     m_singleton.reset();
+    if (m_filesProvider)
+        MindMapProviders::instance().unregisterProvider(m_filesProvider.get());
+}
+
+void SingleWindowDocController::registerWindowStyle()
+{
+    OVAppCreator::setControllerFactory(true, [] {
+        return std::unique_ptr<OVDocumentController>(new SingleWindowDocController());
+    });
 }
 
 void SingleWindowDocController::setEditorClock(Clock *clock)
@@ -156,7 +172,8 @@ void SingleWindowDocController::openDocumentWithContentsOfURL(const QString &pat
     Q_UNUSED(display);
     const QFileInfo info(path);
     const bool native = info.suffix() == QLatin1String("ovmx");
-    MindMapProvider *provider = MindMapProviders::instance().getProviderByType(0);
+    MindMapProvider *provider
+        = MindMapProviders::instance().getProviderByType(MindMapProvider::Files);
     if (!m_singleton) {
         // Handed over while launching: the launch step opens it.
         if (native && provider) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class MindMapProvider;
 class SingleWindowEditorDocument;
 
 // The document controller of the one-window style: a single editor document stays open for the
@@ -20,6 +21,9 @@ public:
 
     SingleWindowDocController();
     ~SingleWindowDocController() override;
+
+    // Registers this controller's factory with OVAppCreator for the one-window style.
+    static void registerWindowStyle();
 
     bool isSingleWindowApp() const override { return true; }
     void postApplicationDidFinishLaunching() override;
@@ -41,6 +45,7 @@ public:
     void setEditorClock(Clock *clock);
 
 private:
+    std::shared_ptr<MindMapProvider> m_filesProvider;
     std::shared_ptr<SingleWindowEditorDocument> m_singleton;
     QList<std::shared_ptr<Document>> m_strayDocuments;
     bool m_singletonTerminated = false;

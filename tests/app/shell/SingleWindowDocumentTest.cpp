@@ -1,4 +1,7 @@
+#include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
+#include "app/shell/OV2EditorDocument.h"
+#include "app/shell/OVAppCreator.h"
 #include "app/shell/SingleWindowEditorDocument.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
@@ -371,5 +374,39 @@ TEST_F(SingleWindowControllerTest, AFileHandedOverBeforeLaunchOpensInTheSingleWi
         EXPECT_EQ(opened != nullptr, c.switches) << qPrintable(c.path);
         EXPECT_EQ(single()->currentStorage()->id() == c.path, c.switches);
     }
+    EXPECT_TRUE(alerts.requests.isEmpty());
+}
+
+TEST_F(SingleWindowControllerTest, NativeFilesAreReadAndCommittedInPlaceByTheBuiltInProvider)
+{
+    MindMapProviders::instance().unregisterProvider(files.get());
+    const QString trip = folder.filePath(u"trip.ovmx"_qs);
+    ASSERT_TRUE(QFile::copy(fixturePath(u"extensions/trip.ovmx"_qs), trip));
+    QFile::setPermissions(trip, QFile::ReadOwner | QFile::WriteOwner);
+    const auto topics = [&] {
+        Error error;
+        const auto read = OV2EditorDocument::createWithContentsOfURL(trip, &error);
+        return read ? read->mindMap()->nodes().size() : -1;
+    };
+    UserDefaults::standardUserDefaults().setBool(true, OVDocumentController::SingleWindowAppKey);
+    SingleWindowDocController::registerWindowStyle();
+    std::unique_ptr<OVDocumentController> made = OVAppCreator::create();
+    UserDefaults::standardUserDefaults().removeObjectForKey(
+        OVDocumentController::SingleWindowAppKey);
+    ASSERT_TRUE(dynamic_cast<SingleWindowDocController *>(made.get()));
+    made.reset();
+
+    makeController();
+    const qsizetype before = topics();
+    ASSERT_GT(before, 0);
+    controller->openDocumentWithContentsOfURL(trip, true, {});
+    launch();
+    ASSERT_TRUE(single()->currentStorage());
+    EXPECT_EQ(single()->mindMap()->nodes().size(), before);
+    MindMap *map = single()->mindMap();
+    ASSERT_TRUE(map->addChildToNode(map->mainCentralTheme()));
+    single()->updateChangeCount(ChangeDone);
+    controller->applicationWillTerminate();
+    EXPECT_EQ(topics(), before + 1);
     EXPECT_TRUE(alerts.requests.isEmpty());
 }
