@@ -142,8 +142,12 @@ void SingleWindowDocController::addDocument(const std::shared_ptr<Document> &doc
 
 void SingleWindowDocController::removeDocument(Document *document)
 {
-    if (m_singleton && document == m_singleton.get())
+    if (m_singleton && document == m_singleton.get()) {
+        // Closing the one window ends the editor run: what it showed must reopen next time.
+        m_singleton->commitEditor();
+        terminateSingletonDocument();
         m_singleton.reset();
+    }
     OVDocumentController::removeDocument(document);
 }
 

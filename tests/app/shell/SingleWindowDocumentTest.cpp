@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -337,6 +338,19 @@ TEST_F(SingleWindowControllerTest, QuittingCommitsWithoutAskingAndTheLastMapReop
     // The navigation history came back too: back leads to the first map.
     EXPECT_EQ(ids(RecentHistoryList::instance()), QStringList({u"alpha"_qs}));
     single()->navigateBackward();
+    EXPECT_EQ(single()->currentStorage()->id(), paths[0]);
+
+    // Closing the window ends the run like quitting does.
+    single()->close();
+    for (int i = 0; i < 100 && controller->singletonDocument(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(controller->singletonDocument(), nullptr);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(
+                  SingleWindowDocController::ReopenMindMapKey),
+              paths[0]);
+    quit();
+    launch();
+    ASSERT_TRUE(single()->currentStorage());
     EXPECT_EQ(single()->currentStorage()->id(), paths[0]);
 
     // Ending the run twice changes nothing more; without a map nothing reopens.
