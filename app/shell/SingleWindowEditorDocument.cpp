@@ -12,6 +12,7 @@
 #include "core/formats/SelectionParcel.h"
 #include "core/formats/SlidesFiler.h"
 #include "core/model/DocumentInformation.h"
+#include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
 #include "core/model/elements/MindMapNode.h"
@@ -346,7 +347,8 @@ void SingleWindowEditorDocument::externallyChanged(MindMapStorage *storage)
     if (!loaded)
         presentError(error);
     if (hadChanges)
-        qInfo("%s", qPrintable(localized("navigator_external_changes_reopened")));
+        FeedbackCenter::feedbackCenter().showEditorMessage(
+            localized("navigator_external_changes_reopened"), 1);
 }
 
 void SingleWindowEditorDocument::dropStorage(MindMapStorage *storage)

@@ -424,3 +424,24 @@ TEST_F(SingleWindowControllerTest, NativeFilesAreReadAndCommittedInPlaceByTheBui
     EXPECT_EQ(topics(), before + 1);
     EXPECT_TRUE(alerts.requests.isEmpty());
 }
+
+TEST_F(SingleWindowDocumentTest, AnOutsideChangeReloadsAndDropsUnsavedEdits)
+{
+    open(0);
+    MindMap *map = document->mindMap();
+    ASSERT_TRUE(map->addChildToNode(map->mainCentralTheme()));
+    document->updateChangeCount(ChangeDone);
+    // Another program rewrites the file: the edit is gone, the new content shows.
+    QFile::remove(paths[0]);
+    ASSERT_TRUE(QFile::copy(paths[1], paths[0]));
+    document->externallyChanged(document->currentStorage());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->nextAutoSaveTime());
+    EXPECT_EQ(document->mindMap()->nodes().size(), 1);
+    EXPECT_EQ(document->mindMap()->mainCentralTheme()->textAsPlainText(), u"beta");
+
+    // A storage that goes away leaves the window empty.
+    document->dropStorage(document->currentStorage());
+    EXPECT_EQ(document->currentStorage(), nullptr);
+    EXPECT_FALSE(document->isAutoSaveTimerRunning());
+}
