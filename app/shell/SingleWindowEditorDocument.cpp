@@ -4,6 +4,7 @@
 #include "app/shell/DocumentWindow.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/MapViewFactory.h"
+#include "app/shell/Presenters.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/RecentHistoryList.h"
@@ -24,7 +25,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMainWindow>
 
 namespace {
@@ -455,6 +459,41 @@ void SingleWindowEditorDocument::restoreSelectionState(
         editor->scrollElementVisible(element);
 }
 
+void SingleWindowEditorDocument::showMindMapInfo()
+{
+    MindMapStorage *storage = currentStorage();
+    MindMapProvider *provider = storage ? storage->provider() : nullptr;
+    const QString source = provider ? provider->getSourceFileURL(storage->id()) : QString();
+    if (source.isEmpty())
+        return;
+    const QFileInfo file(source);
+    const auto line = [](const char *key, const QString &value) {
+        return formatWithArguments(QStringLiteral("%@: %@"), {localized(key), value});
+    };
+    QStringList lines = {line("mindmap_mindmap", file.fileName()),
+                         line("mindmap_folder", QDir::toNativeSeparators(file.path()))};
+    if (file.exists()) {
+        const QLocale locale;
+        const auto stamp = [&](const QDateTime &date) {
+            return locale.toString(date.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                + locale.toString(date.time(), QLocale::ShortFormat);
+        };
+        lines.append(
+            line("date_created",
+                 stamp(file.birthTime().isValid() ? file.birthTime() : file.lastModified())));
+        lines.append(line("date_modified", stamp(file.lastModified())));
+    }
+    lines.append(localizedFormat(QStringLiteral("statusbar_number_of_topics_and_crosslinks"),
+                                 {QString::number(mindMap()->nodes().size()),
+                                  QString::number(mindMap()->crossLinks().size())}));
+    AlertRequest alert;
+    alert.style = AlertRequest::Informational;
+    alert.messageText = storage->title();
+    alert.informativeText = lines.join(QLatin1Char('\n'));
+    alert.buttons = {localized("OK")};
+    AlertPresenter::presenter()->runAlert(alert, window());
+}
+
 void SingleWindowEditorDocument::makeWindowControllers()
 {
     if (window())
@@ -493,6 +532,7 @@ bool SingleWindowEditorDocument::respondsToAction(const QString &selector) const
         QStringLiteral("saveDocument:"),
         QStringLiteral("closeDocument:"),
         QStringLiteral("navigateBackward:"),
+        QStringLiteral("showMindMapInfo:"),
     };
     return own.contains(selector) || EditorDocument::respondsToAction(selector);
 }
@@ -505,6 +545,8 @@ void SingleWindowEditorDocument::performAction(const QString &selector, QObject 
         closeDocument();
     else if (selector == QLatin1String("navigateBackward:"))
         navigateBackward();
+    else if (selector == QLatin1String("showMindMapInfo:"))
+        showMindMapInfo();
     else
         EditorDocument::performAction(selector, sender);
 }

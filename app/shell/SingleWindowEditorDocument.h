@@ -47,6 +47,8 @@ public:
     bool isTerminated() const { return m_terminated; }
 
     void navigateBackward();
+    // An informational alert: file, folder, dates and the numbers of topics and cross-links.
+    void showMindMapInfo();
     HistoryStack *backwardStack() const { return m_backwardStack.get(); }
 
     // Storage and provider notices.

@@ -61,6 +61,7 @@ public:
         return MindMapStorage::create<PlainFileStorage>(this, mindMapId, &commits);
     }
     bool isValidMapId(const QString &mindMapId) const override { return QFile::exists(mindMapId); }
+    QString getSourceFileURL(const QString &mindMapId) const override { return mindMapId; }
     int commits = 0;
 };
 
@@ -439,6 +440,13 @@ TEST_F(SingleWindowDocumentTest, AnOutsideChangeReloadsAndDropsUnsavedEdits)
     EXPECT_FALSE(document->nextAutoSaveTime());
     EXPECT_EQ(document->mindMap()->nodes().size(), 1);
     EXPECT_EQ(document->mindMap()->mainCentralTheme()->textAsPlainText(), u"beta");
+
+    // The information alert names the file and counts the topics.
+    document->performAction(QStringLiteral("showMindMapInfo:"), nullptr);
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests[0].messageText, u"alpha");
+    EXPECT_TRUE(alerts.requests[0].informativeText.startsWith(u"Mind Map: alpha.xml\n"));
+    EXPECT_TRUE(alerts.requests[0].informativeText.endsWith(u"1 topics, 0 cross-links"));
 
     // A storage that goes away leaves the window empty.
     document->dropStorage(document->currentStorage());
