@@ -459,6 +459,24 @@ void SingleWindowEditorDocument::restoreSelectionState(
         editor->scrollElementVisible(element);
 }
 
+void SingleWindowEditorDocument::revertDocumentToSaved()
+{
+    MindMapStorage *storage = currentStorage();
+    if (!storage || !isDocumentEdited())
+        return;
+    AlertRequest alert;
+    alert.style = AlertRequest::Warning;
+    alert.messageText = localized("action_revert_to_saved_document");
+    alert.informativeText = localized("revert_to_saved_document_message");
+    alert.buttons = {localized("OK"), localized("Cancel")};
+    if (AlertPresenter::presenter()->runAlert(alert, window()).button != 0)
+        return;
+    storage->reopen();
+    Error error;
+    if (!loadDocumentFromStorage(&error))
+        presentError(error);
+}
+
 void SingleWindowEditorDocument::showMindMapInfo()
 {
     MindMapStorage *storage = currentStorage();
@@ -529,10 +547,9 @@ void SingleWindowEditorDocument::presentError(const Error &error)
 bool SingleWindowEditorDocument::respondsToAction(const QString &selector) const
 {
     static const QStringList own = {
-        QStringLiteral("saveDocument:"),
-        QStringLiteral("closeDocument:"),
-        QStringLiteral("navigateBackward:"),
-        QStringLiteral("showMindMapInfo:"),
+        QStringLiteral("saveDocument:"),          QStringLiteral("closeDocument:"),
+        QStringLiteral("navigateBackward:"),      QStringLiteral("showMindMapInfo:"),
+        QStringLiteral("revertDocumentToSaved:"),
     };
     return own.contains(selector) || EditorDocument::respondsToAction(selector);
 }
@@ -547,6 +564,8 @@ void SingleWindowEditorDocument::performAction(const QString &selector, QObject 
         navigateBackward();
     else if (selector == QLatin1String("showMindMapInfo:"))
         showMindMapInfo();
+    else if (selector == QLatin1String("revertDocumentToSaved:"))
+        revertDocumentToSaved();
     else
         EditorDocument::performAction(selector, sender);
 }

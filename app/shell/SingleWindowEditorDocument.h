@@ -49,6 +49,8 @@ public:
     void navigateBackward();
     // An informational alert: file, folder, dates and the numbers of topics and cross-links.
     void showMindMapInfo();
+    // After a warning, drops the unsaved changes and reads the map again.
+    void revertDocumentToSaved();
     HistoryStack *backwardStack() const { return m_backwardStack.get(); }
 
     // Storage and provider notices.

@@ -448,6 +448,17 @@ TEST_F(SingleWindowDocumentTest, AnOutsideChangeReloadsAndDropsUnsavedEdits)
     EXPECT_TRUE(alerts.requests[0].informativeText.startsWith(u"Mind Map: alpha.xml\n"));
     EXPECT_TRUE(alerts.requests[0].informativeText.endsWith(u"1 topics, 0 cross-links"));
 
+    // Reverting asks first; Cancel keeps the edit, OK reads the file again.
+    ASSERT_TRUE(map->addChildToNode(map->mainCentralTheme()));
+    document->updateChangeCount(ChangeDone);
+    alerts.answers = {AlertAnswer {1}, AlertAnswer {0}};
+    document->performAction(QStringLiteral("revertDocumentToSaved:"), nullptr);
+    EXPECT_TRUE(document->isDocumentEdited());
+    document->performAction(QStringLiteral("revertDocumentToSaved:"), nullptr);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(document->mindMap()->nodes().size(), 1);
+    EXPECT_EQ(alerts.requests.size(), 3);
+
     // A storage that goes away leaves the window empty.
     document->dropStorage(document->currentStorage());
     EXPECT_EQ(document->currentStorage(), nullptr);
