@@ -8,10 +8,14 @@
 #include "app/storage/SafeFileWriter.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProvider.h"
+#include "core/formats/MindMapStorage.h"
+#include "core/formats/SlidesFiler.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
+#include "core/model/MindMapEditorScrollState.h"
 #include "core/model/MindMapExportOptions.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
 #include "core/model/slides/MapSlides.h"
 #include "core/render/OffscreenRenderer.h"
@@ -24,6 +28,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHash>
@@ -249,6 +254,46 @@ MindMapNodeEditor *EditorDocument::mindMapEditor() const
 MindMapViewer *EditorDocument::mindMapViewer() const
 {
     return dynamic_cast<MindMapViewer *>(m_mindMap->nodeEditor());
+}
+
+bool EditorDocument::readMindMapFromStorage(MindMapStorage *storage, bool preserveState,
+                                            Error *error)
+{
+    MindMapNodeEditor *editor = mindMap()->nodeEditor();
+    std::shared_ptr<MindMapEditorScrollState> scrollState;
+    if (editor) {
+        scrollState = MindMapEditorScrollState::scrollState();
+        editor->getEditorScrollState(scrollState.get());
+        scrollState->setRestoreMode(2);
+    }
+    slides()->beginLoading();
+    mindMap()->setEnabled(true);
+    mindMap()->setImageStore(storage->imageStore());
+    QByteArray xml;
+    QFile file(storage->mindMapFileUrl());
+    if (file.open(QIODevice::ReadOnly))
+        xml = file.readAll();
+    const Error damaged = OrvellaErrorWithDetails(1, localized("error_cannot_open_document"),
+                                                  localized("error_damaged_document"));
+    bool result = false;
+    // The storage hands over the unpacked document; a container is refused.
+    if (xml.isEmpty() || xml.startsWith("PK\x03\x04"))
+        setError(error, damaged);
+    else
+        result = mindMap()->readFromData(xml, storage->guid(), 1, error);
+    if (!result && error && error->isNull())
+        setError(error, damaged);
+    SlidesFiler::loadSlides(slides(), storage->getSlidesFileUrl());
+    slides()->endLoading();
+    if (result) {
+        mindMap()->requestLayout();
+        mindMap()->validateElementStates();
+    }
+    if (preserveState && editor && scrollState)
+        editor->setEditorScrollState(scrollState.get());
+    else if (editor && result)
+        editor->mindMapLoaded(2);
+    return result;
 }
 
 bool EditorDocument::isEditorFocused() const

@@ -112,6 +112,10 @@ public:
     static const QStringList &forwardedActions();
 
 protected:
+    // Reads the storage's unpacked document and slides into the map, then lays it out. With
+    // `preserveState` the view keeps its scroll position, otherwise it shows the loaded map
+    // afresh. A failure answers the damaged-document error unless the reader gave its own.
+    bool readMindMapFromStorage(MindMapStorage *storage, bool preserveState, Error *error);
     void setCurrentStorage(const std::shared_ptr<MindMapStorage> &storage)
     {
         m_currentStorage = storage;

@@ -12,7 +12,6 @@
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
 #include "core/formats/SelectionParcel.h"
-#include "core/formats/SlidesFiler.h"
 #include "core/model/DocumentInformation.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
@@ -219,40 +218,27 @@ bool OV2EditorDocument::loadDocumentFromStorage(Error *error)
     MindMapStorage *storage = currentStorage();
     if (!storage)
         return false;
-    MindMapNodeEditor *editor = mindMap()->nodeEditor();
-    std::shared_ptr<MindMapEditorScrollState> scrollState;
-    if (editor) {
-        scrollState = MindMapEditorScrollState::scrollState();
-        editor->getEditorScrollState(scrollState.get());
-        scrollState->setRestoreMode(2);
+    return readMindMapFromStorage(storage, m_reloadPreservesState, error);
+}
+
+void OV2EditorDocument::openUntitledCopy(const QByteArray &data, const QString &name)
+{
+    Error error;
+    std::unique_ptr<RecoveryFile> file
+        = RecoveryFile::create(data, name, QStringLiteral("ovmx"), &error);
+    std::shared_ptr<OV2EditorDocument> copy;
+    if (file) {
+        const QString path = file->path();
+        copy = createUntitledCopy(path, name, std::move(file), &error);
     }
-    slides()->beginLoading();
-    mindMap()->setEnabled(true);
-    mindMap()->setImageStore(storage->imageStore());
-    QByteArray xml;
-    QFile file(storage->mindMapFileUrl());
-    if (file.open(QIODevice::ReadOnly))
-        xml = file.readAll();
-    bool result = false;
-    if (xml.isEmpty())
-        setError(error, readError(localized("error_damaged_document")));
-    else
-        result = mindMap()->readFromData(xml, storage->guid(), 1, error);
-    if (result && error && error->isNull())
-        *error = Error();
-    if (!result && error && error->isNull())
-        setError(error, readError(localized("error_damaged_document")));
-    SlidesFiler::loadSlides(slides(), storage->getSlidesFileUrl());
-    slides()->endLoading();
-    if (result) {
-        mindMap()->requestLayout();
-        mindMap()->validateElementStates();
+    if (!copy) {
+        presentError(error);
+        return;
     }
-    if (m_reloadPreservesState && editor && scrollState)
-        editor->setEditorScrollState(scrollState.get());
-    else if (editor && result)
-        editor->mindMapLoaded(2);
-    return result;
+    if (DocumentController *controller = documentController()) {
+        controller->addDocument(copy);
+        copy->showWindows();
+    }
 }
 
 void OV2EditorDocument::newMapSetUp()
@@ -341,23 +327,7 @@ void OV2EditorDocument::createRecoveryDocument()
     storage->dispose();
     if (data.isEmpty())
         return;
-    const QString name = RecoveryFiles::recoveryDisplayName(fileURL());
-    Error error;
-    std::unique_ptr<RecoveryFile> file
-        = RecoveryFile::create(data, name, QStringLiteral("ovmx"), &error);
-    std::shared_ptr<OV2EditorDocument> copy;
-    if (file) {
-        const QString path = file->path();
-        copy = createUntitledCopy(path, name, std::move(file), &error);
-    }
-    if (!copy) {
-        presentError(error);
-        return;
-    }
-    if (DocumentController *controller = documentController()) {
-        controller->addDocument(copy);
-        copy->showWindows();
-    }
+    openUntitledCopy(data, RecoveryFiles::recoveryDisplayName(fileURL()));
 }
 
 bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *error)
@@ -456,22 +426,7 @@ void OV2EditorDocument::duplicateDocument()
     }
     const QString base = fileURL().isEmpty() ? mindMap()->exportFileName()
                                              : QFileInfo(fileURL()).completeBaseName();
-    const QString name = localizedFormat(QStringLiteral("document_copy_name"), {base});
-    std::unique_ptr<RecoveryFile> file
-        = RecoveryFile::create(data, name, QStringLiteral("ovmx"), &error);
-    std::shared_ptr<OV2EditorDocument> copy;
-    if (file) {
-        const QString path = file->path();
-        copy = createUntitledCopy(path, name, std::move(file), &error);
-    }
-    if (!copy) {
-        presentError(error);
-        return;
-    }
-    if (DocumentController *controller = documentController()) {
-        controller->addDocument(copy);
-        copy->showWindows();
-    }
+    openUntitledCopy(data, localizedFormat(QStringLiteral("document_copy_name"), {base}));
 }
 
 void OV2EditorDocument::revertDocumentToSaved()

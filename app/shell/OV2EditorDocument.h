@@ -91,6 +91,8 @@ public:
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
 private:
+    // Opens the bytes as a new untitled document named `name`, kept in a recovery file.
+    void openUntitledCopy(const QByteArray &data, const QString &name);
     void newMapSetUp();
     void watchFile();
     void updateWindowTitle();

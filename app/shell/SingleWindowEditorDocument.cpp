@@ -11,11 +11,9 @@
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/SelectionParcel.h"
-#include "core/formats/SlidesFiler.h"
 #include "core/model/DocumentInformation.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
-#include "core/model/MindMapEditorScrollState.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
@@ -26,7 +24,6 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMainWindow>
@@ -34,12 +31,6 @@
 namespace {
 
 const QString AutoSaveKey = QStringLiteral("autoSaveMindMaps");
-
-Error damagedError()
-{
-    return OrvellaErrorWithDetails(1, localized("error_cannot_open_document"),
-                                   localized("error_damaged_document"));
-}
 
 } // namespace
 
@@ -198,36 +189,7 @@ bool SingleWindowEditorDocument::loadDocumentFromStorage(Error *error)
         detachFromStorage();
         return true;
     }
-    MindMapNodeEditor *editor = mindMap()->nodeEditor();
-    std::shared_ptr<MindMapEditorScrollState> scrollState;
-    if (editor) {
-        scrollState = MindMapEditorScrollState::scrollState();
-        editor->getEditorScrollState(scrollState.get());
-        scrollState->setRestoreMode(2);
-    }
-    slides()->beginLoading();
-    mindMap()->setEnabled(true);
-    mindMap()->setImageStore(storage->imageStore());
-    QByteArray xml;
-    QFile file(storage->mindMapFileUrl());
-    if (file.open(QIODevice::ReadOnly))
-        xml = file.readAll();
-    bool result = false;
-    // The storage hands over the unpacked document; a container is refused.
-    if (xml.isEmpty() || xml.startsWith("PK\x03\x04"))
-        setError(error, damagedError());
-    else
-        result = mindMap()->readFromData(xml, storage->guid(), 1, error);
-    SlidesFiler::loadSlides(slides(), storage->getSlidesFileUrl());
-    slides()->endLoading();
-    if (result) {
-        mindMap()->requestLayout();
-        mindMap()->validateElementStates();
-    }
-    if (m_reloadPreservesState && editor && scrollState)
-        editor->setEditorScrollState(scrollState.get());
-    else if (editor && result)
-        editor->mindMapLoaded(2);
+    const bool result = readMindMapFromStorage(storage, m_reloadPreservesState, error);
     setFileURL(storage->mindMapFileUrl());
     updateWindowTitle();
     return result;
