@@ -8,6 +8,7 @@
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/RecentHistoryList.h"
+#include "app/window/SingleWindowDocController.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/SelectionParcel.h"
@@ -439,6 +440,20 @@ void SingleWindowEditorDocument::revertDocumentToSaved()
         presentError(error);
 }
 
+void SingleWindowEditorDocument::duplicateDocument()
+{
+    MindMapStorage *storage = currentStorage();
+    if (!storage)
+        return;
+    commitEditor();
+    const QFileInfo file(storage->id());
+    const QByteArray data = storage->getMindMapExportData();
+    if (data.isEmpty())
+        return;
+    SingleWindowDocController::createNewMindMapWithData(
+        data, file.absolutePath(), file.completeBaseName() + QStringLiteral(" Copy"));
+}
+
 void SingleWindowEditorDocument::showMindMapInfo()
 {
     MindMapStorage *storage = currentStorage();
@@ -511,7 +526,7 @@ bool SingleWindowEditorDocument::respondsToAction(const QString &selector) const
     static const QStringList own = {
         QStringLiteral("saveDocument:"),          QStringLiteral("closeDocument:"),
         QStringLiteral("navigateBackward:"),      QStringLiteral("showMindMapInfo:"),
-        QStringLiteral("revertDocumentToSaved:"),
+        QStringLiteral("revertDocumentToSaved:"), QStringLiteral("duplicateDocument:"),
     };
     return own.contains(selector) || EditorDocument::respondsToAction(selector);
 }
@@ -528,6 +543,8 @@ void SingleWindowEditorDocument::performAction(const QString &selector, QObject 
         showMindMapInfo();
     else if (selector == QLatin1String("revertDocumentToSaved:"))
         revertDocumentToSaved();
+    else if (selector == QLatin1String("duplicateDocument:"))
+        duplicateDocument();
     else
         EditorDocument::performAction(selector, sender);
 }

@@ -51,6 +51,8 @@ public:
     void showMindMapInfo();
     // After a warning, drops the unsaved changes and reads the map again.
     void revertDocumentToSaved();
+    // Offers the open map's data as a new map "<name> Copy" in the same folder.
+    void duplicateDocument();
     HistoryStack *backwardStack() const { return m_backwardStack.get(); }
 
     // Storage and provider notices.

@@ -2,15 +2,29 @@
 
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/OVAppCreator.h"
+#include "app/shell/OrvellaDocument.h"
+#include "app/shell/Presenters.h"
 #include "app/shell/SingleWindowEditorDocument.h"
+#include "app/storage/ExternalDocument.h"
+#include "app/storage/SafeFileWriter.h"
+#include "app/window/MultiWindowDocController.h"
 #include "app/window/RecentHistoryList.h"
 #include "app/window/SingleWindowFileProvider.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/MindMapStorage.h"
+#include "core/formats/OvmxArchiveWriter.h"
+#include "core/formats/OvmxMindMapWriter.h"
+#include "core/model/MindMap.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/support/StringUtils.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
 
@@ -27,6 +41,16 @@ Error userCancelledError()
     return Error(QStringLiteral("NSCocoaErrorDomain"), 3072);
 }
 
+const QString NativeExtension = QStringLiteral("ovmx");
+
+// The folder of the open map when its id is a file path, else empty.
+QString folderOfStorage(const MindMapStorage *storage)
+{
+    if (!storage || !QDir::isAbsolutePath(storage->id()))
+        return QString();
+    return QFileInfo(storage->id()).absolutePath();
+}
+
 } // namespace
 
 SingleWindowDocController::SingleWindowDocController()
@@ -41,10 +65,17 @@ SingleWindowDocController::SingleWindowDocController()
     const QString historyPath = RecentHistoryList::historyFilePath();
     if (!historyPath.isEmpty())
         RecentHistoryList::instance().loadNavigationHistory(historyPath);
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, QStringLiteral("MainWindowWillCloseNotification"), nullptr,
+                       [this](const Notification &) { mainWindowWillClose(); });
+    center.addObserver(this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
+                       [this](const Notification &n) { currentMindMapChanged(n.object); });
 }
 
 SingleWindowDocController::~SingleWindowDocController()
 {
+    NotificationCenter::defaultCenter().removeObserver(this);
+    m_adsTimer.stop();
     m_strayTimer.stop();
     m_strayDocuments.clear();
     while (!documents().isEmpty())
@@ -65,6 +96,7 @@ void SingleWindowDocController::setEditorClock(Clock *clock)
 {
     m_clock = clock;
     m_strayTimer.setClock(clock);
+    m_adsTimer.setClock(clock);
     if (m_singleton)
         m_singleton->setClock(clock);
 }
@@ -95,9 +127,27 @@ void SingleWindowDocController::postApplicationDidFinishLaunching()
 
 void SingleWindowDocController::preApplicationWillTerminate()
 {
+    commitMainEditor();
+    terminateSingletonDocument();
+}
+
+void SingleWindowDocController::commitMainEditor()
+{
     if (m_singleton)
         m_singleton->commitEditor();
+}
+
+void SingleWindowDocController::mainWindowWillClose()
+{
+    closePreferencesPanel();
+    commitMainEditor();
     terminateSingletonDocument();
+}
+
+void SingleWindowDocController::currentMindMapChanged(const void *object)
+{
+    if (m_singleton && object == m_singleton.get() && m_singleton->currentStorage())
+        m_adsTimer.start(1.0, [this] { checkScheduledAds(); });
 }
 
 void SingleWindowDocController::terminateSingletonDocument()
@@ -123,6 +173,9 @@ void SingleWindowDocController::terminateSingletonDocument()
         }
     }
     closeStrayDocuments();
+    for (const std::shared_ptr<MindMapProvider> &provider :
+         MindMapProviders::instance().providers())
+        provider->terminate();
 }
 
 void SingleWindowDocController::addDocument(const std::shared_ptr<Document> &document)
@@ -144,8 +197,7 @@ void SingleWindowDocController::removeDocument(Document *document)
 {
     if (m_singleton && document == m_singleton.get()) {
         // Closing the one window ends the editor run: what it showed must reopen next time.
-        m_singleton->commitEditor();
-        terminateSingletonDocument();
+        mainWindowWillClose();
         m_singleton.reset();
     }
     OVDocumentController::removeDocument(document);
@@ -175,26 +227,192 @@ void SingleWindowDocController::openDocumentWithContentsOfURL(const QString &pat
 {
     Q_UNUSED(display);
     const QFileInfo info(path);
-    const bool native = info.suffix() == QLatin1String("ovmx");
-    MindMapProvider *provider
-        = MindMapProviders::instance().getProviderByType(MindMapProvider::Files);
+    const auto finish = [&](Document *document, bool wasOpen, const Error &error) {
+        if (completion)
+            completion(document, wasOpen, error);
+    };
     if (!m_singleton) {
         // Handed over while launching: the launch step opens it.
-        if (native && provider) {
+        MindMapProvider *provider
+            = MindMapProviders::instance().getProviderByType(MindMapProvider::Files);
+        if (info.suffix() == NativeExtension && provider) {
             UserDefaults &defaults = UserDefaults::standardUserDefaults();
             defaults.setString(provider->id(), ReopenProviderKey);
             defaults.setString(info.absoluteFilePath(), ReopenMindMapKey);
         }
-        if (completion)
-            completion(nullptr, false, userCancelledError());
+        finish(nullptr, false, userCancelledError());
         return;
     }
-    if (native && provider) {
-        m_singleton->asyncOpenMindMap(provider->id(), info.absoluteFilePath(), QVariant());
-        if (completion)
-            completion(m_singleton.get(), true, Error());
+    const QString typeName = OrvellaDocument::typeForContentsOfURL(path);
+    if (typeName.isNull()) {
+        finish(
+            nullptr, false,
+            OrvellaErrorWithDetails(1, localized("error_cannot_open_document"), info.fileName()));
         return;
     }
-    if (completion)
-        completion(nullptr, false, userCancelledError());
+    if (info.suffix() == QLatin1String("ov2store")
+        || OrvellaDocument::typeConformsTo(typeName,
+                                           QStringLiteral("com.brindlecraft.orvella.ov2store"))) {
+        importLocalStore(path);
+        finish(nullptr, false, userCancelledError());
+        return;
+    }
+    const qint32 format = MultiWindowDocController::detectFormat(path, typeName);
+    if (format >= 3 && format <= 7) {
+        importDocument(path, format);
+        finish(nullptr, false, userCancelledError());
+        return;
+    }
+    if (format == 1 || format == 2) {
+        asyncOpenMindMap(info.absoluteFilePath());
+        finish(m_singleton.get(), true, Error());
+        return;
+    }
+    finish(nullptr, false, userCancelledError());
+}
+
+SingleWindowDocController *SingleWindowDocController::sharedSingleWindowController()
+{
+    return qobject_cast<SingleWindowDocController *>(sharedDocumentController());
+}
+
+void SingleWindowDocController::asyncOpenMindMap(const QString &path, const QVariant &info)
+{
+    NotificationCenter::defaultCenter().postNotificationName(
+        QStringLiteral("CancelExplorerSearchFilter"));
+    SingleWindowDocController *controller = sharedSingleWindowController();
+    MindMapProvider *provider
+        = MindMapProviders::instance().getProviderByType(MindMapProvider::Files);
+    if (!controller || !controller->m_singleton || !provider || path.isEmpty())
+        return;
+    controller->m_singleton->asyncOpenMindMap(provider->id(), QFileInfo(path).absoluteFilePath(),
+                                              info);
+}
+
+void SingleWindowDocController::importDocument(const QString &path, qint32 format)
+{
+    const QByteArray source = ExternalDocument::readSourceData(path);
+    if (source.isEmpty())
+        return;
+    if (format == 5) {
+        importIThoughtsFileFormURL(path);
+        return;
+    }
+    if (format == 7) {
+        importPdfBookmarksFromURL(path, source);
+        return;
+    }
+    if (format != 3 && format != 4 && format != 6)
+        return;
+    QByteArray document;
+    {
+        std::shared_ptr<CustomImageStore> store = CustomImageStore::localImageStore();
+        MindMap map(store ? store : CustomImageStore::nullImageStore());
+        if (!map.readFromData(source, QString(), format, nullptr))
+            return;
+        document = map.dataOfType(1);
+    }
+    if (document.isEmpty())
+        return;
+    std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
+    if (!writer)
+        return;
+    writer->addMindMapDocumentData(document);
+    const QByteArray archive = writer->getArchiveData();
+    if (archive.isEmpty())
+        return;
+    const QFileInfo info(path);
+    const QString target = uniqueFileName(
+        info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + NativeExtension));
+    // Written in one step: a failed import leaves no half-written file beside the source.
+    if (!SafeFileWriter::writeData(archive, target))
+        return;
+    asyncOpenMindMap(target);
+}
+
+QString SingleWindowDocController::newMapFileName(const QString &title)
+{
+    // A file name, not a path: a "/" in the title must not propose a subfolder.
+    const auto clean = [](const QString &text) {
+        return stringWithSaneFileNameLength(
+                   stringByRemovingInvalidFileNameCharsAllowSpaces(text, true))
+            .trimmed();
+    };
+    QString name = clean(title);
+    if (name.isEmpty())
+        name = clean(localized("action_new_mindmap"));
+    return name + QLatin1Char('.') + NativeExtension;
+}
+
+void SingleWindowDocController::createNewMindMapWithData(const QByteArray &data,
+                                                         const QString &folder,
+                                                         const QString &title)
+{
+    SingleWindowDocController *controller = sharedSingleWindowController();
+    SingleWindowEditorDocument *editor = controller ? controller->singletonDocument() : nullptr;
+    MindMapStorage *storage = editor ? editor->currentStorage() : nullptr;
+    FilePanelRequest panel;
+    panel.mode = FilePanelRequest::Save;
+    panel.title = localized("action_new_mindmap");
+    panel.directory = folder.isEmpty() ? folderOfStorage(storage) : folder;
+    panel.fileName = newMapFileName(title);
+    panel.nameFilters = {localized("save_panel_mindmap_filter")};
+    const QStringList chosen = FilePanelPresenter::presenter()->runPanel(
+        panel, editor ? editor->window() : QApplication::activeWindow());
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return;
+    QString path = QFileInfo(chosen.first()).absoluteFilePath();
+    if (QFileInfo(path).suffix() != NativeExtension)
+        path += QLatin1Char('.') + NativeExtension;
+    // Replacing the open map's own file: it is committed and closed first, so that its later
+    // commit cannot overwrite the new map.
+    if (editor && storage && storage->id() == path)
+        editor->closeDocument();
+    Error error;
+    if (!SafeFileWriter::writeData(data, path, &error)) {
+        if (DocumentController *shared = sharedDocumentController())
+            shared->presentError(error);
+        return;
+    }
+    asyncOpenMindMap(path);
+}
+
+void SingleWindowDocController::newDocument()
+{
+    // Without a template gallery the choice is always the blank map.
+    const QString title = localized("action_new_mindmap");
+    createNewMindMapWithData(OvmxMindMapWriter::getEmptyMindMapData(createGUIDString(), title),
+                             QString(), title);
+}
+
+QStringList SingleWindowDocController::runModalOpenPanel(FilePanelRequest &panel,
+                                                         const QStringList &types)
+{
+    const QString folder = folderOfStorage(m_singleton ? m_singleton->currentStorage() : nullptr);
+    if (!folder.isEmpty())
+        panel.directory = folder;
+    return OVDocumentController::runModalOpenPanel(panel, types);
+}
+
+bool SingleWindowDocController::respondsToAction(const QString &selector) const
+{
+    return selector == QLatin1String("saveAllDocuments:")
+        || OVDocumentController::respondsToAction(selector);
+}
+
+void SingleWindowDocController::performAction(const QString &selector, QObject *sender)
+{
+    // Saving all is committing the one map.
+    if (selector == QLatin1String("saveAllDocuments:"))
+        commitMainEditor();
+    else
+        OVDocumentController::performAction(selector, sender);
+}
+
+bool SingleWindowDocController::validateUserInterfaceItem(const UIValidator &item,
+                                                          QAction *menuItem)
+{
+    if (item.action() == QLatin1String("saveAllDocuments:"))
+        return isRunning();
+    return OVDocumentController::validateUserInterfaceItem(item, menuItem);
 }

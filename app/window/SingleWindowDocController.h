@@ -34,6 +34,21 @@ public:
     void openDocumentWithContentsOfURL(const QString &path, bool display,
                                        const OpenCompletion &completion) override;
     Document *openUntitledDocument(bool display) override;
+    // A blank map (there is no template gallery yet) saved where the user says, then opened.
+    void newDocument() override;
+    QStringList runModalOpenPanel(FilePanelRequest &panel, const QStringList &types) override;
+
+    // Writes the data to the file chosen in a save panel, which starts in the folder, else in
+    // the folder of the open map; then opens the file. A write error is shown.
+    static void createNewMindMapWithData(const QByteArray &data, const QString &folder,
+                                         const QString &title);
+    // Opens a native file in the one window; the map id is the file's path.
+    static void asyncOpenMindMap(const QString &path, const QVariant &info = QVariant());
+    // Reads a foreign file (3 OPML, 4 Freemind, 5 iThoughts, 6 text, 7 PDF), writes it as a
+    // native file beside the source and opens that. Failures are silent.
+    void importDocument(const QString &path, qint32 format);
+    // The proposed file name of a new map called title.
+    static QString newMapFileName(const QString &title);
 
     SingleWindowEditorDocument *singletonDocument() const { return m_singleton.get(); }
     SingleWindowEditorDocument *verifySingletonDocumentVisible();
@@ -44,11 +59,21 @@ public:
 
     void setEditorClock(Clock *clock);
 
+    bool respondsToAction(const QString &selector) const override;
+    void performAction(const QString &selector, QObject *sender) override;
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
+
 private:
+    static SingleWindowDocController *sharedSingleWindowController();
+    void commitMainEditor();
+    void mainWindowWillClose();
+    void currentMindMapChanged(const void *object);
+
     std::shared_ptr<MindMapProvider> m_filesProvider;
     std::shared_ptr<SingleWindowEditorDocument> m_singleton;
     QList<std::shared_ptr<Document>> m_strayDocuments;
     bool m_singletonTerminated = false;
     Clock *m_clock = nullptr;
     ClockTimer m_strayTimer;
+    ClockTimer m_adsTimer;
 };

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
+#include "app/shell/AdScheduler.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/SingleWindowEditorDocument.h"
@@ -10,7 +11,9 @@
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/MindMapStorage.h"
+#include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"
+#include "core/model/ModelFakes.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
@@ -261,6 +264,9 @@ protected:
         for (const char *key : {"docctrl.reopen.provider.id", "docctrl.reopen.mindmap.id"})
             UserDefaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(key));
         QFile::remove(RecentHistoryList::historyFilePath());
+        // The one-time start-up messages would come before the message schedule.
+        UserDefaults::standardUserDefaults().setBool(true, newFeaturesKey());
+        UserDefaults::standardUserDefaults().removeObjectForKey(AdScheduler::ScheduledDateKey);
     }
 
     void TearDown() override
@@ -269,7 +275,16 @@ protected:
         for (const char *key : {"docctrl.reopen.provider.id", "docctrl.reopen.mindmap.id"})
             UserDefaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(key));
         QFile::remove(RecentHistoryList::historyFilePath());
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        for (const QString &key : {newFeaturesKey(), AdScheduler::ScheduledDateKey,
+                                   OVDocumentController::AppStyleConfirmedKey})
+            defaults.removeObjectForKey(key);
         SingleWindowDocumentTest::TearDown();
+    }
+
+    static QString newFeaturesKey()
+    {
+        return QStringLiteral("new-features-v") + QCoreApplication::applicationVersion();
     }
 
     void makeController()
@@ -297,6 +312,11 @@ protected:
     }
 
     SingleWindowEditorDocument *single() const { return controller->singletonDocument(); }
+    QString openIdOf() const
+    {
+        MindMapStorage *storage = single() ? single()->currentStorage() : nullptr;
+        return storage ? storage->id() : QString();
+    }
 
     std::shared_ptr<PlainFileProvider> files
         = std::make_shared<PlainFileProvider>(MindMapProvider::Files);
@@ -380,7 +400,12 @@ TEST_F(SingleWindowControllerTest, AFileHandedOverBeforeLaunchOpensInTheSingleWi
     {
         QString path;
         bool switches;
-    } cases[] = {{paths[0], false}, {folder.filePath(u"other.ovmx"_qs), true}};
+    } cases[]
+        = {{folder.filePath(u"picture.png"_qs), false}, {folder.filePath(u"other.ovmx"_qs), true}};
+    QFile picture(cases[0].path);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"));
+    picture.close();
     ASSERT_TRUE(QFile::copy(paths[0], cases[1].path));
     for (const auto &c : cases) {
         Document *opened = nullptr;
@@ -463,4 +488,156 @@ TEST_F(SingleWindowDocumentTest, AnOutsideChangeReloadsAndDropsUnsavedEdits)
     document->dropStorage(document->currentStorage());
     EXPECT_EQ(document->currentStorage(), nullptr);
     EXPECT_FALSE(document->isAutoSaveTimerRunning());
+}
+
+TEST_F(SingleWindowDocumentTest, ABrandNewMapGetsItsThemeAndEditingStartsShortlyAfter)
+{
+    CallLog log;
+    RecordingNodeEditor editor(&log);
+    document->mindMap()->setNodeEditor(&editor);
+    const auto editingStarted = [&] {
+        return log.contains(u"editor.startEditingExisting"_qs);
+    };
+    // The second map gets a topic before the delay is over: editing no longer starts.
+    for (const bool addTopicFirst : {false, true}) {
+        SCOPED_TRACE(addTopicFirst);
+        log.clear();
+        const QString path = folder.filePath(addTopicFirst ? u"second.xml"_qs : u"first.xml"_qs);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(OvmxMindMapWriter::getEmptyMindMapData(
+            QUuid::createUuid().toString(QUuid::WithoutBraces), u"Plans"_qs));
+        file.close();
+        document->asyncOpenMindMap(provider->id(), path, {});
+        MindMap *map = document->mindMap();
+        ASSERT_EQ(map->nodes().size(), 1);
+        EXPECT_EQ(map->mainCentralTheme()->textAsPlainText(), u"Plans");
+        EXPECT_TRUE(document->isDocumentEdited());
+        EXPECT_TRUE(document->nextAutoSaveTime());
+        if (addTopicFirst) {
+            ASSERT_TRUE(map->addChildToNode(map->mainCentralTheme()));
+        }
+        map->setSelectedElement(map->mainCentralTheme());
+        clock.advance(0.6);
+        EXPECT_FALSE(editingStarted());
+        clock.advance(0.1);
+        EXPECT_EQ(editingStarted(), !addTopicFirst);
+    }
+    document->closeDocument();
+    document->mindMap()->setNodeEditor(nullptr);
+}
+
+TEST(SingleWindowNewMapName, TitlesBecomeSafeFileNames)
+{
+    const struct
+    {
+        QString title;
+        QString name;
+    } cases[] = {
+        {u"Trip Plans"_qs, u"Trip Plans.ovmx"_qs},
+        {u"  a/b:c  "_qs, u"abc.ovmx"_qs},
+        {u".."_qs, u"New.ovmx"_qs},
+        {QString(), u"New.ovmx"_qs},
+        {QString(100, u'x'), QString(70, u'x') + u".ovmx"_qs},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SingleWindowDocController::newMapFileName(c.title), c.name)
+            << qPrintable(c.title);
+}
+
+TEST_F(SingleWindowControllerTest, ANewMapIsSavedWhereTheUserSaysAndOpened)
+{
+    MindMapProviders::instance().unregisterProvider(files.get());
+    ScriptedFilePanelPresenter panels;
+    launch();
+    single()->asyncOpenMindMap(provider->id(), paths[0], {});
+
+    // Cancelled: nothing is written; the panel starts beside the open map.
+    controller->performAction(u"newDocument:"_qs, nullptr);
+    ASSERT_EQ(panels.requests.size(), 1);
+    EXPECT_EQ(panels.requests[0].mode, FilePanelRequest::Save);
+    EXPECT_EQ(panels.requests[0].title, u"New");
+    EXPECT_EQ(panels.requests[0].directory, QFileInfo(paths[0]).absolutePath());
+    EXPECT_EQ(panels.requests[0].fileName, u"New.ovmx");
+    EXPECT_EQ(openIdOf(), paths[0]);
+
+    // The extension is added; the blank map opens with its theme, waiting to be saved.
+    const QString plan = folder.filePath(u"Plan.ovmx"_qs);
+    panels.answers = {{folder.filePath(u"Plan"_qs)}};
+    controller->performAction(u"newDocument:"_qs, nullptr);
+    ASSERT_TRUE(QFileInfo(plan).isFile());
+    ASSERT_EQ(openIdOf(), plan);
+    EXPECT_EQ(single()->mindMap()->nodes().size(), 1);
+    EXPECT_EQ(single()->mindMap()->mainCentralTheme()->textAsPlainText(), u"New");
+    EXPECT_TRUE(single()->isDocumentEdited());
+
+    // Duplicating proposes "<name> Copy" in the map's folder.
+    single()->performAction(u"duplicateDocument:"_qs, nullptr);
+    ASSERT_EQ(panels.requests.size(), 3);
+    EXPECT_EQ(panels.requests[2].fileName, u"Plan Copy.ovmx");
+    EXPECT_EQ(panels.requests[2].directory, folder.path());
+
+    // A file that cannot be written is reported and nothing else opens.
+    panels.answers = {{folder.filePath(u"missing/Other.ovmx"_qs)}};
+    controller->performAction(u"newDocument:"_qs, nullptr);
+    EXPECT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(openIdOf(), plan);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"missing"_qs)));
+}
+
+TEST_F(SingleWindowControllerTest, ForeignOutlinesAreWrittenBesideTheirSourceAndOpened)
+{
+    MindMapProviders::instance().unregisterProvider(files.get());
+    ScriptedFilePanelPresenter panels;
+    launch();
+    const auto write = [&](const QString &name, const QByteArray &data) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return file.fileName();
+    };
+    const QString existing = write(u"a.ovmx"_qs, "occupied");
+    const QString opml = write(u"a.opml"_qs,
+                               "<?xml version=\"1.0\"?><opml version=\"2.0\"><head/>"
+                               "<body><outline text=\"Root\"><outline text=\"Kid\"/>"
+                               "</outline></body></opml>");
+    controller->openDocumentWithContentsOfURL(opml, true, {});
+    const QString imported = folder.filePath(u"a (1).ovmx"_qs);
+    ASSERT_EQ(openIdOf(), imported);
+    EXPECT_EQ(single()->mindMap()->mainCentralTheme()->textAsPlainText(), u"Root");
+    EXPECT_EQ(single()->mindMap()->nodes().size(), 2);
+    QFile kept(existing);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "occupied");
+
+    // A source that cannot be read leaves no file and says nothing.
+    const QString broken = write(u"broken.mm"_qs, "<map><node TEXT=");
+    controller->openDocumentWithContentsOfURL(broken, true, {});
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"broken.ovmx"_qs)));
+    EXPECT_EQ(openIdOf(), imported);
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    // The open panel starts in the folder of the open map.
+    FilePanelRequest panel;
+    controller->runModalOpenPanel(panel, {});
+    ASSERT_EQ(panels.requests.size(), 1);
+    EXPECT_EQ(panels.requests[0].directory, folder.path());
+}
+
+TEST_F(SingleWindowControllerTest, TheMessageScheduleIsCheckedASecondAfterAMapOpens)
+{
+    launch();
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const auto checked = [&] {
+        return defaults.objectForKey(AdScheduler::ScheduledDateKey).isValid();
+    };
+    single()->closeDocument();
+    clock.advance(2.0);
+    EXPECT_FALSE(checked());
+    single()->asyncOpenMindMap(provider->id(), paths[0], {});
+    clock.advance(0.9);
+    EXPECT_FALSE(checked());
+    clock.advance(0.1);
+    EXPECT_TRUE(checked());
+    EXPECT_TRUE(alerts.requests.isEmpty());
 }
