@@ -125,6 +125,7 @@ void OV2MenuHandler::buildMenu()
         removeAction(QStringLiteral("searchInDirectories:"), m_fileMenu);
     } else {
         removeAction(QStringLiteral("closeDocument:"), m_fileMenu);
+        removeAction(QStringLiteral("showMindMapInfo:"), m_fileMenu);
         removeAction(QStringLiteral("toggleMindMapExplorer:"), m_viewMenu);
     }
     ActionDispatch::installMenuValidationRecursively(m_mainMenu.get());
