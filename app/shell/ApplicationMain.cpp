@@ -6,6 +6,7 @@
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OVDocumentController.h"
 #include "app/window/MultiWindowDocController.h"
+#include "app/window/SingleWindowDocController.h"
 #include "core/render/RenderingStartup.h"
 #include "core/support/HostProfile.h"
 
@@ -81,9 +82,8 @@ int orvellaMain(int argc, char **argv)
     if (measure)
         application.installEventFilter(&meter);
 
-    // The one-window controller (SingleWindowDocController) cannot make new maps or import
-    // outlines yet: until it can, the multi-window controller serves both styles.
     MultiWindowDocController::registerWindowStyle();
+    SingleWindowDocController::registerWindowStyle();
     std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
     controller->applicationWillFinishLaunching();
     controller->openLaunchArguments(arguments);
