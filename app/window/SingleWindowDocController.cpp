@@ -394,6 +394,15 @@ QStringList SingleWindowDocController::runModalOpenPanel(FilePanelRequest &panel
     return OVDocumentController::runModalOpenPanel(panel, types);
 }
 
+void SingleWindowDocController::presentError(const Error &error)
+{
+    const Error cancelled = userCancelledError();
+    if (error.isNull()
+        || (error.domain() == cancelled.domain() && error.code() == cancelled.code()))
+        return;
+    OVDocumentController::presentError(error);
+}
+
 bool SingleWindowDocController::respondsToAction(const QString &selector) const
 {
     return selector == QLatin1String("saveAllDocuments:")

@@ -59,6 +59,9 @@ public:
 
     void setEditorClock(Clock *clock);
 
+    // The user-cancelled error of declined and handed-over files is never shown.
+    void presentError(const Error &error) override;
+
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;

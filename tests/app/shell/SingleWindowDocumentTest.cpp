@@ -391,6 +391,9 @@ TEST_F(SingleWindowControllerTest, AFileHandedOverBeforeLaunchOpensInTheSingleWi
     controller->openDocumentWithContentsOfURL(native, true,
                                               [&](Document *, bool, const Error &e) { seen = e; });
     EXPECT_EQ(seen.code(), 3072);
+    // From the command line too, and without an alert about the deferral.
+    controller->openLaunchArguments({native});
+    EXPECT_TRUE(alerts.requests.isEmpty());
     launch();
     ASSERT_TRUE(single()->currentStorage());
     EXPECT_EQ(single()->currentStorage()->id(), native);
