@@ -145,6 +145,7 @@ TEST_F(ShellControllerTest, StartsInEachWindowStyleWithTheTranslatedMenuAndItsRe
         for (const QString &selector : styleOnly)
             EXPECT_EQ(file.contains(selector), !singleWindow) << selector.toStdString();
         EXPECT_EQ(file.contains(QStringLiteral("closeDocument:")), singleWindow);
+        EXPECT_EQ(file.contains(QStringLiteral("showMindMapInfo:")), singleWindow);
         EXPECT_EQ(view.contains(QStringLiteral("toggleMindMapExplorer:")), singleWindow);
 
         // The standard submenus are filled and the preferences item is titled.
