@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QStatusBar>
 
 const QString SingleWindowDocController::ReopenProviderKey
     = QStringLiteral("docctrl.reopen.provider.id");
@@ -392,6 +393,18 @@ QStringList SingleWindowDocController::runModalOpenPanel(FilePanelRequest &panel
     if (!folder.isEmpty())
         panel.directory = folder;
     return OVDocumentController::runModalOpenPanel(panel, types);
+}
+
+void SingleWindowDocController::showEditorNotification(const std::shared_ptr<FeedbackItem> &item,
+                                                       double duration)
+{
+    QMainWindow *window = m_singleton ? m_singleton->window() : nullptr;
+    if (!item || !window)
+        return;
+    QString text = item->title();
+    if (!item->message().isEmpty())
+        text = text.isEmpty() ? item->message() : text + QStringLiteral(": ") + item->message();
+    window->statusBar()->showMessage(text, int(duration * 1000));
 }
 
 void SingleWindowDocController::presentError(const Error &error)

@@ -59,6 +59,9 @@ public:
 
     void setEditorClock(Clock *clock);
 
+    // Banners show in the one window's status bar.
+    void showEditorNotification(const std::shared_ptr<FeedbackItem> &item,
+                                double duration) override;
     // The user-cancelled error of declined and handed-over files is never shown.
     void presentError(const Error &error) override;
 

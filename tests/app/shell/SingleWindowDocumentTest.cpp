@@ -12,6 +12,7 @@
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/formats/OvmxMindMapWriter.h"
+#include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
 #include "core/model/ModelFakes.h"
 #include "core/model/elements/MindMapNode.h"
@@ -24,6 +25,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -573,6 +576,12 @@ TEST_F(SingleWindowControllerTest, ANewMapIsSavedWhereTheUserSaysAndOpened)
     EXPECT_EQ(single()->mindMap()->nodes().size(), 1);
     EXPECT_EQ(single()->mindMap()->mainCentralTheme()->textAsPlainText(), u"New");
     EXPECT_TRUE(single()->isDocumentEdited());
+    // Saving all commits the one map: the file becomes a native container.
+    controller->performAction(u"saveAllDocuments:"_qs, nullptr);
+    EXPECT_FALSE(single()->isDocumentEdited());
+    QFile saved(plan);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.read(2) == "PK");
 
     // Duplicating proposes "<name> Copy" in the map's folder.
     single()->performAction(u"duplicateDocument:"_qs, nullptr);
@@ -643,4 +652,8 @@ TEST_F(SingleWindowControllerTest, TheMessageScheduleIsCheckedASecondAfterAMapOp
     clock.advance(0.1);
     EXPECT_TRUE(checked());
     EXPECT_TRUE(alerts.requests.isEmpty());
+
+    // Banners show in the window's status bar.
+    FeedbackCenter::feedbackCenter().showEditorMessage(u"Reopened"_qs, 1);
+    EXPECT_EQ(single()->window()->statusBar()->currentMessage(), u"Reopened");
 }
