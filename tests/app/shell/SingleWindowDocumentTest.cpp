@@ -583,11 +583,25 @@ TEST_F(SingleWindowControllerTest, ANewMapIsSavedWhereTheUserSaysAndOpened)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.read(2) == "PK");
 
+    // A new map over the open map's own file replaces it rather than being overwritten by it.
+    MindMap *map = single()->mindMap();
+    ASSERT_TRUE(map->addChildToNode(map->mainCentralTheme()));
+    single()->updateChangeCount(ChangeDone);
+    panels.answers = {{plan}};
+    controller->performAction(u"newDocument:"_qs, nullptr);
+    ASSERT_EQ(openIdOf(), plan);
+    EXPECT_EQ(single()->mindMap()->nodes().size(), 1);
+    controller->performAction(u"saveAllDocuments:"_qs, nullptr);
+    single()->closeDocument();
+    single()->asyncOpenMindMap(
+        MindMapProviders::instance().getProviderByType(MindMapProvider::Files)->id(), plan, {});
+    EXPECT_EQ(single()->mindMap()->nodes().size(), 1);
+
     // Duplicating proposes "<name> Copy" in the map's folder.
     single()->performAction(u"duplicateDocument:"_qs, nullptr);
-    ASSERT_EQ(panels.requests.size(), 3);
-    EXPECT_EQ(panels.requests[2].fileName, u"Plan Copy.ovmx");
-    EXPECT_EQ(panels.requests[2].directory, folder.path());
+    ASSERT_EQ(panels.requests.size(), 4);
+    EXPECT_EQ(panels.requests.last().fileName, u"Plan Copy.ovmx");
+    EXPECT_EQ(panels.requests.last().directory, folder.path());
 
     // A file that cannot be written is reported and nothing else opens.
     panels.answers = {{folder.filePath(u"missing/Other.ovmx"_qs)}};
