@@ -28,8 +28,6 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLoggingCategory>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcDocument, "orvella.document")
@@ -489,40 +487,10 @@ void OV2EditorDocument::watchFile()
         m_watcher->addPath(fileURL());
 }
 
-namespace {
-
-// Menu items are validated when their menu opens; their shortcuts act on that state. Items whose
-// state follows the change count are brought up to date at once, so that Ctrl+S works after the
-// first edit.
-void revalidateChangeItems(QMenuBar *bar)
-{
-    static const QStringList selectors
-        = {QStringLiteral("saveDocument:"), QStringLiteral("revertDocumentToSaved:"),
-           QStringLiteral("undo:"), QStringLiteral("redo:")};
-    QList<QMenu *> menus;
-    for (QAction *action : bar->actions()) {
-        if (action->menu())
-            menus.append(action->menu());
-    }
-    while (!menus.isEmpty()) {
-        QMenu *menu = menus.takeFirst();
-        for (QAction *action : menu->actions()) {
-            if (action->menu())
-                menus.append(action->menu());
-            else if (selectors.contains(ActionDispatch::selector(action)))
-                ActionDispatch::validateAction(action);
-        }
-    }
-}
-
-} // namespace
-
 void OV2EditorDocument::updateChangeCount(DocumentChangeType change)
 {
     const bool hadChanges = isDocumentEdited();
     EditorDocument::updateChangeCount(change);
-    if (QMainWindow *w = window(); w && w->isActiveWindow() && hadChanges != isDocumentEdited())
-        revalidateChangeItems(w->menuBar());
     if (!isDocumentEdited())
         m_autosaveTimer.stop();
     else if (!hadChanges && !fileURL().isEmpty() && !m_autosaveTimer.isActive())

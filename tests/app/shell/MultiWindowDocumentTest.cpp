@@ -34,6 +34,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -668,7 +669,7 @@ TEST_F(MultiWindowDocumentTest, TheDesktopActionOpensANewMap)
     documents.first()->updateChangeCount(ChangeCleared);
 }
 
-TEST_F(MultiWindowDocumentTest, SaveShortcutFollowsTheFirstEdit)
+TEST_F(MultiWindowDocumentTest, ShortcutsFollowTheEditsWithoutAMenuOpening)
 {
     OV2EditorDocument *document = open(tripPath);
     ASSERT_TRUE(document);
@@ -676,21 +677,34 @@ TEST_F(MultiWindowDocumentTest, SaveShortcutFollowsTheFirstEdit)
     if (!document->window()->isActiveWindow())
         GTEST_SKIP() << "the platform does not activate windows";
     QAction *save = nullptr;
-    for (QAction *action : document->window()->findChildren<QAction *>()) {
-        if (ActionDispatch::selector(action) == QLatin1String("saveDocument:"))
-            save = action;
-    }
-    if (!save) {
-        for (QMenu *menu : controller->mainMenu()->findChildren<QMenu *>()) {
-            for (QAction *action : menu->actions()) {
-                if (ActionDispatch::selector(action) == QLatin1String("saveDocument:"))
-                    save = action;
-            }
+    for (QMenu *menu : controller->mainMenu()->findChildren<QMenu *>()) {
+        for (QAction *action : menu->actions()) {
+            if (ActionDispatch::selector(action) == QLatin1String("saveDocument:"))
+                save = action;
         }
     }
     ASSERT_TRUE(save);
-    ActionDispatch::validateAction(save);
+    // The state of the last menu opening: nothing to save, nothing to undo or redo.
+    for (QMenu *menu : controller->mainMenu()->findChildren<QMenu *>())
+        Q_EMIT menu->aboutToShow();
     EXPECT_FALSE(save->isEnabled());
+    auto *viewer = qobject_cast<QWidget *>(document->window()->centralWidget());
+    ASSERT_TRUE(viewer);
+    viewer->setFocus();
+    const QByteArray original = fileBytes(tripPath);
+    const qsizetype topics = document->mindMap()->nodes().size();
     addChild(document);
+    addChild(document);
+    ASSERT_EQ(document->mindMap()->nodes().size(), topics + 2);
+
+    // Each shortcut acts on the state at the key press.
+    QTest::keyClick(viewer, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document->mindMap()->nodes().size(), topics + 1);
+    QTest::keyClick(viewer, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(document->mindMap()->nodes().size(), topics + 2);
+    EXPECT_TRUE(document->isDocumentEdited());
+    QTest::keyClick(viewer, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(save->isEnabled());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_NE(fileBytes(tripPath), original);
 }
