@@ -839,7 +839,7 @@ QMenu *MindMapEditor::menuForEvent(const QPointF &viewPoint)
     }
     // Cancels the modes and selects what was clicked.
     MindMapViewer::menuForEvent(viewPoint);
-    if (!readOnly() || m_forcedLocked)
+    if (!readOnly() || isForcedLocked())
         return contextMenu();
     return readOnlyMenu();
 }

@@ -93,10 +93,8 @@ public:
     bool isActionBarVisible() const override;
     ElementActionBars *actionBars() const { return m_actionBars.get(); }
 
-    // --- Context menus. The window sets the forced flag from the document's forced read-only
-    // state: such a view still offers the editing menu.
-    bool isForcedLocked() const { return m_forcedLocked; }
-    void setForcedLocked(bool locked) { m_forcedLocked = locked; }
+    // --- Context menus. A view locked with its document (isForcedLocked) still offers the
+    // editing menu.
     QMenu *menuForEvent(const QPointF &viewPoint) override;
     QMenu *contextMenu();
     QMenu *readOnlyMenu();
@@ -209,5 +207,4 @@ private:
     std::unique_ptr<QMenu> m_readOnlyMenu;
     std::unique_ptr<QMenu> m_slideShowMenu;
     SpellingPanel *m_spellingPanel = nullptr;
-    bool m_forcedLocked = false;
 };

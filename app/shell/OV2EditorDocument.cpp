@@ -29,6 +29,7 @@
 #include <QFileSystemWatcher>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <QWindow>
 
 Q_LOGGING_CATEGORY(lcDocument, "orvella.document")
 
@@ -118,7 +119,18 @@ void OV2EditorDocument::setClock(Clock *clock)
 
 bool OV2EditorDocument::forcedReadOnly() const
 {
-    return isExternalDocument();
+    return isExternalDocument() || isInViewingMode();
+}
+
+bool OV2EditorDocument::isInViewingMode() const
+{
+    // A file nobody may write (the desktop's "read-only" or "locked" file), or one this user may
+    // not write, is shown but not changed: an edit could never be saved in place.
+    const QFileInfo info(fileURL());
+    if (fileURL().isEmpty() || !info.exists())
+        return false;
+    const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !info.isWritable() || !(info.permissions() & writable);
 }
 
 bool OV2EditorDocument::readFromURL(const QString &path, Error *error)
@@ -134,6 +146,7 @@ bool OV2EditorDocument::readFromURL(const QString &path, Error *error)
         return false;
     }
     watchFile();
+    updateReadOnly();
     return true;
 }
 
@@ -354,6 +367,7 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
     m_currentDate = getFileModificationDateOnDisk();
     watchFile();
     updateWindowTitle();
+    updateReadOnly();
     return true;
 }
 
@@ -449,13 +463,16 @@ bool OV2EditorDocument::revertToContentsOfURL(const QString &path, Error *error)
     if (!readFileData(path, &data, error))
         return false;
     m_autosaveTimer.stop();
-    return readFromData(data, NativeType, error);
+    const bool read = readFromData(data, NativeType, error);
+    updateReadOnly();
+    return read;
 }
 
 void OV2EditorDocument::presentedItemDidChange()
 {
-    // A replaced file loses its watch: watch the new one.
+    // A replaced file loses its watch: watch the new one. A change of permissions comes here too.
     watchFile();
+    updateReadOnly();
     if (isDocumentEdited())
         return;
     const QDateTime disk = getFileModificationDateOnDisk();
@@ -550,6 +567,12 @@ void OV2EditorDocument::makeWindowControllers()
     documentWindow->setCentralWidget(createMapView(mindMap(), documentWindow));
     setWindow(documentWindow);
     updateWindowTitle();
+    updateReadOnly();
+    // Permissions may change while the window is in the background.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, documentWindow, [this] {
+        if (window() && window()->isActiveWindow())
+            updateReadOnly();
+    });
     if (MindMapEditorScrollState *state = mindMap()->loadedEditorScrollState())
         mindMap()->setEditorScrollState(*state);
     mindMap()->forceDispatchEvents();

@@ -45,6 +45,7 @@ public:
     QByteArray dataOfType(const QString &typeName, Error *error = nullptr) override;
     bool commitEditor(Error *error) override;
     bool forcedReadOnly() const override;
+    bool isInViewingMode() const override;
 
     MindMapStorage *assureStorage();
     void attachToStorage(const std::shared_ptr<MindMapStorage> &storage);

@@ -708,3 +708,41 @@ TEST_F(MultiWindowDocumentTest, ShortcutsFollowTheEditsWithoutAMenuOpening)
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_NE(fileBytes(tripPath), original);
 }
+
+TEST_F(MultiWindowDocumentTest, AFileNobodyMayWriteIsShownLockedAndRefusesEdits)
+{
+    QFile::setPermissions(tripPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    auto *viewer = dynamic_cast<MindMapViewer *>(document->mindMap()->nodeEditor());
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(document->forcedReadOnly());
+    EXPECT_TRUE(viewer->isForcedLocked());
+    EXPECT_TRUE(viewer->readOnly());
+    MindMap *map = document->mindMap();
+    const qsizetype topics = map->nodes().size();
+    map->setSelectedElement(map->mainCentralTheme());
+    EXPECT_FALSE(document->validateUserInterfaceItem(
+        UIValidator(QStringLiteral("addChildNode:"), 0), nullptr));
+    // Neither the key nor the menu item adds a topic.
+    auto *view = qobject_cast<QWidget *>(document->window()->centralWidget());
+    ASSERT_TRUE(view);
+    QApplication::setActiveWindow(document->window());
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Tab);
+    QAction item;
+    ActionDispatch::bindAction(&item, QStringLiteral("addChildNode:"));
+    item.trigger();
+    EXPECT_EQ(map->nodes().size(), topics);
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    // Made writable from outside: the file watcher's report unlocks the map.
+    QFile::setPermissions(tripPath, QFile::ReadOwner | QFile::WriteOwner);
+    document->presentedItemDidChange();
+    EXPECT_FALSE(document->forcedReadOnly());
+    EXPECT_FALSE(viewer->isForcedLocked());
+    EXPECT_FALSE(viewer->readOnly());
+    addChild(document);
+    EXPECT_EQ(map->nodes().size(), topics + 1);
+    document->updateChangeCount(ChangeCleared);
+}
