@@ -1,6 +1,7 @@
 #include "app/editor/TextViewEx.h"
 
 #include "app/editor/StyledTextDocument.h"
+#include "app/editor/TextViewSpellOptions.h"
 #include "core/support/StringUtils.h"
 #include "core/text/RichTextSpanParser.h"
 
@@ -40,7 +41,10 @@ const TextViewEx::ScriptCharacters TextViewEx::scriptCharacterTable[15] = {
 
 TextViewEx::TextViewEx(QWidget *parent)
     : QTextEdit(parent)
-{ }
+{
+    if (parent)
+        TextViewSpellOptions::instance().registerTextView(this);
+}
 
 TextViewEx::~TextViewEx() = default;
 
@@ -290,22 +294,64 @@ void TextViewEx::convertScriptCharacters(bool superscript)
         didChangeText();
 }
 
+bool TextViewEx::isContinuousSpellCheckingEnabled() const
+{
+    return TextViewSpellOptions::isContinuousSpellCheckingEnabled(this);
+}
+
+void TextViewEx::setContinuousSpellCheckingEnabled(bool enabled)
+{
+    TextViewSpellOptions::setViewContinuousSpellChecking(this, enabled);
+}
+
+bool TextViewEx::isAutomaticSpellingCorrectionEnabled() const
+{
+    return TextViewSpellOptions::isAutomaticSpellingCorrectionEnabled(this);
+}
+
+void TextViewEx::setAutomaticSpellingCorrectionEnabled(bool enabled)
+{
+    TextViewSpellOptions::setViewAutomaticSpellingCorrection(this, enabled);
+}
+
+bool TextViewEx::isGrammarCheckingEnabled() const
+{
+    return TextViewSpellOptions::isGrammarCheckingEnabled(this);
+}
+
+void TextViewEx::setGrammarCheckingEnabled(bool enabled)
+{
+    TextViewSpellOptions::setViewGrammarChecking(this, enabled);
+}
+
 void TextViewEx::toggleContinuousSpellChecking()
 {
-    m_continuousSpellChecking = !m_continuousSpellChecking;
+    TextViewSpellOptions::toggleContinuousSpellChecking(this);
     Q_EMIT spellingOptionsToggled(this);
 }
 
 void TextViewEx::toggleAutomaticSpellingCorrection()
 {
-    m_automaticSpellingCorrection = !m_automaticSpellingCorrection;
+    TextViewSpellOptions::toggleAutomaticSpellingCorrection(this);
     Q_EMIT spellingOptionsToggled(this);
 }
 
 void TextViewEx::toggleGrammarChecking()
 {
-    m_grammarChecking = !m_grammarChecking;
+    TextViewSpellOptions::toggleGrammarChecking(this);
     Q_EMIT spellingOptionsToggled(this);
+}
+
+bool TextViewEx::event(QEvent *event)
+{
+    // Registered while inside another widget: on screen with the others.
+    if (event->type() == QEvent::ParentChange) {
+        if (parentWidget())
+            TextViewSpellOptions::instance().registerTextView(this);
+        else
+            TextViewSpellOptions::instance().unregisterTextView(this);
+    }
+    return QTextEdit::event(event);
 }
 
 void TextViewEx::removeFormatting()

@@ -1,8 +1,10 @@
 #include "app/editor/TextViewEx.h"
 #include "app/editor/StyledTextDocument.h"
+#include "app/editor/TextViewSpellOptions.h"
 
 #include "core/text/AttributedStringParser.h"
 #include "core/text/RichTextSpanParser.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -461,3 +464,51 @@ TEST(StyledTextDocumentTest, RangesAndSeparators)
 }
 
 } // namespace
+
+TEST(TextViewExSpellingTest, ViewsInsideAWindowShareTheirSpellingToggles)
+{
+    const auto reset = [] {
+        for (const char *key :
+             {"continuousSpellChecking", "automaticSpellingCorrection", "grammarChecking"})
+            UserDefaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(key));
+        TextViewSpellOptions::resetInstance();
+    };
+    reset();
+    QWidget window;
+    // The note pane's view and the in-place editor's: both take the shared options.
+    auto *note = new TextViewEx(&window);
+    auto *inplace = new TextViewEx;
+    inplace->setParent(&window);
+    for (TextViewEx *view : {note, inplace}) {
+        EXPECT_TRUE(view->isContinuousSpellCheckingEnabled());
+        EXPECT_TRUE(view->isAutomaticSpellingCorrectionEnabled());
+        EXPECT_FALSE(view->isGrammarCheckingEnabled());
+    }
+
+    using Toggle = void (TextViewEx::*)();
+    using Getter = bool (TextViewEx::*)() const;
+    const std::pair<Toggle, Getter> toggles[] = {
+        {&TextViewEx::toggleContinuousSpellChecking, &TextViewEx::isContinuousSpellCheckingEnabled},
+        {&TextViewEx::toggleAutomaticSpellingCorrection,
+         &TextViewEx::isAutomaticSpellingCorrectionEnabled},
+        {&TextViewEx::toggleGrammarChecking, &TextViewEx::isGrammarCheckingEnabled},
+    };
+    for (const auto &[toggle, isEnabled] : toggles) {
+        const bool before = (inplace->*isEnabled)();
+        (inplace->*toggle)();
+        EXPECT_EQ((note->*isEnabled)(), !before);
+        (note->*toggle)();
+        EXPECT_EQ((inplace->*isEnabled)(), before);
+    }
+    TextViewSpellOptions &options = TextViewSpellOptions::instance();
+    note->toggleContinuousSpellChecking();
+    EXPECT_FALSE(options.continuousSpellCheckEnabled());
+
+    // A view taken out of its window no longer follows.
+    inplace->setParent(nullptr);
+    EXPECT_EQ(options.activeTextViews(), QList<QTextEdit *> {note});
+    note->toggleContinuousSpellChecking();
+    EXPECT_FALSE(inplace->isContinuousSpellCheckingEnabled());
+    delete inplace;
+    reset();
+}
