@@ -16,7 +16,9 @@
 #include "app/window/MultiWindowDocController.h"
 #include "app/window/WelcomeMap.h"
 #include "core/formats/OvmxDataCache.h"
+#include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
+#include "core/model/ServiceFakes.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
@@ -745,4 +747,55 @@ TEST_F(MultiWindowDocumentTest, AFileNobodyMayWriteIsShownLockedAndRefusesEdits)
     addChild(document);
     EXPECT_EQ(map->nodes().size(), topics + 1);
     document->updateChangeCount(ChangeCleared);
+}
+
+TEST_F(MultiWindowDocumentTest, MapLinksShowTheirTopicHereOrInTheirOwnWindow)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    auto *view = dynamic_cast<MindMapEditor *>(document->window()->centralWidget());
+    ASSERT_TRUE(view);
+    MindMap *map = document->mindMap();
+    MindMapNode *theme = map->mainCentralTheme();
+    MindMapNode *target = map->nodes().last().get();
+    ASSERT_NE(theme, target);
+    RecordingFeedbackDelegate feedback;
+    FeedbackCenter::feedbackCenter().setDelegate(&feedback);
+
+    // A topic of this very map: shown here, and going back returns to the link.
+    theme->linkToCloudMap(QStringLiteral("."), QString(), target->guid());
+    EXPECT_TRUE(view->handleLinkClick(theme));
+    EXPECT_EQ(map->selectedElement(), target);
+    EXPECT_EQ(document->backwardStack()->count(), 1);
+    document->performAction(QStringLiteral("navigateBackward:"), nullptr);
+    EXPECT_EQ(map->selectedElement(), theme);
+    // A topic that is no longer there: nothing happens.
+    theme->linkToCloudMap(QStringLiteral("."), QString(), QStringLiteral("no-such-guid"));
+    view->handleLinkClick(theme);
+    EXPECT_EQ(map->selectedElement(), theme);
+    EXPECT_EQ(document->backwardStack()->count(), 0);
+
+    // Another map opens in its own window with the linked topic selected.
+    const QString targetGuid = target->guid();
+    Error error;
+    ASSERT_TRUE(document->saveToURL(tripPath, false, &error));
+    const QString otherPath = QFileInfo(tripPath).absolutePath() + QStringLiteral("/other.ovmx");
+    ASSERT_TRUE(QFile::copy(tripPath, otherPath));
+    theme->linkToCloudMap(QStringLiteral("./other.ovmx"), QString(), targetGuid);
+    view->handleLinkClick(theme);
+    ASSERT_EQ(editorDocuments().size(), 2);
+    OV2EditorDocument *other = editorDocuments().constLast();
+    EXPECT_EQ(other->fileURL(), QFileInfo(otherPath).absoluteFilePath());
+    ASSERT_TRUE(other->mindMap()->selectedElement());
+    ASSERT_TRUE(other->mindMap()->nodeWithGuid(targetGuid));
+    EXPECT_EQ(other->mindMap()->selectedElement()->guid(), targetGuid);
+
+    // A document that is not there is reported with its link.
+    EXPECT_TRUE(feedback.shown.isEmpty());
+    theme->linkToCloudDocument(QStringLiteral("./missing.pdf"), QString());
+    view->handleLinkClick(theme);
+    ASSERT_EQ(feedback.shown.size(), 1);
+    EXPECT_EQ(feedback.shown.constFirst()->title(), localized("cannot_open_linked_document"));
+    EXPECT_EQ(feedback.shown.constFirst()->message(), QStringLiteral("./missing.pdf"));
+    FeedbackCenter::feedbackCenter().setDelegate(nullptr);
 }
