@@ -73,8 +73,8 @@ public:
         return MindMapViewer::mapToViewSpace(point);
     }
 
-    // The document's current storage, which stored pictures of drops and pastes need; none
-    // until the document sets it.
+    // The document's current storage, which stored pictures of drops and pastes need; the
+    // window's document's when not set.
     void setStorageLookup(std::function<MindMapStorage *()> lookup)
     {
         m_storageLookup = std::move(lookup);
@@ -184,7 +184,11 @@ protected:
 private:
     bool canAddTopics() const;
     bool writable() const { return enabled() && !readOnly(); }
-    MindMapStorage *currentStorage() const { return m_storageLookup ? m_storageLookup() : nullptr; }
+    // The lookup's storage, or else that of the window's document.
+    MindMapStorage *currentStorage() const
+    {
+        return m_storageLookup ? m_storageLookup() : MindMapViewer::currentStorage();
+    }
     QMenu *submenu(const QString &name) const;
     // Cancels the modes and keeps only the focused element selected; false on a read-only view.
     bool preparePictureCommand();

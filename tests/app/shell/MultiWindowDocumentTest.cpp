@@ -799,3 +799,14 @@ TEST_F(MultiWindowDocumentTest, MapLinksShowTheirTopicHereOrInTheirOwnWindow)
     EXPECT_EQ(feedback.shown.constFirst()->message(), QStringLiteral("./missing.pdf"));
     FeedbackCenter::feedbackCenter().setDelegate(nullptr);
 }
+
+TEST_F(MultiWindowDocumentTest, TheEditingViewFindsPicturesBesideItsDocument)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    auto *view = dynamic_cast<MindMapEditor *>(document->window()->centralWidget());
+    ASSERT_TRUE(view);
+    // A picture linked relative to the map is looked up through the document's storage.
+    EXPECT_EQ(view->getFullSizeImagePath(QStringLiteral("cloud://./pic.png"), QString()),
+              QFileInfo(tripPath).absolutePath() + QStringLiteral("/pic.png"));
+}
