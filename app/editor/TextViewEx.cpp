@@ -5,6 +5,7 @@
 #include "core/support/StringUtils.h"
 #include "core/text/RichTextSpanParser.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -406,6 +407,71 @@ void TextViewEx::changeBaseFontSize(qreal pointSize)
         m_baseFont->setPointSizeF(pointSize);
     m_attributedPlaceholder.reset();
     viewport()->update();
+}
+
+namespace {
+
+// The view's own actions, with what they run.
+const QList<std::pair<QString, void (TextViewEx::*)()>> &viewActions()
+{
+    static const QList<std::pair<QString, void (TextViewEx::*)()>> actions = {
+        {selectorName("toggleBoldFontStyle:"), &TextViewEx::toggleBoldFontStyle},
+        {selectorName("toggleItalicFontStyle:"), &TextViewEx::toggleItalicFontStyle},
+        {selectorName("toggleUnderlineFontStyle:"), &TextViewEx::toggleUnderlineFontStyle},
+        {selectorName("toggleStrikeThroughFontStyle:"), &TextViewEx::toggleStrikeThroughFontStyle},
+        {selectorName("toggleSuperscriptFontStyle:"), &TextViewEx::toggleSuperscriptFontStyle},
+        {selectorName("toggleSubscriptFontStyle:"), &TextViewEx::toggleSubscriptFontStyle},
+        {selectorName("makeNumbersSuperscript:"), &TextViewEx::makeNumbersSuperscript},
+        {selectorName("makeNumbersSubscript:"), &TextViewEx::makeNumbersSubscript},
+        {selectorName("removeFormatting:"), &TextViewEx::removeFormatting},
+        {selectorName("changeColor:"), &TextViewEx::changeColor},
+        {selectorName("toggleContinuousSpellChecking:"),
+         &TextViewEx::toggleContinuousSpellChecking},
+        {selectorName("toggleAutomaticSpellingCorrection:"),
+         &TextViewEx::toggleAutomaticSpellingCorrection},
+        {selectorName("toggleGrammarChecking:"), &TextViewEx::toggleGrammarChecking},
+    };
+    return actions;
+}
+
+} // namespace
+
+bool TextViewEx::respondsToAction(const QString &selector) const
+{
+    for (const auto &action : viewActions()) {
+        if (action.first == selector)
+            return true;
+    }
+    return false;
+}
+
+void TextViewEx::performAction(const QString &selector, QObject *sender)
+{
+    Q_UNUSED(sender);
+    for (const auto &action : viewActions()) {
+        if (action.first == selector) {
+            (this->*action.second)();
+            return;
+        }
+    }
+}
+
+bool TextViewEx::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
+{
+    const QString action = item.action();
+    std::optional<bool> state;
+    if (action == QLatin1String("toggleContinuousSpellChecking:"))
+        state = isContinuousSpellCheckingEnabled();
+    else if (action == QLatin1String("toggleAutomaticSpellingCorrection:"))
+        state = isAutomaticSpellingCorrectionEnabled();
+    else if (action == QLatin1String("toggleGrammarChecking:"))
+        state = isGrammarCheckingEnabled();
+    if (state) {
+        if (menuItem && menuItem->isCheckable())
+            menuItem->setChecked(*state);
+        return true;
+    }
+    return validateUserInterfaceItem(action);
 }
 
 bool TextViewEx::validateUserInterfaceItem(const QString &action) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/ActionDispatch.h"
 #include "core/text/StyledText.h"
 
 #include <QTextEdit>
@@ -12,7 +13,7 @@
 // subscript, text colour. Each toggle follows the state of the selection's first character: a
 // selection that starts bold becomes entirely non-bold. A paste keeps only what the markup can
 // hold, in the view's font and the standard text colour.
-class TextViewEx : public QTextEdit
+class TextViewEx : public QTextEdit, public ActionResponder
 {
     Q_OBJECT
 
@@ -64,6 +65,12 @@ public:
 
     // Whether an action, named by its selector ("toggleBoldFontStyle:"), is available now.
     bool validateUserInterfaceItem(const QString &action) const;
+
+    // The formatting and spelling actions reach the focused view from menus and bars; a
+    // spelling toggle's checkable item shows the view's state.
+    bool respondsToAction(const QString &selector) const override;
+    void performAction(const QString &selector, QObject *sender) override;
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
     // The size of the platform's controls' text: the application font's.
     static qreal defaultControlFontSize();

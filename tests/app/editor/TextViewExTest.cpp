@@ -1,11 +1,13 @@
 #include "app/editor/TextViewEx.h"
 #include "app/editor/StyledTextDocument.h"
 #include "app/editor/TextViewSpellOptions.h"
+#include "app/shell/ActionDispatch.h"
 
 #include "core/text/AttributedStringParser.h"
 #include "core/text/RichTextSpanParser.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -511,4 +513,42 @@ TEST(TextViewExSpellingTest, ViewsInsideAWindowShareTheirSpellingToggles)
     EXPECT_FALSE(inplace->isContinuousSpellCheckingEnabled());
     delete inplace;
     reset();
+}
+
+TEST(TextViewExSpellingTest, MenuItemsReachTheFocusedViewAndShowItsSpellingState)
+{
+    TextViewSpellOptions::resetInstance();
+    QWidget window;
+    auto *view = new TextViewEx(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    view->setFocus();
+    if (QApplication::focusWidget() != view)
+        GTEST_SKIP() << "the platform does not focus widgets";
+
+    QAction checking(QStringLiteral("Check Spelling While Typing"));
+    checking.setCheckable(true);
+    ActionDispatch::bindAction(&checking, QStringLiteral("toggleContinuousSpellChecking:"));
+    for (int round = 0; round < 2; ++round) {
+        const bool enabled = view->isContinuousSpellCheckingEnabled();
+        ActionDispatch::validateAction(&checking);
+        EXPECT_TRUE(checking.isEnabled());
+        EXPECT_EQ(checking.isChecked(), enabled);
+        checking.trigger();
+        EXPECT_EQ(view->isContinuousSpellCheckingEnabled(), !enabled);
+    }
+
+    // A formatting command from a menu: refused while the view is read-only.
+    QAction bold(QStringLiteral("Bold"));
+    ActionDispatch::bindAction(&bold, QStringLiteral("toggleBoldFontStyle:"));
+    for (const bool readOnly : {true, false}) {
+        view->setReadOnly(readOnly);
+        view->setPlainText(QStringLiteral("word"));
+        view->selectAll();
+        ActionDispatch::validateAction(&bold);
+        EXPECT_EQ(bold.isEnabled(), !readOnly);
+        bold.trigger();
+        EXPECT_EQ(view->textCursor().charFormat().fontWeight() == QFont::Bold, !readOnly);
+    }
+    TextViewSpellOptions::resetInstance();
 }
