@@ -152,8 +152,7 @@ MindMapEditor::MindMapEditor(QWidget *parent)
     : MindMapViewer(parent)
     , m_undoCanceller(DelayedUndoCanceller::create(this))
     , m_drops(std::make_unique<MapDropTarget>(
-          this, [this] { return isInplaceEditing(); },
-          [this] { return m_storageLookup ? m_storageLookup() : nullptr; }))
+          this, [this] { return isInplaceEditing(); }, [this] { return currentStorage(); }))
     , m_contactHandler(std::make_unique<ContactHandler>(
           this, [this] { return mindMap(); },
           [this](const QRectF &rect) { return mapRectToViewRect(rect); }))
@@ -839,7 +838,7 @@ QMenu *MindMapEditor::menuForEvent(const QPointF &viewPoint)
     }
     // Cancels the modes and selects what was clicked.
     MindMapViewer::menuForEvent(viewPoint);
-    if (!readOnly() || m_forcedLocked)
+    if (!readOnly() || isForcedLocked())
         return contextMenu();
     return readOnlyMenu();
 }
@@ -913,7 +912,7 @@ bool MindMapEditor::handleLinkClick(MindMapNode *node)
 
 bool MindMapEditor::handleVoiceMemoClick(MindMapNode *node)
 {
-    MindMapStorage *storage = m_storageLookup ? m_storageLookup() : nullptr;
+    MindMapStorage *storage = currentStorage();
     if (!storage || !node || !node->hasVoiceMemo() || !mindMap())
         return false;
     mindMap()->setSelectedElement(node);

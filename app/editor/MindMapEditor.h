@@ -73,8 +73,8 @@ public:
         return MindMapViewer::mapToViewSpace(point);
     }
 
-    // The document's current storage, which stored pictures of drops and pastes need; none
-    // until the document sets it.
+    // The document's current storage, which stored pictures of drops and pastes need; the
+    // window's document's when not set.
     void setStorageLookup(std::function<MindMapStorage *()> lookup)
     {
         m_storageLookup = std::move(lookup);
@@ -93,10 +93,8 @@ public:
     bool isActionBarVisible() const override;
     ElementActionBars *actionBars() const { return m_actionBars.get(); }
 
-    // --- Context menus. The window sets the forced flag from the document's forced read-only
-    // state: such a view still offers the editing menu.
-    bool isForcedLocked() const { return m_forcedLocked; }
-    void setForcedLocked(bool locked) { m_forcedLocked = locked; }
+    // --- Context menus. A view locked with its document (isForcedLocked) still offers the
+    // editing menu.
     QMenu *menuForEvent(const QPointF &viewPoint) override;
     QMenu *contextMenu();
     QMenu *readOnlyMenu();
@@ -186,7 +184,11 @@ protected:
 private:
     bool canAddTopics() const;
     bool writable() const { return enabled() && !readOnly(); }
-    MindMapStorage *currentStorage() const { return m_storageLookup ? m_storageLookup() : nullptr; }
+    // The lookup's storage, or else that of the window's document.
+    MindMapStorage *currentStorage() const
+    {
+        return m_storageLookup ? m_storageLookup() : MindMapViewer::currentStorage();
+    }
     QMenu *submenu(const QString &name) const;
     // Cancels the modes and keeps only the focused element selected; false on a read-only view.
     bool preparePictureCommand();
@@ -209,5 +211,4 @@ private:
     std::unique_ptr<QMenu> m_readOnlyMenu;
     std::unique_ptr<QMenu> m_slideShowMenu;
     SpellingPanel *m_spellingPanel = nullptr;
-    bool m_forcedLocked = false;
 };

@@ -1,9 +1,11 @@
 #include "app/editor/TextViewEx.h"
 
 #include "app/editor/StyledTextDocument.h"
+#include "app/editor/TextViewSpellOptions.h"
 #include "core/support/StringUtils.h"
 #include "core/text/RichTextSpanParser.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -40,7 +42,10 @@ const TextViewEx::ScriptCharacters TextViewEx::scriptCharacterTable[15] = {
 
 TextViewEx::TextViewEx(QWidget *parent)
     : QTextEdit(parent)
-{ }
+{
+    if (parent)
+        TextViewSpellOptions::instance().registerTextView(this);
+}
 
 TextViewEx::~TextViewEx() = default;
 
@@ -290,22 +295,64 @@ void TextViewEx::convertScriptCharacters(bool superscript)
         didChangeText();
 }
 
+bool TextViewEx::isContinuousSpellCheckingEnabled() const
+{
+    return TextViewSpellOptions::isContinuousSpellCheckingEnabled(this);
+}
+
+void TextViewEx::setContinuousSpellCheckingEnabled(bool enabled)
+{
+    TextViewSpellOptions::setViewContinuousSpellChecking(this, enabled);
+}
+
+bool TextViewEx::isAutomaticSpellingCorrectionEnabled() const
+{
+    return TextViewSpellOptions::isAutomaticSpellingCorrectionEnabled(this);
+}
+
+void TextViewEx::setAutomaticSpellingCorrectionEnabled(bool enabled)
+{
+    TextViewSpellOptions::setViewAutomaticSpellingCorrection(this, enabled);
+}
+
+bool TextViewEx::isGrammarCheckingEnabled() const
+{
+    return TextViewSpellOptions::isGrammarCheckingEnabled(this);
+}
+
+void TextViewEx::setGrammarCheckingEnabled(bool enabled)
+{
+    TextViewSpellOptions::setViewGrammarChecking(this, enabled);
+}
+
 void TextViewEx::toggleContinuousSpellChecking()
 {
-    m_continuousSpellChecking = !m_continuousSpellChecking;
+    TextViewSpellOptions::toggleContinuousSpellChecking(this);
     Q_EMIT spellingOptionsToggled(this);
 }
 
 void TextViewEx::toggleAutomaticSpellingCorrection()
 {
-    m_automaticSpellingCorrection = !m_automaticSpellingCorrection;
+    TextViewSpellOptions::toggleAutomaticSpellingCorrection(this);
     Q_EMIT spellingOptionsToggled(this);
 }
 
 void TextViewEx::toggleGrammarChecking()
 {
-    m_grammarChecking = !m_grammarChecking;
+    TextViewSpellOptions::toggleGrammarChecking(this);
     Q_EMIT spellingOptionsToggled(this);
+}
+
+bool TextViewEx::event(QEvent *event)
+{
+    // Registered while inside another widget: on screen with the others.
+    if (event->type() == QEvent::ParentChange) {
+        if (parentWidget())
+            TextViewSpellOptions::instance().registerTextView(this);
+        else
+            TextViewSpellOptions::instance().unregisterTextView(this);
+    }
+    return QTextEdit::event(event);
 }
 
 void TextViewEx::removeFormatting()
@@ -360,6 +407,71 @@ void TextViewEx::changeBaseFontSize(qreal pointSize)
         m_baseFont->setPointSizeF(pointSize);
     m_attributedPlaceholder.reset();
     viewport()->update();
+}
+
+namespace {
+
+// The view's own actions, with what they run.
+const QList<std::pair<QString, void (TextViewEx::*)()>> &viewActions()
+{
+    static const QList<std::pair<QString, void (TextViewEx::*)()>> actions = {
+        {selectorName("toggleBoldFontStyle:"), &TextViewEx::toggleBoldFontStyle},
+        {selectorName("toggleItalicFontStyle:"), &TextViewEx::toggleItalicFontStyle},
+        {selectorName("toggleUnderlineFontStyle:"), &TextViewEx::toggleUnderlineFontStyle},
+        {selectorName("toggleStrikeThroughFontStyle:"), &TextViewEx::toggleStrikeThroughFontStyle},
+        {selectorName("toggleSuperscriptFontStyle:"), &TextViewEx::toggleSuperscriptFontStyle},
+        {selectorName("toggleSubscriptFontStyle:"), &TextViewEx::toggleSubscriptFontStyle},
+        {selectorName("makeNumbersSuperscript:"), &TextViewEx::makeNumbersSuperscript},
+        {selectorName("makeNumbersSubscript:"), &TextViewEx::makeNumbersSubscript},
+        {selectorName("removeFormatting:"), &TextViewEx::removeFormatting},
+        {selectorName("changeColor:"), &TextViewEx::changeColor},
+        {selectorName("toggleContinuousSpellChecking:"),
+         &TextViewEx::toggleContinuousSpellChecking},
+        {selectorName("toggleAutomaticSpellingCorrection:"),
+         &TextViewEx::toggleAutomaticSpellingCorrection},
+        {selectorName("toggleGrammarChecking:"), &TextViewEx::toggleGrammarChecking},
+    };
+    return actions;
+}
+
+} // namespace
+
+bool TextViewEx::respondsToAction(const QString &selector) const
+{
+    for (const auto &action : viewActions()) {
+        if (action.first == selector)
+            return true;
+    }
+    return false;
+}
+
+void TextViewEx::performAction(const QString &selector, QObject *sender)
+{
+    Q_UNUSED(sender);
+    for (const auto &action : viewActions()) {
+        if (action.first == selector) {
+            (this->*action.second)();
+            return;
+        }
+    }
+}
+
+bool TextViewEx::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
+{
+    const QString action = item.action();
+    std::optional<bool> state;
+    if (action == QLatin1String("toggleContinuousSpellChecking:"))
+        state = isContinuousSpellCheckingEnabled();
+    else if (action == QLatin1String("toggleAutomaticSpellingCorrection:"))
+        state = isAutomaticSpellingCorrectionEnabled();
+    else if (action == QLatin1String("toggleGrammarChecking:"))
+        state = isGrammarCheckingEnabled();
+    if (state) {
+        if (menuItem && menuItem->isCheckable())
+            menuItem->setChecked(*state);
+        return true;
+    }
+    return validateUserInterfaceItem(action);
 }
 
 bool TextViewEx::validateUserInterfaceItem(const QString &action) const

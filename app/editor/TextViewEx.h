@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/ActionDispatch.h"
 #include "core/text/StyledText.h"
 
 #include <QTextEdit>
@@ -12,7 +13,7 @@
 // subscript, text colour. Each toggle follows the state of the selection's first character: a
 // selection that starts bold becomes entirely non-bold. A paste keeps only what the markup can
 // hold, in the view's font and the standard text colour.
-class TextViewEx : public QTextEdit
+class TextViewEx : public QTextEdit, public ActionResponder
 {
     Q_OBJECT
 
@@ -52,20 +53,24 @@ public:
     // Every font of the text at the size (0 or less: the default control size).
     void changeBaseFontSize(qreal pointSize);
 
-    // The view's spelling options; the shared spelling options apply theirs to every view and
-    // take a view's new state after a toggle (spellingOptionsToggled).
-    bool isContinuousSpellCheckingEnabled() const { return m_continuousSpellChecking; }
-    void setContinuousSpellCheckingEnabled(bool enabled) { m_continuousSpellChecking = enabled; }
-    bool isAutomaticSpellingCorrectionEnabled() const { return m_automaticSpellingCorrection; }
-    void setAutomaticSpellingCorrectionEnabled(bool enabled)
-    {
-        m_automaticSpellingCorrection = enabled;
-    }
-    bool isGrammarCheckingEnabled() const { return m_grammarChecking; }
-    void setGrammarCheckingEnabled(bool enabled) { m_grammarChecking = enabled; }
+    // The view's spelling options. A view inside another widget is registered with the shared
+    // TextViewSpellOptions, which apply theirs to it; a toggle hands the view's new state to
+    // them, and so to every registered view (spellingOptionsToggled follows).
+    bool isContinuousSpellCheckingEnabled() const;
+    void setContinuousSpellCheckingEnabled(bool enabled);
+    bool isAutomaticSpellingCorrectionEnabled() const;
+    void setAutomaticSpellingCorrectionEnabled(bool enabled);
+    bool isGrammarCheckingEnabled() const;
+    void setGrammarCheckingEnabled(bool enabled);
 
     // Whether an action, named by its selector ("toggleBoldFontStyle:"), is available now.
     bool validateUserInterfaceItem(const QString &action) const;
+
+    // The formatting and spelling actions reach the focused view from menus and bars; a
+    // spelling toggle's checkable item shows the view's state.
+    bool respondsToAction(const QString &selector) const override;
+    void performAction(const QString &selector, QObject *sender) override;
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
     // The size of the platform's controls' text: the application font's.
     static qreal defaultControlFontSize();
@@ -111,6 +116,7 @@ protected:
     virtual bool shouldChangeTextInRange(int start, int length, const QString &replacement);
     void didChangeText();
 
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -139,9 +145,6 @@ private:
     std::optional<StyledText> m_attributedPlaceholder;
     std::optional<QFont> m_baseFont;
     quint64 m_baseFontEffects = 0;
-    bool m_continuousSpellChecking = false;
-    bool m_automaticSpellingCorrection = false;
-    bool m_grammarChecking = false;
 };
 
 // Plain-text set-up of any text view (the note pane's): the control font of the size (0: the

@@ -76,9 +76,9 @@ QList<QTextEdit *> TextViewSpellOptions::activeTextViews() const
 
 void TextViewSpellOptions::apply(QTextEdit *view) const
 {
-    SpellingHighlighter::forTextEdit(view)->setEnabled(m_continuousSpellCheckEnabled);
-    view->setProperty(AutomaticCorrectionProperty, m_automaticSpellingCorrectionEnabled);
-    view->setProperty(GrammarProperty, m_grammarCheckingEnabled);
+    setViewContinuousSpellChecking(view, m_continuousSpellCheckEnabled);
+    setViewAutomaticSpellingCorrection(view, m_automaticSpellingCorrectionEnabled);
+    setViewGrammarChecking(view, m_grammarCheckingEnabled);
 }
 
 void TextViewSpellOptions::applyToAll() const
@@ -129,12 +129,33 @@ bool TextViewSpellOptions::isGrammarCheckingEnabled(const QTextEdit *view)
     return view && view->property(GrammarProperty).toBool();
 }
 
+void TextViewSpellOptions::setViewContinuousSpellChecking(QTextEdit *view, bool enabled)
+{
+    if (!view)
+        return;
+    // A view without a highlighter checks nothing already.
+    if (enabled || SpellingHighlighter::existingForTextEdit(view))
+        SpellingHighlighter::forTextEdit(view)->setEnabled(enabled);
+}
+
+void TextViewSpellOptions::setViewAutomaticSpellingCorrection(QTextEdit *view, bool enabled)
+{
+    if (view)
+        view->setProperty(AutomaticCorrectionProperty, enabled);
+}
+
+void TextViewSpellOptions::setViewGrammarChecking(QTextEdit *view, bool enabled)
+{
+    if (view)
+        view->setProperty(GrammarProperty, enabled);
+}
+
 void TextViewSpellOptions::toggleContinuousSpellChecking(QTextEdit *view)
 {
     if (!view)
         return;
     const bool enabled = !isContinuousSpellCheckingEnabled(view);
-    SpellingHighlighter::forTextEdit(view)->setEnabled(enabled);
+    setViewContinuousSpellChecking(view, enabled);
     instance().setContinuousSpellCheckEnabled(enabled);
 }
 
@@ -143,7 +164,7 @@ void TextViewSpellOptions::toggleAutomaticSpellingCorrection(QTextEdit *view)
     if (!view)
         return;
     const bool enabled = !isAutomaticSpellingCorrectionEnabled(view);
-    view->setProperty(AutomaticCorrectionProperty, enabled);
+    setViewAutomaticSpellingCorrection(view, enabled);
     instance().setAutomaticSpellingCorrectionEnabled(enabled);
 }
 
@@ -152,6 +173,6 @@ void TextViewSpellOptions::toggleGrammarChecking(QTextEdit *view)
     if (!view)
         return;
     const bool enabled = !isGrammarCheckingEnabled(view);
-    view->setProperty(GrammarProperty, enabled);
+    setViewGrammarChecking(view, enabled);
     instance().setGrammarCheckingEnabled(enabled);
 }

@@ -36,6 +36,9 @@ public:
     static bool isContinuousSpellCheckingEnabled(const QTextEdit *view);
     static bool isAutomaticSpellingCorrectionEnabled(const QTextEdit *view);
     static bool isGrammarCheckingEnabled(const QTextEdit *view);
+    static void setViewContinuousSpellChecking(QTextEdit *view, bool enabled);
+    static void setViewAutomaticSpellingCorrection(QTextEdit *view, bool enabled);
+    static void setViewGrammarChecking(QTextEdit *view, bool enabled);
     static void toggleContinuousSpellChecking(QTextEdit *view);
     static void toggleAutomaticSpellingCorrection(QTextEdit *view);
     static void toggleGrammarChecking(QTextEdit *view);

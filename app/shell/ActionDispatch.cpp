@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 namespace {
@@ -13,12 +15,93 @@ struct DispatchState
 {
     QHash<QWidget *, ActionResponder *> windowDocuments;
     ActionResponder *applicationResponder = nullptr;
+    // Bound actions, for validating the ones whose shortcut is being pressed.
+    QSet<QAction *> boundActions;
+    QPointer<QObject> shortcutValidator;
 };
 
 DispatchState &state()
 {
     static DispatchState dispatchState;
     return dispatchState;
+}
+
+bool shortcutMatches(const QAction *action, QKeyCombination pressed)
+{
+    // Shifted symbols ("Ctrl++") arrive with or without Shift depending on the keyboard.
+    const QKeyCombination unshifted(pressed.keyboardModifiers() & ~Qt::ShiftModifier,
+                                    pressed.key());
+    const QList<QKeySequence> shortcuts = action->shortcuts();
+    for (const QKeySequence &shortcut : shortcuts) {
+        if (!shortcut.isEmpty() && (shortcut[0] == pressed || shortcut[0] == unshifted))
+            return true;
+    }
+    return false;
+}
+
+// Qt fires only enabled actions, and menu items are validated only when their menu opens: so the
+// items whose shortcut is being pressed are validated just before Qt looks for the shortcut,
+// which comes right after the override event to the focused object.
+class ShortcutValidator : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // The event climbs from the focused widget to its window: validate at its first stop.
+            if (!isAncestorOfLastReceiver(watched))
+                validateShortcutsOf(static_cast<QKeyEvent *>(event));
+            m_lastReceiver = watched;
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            m_lastReceiver = nullptr;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool isAncestorOfLastReceiver(QObject *watched) const
+    {
+        if (!m_lastReceiver || !watched->isWidgetType() || !m_lastReceiver->isWidgetType())
+            return false;
+        const auto *ancestor = static_cast<QWidget *>(watched);
+        const auto *last = static_cast<QWidget *>(m_lastReceiver.data());
+        return ancestor != last && ancestor->isAncestorOf(last);
+    }
+
+    static void validateShortcutsOf(const QKeyEvent *event)
+    {
+        if (event->key() == 0 || event->key() == Qt::Key_unknown)
+            return;
+        const QKeyCombination pressed(event->modifiers() & ~Qt::KeypadModifier,
+                                      Qt::Key(event->key()));
+        // Validation may run any receiver's code: walk a copy, skipping actions deleted by it.
+        const QSet<QAction *> actions = state().boundActions;
+        for (QAction *action : actions) {
+            if (state().boundActions.contains(action) && shortcutMatches(action, pressed))
+                ActionDispatch::validateAction(action);
+        }
+    }
+
+    QPointer<QObject> m_lastReceiver;
+};
+
+void assureShortcutValidation()
+{
+    DispatchState &dispatch = state();
+    if (dispatch.shortcutValidator || !QCoreApplication::instance())
+        return;
+    auto *validator = new ShortcutValidator(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(validator);
+    dispatch.shortcutValidator = validator;
 }
 
 } // namespace
@@ -38,6 +121,12 @@ qint64 tag(const QAction *action)
 void bindAction(QAction *action, const QString &selector)
 {
     action->setProperty(SelectorProperty, selector);
+    assureShortcutValidation();
+    if (!state().boundActions.contains(action)) {
+        state().boundActions.insert(action);
+        QObject::connect(action, &QObject::destroyed,
+                         [action] { state().boundActions.remove(action); });
+    }
     QPointer<QAction> guarded(action);
     QObject::connect(action, &QAction::triggered, action, [guarded] {
         if (guarded)

@@ -45,7 +45,8 @@ inline constexpr char TagProperty[] = "tag";
 // The action's selector, empty for an action without one.
 QString selector(const QAction *action);
 qint64 tag(const QAction *action);
-// Gives the action a selector and sends it through sendAction when triggered.
+// Gives the action a selector and sends it through sendAction when triggered. Its shortcut is
+// validated at each press of its keys, so that it acts on the state of that moment.
 void bindAction(QAction *action, const QString &selector);
 
 // The receiver that answers the selector now, or null.

@@ -256,6 +256,21 @@ MindMapViewer *EditorDocument::mindMapViewer() const
     return dynamic_cast<MindMapViewer *>(m_mindMap->nodeEditor());
 }
 
+void EditorDocument::updateReadOnly()
+{
+    MindMapViewer *viewer = mindMapViewer();
+    if (!viewer)
+        return;
+    const bool forced = forcedReadOnly();
+    const bool wasForced = viewer->isForcedLocked();
+    viewer->setIsForcedLocked(forced);
+    // Other reasons for reading only (a slide show) are left as they are.
+    if (forced)
+        viewer->setReadOnly(true);
+    else if (wasForced)
+        viewer->setReadOnly(viewer->presentingSlides());
+}
+
 bool EditorDocument::readMindMapFromStorage(MindMapStorage *storage, bool preserveState,
                                             Error *error)
 {

@@ -68,6 +68,11 @@ public:
 
     virtual bool forcedReadOnly() const { return false; }
     virtual bool isExternalDocument() const { return false; }
+    // Shown for reading only, such as a file the user may not change.
+    virtual bool isInViewingMode() const { return false; }
+    // Hands the forced read-only state to the map view: it shows the padlock and refuses edits
+    // while the state holds.
+    void updateReadOnly();
     void openStorage(MindMapProvider *, const QString &, const QVariant &) override { }
     bool commitEditor() override;
     virtual bool commitEditor(Error *error);

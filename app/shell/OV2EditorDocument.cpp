@@ -1,5 +1,7 @@
 #include "app/shell/OV2EditorDocument.h"
 
+#include "app/editor/LinkOpeningPolicy.h"
+#include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/DocumentWindow.h"
@@ -13,24 +15,27 @@
 #include "app/window/HistoryStack.h"
 #include "core/formats/SelectionParcel.h"
 #include "core/model/DocumentInformation.h"
+#include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
+#include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/model/slides/MapSlides.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLoggingCategory>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
 
 Q_LOGGING_CATEGORY(lcDocument, "orvella.document")
 
@@ -72,6 +77,7 @@ OV2EditorDocument::~OV2EditorDocument()
     m_watcher.reset();
     m_autosaveTimer.stop();
     m_startEditingTimer.stop();
+    NotificationCenter::defaultCenter().removeObserver(this);
     // The view goes before the storage hands the map back.
     setWindow(nullptr);
     detachFromStorage();
@@ -120,7 +126,18 @@ void OV2EditorDocument::setClock(Clock *clock)
 
 bool OV2EditorDocument::forcedReadOnly() const
 {
-    return isExternalDocument();
+    return isExternalDocument() || isInViewingMode();
+}
+
+bool OV2EditorDocument::isInViewingMode() const
+{
+    // A file nobody may write (the desktop's "read-only" or "locked" file), or one this user may
+    // not write, is shown but not changed: an edit could never be saved in place.
+    const QFileInfo info(fileURL());
+    if (fileURL().isEmpty() || !info.exists())
+        return false;
+    const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !info.isWritable() || !(info.permissions() & writable);
 }
 
 bool OV2EditorDocument::readFromURL(const QString &path, Error *error)
@@ -136,6 +153,7 @@ bool OV2EditorDocument::readFromURL(const QString &path, Error *error)
         return false;
     }
     watchFile();
+    updateReadOnly();
     return true;
 }
 
@@ -356,6 +374,7 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
     m_currentDate = getFileModificationDateOnDisk();
     watchFile();
     updateWindowTitle();
+    updateReadOnly();
     return true;
 }
 
@@ -451,13 +470,16 @@ bool OV2EditorDocument::revertToContentsOfURL(const QString &path, Error *error)
     if (!readFileData(path, &data, error))
         return false;
     m_autosaveTimer.stop();
-    return readFromData(data, NativeType, error);
+    const bool read = readFromData(data, NativeType, error);
+    updateReadOnly();
+    return read;
 }
 
 void OV2EditorDocument::presentedItemDidChange()
 {
-    // A replaced file loses its watch: watch the new one.
+    // A replaced file loses its watch: watch the new one. A change of permissions comes here too.
     watchFile();
+    updateReadOnly();
     if (isDocumentEdited())
         return;
     const QDateTime disk = getFileModificationDateOnDisk();
@@ -489,40 +511,10 @@ void OV2EditorDocument::watchFile()
         m_watcher->addPath(fileURL());
 }
 
-namespace {
-
-// Menu items are validated when their menu opens; their shortcuts act on that state. Items whose
-// state follows the change count are brought up to date at once, so that Ctrl+S works after the
-// first edit.
-void revalidateChangeItems(QMenuBar *bar)
-{
-    static const QStringList selectors
-        = {QStringLiteral("saveDocument:"), QStringLiteral("revertDocumentToSaved:"),
-           QStringLiteral("undo:"), QStringLiteral("redo:")};
-    QList<QMenu *> menus;
-    for (QAction *action : bar->actions()) {
-        if (action->menu())
-            menus.append(action->menu());
-    }
-    while (!menus.isEmpty()) {
-        QMenu *menu = menus.takeFirst();
-        for (QAction *action : menu->actions()) {
-            if (action->menu())
-                menus.append(action->menu());
-            else if (selectors.contains(ActionDispatch::selector(action)))
-                ActionDispatch::validateAction(action);
-        }
-    }
-}
-
-} // namespace
-
 void OV2EditorDocument::updateChangeCount(DocumentChangeType change)
 {
     const bool hadChanges = isDocumentEdited();
     EditorDocument::updateChangeCount(change);
-    if (QMainWindow *w = window(); w && w->isActiveWindow() && hadChanges != isDocumentEdited())
-        revalidateChangeItems(w->menuBar());
     if (!isDocumentEdited())
         m_autosaveTimer.stop();
     else if (!hadChanges && !fileURL().isEmpty() && !m_autosaveTimer.isActive())
@@ -579,9 +571,21 @@ void OV2EditorDocument::makeWindowControllers()
         return;
     DocumentController *controller = documentController();
     auto *documentWindow = new DocumentWindow(this, controller ? controller->mainMenu() : nullptr);
-    documentWindow->setCentralWidget(createMapView(mindMap(), documentWindow));
+    QWidget *view = createMapView(mindMap(), documentWindow);
+    documentWindow->setCentralWidget(view);
     setWindow(documentWindow);
     updateWindowTitle();
+    updateReadOnly();
+    if (auto *editor = dynamic_cast<MindMapEditor *>(view)) {
+        NotificationCenter::defaultCenter().addObserver(
+            this, QLatin1String(MindMapViewHandleLinkClickedNotification), editor,
+            [this](const Notification &notification) { handleLinkClicked(notification.userInfo); });
+    }
+    // Permissions may change while the window is in the background.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, documentWindow, [this] {
+        if (window() && window()->isActiveWindow())
+            updateReadOnly();
+    });
     if (MindMapEditorScrollState *state = mindMap()->loadedEditorScrollState())
         mindMap()->setEditorScrollState(*state);
     mindMap()->forceDispatchEvents();
@@ -632,6 +636,71 @@ void OV2EditorDocument::restoreSelectionState(const std::shared_ptr<SelectionPar
     mindMap()->setSelectedElement(element);
     if (MindMapNodeEditor *editor = mindMap()->nodeEditor())
         editor->scrollElementVisible(element);
+}
+
+namespace {
+
+// Selects a linked topic and brings it to the middle of the view.
+void showLinkedTopic(MindMap *map, MindMapNode *node)
+{
+    map->setSelectedElement(node);
+    map->forceNodeVisible(node);
+    if (MindMapNodeEditor *editor = map->nodeEditor())
+        editor->scrollElementToCenter(node, true);
+}
+
+} // namespace
+
+void OV2EditorDocument::handleLinkClicked(const QVariantMap &info)
+{
+    MindMapStorage *storage = currentStorage();
+    if (fileURL().isEmpty() || !storage)
+        return;
+    const QString link = info.value(QStringLiteral("linkInfo")).toString();
+    const QString path = storage->expandCloudLink(link);
+    const QString element = info.value(QStringLiteral("linkElement")).toString();
+    switch (info.value(QStringLiteral("linkType")).toInt()) {
+    case DiagramLink::LinkTypeCloudDocument: {
+        const LinkOpeningPolicy::Outcome outcome = LinkOpeningPolicy::openLocalFile(path, window());
+        // A declined confirmation is the user's answer, not a failure.
+        if (outcome != LinkOpeningPolicy::Opened && outcome != LinkOpeningPolicy::Declined)
+            FeedbackCenter::feedbackCenter().showEditorNotification(
+                localized("cannot_open_linked_document"), link, 2);
+        return;
+    }
+    case DiagramLink::LinkTypeCloudMap:
+        break;
+    default:
+        return;
+    }
+    if (path.isEmpty())
+        return;
+    if (QDir::cleanPath(QFileInfo(path).absoluteFilePath())
+        == QDir::cleanPath(QFileInfo(fileURL()).absoluteFilePath())) {
+        MindMapNode *node = mindMap()->nodeWithGuid(element);
+        if (!node)
+            return;
+        pushCurrentState();
+        showLinkedTopic(mindMap(), node);
+        return;
+    }
+    DocumentController *controller = documentController();
+    if (!controller)
+        controller = DocumentController::sharedDocumentController();
+    if (!controller)
+        return;
+    controller->openDocumentWithContentsOfURL(
+        path, true, [controller, element](Document *opened, bool, const Error &error) {
+            if (!error.isNull()) {
+                controller->presentError(error);
+                return;
+            }
+            MindMap *map = opened ? opened->mindMap() : nullptr;
+            if (map && !element.isEmpty()) {
+                if (MindMapNode *node = map->nodeWithGuid(element))
+                    showLinkedTopic(map, node);
+            }
+        });
 }
 
 bool OV2EditorDocument::respondsToAction(const QString &selector) const

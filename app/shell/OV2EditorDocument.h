@@ -45,6 +45,7 @@ public:
     QByteArray dataOfType(const QString &typeName, Error *error = nullptr) override;
     bool commitEditor(Error *error) override;
     bool forcedReadOnly() const override;
+    bool isInViewingMode() const override;
 
     MindMapStorage *assureStorage();
     void attachToStorage(const std::shared_ptr<MindMapStorage> &storage);
@@ -78,6 +79,11 @@ public:
     void pushCurrentState();
     void navigateBackward();
     void restoreSelectionState(const std::shared_ptr<SelectionParcel> &parcel);
+    // A click in this window's view on a link to a map (linkType 2) or a document (3), with
+    // the link ("linkInfo") and the linked topic's GUID ("linkElement"). A topic of this very
+    // map is shown after the current selection is pushed onto the back stack; another map
+    // opens in its window; a document goes to the link policy.
+    void handleLinkClicked(const QVariantMap &info);
     void delayedStartEditingNewMap();
 
     void setClock(Clock *clock);

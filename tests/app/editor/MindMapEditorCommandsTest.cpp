@@ -252,7 +252,7 @@ TEST_F(MindMapEditorCommandsTest, ContextMenuFollowsReadOnlyForcedAndSlideState)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.readOnly << c.forced << c.slides);
         view.setReadOnly(c.readOnly);
-        view.setForcedLocked(c.forced);
+        view.setIsForcedLocked(c.forced);
         view.setPresentingSlides(c.slides);
         map.setSelectedElement(nullptr);
         QMenu *shown = contextMenuAt(child);

@@ -1,15 +1,20 @@
 #include "app/editor/TextViewEx.h"
 #include "app/editor/StyledTextDocument.h"
+#include "app/editor/TextViewSpellOptions.h"
+#include "app/shell/ActionDispatch.h"
 
 #include "core/text/AttributedStringParser.h"
 #include "core/text/RichTextSpanParser.h"
+#include "platform/foundation/UserDefaults.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -461,3 +466,89 @@ TEST(StyledTextDocumentTest, RangesAndSeparators)
 }
 
 } // namespace
+
+TEST(TextViewExSpellingTest, ViewsInsideAWindowShareTheirSpellingToggles)
+{
+    const auto reset = [] {
+        for (const char *key :
+             {"continuousSpellChecking", "automaticSpellingCorrection", "grammarChecking"})
+            UserDefaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(key));
+        TextViewSpellOptions::resetInstance();
+    };
+    reset();
+    QWidget window;
+    // The note pane's view and the in-place editor's: both take the shared options.
+    auto *note = new TextViewEx(&window);
+    auto *inplace = new TextViewEx;
+    inplace->setParent(&window);
+    for (TextViewEx *view : {note, inplace}) {
+        EXPECT_TRUE(view->isContinuousSpellCheckingEnabled());
+        EXPECT_TRUE(view->isAutomaticSpellingCorrectionEnabled());
+        EXPECT_FALSE(view->isGrammarCheckingEnabled());
+    }
+
+    using Toggle = void (TextViewEx::*)();
+    using Getter = bool (TextViewEx::*)() const;
+    const std::pair<Toggle, Getter> toggles[] = {
+        {&TextViewEx::toggleContinuousSpellChecking, &TextViewEx::isContinuousSpellCheckingEnabled},
+        {&TextViewEx::toggleAutomaticSpellingCorrection,
+         &TextViewEx::isAutomaticSpellingCorrectionEnabled},
+        {&TextViewEx::toggleGrammarChecking, &TextViewEx::isGrammarCheckingEnabled},
+    };
+    for (const auto &[toggle, isEnabled] : toggles) {
+        const bool before = (inplace->*isEnabled)();
+        (inplace->*toggle)();
+        EXPECT_EQ((note->*isEnabled)(), !before);
+        (note->*toggle)();
+        EXPECT_EQ((inplace->*isEnabled)(), before);
+    }
+    TextViewSpellOptions &options = TextViewSpellOptions::instance();
+    note->toggleContinuousSpellChecking();
+    EXPECT_FALSE(options.continuousSpellCheckEnabled());
+
+    // A view taken out of its window no longer follows.
+    inplace->setParent(nullptr);
+    EXPECT_EQ(options.activeTextViews(), QList<QTextEdit *> {note});
+    note->toggleContinuousSpellChecking();
+    EXPECT_FALSE(inplace->isContinuousSpellCheckingEnabled());
+    delete inplace;
+    reset();
+}
+
+TEST(TextViewExSpellingTest, MenuItemsReachTheFocusedViewAndShowItsSpellingState)
+{
+    TextViewSpellOptions::resetInstance();
+    QWidget window;
+    auto *view = new TextViewEx(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    view->setFocus();
+    if (QApplication::focusWidget() != view)
+        GTEST_SKIP() << "the platform does not focus widgets";
+
+    QAction checking(QStringLiteral("Check Spelling While Typing"));
+    checking.setCheckable(true);
+    ActionDispatch::bindAction(&checking, QStringLiteral("toggleContinuousSpellChecking:"));
+    for (int round = 0; round < 2; ++round) {
+        const bool enabled = view->isContinuousSpellCheckingEnabled();
+        ActionDispatch::validateAction(&checking);
+        EXPECT_TRUE(checking.isEnabled());
+        EXPECT_EQ(checking.isChecked(), enabled);
+        checking.trigger();
+        EXPECT_EQ(view->isContinuousSpellCheckingEnabled(), !enabled);
+    }
+
+    // A formatting command from a menu: refused while the view is read-only.
+    QAction bold(QStringLiteral("Bold"));
+    ActionDispatch::bindAction(&bold, QStringLiteral("toggleBoldFontStyle:"));
+    for (const bool readOnly : {true, false}) {
+        view->setReadOnly(readOnly);
+        view->setPlainText(QStringLiteral("word"));
+        view->selectAll();
+        ActionDispatch::validateAction(&bold);
+        EXPECT_EQ(bold.isEnabled(), !readOnly);
+        bold.trigger();
+        EXPECT_EQ(view->textCursor().charFormat().fontWeight() == QFont::Bold, !readOnly);
+    }
+    TextViewSpellOptions::resetInstance();
+}

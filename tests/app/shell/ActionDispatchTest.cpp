@@ -4,8 +4,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -118,4 +122,64 @@ TEST(ActionDispatchTest, ForgetsTheDocumentOfADestroyedWindow)
     // A new window at the same address must not inherit the old document.
     EXPECT_EQ(ActionDispatch::windowDocument(other), nullptr);
     delete other;
+}
+
+namespace {
+
+// A window whose focused child records the keys that reach it.
+class KeyRecorder : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys.append(event->key()); }
+};
+
+} // namespace
+
+TEST(ActionDispatchTest, AShortcutActsOnTheStateAtTheKeyPressNotAtTheLastMenuOpening)
+{
+    QMainWindow window;
+    auto *view = new KeyRecorder(&window);
+    view->setFocusPolicy(Qt::StrongFocus);
+    window.setCentralWidget(view);
+    QMenu *edit = window.menuBar()->addMenu(QStringLiteral("Edit"));
+    QAction *undo = edit->addAction(QStringLiteral("Undo"));
+    ActionDispatch::bindAction(undo, QStringLiteral("undo:"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction *remove = edit->addAction(QStringLiteral("Delete"));
+    ActionDispatch::bindAction(remove, QStringLiteral("delete:"));
+    remove->setShortcut(QKeySequence(Qt::Key_Delete));
+    ActionDispatch::installMenuValidation(edit);
+    Recorder document({QStringLiteral("undo:"), QStringLiteral("delete:")});
+    ActionDispatch::setWindowDocument(&window, &document);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    view->setFocus();
+
+    struct Case
+    {
+        bool enabledAtMenu;
+        bool enabledAtKey;
+        bool performed;
+    };
+    const Case cases[]
+        = {{false, true, true}, {true, false, false}, {true, true, true}, {false, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.enabledAtMenu << c.enabledAtKey);
+        document.enabled = c.enabledAtMenu;
+        Q_EMIT edit->aboutToShow();
+        document.enabled = c.enabledAtKey;
+        document.performed.clear();
+        view->keys.clear();
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Delete);
+        const QStringList expected = c.performed ? QStringList {"undo:", "delete:"} : QStringList();
+        EXPECT_EQ(document.performed, expected);
+        // An unavailable item leaves the key to the focused view (Delete deletes there).
+        EXPECT_EQ(view->keys.contains(Qt::Key_Delete), !c.performed);
+    }
+    ActionDispatch::setWindowDocument(&window, nullptr);
 }

@@ -16,7 +16,9 @@
 #include "app/window/MultiWindowDocController.h"
 #include "app/window/WelcomeMap.h"
 #include "core/formats/OvmxDataCache.h"
+#include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
+#include "core/model/ServiceFakes.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
@@ -34,6 +36,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -668,7 +671,7 @@ TEST_F(MultiWindowDocumentTest, TheDesktopActionOpensANewMap)
     documents.first()->updateChangeCount(ChangeCleared);
 }
 
-TEST_F(MultiWindowDocumentTest, SaveShortcutFollowsTheFirstEdit)
+TEST_F(MultiWindowDocumentTest, ShortcutsFollowTheEditsWithoutAMenuOpening)
 {
     OV2EditorDocument *document = open(tripPath);
     ASSERT_TRUE(document);
@@ -676,21 +679,134 @@ TEST_F(MultiWindowDocumentTest, SaveShortcutFollowsTheFirstEdit)
     if (!document->window()->isActiveWindow())
         GTEST_SKIP() << "the platform does not activate windows";
     QAction *save = nullptr;
-    for (QAction *action : document->window()->findChildren<QAction *>()) {
-        if (ActionDispatch::selector(action) == QLatin1String("saveDocument:"))
-            save = action;
-    }
-    if (!save) {
-        for (QMenu *menu : controller->mainMenu()->findChildren<QMenu *>()) {
-            for (QAction *action : menu->actions()) {
-                if (ActionDispatch::selector(action) == QLatin1String("saveDocument:"))
-                    save = action;
-            }
+    for (QMenu *menu : controller->mainMenu()->findChildren<QMenu *>()) {
+        for (QAction *action : menu->actions()) {
+            if (ActionDispatch::selector(action) == QLatin1String("saveDocument:"))
+                save = action;
         }
     }
     ASSERT_TRUE(save);
-    ActionDispatch::validateAction(save);
+    // The state of the last menu opening: nothing to save, nothing to undo or redo.
+    for (QMenu *menu : controller->mainMenu()->findChildren<QMenu *>())
+        Q_EMIT menu->aboutToShow();
     EXPECT_FALSE(save->isEnabled());
+    auto *viewer = qobject_cast<QWidget *>(document->window()->centralWidget());
+    ASSERT_TRUE(viewer);
+    viewer->setFocus();
+    const QByteArray original = fileBytes(tripPath);
+    const qsizetype topics = document->mindMap()->nodes().size();
     addChild(document);
+    addChild(document);
+    ASSERT_EQ(document->mindMap()->nodes().size(), topics + 2);
+
+    // Each shortcut acts on the state at the key press.
+    QTest::keyClick(viewer, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document->mindMap()->nodes().size(), topics + 1);
+    QTest::keyClick(viewer, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(document->mindMap()->nodes().size(), topics + 2);
+    EXPECT_TRUE(document->isDocumentEdited());
+    QTest::keyClick(viewer, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(save->isEnabled());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_NE(fileBytes(tripPath), original);
+}
+
+TEST_F(MultiWindowDocumentTest, AFileNobodyMayWriteIsShownLockedAndRefusesEdits)
+{
+    QFile::setPermissions(tripPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    auto *viewer = dynamic_cast<MindMapViewer *>(document->mindMap()->nodeEditor());
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(document->forcedReadOnly());
+    EXPECT_TRUE(viewer->isForcedLocked());
+    EXPECT_TRUE(viewer->readOnly());
+    MindMap *map = document->mindMap();
+    const qsizetype topics = map->nodes().size();
+    map->setSelectedElement(map->mainCentralTheme());
+    EXPECT_FALSE(document->validateUserInterfaceItem(
+        UIValidator(QStringLiteral("addChildNode:"), 0), nullptr));
+    // Neither the key nor the menu item adds a topic.
+    auto *view = qobject_cast<QWidget *>(document->window()->centralWidget());
+    ASSERT_TRUE(view);
+    QApplication::setActiveWindow(document->window());
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Tab);
+    QAction item;
+    ActionDispatch::bindAction(&item, QStringLiteral("addChildNode:"));
+    item.trigger();
+    EXPECT_EQ(map->nodes().size(), topics);
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    // Made writable from outside: the file watcher's report unlocks the map.
+    QFile::setPermissions(tripPath, QFile::ReadOwner | QFile::WriteOwner);
+    document->presentedItemDidChange();
+    EXPECT_FALSE(document->forcedReadOnly());
+    EXPECT_FALSE(viewer->isForcedLocked());
+    EXPECT_FALSE(viewer->readOnly());
+    addChild(document);
+    EXPECT_EQ(map->nodes().size(), topics + 1);
+    document->updateChangeCount(ChangeCleared);
+}
+
+TEST_F(MultiWindowDocumentTest, MapLinksShowTheirTopicHereOrInTheirOwnWindow)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    auto *view = dynamic_cast<MindMapEditor *>(document->window()->centralWidget());
+    ASSERT_TRUE(view);
+    MindMap *map = document->mindMap();
+    MindMapNode *theme = map->mainCentralTheme();
+    MindMapNode *target = map->nodes().last().get();
+    ASSERT_NE(theme, target);
+    RecordingFeedbackDelegate feedback;
+    FeedbackCenter::feedbackCenter().setDelegate(&feedback);
+
+    // A topic of this very map: shown here, and going back returns to the link.
+    theme->linkToCloudMap(QStringLiteral("."), QString(), target->guid());
+    EXPECT_TRUE(view->handleLinkClick(theme));
+    EXPECT_EQ(map->selectedElement(), target);
+    EXPECT_EQ(document->backwardStack()->count(), 1);
+    document->performAction(QStringLiteral("navigateBackward:"), nullptr);
+    EXPECT_EQ(map->selectedElement(), theme);
+    // A topic that is no longer there: nothing happens.
+    theme->linkToCloudMap(QStringLiteral("."), QString(), QStringLiteral("no-such-guid"));
+    view->handleLinkClick(theme);
+    EXPECT_EQ(map->selectedElement(), theme);
+    EXPECT_EQ(document->backwardStack()->count(), 0);
+
+    // Another map opens in its own window with the linked topic selected.
+    const QString targetGuid = target->guid();
+    Error error;
+    ASSERT_TRUE(document->saveToURL(tripPath, false, &error));
+    const QString otherPath = QFileInfo(tripPath).absolutePath() + QStringLiteral("/other.ovmx");
+    ASSERT_TRUE(QFile::copy(tripPath, otherPath));
+    theme->linkToCloudMap(QStringLiteral("./other.ovmx"), QString(), targetGuid);
+    view->handleLinkClick(theme);
+    ASSERT_EQ(editorDocuments().size(), 2);
+    OV2EditorDocument *other = editorDocuments().constLast();
+    EXPECT_EQ(other->fileURL(), QFileInfo(otherPath).absoluteFilePath());
+    ASSERT_TRUE(other->mindMap()->selectedElement());
+    ASSERT_TRUE(other->mindMap()->nodeWithGuid(targetGuid));
+    EXPECT_EQ(other->mindMap()->selectedElement()->guid(), targetGuid);
+
+    // A document that is not there is reported with its link.
+    EXPECT_TRUE(feedback.shown.isEmpty());
+    theme->linkToCloudDocument(QStringLiteral("./missing.pdf"), QString());
+    view->handleLinkClick(theme);
+    ASSERT_EQ(feedback.shown.size(), 1);
+    EXPECT_EQ(feedback.shown.constFirst()->title(), localized("cannot_open_linked_document"));
+    EXPECT_EQ(feedback.shown.constFirst()->message(), QStringLiteral("./missing.pdf"));
+    FeedbackCenter::feedbackCenter().setDelegate(nullptr);
+}
+
+TEST_F(MultiWindowDocumentTest, TheEditingViewFindsPicturesBesideItsDocument)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    auto *view = dynamic_cast<MindMapEditor *>(document->window()->centralWidget());
+    ASSERT_TRUE(view);
+    // A picture linked relative to the map is looked up through the document's storage.
+    EXPECT_EQ(view->getFullSizeImagePath(QStringLiteral("cloud://./pic.png"), QString()),
+              QFileInfo(tripPath).absolutePath() + QStringLiteral("/pic.png"));
 }
