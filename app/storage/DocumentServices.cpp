@@ -80,8 +80,13 @@ DocumentServices::DocumentServices(Clock *clock)
     NotificationCenter::defaultCenter().addObserver(
         this, QLatin1String(AfterChangingMindMapNotification), nullptr,
         [this](const Notification &notification) { currentMindMapChanged(notification); });
-    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    if (QCoreApplication *application = QCoreApplication::instance()) {
         m_activationReceiver = std::make_unique<QObject>();
+        // Commits still waiting for the event loop would be lost once it stops.
+        QObject::connect(application, &QCoreApplication::aboutToQuit, m_activationReceiver.get(),
+                         [] { DocumentsStorage::flushPendingWrites(); });
+    }
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         QObject::connect(application, &QGuiApplication::applicationStateChanged,
                          m_activationReceiver.get(), [this](Qt::ApplicationState state) {
                              if (state == Qt::ApplicationActive)
@@ -93,6 +98,7 @@ DocumentServices::DocumentServices(Clock *clock)
 
 DocumentServices::~DocumentServices()
 {
+    DocumentsStorage::flushPendingWrites();
     m_changeDetectionTimer.stop();
     m_activationReceiver.reset();
     NotificationCenter::defaultCenter().removeObserver(this);

@@ -4,12 +4,15 @@
 #include "app/storage/DocumentURLCache.h"
 #include "app/storage/DocumentsProvider.h"
 #include "app/storage/ExternalDocument.h"
+#include "app/storage/SecurityScopedURLResolver.h"
 #include "core/formats/OvmxDataCache.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/render/MindMapPainter.h"
+#include "core/support/DataUtils.h"
 #include "platform/foundation/Localized.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,6 +24,46 @@ DocumentsStorage::DocumentsStorage(MindMapProvider *provider, const QString &id,
 { }
 
 DocumentsStorage::~DocumentsStorage() = default;
+
+QList<DocumentsStorage::PendingWrite> &DocumentsStorage::pendingWrites()
+{
+    static QList<PendingWrite> writes;
+    return writes;
+}
+
+void DocumentsStorage::flushPendingWrites()
+{
+    QList<PendingWrite> &writes = pendingWrites();
+    while (!writes.isEmpty()) {
+        const PendingWrite write = writes.takeFirst();
+        write.storage->finishWrite(write);
+    }
+}
+
+bool DocumentsStorage::hasPendingWrites()
+{
+    return !pendingWrites().isEmpty();
+}
+
+void DocumentsStorage::finishWrite(const PendingWrite &write)
+{
+    Error failure;
+    const ExternalDocument document(write.data);
+    const QByteArray bytes = document.dataOfType(QLatin1String(NativeDocumentType), &failure);
+    SecurityScopedURLResolver &resolver = SecurityScopedURLResolver::instance();
+    if (!bytes.isNull() && resolver.startAccessingSecurityScopedResource(write.url)) {
+        writeFileAtomically(write.url, bytes, &failure);
+        resolver.stopAccessingSecurityScopedResource(write.url);
+    }
+    // A storage that left its provider hears the notice itself.
+    if (auto *receiver = dynamic_cast<DocumentSavedReceiver *>(provider()))
+        receiver->documentSaved(write.mindMapId);
+    else
+        documentSaved(write.mindMapId);
+    if (!failure.isNull())
+        FeedbackCenter::feedbackCenter().showEditorNotification(localized("gdrive_file_save_error"),
+                                                                QFileInfo(write.url).fileName(), 2);
+}
 
 OvmxDataCache &DocumentsStorage::dataCache()
 {
@@ -111,22 +154,15 @@ bool DocumentsStorage::commitMindMap(MindMap *mindMap, MapSlides *slides, Error 
     const QString url = securityScopedURL();
     if (url.isEmpty())
         return false;
-    const QString savedId = id();
     m_isSaving = true;
-    // The storage stays alive until the completion ran.
-    const std::shared_ptr<DocumentsStorage> self
-        = std::static_pointer_cast<DocumentsStorage>(shared_from_this());
-    ExternalDocument(data).saveToURL(
-        url, QLatin1String(NativeDocumentType), [self, savedId, url](const Error &failure) {
-            if (auto *receiver = dynamic_cast<DocumentSavedReceiver *>(self->provider()))
-                receiver->documentSaved(savedId);
-            else
-                self->documentSaved(savedId);
-            if (failure.isNull())
-                return;
-            FeedbackCenter::feedbackCenter().showEditorNotification(
-                localized("gdrive_file_save_error"), QFileInfo(url).fileName(), 2);
-        });
+    pendingWrites().append(
+        {std::static_pointer_cast<DocumentsStorage>(shared_from_this()), data, url, id()});
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { flushPendingWrites(); }, Qt::QueuedConnection);
+    else
+        flushPendingWrites();
+    const QString savedId = id();
     auto *documents = dynamic_cast<DocumentsProvider *>(provider());
     if (documents && documents->services()) {
         const QImage thumbnail = MindMapPainter::createThumbnailImage(mindMap);

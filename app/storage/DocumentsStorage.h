@@ -3,6 +3,8 @@
 #include "core/formats/MindMapStorage.h"
 #include "platform/foundation/FileDate.h"
 
+#include <QList>
+
 #include <memory>
 #include <optional>
 
@@ -33,14 +35,20 @@ public:
     // Deletes the working copy.
     void close() override;
     // True once the working copy took the map and a container was built; the file is written on
-    // the next turn of the event loop, and the provider hears documentSaved() when that ends.
-    // A failed write is shown to the user. Refreshes the file's thumbnail.
+    // the next turn of the event loop (or by flushPendingWrites), and the provider hears
+    // documentSaved() when that ends. A failed write is shown to the user. Refreshes the file's
+    // thumbnail.
     bool commitMindMap(MindMap *mindMap, MapSlides *slides, Error *error = nullptr) override;
     // Tells the delegate when the file's date moved 1 ms or more from the last read or written
     // one; the editor decides whether to reload.
     void detectExternalChanges();
     void documentSaved(const QString &mindMapId);
     void fileMovedFromURL(const QString &oldUrl, const QString &newUrl);
+
+    // Writes every committed container still waiting for the event loop, in commit order; the
+    // application calls it before it quits so that no commit is lost.
+    static void flushPendingWrites();
+    static bool hasPendingWrites();
 
     // Asked of the document services once, then kept.
     QString securityScopedURL() const;
@@ -54,6 +62,16 @@ protected:
     DocumentsStorage(MindMapProvider *provider, const QString &id, const QString &cacheDirectory);
 
 private:
+    struct PendingWrite
+    {
+        std::shared_ptr<DocumentsStorage> storage;
+        QByteArray data;
+        QString url;
+        QString mindMapId;
+    };
+
+    static QList<PendingWrite> &pendingWrites();
+    void finishWrite(const PendingWrite &write);
     OvmxDataCache &dataCache();
 
     std::shared_ptr<OvmxDataCache> m_dataCache;

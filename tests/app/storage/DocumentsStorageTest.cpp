@@ -73,6 +73,24 @@ TEST_F(DocumentsStorageTest, OpensAndCommitsANativeFileInPlace)
     EXPECT_FALSE(QFileInfo::exists(working));
 }
 
+TEST_F(DocumentsStorageTest, CommitsOfALeftStorageAreWrittenBeforeQuitting)
+{
+    const QString path = makeFile(QStringLiteral("Left.ovmx"));
+    std::shared_ptr<DocumentsStorage> storage = openStorage(path);
+    ASSERT_TRUE(storage);
+    MindMap map(storage->imageStore());
+    ASSERT_TRUE(
+        map.readFromData(readFile(storage->mindMapFileUrl()), QString(), ImportFormatNativeXML));
+    ASSERT_TRUE(storage->commitMindMap(&map, nullptr));
+    // The editor moves on at once, as when switching maps or quitting.
+    storage->dispose();
+    storage.reset();
+    ASSERT_TRUE(DocumentsStorage::hasPendingWrites());
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_FALSE(DocumentsStorage::hasPendingWrites());
+    EXPECT_TRUE(hasPKZIPSignature(readFile(path)));
+}
+
 TEST_F(DocumentsStorageTest, OutsideChangesOfAMillisecondOrMoreAreTold)
 {
     const struct
