@@ -4,6 +4,7 @@
 #include "core/formats/OvmxDataCache.h"
 #include "core/model/slides/MapSlides.h"
 #include "core/support/DataUtils.h"
+#include "platform/foundation/Localized.h"
 
 #include "../ScriptedPresenters.h"
 #include "DocumentServicesTestSupport.h"
@@ -89,6 +90,26 @@ TEST_F(DocumentsStorageTest, CommitsOfALeftStorageAreWrittenBeforeQuitting)
     DocumentsStorage::flushPendingWrites();
     EXPECT_FALSE(DocumentsStorage::hasPendingWrites());
     EXPECT_TRUE(hasPKZIPSignature(readFile(path)));
+}
+
+TEST_F(DocumentsStorageTest, AFailedWriteIsShownAndEndsTheSave)
+{
+    RecordingFeedback feedback;
+    const QString path = makeFile(QStringLiteral("Blocked.ovmx"));
+    const std::shared_ptr<DocumentsStorage> storage = openStorage(path);
+    ASSERT_TRUE(storage);
+    MindMap map(storage->imageStore());
+    ASSERT_TRUE(
+        map.readFromData(readFile(storage->mindMapFileUrl()), QString(), ImportFormatNativeXML));
+    ASSERT_TRUE(storage->commitMindMap(&map, nullptr));
+    // A folder took the file's place before the write ran.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_FALSE(storage->isSaving());
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    ASSERT_EQ(feedback.items.size(), 1);
+    EXPECT_EQ(feedback.items.first()->title(), localized("gdrive_file_save_error"));
 }
 
 TEST_F(DocumentsStorageTest, OutsideChangesOfAMillisecondOrMoreAreTold)
