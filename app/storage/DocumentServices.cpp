@@ -213,6 +213,8 @@ void DocumentServices::clearHistory()
 
 void DocumentServices::renameMindMap(const QString &mindMapId, const QString &newName)
 {
+    // A write still waiting would land at the old name after the move.
+    DocumentsStorage::flushPendingWrites();
     const QString url = securityScopedURLForFileId(mindMapId);
     if (url.isEmpty())
         return;
@@ -246,6 +248,8 @@ void DocumentServices::renameMindMap(const QString &mindMapId, const QString &ne
 
 void DocumentServices::deleteMindMap(const QString &mindMapId)
 {
+    // A write still waiting would bring the file back.
+    DocumentsStorage::flushPendingWrites();
     const QString url = securityScopedURLForFileId(mindMapId);
     if (url.isEmpty())
         return;

@@ -1,5 +1,6 @@
 #include "app/storage/DocumentServices.h"
 
+#include "core/support/DataUtils.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include "../ScriptedPresenters.h"
@@ -75,9 +76,18 @@ TEST_F(DocumentServicesTest, RenameMovesTheFileListAndOpenStorage)
     const std::shared_ptr<DocumentsStorage> storage = openStorage(path);
     ASSERT_TRUE(storage);
 
+    // A commit whose write is still waiting goes to the file before it moves.
+    MindMap map(storage->imageStore());
+    ASSERT_TRUE(
+        map.readFromData(readFile(storage->mindMapFileUrl()), QString(), ImportFormatNativeXML));
+    ASSERT_TRUE(storage->commitMindMap(&map, nullptr));
+
     const QString renamed = store.userFolder() + QStringLiteral("/Renamed.ovmx");
     services->renameMindMap(path, QStringLiteral("Renamed.ovmx"));
+    QCoreApplication::processEvents();
     EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(hasPKZIPSignature(readFile(renamed)));
+    EXPECT_FALSE(storage->isSaving());
     EXPECT_TRUE(QFileInfo::exists(renamed));
     EXPECT_EQ(listedIds(), QStringList({renamed, other}));
     EXPECT_EQ(storage->id(), renamed);
