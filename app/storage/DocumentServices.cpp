@@ -181,17 +181,27 @@ void DocumentServices::changeDetectionTimerTick()
 
 void DocumentServices::currentMindMapChanged(const Notification &notification)
 {
-    const EditorDocumentList *documents = ServiceRegistry<EditorDocumentList>::registered();
-    if (!documents || !notification.object)
+    if (!notification.object)
         return;
-    for (EditorInterface *editor : documents->editorInterfaces()) {
-        // The poster is the whole editor document; compare complete objects.
-        if (!editor || dynamic_cast<const void *>(editor) != notification.object)
-            continue;
-        MindMapStorage *storage = editor->currentStorage();
-        if (storage && storage->provider() == m_provider.get())
+    // The poster is the whole editor document; compare complete objects.
+    if (const EditorDocumentList *documents = ServiceRegistry<EditorDocumentList>::registered()) {
+        for (EditorInterface *editor : documents->editorInterfaces()) {
+            if (!editor || dynamic_cast<const void *>(editor) != notification.object)
+                continue;
+            MindMapStorage *storage = editor->currentStorage();
+            if (storage && storage->provider() == m_provider.get())
+                m_urlCache->markAccessed(storage->id());
+            return;
+        }
+    }
+    // Without a list of editors: an editor is the delegate of the storage it shows.
+    for (const std::shared_ptr<MindMapStorage> &storage : m_provider->storages()) {
+        MindMapStorageDelegate *delegate = storage->delegate();
+        if (delegate && dynamic_cast<const void *>(delegate) == notification.object
+            && dynamic_cast<const EditorInterface *>(delegate)) {
             m_urlCache->markAccessed(storage->id());
-        return;
+            return;
+        }
     }
 }
 

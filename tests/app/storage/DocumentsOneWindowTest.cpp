@@ -37,7 +37,8 @@ TEST(DocumentsOneWindowTest, OpenAutoSaveReloadAndSwitchThroughTheFilesProvider)
         document.setClock(&clock);
         FakeEditorList editors;
         editors.editors = {&document};
-        ScopedServiceRegistration<EditorDocumentList> registration(&editors);
+        auto registration
+            = std::make_unique<ScopedServiceRegistration<EditorDocumentList>>(&editors);
         const QString providerId = services.provider()->id();
 
         document.asyncOpenMindMap(providerId, services.openURL(alpha), {});
@@ -69,7 +70,11 @@ TEST(DocumentsOneWindowTest, OpenAutoSaveReloadAndSwitchThroughTheFilesProvider)
         EXPECT_EQ(services.urlCache()->items().first()->mindMapId(), beta);
         document.asyncOpenMindMap(providerId, alpha, {});
         EXPECT_EQ(services.urlCache()->items().first()->mindMapId(), alpha);
-        EXPECT_EQ(services.provider()->getOpenStorageFileIds(), QStringList({alpha}));
+        // The same without a registered list of editors.
+        registration.reset();
+        document.asyncOpenMindMap(providerId, beta, {});
+        EXPECT_EQ(services.urlCache()->items().first()->mindMapId(), beta);
+        EXPECT_EQ(services.provider()->getOpenStorageFileIds(), QStringList({beta}));
         EXPECT_TRUE(alerts.requests.isEmpty());
         document.closeDocument();
     }
