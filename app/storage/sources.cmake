@@ -1,4 +1,9 @@
 list(APPEND ORVELLA_APP_SOURCES
+    storage/DocumentFileInfoCacheFiler.cpp
+    storage/DocumentServices.cpp
+    storage/DocumentURLCache.cpp
+    storage/DocumentsProvider.cpp
+    storage/DocumentsStorage.cpp
     storage/ExternalDocument.cpp
     storage/ExternalFileStorage.cpp
     storage/ExternalProvider.cpp

@@ -1,4 +1,8 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/storage/DocumentServicesTest.cpp
+    app/storage/DocumentURLCacheTest.cpp
+    app/storage/DocumentsOneWindowTest.cpp
+    app/storage/DocumentsStorageTest.cpp
     app/storage/ExternalFileStorageTest.cpp
     app/storage/ExternalProviderTest.cpp
     app/storage/OV2DocumentStorageTest.cpp

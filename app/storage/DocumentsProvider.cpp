@@ -1,0 +1,205 @@
+#include "app/storage/DocumentsProvider.h"
+
+#include "app/shell/Presenters.h"
+#include "app/storage/DocumentServices.h"
+#include "app/storage/DocumentURLCache.h"
+#include "app/storage/DocumentsStorage.h"
+#include "app/storage/ExternalDocument.h"
+#include "app/storage/ExternalProvider.h"
+#include "app/storage/OV2Provider.h"
+#include "core/formats/OvmxArchiveReader.h"
+#include "core/model/FeedbackCenter.h"
+#include "core/model/interfaces/EditorInterface.h"
+#include "core/support/DataUtils.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+namespace {
+
+// A blue folder, drawn rather than shipped.
+QImage folderImage(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal unit = side / 16.0;
+    QPainterPath tab;
+    tab.addRoundedRect(QRectF(1 * unit, 2.5 * unit, 6 * unit, 3 * unit), unit, unit);
+    painter.fillPath(tab, QColor(0x3a, 0x86, 0xd4));
+    QPainterPath body;
+    body.addRoundedRect(QRectF(1 * unit, 4 * unit, 14 * unit, 10 * unit), unit, unit);
+    painter.fillPath(body, QColor(0x5a, 0xa9, 0xf0));
+    return image;
+}
+
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/'));
+}
+
+void showOkAlert(const QString &message, const QString &informative)
+{
+    AlertRequest request;
+    request.messageText = message;
+    request.informativeText = informative;
+    request.buttons = {localized("ok_button_title")};
+    AlertPresenter::presenter()->runAlert(request, nullptr);
+}
+
+QList<DocumentsStorage *> documentsStorages(const QList<std::shared_ptr<MindMapStorage>> &list)
+{
+    QList<DocumentsStorage *> result;
+    for (const std::shared_ptr<MindMapStorage> &storage : list) {
+        if (auto *documents = dynamic_cast<DocumentsStorage *>(storage.get()))
+            result.append(documents);
+    }
+    return result;
+}
+
+} // namespace
+
+DocumentsProvider::DocumentsProvider()
+    : MindMapProvider(Files)
+{ }
+
+QString DocumentsProvider::title() const
+{
+    return localized("files_provider_title");
+}
+
+QImage DocumentsProvider::iconImage() const
+{
+    return folderImage(16);
+}
+
+QImage DocumentsProvider::largeIcon() const
+{
+    return folderImage(128);
+}
+
+quint64 DocumentsProvider::capabilities() const
+{
+    return 12;
+}
+
+std::shared_ptr<MindMapStorage> DocumentsProvider::createStorage(const QString &mindMapId)
+{
+    if (mindMapId.isNull())
+        return nullptr;
+    const QString folder = ExternalProvider::createCacheDirectory();
+    if (folder.isNull())
+        return nullptr;
+    return MindMapStorage::create<DocumentsStorage>(this, mindMapId, folder);
+}
+
+bool DocumentsProvider::isValidMapId(const QString &mindMapId) const
+{
+    return !mindMapId.isEmpty();
+}
+
+QString DocumentsProvider::getSourceFileURL(const QString &mindMapId) const
+{
+    if (m_services)
+        return m_services->securityScopedURLForFileId(mindMapId);
+    return mindMapId.isEmpty() ? QString() : urlForFileId(mindMapId);
+}
+
+void DocumentsProvider::validateOpenStorages()
+{
+    // Disposing shortens the list; walk a copy, keeping every storage alive meanwhile.
+    const QList<std::shared_ptr<MindMapStorage>> open = storages();
+    for (qsizetype i = open.size() - 1; i >= 0; --i) {
+        auto *storage = dynamic_cast<DocumentsStorage *>(open.at(i).get());
+        if (!storage || storage->provider() != this)
+            continue;
+        if (QFileInfo::exists(storage->securityScopedURL()))
+            storage->detectExternalChanges();
+        else
+            storage->dispose();
+    }
+}
+
+QStringList DocumentsProvider::getOpenStorageFileIds() const
+{
+    QStringList ids;
+    for (const std::shared_ptr<MindMapStorage> &storage : storages())
+        ids.append(storage->id());
+    return ids;
+}
+
+void DocumentsProvider::documentSaved(const QString &mindMapId)
+{
+    for (DocumentsStorage *storage : documentsStorages(storages()))
+        storage->documentSaved(mindMapId);
+}
+
+void DocumentsProvider::fileMovedFromURL(const QString &oldUrl, const QString &newUrl)
+{
+    for (DocumentsStorage *storage : documentsStorages(storages()))
+        storage->fileMovedFromURL(oldUrl, newUrl);
+}
+
+void DocumentsProvider::asyncOpenStorage(const QString &mindMapId, const QVariantMap &info,
+                                         const QString &editorId)
+{
+    (void)editorId;
+    const QString url = mindMapId.isEmpty() ? QString() : urlForFileId(mindMapId);
+    if (!url.isEmpty() && QFileInfo(url).isFile()) {
+        if (EditorInterface *editor = EditorInterfaces::mainEditorInterface())
+            editor->openStorage(this, mindMapId, info.value(QStringLiteral("guid")));
+        return;
+    }
+    showOkAlert(localized("cannot_open_linked_document"),
+                localized("editor_linked_map_not_found") + QLatin1Char('\n') + url);
+}
+
+void DocumentsProvider::openCloudLink(const QString &link)
+{
+    if (link.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(link)))
+        showOkAlert(localized("editor_linked_invalid_doc_link"),
+                    localized("cannot_open_linked_document"));
+}
+
+QString DocumentsProvider::uploadMediaFromPath(const QString &path, const QString &targetName,
+                                               MindMapStorage *reference)
+{
+    auto *storage = dynamic_cast<DocumentsStorage *>(reference);
+    if (!storage || storage->id().isEmpty())
+        return {};
+    // The name comes from a document: it may only name a file beside the map.
+    if (!isPlainFileName(targetName))
+        return {};
+    const QString target = uniqueFilePath(QFileInfo(storage->securityScopedURL()).path()
+                                          + QLatin1Char('/') + targetName);
+    QFile source(path);
+    if (!source.copy(target)) {
+        FeedbackCenter::feedbackCenter().showEditorNotification(localized("error_caption"),
+                                                                source.errorString(), 2);
+        return {};
+    }
+    return target;
+}
+
+QString DocumentsProvider::uniqueFilePath(const QString &path)
+{
+    return OV2Provider::uniqueFilePath(path);
+}
+
+QByteArray DocumentsProvider::getMindMapXmlScanData(const QString &mindMapId) const
+{
+    const QByteArray data = ExternalDocument::readSourceData(urlForFileId(mindMapId));
+    if (data.isEmpty())
+        return {};
+    if (hasPKZIPSignature(data))
+        return OvmxArchiveReader::createWithData(data)->extractMindMapDocument();
+    return data;
+}

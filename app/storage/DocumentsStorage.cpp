@@ -1,0 +1,200 @@
+#include "app/storage/DocumentsStorage.h"
+
+#include "app/storage/DocumentServices.h"
+#include "app/storage/DocumentURLCache.h"
+#include "app/storage/DocumentsProvider.h"
+#include "app/storage/ExternalDocument.h"
+#include "app/storage/SecurityScopedURLResolver.h"
+#include "core/formats/OvmxDataCache.h"
+#include "core/model/FeedbackCenter.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/render/MindMapPainter.h"
+#include "core/support/DataUtils.h"
+#include "platform/foundation/Localized.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+DocumentsStorage::DocumentsStorage(MindMapProvider *provider, const QString &id,
+                                   const QString &cacheDirectory)
+    : MindMapStorage(provider, id)
+    , m_dataCache(std::make_shared<OvmxDataCache>(cacheDirectory))
+    , m_cacheDirectory(cacheDirectory)
+{ }
+
+DocumentsStorage::~DocumentsStorage() = default;
+
+QList<DocumentsStorage::PendingWrite> &DocumentsStorage::pendingWrites()
+{
+    static QList<PendingWrite> writes;
+    return writes;
+}
+
+void DocumentsStorage::flushPendingWrites()
+{
+    QList<PendingWrite> &writes = pendingWrites();
+    while (!writes.isEmpty()) {
+        const PendingWrite write = writes.takeFirst();
+        write.storage->finishWrite(write);
+    }
+}
+
+bool DocumentsStorage::hasPendingWrites()
+{
+    return !pendingWrites().isEmpty();
+}
+
+void DocumentsStorage::finishWrite(const PendingWrite &write)
+{
+    Error failure;
+    const ExternalDocument document(write.data);
+    const QByteArray bytes = document.dataOfType(QLatin1String(NativeDocumentType), &failure);
+    SecurityScopedURLResolver &resolver = SecurityScopedURLResolver::instance();
+    if (!bytes.isNull() && resolver.startAccessingSecurityScopedResource(write.url)) {
+        writeFileAtomically(write.url, bytes, &failure);
+        resolver.stopAccessingSecurityScopedResource(write.url);
+    }
+    // A storage that left its provider hears the notice itself.
+    if (auto *receiver = dynamic_cast<DocumentSavedReceiver *>(provider()))
+        receiver->documentSaved(write.mindMapId);
+    else
+        documentSaved(write.mindMapId);
+    if (!failure.isNull())
+        FeedbackCenter::feedbackCenter().showEditorNotification(localized("gdrive_file_save_error"),
+                                                                QFileInfo(write.url).fileName(), 2);
+}
+
+OvmxDataCache &DocumentsStorage::dataCache()
+{
+    // Closing deleted the working copy; opening again starts a fresh one.
+    if (!m_dataCache)
+        m_dataCache = std::make_shared<OvmxDataCache>(m_cacheDirectory);
+    return *m_dataCache;
+}
+
+QString DocumentsStorage::securityScopedURL() const
+{
+    if (m_securityScopedURL.isEmpty()) {
+        auto *documents = dynamic_cast<DocumentsProvider *>(provider());
+        m_securityScopedURL = documents ? documents->getSourceFileURL(id()) : urlForFileId(id());
+    }
+    return m_securityScopedURL;
+}
+
+QString DocumentsStorage::title() const
+{
+    return QFileInfo(securityScopedURL()).fileName();
+}
+
+std::shared_ptr<CustomImageStore> DocumentsStorage::imageStore() const
+{
+    return m_dataCache ? m_dataCache->imageStore() : nullptr;
+}
+
+QString DocumentsStorage::mindMapFileUrl() const
+{
+    return m_cacheDirectory + QStringLiteral("/mindmap.xml");
+}
+
+QString DocumentsStorage::getSlidesFileUrl() const
+{
+    return m_cacheDirectory + QStringLiteral("/slides.xml");
+}
+
+QByteArray DocumentsStorage::readSourceData() const
+{
+    return ExternalDocument::readSourceData(securityScopedURL());
+}
+
+QByteArray DocumentsStorage::getMindMapExportData() const
+{
+    return readSourceData();
+}
+
+void DocumentsStorage::open()
+{
+    const QByteArray data = readSourceData();
+    if (data.isEmpty())
+        return;
+    // Slides of an earlier read must not outlive a version of the file that has none.
+    QFile::remove(getSlidesFileUrl());
+    dataCache().open(data);
+    m_timeStamp = getDateOfItemAtPath(securityScopedURL());
+    MindMapStorage::open();
+}
+
+void DocumentsStorage::reopen()
+{
+    if (isOpen())
+        open();
+}
+
+void DocumentsStorage::close()
+{
+    const bool wasOpen = isOpen();
+    MindMapStorage::close();
+    if (wasOpen)
+        m_dataCache.reset();
+}
+
+bool DocumentsStorage::commitMindMap(MindMap *mindMap, MapSlides *slides, Error *error)
+{
+    if (!mindMap)
+        return false;
+    OvmxDataCache &cache = dataCache();
+    if (!cache.commitMindMap(mindMap, slides, error))
+        return false;
+    Error packError;
+    const QByteArray data = cache.getOvmxData(&packError);
+    if (data.isEmpty()) {
+        setError(error, packError);
+        return false;
+    }
+    const QString url = securityScopedURL();
+    if (url.isEmpty())
+        return false;
+    m_isSaving = true;
+    pendingWrites().append(
+        {std::static_pointer_cast<DocumentsStorage>(shared_from_this()), data, url, id()});
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { flushPendingWrites(); }, Qt::QueuedConnection);
+    else
+        flushPendingWrites();
+    const QString savedId = id();
+    auto *documents = dynamic_cast<DocumentsProvider *>(provider());
+    if (documents && documents->services()) {
+        const QImage thumbnail = MindMapPainter::createThumbnailImage(mindMap);
+        if (!thumbnail.isNull())
+            documents->services()->thumbnailImages()->importImage(thumbnail,
+                                                                  hashForFileId(savedId));
+    }
+    return true;
+}
+
+void DocumentsStorage::detectExternalChanges()
+{
+    if (!isOpen() || !m_timeStamp || m_isSaving)
+        return;
+    const std::optional<FileDate> date = getDateOfItemAtPath(securityScopedURL());
+    if (date && !isPracticallyEqualToDate(*date, *m_timeStamp))
+        externallyChanged();
+}
+
+void DocumentsStorage::documentSaved(const QString &mindMapId)
+{
+    if (id() != mindMapId)
+        return;
+    m_isSaving = false;
+    if (const std::optional<FileDate> date = getDateOfItemAtPath(securityScopedURL()))
+        m_timeStamp = date;
+}
+
+void DocumentsStorage::fileMovedFromURL(const QString &oldUrl, const QString &newUrl)
+{
+    if (id() != fileIdForURL(oldUrl))
+        return;
+    m_securityScopedURL = newUrl;
+    changeId(fileIdForURL(newUrl));
+}
