@@ -3,6 +3,7 @@
 #include "app/shell/AdScheduler.h"
 #include "app/shell/AppAppearance.h"
 #include "app/shell/Document.h"
+#include "app/shell/EditorDocument.h"
 #include "app/shell/ImportConverters.h"
 #include "app/shell/MenuDefinition.h"
 #include "app/shell/OV2MenuHandler.h"
@@ -26,6 +27,7 @@
 #include "core/text/MarkdownSpanParser.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/ServiceRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
@@ -113,6 +115,7 @@ OVDocumentController::OVDocumentController()
     registerDefaults();
     FeedbackCenter::feedbackCenter().setDelegate(this);
     ActionDispatch::setApplicationResponder(this);
+    ServiceRegistry<EditorDocumentList>::registerService(this);
 }
 
 OVDocumentController::~OVDocumentController()
@@ -120,6 +123,8 @@ OVDocumentController::~OVDocumentController()
     UserDefaults::standardUserDefaults().removeChangeCallback(m_appearanceCallback);
     if (FeedbackCenter::feedbackCenter().delegate() == this)
         FeedbackCenter::feedbackCenter().setDelegate(nullptr);
+    if (ServiceRegistry<EditorDocumentList>::registered() == this)
+        ServiceRegistry<EditorDocumentList>::reset();
     if (ActionDispatch::applicationResponder() == this)
         ActionDispatch::setApplicationResponder(nullptr);
     setDarkModeProbe(nullptr);
@@ -129,6 +134,16 @@ OVDocumentController::~OVDocumentController()
 OVDocumentController *OVDocumentController::shared()
 {
     return qobject_cast<OVDocumentController *>(sharedDocumentController());
+}
+
+QList<EditorInterface *> OVDocumentController::editorInterfaces() const
+{
+    QList<EditorInterface *> editors;
+    for (const std::shared_ptr<Document> &document : documents()) {
+        if (auto *editor = dynamic_cast<EditorDocument *>(document.get()))
+            editors.append(editor);
+    }
+    return editors;
 }
 
 bool isSingleWindowApp()

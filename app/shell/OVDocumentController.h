@@ -3,6 +3,7 @@
 #include "app/shell/DocumentController.h"
 #include "app/shell/PreferencesWindow.h"
 #include "core/model/FeedbackCenter.h"
+#include "core/model/interfaces/EditorInterface.h"
 #include "platform/foundation/Clock.h"
 
 #include <QPointer>
@@ -16,7 +17,9 @@ class OV2MenuHandler;
 // termination, registered defaults, appearance, the orvella: address scheme, start-up
 // messages, help actions, preferences and about box, the open panel's types and the imports
 // that write native files. The window styles subclass it.
-class OVDocumentController : public DocumentController, public FeedbackProgressDelegate
+class OVDocumentController : public DocumentController,
+                             public FeedbackProgressDelegate,
+                             public EditorDocumentList
 {
     Q_OBJECT
 public:
@@ -25,6 +28,9 @@ public:
 
     // The shared controller when it is one of ours, else null.
     static OVDocumentController *shared();
+
+    // The open editor documents, for the notices that providers send to the editor.
+    QList<EditorInterface *> editorInterfaces() const override;
 
     // Launch, in this order, then termination.
     virtual void applicationWillFinishLaunching();

@@ -5,11 +5,12 @@
 #include "app/shell/OrvellaDocument.h"
 #include "app/shell/Presenters.h"
 #include "app/shell/SingleWindowEditorDocument.h"
+#include "app/storage/DocumentServices.h"
+#include "app/storage/DocumentsStorage.h"
 #include "app/storage/ExternalDocument.h"
 #include "app/storage/SafeFileWriter.h"
 #include "app/window/MultiWindowDocController.h"
 #include "app/window/RecentHistoryList.h"
-#include "app/window/SingleWindowFileProvider.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/MindMapStorage.h"
@@ -58,11 +59,10 @@ SingleWindowDocController::SingleWindowDocController()
 {
     UserDefaults::standardUserDefaults().registerDefaults(
         {{QStringLiteral("autoSaveMindMaps"), true}});
-    // Native files opened by path need a provider of type 0; tests may bring their own.
-    if (!MindMapProviders::instance().getProviderByType(MindMapProvider::Files)) {
-        m_filesProvider = std::make_shared<SingleWindowFileProvider>();
-        MindMapProviders::instance().registerProvider(m_filesProvider);
-    }
+    // Native files opened by path go through the recent documents, whose provider has type 0;
+    // tests may bring their own provider.
+    if (!MindMapProviders::instance().getProviderByType(MindMapProvider::Files))
+        m_documentServices = &DocumentServices::instance();
     const QString historyPath = RecentHistoryList::historyFilePath();
     if (!historyPath.isEmpty())
         RecentHistoryList::instance().loadNavigationHistory(historyPath);
@@ -82,8 +82,8 @@ SingleWindowDocController::~SingleWindowDocController()
     while (!documents().isEmpty())
         removeDocument(documents().last().get());
     m_singleton.reset();
-    if (m_filesProvider)
-        MindMapProviders::instance().unregisterProvider(m_filesProvider.get());
+    if (m_documentServices)
+        DocumentServices::resetInstance();
 }
 
 void SingleWindowDocController::registerWindowStyle()
@@ -160,6 +160,8 @@ void SingleWindowDocController::terminateSingletonDocument()
         if (auto *editor = dynamic_cast<SingleWindowEditorDocument *>(document.get()))
             editor->setTerminated();
     }
+    // Commits are written on the next turn of the event loop, which may not come.
+    DocumentsStorage::flushPendingWrites();
     const QString historyPath = RecentHistoryList::historyFilePath();
     if (!historyPath.isEmpty())
         RecentHistoryList::instance().saveNavigationHistory(historyPath);
@@ -239,7 +241,7 @@ void SingleWindowDocController::openDocumentWithContentsOfURL(const QString &pat
         if (info.suffix() == NativeExtension && provider) {
             UserDefaults &defaults = UserDefaults::standardUserDefaults();
             defaults.setString(provider->id(), ReopenProviderKey);
-            defaults.setString(info.absoluteFilePath(), ReopenMindMapKey);
+            defaults.setString(mindMapIdForPath(info.absoluteFilePath()), ReopenMindMapKey);
         }
         finish(nullptr, false, userCancelledError());
         return;
@@ -272,6 +274,14 @@ void SingleWindowDocController::openDocumentWithContentsOfURL(const QString &pat
     finish(nullptr, false, userCancelledError());
 }
 
+QString SingleWindowDocController::mindMapIdForPath(const QString &path) const
+{
+    // The recent documents list every file opened by path.
+    if (m_documentServices)
+        return m_documentServices->openURL(path);
+    return QFileInfo(path).absoluteFilePath();
+}
+
 SingleWindowDocController *SingleWindowDocController::sharedSingleWindowController()
 {
     return qobject_cast<SingleWindowDocController *>(sharedDocumentController());
@@ -286,7 +296,7 @@ void SingleWindowDocController::asyncOpenMindMap(const QString &path, const QVar
         = MindMapProviders::instance().getProviderByType(MindMapProvider::Files);
     if (!controller || !controller->m_singleton || !provider || path.isEmpty())
         return;
-    controller->m_singleton->asyncOpenMindMap(provider->id(), QFileInfo(path).absoluteFilePath(),
+    controller->m_singleton->asyncOpenMindMap(provider->id(), controller->mindMapIdForPath(path),
                                               info);
 }
 

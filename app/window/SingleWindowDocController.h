@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class DocumentServices;
 class MindMapProvider;
 class SingleWindowEditorDocument;
 
@@ -56,6 +57,8 @@ public:
     void closeStrayDocuments();
     // Commits the editor, freezes the document and stores what the next launch reopens; once.
     void terminateSingletonDocument();
+    // The map id under which the files provider knows a native file.
+    QString mindMapIdForPath(const QString &path) const;
 
     void setEditorClock(Clock *clock);
 
@@ -75,7 +78,8 @@ private:
     void mainWindowWillClose();
     void currentMindMapChanged(const void *object);
 
-    std::shared_ptr<MindMapProvider> m_filesProvider;
+    // Made by this controller when no provider of type 0 was registered before it.
+    DocumentServices *m_documentServices = nullptr;
     std::shared_ptr<SingleWindowEditorDocument> m_singleton;
     QList<std::shared_ptr<Document>> m_strayDocuments;
     bool m_singletonTerminated = false;

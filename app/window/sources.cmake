@@ -9,7 +9,6 @@ list(APPEND ORVELLA_APP_SOURCES
     window/MultiWindowDocController.cpp
     window/RecentHistoryList.cpp
     window/SingleWindowDocController.cpp
-    window/SingleWindowFileProvider.cpp
     window/StyleMenuPictures.cpp
     window/StyleMenus.cpp
     window/ToolbarSegmentMenu.cpp

@@ -11,6 +11,8 @@
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/MindMapStorage.h"
+#include "core/formats/MindMapFormats.h"
+#include "core/formats/OvmxArchiveReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
@@ -429,10 +431,17 @@ TEST_F(SingleWindowControllerTest, NativeFilesAreReadAndCommittedInPlaceByTheBui
     const QString trip = folder.filePath(u"trip.ovmx"_qs);
     ASSERT_TRUE(QFile::copy(fixturePath(u"extensions/trip.ovmx"_qs), trip));
     QFile::setPermissions(trip, QFile::ReadOwner | QFile::WriteOwner);
-    const auto topics = [&] {
-        Error error;
-        const auto read = OV2EditorDocument::createWithContentsOfURL(trip, &error);
-        return read ? read->mindMap()->nodes().size() : -1;
+    const auto topics = [&]() -> qsizetype {
+        QFile file(trip);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const auto archive = OvmxArchiveReader::createWithData(file.readAll());
+        MindMap map;
+        return archive
+                    && map.readFromData(archive->extractMindMapDocument(), QString(),
+                                        ImportFormatNativeXML)
+                ? map.nodes().size()
+                : -1;
     };
     UserDefaults::standardUserDefaults().setBool(true, OVDocumentController::SingleWindowAppKey);
     SingleWindowDocController::registerWindowStyle();
@@ -579,6 +588,8 @@ TEST_F(SingleWindowControllerTest, ANewMapIsSavedWhereTheUserSaysAndOpened)
     // Saving all commits the one map: the file becomes a native container.
     controller->performAction(u"saveAllDocuments:"_qs, nullptr);
     EXPECT_FALSE(single()->isDocumentEdited());
+    // The storage writes on the next turn of the event loop.
+    QCoreApplication::processEvents();
     QFile saved(plan);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.read(2) == "PK");
