@@ -54,3 +54,20 @@ void KDUndoManager::redoKeepingFocus()
     if (focused)
         focused->setFocus();
 }
+
+void KDUndoManager::stepEvent(StepEvent event)
+{
+    if (!m_document)
+        return;
+    switch (event) {
+    case StepEvent::Done:
+        m_document->updateChangeCount(ChangeDone);
+        break;
+    case StepEvent::Undone:
+        m_document->updateChangeCount(ChangeUndone);
+        break;
+    case StepEvent::Redone:
+        m_document->updateChangeCount(ChangeRedone);
+        break;
+    }
+}

@@ -22,6 +22,10 @@ public:
     void undoKeepingFocus();
     void redoKeepingFocus();
 
+protected:
+    // The document's changed state follows the steps, as every edit registers one.
+    void stepEvent(StepEvent event) override;
+
 private:
     bool focusAllows() const;
 

@@ -16,6 +16,7 @@ void UndoManager::registerUndoWithTarget(const void *target, Action action)
     step.entries.append({target, std::move(action)});
     m_redoStack.clear();
     pushStep(m_undoStack, std::move(step));
+    stepEvent(StepEvent::Done);
 }
 
 void UndoManager::setActionName(const QString &name)
@@ -90,6 +91,7 @@ void UndoManager::runStep(Step step, bool undoing)
     m_inverseStep = nullptr;
     if (!inverse.entries.isEmpty())
         pushStep(undoing ? m_redoStack : m_undoStack, std::move(inverse));
+    stepEvent(undoing ? StepEvent::Undone : StepEvent::Redone);
 }
 
 void UndoManager::disableUndoRegistration()
@@ -119,6 +121,7 @@ void UndoManager::endUndoGrouping()
         return;
     m_redoStack.clear();
     pushStep(m_undoStack, std::move(group));
+    stepEvent(StepEvent::Done);
 }
 
 void UndoManager::removeAllActions()

@@ -56,6 +56,11 @@ public:
     qsizetype undoCount() const { return m_undoStack.size(); }
     qsizetype redoCount() const { return m_redoStack.size(); }
 
+protected:
+    enum class StepEvent { Done, Undone, Redone };
+    // A new step was recorded, or one was undone or redone: what a document counts its changes by.
+    virtual void stepEvent(StepEvent) { }
+
 private:
     struct Entry
     {

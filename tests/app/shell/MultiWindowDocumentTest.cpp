@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
-#include "app/editor/InplaceEditingView.h"
 #include "app/editor/InplaceEditorTextView.h"
+#include "app/editor/InplaceEditingView.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/shell/ActionDispatch.h"
@@ -809,4 +809,30 @@ TEST_F(MultiWindowDocumentTest, TheEditingViewFindsPicturesBesideItsDocument)
     // A picture linked relative to the map is looked up through the document's storage.
     EXPECT_EQ(view->getFullSizeImagePath(QStringLiteral("cloud://./pic.png"), QString()),
               QFileInfo(tripPath).absolutePath() + QStringLiteral("/pic.png"));
+}
+
+TEST_F(MultiWindowDocumentTest, EveryUndoStepCountsAsAChangeOfTheDocument)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
+    const qsizetype topics = map->nodes().size();
+    ASSERT_FALSE(document->isDocumentEdited());
+    // A new topic opens for editing; its undo step is registered only when the editing ends.
+    map->setSelectedElement(map->mainCentralTheme());
+    document->performAction(QStringLiteral("addChildNode:"), nullptr);
+    auto *editor = dynamic_cast<MindMapEditor *>(document->mindMapEditor());
+    ASSERT_TRUE(editor && editor->isInplaceEditing());
+    QTest::keyClicks(editor->editingView()->textView(), QStringLiteral("Tent"));
+    document->commitModelessEditors();
+    ASSERT_EQ(map->nodes().size(), topics + 1);
+    EXPECT_TRUE(document->isDocumentEdited());
+    // Saved, then undone: the document differs from its file again.
+    document->updateChangeCount(ChangeCleared);
+    document->kdUndoManager()->undo();
+    EXPECT_EQ(map->nodes().size(), topics);
+    EXPECT_TRUE(document->isDocumentEdited());
+    document->kdUndoManager()->redo();
+    EXPECT_FALSE(document->isDocumentEdited());
+    document->updateChangeCount(ChangeCleared);
 }
