@@ -253,6 +253,10 @@ bool MindMapPainter::paintNodeBorder(MindMapNode *node)
             fillIfVisible(m_painter, path, fillColor);
     }
 
+    // In the view, an outline a tenth of a device pixel wide would only tint its pixels by a few
+    // per cent, yet costs more than the rest of the topic to rasterise.
+    if (m_levelOfDetail && !node->isSelected() && width * m_deviceScale < faintOutlinePixels)
+        stroke = false;
     if (width > 0 && stroke) {
         if (style != sbsNone)
             applyBorderStrokeStyle(node->style()->strokeStyle(), width, path);
