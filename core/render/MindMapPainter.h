@@ -238,6 +238,9 @@ private:
     bool m_isDragging = false;
     QColor m_backgroundColor;
     QList<PdfLink> m_pdfLinks;
+    // Lines with labels or pictures, noted while the lines are painted.
+    bool m_collectLabelledRelations = false;
+    QList<MindMapRelation *> m_labelledRelations;
     // Hull colours cleared for this pass only; put back when it ends.
     QList<std::pair<MindMapNode *, QColor>> m_clearedHullColors;
 };
