@@ -8,10 +8,12 @@
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/MindMapPainter.h"
 #include "core/render/PaintFlags.h"
+#include "core/render/PaintPrimitives.h"
 #include "core/render/RenderingStartup.h"
 #include "core/render/TextLayoutCache.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
+#include "platform/graphics/BezierPath.h"
 
 #include <QImage>
 #include <QPainter>
@@ -277,6 +279,31 @@ TEST_F(LevelOfDetailTest, CachedTextFollowsTheZoom)
     for (const PaintCall &call : record(small.map, paintFlagDesigning, 2.0))
         renamed = renamed || call.text.contains(QStringLiteral("renamed"));
     EXPECT_TRUE(renamed);
+}
+
+TEST(RoundedRectPathCache, GivesTheOutlineOfEachRectangleAndRadius)
+{
+    const struct
+    {
+        QRectF rect;
+        qreal radius;
+    } cases[] = {
+        {{10, 20, 120, 30}, 7}, {{10, 20, 120, 30}, 15}, {{10, 20, 120, 31}, 7},
+        {{11, 20, 120, 30}, 7}, {{0, 0, 4, 4}, 7},       {{5, 5, 50, 20}, 0},
+    };
+    // Twice round, so the second time every outline comes from the cache.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << "x"
+                         << c.rect.height() << " r " << c.radius << " round " << round);
+            BezierPath made;
+            appendRoundedRect(made, c.rect, c.radius);
+            const BezierPath cached = roundedRectPath(c.rect, c.radius);
+            EXPECT_EQ(cached.painterPath(), made.painterPath());
+            EXPECT_EQ(cached.elementCount(), made.elementCount());
+        }
+    }
 }
 
 } // namespace
