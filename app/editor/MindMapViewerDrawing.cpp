@@ -157,11 +157,14 @@ void MindMapViewer::paintMap(QPainter &painter, const QRectF &viewRect)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(-m_position);
     painter.scale(m_scaleFactor, m_scaleFactor);
-    const QRectF clip
-        = getMapClipRect(false).adjusted(-ClipOutset, -ClipOutset, ClipOutset, ClipOutset);
-    const MindMapPaintSelection selection
-        = MindMapPaintSelection::mindMapPaintSelection(m_mindMap, false);
-    MindMapPainter::paintMindMap(painter, selection, paintFlags(), clip);
+    // Only what lies in the rectangle being repainted, in map coordinates.
+    QRectF clip = getMapClipRect(false);
+    if (viewRect.isValid() && m_scaleFactor > 0)
+        clip = clip.intersected(
+            QRectF(viewToMapSpace(viewRect.topLeft()), viewRect.size() / m_scaleFactor));
+    clip.adjust(-ClipOutset, -ClipOutset, ClipOutset, ClipOutset);
+    const MindMapPaintSelection selection = MindMapPaintSelection::wholeMapForView(m_mindMap);
+    MindMapPainter::paintMindMap(painter, selection, paintFlags() | paintFlagLevelOfDetail, clip);
     painter.restore();
 }
 

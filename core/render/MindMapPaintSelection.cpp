@@ -32,6 +32,14 @@ MindMapPaintSelection MindMapPaintSelection::mindMapPaintSelection(MindMap *mind
     return selection;
 }
 
+MindMapPaintSelection MindMapPaintSelection::wholeMapForView(MindMap *mindMap)
+{
+    MindMapPaintSelection selection(mindMap);
+    if (mindMap)
+        selection.addWholeMap();
+    return selection;
+}
+
 void MindMapPaintSelection::addWholeMap()
 {
     for (const auto &theme : m_mindMap->centralThemes())

@@ -17,6 +17,10 @@ public:
     // Filled by setToSelection() when selectionOnly is set, else by setToMindMap().
     static MindMapPaintSelection mindMapPaintSelection(MindMap *mindMap, bool selectionOnly);
 
+    // The whole map without its visual area, for a view that paints into its own window and so
+    // needs no picture bounds (finding them walks every topic).
+    static MindMapPaintSelection wholeMapForView(MindMap *mindMap);
+
     // Each adds to the lists: call one of them once on a new selection.
     void setToMindMap();
     void setToSelection();

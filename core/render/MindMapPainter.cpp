@@ -76,6 +76,9 @@ MindMapPainter::MindMapPainter(QPainter &painter, const MindMapPaintSelection &s
     if (m_painter.isActive()) {
         const double scale = m_painter.worldTransform().m11();
         m_scaleFactor = std::isfinite(scale) ? scale : 1.0;
+        const double ratio = m_painter.device() ? m_painter.device()->devicePixelRatio() : 1.0;
+        m_deviceScale = std::abs(m_scaleFactor) * (std::isfinite(ratio) ? ratio : 1.0);
+        m_levelOfDetail = (flags & paintFlagLevelOfDetail) && !m_thumbnailPainting;
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform, !m_simplifyLines);
         const QPaintEngine *engine = m_painter.paintEngine();
         if ((flags & paintFlagHyperlinks) && engine && engine->type() == QPaintEngine::Pdf) {
@@ -159,8 +162,31 @@ void MindMapPainter::drawStyledText(const StyledText &text, const QSizeF &contai
         = TextLayoutCache::threadCache().layout(text, containerSize, defaultFont);
     if (layout.lineCount() == 0)
         return;
+    if (m_levelOfDetail && drawTextAsBars(layout, containerSize, origin, color))
+        return;
     m_painter.save();
     m_painter.setPen(color.isValid() ? color : QColor(Qt::black));
     layout.draw(m_painter, origin);
     m_painter.restore();
+}
+
+bool MindMapPainter::drawTextAsBars(const TextRenderer::Layout &layout, const QSizeF &containerSize,
+                                    const QPointF &origin, const QColor &color)
+{
+    const QSizeF used = layout.usedSize();
+    const double lineHeight = used.height() / layout.lineCount();
+    if (!(lineHeight * m_deviceScale < barTextLineHeight))
+        return false;
+    const double width = std::min(used.width(), containerSize.width());
+    if (!(width > 0))
+        return true;
+    // A faint bar where each line's lower-case letters would blur together.
+    QColor barColor = color.isValid() ? color : QColor(Qt::black);
+    barColor.setAlphaF(barColor.alphaF() * 0.4);
+    for (int line = 0; line < layout.lineCount(); ++line) {
+        const QRectF bar(origin.x(), origin.y() + (line + 0.4) * lineHeight, width,
+                         0.35 * lineHeight);
+        m_painter.fillRect(bar, barColor);
+    }
+    return true;
 }

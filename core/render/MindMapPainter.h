@@ -3,6 +3,7 @@
 #include "core/render/LinePaintParams.h"
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/ProgressIconPainter.h"
+#include "core/text/TextRenderer.h"
 
 #include <QColor>
 #include <QImage>
@@ -175,6 +176,14 @@ public:
     QColor toolStrokeColor() const { return m_toolStrokeColor; }
     QColor autoNumberStrokeColor() const { return m_autoNumberStrokeColor; }
     bool highlightPainting() const { return m_highlightPainting; }
+    // Set by the interactive view: details too small to see at its scale are drawn plainly.
+    bool levelOfDetail() const { return m_levelOfDetail; }
+    // Below this height in device pixels a line of text is drawn as a bar with the view's level
+    // of detail: its letters would be a smudge a few pixels high.
+    static constexpr double barTextLineHeight = 3.0;
+    // Below this width in device pixels a topic's outline is left out with the view's level of
+    // detail.
+    static constexpr double faintOutlinePixels = 0.1;
     // The web-link rectangles handed to a PDF in this pass, in device coordinates.
     const QList<PdfLink> &pdfLinks() const { return m_pdfLinks; }
 
@@ -186,6 +195,9 @@ private:
     bool suppressed(bool dimmed) const { return dimmed && m_suppressDimmed; }
     void paintDropGlow(const BezierPath &outline);
     void paintNodeText(MindMapNode *node, bool dimmed);
+    // True when it drew the laid-out lines as bars, being too small to read.
+    bool drawTextAsBars(const TextRenderer::Layout &layout, const QSizeF &containerSize,
+                        const QPointF &origin, const QColor &color);
     // A clickable web link over the rectangle, when painting into a PDF.
     void insertPdfLink(const QRectF &rect, const QUrl &url);
 
@@ -207,6 +219,9 @@ private:
     bool m_highResThumbnail = false;
     bool m_highResImages = false;
     bool m_insertHyperlinkUrls = false;
+    bool m_levelOfDetail = false;
+    // Device pixels per map point, the device's pixel ratio included.
+    double m_deviceScale = 1.0;
     qint32 m_forcedLineStyle = 3;
     bool m_useForcedLineStyle = false;
     bool m_useClipRect = false;
@@ -223,6 +238,9 @@ private:
     bool m_isDragging = false;
     QColor m_backgroundColor;
     QList<PdfLink> m_pdfLinks;
+    // Lines with labels or pictures, noted while the lines are painted.
+    bool m_collectLabelledRelations = false;
+    QList<MindMapRelation *> m_labelledRelations;
     // Hull colours cleared for this pass only; put back when it ends.
     QList<std::pair<MindMapNode *, QColor>> m_clearedHullColors;
 };

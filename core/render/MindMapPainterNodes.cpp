@@ -185,12 +185,20 @@ bool MindMapPainter::paintNodeBorder(MindMapNode *node)
     const QRectF rect = rectInset(bounds, inset, inset);
     const QPointF boxedNumberOrigin(bounds.x() + 8.0, rectMaxY(rect) + width / 2 + 1.0);
 
+    // Rounded outlines come from the cache of drawn outlines, with this path's settings.
+    const auto useRoundedRect = [&path](const QRectF &box, qreal radius) {
+        BezierPath outline = roundedRectPath(box, radius);
+        outline.setFlatness(path.flatness());
+        outline.setLineWidth(path.lineWidth());
+        outline.setLineDash(path.lineDash(), path.lineDashPhase());
+        path = outline;
+    };
     switch (style) {
     case sbsRoundRect:
-        appendRoundedRect(path, rect, 7);
+        useRoundedRect(rect, 7);
         break;
     case sbsHalfRound:
-        appendRoundedRect(path, rect, std::min(rect.height() / 2, node->halfRoundArcRadius()));
+        useRoundedRect(rect, std::min(rect.height() / 2, node->halfRoundArcRadius()));
         break;
     case sbsDropRoundRect:
         addDropRoundRect(path, rect, 7);
@@ -200,7 +208,7 @@ bool MindMapPainter::paintNodeBorder(MindMapNode *node)
         path.appendBezierPathWithOvalInRect(rect);
         break;
     case sbsRectangle:
-        appendRoundedRect(path, rect, 1);
+        useRoundedRect(rect, 1);
         break;
     case sbsDiamond:
         addDiamond(path, rect);
@@ -219,9 +227,9 @@ bool MindMapPainter::paintNodeBorder(MindMapNode *node)
         break;
     default:
         if (plainOutlineSelected)
-            appendRoundedRect(path, rect, 2);
+            useRoundedRect(rect, 2);
         else
-            appendRoundedRect(path, rectInset(rect, 0.5, 0.5), 1);
+            useRoundedRect(rectInset(rect, 0.5, 0.5), 1);
         break;
     }
 
@@ -253,6 +261,10 @@ bool MindMapPainter::paintNodeBorder(MindMapNode *node)
             fillIfVisible(m_painter, path, fillColor);
     }
 
+    // In the view, an outline a tenth of a device pixel wide would only tint its pixels by a few
+    // per cent, yet costs more than the rest of the topic to rasterise.
+    if (m_levelOfDetail && !node->isSelected() && width * m_deviceScale < faintOutlinePixels)
+        stroke = false;
     if (width > 0 && stroke) {
         if (style != sbsNone)
             applyBorderStrokeStyle(node->style()->strokeStyle(), width, path);

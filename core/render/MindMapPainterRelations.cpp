@@ -43,14 +43,20 @@ void MindMapPainter::paintRelations()
         if (link->asHierarchy())
             paintRelation(link);
     }
+    // The walk over the lines notes, in the order a walk of its own would find them, the lines
+    // that carry labels or pictures; they are painted above every line.
+    m_labelledRelations = QList<MindMapRelation *>();
+    m_collectLabelledRelations = true;
     for (MindMapNode *root : m_selection.roots())
         paintParentRelations(root);
+    m_collectLabelledRelations = false;
     for (CrossLink *link : m_selection.crossLinks()) {
         if (!link->asHierarchy())
             paintRelation(link);
     }
-    for (MindMapNode *root : m_selection.roots())
-        paintElementsContainedByParentRelations(root);
+    for (MindMapRelation *relation : std::as_const(m_labelledRelations))
+        paintContainedElements(relation);
+    m_labelledRelations.clear();
     for (CrossLink *link : m_selection.crossLinks()) {
         if (link->hasContainedElements())
             paintContainedElements(link);
@@ -66,6 +72,9 @@ void MindMapPainter::paintParentRelations(MindMapNode *node)
         paintTopDownConnector(node);
     for (MindMapNode *child : node->children()) {
         paintRelation(child->parentRelation());
+        if (m_collectLabelledRelations && child->isVisible()
+            && child->parentRelation()->hasContainedElements())
+            m_labelledRelations.append(child->parentRelation());
         if (child->isHidden() && !child->isSelected() && !child->parentRelation()->isSelected()) {
             bool dimmed = m_searching || (m_autoFocus && !child->isAutoFocused());
             if (!suppressed(dimmed))

@@ -2,10 +2,12 @@
 
 #include "platform/graphics/BezierPath.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 void appendRoundedRect(BezierPath &path, const QRectF &rect, qreal radius)
 {
@@ -24,6 +26,39 @@ void appendRoundedRect(BezierPath &path, const QRectF &rect, qreal radius)
     path.appendBezierPathWithArcWithCenter({left + radius, bottom - radius}, radius, 90, 180);
     path.appendBezierPathWithArcWithCenter({left + radius, top + radius}, radius, 180, 270);
     path.closePath();
+}
+
+BezierPath roundedRectPath(const QRectF &rect, qreal radius)
+{
+    struct Key
+    {
+        qreal x, y, width, height, radius;
+        bool operator==(const Key &other) const
+        {
+            return x == other.x && y == other.y && width == other.width && height == other.height
+                && radius == other.radius;
+        }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &key) const
+        {
+            return qHashMulti(0, key.x, key.y, key.width, key.height, key.radius);
+        }
+    };
+    // Beyond this many outlines the cache starts afresh.
+    constexpr qsizetype maximumEntries = 50'000;
+    thread_local std::unordered_map<Key, BezierPath, KeyHash> cache;
+    const Key key {rect.x(), rect.y(), rect.width(), rect.height(), radius};
+    const auto found = cache.find(key);
+    if (found != cache.end())
+        return found->second;
+    if (qsizetype(cache.size()) >= maximumEntries)
+        cache.clear();
+    BezierPath path;
+    appendRoundedRect(path, rect, radius);
+    cache.emplace(key, path);
+    return path;
 }
 
 bool isFinitePoint(const QPointF &point)

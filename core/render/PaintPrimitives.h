@@ -11,6 +11,9 @@ class QPainter;
 
 // A rounded rectangle; the radius is clamped to half the shorter side.
 void appendRoundedRect(BezierPath &path, const QRectF &rect, qreal radius);
+// The path appendRoundedRect() makes on an empty path with default settings, kept per thread
+// across paint passes: a repaint draws the same outlines again.
+BezierPath roundedRectPath(const QRectF &rect, qreal radius);
 // True when every coordinate of the rectangle is finite.
 bool isFiniteRect(const QRectF &rect);
 bool isFinitePoint(const QPointF &point);

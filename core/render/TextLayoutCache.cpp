@@ -12,13 +12,13 @@ const TextRenderer::Layout &TextLayoutCache::layout(const StyledText &text,
                                                     const QSizeF &containerSize,
                                                     const QFont &defaultFont)
 {
-    const QString fontKey = defaultFont.key();
+    // The font's own hash and equality: its description string costs more than the lookup.
     size_t hash = qHash(text.string());
-    hash = qHashMulti(hash, fontKey, containerSize.width(), containerSize.height(),
+    hash = qHashMulti(hash, defaultFont, containerSize.width(), containerSize.height(),
                       text.formats().size());
     QList<Entry> &bucket = m_entries[hash];
     for (const Entry &entry : bucket) {
-        if (entry.containerSize == containerSize && entry.fontKey == fontKey
+        if (entry.containerSize == containerSize && entry.font == defaultFont
             && entry.text == text) {
             ++m_hits;
             return entry.layout;
@@ -31,7 +31,7 @@ const TextRenderer::Layout &TextLayoutCache::layout(const StyledText &text,
         return layout(text, containerSize, defaultFont);
     }
     bucket.append(
-        {text, fontKey, containerSize, TextRenderer::layout(text, containerSize, defaultFont)});
+        {text, defaultFont, containerSize, TextRenderer::layout(text, containerSize, defaultFont)});
     ++m_count;
     return bucket.last().layout;
 }

@@ -31,7 +31,7 @@ private:
     struct Entry
     {
         StyledText text;
-        QString fontKey;
+        QFont font;
         QSizeF containerSize;
         TextRenderer::Layout layout;
     };

@@ -9,6 +9,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/editor/MindMapEditorCommandsTest.cpp
     app/editor/MindMapSpellCheckerTest.cpp
     app/editor/MindMapViewerDrawingTest.cpp
+    app/editor/MindMapViewerRepaintTest.cpp
     app/editor/MindMapViewerTest.cpp
     app/editor/SmallEditorViewsTest.cpp
     app/editor/SpellingPanelTest.cpp

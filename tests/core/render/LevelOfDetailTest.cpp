@@ -1,0 +1,309 @@
+// The view's cheaper picture at low zoom, the clipping of topics to the repainted rectangle, and
+// the cache of laid-out texts the painter draws from.
+
+#include "RecordingPaintDevice.h"
+
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/render/MindMapPaintSelection.h"
+#include "core/render/MindMapPainter.h"
+#include "core/render/PaintFlags.h"
+#include "core/render/PaintPrimitives.h"
+#include "core/render/RenderingStartup.h"
+#include "core/render/TextLayoutCache.h"
+#include "core/styles/NodeStyle.h"
+#include "core/styles/RelationStyle.h"
+#include "platform/graphics/BezierPath.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QColor Fill(250, 200, 40);
+const QColor Outline(200, 20, 20);
+const QColor Ink(10, 60, 160);
+const QColor Line(20, 160, 20);
+
+struct TwoTopics
+{
+    MindMap map;
+    MindMapNode *theme = nullptr;
+    MindMapNode *child = nullptr;
+
+    explicit TwoTopics(double borderWidth = 2)
+    {
+        theme = map.addMindMapNodeAsChild(nullptr, {200, 100});
+        theme->setText(QStringLiteral("Theme"), 1);
+        child = map.addMindMapNodeAsChild(theme, {600, 100});
+        child->setText(QStringLiteral("Child"), 1);
+        for (MindMapNode *node : {theme, child}) {
+            node->setCustomFillColor(Fill, Outline, Ink);
+            node->style()->setPropCustomized(NodeStylePropBorderWidth, true);
+            node->style()->setBorderWidth(borderWidth);
+        }
+        child->parentRelation()->style()->setPropCustomized(RelationStylePropColor, true);
+        child->parentRelation()->style()->setColor(Line);
+        map.rethinkCentralThemes();
+        map.dropSelection();
+        map.validateElementStates();
+    }
+};
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
+        && std::abs(a.blue() - b.blue()) <= 3;
+}
+
+class LevelOfDetailTest : public testing::Test
+{
+protected:
+    void SetUp() override { initRendering(); }
+
+    static std::vector<PaintCall> record(MindMap &map, quint32 flags, double scale,
+                                         const QRectF &clip = QRectF())
+    {
+        RecordingPaintDevice device;
+        QPainter painter(&device);
+        painter.scale(scale, scale);
+        MindMapPainter::paintMindMap(painter, MindMapPaintSelection::wholeMapForView(&map), flags,
+                                     clip);
+        painter.end();
+        return device.calls();
+    }
+    static QImage raster(MindMap &map, quint32 flags, double scale)
+    {
+        QImage image(900, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        MindMapPainter::paintMindMap(painter, MindMapPaintSelection::wholeMapForView(&map), flags);
+        painter.end();
+        return image;
+    }
+    static int count(const std::vector<PaintCall> &calls,
+                     const std::function<bool(const PaintCall &)> &match)
+    {
+        return int(std::count_if(calls.begin(), calls.end(), match));
+    }
+    static bool isText(const PaintCall &call) { return call.kind == PaintCall::Text; }
+    static bool isOutline(const PaintCall &call)
+    {
+        return call.stroked() && near(call.penColor(), Outline);
+    }
+    // A bar standing for a line of text: a fill in the text's colour.
+    static bool isTextBar(const PaintCall &call)
+    {
+        return call.filled() && near(call.brushColor(), Ink);
+    }
+};
+
+TEST_F(LevelOfDetailTest, ChangesNothingAtNormalZoomsNorForPicturesOutsideTheView)
+{
+    TwoTopics small(0.25);
+    const quint32 view = paintFlagDesigning | paintFlagLevelOfDetail;
+    for (double scale : {2.0, 1.0, 0.5}) {
+        SCOPED_TRACE(scale);
+        EXPECT_EQ(raster(small.map, view, scale), raster(small.map, paintFlagDesigning, scale));
+    }
+    // Thumbnails ignore the flag whatever their scale.
+    const quint32 thumbnail = paintFlagThumbnail | paintFlagHighResThumbnail;
+    EXPECT_EQ(raster(small.map, thumbnail | paintFlagLevelOfDetail, 0.04),
+              raster(small.map, thumbnail, 0.04));
+}
+
+TEST_F(LevelOfDetailTest, LeavesOutWhatCannotShowAtLowZoom)
+{
+    struct Case
+    {
+        double borderWidth;
+        double scale;
+        bool levelOfDetail;
+        bool outline;
+        bool letters;
+    };
+    const Case cases[] = {
+        // Without the view's flag everything is drawn as it is.
+        {0.25, 0.2, false, true, true},
+        {0.25, 0.05, false, true, true},
+        // An outline under a tenth of a device pixel goes; a wider one stays.
+        {0.25, 0.2, true, false, true},
+        {2.0, 0.2, true, true, true},
+        {0.25, 0.5, true, true, true},
+        // Letters under about a pixel high become bars.
+        {2.0, 0.05, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.borderWidth << " scale " << c.scale
+                                        << " lod " << c.levelOfDetail);
+        TwoTopics small(c.borderWidth);
+        const std::vector<PaintCall> calls
+            = record(small.map, paintFlagDesigning | (c.levelOfDetail ? paintFlagLevelOfDetail : 0),
+                     c.scale);
+        EXPECT_EQ(count(calls, isOutline), c.outline ? 2 : 0);
+        EXPECT_EQ(count(calls, isText) > 0, c.letters);
+        EXPECT_EQ(count(calls, isTextBar), c.letters ? 0 : 2);
+    }
+}
+
+TEST_F(LevelOfDetailTest, TextBarsCoverTheLinesAndKeepInside)
+{
+    TwoTopics small;
+    small.child->setText(QStringLiteral("First line\nsecond"), 1);
+    small.map.validateElementStates();
+    const double scale = 0.05;
+    const std::vector<PaintCall> calls
+        = record(small.map, paintFlagDesigning | paintFlagLevelOfDetail, scale);
+    const QRectF text(small.child->textOrigin() * scale, small.child->textSize() * scale);
+    int bars = 0;
+    for (const PaintCall &call : calls) {
+        if (!isTextBar(call) || !text.contains(call.rect.center()))
+            continue;
+        ++bars;
+        EXPECT_TRUE(text.adjusted(-0.01, -0.01, 0.01, 0.01).contains(call.rect)) << bars;
+        EXPECT_LT(call.brushColor().alphaF(), 1.0);
+    }
+    EXPECT_EQ(bars, 2);
+}
+
+TEST_F(LevelOfDetailTest, ClipRectangleCullsTopicsEntirelyOutside)
+{
+    TwoTopics small;
+    const QRectF child = small.child->bounds();
+    struct Case
+    {
+        const char *name;
+        QRectF clip;
+        bool childPainted;
+    };
+    const Case cases[] = {
+        {"no clip", QRectF(), true},
+        {"around the theme", small.theme->bounds(), false},
+        {"a corner of the child", QRectF(child.topLeft() - QPointF(50, 50), QSizeF(55, 55)), true},
+        {"beyond the child", QRectF(child.right() + 5, child.top(), 100, 100), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<PaintCall> calls = record(small.map, paintFlagDesigning, 1.0, c.clip);
+        const bool childText = count(calls,
+                                     [](const PaintCall &call) {
+                                         return call.kind == PaintCall::Text
+                                             && call.text.contains(QStringLiteral("Child"));
+                                     })
+            > 0;
+        EXPECT_EQ(childText, c.childPainted);
+    }
+}
+
+TEST(TextLayoutCacheTest, FollowsTextFontColourAndSize)
+{
+    TextLayoutCache &cache = TextLayoutCache::threadCache();
+    cache.clear();
+    const StyledText text(QStringLiteral("Budget"));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    const QSizeF size(200, 40);
+    cache.layout(text, size, font);
+    EXPECT_EQ(cache.misses(), 1);
+    cache.layout(text, size, font);
+    EXPECT_EQ(cache.hits(), 1);
+
+    StyledText coloured = text;
+    coloured.setForegroundColor(Qt::red, 0, coloured.length());
+    QFont bold = font;
+    bold.setBold(true);
+    QFont larger = font;
+    larger.setPixelSize(15);
+    struct Case
+    {
+        const char *name;
+        StyledText text;
+        QFont font;
+        QSizeF size;
+    };
+    const Case changes[] = {
+        {"text", StyledText(QStringLiteral("Budget!")), font, size},
+        {"colour", coloured, font, size},
+        {"weight", text, bold, size},
+        {"font size", text, larger, size},
+        {"container", text, font, QSizeF(30, 40)},
+    };
+    for (const Case &c : changes) {
+        SCOPED_TRACE(c.name);
+        const qint64 misses = cache.misses();
+        const TextRenderer::Layout &layout = cache.layout(c.text, c.size, c.font);
+        EXPECT_EQ(cache.misses(), misses + 1);
+        const TextRenderer::Layout fresh = TextRenderer::layout(c.text, c.size, c.font);
+        EXPECT_EQ(layout.usedSize(), fresh.usedSize());
+        EXPECT_EQ(layout.lineCount(), fresh.lineCount());
+    }
+    // Each is found again as it was made.
+    const qint64 misses = cache.misses();
+    cache.layout(text, size, font);
+    for (const Case &c : changes)
+        cache.layout(c.text, c.size, c.font);
+    EXPECT_EQ(cache.misses(), misses);
+    cache.clear();
+}
+
+TEST_F(LevelOfDetailTest, CachedTextFollowsTheZoom)
+{
+    TwoTopics small;
+    TextLayoutCache::threadCache().clear();
+    const auto childText = [](const std::vector<PaintCall> &calls) {
+        for (const PaintCall &call : calls) {
+            if (call.kind == PaintCall::Text && call.text.contains(QStringLiteral("Child")))
+                return call.rect;
+        }
+        return QRectF();
+    };
+    const QRectF atOne = childText(record(small.map, paintFlagDesigning, 1.0));
+    const qint64 misses = TextLayoutCache::threadCache().misses();
+    const QRectF atTwo = childText(record(small.map, paintFlagDesigning, 2.0));
+    // The same layout, drawn twice as large.
+    EXPECT_EQ(TextLayoutCache::threadCache().misses(), misses);
+    ASSERT_FALSE(atOne.isEmpty());
+    EXPECT_NEAR(atTwo.left(), 2 * atOne.left(), 0.5);
+    EXPECT_NEAR(atTwo.width(), 2 * atOne.width(), 2);
+    // A changed text is drawn as changed.
+    small.child->setText(QStringLiteral("Child renamed"), 1);
+    small.map.validateElementStates();
+    bool renamed = false;
+    for (const PaintCall &call : record(small.map, paintFlagDesigning, 2.0))
+        renamed = renamed || call.text.contains(QStringLiteral("renamed"));
+    EXPECT_TRUE(renamed);
+}
+
+TEST(RoundedRectPathCache, GivesTheOutlineOfEachRectangleAndRadius)
+{
+    const struct
+    {
+        QRectF rect;
+        qreal radius;
+    } cases[] = {
+        {{10, 20, 120, 30}, 7}, {{10, 20, 120, 30}, 15}, {{10, 20, 120, 31}, 7},
+        {{11, 20, 120, 30}, 7}, {{0, 0, 4, 4}, 7},       {{5, 5, 50, 20}, 0},
+    };
+    // Twice round, so the second time every outline comes from the cache.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << "x"
+                         << c.rect.height() << " r " << c.radius << " round " << round);
+            BezierPath made;
+            appendRoundedRect(made, c.rect, c.radius);
+            const BezierPath cached = roundedRectPath(c.rect, c.radius);
+            EXPECT_EQ(cached.painterPath(), made.painterPath());
+            EXPECT_EQ(cached.elementCount(), made.elementCount());
+        }
+    }
+}
+
+} // namespace
