@@ -1,12 +1,15 @@
 // Snapshot undo and element-state validation on generated maps: one command with its snapshot,
 // its undo (a reload of the snapshot), and the validation a paint runs before drawing.
 
+#include "core/formats/OvmxMindMapReader.h"
+#include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -42,6 +45,45 @@ void BM_CommandSnapshotAndUndo(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * topicCount);
 }
 BENCHMARK(BM_CommandSnapshotAndUndo)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Where a command with its undo spends its time, phase by phase, as milliseconds per iteration:
+// the snapshot (taken twice, once by the command and once by the undo for its redo), emptying
+// the map, reading the snapshot, and completing the load (styles, visibility, measuring, layout).
+void BM_UndoPhases(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const int topicCount = int(state.range(0));
+    const std::unique_ptr<MindMap> map = generatedMap(topicCount);
+    double capture = 0;
+    double clear = 0;
+    double read = 0;
+    double complete = 0;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        auto start = Clock::now();
+        const QByteArray snapshot = OvmxMindMapWriter::captureUndoState(map.get());
+        capture += since(start);
+        start = Clock::now();
+        map->beginLoading();
+        map->setLoadingState(2);
+        clear += since(start);
+        start = Clock::now();
+        OvmxMindMapReader::loadMindMap(map.get(), snapshot);
+        read += since(start);
+        start = Clock::now();
+        map->loadingCompleted();
+        complete += since(start);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["capture_ms"] = capture / iterations;
+    state.counters["clear_ms"] = clear / iterations;
+    state.counters["read_ms"] = read / iterations;
+    state.counters["complete_ms"] = complete / iterations;
+    state.SetItemsProcessed(state.iterations() * topicCount);
+}
+BENCHMARK(BM_UndoPhases)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The first validation measures every topic; later ones only lay out.
 void BM_FirstValidation(benchmark::State &state)

@@ -117,15 +117,23 @@ bool textsWithinLimit(const pugi::xml_document &document)
 class OvmxMindMapReader::NodeTable
 {
 public:
-    void insert(qint64 id, MindMapNode *node)
+    // `position` is the topic's place among those read.
+    void insert(qint64 id, MindMapNode *node, qsizetype position)
     {
         if (id >= 0 && !m_nodes.contains(id))
-            m_nodes.insert(id, node);
+            m_nodes.insert(id, Entry {node, position});
     }
-    MindMapNode *find(qint64 id) const { return id < 0 ? nullptr : m_nodes.value(id); }
+    MindMapNode *find(qint64 id) const { return id < 0 ? nullptr : m_nodes.value(id).node; }
+    qsizetype position(qint64 id) const { return id < 0 ? -1 : m_nodes.value(id).position; }
+    void reserve(qsizetype size) { m_nodes.reserve(size); }
 
 private:
-    QHash<qint64, MindMapNode *> m_nodes;
+    struct Entry
+    {
+        MindMapNode *node = nullptr;
+        qsizetype position = -1;
+    };
+    QHash<qint64, Entry> m_nodes;
 };
 
 OvmxMindMapReader::OvmxMindMapReader()
@@ -340,20 +348,17 @@ void OvmxMindMapReader::readNodes(pugi::xml_node parent)
     QList<MindMapNode *> added;
     for (pugi::xml_node topic = topics.child("topic"); topic; topic = topic.next_sibling("topic"))
         added.append(readNode(topic));
-    for (MindMapNode *node : std::as_const(added))
-        m_nodeTable->insert(node->id(), node);
+    m_nodeTable->reserve(added.size());
+    for (qsizetype i = 0; i < added.size(); ++i)
+        m_nodeTable->insert(added.at(i)->id(), added.at(i), i);
 
     // Parents are resolved after all topics exist, so a parent may follow its child. A chain of
     // parents that loops is cut where it closes; that topic becomes a central theme.
-    QHash<const MindMapNode *, qsizetype> positions;
-    positions.reserve(added.size());
-    for (qsizetype i = 0; i < added.size(); ++i)
-        positions.insert(added.at(i), i);
     QList<qsizetype> parents(added.size(), -1);
     for (qsizetype i = 0; i < added.size(); ++i) {
-        MindMapNode *parentNode = m_nodeTable->find(added.at(i)->parentId());
-        if (parentNode && parentNode != added.at(i))
-            parents[i] = positions.value(parentNode, -1);
+        const qsizetype parent = m_nodeTable->position(added.at(i)->parentId());
+        if (parent != i)
+            parents[i] = parent;
     }
     enum : char { Unvisited, OnPath, Done };
     std::vector<char> states(std::size_t(added.size()), Unvisited);

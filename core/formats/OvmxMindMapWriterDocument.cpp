@@ -28,7 +28,6 @@
 #include "core/styles/RelationStyle.h"
 #include "core/styles/StyleSheet.h"
 #include "core/styles/TextStyle.h"
-#include "core/support/DataUtils.h"
 #include "core/support/ValueForms.h"
 #include "core/support/XmlElementUtils.h"
 
@@ -153,9 +152,16 @@ void writeLink(pugi::xml_node topic, const DiagramLink *link)
 QByteArray serializeOvmxDocument(const pugi::xml_document &document, bool indented)
 {
     XmlByteArrayWriter writer;
+    // The byte order mark goes in first: prefixed afterwards, it would copy the whole document.
+    constexpr qsizetype markSize = 3;
+    if (indented)
+        writer.bytes.append("\xEF\xBB\xBF", markSize);
     document.save(writer, "  ", indented ? pugi::format_indent : pugi::format_raw,
                   pugi::encoding_utf8);
-    return indented ? prefixUTF8BOM(writer.bytes) : writer.bytes;
+    // Nothing written gets no mark.
+    if (indented && writer.bytes.size() == markSize)
+        return {};
+    return writer.bytes;
 }
 
 OvmxMindMapWriter::OvmxMindMapWriter(MindMap *mindMap)

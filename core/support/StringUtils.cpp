@@ -141,6 +141,11 @@ bool caseInsensitiveEqual(const QString &string, const QString &other)
 
 QString stringByStrippingControlCharacters(const QString &string)
 {
+    // Printable ASCII and line feeds, most texts, have nothing to strip.
+    if (std::all_of(string.cbegin(), string.cend(), [](QChar c) {
+            return (c.unicode() >= 0x20 && c.unicode() < 0x7f) || c.unicode() == u'\n';
+        }))
+        return string;
     QString result = string;
     for (qsizetype index = 0; index < result.size();) {
         const CodePoint codePoint = codePointAt(result, index);

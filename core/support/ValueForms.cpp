@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NumberForms.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -303,7 +304,9 @@ int stringToImageClipping(const QString &string)
 
 QString formatLineBreaks(const QString &text)
 {
-    if (text.isEmpty())
+    // Most texts have nothing to escape: they are shared, not copied, into every snapshot.
+    if (std::none_of(text.cbegin(), text.cend(),
+                     [](QChar c) { return c == u'\\' || isLineBreak(c); }))
         return text;
     QString result;
     result.reserve(text.size() + 8);
@@ -320,7 +323,7 @@ QString formatLineBreaks(const QString &text)
 
 QString restoreLineBreaks(const QString &text)
 {
-    if (text.isEmpty())
+    if (!text.contains(u'\\'))
         return text;
     QString result;
     result.reserve(text.size());

@@ -41,6 +41,34 @@ const char *attributeValue(pugi::xml_node element, const char *name)
     return attribute ? attribute.value() : nullptr;
 }
 
+// A plain number as the writers write it: an optional minus, digits and, when fractions are
+// allowed, one point between digits. Such values read as the general parsers read them, without
+// the detour through a UTF-16 copy.
+bool isPlainNumber(const char *value, std::size_t length, bool fraction)
+{
+    std::size_t i = value[0] == '-' ? 1 : 0;
+    const std::size_t digitsStart = i;
+    bool point = false;
+    for (; i < length; ++i) {
+        const char c = value[i];
+        if (c >= '0' && c <= '9')
+            continue;
+        if (!fraction || point || c != '.' || i == digitsStart || i + 1 == length)
+            return false;
+        point = true;
+    }
+    return i > digitsStart;
+}
+
+bool isAscii(const char *value)
+{
+    for (; *value; ++value) {
+        if (static_cast<unsigned char>(*value) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // A colour component as its integer file form; components that are not numbers count as 0.
 qint64 componentForm(float component)
 {
@@ -84,6 +112,23 @@ void addStringAttribute(pugi::xml_node element, const char *name, const QString 
 {
     if (value.isEmpty())
         return;
+    // Short ASCII values, most of them, skip the heap.
+    char buffer[128];
+    if (value.size() < qsizetype(sizeof buffer)) {
+        char *out = buffer;
+        for (const QChar c : value) {
+            if (c.unicode() == 0 || c.unicode() >= 0x80) {
+                out = nullptr;
+                break;
+            }
+            *out++ = char(c.unicode());
+        }
+        if (out) {
+            *out = '\0';
+            putAttribute(element, name, static_cast<const char *>(buffer));
+            return;
+        }
+    }
     putAttribute(element, name, value.toUtf8());
 }
 
@@ -99,6 +144,13 @@ qint64 attributeAsInteger(pugi::xml_node element, const char *name, qint64 defau
     const char *value = attributeValue(element, name);
     if (!value)
         return defaultValue;
+    // Up to 18 digits cannot overflow.
+    if (const std::size_t length = std::strlen(value); length > 0
+        && length - (value[0] == '-' ? 1 : 0) <= 18 && isPlainNumber(value, length, false)) {
+        qint64 number = 0;
+        std::from_chars(value, value + length, number);
+        return number;
+    }
     return parseLeadingInteger(QString::fromUtf8(value)).value_or(defaultValue);
 }
 
@@ -112,6 +164,13 @@ bool attributeAsBool(pugi::xml_node element, const char *name, bool defaultValue
     const char *value = attributeValue(element, name);
     if (!value)
         return defaultValue;
+    if (isAscii(value)) {
+        if (qstricmp(value, "true") == 0)
+            return true;
+        if (qstricmp(value, "false") == 0)
+            return false;
+        return defaultValue;
+    }
     const QString text = QString::fromUtf8(value);
     if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return true;
@@ -125,6 +184,15 @@ double attributeAsDouble(pugi::xml_node element, const char *name, double defaul
     const char *value = attributeValue(element, name);
     if (!value)
         return defaultValue;
+    if (const std::size_t length = std::strlen(value);
+        length > 0 && length < 64 && isPlainNumber(value, length, true)) {
+        const bool negative = value[0] == '-';
+        double number = 0;
+        const auto result = std::from_chars(value + (negative ? 1 : 0), value + length, number,
+                                            std::chars_format::general);
+        if (result.ec == std::errc())
+            return negative ? -number : number;
+    }
     return parseLeadingDouble(QString::fromUtf8(value)).value_or(defaultValue);
 }
 

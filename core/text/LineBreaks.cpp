@@ -1,5 +1,7 @@
 #include "core/text/LineBreaks.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isNewline(char16_t c)
@@ -12,7 +14,7 @@ bool isNewline(char16_t c)
 
 QString normalizeLineBreaks(const QString &string)
 {
-    if (string.isEmpty())
+    if (std::none_of(string.cbegin(), string.cend(), [](QChar c) { return isNewline(c.unicode()); }))
         return string;
     const QStringView source(string);
     const qsizetype length = source.size();

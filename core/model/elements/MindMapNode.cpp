@@ -26,15 +26,33 @@ qreal finiteOrZero(qreal value)
 
 } // namespace
 
+namespace {
+
+// Made once: every topic starts with them until the colour scheme sets its own.
+struct InitialColors
+{
+    QColor fill = QColor::fromRgbF(1.0, 0.5, 0.0);
+    QColor stroke = QColor::fromRgbF(0.0, 1.0, 1.0);
+    QColor text = QColor::fromRgbF(0.0, 0.0, 0.0);
+};
+
+const InitialColors &initialColors()
+{
+    static const InitialColors colors;
+    return colors;
+}
+
+} // namespace
+
 MindMapNode::MindMapNode(CreateKey, MindMap *mindMap, const QPointF &location, bool isLoading)
     : CompositeElement(mindMap)
     , m_location(finiteOrZero(location.x()), finiteOrZero(location.y()))
     , m_isLoading(isLoading)
     , m_text(QStringLiteral(""))
     , m_autoNumberPath(QStringLiteral(""))
-    , m_colorSchemeFillColor(QColor::fromRgbF(1.0, 0.5, 0.0))
-    , m_colorSchemeStrokeColor(QColor::fromRgbF(0.0, 1.0, 1.0))
-    , m_colorSchemeTextColor(QColor::fromRgbF(0.0, 0.0, 0.0))
+    , m_colorSchemeFillColor(initialColors().fill)
+    , m_colorSchemeStrokeColor(initialColors().stroke)
+    , m_colorSchemeTextColor(initialColors().text)
     , m_autoNumberIconSize(0, 16)
     , m_size(100, 20)
     , m_textSize(100, 20)
@@ -207,6 +225,14 @@ quint64 MindMapNode::s_parentGeneration = 1;
 
 qsizetype MindMapNode::nodeLevel() const
 {
+    if (m_cachedLevelGeneration == s_parentGeneration)
+        return m_cachedLevel;
+    // Walks from the top down, as restyling and loading do, find the parent's level known.
+    if (!m_parent || m_parent->m_cachedLevelGeneration == s_parentGeneration) {
+        m_cachedLevel = m_parent ? m_parent->m_cachedLevel + 1 : 0;
+        m_cachedLevelGeneration = s_parentGeneration;
+        return m_cachedLevel;
+    }
     // Up to the nearest topic whose level is known, then the levels are filled in on the way
     // back down: a walk over a whole deep branch costs its length once, not its length squared.
     QList<const MindMapNode *> unknown;

@@ -5,6 +5,7 @@
 
 #include "core/formats/MindMapFormats.h"
 #include "core/model/elements/MindMapText.h"
+#include "core/model/elements/NodeGroup.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/StyleSheet.h"
 #include "core/text/NodeTextMeasurer.h"
@@ -81,6 +82,91 @@ TEST(MeasuredSizesTest, UndoReloadEqualsAFreshLoad)
     ASSERT_TRUE(freshMap.readFromData(before, QStringLiteral(""), ImportFormatNativeXML));
     EXPECT_EQ(reloadedBytes, freshMap.dataOfType(ImportFormatNativeXML));
     EXPECT_EQ(reloadedBytes, before);
+}
+
+// Each command's undo brings back the document and sizes of a fresh load of the earlier state,
+// and its redo those of the later one, on a map with a label, a group and a cross-link.
+TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
+{
+    struct Fixture
+    {
+        MeasuredMap measured;
+        MindMapNode *other = nullptr;
+        NodeGroup *group = nullptr;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(Fixture &)> command;
+    };
+    const QList<Case> cases {
+        {"text",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("text"));
+             f.measured.leaf->setText(QStringLiteral("A changed and longer leaf"), 1);
+         }},
+        {"font size",
+         [](Fixture &f) {
+             f.measured.map.changeFontSize(QVariant(25));
+         }},
+        {"move",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("move"));
+             f.measured.map.reconnectNode(f.measured.leaf, f.other, 0);
+         }},
+        {"delete",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("delete"));
+             f.measured.map.removeMindMapNode(f.measured.leaf);
+         }},
+        {"collapse",
+         [](Fixture &f) {
+             f.measured.map.collapse();
+         }},
+        {"ungroup",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("ungroup"));
+             f.measured.map.removeNodeGroup(f.group);
+         }},
+        {"cross-link",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("link"));
+             f.measured.map.addCrossLinkFromSource(f.measured.theme, f.measured.leaf);
+         }},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        MindMap &map = f.measured.map;
+        f.other = f.measured.theme->children().constLast();
+        map.internalAddCrossLinkFromSource(f.measured.leaf, f.other);
+        f.group = map.createNodeGroupLoading({f.measured.branch, f.other});
+        ASSERT_NE(f.group, nullptr);
+        // As a loaded group has it.
+        f.group->guid();
+        map.setSelectedElement(f.measured.branch);
+        f.measured.branch->guid();
+        map.validateElementStates();
+        const std::string before = f.measured.document().toStdString();
+
+        c.command(f);
+        map.validateElementStates();
+        const std::string after = f.measured.document().toStdString();
+        EXPECT_NE(after, before) << c.name;
+
+        ASSERT_TRUE(map.undoManager()->canUndo()) << c.name;
+        map.undoManager()->undo();
+        map.validateElementStates();
+        EXPECT_EQ(f.measured.document().toStdString(), before) << c.name;
+        EXPECT_EQ(measuredSizes(map), freshlyMeasuredSizes(QByteArray::fromStdString(before)))
+            << c.name;
+
+        ASSERT_TRUE(map.undoManager()->canRedo()) << c.name;
+        map.undoManager()->redo();
+        map.validateElementStates();
+        EXPECT_EQ(f.measured.document().toStdString(), after) << c.name;
+        EXPECT_EQ(measuredSizes(map), freshlyMeasuredSizes(QByteArray::fromStdString(after)))
+            << c.name;
+    }
 }
 
 TEST(MeasuredSizesTest, SizesFollowTextGlobalFontsAndWrapWidth)

@@ -55,6 +55,10 @@ TEST(StringUtils, ControlCharactersBecomeSpacesExceptLineFeed)
     const QString tag = text("x\U000E0001y");
     EXPECT_EQ(stringByStrippingControlCharacters(tag), text("x  y"));
     EXPECT_EQ(stringByStrippingControlCharacters(text("😀")), text("😀"));
+    // The edges of printable ASCII: space and tilde stay, unit separator and delete go.
+    EXPECT_EQ(stringByStrippingControlCharacters(text(" a~")), text(" a~"));
+    EXPECT_EQ(stringByStrippingControlCharacters(text("a\x1f\x7f b")), text("a   b"));
+    EXPECT_EQ(stringByStrippingControlCharacters(text("a\u00adb")), text("a b"));
 }
 
 TEST(StringUtils, InvalidCharacterSets)

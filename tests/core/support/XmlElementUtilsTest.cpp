@@ -97,6 +97,77 @@ TEST(XmlElementUtilsTest, NumbersOfEveryMagnitudeTakeTheirNumberForms)
     }
 }
 
+// Plain numbers and ASCII words take a shorter way in and out; they must read and write exactly
+// as the general forms do, at the edges of that way too.
+TEST(XmlElementUtilsTest, ShortcutsAgreeWithTheGeneralForms)
+{
+    pugi::xml_document document;
+    pugi::xml_node element = document.append_child("e");
+    const char *numbers[] = {"0",
+                             "-0",
+                             "007",
+                             "42",
+                             "-42",
+                             "123456789012345678",
+                             "-123456789012345678",
+                             "1234567890123456789",
+                             "9223372036854775807",
+                             "9223372036854775808",
+                             "-9223372036854775809",
+                             "99999999999999999999",
+                             "1.5",
+                             "-0.25",
+                             "0.1",
+                             "1.",
+                             ".5",
+                             "1.2.3",
+                             "-",
+                             "--1",
+                             "1e3",
+                             "+3",
+                             " 4",
+                             "4 ",
+                             "12345678901234567890123456789012345678901234567890.125",
+                             "3.14159265358979323846264338327950288419716939937510582097494"};
+    for (const char *text : numbers) {
+        element.remove_attribute("n");
+        element.append_attribute("n").set_value(text);
+        const QString general = QString::fromUtf8(text);
+        EXPECT_EQ(attributeAsInteger(element, "n", -7), parseLeadingInteger(general).value_or(-7))
+            << text;
+        const double expected = parseLeadingDouble(general).value_or(-7);
+        const double read = attributeAsDouble(element, "n", -7);
+        EXPECT_EQ(read, expected) << text;
+        EXPECT_EQ(std::signbit(read), std::signbit(expected)) << text;
+    }
+
+    // The last one folds to "false" only beyond ASCII.
+    for (const char *word : {"true", "TRUE", "tRuE", "false", "FALSE", "yes", "true ", "",
+                             "fal\xc5\xbf"
+                             "e"}) {
+        element.remove_attribute("b");
+        element.append_attribute("b").set_value(word);
+        const QString text = QString::fromUtf8(word);
+        for (bool fallback : {false, true}) {
+            bool expected = fallback;
+            if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                expected = true;
+            else if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                expected = false;
+            EXPECT_EQ(attributeAsBool(element, "b", fallback), expected) << word;
+        }
+    }
+
+    const QString ascii127(127, u'a');
+    for (const QString &value :
+         {QStringLiteral("plain"), ascii127, ascii127 + u'b', QString::fromUtf8("caf\xc3\xa9"),
+          QString(QChar(0x7f)), QStringLiteral("a") + QChar(0) + QStringLiteral("b")}) {
+        addStringAttribute(element, "s", value);
+        EXPECT_STREQ(element.attribute("s").value(), value.toUtf8().constData())
+            << value.toStdString();
+    }
+}
+
 TEST(XmlElementUtilsTest, AddingAnAttributeTwiceKeepsOne)
 {
     pugi::xml_document document;
