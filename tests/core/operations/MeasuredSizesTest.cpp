@@ -4,6 +4,9 @@
 #include "core/model/ModelFakes.h"
 
 #include "core/formats/MindMapFormats.h"
+#include "core/geometry/RelationPath.h"
+#include "core/layout/LayoutDump.h"
+#include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapText.h"
 #include "core/model/elements/NodeGroup.h"
 #include "core/styles/NodeStyle.h"
@@ -35,6 +38,48 @@ QList<QSizeF> freshlyMeasuredSizes(const QByteArray &document)
     EXPECT_TRUE(fresh.readFromData(document, QStringLiteral(""), ImportFormatNativeXML));
     fresh.validateElementStates();
     return measuredSizes(fresh);
+}
+
+void appendRect(QByteArray &out, const QRectF &rect)
+{
+    for (const qreal value : {rect.x(), rect.y(), rect.width(), rect.height()})
+        out += ' ' + QByteArray::number(value, 'g', 17);
+}
+
+// What a layout run leaves behind: every topic's geometry, line and hull (the layout dump), and
+// every topic's, cross-link's and group's bounds with the cross-links' paths, unrounded.
+QByteArray layoutResults(const MindMap &map)
+{
+    QByteArray out = layoutDump(&map);
+    for (const auto &node : map.nodes()) {
+        out += "bounds";
+        appendRect(out, node->bounds());
+        out += '\n';
+    }
+    for (const auto &link : map.crossLinks()) {
+        const RelationPath &path = link->relationPath();
+        out += "cross-link";
+        appendRect(out, link->bounds());
+        for (const QPointF &point : {path.p0, path.p1, path.p2, path.p3})
+            appendRect(out, QRectF(point, QSizeF()));
+        out += '\n';
+    }
+    for (const auto &group : map.nodeGroups()) {
+        out += "group";
+        appendRect(out, group->bounds());
+        out += '\n';
+    }
+    return out;
+}
+
+// The layout the same document gets when opened with nothing measured before.
+QByteArray freshLayoutResults(const QByteArray &document)
+{
+    TextMeasureCache::shared().clear();
+    MindMap fresh;
+    EXPECT_TRUE(fresh.readFromData(document, QStringLiteral(""), ImportFormatNativeXML));
+    fresh.validateElementStates();
+    return layoutResults(fresh);
 }
 
 struct MeasuredMap
@@ -93,6 +138,7 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
         MeasuredMap measured;
         MindMapNode *other = nullptr;
         NodeGroup *group = nullptr;
+        MindMapNode *secondTheme = nullptr;
     };
     struct Case
     {
@@ -133,6 +179,19 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
              f.measured.map.prepareUndoableOperation(QStringLiteral("link"));
              f.measured.map.addCrossLinkFromSource(f.measured.theme, f.measured.leaf);
          }},
+        {"style sheet",
+         [](Fixture &f) {
+             f.measured.map.applyStyleSheetWithKey(QStringLiteral("system.pastel-palette"));
+         }},
+        {"hull",
+         [](Fixture &f) {
+             f.measured.map.toggleShowHull();
+         }},
+        {"second theme text",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("text"));
+             f.secondTheme->setText(QStringLiteral("A second theme, renamed"), 1);
+         }},
     };
     for (const Case &c : cases) {
         Fixture f;
@@ -141,6 +200,11 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
         map.internalAddCrossLinkFromSource(f.measured.leaf, f.other);
         f.group = map.createNodeGroupLoading({f.measured.branch, f.other});
         ASSERT_NE(f.group, nullptr);
+        // A hull on the selected branch and a second central theme with a branch of its own.
+        f.measured.branch->assureHullStyle();
+        f.secondTheme = addTheme(map, QStringLiteral("Second theme"));
+        f.secondTheme->setLocation(QPointF(600, 300));
+        addChild(map, f.secondTheme, QStringLiteral("Its branch"));
         // As a loaded group has it.
         f.group->guid();
         map.setSelectedElement(f.measured.branch);
@@ -153,19 +217,25 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
         const std::string after = f.measured.document().toStdString();
         EXPECT_NE(after, before) << c.name;
 
-        ASSERT_TRUE(map.undoManager()->canUndo()) << c.name;
-        map.undoManager()->undo();
-        map.validateElementStates();
-        EXPECT_EQ(f.measured.document().toStdString(), before) << c.name;
-        EXPECT_EQ(measuredSizes(map), freshlyMeasuredSizes(QByteArray::fromStdString(before)))
-            << c.name;
-
-        ASSERT_TRUE(map.undoManager()->canRedo()) << c.name;
-        map.undoManager()->redo();
-        map.validateElementStates();
-        EXPECT_EQ(f.measured.document().toStdString(), after) << c.name;
-        EXPECT_EQ(measuredSizes(map), freshlyMeasuredSizes(QByteArray::fromStdString(after)))
-            << c.name;
+        // Undo, redo (the undo of the undo), and undo once more.
+        for (const char *step : {"undo", "redo", "undo again"}) {
+            const bool undoing = QByteArrayView(step) != "redo";
+            const std::string &expected = undoing ? before : after;
+            if (undoing) {
+                ASSERT_TRUE(map.undoManager()->canUndo()) << c.name << ' ' << step;
+                map.undoManager()->undo();
+            } else {
+                ASSERT_TRUE(map.undoManager()->canRedo()) << c.name << ' ' << step;
+                map.undoManager()->redo();
+            }
+            map.validateElementStates();
+            const QByteArray expectedBytes = QByteArray::fromStdString(expected);
+            EXPECT_EQ(f.measured.document().toStdString(), expected) << c.name << ' ' << step;
+            EXPECT_EQ(measuredSizes(map), freshlyMeasuredSizes(expectedBytes))
+                << c.name << ' ' << step;
+            EXPECT_EQ(layoutResults(map), freshLayoutResults(expectedBytes))
+                << c.name << ' ' << step;
+        }
     }
 }
 
