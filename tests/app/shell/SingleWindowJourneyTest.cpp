@@ -1,0 +1,152 @@
+#include "TestSupport.h"
+#include "app/ScriptedPresenters.h"
+#include "app/editor/InplaceEditingView.h"
+#include "app/editor/InplaceEditorTextView.h"
+#include "app/editor/MindMapEditor.h"
+#include "app/shell/AdScheduler.h"
+#include "app/shell/OVDocumentController.h"
+#include "app/shell/SingleWindowEditorDocument.h"
+#include "app/storage/DocumentsStorage.h"
+#include "app/window/RecentHistoryList.h"
+#include "app/window/SingleWindowDocController.h"
+#include "core/formats/MindMapFormats.h"
+#include "core/formats/MindMapProviders.h"
+#include "core/formats/OvmxArchiveReader.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The one-window style driven the way a user drives it: native files opened by path through the
+// built-in provider, topics typed into the map view, and the files on disk checked afterwards.
+
+namespace {
+
+class SingleWindowJourneyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        clearDefaults();
+        // The one-time start-up messages would come first.
+        UserDefaults::standardUserDefaults().setBool(
+            true, QStringLiteral("new-features-v") + QCoreApplication::applicationVersion());
+        RecentHistoryList::resetInstance();
+        MindMapProviders::resetInstance();
+        tripPath = folder.filePath(QStringLiteral("trip.ovmx"));
+        ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), tripPath));
+        QFile::setPermissions(tripPath, QFile::ReadOwner | QFile::WriteOwner);
+        controller = std::make_unique<SingleWindowDocController>();
+        controller->setClock(&clock);
+        controller->setEditorClock(&clock);
+        controller->applicationWillFinishLaunching();
+        controller->postApplicationDidFinishLaunching();
+    }
+
+    void TearDown() override
+    {
+        if (controller)
+            controller->applicationWillTerminate();
+        controller.reset();
+        DocumentsStorage::flushPendingWrites();
+        MindMapProviders::resetInstance();
+        RecentHistoryList::resetInstance();
+        clearDefaults();
+    }
+
+    static void clearDefaults()
+    {
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        for (const QString &key :
+             {SingleWindowDocController::ReopenProviderKey,
+              SingleWindowDocController::ReopenMindMapKey, AdScheduler::ScheduledDateKey,
+              QStringLiteral("new-features-v") + QCoreApplication::applicationVersion()})
+            defaults.removeObjectForKey(key);
+        QFile::remove(RecentHistoryList::historyFilePath());
+    }
+
+    SingleWindowEditorDocument *single() const { return controller->singletonDocument(); }
+
+    void openFile(const QString &path)
+    {
+        controller->openDocumentWithContentsOfURL(path, true, {});
+        ASSERT_TRUE(single() && single()->currentStorage());
+    }
+
+    // Adds a child of the central theme with Tab and types its text, as a user does.
+    void typeNewTopic(const QString &text)
+    {
+        MindMap *map = single()->mindMap();
+        map->setSelectedElement(map->mainCentralTheme());
+        auto *editor = dynamic_cast<MindMapEditor *>(single()->mindMapEditor());
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        ASSERT_TRUE(editor->isInplaceEditing());
+        QTest::keyClicks(editor->editingView()->textView(), text);
+        single()->commitModelessEditors();
+    }
+
+    // The map document stored in a native file, as text.
+    static QString storedMap(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const auto archive = OvmxArchiveReader::createWithData(file.readAll());
+        return archive ? QString::fromUtf8(archive->extractMindMapDocument()) : QString();
+    }
+
+    ManualClock clock;
+    ScriptedAlertPresenter alerts;
+    ScriptedFilePanelPresenter panels;
+    QTemporaryDir folder;
+    QString tripPath;
+    std::unique_ptr<SingleWindowDocController> controller;
+};
+
+} // namespace
+
+TEST_F(SingleWindowJourneyTest, ACopyOrExportTakenRightAfterAnEditHoldsTheEdit)
+{
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Tent"));
+    ASSERT_TRUE(single()->isDocumentEdited());
+
+    const QString copy = folder.filePath(QStringLiteral("trip Copy.ovmx"));
+    panels.answers = {{copy}};
+    single()->performAction(QStringLiteral("duplicateDocument:"), nullptr);
+    ASSERT_EQ(panels.requests.size(), 1);
+    EXPECT_TRUE(storedMap(copy).contains(QStringLiteral("Tent")));
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+
+    // The copy is open now; its native export holds an edit made a moment ago.
+    ASSERT_EQ(single()->currentStorage()->id(), controller->mindMapIdForPath(copy));
+    typeNewTopic(QStringLiteral("Stove"));
+    const QString exported = folder.filePath(QStringLiteral("export.ovmx"));
+    Error error;
+    ASSERT_TRUE(single()->writeExport(exported, false, 1.0, false, &error));
+    EXPECT_TRUE(storedMap(exported).contains(QStringLiteral("Stove")));
+    EXPECT_TRUE(alerts.requests.isEmpty());
+}
+
+TEST_F(SingleWindowJourneyTest, ANewMapSavedOverTheOpenFileIsNotOverwrittenByItsLastCommit)
+{
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Tent"));
+    panels.answers = {{tripPath}};
+    controller->performAction(QStringLiteral("newDocument:"), nullptr);
+    ASSERT_EQ(single()->mindMap()->nodes().size(), 1);
+    // The old map's commit is written on the next turn of the event loop.
+    QCoreApplication::processEvents();
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_FALSE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+    EXPECT_FALSE(storedMap(tripPath).contains(QStringLiteral("Summer trip")));
+}
