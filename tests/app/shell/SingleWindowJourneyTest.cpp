@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,4 +150,44 @@ TEST_F(SingleWindowJourneyTest, ANewMapSavedOverTheOpenFileIsNotOverwrittenByIts
     DocumentsStorage::flushPendingWrites();
     EXPECT_FALSE(storedMap(tripPath).contains(QStringLiteral("Tent")));
     EXPECT_FALSE(storedMap(tripPath).contains(QStringLiteral("Summer trip")));
+}
+
+TEST_F(SingleWindowJourneyTest, AMapThatCannotBeWrittenStaysChangedAndSaysSo)
+{
+    openFile(tripPath);
+    const QByteArray original = [&] {
+        QFile file(tripPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const auto blockFile = [&] {
+        return QFile::remove(tripPath) && QDir().mkdir(tripPath);
+    };
+    const auto restoreFile = [&] {
+        QFile file(tripPath);
+        return QDir().rmdir(tripPath) && file.open(QIODevice::WriteOnly)
+            && file.write(original) == original.size();
+    };
+
+    // Known before the commit: the user is told at once and the edit stays unsaved.
+    typeNewTopic(QStringLiteral("Tent"));
+    ASSERT_TRUE(blockFile());
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    EXPECT_EQ(alerts.requests.size(), 1);
+    EXPECT_TRUE(single()->isDocumentEdited());
+
+    // Found only by the write itself: the map counts as changed again, to be saved later.
+    ASSERT_TRUE(restoreFile());
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    EXPECT_FALSE(single()->isDocumentEdited());
+    ASSERT_TRUE(blockFile());
+    QCoreApplication::processEvents();
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_TRUE(single()->isDocumentEdited());
+
+    // Once the file can be written again, the next save lands.
+    ASSERT_TRUE(restoreFile());
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_FALSE(single()->isDocumentEdited());
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
 }
