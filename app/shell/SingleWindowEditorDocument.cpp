@@ -398,6 +398,9 @@ void SingleWindowEditorDocument::autoSaveTimerTick()
     if (!canAutoSave())
         return;
     saveDocument();
+    // A failed save was shown; the next try waits a whole delay instead of a tick.
+    if (isDocumentEdited())
+        captureAutoSaveDueTime();
 }
 
 std::shared_ptr<HistoryPoint> SingleWindowEditorDocument::captureCurrentState() const

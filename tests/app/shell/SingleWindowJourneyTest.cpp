@@ -191,3 +191,30 @@ TEST_F(SingleWindowJourneyTest, AMapThatCannotBeWrittenStaysChangedAndSaysSo)
     EXPECT_FALSE(single()->isDocumentEdited());
     EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
 }
+
+TEST_F(SingleWindowJourneyTest, TypedEditsAreSavedAutomaticallyAndAFailureIsToldOncePerDelay)
+{
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Tent"));
+    clock.advance(SingleWindowEditorDocument::AutoSaveDelay);
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_FALSE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+    clock.advance(SingleWindowEditorDocument::AutoSaveTickInterval);
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+    EXPECT_FALSE(single()->isDocumentEdited());
+
+    // A file that cannot be written is reported, then tried again after the delay, not at
+    // every tick.
+    typeNewTopic(QStringLiteral("Stove"));
+    ASSERT_TRUE(QFile::remove(tripPath) && QDir().mkdir(tripPath));
+    clock.advance(SingleWindowEditorDocument::AutoSaveDelay
+                  + SingleWindowEditorDocument::AutoSaveTickInterval);
+    EXPECT_EQ(alerts.requests.size(), 1);
+    clock.advance(SingleWindowEditorDocument::AutoSaveTickInterval * 3);
+    EXPECT_EQ(alerts.requests.size(), 1);
+    clock.advance(SingleWindowEditorDocument::AutoSaveDelay);
+    EXPECT_EQ(alerts.requests.size(), 2);
+    EXPECT_TRUE(single()->isDocumentEdited());
+    ASSERT_TRUE(QDir().rmdir(tripPath));
+}
