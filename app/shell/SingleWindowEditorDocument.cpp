@@ -327,6 +327,10 @@ void SingleWindowEditorDocument::dropStorage(MindMapStorage *storage)
 {
     if (!storage || storage != currentStorage())
         return;
+    // Its file went away under the map: unsaved edits are written where the file was rather
+    // than dropped with the map.
+    if (!m_terminated && isDocumentEdited())
+        saveDocument();
     detachFromStorage();
     NotificationCenter::defaultCenter().postNotificationName(
         QStringLiteral("AfterChangingMindMapNotification"), this);

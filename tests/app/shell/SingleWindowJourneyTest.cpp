@@ -4,8 +4,10 @@
 #include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/shell/AdScheduler.h"
+#include "app/shell/KDUndoManager.h"
 #include "app/shell/OVDocumentController.h"
 #include "app/shell/SingleWindowEditorDocument.h"
+#include "app/storage/DocumentServices.h"
 #include "app/storage/DocumentsStorage.h"
 #include "app/window/RecentHistoryList.h"
 #include "app/window/SingleWindowDocController.h"
@@ -22,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -217,4 +220,45 @@ TEST_F(SingleWindowJourneyTest, TypedEditsAreSavedAutomaticallyAndAFailureIsTold
     EXPECT_EQ(alerts.requests.size(), 2);
     EXPECT_TRUE(single()->isDocumentEdited());
     ASSERT_TRUE(QDir().rmdir(tripPath));
+}
+
+TEST_F(SingleWindowJourneyTest, UnsavedEditsOfAFileMovedAwayAreWrittenWhereItWas)
+{
+    DocumentServices::instance().setClock(&clock);
+    openFile(tripPath);
+    const QString moved = folder.filePath(QStringLiteral("moved.ovmx"));
+
+    // Saved edits go with the file; the map leaves the window at the next check.
+    typeNewTopic(QStringLiteral("Tent"));
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    DocumentsStorage::flushPendingWrites();
+    ASSERT_TRUE(QFile::rename(tripPath, moved));
+    clock.advance(DocumentServices::ChangeDetectionInterval);
+    EXPECT_EQ(single()->currentStorage(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(tripPath));
+    EXPECT_TRUE(storedMap(moved).contains(QStringLiteral("Tent")));
+
+    // Unsaved edits are not thrown away with the map: they land at the file's old place.
+    ASSERT_TRUE(QFile::rename(moved, tripPath));
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Stove"));
+    ASSERT_TRUE(QFile::rename(tripPath, moved));
+    clock.advance(DocumentServices::ChangeDetectionInterval);
+    EXPECT_EQ(single()->currentStorage(), nullptr);
+    QCoreApplication::processEvents();
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Stove")));
+    EXPECT_FALSE(storedMap(moved).contains(QStringLiteral("Stove")));
+    EXPECT_TRUE(alerts.requests.isEmpty());
+}
+
+TEST_F(SingleWindowJourneyTest, AMapDeletedInTheApplicationStaysDeletedWithItsEdits)
+{
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Tent"));
+    DocumentServices::instance().deleteMindMap(single()->currentStorage()->id());
+    EXPECT_EQ(single()->currentStorage(), nullptr);
+    QCoreApplication::processEvents();
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_FALSE(QFileInfo::exists(tripPath));
 }
