@@ -262,3 +262,27 @@ TEST_F(SingleWindowJourneyTest, AMapDeletedInTheApplicationStaysDeletedWithItsEd
     DocumentsStorage::flushPendingWrites();
     EXPECT_FALSE(QFileInfo::exists(tripPath));
 }
+
+TEST_F(SingleWindowJourneyTest, ATopicTypedIntoAMapSavedBeforeIsCommittedAtQuit)
+{
+    // Once saved here, every topic of the map carries its identity: taking the undo snapshot
+    // no longer creates one, so only the undo step itself tells that the map changed.
+    openFile(tripPath);
+    single()->mindMap()->setSelectedElement(single()->mindMap()->mainCentralTheme());
+    typeNewTopic(QStringLiteral("Tent"));
+    controller->applicationWillTerminate();
+    controller.reset();
+    ASSERT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+    controller = std::make_unique<SingleWindowDocController>();
+    controller->setClock(&clock);
+    controller->setEditorClock(&clock);
+    controller->applicationWillFinishLaunching();
+    controller->postApplicationDidFinishLaunching();
+    ASSERT_TRUE(single() && single()->currentStorage());
+
+    typeNewTopic(QStringLiteral("Stove"));
+    EXPECT_TRUE(single()->isDocumentEdited());
+    controller->applicationWillTerminate();
+    controller.reset();
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Stove")));
+}
