@@ -286,3 +286,24 @@ TEST_F(SingleWindowJourneyTest, ATopicTypedIntoAMapSavedBeforeIsCommittedAtQuit)
     controller.reset();
     EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Stove")));
 }
+
+TEST_F(SingleWindowJourneyTest, AnEditAfterUndoingPastTheSaveIsNotTakenForTheSavedState)
+{
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Tent"));
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    ASSERT_FALSE(single()->isDocumentEdited());
+    single()->kdUndoManager()->undo();
+    EXPECT_TRUE(single()->isDocumentEdited());
+    // The saved state cannot be reached by redo any more: the map differs from its file.
+    typeNewTopic(QStringLiteral("Stove"));
+    EXPECT_TRUE(single()->isDocumentEdited());
+    single()->kdUndoManager()->undo();
+    EXPECT_TRUE(single()->isDocumentEdited());
+    single()->kdUndoManager()->redo();
+    controller->applicationWillTerminate();
+    controller.reset();
+    const QString stored = storedMap(tripPath);
+    EXPECT_TRUE(stored.contains(QStringLiteral("Stove")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("Tent")));
+}
