@@ -39,6 +39,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -197,6 +198,9 @@ QString canonicalFileName(QString name)
     return name.isEmpty() ? localized("untitled_document_title") : name;
 }
 
+// A change count that no number of undos or redos brings back to zero.
+constexpr int UnreachableSavedState = std::numeric_limits<int>::max() / 2;
+
 Error exportError(qint64 code)
 {
     return OrvellaErrorWithDetails(
@@ -325,6 +329,10 @@ void EditorDocument::updateChangeCount(DocumentChangeType change)
 {
     switch (change) {
     case ChangeDone:
+        // Below zero the saved state was undone and waits on the redo stack, which a new change
+        // clears: from now on the map differs from its file until the next save.
+        m_changeCount = m_changeCount < 0 ? UnreachableSavedState : m_changeCount + 1;
+        break;
     case ChangeRedone:
         ++m_changeCount;
         break;

@@ -5,6 +5,7 @@
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/MapViewFactory.h"
 #include "app/shell/Presenters.h"
+#include "app/storage/DocumentsStorage.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/RecentHistoryList.h"
@@ -72,7 +73,11 @@ QByteArray SingleWindowEditorDocument::dataOfType(const QString &typeName, Error
     MindMapStorage *storage = currentStorage();
     if (!storage)
         return QByteArray();
-    Q_UNUSED(error);
+    // The storage answers the bytes of its file: the map's edits and the write of the last
+    // commit go there first, or a copy or export would miss them.
+    if (!commitEditor(error))
+        return QByteArray();
+    DocumentsStorage::flushPendingWrites();
     return storage->getMindMapExportData();
 }
 
@@ -322,6 +327,10 @@ void SingleWindowEditorDocument::dropStorage(MindMapStorage *storage)
 {
     if (!storage || storage != currentStorage())
         return;
+    // Its file went away under the map: unsaved edits are written where the file was rather
+    // than dropped with the map.
+    if (!m_terminated && isDocumentEdited())
+        saveDocument();
     detachFromStorage();
     NotificationCenter::defaultCenter().postNotificationName(
         QStringLiteral("AfterChangingMindMapNotification"), this);
@@ -393,6 +402,9 @@ void SingleWindowEditorDocument::autoSaveTimerTick()
     if (!canAutoSave())
         return;
     saveDocument();
+    // A failed save was shown; the next try waits a whole delay instead of a tick.
+    if (isDocumentEdited())
+        captureAutoSaveDueTime();
 }
 
 std::shared_ptr<HistoryPoint> SingleWindowEditorDocument::captureCurrentState() const
@@ -445,11 +457,13 @@ void SingleWindowEditorDocument::duplicateDocument()
     MindMapStorage *storage = currentStorage();
     if (!storage)
         return;
-    commitEditor();
-    const QFileInfo file(storage->id());
-    const QByteArray data = storage->getMindMapExportData();
-    if (data.isEmpty())
+    Error error;
+    const QByteArray data = dataOfType(NativeType, &error);
+    if (data.isEmpty()) {
+        presentError(error);
         return;
+    }
+    const QFileInfo file(storage->id());
     SingleWindowDocController::createNewMindMapWithData(
         data, file.absolutePath(), file.completeBaseName() + QStringLiteral(" Copy"));
 }

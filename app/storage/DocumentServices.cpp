@@ -1,5 +1,6 @@
 #include "app/storage/DocumentServices.h"
 
+#include "app/shell/EditorDocument.h"
 #include "app/shell/Presenters.h"
 #include "app/storage/DocumentURLCache.h"
 #include "app/storage/DocumentsProvider.h"
@@ -263,6 +264,12 @@ void DocumentServices::deleteMindMap(const QString &mindMapId)
     const QString url = securityScopedURLForFileId(mindMapId);
     if (url.isEmpty())
         return;
+    // Deleting is the user's choice: an editor showing the map must not write it back.
+    for (const std::shared_ptr<MindMapStorage> &storage : m_provider->storages()) {
+        auto *editor = dynamic_cast<EditorDocument *>(storage->delegate());
+        if (editor && storage->id() == mindMapId)
+            editor->updateChangeCount(ChangeCleared);
+    }
     QFile file(url);
     if (QFileInfo(url).isDir() || !file.remove()) {
         qWarning().noquote() << QStringLiteral("Error deleting: ") + url + QLatin1Char('\n')

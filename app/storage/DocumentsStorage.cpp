@@ -1,5 +1,6 @@
 #include "app/storage/DocumentsStorage.h"
 
+#include "app/shell/EditorDocument.h"
 #include "app/storage/DocumentServices.h"
 #include "app/storage/DocumentURLCache.h"
 #include "app/storage/DocumentsProvider.h"
@@ -9,7 +10,9 @@
 #include "core/model/FeedbackCenter.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/render/MindMapPainter.h"
+#include "core/support/ArchiveBase.h"
 #include "core/support/DataUtils.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 
 #include <QCoreApplication>
@@ -60,9 +63,13 @@ void DocumentsStorage::finishWrite(const PendingWrite &write)
         receiver->documentSaved(write.mindMapId);
     else
         documentSaved(write.mindMapId);
-    if (!failure.isNull())
-        FeedbackCenter::feedbackCenter().showEditorNotification(localized("gdrive_file_save_error"),
-                                                                QFileInfo(write.url).fileName(), 2);
+    if (failure.isNull())
+        return;
+    // The editor cleared its changes when it committed: they are unsaved again.
+    if (auto *editor = dynamic_cast<EditorDocument *>(delegate()); editor && isOpen())
+        editor->updateChangeCount(ChangeDone);
+    FeedbackCenter::feedbackCenter().showEditorNotification(localized("gdrive_file_save_error"),
+                                                            QFileInfo(write.url).fileName(), 2);
 }
 
 OvmxDataCache &DocumentsStorage::dataCache()
@@ -154,6 +161,18 @@ bool DocumentsStorage::commitMindMap(MindMap *mindMap, MapSlides *slides, Error 
     const QString url = securityScopedURL();
     if (url.isEmpty())
         return false;
+    // The write runs later; a file or folder known to refuse it fails the commit now, so the
+    // edits stay unsaved and the user is told.
+    const QFileInfo target(url);
+    if ((target.exists() && (!target.isFile() || !target.isWritable()))
+        || !QFileInfo(target.absolutePath()).isWritable()) {
+        setError(error,
+                 OrvellaErrorWithDetails(
+                     ArchiveErrorCannotWrite,
+                     localizedFormat(QStringLiteral("file_write_error"), {target.fileName()}),
+                     localized("gdrive_file_save_error")));
+        return false;
+    }
     m_isSaving = true;
     pendingWrites().append(
         {std::static_pointer_cast<DocumentsStorage>(shared_from_this()), data, url, id()});

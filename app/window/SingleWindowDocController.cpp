@@ -377,8 +377,11 @@ void SingleWindowDocController::createNewMindMapWithData(const QByteArray &data,
         path += QLatin1Char('.') + NativeExtension;
     // Replacing the open map's own file: it is committed and closed first, so that its later
     // commit cannot overwrite the new map.
-    if (editor && storage && storage->id() == path)
+    if (editor && storage && storage->id() == path) {
         editor->closeDocument();
+        // Its commit waits for the event loop: it lands now, before the new map.
+        DocumentsStorage::flushPendingWrites();
+    }
     Error error;
     if (!SafeFileWriter::writeData(data, path, &error)) {
         if (DocumentController *shared = sharedDocumentController())

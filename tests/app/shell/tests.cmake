@@ -9,6 +9,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/shell/PresentersTest.cpp
     app/shell/RetailVersionUpdateCheckerTest.cpp
     app/shell/SingleWindowDocumentTest.cpp
+    app/shell/SingleWindowJourneyTest.cpp
     app/shell/UrlRedirectorTest.cpp
     app/shell/VersionInfoUtilsTest.cpp
 )

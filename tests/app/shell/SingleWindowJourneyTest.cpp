@@ -1,0 +1,309 @@
+#include "TestSupport.h"
+#include "app/ScriptedPresenters.h"
+#include "app/editor/InplaceEditingView.h"
+#include "app/editor/InplaceEditorTextView.h"
+#include "app/editor/MindMapEditor.h"
+#include "app/shell/AdScheduler.h"
+#include "app/shell/KDUndoManager.h"
+#include "app/shell/OVDocumentController.h"
+#include "app/shell/SingleWindowEditorDocument.h"
+#include "app/storage/DocumentServices.h"
+#include "app/storage/DocumentsStorage.h"
+#include "app/window/RecentHistoryList.h"
+#include "app/window/SingleWindowDocController.h"
+#include "core/formats/MindMapFormats.h"
+#include "core/formats/MindMapProviders.h"
+#include "core/formats/OvmxArchiveReader.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The one-window style driven the way a user drives it: native files opened by path through the
+// built-in provider, topics typed into the map view, and the files on disk checked afterwards.
+
+namespace {
+
+class SingleWindowJourneyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        clearDefaults();
+        // The one-time start-up messages would come first.
+        UserDefaults::standardUserDefaults().setBool(
+            true, QStringLiteral("new-features-v") + QCoreApplication::applicationVersion());
+        RecentHistoryList::resetInstance();
+        MindMapProviders::resetInstance();
+        tripPath = folder.filePath(QStringLiteral("trip.ovmx"));
+        ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), tripPath));
+        QFile::setPermissions(tripPath, QFile::ReadOwner | QFile::WriteOwner);
+        controller = std::make_unique<SingleWindowDocController>();
+        controller->setClock(&clock);
+        controller->setEditorClock(&clock);
+        controller->applicationWillFinishLaunching();
+        controller->postApplicationDidFinishLaunching();
+    }
+
+    void TearDown() override
+    {
+        if (controller)
+            controller->applicationWillTerminate();
+        controller.reset();
+        DocumentsStorage::flushPendingWrites();
+        MindMapProviders::resetInstance();
+        RecentHistoryList::resetInstance();
+        clearDefaults();
+    }
+
+    static void clearDefaults()
+    {
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        for (const QString &key :
+             {SingleWindowDocController::ReopenProviderKey,
+              SingleWindowDocController::ReopenMindMapKey, AdScheduler::ScheduledDateKey,
+              QStringLiteral("new-features-v") + QCoreApplication::applicationVersion()})
+            defaults.removeObjectForKey(key);
+        QFile::remove(RecentHistoryList::historyFilePath());
+    }
+
+    SingleWindowEditorDocument *single() const { return controller->singletonDocument(); }
+
+    void openFile(const QString &path)
+    {
+        controller->openDocumentWithContentsOfURL(path, true, {});
+        ASSERT_TRUE(single() && single()->currentStorage());
+    }
+
+    // Adds a child of the central theme with Tab and types its text, as a user does.
+    void typeNewTopic(const QString &text)
+    {
+        MindMap *map = single()->mindMap();
+        map->setSelectedElement(map->mainCentralTheme());
+        auto *editor = dynamic_cast<MindMapEditor *>(single()->mindMapEditor());
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        ASSERT_TRUE(editor->isInplaceEditing());
+        QTest::keyClicks(editor->editingView()->textView(), text);
+        single()->commitModelessEditors();
+    }
+
+    // The map document stored in a native file, as text.
+    static QString storedMap(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const auto archive = OvmxArchiveReader::createWithData(file.readAll());
+        return archive ? QString::fromUtf8(archive->extractMindMapDocument()) : QString();
+    }
+
+    ManualClock clock;
+    ScriptedAlertPresenter alerts;
+    ScriptedFilePanelPresenter panels;
+    QTemporaryDir folder;
+    QString tripPath;
+    std::unique_ptr<SingleWindowDocController> controller;
+};
+
+} // namespace
+
+TEST_F(SingleWindowJourneyTest, ACopyOrExportTakenRightAfterAnEditHoldsTheEdit)
+{
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Tent"));
+    ASSERT_TRUE(single()->isDocumentEdited());
+
+    const QString copy = folder.filePath(QStringLiteral("trip Copy.ovmx"));
+    panels.answers = {{copy}};
+    single()->performAction(QStringLiteral("duplicateDocument:"), nullptr);
+    ASSERT_EQ(panels.requests.size(), 1);
+    EXPECT_TRUE(storedMap(copy).contains(QStringLiteral("Tent")));
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+
+    // The copy is open now; its native export holds an edit made a moment ago.
+    ASSERT_EQ(single()->currentStorage()->id(), controller->mindMapIdForPath(copy));
+    typeNewTopic(QStringLiteral("Stove"));
+    const QString exported = folder.filePath(QStringLiteral("export.ovmx"));
+    Error error;
+    ASSERT_TRUE(single()->writeExport(exported, false, 1.0, false, &error));
+    EXPECT_TRUE(storedMap(exported).contains(QStringLiteral("Stove")));
+    EXPECT_TRUE(alerts.requests.isEmpty());
+}
+
+TEST_F(SingleWindowJourneyTest, ANewMapSavedOverTheOpenFileIsNotOverwrittenByItsLastCommit)
+{
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Tent"));
+    panels.answers = {{tripPath}};
+    controller->performAction(QStringLiteral("newDocument:"), nullptr);
+    ASSERT_EQ(single()->mindMap()->nodes().size(), 1);
+    // The old map's commit is written on the next turn of the event loop.
+    QCoreApplication::processEvents();
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_FALSE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+    EXPECT_FALSE(storedMap(tripPath).contains(QStringLiteral("Summer trip")));
+}
+
+TEST_F(SingleWindowJourneyTest, AMapThatCannotBeWrittenStaysChangedAndSaysSo)
+{
+    openFile(tripPath);
+    const QByteArray original = [&] {
+        QFile file(tripPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const auto blockFile = [&] {
+        return QFile::remove(tripPath) && QDir().mkdir(tripPath);
+    };
+    const auto restoreFile = [&] {
+        QFile file(tripPath);
+        return QDir().rmdir(tripPath) && file.open(QIODevice::WriteOnly)
+            && file.write(original) == original.size();
+    };
+
+    // Known before the commit: the user is told at once and the edit stays unsaved.
+    typeNewTopic(QStringLiteral("Tent"));
+    ASSERT_TRUE(blockFile());
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    EXPECT_EQ(alerts.requests.size(), 1);
+    EXPECT_TRUE(single()->isDocumentEdited());
+
+    // Found only by the write itself: the map counts as changed again, to be saved later.
+    ASSERT_TRUE(restoreFile());
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    EXPECT_FALSE(single()->isDocumentEdited());
+    ASSERT_TRUE(blockFile());
+    QCoreApplication::processEvents();
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_TRUE(single()->isDocumentEdited());
+
+    // Once the file can be written again, the next save lands.
+    ASSERT_TRUE(restoreFile());
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_FALSE(single()->isDocumentEdited());
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+}
+
+TEST_F(SingleWindowJourneyTest, TypedEditsAreSavedAutomaticallyAndAFailureIsToldOncePerDelay)
+{
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Tent"));
+    clock.advance(SingleWindowEditorDocument::AutoSaveDelay);
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_FALSE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+    clock.advance(SingleWindowEditorDocument::AutoSaveTickInterval);
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+    EXPECT_FALSE(single()->isDocumentEdited());
+
+    // A file that cannot be written is reported, then tried again after the delay, not at
+    // every tick.
+    typeNewTopic(QStringLiteral("Stove"));
+    ASSERT_TRUE(QFile::remove(tripPath) && QDir().mkdir(tripPath));
+    clock.advance(SingleWindowEditorDocument::AutoSaveDelay
+                  + SingleWindowEditorDocument::AutoSaveTickInterval);
+    EXPECT_EQ(alerts.requests.size(), 1);
+    clock.advance(SingleWindowEditorDocument::AutoSaveTickInterval * 3);
+    EXPECT_EQ(alerts.requests.size(), 1);
+    clock.advance(SingleWindowEditorDocument::AutoSaveDelay);
+    EXPECT_EQ(alerts.requests.size(), 2);
+    EXPECT_TRUE(single()->isDocumentEdited());
+    ASSERT_TRUE(QDir().rmdir(tripPath));
+}
+
+TEST_F(SingleWindowJourneyTest, UnsavedEditsOfAFileMovedAwayAreWrittenWhereItWas)
+{
+    DocumentServices::instance().setClock(&clock);
+    openFile(tripPath);
+    const QString moved = folder.filePath(QStringLiteral("moved.ovmx"));
+
+    // Saved edits go with the file; the map leaves the window at the next check.
+    typeNewTopic(QStringLiteral("Tent"));
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    DocumentsStorage::flushPendingWrites();
+    ASSERT_TRUE(QFile::rename(tripPath, moved));
+    clock.advance(DocumentServices::ChangeDetectionInterval);
+    EXPECT_EQ(single()->currentStorage(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(tripPath));
+    EXPECT_TRUE(storedMap(moved).contains(QStringLiteral("Tent")));
+
+    // Unsaved edits are not thrown away with the map: they land at the file's old place.
+    ASSERT_TRUE(QFile::rename(moved, tripPath));
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Stove"));
+    ASSERT_TRUE(QFile::rename(tripPath, moved));
+    clock.advance(DocumentServices::ChangeDetectionInterval);
+    EXPECT_EQ(single()->currentStorage(), nullptr);
+    QCoreApplication::processEvents();
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Stove")));
+    EXPECT_FALSE(storedMap(moved).contains(QStringLiteral("Stove")));
+    EXPECT_TRUE(alerts.requests.isEmpty());
+}
+
+TEST_F(SingleWindowJourneyTest, AMapDeletedInTheApplicationStaysDeletedWithItsEdits)
+{
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Tent"));
+    DocumentServices::instance().deleteMindMap(single()->currentStorage()->id());
+    EXPECT_EQ(single()->currentStorage(), nullptr);
+    QCoreApplication::processEvents();
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_FALSE(QFileInfo::exists(tripPath));
+}
+
+TEST_F(SingleWindowJourneyTest, ATopicTypedIntoAMapSavedBeforeIsCommittedAtQuit)
+{
+    // Once saved here, every topic of the map carries its identity: taking the undo snapshot
+    // no longer creates one, so only the undo step itself tells that the map changed.
+    openFile(tripPath);
+    single()->mindMap()->setSelectedElement(single()->mindMap()->mainCentralTheme());
+    typeNewTopic(QStringLiteral("Tent"));
+    controller->applicationWillTerminate();
+    controller.reset();
+    ASSERT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+    controller = std::make_unique<SingleWindowDocController>();
+    controller->setClock(&clock);
+    controller->setEditorClock(&clock);
+    controller->applicationWillFinishLaunching();
+    controller->postApplicationDidFinishLaunching();
+    ASSERT_TRUE(single() && single()->currentStorage());
+
+    typeNewTopic(QStringLiteral("Stove"));
+    EXPECT_TRUE(single()->isDocumentEdited());
+    controller->applicationWillTerminate();
+    controller.reset();
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Stove")));
+}
+
+TEST_F(SingleWindowJourneyTest, AnEditAfterUndoingPastTheSaveIsNotTakenForTheSavedState)
+{
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Tent"));
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    ASSERT_FALSE(single()->isDocumentEdited());
+    single()->kdUndoManager()->undo();
+    EXPECT_TRUE(single()->isDocumentEdited());
+    // The saved state cannot be reached by redo any more: the map differs from its file.
+    typeNewTopic(QStringLiteral("Stove"));
+    EXPECT_TRUE(single()->isDocumentEdited());
+    single()->kdUndoManager()->undo();
+    EXPECT_TRUE(single()->isDocumentEdited());
+    single()->kdUndoManager()->redo();
+    controller->applicationWillTerminate();
+    controller.reset();
+    const QString stored = storedMap(tripPath);
+    EXPECT_TRUE(stored.contains(QStringLiteral("Stove")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("Tent")));
+}
