@@ -126,6 +126,7 @@ void OV2MenuHandler::buildMenu()
     } else {
         removeAction(QStringLiteral("closeDocument:"), m_fileMenu);
         removeAction(QStringLiteral("showMindMapInfo:"), m_fileMenu);
+        removeAction(QStringLiteral("navigateBackward:"), m_fileMenu);
         removeAction(QStringLiteral("toggleMindMapExplorer:"), m_viewMenu);
     }
     ActionDispatch::installMenuValidationRecursively(m_mainMenu.get());

@@ -146,6 +146,7 @@ TEST_F(ShellControllerTest, StartsInEachWindowStyleWithTheTranslatedMenuAndItsRe
             EXPECT_EQ(file.contains(selector), !singleWindow) << selector.toStdString();
         EXPECT_EQ(file.contains(QStringLiteral("closeDocument:")), singleWindow);
         EXPECT_EQ(file.contains(QStringLiteral("showMindMapInfo:")), singleWindow);
+        EXPECT_EQ(file.contains(QStringLiteral("navigateBackward:")), singleWindow);
         EXPECT_EQ(view.contains(QStringLiteral("toggleMindMapExplorer:")), singleWindow);
 
         // The standard submenus are filled and the preferences item is titled.
