@@ -251,17 +251,22 @@ void MultiWindowDocController::openDocumentWithContentsOfURL(const QString &path
     }
     const qint32 format = detectFormat(path, typeName);
     if (format >= 3 && format <= 7) {
+        const qsizetype before = documents().size();
         importDocument(path, format);
-        m_initialDocumentOpened = true;
+        // Only a map that opened stands in for the usual launch; after a failed one the user
+        // would otherwise be left with no window at all.
+        if (documents().size() > before)
+            m_initialDocumentOpened = true;
         if (completion)
             completion(nullptr, false, userCancelledError());
         return;
     }
-    m_initialDocumentOpened = true;
     OVDocumentController::openDocumentWithContentsOfURL(
-        path, display, [path, completion](Document *document, bool wasOpen, const Error &error) {
-            if (document)
+        path, display, [this, completion](Document *document, bool wasOpen, const Error &error) {
+            if (document) {
+                m_initialDocumentOpened = true;
                 noteNewRecentDocumentURL(document->fileURL());
+            }
             if (completion)
                 completion(document, wasOpen, error);
         });

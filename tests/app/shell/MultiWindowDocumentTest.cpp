@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
-#include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/InplaceEditingView.h"
+#include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/shell/ActionDispatch.h"
@@ -446,6 +446,16 @@ TEST_F(MultiWindowDocumentTest, LaunchChoosesBetweenRestoringTheWelcomeMapAndThe
              open(tripPath);
          },
          1, 0},
+        // A file that cannot be opened shows its error, then the launch goes on as usual
+        // instead of leaving the application running without any window.
+        {"damaged file handed over at launch",
+         [&] {
+             const QString damaged = folder.filePath(QStringLiteral("damaged.ovmx"));
+             writeBytes(damaged, fileBytes(tripPath).left(200));
+             defaults.setObject(QStringList {tripPath}, MultiWindowDocController::URLsToRestoreKey);
+             controller->openLaunchArguments({damaged});
+         },
+         1, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
