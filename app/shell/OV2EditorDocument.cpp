@@ -480,17 +480,24 @@ void OV2EditorDocument::presentedItemDidChange()
     // A replaced file loses its watch: watch the new one. A change of permissions comes here too.
     watchFile();
     updateReadOnly();
-    if (isDocumentEdited())
-        return;
-    const QDateTime disk = getFileModificationDateOnDisk();
-    if (!disk.isValid() || !m_currentDate.isValid())
-        return;
-    if (qAbs(disk.msecsTo(m_currentDate)) < 500)
+    const auto changedOutside = [this] {
+        if (isDocumentEdited())
+            return false;
+        const QDateTime disk = getFileModificationDateOnDisk();
+        return disk.isValid() && m_currentDate.isValid()
+            && qAbs(disk.msecsTo(m_currentDate)) >= 500;
+    };
+    if (!changedOutside())
         return;
     m_reloadPreservesState = true;
-    m_currentDate = disk;
     const QString path = fileURL();
-    QTimer::singleShot(0, m_watcher.get(), [this, path] { revertToContentsOfURL(path, nullptr); });
+    // The known date moves only with a successful read: another program's save is often seen
+    // half written (truncated first), and its last step must still bring the complete file in.
+    // Checked again when the revert runs, as more reports of the same save may be queued.
+    QTimer::singleShot(0, m_watcher.get(), [this, path, changedOutside] {
+        if (changedOutside())
+            revertToContentsOfURL(path, nullptr);
+    });
 }
 
 void OV2EditorDocument::watchFile()

@@ -314,6 +314,39 @@ TEST_F(MultiWindowDocumentTest, TheFileWatcherSeesAnotherProgramsSave)
     EXPECT_TRUE(waitFor([&] { return document->mindMap()->nodes().size() == before + 1; }));
 }
 
+TEST_F(MultiWindowDocumentTest, AnOutsideSaveSeenHalfWrittenIsReadOnceComplete)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const qsizetype before = document->mindMap()->nodes().size();
+    Error error;
+    auto other = OV2EditorDocument::createWithContentsOfURL(tripPath, &error);
+    ASSERT_TRUE(other);
+    addChild(other.get());
+    const QByteArray changed = other->dataOfType(EditorDocument::NativeType);
+    // The steps of one outside save carry dates a few milliseconds apart.
+    const QDateTime saved = document->currentDate().addSecs(2);
+    const auto writeAt = [&](const QByteArray &data, qint64 ms) {
+        ASSERT_TRUE(writeBytes(tripPath, data));
+        QFile file(tripPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(saved.addMSecs(ms), QFileDevice::FileModificationTime));
+    };
+    // Another program truncates the file, the watcher reports it, then the program writes.
+    for (const QByteArray &partial : {QByteArray(), changed.left(changed.size() / 2)}) {
+        SCOPED_TRACE(partial.size());
+        writeAt(partial, partial.size() ? 1 : 0);
+        document->presentedItemDidChange();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(document->mindMap()->nodes().size(), before);
+        EXPECT_TRUE(document->mindMap()->enabled());
+    }
+    writeAt(changed, 2);
+    document->presentedItemDidChange();
+    EXPECT_TRUE(waitFor([&] { return document->mindMap()->nodes().size() == before + 1; }));
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
 TEST_F(MultiWindowDocumentTest, AFailedSaveKeepsTheOldFileAndShowsTheError)
 {
     struct Case
