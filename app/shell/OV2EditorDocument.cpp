@@ -226,6 +226,7 @@ bool OV2EditorDocument::readFromData(const QByteArray &data, const QString &type
     if (!loaded || !mindMap()->enabled())
         return false;
     m_currentDate = getFileModificationDateOnDisk();
+    m_diskDate = m_currentDate;
     return true;
 }
 
@@ -348,8 +349,33 @@ void OV2EditorDocument::createRecoveryDocument()
     openUntitledCopy(data, RecoveryFiles::recoveryDisplayName(fileURL()));
 }
 
+bool OV2EditorDocument::mayReplaceFile(const QString &path, bool autosaving, Error *error)
+{
+    if (fileURL().isEmpty() || !m_diskDate.isValid()
+        || QFileInfo(path).absoluteFilePath() != fileURL())
+        return true;
+    const QDateTime disk = getFileModificationDateOnDisk();
+    if (!disk.isValid() || qAbs(disk.msecsTo(m_diskDate)) < 500)
+        return true;
+    if (!autosaving) {
+        AlertRequest alert;
+        alert.style = AlertRequest::Warning;
+        alert.messageText = localizedFormat(QStringLiteral("file_changed_outside_message"),
+                                            {QFileInfo(fileURL()).fileName()});
+        alert.informativeText = localized("file_changed_outside_informative");
+        alert.buttons = {localized("file_changed_outside_save_anyway"), localized("Cancel")};
+        alert.escapeButton = 1;
+        if (AlertPresenter::presenter()->runAlert(alert, window()).button == 0)
+            return true;
+    }
+    setError(error, userCancelledError());
+    return false;
+}
+
 bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *error)
 {
+    if (!mayReplaceFile(path, autosaving, error))
+        return false;
     m_autosaving = autosaving;
     Error failure;
     const QByteArray data = dataOfType(NativeType, &failure);
@@ -372,6 +398,7 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
     updateChangeCount(ChangeCleared);
     // Our own write is no change from outside.
     m_currentDate = getFileModificationDateOnDisk();
+    m_diskDate = m_currentDate;
     watchFile();
     updateWindowTitle();
     updateReadOnly();

@@ -347,6 +347,57 @@ TEST_F(MultiWindowDocumentTest, AnOutsideSaveSeenHalfWrittenIsReadOnceComplete)
     EXPECT_FALSE(document->isDocumentEdited());
 }
 
+TEST_F(MultiWindowDocumentTest, AnotherProgramsSaveIsNotReplacedUnasked)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const qsizetype before = document->mindMap()->nodes().size();
+    QByteArray theirs;
+    {
+        Error error;
+        auto other = OV2EditorDocument::createWithContentsOfURL(tripPath, &error);
+        ASSERT_TRUE(other);
+        addChild(other.get());
+        addChild(other.get());
+        theirs = other->dataOfType(EditorDocument::NativeType);
+    }
+    addChild(document);
+    ASSERT_TRUE(document->isAutosaveScheduled());
+    // The other program saves while this window has unsaved edits: no revert, and the
+    // autosave leaves their file alone.
+    ASSERT_TRUE(writeBytes(tripPath, theirs));
+    {
+        QFile file(tripPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(document->currentDate().addSecs(3),
+                                     QFileDevice::FileModificationTime));
+    }
+    document->presentedItemDidChange();
+    document->autosaveTimerFired();
+    EXPECT_EQ(fileBytes(tripPath), theirs);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    // Saving asks; declining keeps their file and the window's edits.
+    alerts.answers = {AlertAnswer {1, false}};
+    document->performAction(QStringLiteral("saveDocument:"), nullptr);
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests.first().style, AlertRequest::Warning);
+    EXPECT_EQ(fileBytes(tripPath), theirs);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(criticalAlerts(), 0);
+
+    alerts.answers = {AlertAnswer {0, false}};
+    document->performAction(QStringLiteral("saveDocument:"), nullptr);
+    EXPECT_EQ(topicCount(tripPath), before + 1);
+    EXPECT_FALSE(document->isDocumentEdited());
+    // Once replaced, later saves do not ask again.
+    addChild(document);
+    document->performAction(QStringLiteral("saveDocument:"), nullptr);
+    EXPECT_EQ(topicCount(tripPath), before + 2);
+    EXPECT_EQ(alerts.requests.size(), 2);
+}
+
 TEST_F(MultiWindowDocumentTest, AFailedSaveKeepsTheOldFileAndShowsTheError)
 {
     struct Case
