@@ -549,16 +549,42 @@ void OV2EditorDocument::updateChangeCount(DocumentChangeType change)
 {
     const bool hadChanges = isDocumentEdited();
     EditorDocument::updateChangeCount(change);
+    // An untitled map stays changed after its copy is kept: every change schedules the next.
     if (!isDocumentEdited())
         m_autosaveTimer.stop();
-    else if (!hadChanges && !fileURL().isEmpty() && !m_autosaveTimer.isActive())
+    else if ((!hadChanges || fileURL().isEmpty()) && !m_autosaveTimer.isActive())
         m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
+}
+
+void OV2EditorDocument::autosaveUntitledCopy()
+{
+    m_autosaving = true;
+    Error error;
+    const QByteArray data = dataOfType(NativeType, &error);
+    m_autosaving = false;
+    if (data.isEmpty()) {
+        if (error.code() == 3072)
+            m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
+        return;
+    }
+    const QString name
+        = displayName().isEmpty() ? localized("untitled_document_title") : displayName();
+    // The newer copy is in place before the older one goes.
+    if (std::unique_ptr<RecoveryFile> copy
+        = RecoveryFile::create(data, name, QStringLiteral("ovmx"), &error))
+        m_temporaryFile = std::move(copy);
 }
 
 void OV2EditorDocument::autosaveTimerFired()
 {
-    if (!isDocumentEdited() || fileURL().isEmpty() || !currentStorage())
+    if (!isDocumentEdited() || !currentStorage())
         return;
+    // A map without a file of its own is kept in the recovery folder until it is saved or
+    // closed, so that a crash does not take it with it.
+    if (fileURL().isEmpty()) {
+        autosaveUntitledCopy();
+        return;
+    }
     Error error;
     if (saveToURL(fileURL(), true, &error))
         return;

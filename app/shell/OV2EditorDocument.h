@@ -100,6 +100,7 @@ private:
     // Opens the bytes as a new untitled document named `name`, kept in a recovery file.
     void openUntitledCopy(const QByteArray &data, const QString &name);
     void newMapSetUp();
+    void autosaveUntitledCopy();
     void watchFile();
     void updateWindowTitle();
     void presentError(const Error &error);

@@ -11,6 +11,7 @@
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OrvellaDocument.h"
 #include "app/storage/OV2DocumentStorage.h"
+#include "app/storage/RecoveryFiles.h"
 #include "app/storage/SafeFileWriter.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/MultiWindowDocController.h"
@@ -396,6 +397,51 @@ TEST_F(MultiWindowDocumentTest, AnotherProgramsSaveIsNotReplacedUnasked)
     document->performAction(QStringLiteral("saveDocument:"), nullptr);
     EXPECT_EQ(topicCount(tripPath), before + 2);
     EXPECT_EQ(alerts.requests.size(), 2);
+}
+
+TEST_F(MultiWindowDocumentTest, AnUntitledMapLeftByACrashOpensAgainAtTheNextLaunch)
+{
+    auto *document = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
+    ASSERT_TRUE(document);
+    clock.advance(OV2EditorDocument::AutosaveDelay + 1);
+    addChild(document);
+    const qsizetype topics = document->mindMap()->nodes().size();
+    ASSERT_EQ(topics, 2);
+    const QString folder = RecoveryFiles::directory();
+    const auto copies = [&] {
+        return QDir(folder).entryInfoList(QDir::Files);
+    };
+    // Changes of a map without a file are kept in the recovery folder, newest copy only.
+    EXPECT_TRUE(copies().isEmpty());
+    clock.advance(OV2EditorDocument::AutosaveDelay + 1);
+    ASSERT_EQ(copies().size(), 1);
+    addChild(document);
+    clock.advance(OV2EditorDocument::AutosaveDelay + 1);
+    ASSERT_EQ(copies().size(), 1);
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    // A crash leaves the copy without its owner.
+    const QString leftover = folder + QStringLiteral("/Untitled~dead.ovmx");
+    ASSERT_TRUE(QFile::copy(copies().first().filePath(), leftover));
+    document->updateChangeCount(ChangeCleared);
+    controller->applicationWillTerminate();
+    controller.reset();
+    alerts.requests.clear();
+
+    controller = std::make_unique<MultiWindowDocController>();
+    controller->setClock(&clock);
+    controller->setEditorClock(&clock);
+    controller->applicationWillFinishLaunching();
+    controller->applicationDidFinishLaunching();
+    const QList<OV2EditorDocument *> documents = editorDocuments();
+    RecoveryFiles::removeStaleFile(leftover);
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(documents.first()->displayName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(documents.first()->mindMap()->nodes().size(), topics + 1);
+    EXPECT_TRUE(documents.first()->fileURL().isEmpty());
+    EXPECT_FALSE(QFile::exists(leftover));
+    // Nothing is asked: the map is simply back.
+    EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
 TEST_F(MultiWindowDocumentTest, AFailedSaveKeepsTheOldFileAndShowsTheError)
