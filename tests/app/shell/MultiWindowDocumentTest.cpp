@@ -667,6 +667,11 @@ TEST_F(MultiWindowDocumentTest, ForeignOutlinesAreImportedIntoUntitledDocuments)
     EXPECT_EQ(documents.first()->mindMap()->nodes().size(), 3);
     // The source is left alone and nothing is written beside it.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+
+    // Handed over by the desktop: the import's "cancelled" answer is no error to show.
+    controller->openLaunchArguments({notes});
+    EXPECT_EQ(editorDocuments().size(), 2);
+    EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
 TEST_F(MultiWindowDocumentTest, ANewMapHasOneThemeAndTheCurrentMapsStyleSheet)
