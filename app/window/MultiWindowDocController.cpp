@@ -417,7 +417,10 @@ qsizetype MultiWindowDocController::reopenLeftoverMaps()
             : RecoveryFile::create(data, leftover.displayName, QStringLiteral("ovmx"), &error);
         if (!copy)
             continue;
-        if (duplicateDocumentWithContentsOfURL(std::move(copy), leftover.displayName)) {
+        if (OV2EditorDocument *document
+            = duplicateDocumentWithContentsOfURL(std::move(copy), leftover.displayName)) {
+            // Never saved anywhere: closing it must ask, or the recovered work goes again.
+            document->updateChangeCount(ChangeDone);
             RecoveryFiles::removeStaleFile(leftover.path);
             ++opened;
         }

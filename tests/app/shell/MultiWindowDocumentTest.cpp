@@ -439,6 +439,8 @@ TEST_F(MultiWindowDocumentTest, AnUntitledMapLeftByACrashOpensAgainAtTheNextLaun
     EXPECT_EQ(documents.first()->displayName(), QStringLiteral("Untitled"));
     EXPECT_EQ(documents.first()->mindMap()->nodes().size(), topics + 1);
     EXPECT_TRUE(documents.first()->fileURL().isEmpty());
+    // Closing it asks to save it.
+    EXPECT_TRUE(documents.first()->isDocumentEdited());
     EXPECT_FALSE(QFile::exists(leftover));
     // Nothing is asked: the map is simply back.
     EXPECT_TRUE(alerts.requests.isEmpty());
