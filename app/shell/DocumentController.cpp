@@ -153,6 +153,10 @@ QStringList DocumentController::runModalOpenPanel(FilePanelRequest &panel, const
 
 void DocumentController::presentError(const Error &error)
 {
+    // A cancelled operation (the user said no, or the work went elsewhere) is no error to show.
+    if (error.isNull()
+        || (error.domain() == QLatin1String("NSCocoaErrorDomain") && error.code() == 3072))
+        return;
     AlertRequest alert;
     alert.style = AlertRequest::Critical;
     alert.messageText = error.localizedDescription();

@@ -226,6 +226,7 @@ bool OV2EditorDocument::readFromData(const QByteArray &data, const QString &type
     if (!loaded || !mindMap()->enabled())
         return false;
     m_currentDate = getFileModificationDateOnDisk();
+    m_diskDate = m_currentDate;
     return true;
 }
 
@@ -348,8 +349,33 @@ void OV2EditorDocument::createRecoveryDocument()
     openUntitledCopy(data, RecoveryFiles::recoveryDisplayName(fileURL()));
 }
 
+bool OV2EditorDocument::mayReplaceFile(const QString &path, bool autosaving, Error *error)
+{
+    if (fileURL().isEmpty() || !m_diskDate.isValid()
+        || QFileInfo(path).absoluteFilePath() != fileURL())
+        return true;
+    const QDateTime disk = getFileModificationDateOnDisk();
+    if (!disk.isValid() || qAbs(disk.msecsTo(m_diskDate)) < 500)
+        return true;
+    if (!autosaving) {
+        AlertRequest alert;
+        alert.style = AlertRequest::Warning;
+        alert.messageText = localizedFormat(QStringLiteral("file_changed_outside_message"),
+                                            {QFileInfo(fileURL()).fileName()});
+        alert.informativeText = localized("file_changed_outside_informative");
+        alert.buttons = {localized("file_changed_outside_save_anyway"), localized("Cancel")};
+        alert.escapeButton = 1;
+        if (AlertPresenter::presenter()->runAlert(alert, window()).button == 0)
+            return true;
+    }
+    setError(error, userCancelledError());
+    return false;
+}
+
 bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *error)
 {
+    if (!mayReplaceFile(path, autosaving, error))
+        return false;
     m_autosaving = autosaving;
     Error failure;
     const QByteArray data = dataOfType(NativeType, &failure);
@@ -372,6 +398,7 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
     updateChangeCount(ChangeCleared);
     // Our own write is no change from outside.
     m_currentDate = getFileModificationDateOnDisk();
+    m_diskDate = m_currentDate;
     watchFile();
     updateWindowTitle();
     updateReadOnly();
@@ -480,17 +507,24 @@ void OV2EditorDocument::presentedItemDidChange()
     // A replaced file loses its watch: watch the new one. A change of permissions comes here too.
     watchFile();
     updateReadOnly();
-    if (isDocumentEdited())
-        return;
-    const QDateTime disk = getFileModificationDateOnDisk();
-    if (!disk.isValid() || !m_currentDate.isValid())
-        return;
-    if (qAbs(disk.msecsTo(m_currentDate)) < 500)
+    const auto changedOutside = [this] {
+        if (isDocumentEdited())
+            return false;
+        const QDateTime disk = getFileModificationDateOnDisk();
+        return disk.isValid() && m_currentDate.isValid()
+            && qAbs(disk.msecsTo(m_currentDate)) >= 500;
+    };
+    if (!changedOutside())
         return;
     m_reloadPreservesState = true;
-    m_currentDate = disk;
     const QString path = fileURL();
-    QTimer::singleShot(0, m_watcher.get(), [this, path] { revertToContentsOfURL(path, nullptr); });
+    // The known date moves only with a successful read: another program's save is often seen
+    // half written (truncated first), and its last step must still bring the complete file in.
+    // Checked again when the revert runs, as more reports of the same save may be queued.
+    QTimer::singleShot(0, m_watcher.get(), [this, path, changedOutside] {
+        if (changedOutside())
+            revertToContentsOfURL(path, nullptr);
+    });
 }
 
 void OV2EditorDocument::watchFile()
@@ -515,16 +549,42 @@ void OV2EditorDocument::updateChangeCount(DocumentChangeType change)
 {
     const bool hadChanges = isDocumentEdited();
     EditorDocument::updateChangeCount(change);
+    // An untitled map stays changed after its copy is kept: every change schedules the next.
     if (!isDocumentEdited())
         m_autosaveTimer.stop();
-    else if (!hadChanges && !fileURL().isEmpty() && !m_autosaveTimer.isActive())
+    else if ((!hadChanges || fileURL().isEmpty()) && !m_autosaveTimer.isActive())
         m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
+}
+
+void OV2EditorDocument::autosaveUntitledCopy()
+{
+    m_autosaving = true;
+    Error error;
+    const QByteArray data = dataOfType(NativeType, &error);
+    m_autosaving = false;
+    if (data.isEmpty()) {
+        if (error.code() == 3072)
+            m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
+        return;
+    }
+    const QString name
+        = displayName().isEmpty() ? localized("untitled_document_title") : displayName();
+    // The newer copy is in place before the older one goes.
+    if (std::unique_ptr<RecoveryFile> copy
+        = RecoveryFile::create(data, name, QStringLiteral("ovmx"), &error))
+        m_temporaryFile = std::move(copy);
 }
 
 void OV2EditorDocument::autosaveTimerFired()
 {
-    if (!isDocumentEdited() || fileURL().isEmpty() || !currentStorage())
+    if (!isDocumentEdited() || !currentStorage())
         return;
+    // A map without a file of its own is kept in the recovery folder until it is saved or
+    // closed, so that a crash does not take it with it.
+    if (fileURL().isEmpty()) {
+        autosaveUntitledCopy();
+        return;
+    }
     Error error;
     if (saveToURL(fileURL(), true, &error))
         return;

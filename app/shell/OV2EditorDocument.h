@@ -100,12 +100,18 @@ private:
     // Opens the bytes as a new untitled document named `name`, kept in a recovery file.
     void openUntitledCopy(const QByteArray &data, const QString &name);
     void newMapSetUp();
+    void autosaveUntitledCopy();
     void watchFile();
     void updateWindowTitle();
     void presentError(const Error &error);
+    // False (user cancelled) when another program saved the file since this document last read
+    // or wrote it and the user does not want that save replaced; an autosave never replaces it.
+    bool mayReplaceFile(const QString &path, bool autosaving, Error *error);
 
     std::unique_ptr<HistoryStack> m_backwardStack;
     QDateTime m_currentDate;
+    // The file's date when this document last read or wrote it.
+    QDateTime m_diskDate;
     bool m_reloadPreservesState = false;
     bool m_autosaving = false;
     std::unique_ptr<QFileSystemWatcher> m_watcher;

@@ -375,6 +375,8 @@ bool OVDocumentController::checkAppStyleMessage()
     addOKButton(alert);
     const int singleWindow = int(alert.buttons.size());
     alert.buttons.append(localized("app_style_single_window_button"));
+    // Dismissing the message keeps the style; only the button changes it.
+    alert.escapeButton = 0;
     const AlertAnswer answer
         = AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
     if (answer.button != singleWindow)
@@ -386,6 +388,7 @@ bool OVDocumentController::checkAppStyleMessage()
     restart.informativeText = localized("app_style_change_message");
     addOKButton(restart);
     restart.buttons.append(localized("menu_quit_orvella"));
+    restart.escapeButton = 0;
     if (AlertPresenter::presenter()->runAlert(restart, QApplication::activeWindow()).button == 1)
         QMetaObject::invokeMethod(
             qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);

@@ -22,6 +22,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -166,7 +167,8 @@ void MultiWindowDocController::postApplicationDidFinishLaunching()
             return;
         }
     }
-    if (!documents().isEmpty() || m_initialDocumentOpened)
+    const qsizetype recovered = reopenLeftoverMaps();
+    if (documents().size() > recovered || m_initialDocumentOpened)
         return;
     QStringList paths;
     bool haveList = false;
@@ -185,10 +187,12 @@ void MultiWindowDocController::postApplicationDidFinishLaunching()
             opened = true;
             openDocumentWithContentsOfURL(path, true, {});
         }
-        if (!opened)
+        if (!opened && recovered == 0)
             runDefaultActionPanel();
         return;
     }
+    if (recovered > 0)
+        return;
     if (showWelcomeMindMap(false))
         return;
     if (maximumRecentDocumentCount() >= 1)
@@ -251,17 +255,22 @@ void MultiWindowDocController::openDocumentWithContentsOfURL(const QString &path
     }
     const qint32 format = detectFormat(path, typeName);
     if (format >= 3 && format <= 7) {
+        const qsizetype before = documents().size();
         importDocument(path, format);
-        m_initialDocumentOpened = true;
+        // Only a map that opened stands in for the usual launch; after a failed one the user
+        // would otherwise be left with no window at all.
+        if (documents().size() > before)
+            m_initialDocumentOpened = true;
         if (completion)
             completion(nullptr, false, userCancelledError());
         return;
     }
-    m_initialDocumentOpened = true;
     OVDocumentController::openDocumentWithContentsOfURL(
-        path, display, [path, completion](Document *document, bool wasOpen, const Error &error) {
-            if (document)
+        path, display, [this, completion](Document *document, bool wasOpen, const Error &error) {
+            if (document) {
+                m_initialDocumentOpened = true;
                 noteNewRecentDocumentURL(document->fileURL());
+            }
             if (completion)
                 completion(document, wasOpen, error);
         });
@@ -389,6 +398,34 @@ MultiWindowDocController::duplicateDocumentWithContentsOfURL(std::unique_ptr<Rec
     addDocument(document);
     document->showWindows();
     return document.get();
+}
+
+qsizetype MultiWindowDocController::reopenLeftoverMaps()
+{
+    qsizetype opened = 0;
+    const QList<StaleRecoveryFile> leftovers = RecoveryFiles::staleFiles();
+    for (const StaleRecoveryFile &leftover : leftovers) {
+        QByteArray data;
+        QFile file(leftover.path);
+        if (file.open(QIODevice::ReadOnly))
+            data = file.readAll();
+        file.close();
+        Error error;
+        // Taken over by a file of this run before the old one goes.
+        std::unique_ptr<RecoveryFile> copy = data.isEmpty()
+            ? nullptr
+            : RecoveryFile::create(data, leftover.displayName, QStringLiteral("ovmx"), &error);
+        if (!copy)
+            continue;
+        if (OV2EditorDocument *document
+            = duplicateDocumentWithContentsOfURL(std::move(copy), leftover.displayName)) {
+            // Never saved anywhere: closing it must ask, or the recovered work goes again.
+            document->updateChangeCount(ChangeDone);
+            RecoveryFiles::removeStaleFile(leftover.path);
+            ++opened;
+        }
+    }
+    return opened;
 }
 
 bool MultiWindowDocController::showWelcomeMindMap(bool force)

@@ -49,6 +49,9 @@ public:
     // Format code by extension, then type; 0 when unknown.
     static qint32 detectFormat(const QString &path, const QString &typeName);
     // Opens the file held by the temporary file as an untitled copy under the display name.
+    // Reopens, as untitled maps, the unsaved maps an earlier run left behind when it ended
+    // without closing them (a crash, a kill); answers how many opened.
+    qsizetype reopenLeftoverMaps();
     OV2EditorDocument *duplicateDocumentWithContentsOfURL(std::unique_ptr<RecoveryFile> file,
                                                           const QString &displayName);
     bool showWelcomeMindMap(bool force);

@@ -413,6 +413,8 @@ TEST_F(ShellControllerTest, StartUpMessagesShowAtMostOneEachTime)
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests.at(0).messageText,
               localized("message_how_to_work_with_mindmap_files"));
+    // Escape or closing the message keeps the style instead of switching it.
+    EXPECT_EQ(alerts.requests.at(0).escapeButton, 0);
     started.checkScheduledAds();
     ASSERT_EQ(alerts.requests.size(), 2);
     EXPECT_EQ(alerts.requests.at(1).messageText, localized("new_features_dialog_title"));
@@ -426,7 +428,9 @@ TEST_F(ShellControllerTest, StartUpMessagesShowAtMostOneEachTime)
     alerts.answers = {AlertAnswer {1, false}, AlertAnswer {0, false}};
     EXPECT_TRUE(started.checkAppStyleMessage());
     EXPECT_TRUE(UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("singleWindowApp")));
-    EXPECT_EQ(alerts.requests.size(), 2);
+    ASSERT_EQ(alerts.requests.size(), 2);
+    // Escape on the restart notice does not quit.
+    EXPECT_EQ(alerts.requests.at(1).escapeButton, 0);
     EXPECT_FALSE(isSingleWindowApp());
 }
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
-#include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/InplaceEditingView.h"
+#include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/shell/ActionDispatch.h"
@@ -11,6 +11,7 @@
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OrvellaDocument.h"
 #include "app/storage/OV2DocumentStorage.h"
+#include "app/storage/RecoveryFiles.h"
 #include "app/storage/SafeFileWriter.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/MultiWindowDocController.h"
@@ -314,6 +315,137 @@ TEST_F(MultiWindowDocumentTest, TheFileWatcherSeesAnotherProgramsSave)
     EXPECT_TRUE(waitFor([&] { return document->mindMap()->nodes().size() == before + 1; }));
 }
 
+TEST_F(MultiWindowDocumentTest, AnOutsideSaveSeenHalfWrittenIsReadOnceComplete)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const qsizetype before = document->mindMap()->nodes().size();
+    Error error;
+    auto other = OV2EditorDocument::createWithContentsOfURL(tripPath, &error);
+    ASSERT_TRUE(other);
+    addChild(other.get());
+    const QByteArray changed = other->dataOfType(EditorDocument::NativeType);
+    // The steps of one outside save carry dates a few milliseconds apart.
+    const QDateTime saved = document->currentDate().addSecs(2);
+    const auto writeAt = [&](const QByteArray &data, qint64 ms) {
+        ASSERT_TRUE(writeBytes(tripPath, data));
+        QFile file(tripPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(saved.addMSecs(ms), QFileDevice::FileModificationTime));
+    };
+    // Another program truncates the file, the watcher reports it, then the program writes.
+    for (const QByteArray &partial : {QByteArray(), changed.left(changed.size() / 2)}) {
+        SCOPED_TRACE(partial.size());
+        writeAt(partial, partial.size() ? 1 : 0);
+        document->presentedItemDidChange();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(document->mindMap()->nodes().size(), before);
+        EXPECT_TRUE(document->mindMap()->enabled());
+    }
+    writeAt(changed, 2);
+    document->presentedItemDidChange();
+    EXPECT_TRUE(waitFor([&] { return document->mindMap()->nodes().size() == before + 1; }));
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(MultiWindowDocumentTest, AnotherProgramsSaveIsNotReplacedUnasked)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const qsizetype before = document->mindMap()->nodes().size();
+    QByteArray theirs;
+    {
+        Error error;
+        auto other = OV2EditorDocument::createWithContentsOfURL(tripPath, &error);
+        ASSERT_TRUE(other);
+        addChild(other.get());
+        addChild(other.get());
+        theirs = other->dataOfType(EditorDocument::NativeType);
+    }
+    addChild(document);
+    ASSERT_TRUE(document->isAutosaveScheduled());
+    // The other program saves while this window has unsaved edits: no revert, and the
+    // autosave leaves their file alone.
+    ASSERT_TRUE(writeBytes(tripPath, theirs));
+    {
+        QFile file(tripPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(document->currentDate().addSecs(3),
+                                     QFileDevice::FileModificationTime));
+    }
+    document->presentedItemDidChange();
+    document->autosaveTimerFired();
+    EXPECT_EQ(fileBytes(tripPath), theirs);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    // Saving asks; declining keeps their file and the window's edits.
+    alerts.answers = {AlertAnswer {1, false}};
+    document->performAction(QStringLiteral("saveDocument:"), nullptr);
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests.first().style, AlertRequest::Warning);
+    EXPECT_EQ(fileBytes(tripPath), theirs);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(criticalAlerts(), 0);
+
+    alerts.answers = {AlertAnswer {0, false}};
+    document->performAction(QStringLiteral("saveDocument:"), nullptr);
+    EXPECT_EQ(topicCount(tripPath), before + 1);
+    EXPECT_FALSE(document->isDocumentEdited());
+    // Once replaced, later saves do not ask again.
+    addChild(document);
+    document->performAction(QStringLiteral("saveDocument:"), nullptr);
+    EXPECT_EQ(topicCount(tripPath), before + 2);
+    EXPECT_EQ(alerts.requests.size(), 2);
+}
+
+TEST_F(MultiWindowDocumentTest, AnUntitledMapLeftByACrashOpensAgainAtTheNextLaunch)
+{
+    auto *document = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
+    ASSERT_TRUE(document);
+    clock.advance(OV2EditorDocument::AutosaveDelay + 1);
+    addChild(document);
+    const qsizetype topics = document->mindMap()->nodes().size();
+    ASSERT_EQ(topics, 2);
+    const QString folder = RecoveryFiles::directory();
+    const auto copies = [&] {
+        return QDir(folder).entryInfoList(QDir::Files);
+    };
+    // Changes of a map without a file are kept in the recovery folder, newest copy only.
+    EXPECT_TRUE(copies().isEmpty());
+    clock.advance(OV2EditorDocument::AutosaveDelay + 1);
+    ASSERT_EQ(copies().size(), 1);
+    addChild(document);
+    clock.advance(OV2EditorDocument::AutosaveDelay + 1);
+    ASSERT_EQ(copies().size(), 1);
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    // A crash leaves the copy without its owner.
+    const QString leftover = folder + QStringLiteral("/Untitled~dead.ovmx");
+    ASSERT_TRUE(QFile::copy(copies().first().filePath(), leftover));
+    document->updateChangeCount(ChangeCleared);
+    controller->applicationWillTerminate();
+    controller.reset();
+    alerts.requests.clear();
+
+    controller = std::make_unique<MultiWindowDocController>();
+    controller->setClock(&clock);
+    controller->setEditorClock(&clock);
+    controller->applicationWillFinishLaunching();
+    controller->applicationDidFinishLaunching();
+    const QList<OV2EditorDocument *> documents = editorDocuments();
+    RecoveryFiles::removeStaleFile(leftover);
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(documents.first()->displayName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(documents.first()->mindMap()->nodes().size(), topics + 1);
+    EXPECT_TRUE(documents.first()->fileURL().isEmpty());
+    // Closing it asks to save it.
+    EXPECT_TRUE(documents.first()->isDocumentEdited());
+    EXPECT_FALSE(QFile::exists(leftover));
+    // Nothing is asked: the map is simply back.
+    EXPECT_TRUE(alerts.requests.isEmpty());
+}
+
 TEST_F(MultiWindowDocumentTest, AFailedSaveKeepsTheOldFileAndShowsTheError)
 {
     struct Case
@@ -446,6 +578,16 @@ TEST_F(MultiWindowDocumentTest, LaunchChoosesBetweenRestoringTheWelcomeMapAndThe
              open(tripPath);
          },
          1, 0},
+        // A file that cannot be opened shows its error, then the launch goes on as usual
+        // instead of leaving the application running without any window.
+        {"damaged file handed over at launch",
+         [&] {
+             const QString damaged = folder.filePath(QStringLiteral("damaged.ovmx"));
+             writeBytes(damaged, fileBytes(tripPath).left(200));
+             defaults.setObject(QStringList {tripPath}, MultiWindowDocController::URLsToRestoreKey);
+             controller->openLaunchArguments({damaged});
+         },
+         1, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -527,6 +669,11 @@ TEST_F(MultiWindowDocumentTest, ForeignOutlinesAreImportedIntoUntitledDocuments)
     EXPECT_EQ(documents.first()->mindMap()->nodes().size(), 3);
     // The source is left alone and nothing is written beside it.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+
+    // Handed over by the desktop: the import's "cancelled" answer is no error to show.
+    controller->openLaunchArguments({notes});
+    EXPECT_EQ(editorDocuments().size(), 2);
+    EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
 TEST_F(MultiWindowDocumentTest, ANewMapHasOneThemeAndTheCurrentMapsStyleSheet)
