@@ -5,6 +5,7 @@
 #include "app/storage/DocumentURLCache.h"
 #include "app/storage/DocumentsProvider.h"
 #include "app/storage/DocumentsStorage.h"
+#include "app/storage/FilesProviderSupport.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/model/FeedbackCenter.h"
@@ -37,12 +38,6 @@ DocumentServices *&sharedInstance()
 QString storeFolder(const QString &suffix)
 {
     return AppPaths::instance().orvellaStoreSubDirPath(QStringLiteral("documentservices") + suffix);
-}
-
-bool isPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/'));
 }
 
 } // namespace

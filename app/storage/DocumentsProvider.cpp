@@ -6,6 +6,7 @@
 #include "app/storage/DocumentsStorage.h"
 #include "app/storage/ExternalDocument.h"
 #include "app/storage/ExternalProvider.h"
+#include "app/storage/FilesProviderSupport.h"
 #include "app/storage/OV2Provider.h"
 #include "core/formats/OvmxArchiveReader.h"
 #include "core/model/FeedbackCenter.h"
@@ -17,34 +18,9 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPainterPath>
 #include <QUrl>
 
 namespace {
-
-// A blue folder, drawn rather than shipped.
-QImage folderImage(int side)
-{
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal unit = side / 16.0;
-    QPainterPath tab;
-    tab.addRoundedRect(QRectF(1 * unit, 2.5 * unit, 6 * unit, 3 * unit), unit, unit);
-    painter.fillPath(tab, QColor(0x3a, 0x86, 0xd4));
-    QPainterPath body;
-    body.addRoundedRect(QRectF(1 * unit, 4 * unit, 14 * unit, 10 * unit), unit, unit);
-    painter.fillPath(body, QColor(0x5a, 0xa9, 0xf0));
-    return image;
-}
-
-bool isPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/'));
-}
 
 void showOkAlert(const QString &message, const QString &informative)
 {
@@ -78,12 +54,12 @@ QString DocumentsProvider::title() const
 
 QImage DocumentsProvider::iconImage() const
 {
-    return folderImage(16);
+    return filesProviderFolderImage(16);
 }
 
 QImage DocumentsProvider::largeIcon() const
 {
-    return folderImage(128);
+    return filesProviderFolderImage(128);
 }
 
 quint64 DocumentsProvider::capabilities() const

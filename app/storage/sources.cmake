@@ -7,6 +7,7 @@ list(APPEND ORVELLA_APP_SOURCES
     storage/ExternalDocument.cpp
     storage/ExternalFileStorage.cpp
     storage/ExternalProvider.cpp
+    storage/FilesProviderSupport.cpp
     storage/OV2DocumentStorage.cpp
     storage/OV2Provider.cpp
     storage/RecoveryFiles.cpp
