@@ -505,6 +505,18 @@ void OVDocumentController::importLocalStore(const QString &path)
     AlertPresenter::presenter()->runAlert(done, QApplication::activeWindow());
 }
 
+bool OVDocumentController::importWithOwnWriter(const QString &path, qint32 format,
+                                               const QByteArray &data)
+{
+    if (format == 5)
+        importIThoughtsFileFormURL(path);
+    else if (format == 7)
+        importPdfBookmarksFromURL(path, data);
+    else
+        return false;
+    return true;
+}
+
 void OVDocumentController::importIThoughtsFileFormURL(const QString &path)
 {
     IThoughtsConverter *converter = ServiceRegistry<IThoughtsConverter>::registered();

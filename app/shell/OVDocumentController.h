@@ -70,6 +70,9 @@ public:
     void importLocalStore(const QString &path);
     void importIThoughtsFileFormURL(const QString &path);
     void importPdfBookmarksFromURL(const QString &path, const QByteArray &data);
+    // The iThoughts (5) and PDF (7) imports, which write their own native file; false for the
+    // other formats.
+    bool importWithOwnWriter(const QString &path, qint32 format, const QByteArray &data);
 
     // The path itself when nothing is there, else "name (1).ext", "name (2).ext"...
     static QString uniqueFileName(const QString &path);

@@ -340,14 +340,8 @@ void MultiWindowDocController::importDocument(const QString &path, qint32 format
     const QByteArray source = ExternalDocument::readSourceData(path);
     if (source.isEmpty())
         return;
-    if (format == 5) {
-        importIThoughtsFileFormURL(path);
+    if (importWithOwnWriter(path, format, source))
         return;
-    }
-    if (format == 7) {
-        importPdfBookmarksFromURL(path, source);
-        return;
-    }
     if (!m_provider)
         return;
     const std::shared_ptr<MindMapStorage> created = m_provider->createStorage(QString());

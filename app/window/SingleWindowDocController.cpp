@@ -305,14 +305,8 @@ void SingleWindowDocController::importDocument(const QString &path, qint32 forma
     const QByteArray source = ExternalDocument::readSourceData(path);
     if (source.isEmpty())
         return;
-    if (format == 5) {
-        importIThoughtsFileFormURL(path);
+    if (importWithOwnWriter(path, format, source))
         return;
-    }
-    if (format == 7) {
-        importPdfBookmarksFromURL(path, source);
-        return;
-    }
     if (format != 3 && format != 4 && format != 6)
         return;
     QByteArray document;
