@@ -12,6 +12,7 @@
 #include "core/model/elements/MindMapText.h"
 #include "core/model/elements/NodeGroup.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "core/styles/StyleSheet.h"
 #include "core/support/ValueForms.h"
 #include "core/support/XmlElementUtils.h"
@@ -155,8 +156,14 @@ bool OvmxMindMapReader::internalPasteNodes(pugi::xml_node selection, bool asCent
     m_mindMap->nodesLoadedFromIndex(firstNew);
 
     if (target) {
-        // Placing pasted roots under a free-form parent is the layout engine's part.
         target->setCollapsed(false);
+        // Pasted roots still stand where they stood in the copied map; under a freely placed
+        // parent that spot may hold another topic, so each branch gets a free place instead.
+        if (!target->isAutoLayout() && (target->layoutMode() == 0 || target->layoutMode() == 1)) {
+            m_mindMap->validateElementStates();
+            for (MindMapNode *root : std::as_const(roots))
+                MindMapLayoutEngine::layoutEngine().positionBranch(root);
+        }
     } else {
         QList<MindMapNode *> pasted;
         for (MindMapNode *root : std::as_const(roots))

@@ -14,6 +14,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Pasteboard.h"
+#include "platform/foundation/RectRules.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -109,6 +110,55 @@ TEST_F(ClipboardFixture, CopyAndPasteRoundTripABranch)
     // As central theme the branch stands on its own.
     map.pasteAsCentralTheme();
     EXPECT_EQ(themeTexts(), (QStringList {"Main", "a"}));
+}
+
+TEST_F(ClipboardFixture, PasteUnderAFreelyPlacedTopicTakesAFreeSpot)
+{
+    // A branch copied from another map carries the spot it had there...
+    const QPointF spot = theme->location() + QPointF(250, 0);
+    MindMap source;
+    source.newMindMap(QStringLiteral("g"), true, QStringLiteral("Source"));
+    MindMapNode *sourceTheme = source.centralThemes().constFirst().get();
+    sourceTheme->setLayout(NodeLayoutParams(1));
+    sourceTheme->setLocation(theme->location());
+    MindMapNode *copied = addChild(source, sourceTheme, QStringLiteral("copied"));
+    MindMapNode *copiedChild = addChild(source, copied, QStringLiteral("copied child"));
+    copied->setLocation(spot);
+    copiedChild->setLocation(spot + QPointF(150, 40));
+    source.validateElementStates();
+    source.setSelectedElement(copied);
+    source.copy();
+
+    // ...where this map has a topic placed by hand.
+    topic("b")->setLocation(spot);
+    map.validateElementStates();
+    QList<std::pair<MindMapNode *, QPointF>> existing;
+    for (const auto &node : map.nodes())
+        existing.append({node.get(), node->location()});
+
+    map.setSelectedElement(theme);
+    settleForSnapshot(map);
+    const std::string before = savedMap(map);
+    const qsizetype steps = map.undoManager()->undoCount();
+    map.paste();
+    EXPECT_EQ(map.undoManager()->undoCount(), steps + 1);
+    map.validateElementStates();
+    MindMapNode *pasted = topic("copied");
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->parent(), theme);
+    for (const auto &[node, location] : existing) {
+        EXPECT_EQ(node->location(), location) << node->textAsPlainText().toStdString();
+        EXPECT_FALSE(rectsIntersect(pasted->bounds(), node->bounds()))
+            << "pasted over " << node->textAsPlainText().toStdString();
+    }
+    // The branch keeps its shape.
+    ASSERT_EQ(pasted->childCount(), 1);
+    EXPECT_EQ(pasted->childAtIndex(0)->location() - pasted->location(), QPointF(150, 40));
+
+    // Undo reloads the map: the pointers above are gone, the saved form is as before.
+    map.undoManager()->undo();
+    EXPECT_EQ(topic("copied"), nullptr);
+    EXPECT_EQ(savedMap(map), before);
 }
 
 TEST_F(ClipboardFixture, CutCopiesAndDeletesOnlyWhatCanBeCopied)
