@@ -414,15 +414,6 @@ void SingleWindowDocController::showEditorNotification(const std::shared_ptr<Fee
     window->statusBar()->showMessage(text, int(duration * 1000));
 }
 
-void SingleWindowDocController::presentError(const Error &error)
-{
-    const Error cancelled = userCancelledError();
-    if (error.isNull()
-        || (error.domain() == cancelled.domain() && error.code() == cancelled.code()))
-        return;
-    OVDocumentController::presentError(error);
-}
-
 bool SingleWindowDocController::respondsToAction(const QString &selector) const
 {
     return selector == QLatin1String("saveAllDocuments:")

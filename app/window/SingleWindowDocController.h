@@ -65,8 +65,6 @@ public:
     // Banners show in the one window's status bar.
     void showEditorNotification(const std::shared_ptr<FeedbackItem> &item,
                                 double duration) override;
-    // The user-cancelled error of declined and handed-over files is never shown.
-    void presentError(const Error &error) override;
 
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
