@@ -22,12 +22,11 @@ Qt::Edge oppositeEdge(Qt::Edge edge)
     return edge;
 }
 
-QRect frameOnEdge(const QSize &size, const QRect &anchor, Qt::Edge edge)
+QRect frameOnEdge(const QSize &size, const QRect &anchor, Qt::Edge edge, int gap)
 {
     // Centred on the anchor along the edge.
     const int left = anchor.x() + (anchor.width() - size.width()) / 2;
     const int top = anchor.y() + (anchor.height() - size.height()) / 2;
-    const int gap = Popover::AnchorGap;
     switch (edge) {
     case Qt::TopEdge:
         return QRect(QPoint(left, anchor.y() - gap - size.height()), size);
@@ -70,12 +69,12 @@ void Popover::setContentWidget(QWidget *content)
 }
 
 QRect Popover::placementRect(const QSize &size, const QRect &anchor, Qt::Edge preferredEdge,
-                             const QRect &screen, Qt::Edge *usedEdge)
+                             const QRect &screen, Qt::Edge *usedEdge, int gap)
 {
     Qt::Edge edge = preferredEdge;
-    QRect frame = frameOnEdge(size, anchor, edge);
+    QRect frame = frameOnEdge(size, anchor, edge, gap);
     if (screen.isValid() && !fitsAlongEdge(frame, screen, edge)) {
-        const QRect opposite = frameOnEdge(size, anchor, oppositeEdge(edge));
+        const QRect opposite = frameOnEdge(size, anchor, oppositeEdge(edge), gap);
         if (fitsAlongEdge(opposite, screen, oppositeEdge(edge))) {
             edge = oppositeEdge(edge);
             frame = opposite;

@@ -25,11 +25,10 @@ public:
     // The frame of a popover of `size` beside the anchor (global coordinates) on the edge, and
     // the edge used: the opposite one when the preferred one does not fit on the screen. The
     // frame is then moved into the screen as far as it fits.
-    static QRect placementRect(const QSize &size, const QRect &anchor, Qt::Edge preferredEdge,
-                               const QRect &screen, Qt::Edge *usedEdge = nullptr);
-
-    // Distance between the anchor and the popover.
     static constexpr int AnchorGap = 4;
+    static QRect placementRect(const QSize &size, const QRect &anchor, Qt::Edge preferredEdge,
+                               const QRect &screen, Qt::Edge *usedEdge = nullptr,
+                               int gap = AnchorGap);
 
 Q_SIGNALS:
     void didClose(Popover *popover);
