@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -63,6 +64,15 @@ public:
     void readDocumentProperties(pugi::xml_node root);
     // The "meta" child of "mindmap"; nothing changes without it.
     void readMetaData(pugi::xml_node mindmap);
+    // Undo of a change to some topics' own elements (see OvmxUndoStateDiff): parses the target's
+    // frame with the changed topics; false when they do not parse into `topicCount` topics. The
+    // map does not change.
+    bool parseTopicReload(const QByteArray &head, const QByteArray &elements,
+                          qsizetype topicCount);
+    // After a successful parse: the frame's identity, scroll state and selection.
+    void readTopicReloadFrame();
+    // The parsed topics in order, each new, added to the map's list and not yet in the tree.
+    QList<MindMapNode *> readTopicReloadNodes();
     // The map style from "style" of "meta".
     void readMapStyle(pugi::xml_node styleElement);
     // "topics" of "mindmap" or of a pasted "selection".
@@ -103,6 +113,10 @@ private:
     // The loaded topics' ids, for the lookups of one document or fragment.
     class NodeTable;
     MindMapNode *readNode(pugi::xml_node topic);
+    // "guid" and "new-map" of "meta".
+    void readIdentity(pugi::xml_node meta);
+    // Scroll state, selection and main theme of "meta".
+    void readViewState(pugi::xml_node meta);
     void readNodeLayout(MindMapNode *node, pugi::xml_node topic);
     void readNodeCheckbox(MindMapNode *node, pugi::xml_node topic);
     void readNodeIcons(MindMapNode *node, pugi::xml_node topic);

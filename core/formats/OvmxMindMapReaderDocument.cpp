@@ -234,18 +234,7 @@ void OvmxMindMapReader::readMetaData(pugi::xml_node mindmap)
     const pugi::xml_node meta = firstElementForName(mindmap, "meta");
     if (!meta || !m_mindMap)
         return;
-    DocumentInformation *information = m_mindMap->documentInformation();
-
-    QString guid = attributeAsString(firstElementForName(meta, "guid"), "guid");
-    // The identity names files and folders, so only a safe one is taken over.
-    if (guid.isEmpty() || containsInvalidFilenameChars(guid))
-        guid = createGUIDString();
-    information->setLoadedGuid(guid);
-
-    const pugi::xml_node newMap = firstElementForName(meta, "new-map");
-    information->setIsNewMap(attributeAsBool(newMap, "add-theme", false));
-    if (const QString theme = attributeAsString(newMap, "theme-text"); !theme.isEmpty())
-        information->setDefaultTheme(theme);
+    readIdentity(meta);
 
     if (const pugi::xml_node style = firstElementForName(meta, "style")) {
         std::shared_ptr<StyleSheet> sheet = loadCustomStyleSheet(mindmap);
@@ -265,7 +254,26 @@ void OvmxMindMapReader::readMetaData(pugi::xml_node mindmap)
     } else {
         setMapAutoNumbering(0, false);
     }
+    readViewState(meta);
+}
 
+void OvmxMindMapReader::readIdentity(pugi::xml_node meta)
+{
+    DocumentInformation *information = m_mindMap->documentInformation();
+    QString guid = attributeAsString(firstElementForName(meta, "guid"), "guid");
+    // The identity names files and folders, so only a safe one is taken over.
+    if (guid.isEmpty() || containsInvalidFilenameChars(guid))
+        guid = createGUIDString();
+    information->setLoadedGuid(guid);
+
+    const pugi::xml_node newMap = firstElementForName(meta, "new-map");
+    information->setIsNewMap(attributeAsBool(newMap, "add-theme", false));
+    if (const QString theme = attributeAsString(newMap, "theme-text"); !theme.isEmpty())
+        information->setDefaultTheme(theme);
+}
+
+void OvmxMindMapReader::readViewState(pugi::xml_node meta)
+{
     MindMapEditorScrollState scrollState;
     scrollState.setRestoreMode(m_mindMap->loadingState() == 2
                                    ? MindMapEditorScrollState::RestoreOffset
@@ -284,6 +292,59 @@ void OvmxMindMapReader::readMetaData(pugi::xml_node mindmap)
     readSelectionState(firstElementForName(meta, "selection"));
     m_mainCentralThemeId
         = attributeAsInteger(firstElementForName(meta, "main-centraltheme"), "id", -1);
+}
+
+bool OvmxMindMapReader::parseTopicReload(const QByteArray &head, const QByteArray &elements,
+                                         qsizetype topicCount)
+{
+    if (!m_mindMap)
+        return false;
+    // The frame is closed around the changed topics so that one parse reads all of them.
+    QByteArray document = head;
+    document.reserve(head.size() + elements.size() + 64);
+    document.append("<topics>");
+    document.append(elements);
+    document.append("</topics></mindmap></");
+    document.append(cOrvellaRootTagName);
+    document.append('>');
+    auto parsed = std::make_unique<pugi::xml_document>();
+    if (!parsed->load_buffer(document.constData(), size_t(document.size()), pugi::parse_default,
+                             pugi::encoding_utf8))
+        return false;
+    const pugi::xml_node root = parsed->document_element();
+    const pugi::xml_node topics
+        = firstElementForName(firstElementForName(root, "mindmap"), "topics");
+    if (!isNamed(root, cOrvellaRootTagName) || !topics)
+        return false;
+    qsizetype count = 0;
+    for (pugi::xml_node topic = topics.child("topic"); topic; topic = topic.next_sibling("topic"))
+        ++count;
+    if (count != topicCount)
+        return false;
+    m_document = std::move(parsed);
+    return true;
+}
+
+void OvmxMindMapReader::readTopicReloadFrame()
+{
+    const pugi::xml_node root = m_document->document_element();
+    readDocumentProperties(root);
+    m_mindMap->documentInformation()->setLoadedVersion(m_documentVersion);
+    const pugi::xml_node meta = firstElementForName(firstElementForName(root, "mindmap"), "meta");
+    if (!meta)
+        return;
+    readIdentity(meta);
+    readViewState(meta);
+}
+
+QList<MindMapNode *> OvmxMindMapReader::readTopicReloadNodes()
+{
+    QList<MindMapNode *> nodes;
+    const pugi::xml_node topics = firstElementForName(
+        firstElementForName(m_document->document_element(), "mindmap"), "topics");
+    for (pugi::xml_node topic = topics.child("topic"); topic; topic = topic.next_sibling("topic"))
+        nodes.append(readNode(topic));
+    return nodes;
 }
 
 std::shared_ptr<StyleSheet> OvmxMindMapReader::loadCustomStyleSheet(pugi::xml_node mindmap)

@@ -24,6 +24,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     formats/OvmxMindMapReaderPaste.cpp
     formats/OvmxMindMapWriterClipboard.cpp
     formats/OvmxMindMapWriterDocument.cpp
+    formats/OvmxUndoStateDiff.cpp
     formats/PlainTextExporter.cpp
     formats/PlainTextImporter.cpp
     formats/SelectionParcel.cpp

@@ -209,8 +209,8 @@ public:
     void orderSelectedNodeGroupInDirection(bool forward);
     void toggleNode(MindMapNode *node, NodeGroup *group);
 
-    // Undo preambles of the editing commands.
-    void pushStateToUndoManager(const QString &actionName);
+    // Undo preambles of the editing commands. Answers the snapshot registered, null when none.
+    QByteArray pushStateToUndoManager(const QString &actionName);
     void clearDelayedUndoState();
     void prepareUndoableOperation(const QString &actionName);
     MindMapNode *prepareUndoableNodeOperation(const QString &actionName);
@@ -633,7 +633,12 @@ private:
 
     // Validation, loading and delayed undo.
     void hideOrShowSelection(int mode);
-    void reloadFromUndoState(const QByteArray &state);
+    // `current` is a snapshot of the map as it stands, when one was just taken: with it, topics
+    // whose elements did not change are kept instead of read again.
+    void reloadFromUndoState(const QByteArray &state, const QByteArray &current = {});
+    // False, with the map untouched, when the snapshots differ in more than topics' own elements.
+    bool reloadChangedTopics(const QByteArray &state, const QByteArray &current);
+    void replaceNodeInTree(MindMapNode *old, const std::shared_ptr<MindMapNode> &fresh);
     // The load cycle around one reader or importer.
     bool loadThrough(const std::function<bool()> &fill, const QString &guid);
     qint64 m_autoLayoutLock = 0;

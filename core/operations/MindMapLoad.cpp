@@ -127,8 +127,10 @@ void MindMap::doMindMapLoaded(qint32 loadKind)
         m_nodeEditor->mindMapLoaded(loadKind);
 }
 
-void MindMap::reloadFromUndoState(const QByteArray &state)
+void MindMap::reloadFromUndoState(const QByteArray &state, const QByteArray &current)
 {
+    if (!current.isEmpty() && reloadChangedTopics(state, current))
+        return;
     beginLoading();
     m_loadingState = 2;
     OvmxMindMapReader::loadMindMap(this, state);

@@ -30,17 +30,17 @@ void MindMap::applyUndoState(const QByteArray &state)
 {
     cancelEditorModes();
     // Registers the current state as the opposite step, under the step's own name.
-    pushStateToUndoManager(QString());
-    reloadFromUndoState(state);
+    const QByteArray current = pushStateToUndoManager(QString());
+    reloadFromUndoState(state, current);
     clearDelayedUndoState();
 }
 
-void MindMap::pushStateToUndoManager(const QString &actionName)
+QByteArray MindMap::pushStateToUndoManager(const QString &actionName)
 {
     // The extension programs keep the simpler form: no read-only check, no change count.
     const bool extension = hostIsExtension();
     if (m_readOnly && !extension)
-        return;
+        return {};
     const bool replaying
         = m_undoManager && (m_undoManager->isUndoing() || m_undoManager->isRedoing());
     if (!replaying) {
@@ -50,15 +50,16 @@ void MindMap::pushStateToUndoManager(const QString &actionName)
             focused->guid();
     }
     if (!m_undoManager)
-        return;
+        return {};
     const QByteArray state = captureUndoState();
     m_undoManager->registerUndoWithTarget(this, [this, state] { applyUndoState(state); });
     if (replaying)
-        return;
+        return state;
     m_undoManager->setActionName(actionName);
     // A document opened unchanged becomes edited with its first command.
     if (!extension && m_document && !m_document->isDocumentEdited())
         m_document->updateChangeCount(ChangeDone);
+    return state;
 }
 
 void MindMap::prepareUndoableOperation(const QString &actionName)

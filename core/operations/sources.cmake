@@ -12,6 +12,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     operations/MindMapSearch.cpp
     operations/MindMapStyleCommands.cpp
     operations/MindMapUndo.cpp
+    operations/MindMapUndoReload.cpp
     operations/NodeCreatorTools.cpp
     operations/NodeCreatorToolsGestures.cpp
 )

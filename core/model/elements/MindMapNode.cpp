@@ -633,13 +633,19 @@ void MindMapNode::setColorSchemeFillColor(const QColor &color)
 
 void MindMapNode::setColorSchemeStrokeColor(const QColor &color)
 {
-    m_colorSchemeStrokeColor = rgbColor(color);
+    const QColor stroke = rgbColor(color);
+    if (stroke == m_colorSchemeStrokeColor)
+        return;
+    m_colorSchemeStrokeColor = stroke;
     includeNodeUpdateState(NodeUpdateColors);
 }
 
 void MindMapNode::setColorSchemeTextColor(const QColor &color)
 {
-    m_colorSchemeTextColor = rgbColor(color);
+    const QColor text = rgbColor(color);
+    if (text == m_colorSchemeTextColor)
+        return;
+    m_colorSchemeTextColor = text;
     // The text colour is part of the display text.
     includeNodeUpdateState(NodeUpdateText);
 }

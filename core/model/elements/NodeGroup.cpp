@@ -87,6 +87,15 @@ void NodeGroup::excludeNode(MindMapNode *node)
         map->elementBoundsChanged(this);
 }
 
+void NodeGroup::replaceNodes(
+    const QHash<const MindMapNode *, std::shared_ptr<MindMapNode>> &successors)
+{
+    for (auto &member : m_nodes) {
+        if (const auto successor = successors.value(member.get()))
+            member = successor;
+    }
+}
+
 void NodeGroup::addNodes(const QList<MindMapNode *> &nodes)
 {
     for (MindMapNode *node : nodes) {

@@ -3,6 +3,7 @@
 #include "core/model/elements/MindMapElement.h"
 #include "core/styles/ElementStyleListener.h"
 
+#include <QHash>
 #include <QList>
 
 class ElementStyle;
@@ -26,6 +27,8 @@ public:
     void excludeNode(MindMapNode *node);
     // Appends as given, without a duplicate check or report: only for building a new group.
     void addNodes(const QList<MindMapNode *> &nodes);
+    // Members found in `successors` are replaced in place by theirs.
+    void replaceNodes(const QHash<const MindMapNode *, std::shared_ptr<MindMapNode>> &successors);
     // Drops every occurrence of the topic without a report.
     void nodeDeleted(const MindMapNode *node);
 

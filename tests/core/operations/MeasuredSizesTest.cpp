@@ -46,17 +46,31 @@ void appendRect(QByteArray &out, const QRectF &rect)
         out += ' ' + QByteArray::number(value, 'g', 17);
 }
 
-// What a layout run leaves behind: every topic's geometry, line and hull (the layout dump), and
-// every topic's, cross-link's and group's bounds with the cross-links' paths, unrounded.
+// What a layout run leaves behind on the visible map: every shown topic's geometry and line
+// (its block of the layout dump) and bounds, and the bounds and paths of the cross-links and
+// groups between shown topics, unrounded. A hidden topic keeps whatever layout it had last,
+// which a fresh load never ran; it is neither drawn nor saved, and laid out again when shown.
 QByteArray layoutResults(const MindMap &map)
 {
-    QByteArray out = layoutDump(&map);
+    QByteArray out;
+    const QList<QByteArray> lines = layoutDump(&map).split('\n');
+    qsizetype topic = -1;
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("topic "))
+            ++topic;
+        if (topic >= 0 && topic < map.nodes().size() && map.nodes().at(topic)->isVisible())
+            out += line + '\n';
+    }
     for (const auto &node : map.nodes()) {
+        if (!node->isVisible())
+            continue;
         out += "bounds";
         appendRect(out, node->bounds());
         out += '\n';
     }
     for (const auto &link : map.crossLinks()) {
+        if (!link->sourceNode()->isVisible() || !link->targetNode()->isVisible())
+            continue;
         const RelationPath &path = link->relationPath();
         out += "cross-link";
         appendRect(out, link->bounds());
@@ -140,21 +154,21 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
         NodeGroup *group = nullptr;
         MindMapNode *secondTheme = nullptr;
     };
+    // `keepsTopics`: a change to topics' own elements only, whose undo keeps the other topics.
     struct Case
     {
         const char *name;
         std::function<void(Fixture &)> command;
+        bool keepsTopics = false;
     };
     const QList<Case> cases {
         {"text",
          [](Fixture &f) {
              f.measured.map.prepareUndoableOperation(QStringLiteral("text"));
              f.measured.leaf->setText(QStringLiteral("A changed and longer leaf"), 1);
-         }},
-        {"font size",
-         [](Fixture &f) {
-             f.measured.map.changeFontSize(QVariant(25));
-         }},
+         },
+         true},
+        {"font size", [](Fixture &f) { f.measured.map.changeFontSize(QVariant(25)); }, true},
         {"move",
          [](Fixture &f) {
              f.measured.map.prepareUndoableOperation(QStringLiteral("move"));
@@ -165,10 +179,7 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
              f.measured.map.prepareUndoableOperation(QStringLiteral("delete"));
              f.measured.map.removeMindMapNode(f.measured.leaf);
          }},
-        {"collapse",
-         [](Fixture &f) {
-             f.measured.map.collapse();
-         }},
+        {"collapse", [](Fixture &f) { f.measured.map.collapse(); }, true},
         {"ungroup",
          [](Fixture &f) {
              f.measured.map.prepareUndoableOperation(QStringLiteral("ungroup"));
@@ -183,15 +194,24 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
          [](Fixture &f) {
              f.measured.map.applyStyleSheetWithKey(QStringLiteral("system.pastel-palette"));
          }},
-        {"hull",
-         [](Fixture &f) {
-             f.measured.map.toggleShowHull();
-         }},
+        {"hull", [](Fixture &f) { f.measured.map.toggleShowHull(); }, true},
         {"second theme text",
          [](Fixture &f) {
              f.measured.map.prepareUndoableOperation(QStringLiteral("text"));
              f.secondTheme->setText(QStringLiteral("A second theme, renamed"), 1);
-         }},
+         },
+         true},
+        // The branch's colours are inherited by its leaf.
+        {"palette entry", [](Fixture &f) { f.measured.map.applyPaletteIndex(4); }, true},
+        // 2: the fill colour.
+        {"fill colour",
+         [](Fixture &f) { f.measured.map.changeElementColor(QColor(10, 120, 30), 2); }, true},
+        {"central theme collapsed",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("collapse"));
+             f.measured.theme->setCollapsed(true);
+         },
+         true},
     };
     for (const Case &c : cases) {
         Fixture f;
@@ -219,6 +239,9 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
 
         // Undo, redo (the undo of the undo), and undo once more.
         for (const char *step : {"undo", "redo", "undo again"}) {
+            QList<std::weak_ptr<MindMapNode>> earlier;
+            for (const auto &node : map.nodes())
+                earlier.append(node);
             const bool undoing = QByteArrayView(step) != "redo";
             const std::string &expected = undoing ? before : after;
             if (undoing) {
@@ -229,6 +252,10 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
                 map.undoManager()->redo();
             }
             map.validateElementStates();
+            qsizetype kept = 0;
+            for (const auto &node : earlier)
+                kept += node.lock() && map.nodes().contains(node.lock()) ? 1 : 0;
+            EXPECT_EQ(kept > 0, c.keepsTopics) << c.name << ' ' << step;
             const QByteArray expectedBytes = QByteArray::fromStdString(expected);
             EXPECT_EQ(f.measured.document().toStdString(), expected) << c.name << ' ' << step;
             EXPECT_EQ(measuredSizes(map), freshlyMeasuredSizes(expectedBytes))

@@ -1,0 +1,165 @@
+// Undo and redo of changes to some topics' own elements: only those topics are read again; every
+// other topic, with its measured size and style, stays as it is. Anything more falls back to the
+// full reload of the snapshot.
+
+#include "core/formats/OvmxMindMapReader.h"
+#include "core/formats/OvmxUndoStateDiff.h"
+#include "core/model/DocumentInformation.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapEditorScrollState.h"
+#include "core/model/elements/CrossLink.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/NodeGroup.h"
+#include "core/model/interfaces/MindMapLayoutEngine.h"
+#include "core/styles/StyleSheet.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
+namespace {
+
+constexpr quint64 AllChanges = 0xFFFFFFFF;
+
+} // namespace
+
+bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &current)
+{
+    const std::optional<OvmxUndoStateDiff> diff = OvmxUndoStateDiff::compare(state, current);
+    if (!diff)
+        return false;
+    QList<MindMapNode *> ordered;
+    ordered.reserve(m_nodes.size());
+    collectHierarchicallyOrderedNodes(ordered);
+    // The current snapshot was written from this very order.
+    if (ordered.size() != diff->topicCount() || ordered.size() != m_nodes.size())
+        return false;
+    OvmxMindMapReader reader(this);
+    if (!reader.parseTopicReload(diff->head(), diff->changedElements(),
+                                 diff->changedTopics().size()))
+        return false;
+
+    // From here on the map changes; the steps follow the full load's.
+    beginUpdate();
+    if (m_undoManager)
+        m_undoManager->disableUndoRegistration();
+    m_loadingState = 2;
+    cancelEditorModes();
+    dropSelection();
+    setDropTarget(nullptr);
+    dropRearrangeMarkers(nullptr);
+    m_searchMatches.clear();
+    recordChanges(cHierarchyChanged | cSearchMatchesChanged);
+    m_editorScrollState.reset();
+    m_documentInformation->reset();
+    reader.readTopicReloadFrame();
+
+    const QList<MindMapNode *> fresh = reader.readTopicReloadNodes();
+    // Each new topic takes its predecessor's place; the list follows the snapshot's order, as
+    // after a full load.
+    QList<std::shared_ptr<MindMapNode>> released;
+    released.reserve(fresh.size());
+    QHash<const MindMapNode *, std::shared_ptr<MindMapNode>> successors;
+    successors.reserve(fresh.size());
+    for (qsizetype i = 0; i < fresh.size(); ++i) {
+        const qsizetype index = diff->changedTopics().at(i);
+        MindMapNode *old = ordered.at(index);
+        auto node = std::static_pointer_cast<MindMapNode>(fresh.at(i)->shared_from_this());
+        released.append(std::static_pointer_cast<MindMapNode>(old->shared_from_this()));
+        replaceNodeInTree(old, node);
+        successors.insert(old, node);
+        ordered[index] = fresh.at(i);
+    }
+    // Relations and groups hold their topics; they follow to the successors.
+    for (const auto &crossLink : std::as_const(m_crossLinks)) {
+        if (const auto source = successors.value(crossLink->sourceNode()))
+            crossLink->setSourceNode(source.get());
+        if (const auto target = successors.value(crossLink->targetNode()))
+            crossLink->setTargetNode(target.get());
+    }
+    for (const auto &group : std::as_const(m_nodeGroups))
+        group->replaceNodes(successors);
+    QList<std::shared_ptr<MindMapNode>> nodes;
+    nodes.reserve(ordered.size());
+    for (MindMapNode *node : std::as_const(ordered))
+        nodes.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
+    m_nodes = std::move(nodes);
+    for (const auto &old : std::as_const(released))
+        old->detachForTeardown();
+
+    // Ids as a full load leaves them: the place in the snapshot. Parents come first.
+    for (qsizetype index = 0; index < ordered.size(); ++index) {
+        MindMapNode *node = ordered.at(index);
+        node->setId(index);
+        node->setParentId(node->parent() ? node->parent()->id() : -1);
+    }
+    if (reader.mainCentralThemeId() >= 0 && reader.mainCentralThemeId() < ordered.size()) {
+        MindMapNode *theme = ordered.at(reader.mainCentralThemeId());
+        if (!theme->parent())
+            setMainCentralTheme(theme);
+    }
+
+    // Each new topic is completed like a loaded one, and its branch follows it: visibility,
+    // inherited colours and levels come from the parent.
+    QSet<const MindMapNode *> renewed;
+    for (qsizetype index : diff->changedTopics())
+        renewed.insert(ordered.at(index));
+    for (MindMapNode *node : std::as_const(fresh))
+        node->loaded();
+    const std::shared_ptr<StyleSheet> sheet = m_styleSheet;
+    for (qsizetype index : diff->changedTopics()) {
+        MindMapNode *node = ordered.at(index);
+        if (MindMapNode *parent = node->parent())
+            node->storeVisible(parent->isVisible() && !parent->collapsed() && !node->isHidden());
+        node->updateChildrenVisibility();
+        if (!sheet)
+            continue;
+        // A branch below another new topic is walked with that one.
+        bool walked = false;
+        for (MindMapNode *ancestor = node->parent(); ancestor && !walked;
+             ancestor = ancestor->parent())
+            walked = renewed.contains(ancestor);
+        if (!walked)
+            sheet->applyStyleToSubTree(node);
+    }
+    reader.restoreSelection();
+    if (!selectedElement())
+        setSelectedElement(mainCentralTheme());
+    m_needsLayout = true;
+    m_elementStatesPending = true;
+    m_progressDirty = true;
+    MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
+    validateElementStates();
+    m_loadingState = 0;
+    recordChanges(AllChanges);
+    if (m_undoManager)
+        m_undoManager->enableUndoRegistration();
+    endUpdate();
+    doMindMapLoaded(3);
+    return true;
+}
+
+void MindMap::replaceNodeInTree(MindMapNode *old, const std::shared_ptr<MindMapNode> &fresh)
+{
+    MindMapNode *node = fresh.get();
+    node->m_children = std::move(old->m_children);
+    old->m_children.clear();
+    for (MindMapNode *child : std::as_const(node->m_children))
+        child->m_parent = node;
+    if (MindMapNode *parent = old->m_parent) {
+        const qsizetype index = parent->m_children.indexOf(old);
+        if (index >= 0)
+            parent->m_children[index] = node;
+        node->m_parent = parent;
+        old->m_parent = nullptr;
+    }
+    ++MindMapNode::s_parentGeneration;
+    for (auto &theme : m_centralThemes) {
+        if (theme.get() == old)
+            theme = fresh;
+    }
+    if (m_mainCentralTheme == old)
+        m_mainCentralTheme = node;
+}

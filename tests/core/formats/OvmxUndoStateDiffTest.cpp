@@ -1,0 +1,109 @@
+// Which snapshot pairs an undo may reload topic by topic, and which topics it reads again.
+
+#include "core/model/ModelFakes.h"
+
+#include "core/formats/OvmxMindMapWriter.h"
+#include "core/formats/OvmxUndoStateDiff.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+struct DiffMap
+{
+    DiffMap()
+    {
+        map.newMindMap(QStringLiteral("diff"), true, QStringLiteral("Theme"));
+        theme = map.mainCentralTheme();
+        for (const char *text : {"One", "Two & <three>", "Four"})
+            children.append(addChild(map, theme, QString::fromUtf8(text)));
+        map.validateElementStates();
+    }
+    QByteArray capture() { return OvmxMindMapWriter::captureUndoState(&map); }
+
+    MindMap map;
+    MindMapNode *theme = nullptr;
+    QList<MindMapNode *> children;
+};
+
+} // namespace
+
+TEST(OvmxUndoStateDiffTest, NamesOnlyTopicsWhoseOwnElementsChanged)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DiffMap &)> change;
+        // Empty: a full reload is needed.
+        std::optional<QList<qsizetype>> changed;
+    };
+    const QList<Case> cases {
+        {"nothing", [](DiffMap &) {}, QList<qsizetype> {}},
+        {"selection only", [](DiffMap &m) { m.map.setSelectedElement(m.children.at(2)); },
+         QList<qsizetype> {}},
+        {"one text",
+         [](DiffMap &m) { m.children.at(1)->setText(QStringLiteral("Changed \"text\""), 1); },
+         QList<qsizetype> {2}},
+        {"two topics",
+         [](DiffMap &m) {
+             m.theme->setCollapsed(true);
+             m.children.at(2)->setText(QStringLiteral("Five"), 1);
+         },
+         QList<qsizetype> {0, 3}},
+        {"topic added",
+         [](DiffMap &m) { addChild(m.map, m.children.at(0), QStringLiteral("New")); },
+         std::nullopt},
+        {"topic moved",
+         [](DiffMap &m) { m.map.reconnectNode(m.children.at(2), m.children.at(0), 0); },
+         std::nullopt},
+        {"cross-link added",
+         [](DiffMap &m) {
+             m.map.internalAddCrossLinkFromSource(m.children.at(0), m.children.at(2));
+         },
+         std::nullopt},
+        {"numbering", [](DiffMap &m) { m.map.setAutoNumberStyle(2); }, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        DiffMap m;
+        const QByteArray before = m.capture();
+        c.change(m);
+        m.map.validateElementStates();
+        const QByteArray after = m.capture();
+        // The undo compares the earlier snapshot with the state it replaces.
+        const std::optional<OvmxUndoStateDiff> diff = OvmxUndoStateDiff::compare(before, after);
+        ASSERT_EQ(diff.has_value(), c.changed.has_value()) << c.name;
+        if (!diff)
+            continue;
+        EXPECT_EQ(diff->topicCount(), 4) << c.name;
+        EXPECT_EQ(diff->changedTopics(), *c.changed) << c.name;
+        EXPECT_EQ(diff->changedElements().count("<topic "), c.changed->size()) << c.name;
+        EXPECT_TRUE(before.startsWith(diff->head())) << c.name;
+        EXPECT_FALSE(diff->head().contains("<topics")) << c.name;
+    }
+}
+
+TEST(OvmxUndoStateDiffTest, ChangedElementsAreTheEarlierOnes)
+{
+    DiffMap m;
+    const QByteArray before = m.capture();
+    m.children.at(1)->setText(QStringLiteral("Later"), 1);
+    const std::optional<OvmxUndoStateDiff> diff = OvmxUndoStateDiff::compare(before, m.capture());
+    ASSERT_TRUE(diff);
+    EXPECT_TRUE(diff->changedElements().contains("Two &amp; &lt;three"));
+    EXPECT_FALSE(diff->changedElements().contains("Later"));
+}
+
+TEST(OvmxUndoStateDiffTest, AnythingButTwoSnapshotsNeedsAFullReload)
+{
+    DiffMap m;
+    const QByteArray snapshot = m.capture();
+    const QByteArray noTopics = OvmxMindMapWriter::captureUndoState(nullptr);
+    for (const QByteArray &other :
+         {QByteArray(), QByteArray("not a map"), snapshot.left(snapshot.size() / 2), noTopics}) {
+        EXPECT_FALSE(OvmxUndoStateDiff::compare(snapshot, other));
+        EXPECT_FALSE(OvmxUndoStateDiff::compare(other, snapshot));
+    }
+}
