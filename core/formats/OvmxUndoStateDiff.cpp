@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
+
 namespace {
 
 // The writer's indented layout: the map's topics are the only elements at this depth, and texts
@@ -11,10 +13,12 @@ constexpr QByteArrayView TopicsClose("\n    </topics>");
 constexpr QByteArrayView TopicStart("\n      <topic ");
 constexpr QByteArrayView ParentAttribute(" parent=\"");
 
+constexpr QByteArrayView TopicIdStart("\n      <topic id=\"");
+
 struct Sections
 {
     QByteArrayView head;
-    QList<QByteArrayView> topics;
+    QByteArrayView body;
     QByteArrayView tail;
 };
 
@@ -30,18 +34,25 @@ std::optional<Sections> split(QByteArrayView bytes)
     Sections sections;
     sections.head = bytes.first(open);
     sections.tail = bytes.sliced(close);
-    const QByteArrayView body = bytes.sliced(bodyStart, close - bodyStart);
-    if (!body.startsWith(TopicStart))
+    sections.body = bytes.sliced(bodyStart, close - bodyStart);
+    if (!sections.body.startsWith(TopicStart))
         return std::nullopt;
-    qsizetype position = 0;
-    while (position < body.size()) {
-        qsizetype next = body.indexOf(TopicStart, position + 1);
-        if (next < 0)
-            next = body.size();
-        sections.topics.append(body.sliced(position, next - position));
-        position = next;
-    }
     return sections;
+}
+
+// The "id" of the topic element at `start`: its place in writing order; -1 when unreadable.
+qsizetype topicId(QByteArrayView body, qsizetype start)
+{
+    if (!body.sliced(start).startsWith(TopicIdStart))
+        return -1;
+    const qsizetype valueStart = start + TopicIdStart.size();
+    qsizetype value = 0;
+    qsizetype position = valueStart;
+    for (; position < body.size() && position - valueStart < 12 && body.at(position) >= '0'
+         && body.at(position) <= '9';
+         ++position)
+        value = value * 10 + (body.at(position) - '0');
+    return position > valueStart && position < body.size() && body.at(position) == '"' ? value : -1;
 }
 
 // Selection and scroll position are read again on every reload, so they may differ.
@@ -116,26 +127,60 @@ std::optional<OvmxUndoStateDiff> OvmxUndoStateDiff::compare(const QByteArray &ta
         return std::nullopt;
     const std::optional<Sections> targetSections = split(target);
     const std::optional<Sections> currentSections = split(current);
-    if (!targetSections || !currentSections)
-        return std::nullopt;
-    const qsizetype count = targetSections->topics.size();
-    if (currentSections->topics.size() != count || targetSections->tail != currentSections->tail
+    if (!targetSections || !currentSections || targetSections->tail != currentSections->tail
         || !sameFrame(targetSections->head, currentSections->head))
+        return std::nullopt;
+    const QByteArrayView targetBody = targetSections->body;
+    const QByteArrayView currentBody = currentSections->body;
+    // The same number of topics: the last ones have the same id.
+    const qsizetype lastId = topicId(targetBody, targetBody.lastIndexOf(TopicStart));
+    if (lastId < 0 || lastId != topicId(currentBody, currentBody.lastIndexOf(TopicStart)))
         return std::nullopt;
 
     OvmxUndoStateDiff diff;
-    diff.m_topicCount = count;
-    for (qsizetype index = 0; index < count; ++index) {
-        const QByteArrayView element = targetSections->topics.at(index);
-        const QByteArrayView currentElement = currentSections->topics.at(index);
-        if (element == currentElement)
-            continue;
+    diff.m_topicCount = lastId + 1;
+    // Both bodies are walked together: equal runs are skipped at memory speed, and each
+    // difference is widened to the topic elements around it, after which the walk goes on from
+    // the next topic of each.
+    qsizetype targetPosition = 0;
+    qsizetype currentPosition = 0;
+    while (targetPosition < targetBody.size() || currentPosition < currentBody.size()) {
+        const qsizetype length
+            = std::min(targetBody.size() - targetPosition, currentBody.size() - currentPosition);
+        const char *targetData = targetBody.data() + targetPosition;
+        const auto differs
+            = std::mismatch(targetData, targetData + length, currentBody.data() + currentPosition);
+        const qsizetype equal = differs.first - targetData;
+        if (equal == length && targetPosition + length == targetBody.size()
+            && currentPosition + length == currentBody.size())
+            break;
+        // The difference lies in the last element whose start both share: a start that ends
+        // before the first differing byte.
+        const qsizetype shared = targetPosition + equal - TopicStart.size();
+        qsizetype targetStart
+            = shared < targetPosition ? targetPosition : targetBody.lastIndexOf(TopicStart, shared);
+        if (targetStart < targetPosition)
+            targetStart = targetPosition;
+        const qsizetype currentStart = currentPosition + (targetStart - targetPosition);
+        qsizetype targetEnd = targetBody.indexOf(TopicStart, targetStart + 1);
+        if (targetEnd < 0)
+            targetEnd = targetBody.size();
+        qsizetype currentEnd = currentBody.indexOf(TopicStart, currentStart + 1);
+        if (currentEnd < 0)
+            currentEnd = currentBody.size();
+        const QByteArrayView element = targetBody.sliced(targetStart, targetEnd - targetStart);
+        const QByteArrayView currentElement
+            = currentBody.sliced(currentStart, currentEnd - currentStart);
+        const qsizetype id = topicId(targetBody, targetStart);
         // A topic that moved in the tree changes more than itself.
         const QByteArrayView parent = parentValue(element);
-        if (parent.isEmpty() || parent != parentValue(currentElement))
+        if (id < 0 || id != topicId(currentBody, currentStart) || parent.isEmpty()
+            || parent != parentValue(currentElement) || element == currentElement)
             return std::nullopt;
-        diff.m_changedTopics.append(index);
+        diff.m_changedTopics.append(id);
         diff.m_changedElements.append(element.data(), element.size());
+        targetPosition = targetEnd;
+        currentPosition = currentEnd;
     }
     diff.m_head = targetSections->head.toByteArray();
     return diff;

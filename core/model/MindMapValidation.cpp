@@ -81,9 +81,12 @@ void MindMap::validateElementStates()
         if (nodes.size() >= BatchMeasuringMinimum)
             batch.emplace();
         for (const auto &node : nodes) {
-            node->validateContainedElements();
+            // Most topics hold nothing; asking first spares copying their empty lists.
+            if (node->hasContainedElements())
+                node->validateContainedElements();
             node->validateNodeState();
-            node->parentRelation()->validateContainedElements();
+            if (ParentRelation *relation = node->parentRelation(); relation->hasContainedElements())
+                relation->validateContainedElements();
         }
         if (batch)
             batch->finish();
@@ -111,8 +114,11 @@ void MindMap::updateRollUpProgress()
 
 void MindMap::updatePathTapers()
 {
-    for (const auto &node : std::as_const(m_nodes))
-        node->parentRelation()->updatePathTaper();
+    // Hidden lines are not drawn; they get their taper with the layout that shows them.
+    for (const auto &node : std::as_const(m_nodes)) {
+        if (node->isVisible())
+            node->parentRelation()->updatePathTaper();
+    }
     for (const auto &crossLink : std::as_const(m_crossLinks))
         crossLink->updatePathTaper();
 }

@@ -46,6 +46,18 @@ void StyleSheet::applyStyleToDiagram(MindMap *mindMap)
     mindMap->endUpdate();
 }
 
+void StyleSheet::applyStyleToTopic(MindMapNode *node)
+{
+    if (!node)
+        return;
+    const std::shared_ptr<KDColorScheme> scheme = m_colorScheme;
+    if (scheme)
+        scheme->beginBranchWalk();
+    applyDefaultNodeStyle(node);
+    if (scheme)
+        scheme->endBranchWalk();
+}
+
 void StyleSheet::applyStyleToSubTree(MindMapNode *node)
 {
     if (!node)

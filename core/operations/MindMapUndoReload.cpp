@@ -56,6 +56,7 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     m_documentInformation->reset();
     reader.readTopicReloadFrame();
 
+    const qsizetype listed = m_nodes.size();
     const QList<MindMapNode *> fresh = reader.readTopicReloadNodes();
     // Each new topic takes its predecessor's place; the list follows the snapshot's order, as
     // after a full load.
@@ -81,11 +82,24 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     }
     for (const auto &group : std::as_const(m_nodeGroups))
         group->replaceNodes(successors);
-    QList<std::shared_ptr<MindMapNode>> nodes;
-    nodes.reserve(ordered.size());
-    for (MindMapNode *node : std::as_const(ordered))
-        nodes.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
-    m_nodes = std::move(nodes);
+    // The reader listed the new topics at the end; the successors hold them now.
+    m_nodes.resize(listed);
+    // After a full load the list is in that order already; then the new topics just take the
+    // old ones' places.
+    bool inOrder = true;
+    for (qsizetype index = 0; index < m_nodes.size() && inOrder; ++index)
+        inOrder = m_nodes.at(index).get() == ordered.at(index)
+            || successors.value(m_nodes.at(index).get()).get() == ordered.at(index);
+    if (inOrder) {
+        for (qsizetype i = 0; i < fresh.size(); ++i)
+            m_nodes[diff->changedTopics().at(i)] = successors.value(released.at(i).get());
+    } else {
+        QList<std::shared_ptr<MindMapNode>> nodes;
+        nodes.reserve(ordered.size());
+        for (MindMapNode *node : std::as_const(ordered))
+            nodes.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
+        m_nodes = std::move(nodes);
+    }
     for (const auto &old : std::as_const(released))
         old->detachForTeardown();
 
@@ -109,11 +123,14 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     for (MindMapNode *node : std::as_const(fresh))
         node->loaded();
     const std::shared_ptr<StyleSheet> sheet = m_styleSheet;
-    for (qsizetype index : diff->changedTopics()) {
-        MindMapNode *node = ordered.at(index);
+    for (qsizetype i = 0; i < fresh.size(); ++i) {
+        MindMapNode *node = fresh.at(i);
+        const MindMapNode *old = released.at(i).get();
         if (MindMapNode *parent = node->parent())
             node->storeVisible(parent->isVisible() && !parent->collapsed() && !node->isHidden());
-        node->updateChildrenVisibility();
+        // The branch below shows or hides only when the topic opens or closes.
+        if ((node->isVisible() && !node->collapsed()) != (old->isVisible() && !old->collapsed()))
+            node->updateChildrenVisibility();
         if (!sheet)
             continue;
         // A branch below another new topic is walked with that one.
@@ -121,8 +138,16 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
         for (MindMapNode *ancestor = node->parent(); ancestor && !walked;
              ancestor = ancestor->parent())
             walked = renewed.contains(ancestor);
-        if (!walked)
-            sheet->applyStyleToSubTree(node);
+        if (walked)
+            continue;
+        sheet->applyStyleToTopic(node);
+        // The branch below inherits only the colours.
+        if (node->colorSchemeFillColor() != old->colorSchemeFillColor()
+            || node->colorSchemeStrokeColor() != old->colorSchemeStrokeColor()
+            || node->colorSchemeTextColor() != old->colorSchemeTextColor()) {
+            for (MindMapNode *child : node->children())
+                sheet->applyStyleToSubTree(child);
+        }
     }
     reader.restoreSelection();
     if (!selectedElement())

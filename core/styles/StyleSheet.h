@@ -79,6 +79,8 @@ public:
     // with its branch (parents first).
     void applyDefaultNodeStyle(MindMapNode *node);
     void applyStyleToSubTree(MindMapNode *node);
+    // The topic alone, as a walk of its branch would style it.
+    void applyStyleToTopic(MindMapNode *node);
     // Copies the sheet into the map's default style and restyles every branch.
     void applyStyleToDiagram(MindMap *mindMap);
 

@@ -47,6 +47,14 @@ TEST(OvmxUndoStateDiffTest, NamesOnlyTopicsWhoseOwnElementsChanged)
         {"one text",
          [](DiffMap &m) { m.children.at(1)->setText(QStringLiteral("Changed \"text\""), 1); },
          QList<qsizetype> {2}},
+        // A longer element: the walk finds its way back to the next topic. The bigger branch
+        // moves its sibling.
+        {"hull and note",
+         [](DiffMap &m) {
+             m.children.at(0)->assureHullStyle();
+             m.children.at(0)->setNote(QStringLiteral("a\n      <topic id=\"9\""), 1);
+         },
+         QList<qsizetype> {1, 2}},
         {"two topics",
          [](DiffMap &m) {
              m.theme->setCollapsed(true);
