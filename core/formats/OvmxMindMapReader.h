@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointF>
 #include <QSet>
 #include <QString>
 
@@ -65,14 +66,16 @@ public:
     // The "meta" child of "mindmap"; nothing changes without it.
     void readMetaData(pugi::xml_node mindmap);
     // Undo of a change to some topics' own elements (see OvmxUndoStateDiff): parses the target's
-    // frame with the changed topics; false when they do not parse into `topicCount` topics. The
-    // map does not change.
-    bool parseTopicReload(const QByteArray &head, const QByteArray &elements,
-                          qsizetype topicCount);
+    // frame with the changed topics and those that only moved; false when they do not parse
+    // into as many topics as given. The map does not change.
+    bool parseTopicReload(const QByteArray &head, const QByteArray &elements, qsizetype topicCount,
+                          const QByteArray &movedElements, qsizetype movedCount);
     // After a successful parse: the frame's identity, scroll state and selection.
     void readTopicReloadFrame();
     // The parsed topics in order, each new, added to the map's list and not yet in the tree.
     QList<MindMapNode *> readTopicReloadNodes();
+    // The locations of the topics that only moved, in order, as a load reads them.
+    QList<QPointF> readTopicReloadLocations();
     // The map style from "style" of "meta".
     void readMapStyle(pugi::xml_node styleElement);
     // "topics" of "mindmap" or of a pasted "selection".

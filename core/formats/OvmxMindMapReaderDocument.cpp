@@ -294,17 +294,32 @@ void OvmxMindMapReader::readViewState(pugi::xml_node meta)
         = attributeAsInteger(firstElementForName(meta, "main-centraltheme"), "id", -1);
 }
 
+namespace {
+
+qsizetype countTopics(pugi::xml_node parent)
+{
+    qsizetype count = 0;
+    for (pugi::xml_node topic = parent.child("topic"); topic; topic = topic.next_sibling("topic"))
+        ++count;
+    return count;
+}
+
+} // namespace
+
 bool OvmxMindMapReader::parseTopicReload(const QByteArray &head, const QByteArray &elements,
-                                         qsizetype topicCount)
+                                         qsizetype topicCount, const QByteArray &movedElements,
+                                         qsizetype movedCount)
 {
     if (!m_mindMap)
         return false;
-    // The frame is closed around the changed topics so that one parse reads all of them.
+    // The frame is closed around the topics so that one parse reads all of them.
     QByteArray document = head;
-    document.reserve(head.size() + elements.size() + 64);
+    document.reserve(head.size() + elements.size() + movedElements.size() + 64);
     document.append("<topics>");
     document.append(elements);
-    document.append("</topics></mindmap></");
+    document.append("</topics><moved>");
+    document.append(movedElements);
+    document.append("</moved></mindmap></");
     document.append(cOrvellaRootTagName);
     document.append('>');
     auto parsed = std::make_unique<pugi::xml_document>();
@@ -312,14 +327,11 @@ bool OvmxMindMapReader::parseTopicReload(const QByteArray &head, const QByteArra
                              pugi::encoding_utf8))
         return false;
     const pugi::xml_node root = parsed->document_element();
-    const pugi::xml_node topics
-        = firstElementForName(firstElementForName(root, "mindmap"), "topics");
-    if (!isNamed(root, cOrvellaRootTagName) || !topics)
-        return false;
-    qsizetype count = 0;
-    for (pugi::xml_node topic = topics.child("topic"); topic; topic = topic.next_sibling("topic"))
-        ++count;
-    if (count != topicCount)
+    const pugi::xml_node mindmap = firstElementForName(root, "mindmap");
+    const pugi::xml_node topics = firstElementForName(mindmap, "topics");
+    const pugi::xml_node moved = firstElementForName(mindmap, "moved");
+    if (!isNamed(root, cOrvellaRootTagName) || !topics || !moved
+        || countTopics(topics) != topicCount || countTopics(moved) != movedCount)
         return false;
     m_document = std::move(parsed);
     return true;
@@ -335,6 +347,20 @@ void OvmxMindMapReader::readTopicReloadFrame()
         return;
     readIdentity(meta);
     readViewState(meta);
+}
+
+QList<QPointF> OvmxMindMapReader::readTopicReloadLocations()
+{
+    QList<QPointF> locations;
+    const pugi::xml_node moved = firstElementForName(
+        firstElementForName(m_document->document_element(), "mindmap"), "moved");
+    for (pugi::xml_node topic = moved.child("topic"); topic; topic = topic.next_sibling("topic")) {
+        // As readNode places a topic.
+        const double x = finiteOr(attributeAsDouble(topic, "x", 0), 0);
+        const double y = finiteOr(attributeAsDouble(topic, "y", 0), 0);
+        locations.append({x * m_documentScaleFactor, y * m_documentScaleFactor});
+    }
+    return locations;
 }
 
 QList<MindMapNode *> OvmxMindMapReader::readTopicReloadNodes()

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -12,6 +13,8 @@ constexpr QByteArrayView TopicsOpen("\n    <topics>");
 constexpr QByteArrayView TopicsClose("\n    </topics>");
 constexpr QByteArrayView TopicStart("\n      <topic ");
 constexpr QByteArrayView ParentAttribute(" parent=\"");
+constexpr QByteArrayView XAttribute(" x=\"");
+constexpr QByteArrayView YAttribute(" y=\"");
 
 constexpr QByteArrayView TopicIdStart("\n      <topic id=\"");
 
@@ -118,6 +121,24 @@ QByteArrayView parentValue(QByteArrayView element)
     return valueEnd < 0 ? QByteArrayView() : firstLine.sliced(valueStart, valueEnd - valueStart);
 }
 
+// The element without the value of its "x" and "y", which follow each other on its first line:
+// the bytes before the first and after the second.
+std::optional<std::pair<QByteArrayView, QByteArrayView>> withoutLocation(QByteArrayView element)
+{
+    const qsizetype lineEnd = element.indexOf('\n', 1);
+    const QByteArrayView firstLine = lineEnd < 0 ? element : element.first(lineEnd);
+    const qsizetype x = firstLine.indexOf(XAttribute);
+    if (x < 0)
+        return std::nullopt;
+    const qsizetype xEnd = firstLine.indexOf('"', x + XAttribute.size());
+    if (xEnd < 0 || !firstLine.sliced(xEnd + 1).startsWith(YAttribute))
+        return std::nullopt;
+    const qsizetype yEnd = firstLine.indexOf('"', xEnd + 1 + YAttribute.size());
+    if (yEnd < 0)
+        return std::nullopt;
+    return std::make_pair(element.first(x), element.sliced(yEnd));
+}
+
 } // namespace
 
 std::optional<OvmxUndoStateDiff> OvmxUndoStateDiff::compare(const QByteArray &target,
@@ -177,8 +198,15 @@ std::optional<OvmxUndoStateDiff> OvmxUndoStateDiff::compare(const QByteArray &ta
         if (id < 0 || id != topicId(currentBody, currentStart) || parent.isEmpty()
             || parent != parentValue(currentElement) || element == currentElement)
             return std::nullopt;
-        diff.m_changedTopics.append(id);
-        diff.m_changedElements.append(element.data(), element.size());
+        // Layout moves many topics at once; a topic that only moved keeps its object.
+        const auto targetRest = withoutLocation(element);
+        if (targetRest && targetRest == withoutLocation(currentElement)) {
+            diff.m_movedTopics.append(id);
+            diff.m_movedElements.append(element.data(), element.size());
+        } else {
+            diff.m_changedTopics.append(id);
+            diff.m_changedElements.append(element.data(), element.size());
+        }
         targetPosition = targetEnd;
         currentPosition = currentEnd;
     }

@@ -38,7 +38,8 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
         return false;
     OvmxMindMapReader reader(this);
     if (!reader.parseTopicReload(diff->head(), diff->changedElements(),
-                                 diff->changedTopics().size()))
+                                 diff->changedTopics().size(), diff->movedElements(),
+                                 diff->movedTopics().size()))
         return false;
 
     // From here on the map changes; the steps follow the full load's.
@@ -102,6 +103,12 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     }
     for (const auto &old : std::as_const(released))
         old->detachForTeardown();
+
+    // Topics that only moved keep everything but their location, which a load reads as it is
+    // written; the layout that follows starts from it.
+    const QList<QPointF> locations = reader.readTopicReloadLocations();
+    for (qsizetype i = 0; i < locations.size() && i < diff->movedTopics().size(); ++i)
+        ordered.at(diff->movedTopics().at(i))->m_location = locations.at(i);
 
     // Ids as a full load leaves them: the place in the snapshot. Parents come first.
     for (qsizetype index = 0; index < ordered.size(); ++index) {

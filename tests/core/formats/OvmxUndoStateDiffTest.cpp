@@ -39,6 +39,8 @@ TEST(OvmxUndoStateDiffTest, NamesOnlyTopicsWhoseOwnElementsChanged)
         std::function<void(DiffMap &)> change;
         // Empty: a full reload is needed.
         std::optional<QList<qsizetype>> changed;
+        // Topics that only moved.
+        QList<qsizetype> moved {};
     };
     const QList<Case> cases {
         {"nothing", [](DiffMap &) {}, QList<qsizetype> {}},
@@ -48,13 +50,13 @@ TEST(OvmxUndoStateDiffTest, NamesOnlyTopicsWhoseOwnElementsChanged)
          [](DiffMap &m) { m.children.at(1)->setText(QStringLiteral("Changed \"text\""), 1); },
          QList<qsizetype> {2}},
         // A longer element: the walk finds its way back to the next topic. The bigger branch
-        // moves its sibling.
+        // moves its sibling, which changes nothing else.
         {"hull and note",
          [](DiffMap &m) {
              m.children.at(0)->assureHullStyle();
              m.children.at(0)->setNote(QStringLiteral("a\n      <topic id=\"9\""), 1);
          },
-         QList<qsizetype> {1, 2}},
+         QList<qsizetype> {1}, QList<qsizetype> {2}},
         {"two topics",
          [](DiffMap &m) {
              m.theme->setCollapsed(true);
@@ -88,6 +90,8 @@ TEST(OvmxUndoStateDiffTest, NamesOnlyTopicsWhoseOwnElementsChanged)
         EXPECT_EQ(diff->topicCount(), 4) << c.name;
         EXPECT_EQ(diff->changedTopics(), *c.changed) << c.name;
         EXPECT_EQ(diff->changedElements().count("<topic "), c.changed->size()) << c.name;
+        EXPECT_EQ(diff->movedTopics(), c.moved) << c.name;
+        EXPECT_EQ(diff->movedElements().count("<topic "), c.moved.size()) << c.name;
         EXPECT_TRUE(before.startsWith(diff->head())) << c.name;
         EXPECT_FALSE(diff->head().contains("<topics")) << c.name;
     }
