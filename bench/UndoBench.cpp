@@ -7,6 +7,8 @@
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/UndoManager.h"
 
+#include <QVariant>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -45,6 +47,23 @@ void BM_CommandSnapshotAndUndo(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * topicCount);
 }
 BENCHMARK(BM_CommandSnapshotAndUndo)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A bigger font on a first-level branch moves the branches after it: its undo reads one topic
+// again and takes the others' locations.
+void BM_FontSizeAndUndo(benchmark::State &state)
+{
+    const int topicCount = int(state.range(0));
+    const std::unique_ptr<MindMap> map = generatedMap(topicCount);
+    for (auto _ : state) {
+        map->setSelectedElement(map->mainCentralTheme()->children().at(3));
+        map->changeFontSize(QVariant(30));
+        map->validateElementStates();
+        map->undoManager()->undo();
+        map->validateElementStates();
+    }
+    state.SetItemsProcessed(state.iterations() * topicCount);
+}
+BENCHMARK(BM_FontSizeAndUndo)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Where a command with its undo spends its time, phase by phase, as milliseconds per iteration:
 // the snapshot (taken twice, once by the command and once by the undo for its redo), emptying
