@@ -65,17 +65,20 @@ public:
     void readDocumentProperties(pugi::xml_node root);
     // The "meta" child of "mindmap"; nothing changes without it.
     void readMetaData(pugi::xml_node mindmap);
-    // Undo of a change to some topics' own elements (see OvmxUndoStateDiff): parses the target's
-    // frame with the changed topics and those that only moved; false when they do not parse
-    // into as many topics as given. The map does not change.
+    // Undo that reads only some topics again (see OvmxUndoStateDiff): parses the target's frame
+    // (with its relations, groups and style sheet) with the changed topics and those that only
+    // moved; false when they do not parse into as many topics as given. The map does not change.
     bool parseTopicReload(const QByteArray &head, const QByteArray &elements, qsizetype topicCount,
-                          const QByteArray &movedElements, qsizetype movedCount);
+                          const QByteArray &movedElements, qsizetype movedCount,
+                          const QByteArray &tail);
     // After a successful parse: the frame's identity, scroll state and selection.
     void readTopicReloadFrame();
     // The parsed topics in order, each new, added to the map's list and not yet in the tree.
     QList<MindMapNode *> readTopicReloadNodes();
     // The locations of the topics that only moved, in order, as a load reads them.
     QList<QPointF> readTopicReloadLocations();
+    // The relations and groups of the frame, between the map's topics in writing order.
+    void readTopicReloadRelations(const QList<MindMapNode *> &topics);
     // The map style from "style" of "meta".
     void readMapStyle(pugi::xml_node styleElement);
     // "topics" of "mindmap" or of a pasted "selection".

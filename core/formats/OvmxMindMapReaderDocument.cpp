@@ -308,20 +308,20 @@ qsizetype countTopics(pugi::xml_node parent)
 
 bool OvmxMindMapReader::parseTopicReload(const QByteArray &head, const QByteArray &elements,
                                          qsizetype topicCount, const QByteArray &movedElements,
-                                         qsizetype movedCount)
+                                         qsizetype movedCount, const QByteArray &tail)
 {
     if (!m_mindMap)
         return false;
     // The frame is closed around the topics so that one parse reads all of them.
     QByteArray document = head;
-    document.reserve(head.size() + elements.size() + movedElements.size() + 64);
+    document.reserve(head.size() + elements.size() + movedElements.size() + tail.size() + 32);
     document.append("<topics>");
     document.append(elements);
     document.append("</topics><moved>");
     document.append(movedElements);
-    document.append("</moved></mindmap></");
-    document.append(cOrvellaRootTagName);
-    document.append('>');
+    document.append("</moved>");
+    // Relations, groups, style sheet and the closing tags.
+    document.append(tail);
     auto parsed = std::make_unique<pugi::xml_document>();
     if (!parsed->load_buffer(document.constData(), size_t(document.size()), pugi::parse_default,
                              pugi::encoding_utf8))
@@ -361,6 +361,17 @@ QList<QPointF> OvmxMindMapReader::readTopicReloadLocations()
         locations.append({x * m_documentScaleFactor, y * m_documentScaleFactor});
     }
     return locations;
+}
+
+void OvmxMindMapReader::readTopicReloadRelations(const QList<MindMapNode *> &topics)
+{
+    m_nodeTable = std::make_unique<NodeTable>();
+    m_nodeTable->reserve(topics.size());
+    for (qsizetype index = 0; index < topics.size(); ++index)
+        m_nodeTable->insert(index, topics.at(index), index);
+    const pugi::xml_node mindmap = firstElementForName(m_document->document_element(), "mindmap");
+    readCrossLinks(mindmap);
+    readNodeGroups(mindmap);
 }
 
 QList<MindMapNode *> OvmxMindMapReader::readTopicReloadNodes()

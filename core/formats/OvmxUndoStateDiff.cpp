@@ -17,6 +17,7 @@ constexpr QByteArrayView XAttribute(" x=\"");
 constexpr QByteArrayView YAttribute(" y=\"");
 
 constexpr QByteArrayView TopicIdStart("\n      <topic id=\"");
+constexpr QByteArrayView StyleSheetStart("\n    <stylesheet");
 
 struct Sections
 {
@@ -139,6 +140,67 @@ std::optional<std::pair<QByteArrayView, QByteArrayView>> withoutLocation(QByteAr
     return std::make_pair(element.first(x), element.sliced(yEnd));
 }
 
+// The element after its "parent" value: what the topic is, apart from its place in the tree.
+std::optional<QByteArrayView> ownPart(QByteArrayView element)
+{
+    const qsizetype lineEnd = element.indexOf('\n', 1);
+    const QByteArrayView firstLine = lineEnd < 0 ? element : element.first(lineEnd);
+    const qsizetype start = firstLine.indexOf(ParentAttribute);
+    if (start < 0)
+        return std::nullopt;
+    const qsizetype valueEnd = firstLine.indexOf('"', start + ParentAttribute.size());
+    if (valueEnd < 0)
+        return std::nullopt;
+    return element.sliced(valueEnd + 1);
+}
+
+enum class Match { Equal, Moved, Different };
+
+Match compareOwn(QByteArrayView target, QByteArrayView current)
+{
+    const std::optional<QByteArrayView> targetOwn = ownPart(target);
+    const std::optional<QByteArrayView> currentOwn = ownPart(current);
+    if (!targetOwn || !currentOwn)
+        return Match::Different;
+    if (*targetOwn == *currentOwn)
+        return Match::Equal;
+    const auto targetRest = withoutLocation(*targetOwn);
+    return targetRest && targetRest == withoutLocation(*currentOwn) ? Match::Moved
+                                                                    : Match::Different;
+}
+
+// -1 for a central theme; -2 when unreadable.
+qsizetype parentIndex(QByteArrayView element)
+{
+    const QByteArrayView value = parentValue(element);
+    bool ok = false;
+    const qlonglong index = value.toLongLong(&ok);
+    return ok && index >= -1 ? qsizetype(index) : -2;
+}
+
+QList<QByteArrayView> elements(QByteArrayView body)
+{
+    QList<QByteArrayView> list;
+    qsizetype position = 0;
+    while (position < body.size()) {
+        qsizetype next = body.indexOf(TopicStart, position + 1);
+        if (next < 0)
+            next = body.size();
+        list.append(body.sliced(position, next - position));
+        position = next;
+    }
+    return list;
+}
+
+// The style sheet and what follows it; the relations and groups before it.
+std::pair<QByteArrayView, QByteArrayView> splitTail(QByteArrayView tail)
+{
+    const qsizetype sheet = tail.indexOf(StyleSheetStart);
+    if (sheet < 0)
+        return {tail, QByteArrayView()};
+    return {tail.first(sheet), tail.sliced(sheet)};
+}
+
 } // namespace
 
 std::optional<OvmxUndoStateDiff> OvmxUndoStateDiff::compare(const QByteArray &target,
@@ -148,18 +210,35 @@ std::optional<OvmxUndoStateDiff> OvmxUndoStateDiff::compare(const QByteArray &ta
         return std::nullopt;
     const std::optional<Sections> targetSections = split(target);
     const std::optional<Sections> currentSections = split(current);
-    if (!targetSections || !currentSections || targetSections->tail != currentSections->tail
+    if (!targetSections || !currentSections
         || !sameFrame(targetSections->head, currentSections->head))
+        return std::nullopt;
+    const auto [targetRelations, targetSheet] = splitTail(targetSections->tail);
+    const auto [currentRelations, currentSheet] = splitTail(currentSections->tail);
+    if (targetSheet != currentSheet)
         return std::nullopt;
     const QByteArrayView targetBody = targetSections->body;
     const QByteArrayView currentBody = currentSections->body;
-    // The same number of topics: the last ones have the same id.
     const qsizetype lastId = topicId(targetBody, targetBody.lastIndexOf(TopicStart));
-    if (lastId < 0 || lastId != topicId(currentBody, currentBody.lastIndexOf(TopicStart)))
+    const qsizetype currentLastId = topicId(currentBody, currentBody.lastIndexOf(TopicStart));
+    if (lastId < 0 || currentLastId < 0)
         return std::nullopt;
 
     OvmxUndoStateDiff diff;
+    diff.m_head = targetSections->head.toByteArray();
+    diff.m_tail = targetSections->tail.sliced(TopicsClose.size()).toByteArray();
+    diff.m_relationsChanged = targetRelations != currentRelations;
     diff.m_topicCount = lastId + 1;
+    diff.m_currentTopicCount = currentLastId + 1;
+    if (lastId != currentLastId || !diff.compareInPlace(targetBody, currentBody)) {
+        if (!diff.compareStructure(targetBody, currentBody))
+            return std::nullopt;
+    }
+    return diff;
+}
+
+bool OvmxUndoStateDiff::compareInPlace(QByteArrayView targetBody, QByteArrayView currentBody)
+{
     // Both bodies are walked together: equal runs are skipped at memory speed, and each
     // difference is widened to the topic elements around it, after which the walk goes on from
     // the next topic of each.
@@ -196,20 +275,88 @@ std::optional<OvmxUndoStateDiff> OvmxUndoStateDiff::compare(const QByteArray &ta
         // A topic that moved in the tree changes more than itself.
         const QByteArrayView parent = parentValue(element);
         if (id < 0 || id != topicId(currentBody, currentStart) || parent.isEmpty()
-            || parent != parentValue(currentElement) || element == currentElement)
-            return std::nullopt;
+            || parent != parentValue(currentElement) || element == currentElement) {
+            m_changedTopics.clear();
+            m_changedElements.clear();
+            m_movedTopics.clear();
+            m_movedElements.clear();
+            return false;
+        }
         // Layout moves many topics at once; a topic that only moved keeps its object.
         const auto targetRest = withoutLocation(element);
         if (targetRest && targetRest == withoutLocation(currentElement)) {
-            diff.m_movedTopics.append(id);
-            diff.m_movedElements.append(element.data(), element.size());
+            m_movedTopics.append(id);
+            m_movedElements.append(element.data(), element.size());
         } else {
-            diff.m_changedTopics.append(id);
-            diff.m_changedElements.append(element.data(), element.size());
+            m_changedTopics.append(id);
+            m_changedElements.append(element.data(), element.size());
         }
         targetPosition = targetEnd;
         currentPosition = currentEnd;
     }
-    diff.m_head = targetSections->head.toByteArray();
-    return diff;
+    return true;
+}
+
+bool OvmxUndoStateDiff::compareStructure(QByteArrayView targetBody, QByteArrayView currentBody)
+{
+    const QList<QByteArrayView> target = elements(targetBody);
+    const QList<QByteArrayView> current = elements(currentBody);
+    const qsizetype targetCount = target.size();
+    const qsizetype currentCount = current.size();
+    if (targetCount != m_topicCount || currentCount != m_currentTopicCount)
+        return false;
+    // Matched from the end by what the topics are, whatever their new places; then from the
+    // start, where topics also keep their places, up to that run. What lies between is new to
+    // the target or gone from it.
+    qsizetype common = 0;
+    while (common < std::min(targetCount, currentCount)
+           && compareOwn(target.at(targetCount - 1 - common), current.at(currentCount - 1 - common))
+               != Match::Different)
+        ++common;
+    const qsizetype limit = std::min(targetCount, currentCount) - common;
+    qsizetype leading = 0;
+    while (leading < limit && parentValue(target.at(leading)) == parentValue(current.at(leading)))
+        ++leading;
+
+    m_structureChanged = true;
+    m_relationsChanged = true;
+    m_keptFrom.fill(-1, targetCount);
+    m_targetParents.resize(targetCount);
+    const qsizetype shift = currentCount - targetCount;
+    for (qsizetype index = 0; index < targetCount; ++index) {
+        const QByteArrayView element = target.at(index);
+        m_targetParents[index] = parentIndex(element);
+        if (m_targetParents.at(index) < -1 || m_targetParents.at(index) >= index)
+            return false;
+        const bool trailing = index >= targetCount - common;
+        const qsizetype from = trailing ? index + shift : index;
+        const Match match = trailing || index < leading ? compareOwn(element, current.at(from))
+                                                        : Match::Different;
+        if (match == Match::Different) {
+            m_changedTopics.append(index);
+            m_changedElements.append(element.data(), element.size());
+            continue;
+        }
+        m_keptFrom[index] = from;
+        if (match == Match::Moved) {
+            m_movedTopics.append(index);
+            m_movedElements.append(element.data(), element.size());
+        }
+    }
+    // A kept topic stays with its kept parent, or goes below a topic read again, which restyles
+    // its branch; anything else is a move this reload does not follow.
+    for (qsizetype index = 0; index < targetCount; ++index) {
+        const qsizetype from = m_keptFrom.at(index);
+        if (from < 0)
+            continue;
+        const qsizetype parent = m_targetParents.at(index);
+        const qsizetype currentParent = parentIndex(current.at(from));
+        if (parent < 0 || currentParent < 0) {
+            if (parent != currentParent)
+                return false;
+        } else if (m_keptFrom.at(parent) >= 0 && m_keptFrom.at(parent) != currentParent) {
+            return false;
+        }
+    }
+    return true;
 }

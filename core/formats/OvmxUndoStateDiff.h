@@ -1,19 +1,21 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
 #include <optional>
 
 // Two undo snapshots of one map, written by the same writer, compared section by section. When
-// they differ only inside some topics' own elements (the same topics in the same tree, the same
-// relations, groups and style sheet, the same frame apart from selection and scroll position),
-// an undo needs to read just those topics again, and only the location of those that moved.
+// they have the same frame (apart from selection and scroll position) and style sheet, an undo
+// needs to read again only the topics whose own elements differ, the location of those that
+// only moved, and the relations and groups when they differ; topics added or removed around
+// unchanged runs are matched by their elements.
 class OvmxUndoStateDiff
 {
 public:
-    // Empty when the snapshots differ in more than topics' own elements, or when either is not
-    // in the writer's layout.
+    // Empty when the frames or style sheets differ, when the topics cannot be matched, or when
+    // either is not in the writer's layout.
     static std::optional<OvmxUndoStateDiff> compare(const QByteArray &target,
                                                     const QByteArray &current);
 
@@ -28,11 +30,34 @@ public:
     const QList<qsizetype> &movedTopics() const { return m_movedTopics; }
     const QByteArray &movedElements() const { return m_movedElements; }
 
+    // Topics were added, removed or moved in the tree: the changed topics then include every
+    // topic that is new to the target.
+    bool structureChanged() const { return m_structureChanged; }
+    qsizetype currentTopicCount() const { return m_currentTopicCount; }
+    // With a changed structure, for each target topic: the index in the current snapshot of the
+    // topic that stays, or -1 for a topic read again; and the index of its target parent.
+    const QList<qsizetype> &keptFrom() const { return m_keptFrom; }
+    const QList<qsizetype> &targetParents() const { return m_targetParents; }
+    // The relations and groups differ (or may name other topics): they are read again.
+    bool relationsChanged() const { return m_relationsChanged; }
+    // The target's bytes after its topics: relations, groups, style sheet and the closing tags.
+    const QByteArray &tail() const { return m_tail; }
+
 private:
+    // Same topics in the same tree; false when a topic moved in it.
+    bool compareInPlace(QByteArrayView target, QByteArrayView current);
+    bool compareStructure(QByteArrayView target, QByteArrayView current);
+
     QByteArray m_head;
     qsizetype m_topicCount = 0;
     QList<qsizetype> m_changedTopics;
     QByteArray m_changedElements;
     QList<qsizetype> m_movedTopics;
     QByteArray m_movedElements;
+    bool m_structureChanged = false;
+    qsizetype m_currentTopicCount = 0;
+    QList<qsizetype> m_keptFrom;
+    QList<qsizetype> m_targetParents;
+    bool m_relationsChanged = false;
+    QByteArray m_tail;
 };

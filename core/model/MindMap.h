@@ -43,6 +43,7 @@ class MindMapRelation;
 class MindMapStyle;
 class MindMapText;
 class NodeGroup;
+class OvmxUndoStateDiff;
 class ParentRelation;
 class SearchMatchListener;
 class MindMapSearchData;
@@ -639,6 +640,14 @@ private:
     // False, with the map untouched, when the snapshots differ in more than topics' own elements.
     bool reloadChangedTopics(const QByteArray &state, const QByteArray &current);
     void replaceNodeInTree(MindMapNode *old, const std::shared_ptr<MindMapNode> &fresh);
+    void replaceTopicsInPlace(QList<MindMapNode *> &ordered, const QList<MindMapNode *> &fresh,
+                              const OvmxUndoStateDiff &diff,
+                              QList<std::shared_ptr<MindMapNode>> &released);
+    QList<MindMapNode *> placeTopicsInTree(const QList<MindMapNode *> &current,
+                                           const QList<MindMapNode *> &fresh,
+                                           const OvmxUndoStateDiff &diff,
+                                           QList<std::shared_ptr<MindMapNode>> &released);
+    void setNodesInOrder(const QList<MindMapNode *> &ordered);
     // The load cycle around one reader or importer.
     bool loadThrough(const std::function<bool()> &fill, const QString &guid);
     qint64 m_autoLayoutLock = 0;

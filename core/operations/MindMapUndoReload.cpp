@@ -34,12 +34,12 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     ordered.reserve(m_nodes.size());
     collectHierarchicallyOrderedNodes(ordered);
     // The current snapshot was written from this very order.
-    if (ordered.size() != diff->topicCount() || ordered.size() != m_nodes.size())
+    if (ordered.size() != diff->currentTopicCount() || ordered.size() != m_nodes.size())
         return false;
     OvmxMindMapReader reader(this);
     if (!reader.parseTopicReload(diff->head(), diff->changedElements(),
                                  diff->changedTopics().size(), diff->movedElements(),
-                                 diff->movedTopics().size()))
+                                 diff->movedTopics().size(), diff->tail()))
         return false;
 
     // From here on the map changes; the steps follow the full load's.
@@ -57,52 +57,26 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     m_documentInformation->reset();
     reader.readTopicReloadFrame();
 
-    const qsizetype listed = m_nodes.size();
     const QList<MindMapNode *> fresh = reader.readTopicReloadNodes();
-    // Each new topic takes its predecessor's place; the list follows the snapshot's order, as
-    // after a full load.
     QList<std::shared_ptr<MindMapNode>> released;
-    released.reserve(fresh.size());
-    QHash<const MindMapNode *, std::shared_ptr<MindMapNode>> successors;
-    successors.reserve(fresh.size());
-    for (qsizetype i = 0; i < fresh.size(); ++i) {
-        const qsizetype index = diff->changedTopics().at(i);
-        MindMapNode *old = ordered.at(index);
-        auto node = std::static_pointer_cast<MindMapNode>(fresh.at(i)->shared_from_this());
-        released.append(std::static_pointer_cast<MindMapNode>(old->shared_from_this()));
-        replaceNodeInTree(old, node);
-        successors.insert(old, node);
-        ordered[index] = fresh.at(i);
-    }
-    // Relations and groups hold their topics; they follow to the successors.
-    for (const auto &crossLink : std::as_const(m_crossLinks)) {
-        if (const auto source = successors.value(crossLink->sourceNode()))
-            crossLink->setSourceNode(source.get());
-        if (const auto target = successors.value(crossLink->targetNode()))
-            crossLink->setTargetNode(target.get());
-    }
-    for (const auto &group : std::as_const(m_nodeGroups))
-        group->replaceNodes(successors);
-    // The reader listed the new topics at the end; the successors hold them now.
-    m_nodes.resize(listed);
-    // After a full load the list is in that order already; then the new topics just take the
-    // old ones' places.
-    bool inOrder = true;
-    for (qsizetype index = 0; index < m_nodes.size() && inOrder; ++index)
-        inOrder = m_nodes.at(index).get() == ordered.at(index)
-            || successors.value(m_nodes.at(index).get()).get() == ordered.at(index);
-    if (inOrder) {
-        for (qsizetype i = 0; i < fresh.size(); ++i)
-            m_nodes[diff->changedTopics().at(i)] = successors.value(released.at(i).get());
-    } else {
-        QList<std::shared_ptr<MindMapNode>> nodes;
-        nodes.reserve(ordered.size());
-        for (MindMapNode *node : std::as_const(ordered))
-            nodes.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
-        m_nodes = std::move(nodes);
-    }
+    if (diff->structureChanged())
+        ordered = placeTopicsInTree(ordered, fresh, *diff, released);
+    else
+        replaceTopicsInPlace(ordered, fresh, *diff, released);
     for (const auto &old : std::as_const(released))
         old->detachForTeardown();
+    if (diff->structureChanged())
+        rethinkCentralThemes();
+    if (diff->relationsChanged()) {
+        for (const auto &crossLink : std::as_const(m_crossLinks)) {
+            crossLink->setSourceNode(nullptr);
+            crossLink->setTargetNode(nullptr);
+        }
+        m_crossLinks.clear();
+        m_nodeGroups.clear();
+        reader.readTopicReloadRelations(ordered);
+        checkCrossLinksIntegrity();
+    }
 
     // Topics that only moved keep everything but their location, which a load reads as it is
     // written; the layout that follows starts from it.
@@ -132,11 +106,13 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     const std::shared_ptr<StyleSheet> sheet = m_styleSheet;
     for (qsizetype i = 0; i < fresh.size(); ++i) {
         MindMapNode *node = fresh.at(i);
-        const MindMapNode *old = released.at(i).get();
+        // In a new tree a new topic has no predecessor to compare with.
+        const MindMapNode *old = diff->structureChanged() ? nullptr : released.at(i).get();
         if (MindMapNode *parent = node->parent())
             node->storeVisible(parent->isVisible() && !parent->collapsed() && !node->isHidden());
         // The branch below shows or hides only when the topic opens or closes.
-        if ((node->isVisible() && !node->collapsed()) != (old->isVisible() && !old->collapsed()))
+        if (!old
+            || (node->isVisible() && !node->collapsed()) != (old->isVisible() && !old->collapsed()))
             node->updateChildrenVisibility();
         if (!sheet)
             continue;
@@ -147,6 +123,10 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
             walked = renewed.contains(ancestor);
         if (walked)
             continue;
+        if (!old) {
+            sheet->applyStyleToSubTree(node);
+            continue;
+        }
         sheet->applyStyleToTopic(node);
         // The branch below inherits only the colours.
         if (node->colorSchemeFillColor() != old->colorSchemeFillColor()
@@ -171,6 +151,102 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     endUpdate();
     doMindMapLoaded(3);
     return true;
+}
+
+void MindMap::replaceTopicsInPlace(QList<MindMapNode *> &ordered, const QList<MindMapNode *> &fresh,
+                                   const OvmxUndoStateDiff &diff,
+                                   QList<std::shared_ptr<MindMapNode>> &released)
+{
+    // Each new topic takes its predecessor's place; the list follows the snapshot's order, as
+    // after a full load.
+    const qsizetype listed = m_nodes.size() - fresh.size();
+    released.reserve(fresh.size());
+    QHash<const MindMapNode *, std::shared_ptr<MindMapNode>> successors;
+    successors.reserve(fresh.size());
+    for (qsizetype i = 0; i < fresh.size(); ++i) {
+        const qsizetype index = diff.changedTopics().at(i);
+        MindMapNode *old = ordered.at(index);
+        auto node = std::static_pointer_cast<MindMapNode>(fresh.at(i)->shared_from_this());
+        released.append(std::static_pointer_cast<MindMapNode>(old->shared_from_this()));
+        replaceNodeInTree(old, node);
+        successors.insert(old, node);
+        ordered[index] = fresh.at(i);
+    }
+    // Relations and groups hold their topics; they follow to the successors.
+    if (!diff.relationsChanged()) {
+        for (const auto &crossLink : std::as_const(m_crossLinks)) {
+            if (const auto source = successors.value(crossLink->sourceNode()))
+                crossLink->setSourceNode(source.get());
+            if (const auto target = successors.value(crossLink->targetNode()))
+                crossLink->setTargetNode(target.get());
+        }
+        for (const auto &group : std::as_const(m_nodeGroups))
+            group->replaceNodes(successors);
+    }
+    // The reader listed the new topics at the end; the successors hold them now.
+    m_nodes.resize(listed);
+    // After a full load the list is in that order already; then the new topics just take the
+    // old ones' places.
+    bool inOrder = true;
+    for (qsizetype index = 0; index < m_nodes.size() && inOrder; ++index)
+        inOrder = m_nodes.at(index).get() == ordered.at(index)
+            || successors.value(m_nodes.at(index).get()).get() == ordered.at(index);
+    if (inOrder) {
+        for (qsizetype i = 0; i < fresh.size(); ++i)
+            m_nodes[diff.changedTopics().at(i)] = successors.value(released.at(i).get());
+    } else {
+        setNodesInOrder(ordered);
+    }
+}
+
+QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &current,
+                                                const QList<MindMapNode *> &fresh,
+                                                const OvmxUndoStateDiff &diff,
+                                                QList<std::shared_ptr<MindMapNode>> &released)
+{
+    // The target's topics in writing order: kept ones from the current map, the others new.
+    QList<MindMapNode *> target;
+    target.reserve(diff.topicCount());
+    QSet<const MindMapNode *> kept;
+    kept.reserve(diff.topicCount());
+    qsizetype next = 0;
+    for (qsizetype index = 0; index < diff.topicCount(); ++index) {
+        const qsizetype from = diff.keptFrom().at(index);
+        MindMapNode *node = from >= 0 ? current.at(from) : fresh.at(next++);
+        if (from >= 0)
+            kept.insert(node);
+        target.append(node);
+    }
+    for (MindMapNode *node : current) {
+        if (!kept.contains(node))
+            released.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
+    }
+    // The tree is linked again from the target's parents; children follow in writing order.
+    for (MindMapNode *node : std::as_const(current)) {
+        node->m_children.clear();
+        node->m_parent = nullptr;
+    }
+    for (qsizetype index = 0; index < target.size(); ++index) {
+        const qsizetype parent = diff.targetParents().at(index);
+        if (parent < 0)
+            continue;
+        MindMapNode *node = target.at(index);
+        node->m_parent = target.at(parent);
+        target.at(parent)->m_children.append(node);
+    }
+    ++MindMapNode::s_parentGeneration;
+    m_mainCentralTheme = nullptr;
+    setNodesInOrder(target);
+    return target;
+}
+
+void MindMap::setNodesInOrder(const QList<MindMapNode *> &ordered)
+{
+    QList<std::shared_ptr<MindMapNode>> nodes;
+    nodes.reserve(ordered.size());
+    for (MindMapNode *node : ordered)
+        nodes.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
+    m_nodes = std::move(nodes);
 }
 
 void MindMap::replaceNodeInTree(MindMapNode *old, const std::shared_ptr<MindMapNode> &fresh)

@@ -41,6 +41,9 @@ TEST(OvmxUndoStateDiffTest, NamesOnlyTopicsWhoseOwnElementsChanged)
         std::optional<QList<qsizetype>> changed;
         // Topics that only moved.
         QList<qsizetype> moved {};
+        // With a changed tree: where each target topic is found in the current snapshot.
+        QList<qsizetype> keptFrom {};
+        bool relations = false;
     };
     const QList<Case> cases {
         {"nothing", [](DiffMap &) {}, QList<qsizetype> {}},
@@ -63,18 +66,30 @@ TEST(OvmxUndoStateDiffTest, NamesOnlyTopicsWhoseOwnElementsChanged)
              m.children.at(2)->setText(QStringLiteral("Five"), 1);
          },
          QList<qsizetype> {0, 3}},
+        // Undone, the topic goes; the topics after it are found one place further on.
         {"topic added",
          [](DiffMap &m) { addChild(m.map, m.children.at(0), QStringLiteral("New")); },
-         std::nullopt},
+         QList<qsizetype> {},
+         {},
+         QList<qsizetype> {0, 1, 3, 4},
+         true},
+        // The topics from the first place that differs to the last are read again, and the
+        // theme, which the command gave an identity; the first branch only moved.
         {"topic moved",
          [](DiffMap &m) { m.map.reconnectNode(m.children.at(2), m.children.at(0), 0); },
-         std::nullopt},
+         QList<qsizetype> {0, 2, 3}, QList<qsizetype> {1}, QList<qsizetype> {-1, 1, -1, -1}, true},
         {"cross-link added",
          [](DiffMap &m) {
              m.map.internalAddCrossLinkFromSource(m.children.at(0), m.children.at(2));
          },
-         std::nullopt},
+         QList<qsizetype> {},
+         {},
+         {},
+         true},
         {"numbering", [](DiffMap &m) { m.map.setAutoNumberStyle(2); }, std::nullopt},
+        {"style sheet",
+         [](DiffMap &m) { m.map.applyStyleSheetWithKey(QStringLiteral("system.pastel-palette")); },
+         std::nullopt},
     };
     for (const Case &c : cases) {
         DiffMap m;
@@ -91,6 +106,9 @@ TEST(OvmxUndoStateDiffTest, NamesOnlyTopicsWhoseOwnElementsChanged)
         EXPECT_EQ(diff->changedTopics(), *c.changed) << c.name;
         EXPECT_EQ(diff->changedElements().count("<topic "), c.changed->size()) << c.name;
         EXPECT_EQ(diff->movedTopics(), c.moved) << c.name;
+        EXPECT_EQ(diff->structureChanged(), !c.keptFrom.isEmpty()) << c.name;
+        EXPECT_EQ(diff->keptFrom(), c.keptFrom) << c.name;
+        EXPECT_EQ(diff->relationsChanged(), c.relations) << c.name;
         EXPECT_EQ(diff->movedElements().count("<topic "), c.moved.size()) << c.name;
         EXPECT_TRUE(before.startsWith(diff->head())) << c.name;
         EXPECT_FALSE(diff->head().contains("<topics")) << c.name;

@@ -154,7 +154,8 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
         NodeGroup *group = nullptr;
         MindMapNode *secondTheme = nullptr;
     };
-    // `keepsTopics`: a change to topics' own elements only, whose undo keeps the other topics.
+    // `keepsTopics`: the undo keeps the topics it does not need to read again (all but a change
+    // of style sheet).
     struct Case
     {
         const char *name;
@@ -173,23 +174,40 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
          [](Fixture &f) {
              f.measured.map.prepareUndoableOperation(QStringLiteral("move"));
              f.measured.map.reconnectNode(f.measured.leaf, f.other, 0);
-         }},
+         },
+         true},
         {"delete",
          [](Fixture &f) {
              f.measured.map.prepareUndoableOperation(QStringLiteral("delete"));
              f.measured.map.removeMindMapNode(f.measured.leaf);
-         }},
+         },
+         true},
         {"collapse", [](Fixture &f) { f.measured.map.collapse(); }, true},
+        // A branch with a label, a hull, a group and a cross-link below it.
+        {"delete branch",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("delete"));
+             f.measured.map.removeMindMapNode(f.measured.branch);
+         },
+         true},
+        {"add topic",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("add"));
+             addChild(f.measured.map, f.measured.branch, QStringLiteral("Added"));
+         },
+         true},
         {"ungroup",
          [](Fixture &f) {
              f.measured.map.prepareUndoableOperation(QStringLiteral("ungroup"));
              f.measured.map.removeNodeGroup(f.group);
-         }},
+         },
+         true},
         {"cross-link",
          [](Fixture &f) {
              f.measured.map.prepareUndoableOperation(QStringLiteral("link"));
              f.measured.map.addCrossLinkFromSource(f.measured.theme, f.measured.leaf);
-         }},
+         },
+         true},
         {"style sheet",
          [](Fixture &f) {
              f.measured.map.applyStyleSheetWithKey(QStringLiteral("system.pastel-palette"));
