@@ -163,37 +163,6 @@ template<class Write> void writeStyleElements(XmlStreamNode parent, Write write)
         parent.appendCopy(child);
 }
 
-void prefetchBytes(const void *address, std::size_t size)
-{
-    if (!address)
-        return;
-    const char *bytes = static_cast<const char *>(address);
-    for (std::size_t offset = 0; offset < size; offset += 64)
-        __builtin_prefetch(bytes + offset);
-}
-
-// Topics and their parts lie scattered over the heap, and writing one is mostly waiting for
-// memory: the topics a few places ahead are fetched early, then the parts they point to.
-void prefetchTopicsAhead(const QList<MindMapNode *> &nodes, qsizetype index)
-{
-    constexpr qsizetype topicDistance = 8;
-    constexpr qsizetype partsDistance = 4;
-    constexpr qsizetype relationStyleDistance = 2;
-    const qsizetype count = nodes.size();
-    if (index + topicDistance < count)
-        prefetchBytes(nodes.at(index + topicDistance), sizeof(MindMapNode));
-    if (index + partsDistance < count) {
-        const MindMapNode *node = nodes.at(index + partsDistance);
-        prefetchBytes(node->style(), sizeof(NodeStyle));
-        prefetchBytes(node->parentRelation(), sizeof(ParentRelation));
-    }
-    if (index + relationStyleDistance < count) {
-        if (const ParentRelation *relation
-            = nodes.at(index + relationStyleDistance)->parentRelation())
-            prefetchBytes(relation->style(), sizeof(RelationStyle));
-    }
-}
-
 // Snapshots of one map are about the same size each time: the last size spares the growth.
 thread_local qsizetype lastDocumentSize = 0;
 
@@ -401,7 +370,6 @@ template<class Element> void OvmxMindMapWriter::writeNodes(Element root)
     QList<std::pair<const MindMapNode *, qint64>> ancestors;
     const qsizetype count = m_nodes.size();
     for (qsizetype index = 0; index < count; ++index) {
-        prefetchTopicsAhead(m_nodes, index);
         MindMapNode *node = m_nodes.at(index);
         const MindMapNode *parentNode = node->parent();
         while (!ancestors.isEmpty() && ancestors.constLast().first != parentNode)

@@ -307,6 +307,9 @@ QByteArray XmlStreamWriter::finish()
     if (m_format == Format::Indented && m_newline)
         appendRaw("\n", 1);
     m_bytes.resize(m_size);
+    // Kept snapshots should not carry a capacity that a larger document asked for.
+    if (m_bytes.capacity() - m_size > m_size / 8 + 4096)
+        m_bytes.squeeze();
     return std::move(m_bytes);
 }
 

@@ -163,3 +163,14 @@ TEST(XmlStreamWriterTest, CopiesTreesAsTheyAreSaved)
         }
     }
 }
+
+TEST(XmlStreamWriterTest, FinishedBytesDropAnOversizedCapacity)
+{
+    // Undo keeps every snapshot: one sized after a far larger document must not keep that size.
+    XmlStreamWriter out(XmlStreamWriter::Format::Indented, 4 << 20);
+    out.startElement("root");
+    addIntAttribute(XmlStreamNode(&out, 1), "id", 1);
+    const QByteArray bytes = out.finish();
+    EXPECT_EQ(bytes.toStdString(), "<root id=\"1\" />\n");
+    EXPECT_LT(bytes.capacity(), 64 << 10);
+}
