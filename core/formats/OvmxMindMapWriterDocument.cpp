@@ -420,7 +420,9 @@ void OvmxMindMapWriter::writeNode(Element topics, MindMapNode *node, qint64 id, 
     if (node->isHidden())
         addBoolAttribute(topic, "hidden", true);
     writeCheckbox(topic, node->checkbox());
-    addStringAttribute(topic, "date", dateToString(node->date()));
+    // Most topics have no date, which writes nothing.
+    if (const QDateTime date = node->date(); date.isValid())
+        addStringAttribute(topic, "date", dateToString(date));
     addStringAttribute(topic, "text", formatLineBreaks(node->text()));
     if (node->textFormat() != 0)
         addStringAttribute(topic, "textfmt", textFormatToString(qint64(node->textFormat())));
