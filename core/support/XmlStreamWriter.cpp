@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr char indentSpaces[] = "                                                                ";
 constexpr qsizetype indentWidth = 2;
 
 // The characters pugixml replaces by references: in attribute values every control character,
@@ -94,36 +93,28 @@ XmlStreamWriter::XmlStreamWriter(Format format, qsizetype capacity)
     : m_format(format)
 {
     m_bytes.resize(std::max<qsizetype>(capacity, 256));
+    m_data = m_bytes.data();
+    m_capacity = m_bytes.size();
     m_open.reserve(16);
 }
 
-char *XmlStreamWriter::reserveBytes(qsizetype count)
+void XmlStreamWriter::grow(qsizetype count)
 {
-    if (m_size + count > m_bytes.size())
-        m_bytes.resize(std::max(m_bytes.size() * 2, m_size + count));
-    return m_bytes.data() + m_size;
-}
-
-void XmlStreamWriter::appendRaw(const char *data, qsizetype size)
-{
-    std::memcpy(reserveBytes(size), data, std::size_t(size));
-    m_size += size;
+    m_bytes.resize(std::max(m_capacity * 2, m_size + count));
+    m_data = m_bytes.data();
+    m_capacity = m_bytes.size();
 }
 
 void XmlStreamWriter::writeIndentBeforeElement()
 {
     if (m_format == Format::Raw)
         return;
+    const qsizetype indent = m_indent ? m_open.size() * indentWidth : 0;
+    char *out = reserveBytes(indent + 1);
     if (m_newline)
-        appendRaw("\n", 1);
-    if (m_indent) {
-        qsizetype remaining = m_open.size() * indentWidth;
-        while (remaining > 0) {
-            const qsizetype chunk = std::min<qsizetype>(remaining, sizeof indentSpaces - 1);
-            appendRaw(indentSpaces, chunk);
-            remaining -= chunk;
-        }
-    }
+        *out++ = '\n';
+    std::memset(out, ' ', std::size_t(indent));
+    m_size = out + indent - m_data;
 }
 
 void XmlStreamWriter::startElement(const char *name)

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <cstring>
 
 // Writes XML straight into bytes, exactly as pugixml saves the same tree (indented with two
 // spaces, or raw), without building the tree first. Elements are written in document order: an
@@ -21,7 +22,11 @@ public:
     // The capacity is a hint: the bytes grow beyond it as needed.
     explicit XmlStreamWriter(Format format, qsizetype capacity = 0);
 
-    void appendRaw(const char *data, qsizetype size);
+    void appendRaw(const char *data, qsizetype size)
+    {
+        std::memcpy(reserveBytes(size), data, std::size_t(size));
+        m_size += size;
+    }
 
     // Opens a child of the innermost open element (or a top-level element at depth 0).
     void startElement(const char *name);
@@ -49,11 +54,21 @@ public:
     QByteArray finish();
 
 private:
-    char *reserveBytes(qsizetype count);
+    // Room for that many more bytes at the end; the fast path stays inline, as nearly every
+    // call asks for a few bytes.
+    char *reserveBytes(qsizetype count)
+    {
+        if (m_size + count > m_capacity)
+            grow(count);
+        return m_data + m_size;
+    }
+    void grow(qsizetype count);
     void writeIndentBeforeElement();
     void writeEscaped(const char *value, std::size_t length, const unsigned char *special);
 
     QByteArray m_bytes;
+    char *m_data = nullptr;
+    qsizetype m_capacity = 0;
     qsizetype m_size = 0;
     Format m_format;
     QList<const char *> m_open;
