@@ -607,12 +607,15 @@ void OvmxMindMapWriter::writeCustomStyleSheet(pugi::xml_node root)
         custom->saveToXmlElement(root.append_child("stylesheet"));
 }
 
-// The tree form serves the pasteboard and checks the streamed form.
+// Both forms: the pasteboard side streams, and the tree form is what streaming is checked against.
 template void OvmxMindMapWriter::writeNodes(pugi::xml_node);
 template void OvmxMindMapWriter::writeCrossLinks(pugi::xml_node);
 template void OvmxMindMapWriter::writeNodeGroups(pugi::xml_node);
 template void OvmxMindMapWriter::writeCustomImage(pugi::xml_node, MindMapImage *);
 template void OvmxMindMapWriter::writeText(pugi::xml_node, MindMapText *);
+template void OvmxMindMapWriter::writeParentRelation(pugi::xml_node, MindMapNode *);
+template void OvmxMindMapWriter::writeRelationCustomPath(const MindMapRelation *, pugi::xml_node);
+template void OvmxMindMapWriter::writeContainedElements(pugi::xml_node, CompositeElement *);
 template void OvmxMindMapWriter::writeNodes(XmlStreamNode);
 template void OvmxMindMapWriter::writeCrossLinks(XmlStreamNode);
 template void OvmxMindMapWriter::writeNodeGroups(XmlStreamNode);
