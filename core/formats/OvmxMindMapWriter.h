@@ -25,6 +25,7 @@ class NodeGroupStyle;
 class NodeStyle;
 class RelationStyle;
 class TextStyle;
+class XmlStreamNode;
 
 // Name of the native document's root element.
 inline constexpr char cOrvellaRootTagName[] = "orvella-mindmaps";
@@ -45,11 +46,16 @@ public:
 
     // The whole document, indented, with the byte-order mark. Never fails.
     static QByteArray writeMindMap(MindMap *mindMap, Error *error = nullptr);
+    // The same bytes as writeMindMap(), built as a whole pugixml tree and saved.
+    static QByteArray writeMindMapThroughDocument(MindMap *mindMap);
     // Exactly the saved form, so that undo reloads through the ordinary reader.
     static QByteArray captureUndoState(MindMap *mindMap);
     // The selection as a fragment, its plain text and the sheet key on the general pasteboard;
     // the pictures it refers to go to the clipboard image store.
     static void copySelectionToClipboard(MindMap *mindMap);
+    // The selection fragment copySelectionToClipboard() puts on the pasteboard, built as a
+    // whole pugixml tree; nothing goes to the pasteboard.
+    static QByteArray selectionThroughDocument(MindMap *mindMap);
     // The focused picture as the pasteboard's only content; nothing without one.
     static void copyImageToClipboard(MindMap *mindMap);
     // The template of a new map: only "meta" with the identity and the "new-map" request.
@@ -58,6 +64,7 @@ public:
     static void createOvmxDocument(pugi::xml_document &document);
 
     QByteArray writeMindMap();
+    QByteArray writeMindMapThroughDocument();
     void copySelectionToClipboard();
     void copyImageToClipboard();
 
@@ -67,14 +74,16 @@ public:
     void writeMetaData(pugi::xml_node root);
     void writeSelectedElement(pugi::xml_node root);
     void writeMapStyle(pugi::xml_node root);
-    void writeNodes(pugi::xml_node root);
-    void writeParentRelation(pugi::xml_node root, MindMapNode *node);
-    void writeCrossLinks(pugi::xml_node root);
-    void writeRelationCustomPath(const MindMapRelation *relation, pugi::xml_node relationElement);
-    void writeCustomImage(pugi::xml_node root, MindMapImage *image);
-    void writeText(pugi::xml_node root, MindMapText *text);
-    void writeContainedElements(pugi::xml_node root, CompositeElement *container);
-    void writeNodeGroups(pugi::xml_node root);
+    // Each writes into a pugixml tree or a stream (an XmlStreamNode) alike.
+    template<class Element> void writeNodes(Element root);
+    template<class Element> void writeParentRelation(Element root, MindMapNode *node);
+    template<class Element> void writeCrossLinks(Element root);
+    template<class Element>
+    void writeRelationCustomPath(const MindMapRelation *relation, Element relationElement);
+    template<class Element> void writeCustomImage(Element root, MindMapImage *image);
+    template<class Element> void writeText(Element root, MindMapText *text);
+    template<class Element> void writeContainedElements(Element root, CompositeElement *container);
+    template<class Element> void writeNodeGroups(Element root);
     bool isGroupStored(const NodeGroup *group) const;
     void writeCustomStyleSheet(pugi::xml_node root);
 
@@ -83,10 +92,18 @@ public:
 
 private:
     // The level is the topic's level in its map, written only into pasteboard data.
-    void writeNode(pugi::xml_node topics, MindMapNode *node, qint64 id, qint64 parentId,
+    template<class Element>
+    void writeNode(Element topics, MindMapNode *node, qint64 id, qint64 parentId,
                    qint64 originalLevel);
+    // The selection fragment, with the pictures it refers to and its plain text.
+    QByteArray writeSelection(bool throughDocument, QSet<QString> &referencedImages,
+                              QString &plainText);
+    template<class Element>
+    void writeSelectionContent(Element selection, int type, QSet<QString> &referencedImages,
+                               QString &plainText);
     // The topic fragment of the selection: topics, cross-links and groups.
-    void writeSelectedNodes(pugi::xml_node selection, QSet<QString> &referencedImages);
+    template<class Element>
+    void writeSelectedNodes(Element selection, QSet<QString> &referencedImages);
     QString selectedNodesPlainText() const;
 
     MindMap *m_mindMap = nullptr;

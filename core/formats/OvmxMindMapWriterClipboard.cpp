@@ -10,6 +10,7 @@
 #include "core/styles/StyleSheet.h"
 #include "core/support/ValueForms.h"
 #include "core/support/XmlElementUtils.h"
+#include "core/support/XmlStreamWriter.h"
 #include "platform/foundation/Pasteboard.h"
 
 #include <QBuffer>
@@ -43,18 +44,69 @@ void OvmxMindMapWriter::copyImageToClipboard(MindMap *mindMap)
 
 void OvmxMindMapWriter::copySelectionToClipboard()
 {
+    QSet<QString> referencedImages;
+    QString plainText;
+    const QByteArray data = writeSelection(false, referencedImages, plainText);
+    const QString mapType = QString::fromLatin1(MindMapPasteboardType);
+    const QString sheetType = QString::fromLatin1(StyleSheetRefPasteboardType);
+    Pasteboard &pasteboard = Pasteboard::generalPasteboard();
+    pasteboard.declareTypes({mapType, sheetType, PasteboardTypeString});
+    pasteboard.setData(data, mapType);
+    pasteboard.setString(plainText, PasteboardTypeString);
+    const std::shared_ptr<StyleSheet> &sheet = m_mindMap->styleSheet();
+    pasteboard.setString(sheet ? sheet->styleKeyName() : QString(), sheetType);
+
+    const std::shared_ptr<CustomImageStore> clipboardStore
+        = CustomImageStore::clipboardImageStore();
+    if (clipboardStore) {
+        clipboardStore->deleteAllImages();
+        clipboardStore->copyImages(QStringList(referencedImages.cbegin(), referencedImages.cend()),
+                                   m_mindMap->imageStore().get());
+    }
+}
+
+QByteArray OvmxMindMapWriter::selectionThroughDocument(MindMap *mindMap)
+{
+    if (!mindMap)
+        return {};
+    QSet<QString> referencedImages;
+    QString plainText;
+    return OvmxMindMapWriter(mindMap).writeSelection(true, referencedImages, plainText);
+}
+
+QByteArray OvmxMindMapWriter::writeSelection(bool throughDocument, QSet<QString> &referencedImages,
+                                             QString &plainText)
+{
     m_copying = true;
     pugi::xml_document document;
     createOvmxDocument(document);
-    pugi::xml_node selection = document.document_element().append_child("selection");
     const int type = m_mindMap->selectedElementType();
-    addStringAttribute(selection, "type", elementTypeToString(type));
-
-    QSet<QString> referencedImages;
     if (MindMapElement *focused = m_mindMap->selectedElement())
         focused->collectReferencedImages(referencedImages);
+    if (throughDocument) {
+        pugi::xml_node selection = document.document_element().append_child("selection");
+        writeSelectionContent(selection, type, referencedImages, plainText);
+        return serializeOvmxDocument(document, false);
+    }
+    // Copying a large branch streams its topics as the undo snapshot does.
+    XmlStreamWriter out(XmlStreamWriter::Format::Raw);
+    for (const pugi::xml_node child : document.children()) {
+        if (child.type() != pugi::node_element) {
+            out.copy(child);
+            continue;
+        }
+        out.startElementFrom(child);
+        const XmlStreamNode selection = XmlStreamNode(&out, out.depth()).append_child("selection");
+        writeSelectionContent(selection, type, referencedImages, plainText);
+    }
+    return out.finish();
+}
 
-    QString plainText;
+template<class Element>
+void OvmxMindMapWriter::writeSelectionContent(Element selection, int type,
+                                              QSet<QString> &referencedImages, QString &plainText)
+{
+    addStringAttribute(selection, "type", elementTypeToString(type));
     auto writeSelectedImages = [&] {
         for (MindMapElement *element : m_mindMap->selection(ElementTypeImage)) {
             element->collectReferencedImages(referencedImages);
@@ -79,28 +131,10 @@ void OvmxMindMapWriter::copySelectionToClipboard()
     default:
         break;
     }
-
-    const QByteArray data = serializeOvmxDocument(document, false);
-    const QString mapType = QString::fromLatin1(MindMapPasteboardType);
-    const QString sheetType = QString::fromLatin1(StyleSheetRefPasteboardType);
-    Pasteboard &pasteboard = Pasteboard::generalPasteboard();
-    pasteboard.declareTypes({mapType, sheetType, PasteboardTypeString});
-    pasteboard.setData(data, mapType);
-    pasteboard.setString(plainText, PasteboardTypeString);
-    const std::shared_ptr<StyleSheet> &sheet = m_mindMap->styleSheet();
-    pasteboard.setString(sheet ? sheet->styleKeyName() : QString(), sheetType);
-
-    const std::shared_ptr<CustomImageStore> clipboardStore
-        = CustomImageStore::clipboardImageStore();
-    if (clipboardStore) {
-        clipboardStore->deleteAllImages();
-        clipboardStore->copyImages(QStringList(referencedImages.cbegin(), referencedImages.cend()),
-                                   m_mindMap->imageStore().get());
-    }
 }
 
-void OvmxMindMapWriter::writeSelectedNodes(pugi::xml_node selection,
-                                           QSet<QString> &referencedImages)
+template<class Element>
+void OvmxMindMapWriter::writeSelectedNodes(Element selection, QSet<QString> &referencedImages)
 {
     m_nodes.clear();
     for (MindMapNode *root : m_mindMap->getSelectedRootNodes())

@@ -30,29 +30,30 @@
 #include "core/styles/TextStyle.h"
 #include "core/support/ValueForms.h"
 #include "core/support/XmlElementUtils.h"
+#include "core/support/XmlStreamWriter.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-void addGuidAttribute(pugi::xml_node element, MindMapElement *owner)
+template<class Element> void addGuidAttribute(Element element, MindMapElement *owner)
 {
     // Asking an element without identity would create one.
     if (owner->hasGuid())
         addStringAttribute(element, "guid", owner->guid());
 }
 
-void writeLayout(pugi::xml_node topic, const MindMapNode *node)
+template<class Element> void writeLayout(Element topic, const MindMapNode *node)
 {
     if (node->layoutMode() == 0)
         return;
-    pugi::xml_node layout = topic.append_child("layout");
+    auto layout = topic.append_child("layout");
     addStringAttribute(layout, "mode", layoutModeToString(node->layoutMode()));
     addStringAttribute(layout, "direction", layoutDirection2ToString(node->layoutDirection()));
     addStringAttribute(layout, "flow", layoutFlowToString(node->layoutFlow()));
 }
 
-void writeCheckbox(pugi::xml_node topic, const NodeCheckBox *checkbox)
+template<class Element> void writeCheckbox(Element topic, const NodeCheckBox *checkbox)
 {
     if (!checkbox || !checkbox->showCheckbox())
         return;
@@ -64,45 +65,45 @@ void writeCheckbox(pugi::xml_node topic, const NodeCheckBox *checkbox)
         addBoolAttribute(topic, "checked", true);
 }
 
-void writeHull(pugi::xml_node topic, const NodeHullStyle *hull)
+template<class Element> void writeHull(Element topic, const NodeHullStyle *hull)
 {
     if (!hull)
         return;
-    pugi::xml_node element = topic.append_child("hull");
+    auto element = topic.append_child("hull");
     addBoolAttribute(element, "visible", true);
     if (hull->customColor())
         setColor(element, hull->fillColor(), "fillcolor");
 }
 
-void writeIcons(pugi::xml_node topic, const IconContainer *container)
+template<class Element> void writeIcons(Element topic, const IconContainer *container)
 {
     if (!container || container->icons().size() < 2)
         return;
-    pugi::xml_node icons = topic.append_child("icons");
+    auto icons = topic.append_child("icons");
     for (const auto &icon : container->icons()) {
-        pugi::xml_node element = icons.append_child("icon");
+        auto element = icons.append_child("icon");
         addStringAttribute(element, "icon", icon->imageName());
         if (icon->hasCustomScale())
             addFloatAttribute(element, "icon-scale", icon->customScale());
     }
 }
 
-void writeImageSource(pugi::xml_node root, const ImageSource *source)
+template<class Element> void writeImageSource(Element root, const ImageSource *source)
 {
     if (!source)
         return;
-    pugi::xml_node element = root.append_child("source");
+    auto element = root.append_child("source");
     addStringAttribute(element, "type", imageSourceTypeToString(qint64(source->type())));
     addStringAttribute(element, "source", source->sourceId());
     addStringAttribute(element, "scribble", source->scribbleId());
 }
 
-void writeEmbeddedImage(pugi::xml_node topic, const MindMapNode *node)
+template<class Element> void writeEmbeddedImage(Element topic, const MindMapNode *node)
 {
     const EmbeddedImage *image = node->embeddedImage();
     if (!image)
         return;
-    pugi::xml_node element = topic.append_child("embedded-image");
+    auto element = topic.append_child("embedded-image");
     addStringAttribute(element, "name", node->embeddedImageName());
     addFloatAttribute(element, "scale", image->scale());
     addStringAttribute(element, "clip", imageClippingToString(qint64(node->imageClipping())));
@@ -110,11 +111,11 @@ void writeEmbeddedImage(pugi::xml_node topic, const MindMapNode *node)
     writeImageSource(element, image->imageSource());
 }
 
-void writeLink(pugi::xml_node topic, const DiagramLink *link)
+template<class Element> void writeLink(Element topic, const DiagramLink *link)
 {
     if (!link)
         return;
-    pugi::xml_node element = topic.append_child("link");
+    auto element = topic.append_child("link");
     switch (link->linkType()) {
     case DiagramLink::LinkTypeLocalMap:
         addStringAttribute(element, "diagramref", link->linkID());
@@ -147,6 +148,24 @@ void writeLink(pugi::xml_node topic, const DiagramLink *link)
     }
 }
 
+// The style writers build pugixml trees; a streamed document takes a copy of what they built.
+template<class Write> void writeStyleElements(pugi::xml_node parent, Write write)
+{
+    write(parent);
+}
+
+template<class Write> void writeStyleElements(XmlStreamNode parent, Write write)
+{
+    pugi::xml_document scratch;
+    const pugi::xml_node holder = scratch.append_child("scratch");
+    write(holder);
+    for (const pugi::xml_node child : holder.children())
+        parent.appendCopy(child);
+}
+
+// Snapshots of one map are about the same size each time: the last size spares the growth.
+thread_local qsizetype lastDocumentSize = 0;
+
 } // namespace
 
 QByteArray serializeOvmxDocument(const pugi::xml_document &document, bool indented)
@@ -175,6 +194,11 @@ QByteArray OvmxMindMapWriter::writeMindMap(MindMap *mindMap, Error *error)
 {
     Q_UNUSED(error);
     return OvmxMindMapWriter(mindMap).writeMindMap();
+}
+
+QByteArray OvmxMindMapWriter::writeMindMapThroughDocument(MindMap *mindMap)
+{
+    return OvmxMindMapWriter(mindMap).writeMindMapThroughDocument();
 }
 
 QByteArray OvmxMindMapWriter::captureUndoState(MindMap *mindMap)
@@ -208,6 +232,46 @@ void OvmxMindMapWriter::createOvmxDocument(pugi::xml_document &document)
 }
 
 QByteArray OvmxMindMapWriter::writeMindMap()
+{
+    // The frame and "meta" are few elements and go through a tree; the topics and everything
+    // after them are streamed.
+    pugi::xml_document frame;
+    createOvmxDocument(frame);
+    const pugi::xml_node mindmapFrame = frame.document_element().append_child("mindmap");
+    m_nodes.clear();
+    if (m_mindMap)
+        m_mindMap->collectHierarchicallyOrderedNodes(m_nodes);
+    buildNodeIndexMap();
+    if (m_mindMap)
+        writeMetaData(mindmapFrame);
+
+    XmlStreamWriter out(XmlStreamWriter::Format::Indented,
+                        lastDocumentSize + lastDocumentSize / 16 + 4096);
+    out.appendRaw("\xEF\xBB\xBF", 3);
+    for (const pugi::xml_node child : frame.children()) {
+        if (child.type() != pugi::node_element) {
+            out.copy(child);
+            continue;
+        }
+        out.startElementFrom(child);
+        out.startElementFrom(mindmapFrame);
+        const XmlStreamNode mindmap(&out, out.depth());
+        for (const pugi::xml_node part : mindmapFrame.children())
+            mindmap.appendCopy(part);
+        if (m_mindMap) {
+            writeNodes(mindmap);
+            writeCrossLinks(mindmap);
+            writeNodeGroups(mindmap);
+            writeStyleElements(mindmap,
+                               [this](pugi::xml_node holder) { writeCustomStyleSheet(holder); });
+        }
+    }
+    QByteArray bytes = out.finish();
+    lastDocumentSize = bytes.size();
+    return bytes;
+}
+
+QByteArray OvmxMindMapWriter::writeMindMapThroughDocument()
 {
     pugi::xml_document document;
     createOvmxDocument(document);
@@ -294,17 +358,25 @@ void OvmxMindMapWriter::writeMapStyle(pugi::xml_node root)
     writeMindMapStyle(m_mindMap->style().get(), style);
 }
 
-void OvmxMindMapWriter::writeNodes(pugi::xml_node root)
+template<class Element> void OvmxMindMapWriter::writeNodes(Element root)
 {
-    pugi::xml_node topics = root.append_child("topics");
+    auto topics = root.append_child("topics");
     // Levels of copied topics build on their written parents': asking every topic of a deep
     // branch for its level would walk the chain once per topic.
     QList<qint64> levels;
     if (m_copying)
         levels.reserve(m_nodes.size());
-    for (qsizetype index = 0; index < m_nodes.size(); ++index) {
+    // In the hierarchical order a topic's parent is among the ancestors of the topic before it.
+    QList<std::pair<const MindMapNode *, qint64>> ancestors;
+    const qsizetype count = m_nodes.size();
+    for (qsizetype index = 0; index < count; ++index) {
         MindMapNode *node = m_nodes.at(index);
-        const qint64 parent = indexOfNode(node->parent());
+        const MindMapNode *parentNode = node->parent();
+        while (!ancestors.isEmpty() && ancestors.constLast().first != parentNode)
+            ancestors.removeLast();
+        const qint64 parent
+            = ancestors.isEmpty() ? indexOfNode(parentNode) : ancestors.constLast().second;
+        ancestors.append({node, index});
         if (m_copying) {
             levels.append(parent >= 0 && parent < index ? levels.at(parent) + 1
                                                         : qint64(node->nodeLevel()));
@@ -313,10 +385,11 @@ void OvmxMindMapWriter::writeNodes(pugi::xml_node root)
     }
 }
 
-void OvmxMindMapWriter::writeNode(pugi::xml_node topics, MindMapNode *node, qint64 id,
-                                  qint64 parentId, qint64 originalLevel)
+template<class Element>
+void OvmxMindMapWriter::writeNode(Element topics, MindMapNode *node, qint64 id, qint64 parentId,
+                                  qint64 originalLevel)
 {
-    pugi::xml_node topic = topics.append_child("topic");
+    auto topic = topics.append_child("topic");
     addIntAttribute(topic, "id", id);
     addIntAttribute(topic, "parent", parentId);
     if (m_copying)
@@ -347,13 +420,18 @@ void OvmxMindMapWriter::writeNode(pugi::xml_node topics, MindMapNode *node, qint
     if (node->isHidden())
         addBoolAttribute(topic, "hidden", true);
     writeCheckbox(topic, node->checkbox());
-    addStringAttribute(topic, "date", dateToString(node->date()));
+    // Most topics have no date, which writes nothing.
+    if (const QDateTime date = node->date(); date.isValid())
+        addStringAttribute(topic, "date", dateToString(date));
     addStringAttribute(topic, "text", formatLineBreaks(node->text()));
     if (node->textFormat() != 0)
         addStringAttribute(topic, "textfmt", textFormatToString(qint64(node->textFormat())));
 
     writeLayout(topic, node);
-    writeNodeStyle(style, topic, "style");
+    if (style && style->isStored()) {
+        writeStyleElements(
+            topic, [style](pugi::xml_node holder) { writeNodeStyle(style, holder, "style"); });
+    }
     if (writeColorInfo && customColors) {
         setColor(topic, node->fillColor(), "fillcolor");
         setColor(topic, node->strokeColor(), "strokecolor");
@@ -368,7 +446,7 @@ void OvmxMindMapWriter::writeNode(pugi::xml_node topics, MindMapNode *node, qint
     if (node->hasContainedElements()) {
         writeContainedElements(topic, node);
         if (node->hasCustomImages()) {
-            pugi::xml_node images = topic.append_child("images");
+            auto images = topic.append_child("images");
             for (const auto &contained : node->containedElements()) {
                 if (contained->elementType() == ElementTypeImage)
                     writeCustomImage(images, static_cast<MindMapImage *>(contained.get()));
@@ -376,14 +454,14 @@ void OvmxMindMapWriter::writeNode(pugi::xml_node topics, MindMapNode *node, qint
         }
     }
     if (node->hasNote()) {
-        pugi::xml_node note = topic.append_child("note");
+        auto note = topic.append_child("note");
         if (node->noteFormat() != 1)
             addStringAttribute(note, "textfmt", textFormatToString(qint64(node->noteFormat())));
-        note.text().set(node->note().toUtf8().constData());
+        setElementText(note, node->note().toUtf8().constData());
     }
 }
 
-void OvmxMindMapWriter::writeParentRelation(pugi::xml_node root, MindMapNode *node)
+template<class Element> void OvmxMindMapWriter::writeParentRelation(Element root, MindMapNode *node)
 {
     ParentRelation *relation = node->parentRelation();
     if (!node->parent() || !relation)
@@ -392,47 +470,56 @@ void OvmxMindMapWriter::writeParentRelation(pugi::xml_node root, MindMapNode *no
     if (!relation->hasContainedElements() && !styleStored && !relation->hasGuid()
         && !relation->hasCustomPath())
         return;
-    pugi::xml_node element = root.append_child("parent-relation");
+    auto element = root.append_child("parent-relation");
     addGuidAttribute(element, relation);
-    writeRelationStyle(relation->style(), element, "style");
+    if (styleStored) {
+        writeStyleElements(element, [relation](pugi::xml_node holder) {
+            writeRelationStyle(relation->style(), holder, "style");
+        });
+    }
     writeRelationCustomPath(relation, element);
     writeContainedElements(element, relation);
 }
 
-void OvmxMindMapWriter::writeCrossLinks(pugi::xml_node root)
+template<class Element> void OvmxMindMapWriter::writeCrossLinks(Element root)
 {
-    pugi::xml_node relations = root.append_child("relations");
+    auto relations = root.append_child("relations");
     for (const auto &crossLink : m_mindMap->crossLinks()) {
         const qint64 source = indexOfNode(crossLink->sourceNode());
         const qint64 target = indexOfNode(crossLink->targetNode());
         if (source < 0 || target < 0)
             continue;
-        pugi::xml_node relation = relations.append_child("relation");
+        auto relation = relations.append_child("relation");
         addGuidAttribute(relation, crossLink.get());
         addIntAttribute(relation, "source", source);
         addIntAttribute(relation, "target", target);
         if (crossLink->asHierarchy())
             addBoolAttribute(relation, "asHierarchy", true);
-        writeRelationStyle(crossLink->style(), relation, "style");
+        if (const RelationStyle *style = crossLink->style(); style && style->isStored()) {
+            writeStyleElements(relation, [style](pugi::xml_node holder) {
+                writeRelationStyle(style, holder, "style");
+            });
+        }
         writeRelationCustomPath(crossLink.get(), relation);
         writeContainedElements(relation, crossLink.get());
     }
 }
 
+template<class Element>
 void OvmxMindMapWriter::writeRelationCustomPath(const MindMapRelation *relation,
-                                                pugi::xml_node relationElement)
+                                                Element relationElement)
 {
     if (!relation->hasCustomPath())
         return;
     const QPointF offset = relation->relationPath().customOffset();
-    pugi::xml_node point = relationElement.append_child("path").append_child("custom-point");
+    auto point = relationElement.append_child("path").append_child("custom-point");
     addFloatAttribute(point, "x", offset.x());
     addFloatAttribute(point, "y", offset.y());
 }
 
-void OvmxMindMapWriter::writeCustomImage(pugi::xml_node root, MindMapImage *image)
+template<class Element> void OvmxMindMapWriter::writeCustomImage(Element root, MindMapImage *image)
 {
-    pugi::xml_node element = root.append_child("image");
+    auto element = root.append_child("image");
     addGuidAttribute(element, image);
     addStringAttribute(element, "name", image->imageHash());
     addStringAttribute(element, "thumbnail", image->thumbnailHash());
@@ -447,27 +534,31 @@ void OvmxMindMapWriter::writeCustomImage(pugi::xml_node root, MindMapImage *imag
     writeImageSource(element, image->imageSource());
 }
 
-void OvmxMindMapWriter::writeText(pugi::xml_node root, MindMapText *text)
+template<class Element> void OvmxMindMapWriter::writeText(Element root, MindMapText *text)
 {
-    pugi::xml_node element = root.append_child("text");
+    auto element = root.append_child("text");
     addGuidAttribute(element, text);
     addFloatAttribute(element, "x", text->relLocation().x());
     addFloatAttribute(element, "y", text->relLocation().y());
     if (text->nested())
         addBoolAttribute(element, "nested", true);
-    pugi::xml_node note = element.append_child("note");
+    auto note = element.append_child("note");
     if (text->textFormat() != 0)
         addStringAttribute(note, "textfmt", textFormatToString(qint64(text->textFormat())));
     if (!text->text().isEmpty())
-        note.text().set(text->text().toUtf8().constData());
-    writeTextStyle(text->style().get(), element, "style");
+        setElementText(note, text->text().toUtf8().constData());
+    if (const TextStyle *style = text->style().get(); style && style->isStored()) {
+        writeStyleElements(
+            element, [style](pugi::xml_node holder) { writeTextStyle(style, holder, "style"); });
+    }
 }
 
-void OvmxMindMapWriter::writeContainedElements(pugi::xml_node root, CompositeElement *container)
+template<class Element>
+void OvmxMindMapWriter::writeContainedElements(Element root, CompositeElement *container)
 {
     if (!container->hasContainedElements())
         return;
-    pugi::xml_node children = root.append_child("children");
+    auto children = root.append_child("children");
     for (const auto &contained : container->containedElements()) {
         if (contained->elementType() == ElementTypeText)
             writeText(children, static_cast<MindMapText *>(contained.get()));
@@ -476,18 +567,20 @@ void OvmxMindMapWriter::writeContainedElements(pugi::xml_node root, CompositeEle
     }
 }
 
-void OvmxMindMapWriter::writeNodeGroups(pugi::xml_node root)
+template<class Element> void OvmxMindMapWriter::writeNodeGroups(Element root)
 {
-    pugi::xml_node groups = root.append_child("node-groups");
+    auto groups = root.append_child("node-groups");
     for (const auto &group : m_mindMap->nodeGroups()) {
         if (group->nodes().isEmpty())
             continue;
         if (m_copying && !isGroupStored(group.get()))
             continue;
-        pugi::xml_node element = groups.append_child("node-group");
+        auto element = groups.append_child("node-group");
         addGuidAttribute(element, group.get());
-        writeNodeGroupStyle(group->style(), element.append_child("style"));
-        pugi::xml_node topics = element.append_child("topics");
+        writeStyleElements(element, [&group](pugi::xml_node holder) {
+            writeNodeGroupStyle(group->style(), holder.append_child("style"));
+        });
+        auto topics = element.append_child("topics");
         for (const auto &member : group->nodes()) {
             const qint64 id = indexOfNode(member.get());
             if (id >= 0)
@@ -513,3 +606,18 @@ void OvmxMindMapWriter::writeCustomStyleSheet(pugi::xml_node root)
     if (const auto *custom = dynamic_cast<const CustomStyleSheet *>(sheet.get()))
         custom->saveToXmlElement(root.append_child("stylesheet"));
 }
+
+// Both forms: the pasteboard side streams, and the tree form is what streaming is checked against.
+template void OvmxMindMapWriter::writeNodes(pugi::xml_node);
+template void OvmxMindMapWriter::writeCrossLinks(pugi::xml_node);
+template void OvmxMindMapWriter::writeNodeGroups(pugi::xml_node);
+template void OvmxMindMapWriter::writeCustomImage(pugi::xml_node, MindMapImage *);
+template void OvmxMindMapWriter::writeText(pugi::xml_node, MindMapText *);
+template void OvmxMindMapWriter::writeParentRelation(pugi::xml_node, MindMapNode *);
+template void OvmxMindMapWriter::writeRelationCustomPath(const MindMapRelation *, pugi::xml_node);
+template void OvmxMindMapWriter::writeContainedElements(pugi::xml_node, CompositeElement *);
+template void OvmxMindMapWriter::writeNodes(XmlStreamNode);
+template void OvmxMindMapWriter::writeCrossLinks(XmlStreamNode);
+template void OvmxMindMapWriter::writeNodeGroups(XmlStreamNode);
+template void OvmxMindMapWriter::writeCustomImage(XmlStreamNode, MindMapImage *);
+template void OvmxMindMapWriter::writeText(XmlStreamNode, MindMapText *);

@@ -12,5 +12,6 @@ list(APPEND ORVELLA_CORE_SOURCES
     support/UrlUtils.cpp
     support/ValueForms.cpp
     support/XmlElementUtils.cpp
+    support/XmlStreamWriter.cpp
     support/ZipArchive.cpp
 )

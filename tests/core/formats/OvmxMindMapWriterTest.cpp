@@ -570,3 +570,87 @@ TEST_F(OvmxMindMapWriterTest, CustomStyleSheetTravelsInTheDocument)
     EXPECT_TRUE(embedded.child("style"));
     EXPECT_FALSE(embedded.next_sibling());
 }
+
+TEST_F(OvmxMindMapWriterTest, StreamedDocumentMatchesTheWholeTreeByteForByte)
+{
+    const auto expectSame = [](MindMap *map) {
+        EXPECT_EQ(OvmxMindMapWriter::writeMindMap(map).toStdString(),
+                  OvmxMindMapWriter::writeMindMapThroughDocument(map).toStdString());
+    };
+    {
+        SCOPED_TRACE("every element");
+        GoldenMap golden;
+        expectSame(&golden.map);
+        // With a custom style sheet after the topics.
+        std::shared_ptr<CustomStyleSheet> sheet = CustomStyleSheet::createDefault();
+        sheet->setStyleKeyName(QStringLiteral("mine & <yours>"));
+        golden.map.assignStyleSheet(sheet);
+        expectSame(&golden.map);
+    }
+    {
+        SCOPED_TRACE("no topics");
+        RecordingDocument document;
+        MindMap empty(&document);
+        expectSame(&empty);
+        expectSame(nullptr);
+    }
+
+    // Texts in every place a topic writes one: attributes, notes, labels and links.
+    const QList<QString> texts {
+        QString(),
+        QStringLiteral("a & b < c > d \"double\" 'single'"),
+        QStringLiteral("first line\nsecond\tline\r\nthird"),
+        QString(QChar(1)) + QStringLiteral("control") + QChar(0x1b) + QChar(0x7f),
+        QString::fromUtf8("Größe 日本語 😀 👩‍👩‍👧"),
+        QString::fromUtf16(u"cut\0here", 8),
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        GoldenMap golden;
+        golden.theme->setText(text, 1);
+        golden.theme->setNote(text + QStringLiteral("\n") + text, 0);
+        golden.branch->setNote(text, 1);
+        golden.branch->setVoiceMemo(text);
+        golden.leaf->setText(text, 2);
+        golden.leaf->addLabel()->setText(text, 0);
+        golden.checked->linkToURL(text);
+        golden.branch->parentRelation()->addLabel()->setText(text, 1);
+        golden.second->setGuid(text.isEmpty() ? QStringLiteral("g") : text);
+        golden.map.validateElementStates();
+        expectSame(&golden.map);
+    }
+}
+
+TEST_F(OvmxMindMapWriterTest, StreamedCopyMatchesTheWholeTreeByteForByte)
+{
+    GoldenMap golden;
+    MindMap &map = golden.map;
+    const auto lastOfType = [](CompositeElement *container, int type) {
+        MindMapElement *found = nullptr;
+        for (const auto &contained : container->containedElements()) {
+            if (contained->elementType() == type)
+                found = contained.get();
+        }
+        return found;
+    };
+    MindMapElement *image = lastOfType(golden.branch, ElementTypeImage);
+    MindMapElement *crossLabel = lastOfType(map.crossLinks().constFirst().get(), ElementTypeText);
+    ASSERT_TRUE(image && crossLabel);
+    // Topics with their levels, cross-links and groups cut to the copy; a text; a picture.
+    const QList<std::pair<const char *, QList<MindMapElement *>>> selections {
+        {"branch and a sibling", {golden.branch, golden.checked}},
+        {"whole map", {golden.theme, golden.second}},
+        {"leaf", {golden.leaf}},
+        {"cross-link label", {crossLabel}},
+        {"picture", {image}},
+    };
+    for (const auto &[name, elements] : selections) {
+        SCOPED_TRACE(name);
+        map.setSelectedElement(elements.constFirst());
+        for (qsizetype i = 1; i < elements.size(); ++i)
+            map.toggleSelection(elements.at(i), false);
+        const Copied copied(map);
+        EXPECT_EQ(copied.data.toStdString(),
+                  OvmxMindMapWriter::selectionThroughDocument(&map).toStdString());
+    }
+}

@@ -9,5 +9,6 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/support/UrlUtilsTest.cpp
     core/support/ValueFormsTest.cpp
     core/support/XmlElementUtilsTest.cpp
+    core/support/XmlStreamWriterTest.cpp
     core/support/ZipArchiveTest.cpp
 )

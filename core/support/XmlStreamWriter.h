@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <cstring>
+
+// Writes XML straight into bytes, exactly as pugixml saves the same tree (indented with two
+// spaces, or raw), without building the tree first. Elements are written in document order: an
+// element's attributes come before its first child, and appending a child to an element closes
+// whatever is still open below it. Element names must stay alive until their element is closed.
+class XmlStreamWriter
+{
+public:
+    enum class Format { Indented, Raw };
+
+    // The capacity is a hint: the bytes grow beyond it as needed.
+    explicit XmlStreamWriter(Format format, qsizetype capacity = 0);
+
+    void appendRaw(const char *data, qsizetype size)
+    {
+        std::memcpy(reserveBytes(size), data, std::size_t(size));
+        m_size += size;
+    }
+
+    // Opens a child of the innermost open element (or a top-level element at depth 0).
+    void startElement(const char *name);
+    void endElement();
+    // Closes elements until the given number remain open.
+    void closeTo(int depth);
+    int depth() const { return int(m_open.size()); }
+    // Whether attributes may still go on the innermost open element.
+    bool startTagOpen() const { return m_startTagOpen; }
+
+    // The value is escaped as pugixml escapes attribute values.
+    void attribute(const char *name, const char *value, std::size_t length);
+    // UTF-16 value, cut at the first NUL as its UTF-8 C string would be.
+    void attribute(const char *name, const QString &value);
+    // Character data of the innermost open element; no element may follow it there.
+    void text(const char *value, std::size_t length);
+
+    // Writes a node of a pugixml tree and everything below it as that tree would be saved:
+    // elements, character data, declarations and document types.
+    void copy(pugi::xml_node node);
+    // The start tag and attributes of a tree's element, left open for children.
+    void startElementFrom(pugi::xml_node element);
+
+    // Closes every open element and ends the document as pugixml does.
+    QByteArray finish();
+
+private:
+    // Room for that many more bytes at the end; the fast path stays inline, as nearly every
+    // call asks for a few bytes.
+    char *reserveBytes(qsizetype count)
+    {
+        if (m_size + count > m_capacity)
+            grow(count);
+        return m_data + m_size;
+    }
+    void grow(qsizetype count);
+    void writeIndentBeforeElement();
+    void writeEscaped(const char *value, std::size_t length, const unsigned char *special);
+
+    QByteArray m_bytes;
+    char *m_data = nullptr;
+    qsizetype m_capacity = 0;
+    qsizetype m_size = 0;
+    Format m_format;
+    QList<const char *> m_open;
+    bool m_startTagOpen = false;
+    // What pugixml writes before the next element: a line break, the indentation, or neither.
+    bool m_newline = false;
+    bool m_indent = true;
+};
+
+// An open element of a stream writer, used like a pugi::xml_node by code that writes both.
+class XmlStreamNode
+{
+public:
+    XmlStreamNode() = default;
+    XmlStreamNode(XmlStreamWriter *writer, int depth)
+        : m_writer(writer)
+        , m_depth(depth)
+    { }
+
+    explicit operator bool() const { return m_writer != nullptr; }
+    XmlStreamNode append_child(const char *name) const;
+    // The start tag is still open for attributes: the element is the innermost open one.
+    bool acceptsAttributes() const;
+    XmlStreamWriter *writer() const { return m_writer; }
+    // A copy of a pugixml element as this element's next child.
+    void appendCopy(pugi::xml_node node) const;
+
+private:
+    XmlStreamWriter *m_writer = nullptr;
+    int m_depth = 0;
+};
+
+// The value forms of XmlElementUtils.h for streamed elements, byte for byte.
+void addIntAttribute(XmlStreamNode element, const char *name, qint64 value);
+void addFloatAttribute(XmlStreamNode element, const char *name, double value);
+void addBoolAttribute(XmlStreamNode element, const char *name, bool value);
+void addStringAttribute(XmlStreamNode element, const char *name, const QString &value);
+void setColor(XmlStreamNode element, const QColor &color, const char *name);
+// Character data as pugi::xml_text::set() stores it: up to the first NUL.
+void setElementText(XmlStreamNode element, const char *value);
+void setElementText(pugi::xml_node element, const char *value);
