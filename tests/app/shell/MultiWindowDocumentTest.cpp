@@ -36,9 +36,12 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -982,4 +985,71 @@ TEST_F(MultiWindowDocumentTest, EveryUndoStepCountsAsAChangeOfTheDocument)
     document->kdUndoManager()->redo();
     EXPECT_FALSE(document->isDocumentEdited());
     document->updateChangeCount(ChangeCleared);
+}
+
+TEST_F(MultiWindowDocumentTest, PrintingToAFileOnAFullDiskKeepsThePreviousFileAndSaysSo)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const QString path = folder.filePath(QStringLiteral("printed.pdf"));
+    EditorDocument::setPrintDialogRunner([&path](QPrinter &printer, QWidget *) {
+        printer.setOutputFileName(path);
+        return true;
+    });
+    class Feedback : public FeedbackProgressDelegate
+    {
+    public:
+        void startProgress(double, const QString &) override { }
+        void progress(double, const QString &) override { }
+        void endProgress() override { }
+        void showEditorNotification(const std::shared_ptr<FeedbackItem> &, double) override
+        {
+            ++shown;
+        }
+        int shown = 0;
+    } feedback;
+    FeedbackProgressDelegate *previousDelegate = FeedbackCenter::feedbackCenter().delegate();
+    FeedbackCenter::feedbackCenter().setDelegate(&feedback);
+    struct sigaction ignore
+    {
+    };
+    struct sigaction previousAction
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previousAction);
+    rlimit previousLimit {};
+    getrlimit(RLIMIT_FSIZE, &previousLimit);
+
+    for (const char *selector : {"printDocument:", "printOutline:"}) {
+        for (const bool full : {false, true}) {
+            SCOPED_TRACE(std::string(selector) + (full ? " full" : " room"));
+            QFile previous(path);
+            ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+            previous.write("previous");
+            previous.close();
+            feedback.shown = 0;
+            // A file size limit, its signal ignored, stands in for a full disk.
+            rlimit limit = previousLimit;
+            limit.rlim_cur = 1024;
+            if (full)
+                setrlimit(RLIMIT_FSIZE, &limit);
+            document->performAction(QString::fromLatin1(selector), nullptr);
+            setrlimit(RLIMIT_FSIZE, &previousLimit);
+            const QByteArray written = fileBytes(path);
+            if (full) {
+                EXPECT_EQ(written, QByteArray("previous"));
+                EXPECT_EQ(feedback.shown, 1);
+            } else {
+                EXPECT_TRUE(written.startsWith("%PDF-"));
+                EXPECT_TRUE(written.trimmed().endsWith("%%EOF"));
+                EXPECT_EQ(feedback.shown, 0);
+            }
+        }
+    }
+    sigaction(SIGXFSZ, &previousAction, nullptr);
+    FeedbackCenter::feedbackCenter().setDelegate(previousDelegate);
+    EditorDocument::setPrintDialogRunner([](QPrinter &, QWidget *) { return false; });
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files),
+              QStringList {QStringLiteral("printed.pdf")});
 }
