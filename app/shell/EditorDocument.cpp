@@ -579,8 +579,11 @@ void EditorDocument::exportOutline()
     const QStringList chosen = FilePanelPresenter::presenter()->runPanel(panel, window());
     if (chosen.isEmpty())
         return;
+    const std::shared_ptr<MindMapExportOptions> options
+        = MindMapExportOptions::exportOptionsSelectionOnly(accessory.selectionOnly->isChecked());
     QTextDocument outline;
-    outline.setHtml(QString::fromUtf8(m_mindMap->exportDataOfFormat(ExportFormatHTMLOutline)));
+    outline.setHtml(
+        QString::fromUtf8(m_mindMap->exportDataOfFormat(ExportFormatHTMLOutline, *options)));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {

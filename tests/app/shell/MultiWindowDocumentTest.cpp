@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,6 +38,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -1052,4 +1054,57 @@ TEST_F(MultiWindowDocumentTest, PrintingToAFileOnAFullDiskKeepsThePreviousFileAn
     EditorDocument::setPrintDialogRunner([](QPrinter &, QWidget *) { return false; });
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files),
               QStringList {QStringLiteral("printed.pdf")});
+}
+
+// The text of a PDF, through poppler's pdftotext (a test dependency, scripts/setup).
+static QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(MultiWindowDocumentTest, TheOutlineExportKeepsToTheSelectionWhenAsked)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
+    MindMapNode *packing = nullptr;
+    for (const auto &node : map->nodes()) {
+        if (node->text() == QStringLiteral("Packing list"))
+            packing = node.get();
+    }
+    ASSERT_TRUE(packing);
+    // Ticks the accessory's "selection only" box as the user would, then answers the panel.
+    class TickingPanel : public FilePanelPresenter
+    {
+    public:
+        QStringList runPanel(const FilePanelRequest &request, QWidget *) override
+        {
+            if (auto *box = request.accessoryView->findChild<QCheckBox *>())
+                box->setChecked(tick && box->isEnabled());
+            return {path};
+        }
+        bool tick = false;
+        QString path;
+        ScopedServiceRegistration<FilePanelPresenter> registration {this};
+    } panel;
+    const struct
+    {
+        bool selectionOnly;
+        bool hasTheme;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.selectionOnly);
+        map->setSelectedElement(packing);
+        panel.tick = c.selectionOnly;
+        panel.path = folder.filePath(QStringLiteral("outline-%1.pdf").arg(c.selectionOnly));
+        document->performAction(QStringLiteral("exportOutline:"), nullptr);
+        const QByteArray pdf = fileBytes(panel.path);
+        ASSERT_TRUE(pdf.startsWith("%PDF-"));
+        const QString text = pdfText(panel.path);
+        EXPECT_EQ(text.contains(QStringLiteral("Summer trip")), c.hasTheme) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Packing list"))) << text.toStdString();
+    }
 }
