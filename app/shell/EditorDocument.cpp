@@ -626,7 +626,11 @@ bool EditorDocument::writeExport(const QString &path, bool selectionOnly, double
                                  bool transparent, Error *error)
 {
     quint32 format = 0;
-    if (!extensionToExportFormat(QFileInfo(path).suffix(), &format)) {
+    QString extension = QFileInfo(path).suffix();
+    // The export panel offers TIFF under both of its extensions.
+    if (extension.compare(QLatin1String("tif"), Qt::CaseInsensitive) == 0)
+        extension = QStringLiteral("tiff");
+    if (!extensionToExportFormat(extension, &format)) {
         setError(error, exportError(3));
         return false;
     }

@@ -21,6 +21,8 @@
 #include "core/model/MindMap.h"
 #include "core/model/ServiceFakes.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/model/interfaces/MindMapRenderingView.h"
+#include "core/render/OffscreenRenderer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -770,7 +772,10 @@ TEST_F(MultiWindowDocumentTest, ExportWritesTheChosenFormatOrFailsWithItsCode)
         qint64 code; // 0: written
         const char *starts;
     };
-    const Case cases[] = {{"out.xyz", 3, ""}, {"out.ovmx", 0, "PK"}, {"out.opml", 0, "<opml"}};
+    // Pictures are drawn by the off-screen renderer, as in the program.
+    const ScopedServiceRegistration<MindMapRenderingView> renderer(&OffscreenRenderer::instance());
+    const Case cases[] = {
+        {"out.xyz", 3, ""}, {"out.ovmx", 0, "PK"}, {"out.opml", 0, "<opml"}, {"out.TIF", 0, "II*"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = folder.filePath(QString::fromLatin1(c.file));
