@@ -249,6 +249,14 @@ TEST(MetadataImport, PrintsTitleAndTextOrFails)
         EXPECT_TRUE(failure.out.isEmpty()) << name;
     }
     expectCleanFailure(run(QStringLiteral(ORVELLA_MDIMPORT), {}), "orvella-mdimport");
+    // Output that cannot be written is a failure too.
+    if (QFileInfo(QStringLiteral("/dev/full")).exists()) {
+        const ProgramRun full
+            = run(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" > /dev/full"),
+                   QStringLiteral(ORVELLA_MDIMPORT), fixture("trip.ovmx")});
+        expectCleanFailure(full, "orvella-mdimport");
+    }
 }
 
 TEST(DesktopFiles, DesktopEntryValidatesAndTheMimeTypeIsFound)
