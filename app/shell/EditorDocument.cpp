@@ -39,6 +39,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -206,6 +207,31 @@ Error exportError(qint64 code)
     return OrvellaErrorWithDetails(
         code, localized("export_failed_error"),
         localized(code == 1 ? "db_unspecified_error" : "share_handler_unsupported_format_error"));
+}
+
+// Prints on the printer, or, when it prints into a PDF file, into memory first and then writes
+// the file in one checked step: the printer's own file says nothing when the disk is full and
+// leaves an empty or cut file in place of the previous one.
+bool printPages(QPrinter &printer, const std::function<void(QPagedPaintDevice &)> &print,
+                Error *error)
+{
+    const QString path
+        = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    if (path.isEmpty()) {
+        print(printer);
+        return true;
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        writer.setTitle(printer.docName());
+        writer.setCreator(printer.creator());
+        print(writer);
+    }
+    return SafeFileWriter::writeData(buffer.data(), path, error);
 }
 
 } // namespace
@@ -475,14 +501,22 @@ void EditorDocument::printDocument()
     const QImage image = OffscreenRenderer::createImageWithMindMap(m_mindMap.get(), options);
     if (image.isNull())
         return;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    QSizeF size = image.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRectF(QPointF(0, 0), size), image);
-    painter.end();
+    Error error;
+    const bool printed = printPages(
+        printer,
+        [&](QPagedPaintDevice &device) {
+            QPainter painter;
+            if (!painter.begin(&device))
+                return;
+            QSizeF size = image.size();
+            size.scale(page.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRectF(QPointF(0, 0), size), image);
+            painter.end();
+        },
+        &error);
+    if (!printed)
+        m_mindMap->presentErrorAlt(error);
 }
 
 void EditorDocument::printOutline()
@@ -495,7 +529,10 @@ void EditorDocument::printOutline()
     commitEditor(nullptr);
     QTextDocument outline;
     outline.setHtml(QString::fromUtf8(m_mindMap->exportDataOfFormat(ExportFormatHTMLOutline)));
-    outline.print(&printer);
+    Error error;
+    if (!printPages(
+            printer, [&](QPagedPaintDevice &device) { outline.print(&device); }, &error))
+        m_mindMap->presentErrorAlt(error);
 }
 
 namespace {
@@ -542,8 +579,11 @@ void EditorDocument::exportOutline()
     const QStringList chosen = FilePanelPresenter::presenter()->runPanel(panel, window());
     if (chosen.isEmpty())
         return;
+    const std::shared_ptr<MindMapExportOptions> options
+        = MindMapExportOptions::exportOptionsSelectionOnly(accessory.selectionOnly->isChecked());
     QTextDocument outline;
-    outline.setHtml(QString::fromUtf8(m_mindMap->exportDataOfFormat(ExportFormatHTMLOutline)));
+    outline.setHtml(
+        QString::fromUtf8(m_mindMap->exportDataOfFormat(ExportFormatHTMLOutline, *options)));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -586,7 +626,11 @@ bool EditorDocument::writeExport(const QString &path, bool selectionOnly, double
                                  bool transparent, Error *error)
 {
     quint32 format = 0;
-    if (!extensionToExportFormat(QFileInfo(path).suffix(), &format)) {
+    QString extension = QFileInfo(path).suffix();
+    // The export panel offers TIFF under both of its extensions.
+    if (extension.compare(QLatin1String("tif"), Qt::CaseInsensitive) == 0)
+        extension = QStringLiteral("tiff");
+    if (!extensionToExportFormat(extension, &format)) {
         setError(error, exportError(3));
         return false;
     }

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -56,6 +57,21 @@ public:
     }
 };
 
+// A name typed without an extension takes the chosen type's (the panel itself renames a name
+// that has one when another type is chosen): what is written is what was chosen.
+void followTheChosenType(QFileDialog &dialog)
+{
+    const auto suffixOf = [](const QString &filter) {
+        static const QRegularExpression extension(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+        const QRegularExpressionMatch match = extension.match(filter);
+        return match.hasMatch() ? match.captured(1) : QString();
+    };
+    dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog, suffixOf](const QString &filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+}
+
 class DialogFilePanelPresenter : public FilePanelPresenter
 {
 public:
@@ -90,6 +106,8 @@ public:
             if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
                 grid->addWidget(request.accessoryView, grid->rowCount(), 0, 1, -1);
         }
+        if (request.mode == FilePanelRequest::Save && !request.nameFilters.isEmpty())
+            followTheChosenType(dialog);
         const bool accepted = dialog.exec() == QDialog::Accepted;
         if (request.accessoryView)
             request.accessoryView->setParent(nullptr); // the caller owns it

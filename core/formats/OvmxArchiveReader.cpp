@@ -2,11 +2,11 @@
 
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/support/DataUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace {
@@ -96,8 +96,9 @@ void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *
         const QByteArray data = m_archive.extractFileData(name, error);
         if (data.isNull())
             continue;
-        QSaveFile file(target);
-        if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        // Checked to the last byte: a cut picture left here would be packed into every later
+        // save of the map, and never extracted again since its file exists.
+        if (writeFileAtomically(target, data))
             imageStore->imageExternallyImported(hash);
     }
 }

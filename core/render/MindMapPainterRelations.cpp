@@ -66,11 +66,28 @@ void MindMapPainter::paintRelations()
 
 void MindMapPainter::paintParentRelations(MindMapNode *node)
 {
-    if (!node || node->collapsed())
-        return;
-    if (node->layoutMode() == 5)
-        paintTopDownConnector(node);
-    for (MindMapNode *child : node->children()) {
+    // Walked with a list of its own: an imported outline can be deeper than the stack allows.
+    struct Level
+    {
+        MindMapNode *node;
+        qsizetype nextChild;
+    };
+    QList<Level> pending;
+    auto enter = [&](MindMapNode *topic) {
+        if (!topic || topic->collapsed())
+            return;
+        if (topic->layoutMode() == 5)
+            paintTopDownConnector(topic);
+        pending.append({topic, 0});
+    };
+    enter(node);
+    while (!pending.isEmpty()) {
+        Level &level = pending.last();
+        if (level.nextChild >= level.node->childCount()) {
+            pending.removeLast();
+            continue;
+        }
+        MindMapNode *child = level.node->childAtIndex(level.nextChild++);
         paintRelation(child->parentRelation());
         if (m_collectLabelledRelations && child->isVisible()
             && child->parentRelation()->hasContainedElements())
@@ -81,7 +98,7 @@ void MindMapPainter::paintParentRelations(MindMapNode *node)
                 paintUnhideMarker(child, dimmed);
         }
         if (child->isVisible())
-            paintParentRelations(child);
+            enter(child);
     }
 }
 

@@ -380,9 +380,14 @@ bool UnzipArchive::UnzipFileTo(const QString &folder, int overwriteMode, bool cr
                 file.cancelWriting();
                 return false;
             }
-            if (entryDate.isValid() && file.flush())
+            // A buffered save file commits even when writing its last bytes fails (a full
+            // disk), which would leave a cut file: write them first.
+            const bool flushed = file.flush();
+            if (flushed && entryDate.isValid())
                 file.setFileTime(entryDate, QFileDevice::FileModificationTime);
-            if (!file.commit()) {
+            if (!flushed)
+                file.cancelWriting();
+            if (!flushed || !file.commit()) {
                 setArchiveError(error, ArchiveErrorCannotWrite,
                                 QStringLiteral("archive_write_error"), entry.name);
                 return false;

@@ -190,13 +190,20 @@ bool ZipArchive::CloseZipFile2()
     const bool closed = zipClose(m_zipFile, nullptr) == ZIP_OK;
     m_zipFile = nullptr;
     bool committed = false;
-    if (closed && !m_writeFailed)
+    QString flushFailure;
+    // A buffered save file commits even when writing its last bytes fails (a full disk), which
+    // would put a cut archive in place: write them first.
+    if (closed && !m_writeFailed && !m_output->flush())
+        flushFailure = m_output->errorString();
+    if (closed && !m_writeFailed && flushFailure.isEmpty())
         committed = m_output->commit();
     else
         m_output->cancelWriting();
     if (!committed) {
         const QVariant written = m_output->property(writeFailedProperty);
-        m_failureReason = written.isValid() ? written.toString() : m_output->errorString();
+        m_failureReason = written.isValid() ? written.toString()
+            : !flushFailure.isEmpty()       ? flushFailure
+                                            : m_output->errorString();
     }
     m_output.reset();
     return committed;

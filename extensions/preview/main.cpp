@@ -3,9 +3,8 @@
 #include "ExtensionMain.h"
 
 #include "core/render/ThumbnailProvider.h"
+#include "core/support/DataUtils.h"
 #include "platform/foundation/Error.h"
-
-#include <QSaveFile>
 
 int main(int argc, char **argv)
 {
@@ -22,8 +21,10 @@ int main(int argc, char **argv)
     Error error;
     if (!provider.providePreview(arguments.at(0), &pdf, &pageSize, &error))
         return program.fail(error.localizedDescription() + QStringLiteral(": ") + arguments.at(0));
-    QSaveFile file(arguments.at(1));
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-        return program.fail(QStringLiteral("cannot write %1").arg(arguments.at(1)));
+    // Written in one step: a full disk leaves no empty or cut preview behind.
+    Error writeError;
+    if (!writeFileAtomically(arguments.at(1), pdf, &writeError))
+        return program.fail(QStringLiteral("cannot write %1: %2")
+                                .arg(arguments.at(1), writeError.localizedFailureReason()));
     return 0;
 }

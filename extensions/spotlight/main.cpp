@@ -58,6 +58,9 @@ int main(int argc, char **argv)
         if (!text.isEmpty())
             out += '\n' + text.toUtf8() + '\n';
     }
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    // A full disk or a closed reader is a failure, said like every other.
+    if (std::fwrite(out.constData(), 1, size_t(out.size()), stdout) != size_t(out.size())
+        || std::fflush(stdout) != 0)
+        return program.fail(QStringLiteral("cannot write the output"));
+    return 0;
 }

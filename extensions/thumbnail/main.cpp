@@ -3,9 +3,11 @@
 #include "ExtensionMain.h"
 
 #include "core/render/ThumbnailProvider.h"
+#include "core/support/DataUtils.h"
+#include "platform/foundation/Error.h"
 
+#include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 
 int main(int argc, char **argv)
 {
@@ -26,12 +28,15 @@ int main(int argc, char **argv)
         = provider.provideThumbnail(arguments.at(2), QSize(size, size), 1.0, &reason);
     if (image.isNull())
         return program.fail(reason.isEmpty() ? QStringLiteral("no thumbnail") : reason);
-    QSaveFile file(arguments.at(3));
-    if (!file.open(QIODevice::WriteOnly))
-        return program.fail(
-            QStringLiteral("cannot write %1: %2").arg(arguments.at(3), file.errorString()));
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image) || !file.commit())
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QImageWriter writer(&png, "png");
+    if (!writer.write(image))
         return program.fail(QStringLiteral("cannot write %1").arg(arguments.at(3)));
+    // Written in one step: a full disk leaves no empty or cut thumbnail behind.
+    Error error;
+    if (!writeFileAtomically(arguments.at(3), png.data(), &error))
+        return program.fail(QStringLiteral("cannot write %1: %2")
+                                .arg(arguments.at(3), error.localizedFailureReason()));
     return 0;
 }

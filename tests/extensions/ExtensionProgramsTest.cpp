@@ -200,6 +200,37 @@ TEST(Preview, WritesAPdfOfTheMapOrTheReadError)
     EXPECT_TRUE(contents(cacheFolder("orvella-preview") + QStringLiteral("/storages")).isEmpty());
 }
 
+TEST(ExtensionOutput, AFullDiskFailsWithoutLeavingACutFile)
+{
+    // The shell caps the size of written files at 4 KiB and ignores the signal, so that the
+    // write past the cap fails as on a full disk.
+    QTemporaryDir out;
+    const QString limited = QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"");
+    const struct
+    {
+        const char *program;
+        QStringList arguments;
+        QString output;
+    } cases[] = {
+        {"orvella-thumbnailer",
+         {QStringLiteral(ORVELLA_THUMBNAILER), QStringLiteral("-s"), QStringLiteral("256"),
+          fixture("trip.ovmx"), out.filePath(QStringLiteral("thumb.png"))},
+         out.filePath(QStringLiteral("thumb.png"))},
+        {"orvella-preview",
+         {QStringLiteral(ORVELLA_PREVIEW), fixture("trip.ovmx"),
+          out.filePath(QStringLiteral("preview.pdf"))},
+         out.filePath(QStringLiteral("preview.pdf"))},
+    };
+    for (const auto &test : cases) {
+        const ProgramRun result = run(QStringLiteral("/bin/sh"),
+                                      QStringList {QStringLiteral("-c"), limited} + test.arguments);
+        expectCleanFailure(result, test.program);
+        EXPECT_TRUE(result.err.contains("cannot write")) << result.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(test.output)) << test.program;
+    }
+    EXPECT_TRUE(contents(out.path()).isEmpty());
+}
+
 TEST(MetadataImport, PrintsTitleAndTextOrFails)
 {
     const ProgramRun plain = run(QStringLiteral(ORVELLA_MDIMPORT), {fixture("trip.ovmx")});
@@ -218,6 +249,14 @@ TEST(MetadataImport, PrintsTitleAndTextOrFails)
         EXPECT_TRUE(failure.out.isEmpty()) << name;
     }
     expectCleanFailure(run(QStringLiteral(ORVELLA_MDIMPORT), {}), "orvella-mdimport");
+    // Output that cannot be written is a failure too.
+    if (QFileInfo(QStringLiteral("/dev/full")).exists()) {
+        const ProgramRun full
+            = run(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" > /dev/full"),
+                   QStringLiteral(ORVELLA_MDIMPORT), fixture("trip.ovmx")});
+        expectCleanFailure(full, "orvella-mdimport");
+    }
 }
 
 TEST(DesktopFiles, DesktopEntryValidatesAndTheMimeTypeIsFound)

@@ -21,6 +21,8 @@
 #include "core/model/MindMap.h"
 #include "core/model/ServiceFakes.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/model/interfaces/MindMapRenderingView.h"
+#include "core/render/OffscreenRenderer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -30,15 +32,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -765,7 +772,10 @@ TEST_F(MultiWindowDocumentTest, ExportWritesTheChosenFormatOrFailsWithItsCode)
         qint64 code; // 0: written
         const char *starts;
     };
-    const Case cases[] = {{"out.xyz", 3, ""}, {"out.ovmx", 0, "PK"}, {"out.opml", 0, "<opml"}};
+    // Pictures are drawn by the off-screen renderer, as in the program.
+    const ScopedServiceRegistration<MindMapRenderingView> renderer(&OffscreenRenderer::instance());
+    const Case cases[] = {
+        {"out.xyz", 3, ""}, {"out.ovmx", 0, "PK"}, {"out.opml", 0, "<opml"}, {"out.TIF", 0, "II*"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = folder.filePath(QString::fromLatin1(c.file));
@@ -982,4 +992,124 @@ TEST_F(MultiWindowDocumentTest, EveryUndoStepCountsAsAChangeOfTheDocument)
     document->kdUndoManager()->redo();
     EXPECT_FALSE(document->isDocumentEdited());
     document->updateChangeCount(ChangeCleared);
+}
+
+TEST_F(MultiWindowDocumentTest, PrintingToAFileOnAFullDiskKeepsThePreviousFileAndSaysSo)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const QString path = folder.filePath(QStringLiteral("printed.pdf"));
+    EditorDocument::setPrintDialogRunner([&path](QPrinter &printer, QWidget *) {
+        printer.setOutputFileName(path);
+        return true;
+    });
+    class Feedback : public FeedbackProgressDelegate
+    {
+    public:
+        void startProgress(double, const QString &) override { }
+        void progress(double, const QString &) override { }
+        void endProgress() override { }
+        void showEditorNotification(const std::shared_ptr<FeedbackItem> &, double) override
+        {
+            ++shown;
+        }
+        int shown = 0;
+    } feedback;
+    FeedbackProgressDelegate *previousDelegate = FeedbackCenter::feedbackCenter().delegate();
+    FeedbackCenter::feedbackCenter().setDelegate(&feedback);
+    struct sigaction ignore
+    {
+    };
+    struct sigaction previousAction
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previousAction);
+    rlimit previousLimit {};
+    getrlimit(RLIMIT_FSIZE, &previousLimit);
+
+    for (const char *selector : {"printDocument:", "printOutline:"}) {
+        for (const bool full : {false, true}) {
+            SCOPED_TRACE(std::string(selector) + (full ? " full" : " room"));
+            QFile previous(path);
+            ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+            previous.write("previous");
+            previous.close();
+            feedback.shown = 0;
+            // A file size limit, its signal ignored, stands in for a full disk.
+            rlimit limit = previousLimit;
+            limit.rlim_cur = 1024;
+            if (full)
+                setrlimit(RLIMIT_FSIZE, &limit);
+            document->performAction(QString::fromLatin1(selector), nullptr);
+            setrlimit(RLIMIT_FSIZE, &previousLimit);
+            const QByteArray written = fileBytes(path);
+            if (full) {
+                EXPECT_EQ(written, QByteArray("previous"));
+                EXPECT_EQ(feedback.shown, 1);
+            } else {
+                EXPECT_TRUE(written.startsWith("%PDF-"));
+                EXPECT_TRUE(written.trimmed().endsWith("%%EOF"));
+                EXPECT_EQ(feedback.shown, 0);
+            }
+        }
+    }
+    sigaction(SIGXFSZ, &previousAction, nullptr);
+    FeedbackCenter::feedbackCenter().setDelegate(previousDelegate);
+    EditorDocument::setPrintDialogRunner([](QPrinter &, QWidget *) { return false; });
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files),
+              QStringList {QStringLiteral("printed.pdf")});
+}
+
+// The text of a PDF, through poppler's pdftotext (a test dependency, scripts/setup).
+static QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(MultiWindowDocumentTest, TheOutlineExportKeepsToTheSelectionWhenAsked)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
+    MindMapNode *packing = nullptr;
+    for (const auto &node : map->nodes()) {
+        if (node->text() == QStringLiteral("Packing list"))
+            packing = node.get();
+    }
+    ASSERT_TRUE(packing);
+    // Ticks the accessory's "selection only" box as the user would, then answers the panel.
+    class TickingPanel : public FilePanelPresenter
+    {
+    public:
+        QStringList runPanel(const FilePanelRequest &request, QWidget *) override
+        {
+            if (auto *box = request.accessoryView->findChild<QCheckBox *>())
+                box->setChecked(tick && box->isEnabled());
+            return {path};
+        }
+        bool tick = false;
+        QString path;
+        ScopedServiceRegistration<FilePanelPresenter> registration {this};
+    } panel;
+    const struct
+    {
+        bool selectionOnly;
+        bool hasTheme;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.selectionOnly);
+        map->setSelectedElement(packing);
+        panel.tick = c.selectionOnly;
+        panel.path = folder.filePath(QStringLiteral("outline-%1.pdf").arg(c.selectionOnly));
+        document->performAction(QStringLiteral("exportOutline:"), nullptr);
+        const QByteArray pdf = fileBytes(panel.path);
+        ASSERT_TRUE(pdf.startsWith("%PDF-"));
+        const QString text = pdfText(panel.path);
+        EXPECT_EQ(text.contains(QStringLiteral("Summer trip")), c.hasTheme) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Packing list"))) << text.toStdString();
+    }
 }

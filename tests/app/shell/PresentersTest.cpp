@@ -3,8 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -76,4 +81,48 @@ TEST(PresentersTest, QtAlertShowsEveryTextPlainAndStartsTheCheckBoxAsAsked)
     EXPECT_FALSE(answer.suppressed);
     EXPECT_TRUE(checked);
     EXPECT_EQ(formats, QList<Qt::TextFormat>({Qt::PlainText, Qt::PlainText}));
+}
+
+TEST(PresentersTest, ASavePanelGivesTheChosenTypesExtension)
+{
+    QTemporaryDir folder;
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::Save;
+    request.directory = folder.path();
+    request.fileName = QStringLiteral("Trip.pdf");
+    request.nameFilters = {QStringLiteral("PDF (*.pdf)"), QStringLiteral("TIFF (*.tiff *.tif)"),
+                           QStringLiteral("Text (*.txt)")};
+    const struct
+    {
+        const char *typed; // null: the proposed name stays
+        int type; // the type chosen in the panel, -1 for none
+        const char *written;
+    } cases[] = {
+        {"plain", -1, "plain.pdf"},
+        {nullptr, 1, "Trip.tiff"},
+        {"notes.txt", 1, "notes.tiff"},
+        {"plain", 2, "plain.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written);
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            ASSERT_TRUE(edit && types);
+            if (c.typed)
+                edit->setText(QString::fromLatin1(c.typed));
+            if (c.type >= 0) {
+                // As the user picks it from the list.
+                types->setCurrentIndex(c.type);
+                Q_EMIT types->activated(c.type);
+                Q_EMIT types->textActivated(types->currentText());
+            }
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        const QStringList chosen = FilePanelPresenter::presenter()->runPanel(request, nullptr);
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_EQ(QFileInfo(chosen.first()).fileName(), QString::fromLatin1(c.written));
+    }
 }

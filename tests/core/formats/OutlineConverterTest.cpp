@@ -15,6 +15,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 
+#include <QStringEncoder>
+
 #include <pugixml.hpp>
 
 #include <gtest/gtest.h>
@@ -185,6 +187,37 @@ TEST(OutlineImport, DoesNotExpandEntitiesOfADocumentTypeDeclaration)
     ASSERT_TRUE(loadOutline(map, MindMapConverter::importFromOpml, data));
     ASSERT_EQ(map.nodes().size(), 1);
     EXPECT_EQ(map.nodes().first()->text(), QStringLiteral("&b;&ext;"));
+}
+
+TEST(OutlineImport, ReadsTheLettersOfEveryDeclaredEncoding)
+{
+    const struct
+    {
+        const char *encoding;
+        QString text;
+    } cases[] = {
+        {"windows-1252", QStringLiteral("Gr\u00FC\u00DFe \u201Equoted\u201C \u20AC5")},
+        {"KOI8-R", QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442")},
+        {"Shift_JIS", QStringLiteral("\u65E5\u672C\u8A9E")},
+        {"ISO-8859-1", QStringLiteral("f\u00FCr")},
+        {"UTF-8", QStringLiteral("\u65E5\u672C \u00FC")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encoding);
+        QStringEncoder encoder(c.encoding);
+        ASSERT_TRUE(encoder.isValid());
+        const QString opml = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n"
+                                            "<opml version=\"2.0\"><body><outline text=\"%2\">"
+                                            "<outline text=\"%2\"/></outline></body></opml>")
+                                 .arg(QLatin1String(c.encoding), c.text);
+        const QByteArray data = encoder.encode(opml);
+        ASSERT_FALSE(encoder.hasError());
+        MindMap map;
+        ASSERT_TRUE(loadOutline(map, MindMapConverter::importFromOpml, data));
+        ASSERT_EQ(map.nodes().size(), 2);
+        for (const auto &node : map.nodes())
+            EXPECT_EQ(node->text(), c.text);
+    }
 }
 
 TEST(MindMapConverter, NativeDocumentOfPlainText)

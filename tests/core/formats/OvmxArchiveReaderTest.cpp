@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 QByteArray zipOf(const QTemporaryDir &dir, const QList<std::pair<QString, QByteArray>> &entries)
@@ -111,6 +114,48 @@ TEST(OvmxArchiveReader, ImportsOnlySafeTopLevelPicturesWithoutOverwriting)
               (QStringList {QStringLiteral("a.b.png"), QStringLiteral("kept.png"),
                             QStringLiteral("upper.png")}));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("deep.png"))));
+}
+
+TEST(OvmxArchiveReader, APictureThatDoesNotFitOnTheDiskIsNotImported)
+{
+    QTemporaryDir dir;
+    const QString images = dir.filePath(QStringLiteral("images"));
+    ASSERT_TRUE(QDir().mkpath(images));
+    QByteArray picture(4000, '\0');
+    for (qsizetype i = 0; i < picture.size(); ++i)
+        picture[i] = char((i * 7919) % 251);
+    auto reader = OvmxArchiveReader::createWithData(
+        zipOf(dir,
+              {{QStringLiteral("document/mindmap.xml"), "<map/>"},
+               {QStringLiteral("images/cut.png"), picture}}));
+    ASSERT_TRUE(reader);
+    RecordingImageStore store(images);
+
+    // A file size limit, its signal ignored, stands in for a disk that fills while the picture
+    // is written.
+    struct sigaction ignore
+    {
+    };
+    struct sigaction previousAction
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
+    rlimit previousLimit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    reader->importCustomImages(&store);
+    setrlimit(RLIMIT_FSIZE, &previousLimit);
+    sigaction(SIGXFSZ, &previousAction, nullptr);
+
+    EXPECT_TRUE(store.imported.isEmpty());
+    EXPECT_TRUE(QDir(images).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    // With room, the next opening extracts it whole.
+    reader->importCustomImages(&store);
+    EXPECT_EQ(store.imported, QStringList {QStringLiteral("cut")});
+    EXPECT_EQ(contents(store.customImageFilePath(QStringLiteral("cut"))), picture);
 }
 
 TEST(OvmxArchiveReader, RefusesADocumentOverTheDocumentLimitBeforeReadingIt)

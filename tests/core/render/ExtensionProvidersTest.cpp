@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,32 @@ TEST_F(ProviderTest, ThumbnailsOfReadableFilesAndNoneOfOthers)
     EXPECT_TRUE(folderNames(cache.filePath(QStringLiteral("storages"))).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(cache.filePath(QStringLiteral("escaped.txt"))));
     EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(QStringLiteral("escaped.png"))));
+}
+
+TEST_F(ProviderTest, ThumbnailsOfOutlinesDeeperThanTheStack)
+{
+    // A thread with a small stack stands in for an outline deeper than the program's stack.
+    constexpr int levels = 5000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deep.opml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<opml version=\"2.0\"><body>");
+    for (int i = 0; i < levels; ++i)
+        file.write("<outline text=\"level\">");
+    for (int i = 0; i < levels; ++i)
+        file.write("</outline>");
+    file.write("</body></opml>");
+    file.close();
+    ThumbnailProvider provider;
+    QImage image;
+    QString reason;
+    std::unique_ptr<QThread> thread(QThread::create(
+        [&] { image = provider.provideThumbnail(path, QSize(64, 64), 1, &reason); }));
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    thread->wait();
+    EXPECT_EQ(image.size(), QSize(64, 64)) << reason.toStdString();
 }
 
 TEST_F(ProviderTest, ABusyThumbnailProviderTurnsTheRequestAway)

@@ -1,5 +1,6 @@
 #include "core/support/UnzipArchive.h"
 #include "core/support/ZipArchive.h"
+#include "platform/foundation/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -325,4 +328,49 @@ TEST(UnzipArchive, FolderExtractionHonoursOverwriteModesAndCountsFiles)
         EXPECT_EQ(contents(), step.expected) << step.mode;
         EXPECT_EQ(archive.unzippedFiles(), step.count) << step.mode;
     }
+}
+
+TEST(UnzipArchive, AFullDiskFailsTheExtractionWithoutACutFile)
+{
+    QTemporaryDir dir;
+    const QString zipPath = dir.filePath(QStringLiteral("doc.zip"));
+    QByteArray picture(4000, '\0');
+    for (qsizetype i = 0; i < picture.size(); ++i)
+        picture[i] = char((i * 7919) % 251);
+    {
+        ZipArchive writer;
+        ASSERT_TRUE(writer.CreateZipFile2(zipPath));
+        ASSERT_TRUE(writer.addDataToZip(picture, QDateTime::currentDateTime(),
+                                        QStringLiteral("images/a.png")));
+        ASSERT_TRUE(writer.CloseZipFile2());
+    }
+    const QString target = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/images")));
+
+    // A file size limit stands in for a full disk: the entry fits the save file's buffer, and
+    // only the write of its last bytes fails.
+    struct sigaction ignore
+    {
+    };
+    struct sigaction previousAction
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
+    rlimit previousLimit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = 1000;
+    UnzipArchive archive;
+    ASSERT_TRUE(archive.UnzipOpenFile(zipPath));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    Error error;
+    const bool extracted = archive.UnzipFileTo(target, 2, true, &error);
+    setrlimit(RLIMIT_FSIZE, &previousLimit);
+    sigaction(SIGXFSZ, &previousAction, nullptr);
+
+    EXPECT_FALSE(extracted);
+    EXPECT_FALSE(error.isNull());
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/images/a.png")));
+    EXPECT_EQ(archive.unzippedFiles(), 0);
 }

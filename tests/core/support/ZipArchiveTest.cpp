@@ -165,3 +165,49 @@ TEST(ZipArchive, FullDiskFailsEveryEntryAndKeepsThePreviousFile)
     EXPECT_EQ(readAll(path), QByteArray("previous"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("doc.ovmx")});
 }
+
+TEST(ZipArchive, ADiskFullAnywhereInTheArchiveNeverCommitsACutFile)
+{
+    // Small enough to sit in the save file's buffer until the archive closes: the disk fills
+    // (a file size limit, its signal ignored) at every byte of it in turn.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.ovmx"));
+    const auto writeArchive = [&path] {
+        ZipArchive archive;
+        return archive.CreateZipFile2(path)
+            && archive.addDataToZip("topic", QDateTime(), QStringLiteral("document/mindmap.xml"))
+            && archive.CloseZipFile2();
+    };
+    ASSERT_TRUE(writeArchive());
+    const QByteArray complete = readAll(path);
+    ASSERT_GT(complete.size(), 100);
+
+    struct sigaction ignore
+    {
+    };
+    struct sigaction previousAction
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
+    rlimit previousLimit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    QList<qsizetype> cut;
+    for (qsizetype room = 0; room < complete.size(); ++room) {
+        QFile previous(path);
+        if (!previous.open(QIODevice::WriteOnly) || previous.write("previous") != 8)
+            break;
+        previous.close();
+        rlimit limit = previousLimit;
+        limit.rlim_cur = rlim_t(room);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool closed = writeArchive();
+        setrlimit(RLIMIT_FSIZE, &previousLimit);
+        if (closed || readAll(path) != QByteArray("previous"))
+            cut.append(room);
+    }
+    sigaction(SIGXFSZ, &previousAction, nullptr);
+    EXPECT_TRUE(cut.isEmpty()) << "committed with room for " << cut.size() << " sizes, first "
+                               << (cut.isEmpty() ? 0 : cut.first());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("doc.ovmx")});
+}
