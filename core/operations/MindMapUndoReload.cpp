@@ -222,7 +222,10 @@ QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &curr
             released.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
     }
     // The tree is linked again from the target's parents; children follow in writing order.
+    QList<QList<MindMapNode *>> earlierChildren;
+    earlierChildren.reserve(current.size());
     for (MindMapNode *node : std::as_const(current)) {
+        earlierChildren.append(std::move(node->m_children));
         node->m_children.clear();
         node->m_parent = nullptr;
     }
@@ -235,6 +238,12 @@ QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &curr
         target.at(parent)->m_children.append(node);
     }
     ++MindMapNode::s_parentGeneration;
+    // A kept topic whose children changed is measured again, as after a full load.
+    for (qsizetype index = 0; index < current.size(); ++index) {
+        MindMapNode *node = current.at(index);
+        if (kept.contains(node) && node->m_children != earlierChildren.at(index))
+            node->includeNodeUpdateState(NodeUpdateSize);
+    }
     m_mainCentralTheme = nullptr;
     setNodesInOrder(target);
     return target;
