@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -241,7 +242,11 @@ QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &curr
     // A kept topic whose children changed is measured again, as after a full load.
     for (qsizetype index = 0; index < current.size(); ++index) {
         MindMapNode *node = current.at(index);
-        if (kept.contains(node) && node->m_children != earlierChildren.at(index))
+        const QList<MindMapNode *> &earlier = earlierChildren.at(index);
+        // Compared by hand: Qt compares two empty lists through a null pointer.
+        const bool same = node->m_children.size() == earlier.size()
+            && std::equal(earlier.cbegin(), earlier.cend(), node->m_children.cbegin());
+        if (kept.contains(node) && !same)
             node->includeNodeUpdateState(NodeUpdateSize);
     }
     m_mainCentralTheme = nullptr;

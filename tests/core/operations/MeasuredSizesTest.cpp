@@ -14,7 +14,12 @@
 #include "core/text/NodeTextMeasurer.h"
 #include "core/text/TextMeasureCache.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -282,6 +287,173 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
                 << c.name << ' ' << step;
         }
     }
+}
+
+// Layout results with every number to six decimals: after many steps a kept topic's geometry
+// may differ from a fresh load's in the last bits of a double, never visibly.
+QByteArray toMicrometres(const QByteArray &results)
+{
+    QList<QByteArray> words = results.split(' ');
+    for (QByteArray &word : words) {
+        bool number = false;
+        const double value = word.toDouble(&number);
+        if (number)
+            word = QByteArray::number(value, 'f', 6);
+    }
+    return words.join(' ');
+}
+
+// Long histories: a fixed random run of commands of every kind, then undone to the start and
+// redone to the end. Each step must give back the very document it had, with the sizes and
+// layout of a fresh load, although most steps keep the topics of the one before.
+TEST(MeasuredSizesTest, LongUndoHistoriesReloadEqualFreshLoads)
+{
+    MeasuredMap measured;
+    MindMap &map = measured.map;
+    map.undoManager()->setLevelsOfUndo(0);
+    for (int i = 0; i < 12; ++i)
+        addChild(map, map.nodes().at(i % map.nodes().size()).get(),
+                 QStringLiteral("Topic %1").arg(i));
+    map.validateElementStates();
+    map.undoManager()->removeAllActions();
+    QRandomGenerator random(20261213);
+    const auto pick = [&](bool allowTheme) {
+        for (;;) {
+            MindMapNode *node = map.nodes().at(random.bounded(map.nodes().size())).get();
+            if (allowTheme || node->parent())
+                return node;
+        }
+    };
+    QList<QByteArray> documents {measured.document()};
+    for (int step = 0; step < 40; ++step) {
+        const int kind = int(random.bounded(8));
+        switch (kind) {
+        case 0:
+            map.prepareUndoableOperation(QStringLiteral("text"));
+            pick(true)->setText(QStringLiteral("Text %1 & more").arg(step), 1);
+            break;
+        case 1:
+            map.prepareUndoableOperation(QStringLiteral("add"));
+            addChild(map, pick(true), QStringLiteral("Added %1").arg(step));
+            break;
+        case 2:
+            map.prepareUndoableOperation(QStringLiteral("delete"));
+            map.removeMindMapNode(pick(false));
+            break;
+        case 3: {
+            MindMapNode *node = pick(false);
+            MindMapNode *parent = pick(true);
+            bool below = false;
+            for (MindMapNode *up = parent; up && !below; up = up->parent())
+                below = up == node;
+            if (below)
+                continue;
+            map.reconnectNode(node, parent, 0);
+            break;
+        }
+        case 4:
+            map.setSelectedElement(pick(true));
+            map.collapse();
+            break;
+        case 5:
+            map.setSelectedElement(pick(true));
+            map.changeFontSize(QVariant(int(random.bounded(10, 30))));
+            break;
+        case 6: {
+            MindMapNode *source = pick(true);
+            MindMapNode *target = pick(true);
+            if (source == target)
+                continue;
+            map.prepareUndoableOperation(QStringLiteral("link"));
+            map.internalAddCrossLinkFromSource(source, target);
+            break;
+        }
+        default:
+            map.setSelectedElement(pick(false));
+            map.applyPaletteIndex(random.bounded(1, 6));
+            break;
+        }
+        map.validateElementStates();
+        // The document after each registered step; a command that did nothing registers none.
+        if (map.undoManager()->undoCount() == documents.size())
+            documents.append(measured.document());
+        ASSERT_EQ(map.undoManager()->undoCount() + 1, documents.size()) << step << ' ' << kind;
+    }
+    ASSERT_GT(documents.size(), 20);
+    // Commands here select their topic first, after the document before them was taken, and a
+    // snapshot gives the selected topic an identity: the selection and topic identities a step
+    // restores are those its command saw.
+    const auto withoutSelection = [](const QByteArray &document) {
+        static const QRegularExpression identity(QStringLiteral(" guid=\"[^\"]*\""));
+        QList<QByteArray> lines = document.split('\n');
+        lines.removeIf(
+            [](const QByteArray &line) { return line.trimmed().startsWith("<selection "); });
+        for (QByteArray &line : lines) {
+            if (line.trimmed().startsWith("<topic "))
+                line = QString::fromUtf8(line).remove(identity).toUtf8();
+        }
+        return lines.join('\n').toStdString();
+    };
+    // Coordinates are written to hundredths; a layout reached by another history may differ
+    // from it in the last bits of a double, and so round a half hundredth the other way.
+    const auto sameDocument = [&](const QByteArray &first, const QByteArray &second) {
+        static const QRegularExpression decimal(QStringLiteral("=\"(-?[0-9]+\\.[0-9]+)\""));
+        const QString a = QString::fromStdString(withoutSelection(first));
+        const QString b = QString::fromStdString(withoutSelection(second));
+        QList<double> numbersA;
+        QList<double> numbersB;
+        for (const auto &match : decimal.globalMatch(a))
+            numbersA << match.captured(1).toDouble();
+        for (const auto &match : decimal.globalMatch(b))
+            numbersB << match.captured(1).toDouble();
+        if (QString(a).replace(decimal, QStringLiteral("=#"))
+                != QString(b).replace(decimal, QStringLiteral("=#"))
+            || numbersA.size() != numbersB.size())
+            return false;
+        for (qsizetype i = 0; i < numbersA.size(); ++i) {
+            if (std::abs(numbersA.at(i) - numbersB.at(i)) > 0.0101)
+                return false;
+        }
+        return true;
+    };
+    const auto check = [&](const QByteArray &expected, const char *what, qsizetype index) {
+        EXPECT_TRUE(sameDocument(measured.document(), expected))
+            << what << index << '\n'
+            << measured.document().toStdString() << '\n'
+            << expected.toStdString();
+        EXPECT_EQ(measuredSizes(map), freshlyMeasuredSizes(expected)) << what << index;
+        EXPECT_EQ(toMicrometres(layoutResults(map)), toMicrometres(freshLayoutResults(expected)))
+            << what << index;
+    };
+    // Steps that kept some topic objects rather than reading the whole map again.
+    qsizetype keptSteps = 0;
+    const auto keptAny = [&](const QList<std::weak_ptr<MindMapNode>> &earlier) {
+        for (const auto &node : earlier) {
+            if (const auto alive = node.lock(); alive && map.nodes().contains(alive))
+                return true;
+        }
+        return false;
+    };
+    const auto nodesNow = [&] {
+        return QList<std::weak_ptr<MindMapNode>>(map.nodes().cbegin(), map.nodes().cend());
+    };
+    for (qsizetype index = documents.size() - 2; index >= 0; --index) {
+        ASSERT_TRUE(map.undoManager()->canUndo()) << index;
+        const auto earlier = nodesNow();
+        map.undoManager()->undo();
+        keptSteps += keptAny(earlier) ? 1 : 0;
+        map.validateElementStates();
+        check(documents.at(index), "undo to ", index);
+    }
+    for (qsizetype index = 1; index < documents.size(); ++index) {
+        ASSERT_TRUE(map.undoManager()->canRedo()) << index;
+        const auto earlier = nodesNow();
+        map.undoManager()->redo();
+        keptSteps += keptAny(earlier) ? 1 : 0;
+        map.validateElementStates();
+        check(documents.at(index), "redo to ", index);
+    }
+    EXPECT_EQ(keptSteps, 2 * (documents.size() - 1));
 }
 
 TEST(MeasuredSizesTest, SizesFollowTextGlobalFontsAndWrapWidth)
