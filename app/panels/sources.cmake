@@ -1,3 +1,4 @@
 list(APPEND ORVELLA_APP_SOURCES
+    panels/LayoutModePanel.cpp
     panels/StylePresetsWindow.cpp
 )

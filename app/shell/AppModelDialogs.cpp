@@ -1,14 +1,17 @@
 #include "app/shell/AppModelDialogs.h"
 
+#include "app/panels/LayoutModePanel.h"
 #include "app/shell/Presenters.h"
 #include "app/shell/StandardMenuBuilder.h"
 
 #include <QApplication>
 
-void AppModelDialogs::selectLayoutModeWithDelegate(LayoutModePanelDelegate *,
-                                                   const NodeLayoutParams &,
-                                                   const LayoutModeContext &)
-{ }
+void AppModelDialogs::selectLayoutModeWithDelegate(LayoutModePanelDelegate *delegate,
+                                                   const NodeLayoutParams &params,
+                                                   const LayoutModeContext &context)
+{
+    LayoutModePanel::selectLayoutModeWithDelegate(delegate, params, context);
+}
 
 bool AppModelDialogs::editNodeGroupStyle(NodeGroupStyle *, qint64)
 {

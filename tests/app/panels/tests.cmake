@@ -1,3 +1,4 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/panels/LayoutModePanelTest.cpp
     app/panels/StylePresetsWindowTest.cpp
 )
