@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_APP_SOURCES
+    panels/GroupBorderPanel.cpp
     panels/LayoutModePanel.cpp
     panels/StylePresetsWindow.cpp
 )

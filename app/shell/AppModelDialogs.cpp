@@ -1,5 +1,6 @@
 #include "app/shell/AppModelDialogs.h"
 
+#include "app/panels/GroupBorderPanel.h"
 #include "app/panels/LayoutModePanel.h"
 #include "app/shell/Presenters.h"
 #include "app/shell/StandardMenuBuilder.h"
@@ -13,9 +14,9 @@ void AppModelDialogs::selectLayoutModeWithDelegate(LayoutModePanelDelegate *dele
     LayoutModePanel::selectLayoutModeWithDelegate(delegate, params, context);
 }
 
-bool AppModelDialogs::editNodeGroupStyle(NodeGroupStyle *, qint64)
+bool AppModelDialogs::editNodeGroupStyle(NodeGroupStyle *style, qint64 mode)
 {
-    return false;
+    return GroupBorderPanel::editNodeGroupStyle(style, mode);
 }
 
 bool AppModelDialogs::editMindMapStyle(MindMap *)

@@ -3,8 +3,8 @@
 #include "core/model/interfaces/ModelDialogs.h"
 
 // The application's answers to the dialogs the model asks for. The confirmation alert runs
-// through the alert presenter and the layout-mode chooser is a modal panel; the group-border,
-// map-style and linked-image dialogs are not built yet and answer as cancelled.
+// through the alert presenter, the layout-mode chooser and the group-border editor are modal
+// panels; the map-style and linked-image dialogs are not built yet and answer as cancelled.
 class AppModelDialogs : public ModelDialogs
 {
 public:

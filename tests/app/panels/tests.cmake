@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/panels/GroupBorderPanelTest.cpp
     app/panels/LayoutModePanelTest.cpp
     app/panels/StylePresetsWindowTest.cpp
 )
