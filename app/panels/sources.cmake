@@ -2,4 +2,5 @@ list(APPEND ORVELLA_APP_SOURCES
     panels/GroupBorderPanel.cpp
     panels/LayoutModePanel.cpp
     panels/StylePresetsWindow.cpp
+    panels/WebLinkPanel.cpp
 )

@@ -2,6 +2,7 @@
 
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/panels/WebLinkPanel.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/Presenters.h"
@@ -14,6 +15,8 @@
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
 #include "core/model/MindMapExportOptions.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/MindMapNode.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
@@ -166,7 +169,7 @@ const QStringList &ownActions()
         QStringLiteral("exportAsWebsite:"),  QStringLiteral("addToTemplates:"),
         QStringLiteral("addToFavorites:"),   QStringLiteral("exportToReminders:"),
         QStringLiteral("exportToCalendar:"), QStringLiteral("exportToIcs:"),
-        QStringLiteral("setupCheckboxes:"),
+        QStringLiteral("setupCheckboxes:"),  QStringLiteral("addURLLink:"),
     };
     return actions;
 }
@@ -455,8 +458,33 @@ void EditorDocument::performAction(const QString &selector, QObject *sender)
         exportToCalendarKind(selector);
     else if (selector == QLatin1String("setupCheckboxes:"))
         return; // the checkbox menu does the work
+    else if (selector == QLatin1String("addURLLink:"))
+        addURLLink();
     else
         Document::performAction(selector, sender);
+}
+
+void EditorDocument::addURLLink()
+{
+    commitModelessEditors();
+    MindMap *map = m_mindMap.get();
+    map->forceSingleSelection();
+    MindMapNode *node = map->selectedNode();
+    if (!node)
+        return;
+    // The map may change while the dialog runs: the topic is linked only if still selected.
+    const std::weak_ptr<MindMapElement> topic = node->shared_from_this();
+    DiagramLink link(nullptr);
+    const DiagramLink *current = node->diagramLink();
+    if (current && current->linkType() == DiagramLink::LinkTypeURL)
+        link.assign(current);
+    else
+        link.linkToURL(QStringLiteral("https://"));
+    if (!WebLinkPanel::selectWebLink(&link))
+        return;
+    const std::shared_ptr<MindMapElement> still = topic.lock();
+    if (still && still.get() == map->selectedNode())
+        map->linkNode(map->selectedNode(), link.linkID());
 }
 
 void EditorDocument::printDocument()

@@ -103,6 +103,8 @@ public:
     void addToTemplates();
     void addToFavorites();
     void exportToCalendarKind(const QString &selector);
+    // Asks for the selected topic's web address and links the topic to it.
+    void addURLLink();
     // The informational alert after an export; its buttons open or reveal the file.
     void exportCompleted(const QString &path);
     // Writes the export of the chosen file; false with the error to show (codes 1 to 3).

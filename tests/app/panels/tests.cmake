@@ -2,4 +2,5 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/panels/GroupBorderPanelTest.cpp
     app/panels/LayoutModePanelTest.cpp
     app/panels/StylePresetsWindowTest.cpp
+    app/panels/WebLinkPanelTest.cpp
 )

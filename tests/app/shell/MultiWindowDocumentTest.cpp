@@ -4,6 +4,7 @@
 #include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/panels/WebLinkPanel.h"
 #include "app/shell/ActionDispatch.h"
 #include "app/shell/DocumentWindow.h"
 #include "app/shell/EditorDocument.h"
@@ -20,6 +21,7 @@
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
 #include "core/model/ServiceFakes.h"
+#include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
@@ -34,10 +36,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -71,6 +76,29 @@ template<typename Condition> bool waitFor(Condition condition)
     while (!condition() && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
+}
+
+// Acts on the web link dialog once it runs modally, as the user would.
+void whenWebLinkPanelOpens(std::function<void(WebLinkPanel *)> act)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto *panel = qobject_cast<WebLinkPanel *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(panel);
+        }
+    });
+    timer->start(10);
+}
+
+QString webLink(const MindMapNode *node)
+{
+    const DiagramLink *link = node->diagramLink();
+    if (!link)
+        return QStringLiteral("<none>");
+    return link->linkType() == DiagramLink::LinkTypeURL ? link->linkID()
+                                                        : QStringLiteral("<other>");
 }
 
 // A document whose editor is busy (in-place editing) until told otherwise.
@@ -982,4 +1010,48 @@ TEST_F(MultiWindowDocumentTest, EveryUndoStepCountsAsAChangeOfTheDocument)
     document->kdUndoManager()->redo();
     EXPECT_FALSE(document->isDocumentEdited());
     document->updateChangeCount(ChangeCleared);
+}
+
+TEST_F(MultiWindowDocumentTest, LinkToWebPageSetsKeepsAndRemovesTheTopicsAddress)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
+    MindMapNode *topic = map->mainCentralTheme()->children().value(0);
+    ASSERT_TRUE(topic);
+
+    const struct
+    {
+        const char *shownFirst;
+        const char *typed; // null: left as shown
+        int button; // 0 OK, 1 remove, 2 cancel
+        const char *linked;
+    } cases[] = {
+        {"https://", "https://example.org/a", 0, "https://example.org/a"},
+        {"https://example.org/a", "https://example.org/b", 2, "https://example.org/a"},
+        {"https://example.org/a", nullptr, 1, "<none>"},
+    };
+    for (const auto &c : cases) {
+        map->setSelectedElement(topic);
+        QString shown;
+        whenWebLinkPanelOpens([&shown, c](WebLinkPanel *panel) {
+            shown = panel->urlField()->text();
+            if (c.typed)
+                panel->urlField()->setText(QLatin1String(c.typed));
+            QPushButton *buttons[]
+                = {panel->okButton(), panel->clearButton(), panel->cancelButton()};
+            buttons[c.button]->click();
+        });
+        document->performAction(QStringLiteral("addURLLink:"), nullptr);
+        topic = map->mainCentralTheme()->children().value(0);
+        EXPECT_EQ(shown, QLatin1String(c.shownFirst));
+        EXPECT_EQ(webLink(topic), QLatin1String(c.linked));
+    }
+    // Linking and removing were one undo step each; cancelling made none.
+    map->undoManager()->undo();
+    topic = map->mainCentralTheme()->children().value(0);
+    EXPECT_EQ(webLink(topic), QLatin1String("https://example.org/a"));
+    map->undoManager()->undo();
+    topic = map->mainCentralTheme()->children().value(0);
+    EXPECT_EQ(webLink(topic), QLatin1String("<none>"));
 }
