@@ -1055,3 +1055,62 @@ TEST_F(MultiWindowDocumentTest, LinkToWebPageSetsKeepsAndRemovesTheTopicsAddress
     topic = map->mainCentralTheme()->children().value(0);
     EXPECT_EQ(webLink(topic), QLatin1String("<none>"));
 }
+
+TEST_F(MultiWindowDocumentTest, MapAndDocumentLinksAreChosenInAPanelAndKeptRelative)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
+    QDir(folder.path()).mkdir(QStringLiteral("notes"));
+    const QString notes = folder.filePath(QStringLiteral("./notes/plan.txt"));
+    const QString other = folder.filePath(QStringLiteral("./notes/other.ovmx"));
+    ASSERT_TRUE(writeBytes(notes, "plan"));
+    ASSERT_TRUE(QFile::copy(tripPath, other));
+
+    const struct
+    {
+        const char *action;
+        QString chosen; // empty: the panel is cancelled
+        qint32 type;
+        const char *link;
+    } cases[] = {
+        {"addDiagramLink:", other, DiagramLink::LinkTypeCloudMap, "./notes/other.ovmx"},
+        {"addCloudDocumentLink:", notes, DiagramLink::LinkTypeCloudDocument, "./notes/plan.txt"},
+        {"addDiagramLink:", QString(), DiagramLink::LinkTypeCloudDocument, "./notes/plan.txt"},
+    };
+    for (const auto &c : cases) {
+        map->setSelectedElement(map->mainCentralTheme()->children().value(0));
+        if (!c.chosen.isEmpty())
+            panels.answers.append({c.chosen});
+        document->performAction(QLatin1String(c.action), nullptr);
+        const DiagramLink *link = map->mainCentralTheme()->children().value(0)->diagramLink();
+        ASSERT_TRUE(link) << c.action;
+        EXPECT_EQ(link->linkType(), c.type) << c.action;
+        EXPECT_EQ(link->linkID(), QLatin1String(c.link)) << c.action;
+    }
+    ASSERT_EQ(panels.requests.size(), 3);
+    EXPECT_EQ(panels.requests.constFirst().directory, folder.path());
+    // Each chosen link is one undo step.
+    map->undoManager()->undo();
+    const DiagramLink *link = map->mainCentralTheme()->children().value(0)->diagramLink();
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->linkID(), QLatin1String("./notes/other.ovmx"));
+}
+
+TEST_F(MultiWindowDocumentTest, AnUntitledMapCannotLinkRelativeToItsFile)
+{
+    RecordingFeedbackDelegate feedback;
+    FeedbackCenter::feedbackCenter().setDelegate(&feedback);
+    controller->newDocument();
+    QList<OV2EditorDocument *> documents = editorDocuments();
+    ASSERT_EQ(documents.size(), 1);
+    OV2EditorDocument *document = documents.constFirst();
+    document->commitModelessEditors();
+    MindMap *map = document->mindMap();
+    map->setSelectedElement(map->mainCentralTheme());
+    document->performAction(QStringLiteral("addCloudDocumentLink:"), nullptr);
+    FeedbackCenter::feedbackCenter().setDelegate(nullptr);
+    EXPECT_TRUE(panels.requests.isEmpty());
+    EXPECT_EQ(feedback.shown.size(), 1);
+    EXPECT_FALSE(map->mainCentralTheme()->diagramLink());
+}
