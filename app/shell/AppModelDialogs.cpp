@@ -1,6 +1,7 @@
 #include "app/shell/AppModelDialogs.h"
 
 #include "app/panels/GroupBorderPanel.h"
+#include "app/panels/ImageLinkPanel.h"
 #include "app/panels/LayoutModePanel.h"
 #include "app/shell/Presenters.h"
 #include "app/shell/StandardMenuBuilder.h"
@@ -24,9 +25,9 @@ bool AppModelDialogs::editMindMapStyle(MindMap *)
     return false;
 }
 
-bool AppModelDialogs::executeWithImageLinkData(ImageLinkData *)
+bool AppModelDialogs::executeWithImageLinkData(ImageLinkData *data)
 {
-    return false;
+    return ImageLinkPanel::executeWithImageLinkData(data);
 }
 
 bool AppModelDialogs::confirmAlert(const QString &messageText, const QString &informativeText)

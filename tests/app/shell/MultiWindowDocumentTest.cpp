@@ -4,8 +4,10 @@
 #include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/panels/ImageLinkPanel.h"
 #include "app/panels/WebLinkPanel.h"
 #include "app/shell/ActionDispatch.h"
+#include "app/shell/AppModelDialogs.h"
 #include "app/shell/DocumentWindow.h"
 #include "app/shell/EditorDocument.h"
 #include "app/shell/KDUndoManager.h"
@@ -26,12 +28,14 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/ServiceRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,6 +44,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -84,6 +89,20 @@ void whenWebLinkPanelOpens(std::function<void(WebLinkPanel *)> act)
     auto *timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         if (auto *panel = qobject_cast<WebLinkPanel *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(panel);
+        }
+    });
+    timer->start(10);
+}
+
+// Acts on the linked-picture question once it runs modally.
+void whenImageLinkPanelOpens(std::function<void(ImageLinkPanel *)> act)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto *panel = qobject_cast<ImageLinkPanel *>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
             act(panel);
@@ -1113,4 +1132,61 @@ TEST_F(MultiWindowDocumentTest, AnUntitledMapCannotLinkRelativeToItsFile)
     EXPECT_TRUE(panels.requests.isEmpty());
     EXPECT_EQ(feedback.shown.size(), 1);
     EXPECT_FALSE(map->mainCentralTheme()->diagramLink());
+}
+
+TEST_F(MultiWindowDocumentTest, ALargePictureIsAddedAsTheUserChoosesToKeepIt)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QStringList keys = {QStringLiteral("ImageLinkPanel.2.linkMode"),
+                              QStringLiteral("ImageLinkPanel.2.imageSize")};
+    for (const QString &key : keys)
+        defaults.removeObjectForKey(key);
+    AppModelDialogs dialogs;
+    ScopedServiceRegistration<ModelDialogs> registration(&dialogs);
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    auto *editor = dynamic_cast<MindMapEditor *>(document->mindMapEditor());
+    ASSERT_TRUE(editor);
+    MindMap *map = document->mindMap();
+    // Far above the thumbnail size: the user is asked how to keep the full size.
+    const QString picturePath = folder.filePath(QStringLiteral("photo.png"));
+    QImage picture(1500, 1000, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(picturePath, "PNG"));
+
+    const struct
+    {
+        int button; // 0 OK, 1 cancel
+        int startMode;
+        qint64 startSize;
+        bool added;
+    } cases[] = {
+        {1, ImageLinkPanel::LinkSource, 640, false},
+        {0, ImageLinkPanel::LinkSource, 640, true}, // chooses embed at 1280
+        {1, ImageLinkPanel::Embed, 1280, false}, // the last choice comes back
+    };
+    for (const auto &c : cases) {
+        MindMapNode *topic = map->mainCentralTheme()->children().value(0);
+        ASSERT_TRUE(topic);
+        if (topic->hasEmbeddedImage())
+            map->undoManager()->undo();
+        topic = map->mainCentralTheme()->children().value(0);
+        map->setSelectedElement(topic);
+        panels.answers.append({picturePath});
+        int startMode = -1;
+        qint64 startSize = -1;
+        whenImageLinkPanelOpens([&, c](ImageLinkPanel *panel) {
+            startMode = panel->selectedLinkMode();
+            startSize = panel->selectedImageSize();
+            panel->modeRadio(ImageLinkPanel::Embed)->click();
+            panel->sizePopup()->setCurrentIndex(2);
+            (c.button == 0 ? panel->okButton() : panel->cancelButton())->click();
+        });
+        editor->performAction(QStringLiteral("addLinkedEmbeddedImage:"), nullptr);
+        EXPECT_EQ(startMode, c.startMode);
+        EXPECT_EQ(startSize, c.startSize);
+        EXPECT_EQ(map->mainCentralTheme()->children().value(0)->hasEmbeddedImage(), c.added);
+    }
+    for (const QString &key : keys)
+        defaults.removeObjectForKey(key);
 }
