@@ -16,6 +16,7 @@
 #include "core/model/MindMapEditorScrollState.h"
 #include "core/model/MindMapExportOptions.h"
 #include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/ElementTypes.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
@@ -150,6 +151,17 @@ const QHash<QString, MapAction> &mapActions()
                      [](MindMap *map, QObject *) { map->flipBranch(true); });
         table.insert(QStringLiteral("flipBranchVertical:"),
                      [](MindMap *map, QObject *) { map->flipBranch(false); });
+        // Without an edit running (whose text view takes these first) they style the topics
+        // and labels as a whole.
+        const std::pair<const char *, quint64> fontAspects[] = {
+            {"toggleBoldFontStyle:", 1},
+            {"toggleItalicFontStyle:", 2},
+            {"toggleStrikeThroughFontStyle:", 4},
+            {"toggleUnderlineFontStyle:", 8},
+        };
+        for (const auto &[selector, aspect] : fontAspects)
+            table.insert(QString::fromLatin1(selector),
+                         [aspect](MindMap *map, QObject *) { map->toggleFontStyleAspect(aspect); });
         table.insert(QStringLiteral("selectAllNodes:"), selectAllOf(1));
         table.insert(QStringLiteral("selectAllRelations:"), selectAllOf(4));
         table.insert(QStringLiteral("selectAllCrossLinks:"), selectAllOf(2));
@@ -415,6 +427,12 @@ bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction 
     if (isSelectAllAction(selector)) {
         MindMapViewer *viewer = mindMapViewer();
         return !viewer || !viewer->presentingSlides();
+    }
+    if (selector.endsWith(QLatin1String("FontStyle:")) && mapActions().contains(selector)) {
+        const MindMapElement *selected = m_mindMap->selectedElement();
+        const int type = selected ? selected->elementType() : 0;
+        return isEditorFocused() && !m_mindMap->readOnly()
+            && (type == ElementTypeNode || type == ElementTypeText);
     }
     UserInterfaceItem uiItem;
     uiItem.action = selector;

@@ -11,6 +11,7 @@
 #include "app/shell/DocumentWindow.h"
 #include "app/shell/EditorDocument.h"
 #include "app/shell/KDUndoManager.h"
+#include "app/shell/MenuDefinition.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OrvellaDocument.h"
 #include "app/storage/OV2DocumentStorage.h"
@@ -25,6 +26,7 @@
 #include "core/model/ServiceFakes.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/styles/NodeStyle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -1189,4 +1191,55 @@ TEST_F(MultiWindowDocumentTest, ALargePictureIsAddedAsTheUserChoosesToKeepIt)
     }
     for (const QString &key : keys)
         defaults.removeObjectForKey(key);
+}
+
+TEST_F(MultiWindowDocumentTest, TheFontMenuStylesTheSelectedTopicOrTheTextBeingEdited)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
+    auto *editor = dynamic_cast<MindMapEditor *>(document->mindMapEditor());
+    ASSERT_TRUE(editor);
+    std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu();
+    ASSERT_TRUE(menu);
+    const auto selectorOf = [&menu](const QKeySequence &shortcut) {
+        for (QAction *action : menu->findChildren<QAction *>()) {
+            if (action->shortcut() == shortcut)
+                return ActionDispatch::selector(action);
+        }
+        return QString();
+    };
+
+    const struct
+    {
+        QKeySequence shortcut;
+        quint64 aspect;
+    } cases[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_B), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_I), 2},
+        {QKeySequence(Qt::CTRL | Qt::Key_U), 8},
+    };
+    for (const auto &c : cases) {
+        const QString selector = selectorOf(c.shortcut);
+        SCOPED_TRACE(selector.toStdString());
+        MindMapNode *topic = map->mainCentralTheme()->children().value(0);
+        map->setSelectedElement(topic);
+        map->undoManager()->removeAllActions();
+        document->performAction(selector, nullptr);
+        topic = map->mainCentralTheme()->children().value(0);
+        // Bold comes from the style sheet here and goes off; the others go on.
+        EXPECT_EQ(topic->style()->fontStyle() & c.aspect, c.aspect == 1 ? 0 : c.aspect);
+        EXPECT_TRUE(topic->style()->isPropCustomized(NodeStylePropFont));
+        ASSERT_TRUE(map->undoManager()->canUndo());
+        map->undoManager()->undo();
+        topic = map->mainCentralTheme()->children().value(0);
+        EXPECT_FALSE(topic->style()->isPropCustomized(NodeStylePropFont));
+
+        // While a topic's text is edited the same item styles the typed text.
+        editor->startEditingExistingNode(topic);
+        ASSERT_TRUE(editor->editingView());
+        InplaceEditorTextView *text = editor->editingView()->textView();
+        EXPECT_TRUE(text->respondsToAction(selector));
+        editor->stopEditing(0);
+    }
 }
