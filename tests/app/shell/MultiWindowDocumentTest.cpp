@@ -1243,3 +1243,29 @@ TEST_F(MultiWindowDocumentTest, TheFontMenuStylesTheSelectedTopicOrTheTextBeingE
         editor->stopEditing(0);
     }
 }
+
+TEST_F(MultiWindowDocumentTest, TheZoomAndSpellingMenusReachTheEditingView)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    auto *editor = dynamic_cast<MindMapEditor *>(document->mindMapEditor());
+    ASSERT_TRUE(editor);
+    std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu();
+    ASSERT_TRUE(menu);
+    const auto selectorOf = [&menu](const char *title) {
+        for (QAction *action : menu->findChildren<QAction *>()) {
+            if (action->text() == QLatin1String(title))
+                return ActionDispatch::selector(action);
+        }
+        return QString();
+    };
+    for (const char *title : {"Zoom In", "Zoom Out", "Zoom 100%", "Zoom Contents", "Center Map",
+                              "Center Selected Element", "Check Mind Map Now"}) {
+        const QString selector = selectorOf(title);
+        EXPECT_TRUE(editor->respondsToAction(selector)) << title << " " << selector.toStdString();
+    }
+    editor->performAction(selectorOf("Zoom In"), nullptr);
+    ASSERT_NE(editor->userScaleFactor(), 1.0);
+    editor->performAction(selectorOf("Zoom 100%"), nullptr);
+    EXPECT_DOUBLE_EQ(editor->userScaleFactor(), 1.0);
+}
