@@ -3,6 +3,7 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/panels/WebLinkPanel.h"
+#include "app/shell/ActionDispatch.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/Presenters.h"
@@ -11,6 +12,7 @@
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/formats/SlidesFiler.h"
+#include "core/layout/AutoFocusser.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
@@ -176,14 +178,30 @@ const QHash<QString, MapAction> &mapActions()
 const QStringList &ownActions()
 {
     static const QStringList actions = {
-        QStringLiteral("printDocument:"),    QStringLiteral("printOutline:"),
-        QStringLiteral("exportOutline:"),    QStringLiteral("exportDocument:"),
-        QStringLiteral("exportAsWebsite:"),  QStringLiteral("addToTemplates:"),
-        QStringLiteral("addToFavorites:"),   QStringLiteral("exportToReminders:"),
-        QStringLiteral("exportToCalendar:"), QStringLiteral("exportToIcs:"),
-        QStringLiteral("setupCheckboxes:"),  QStringLiteral("addURLLink:"),
+        QStringLiteral("printDocument:"),
+        QStringLiteral("printOutline:"),
+        QStringLiteral("exportOutline:"),
+        QStringLiteral("exportDocument:"),
+        QStringLiteral("exportAsWebsite:"),
+        QStringLiteral("addToTemplates:"),
+        QStringLiteral("addToFavorites:"),
+        QStringLiteral("exportToReminders:"),
+        QStringLiteral("exportToCalendar:"),
+        QStringLiteral("exportToIcs:"),
+        QStringLiteral("setupCheckboxes:"),
+        QStringLiteral("addURLLink:"),
+        QStringLiteral("setAutoFocusMode:"),
+        QStringLiteral("toggleAutoFocusLock:"),
+        QStringLiteral("toggleAutoFocusCrossLinks:"),
     };
     return actions;
+}
+
+bool isAutoFocusAction(const QString &selector)
+{
+    return selector == QLatin1String("setAutoFocusMode:")
+        || selector == QLatin1String("toggleAutoFocusLock:")
+        || selector == QLatin1String("toggleAutoFocusCrossLinks:");
 }
 
 bool isSelectAllAction(const QString &selector)
@@ -428,6 +446,19 @@ bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction 
         MindMapViewer *viewer = mindMapViewer();
         return !viewer || !viewer->presentingSlides();
     }
+    if (AutoFocusser *focusser = autoFocusser(); focusser && isAutoFocusAction(selector)) {
+        // The auto-focus items show the mode in force: 0 to 3 by tag, 4 for the lock.
+        bool checked = false;
+        if (selector == QLatin1String("setAutoFocusMode:"))
+            checked = focusser->autoFocusMode() == ActionDispatch::tag(menuItem);
+        else if (selector == QLatin1String("toggleAutoFocusLock:"))
+            checked = focusser->autoFocusMode() == 4;
+        else
+            checked = AutoFocusser::includeCrossLinkedNodes();
+        if (menuItem && menuItem->isCheckable())
+            menuItem->setChecked(checked);
+        return true;
+    }
     if (selector.endsWith(QLatin1String("FontStyle:")) && mapActions().contains(selector)) {
         const MindMapElement *selected = m_mindMap->selectedElement();
         const int type = selected ? selected->elementType() : 0;
@@ -478,8 +509,32 @@ void EditorDocument::performAction(const QString &selector, QObject *sender)
         return; // the checkbox menu does the work
     else if (selector == QLatin1String("addURLLink:"))
         addURLLink();
+    else if (isAutoFocusAction(selector))
+        changeAutoFocus(selector, sender);
     else
         Document::performAction(selector, sender);
+}
+
+AutoFocusser *EditorDocument::autoFocusser() const
+{
+    MindMapViewer *viewer = mindMapViewer();
+    return viewer ? viewer->autoFocusser() : nullptr;
+}
+
+void EditorDocument::changeAutoFocus(const QString &selector, QObject *sender)
+{
+    AutoFocusser *focusser = autoFocusser();
+    if (!focusser)
+        return;
+    if (selector == QLatin1String("setAutoFocusMode:")) {
+        const qint64 mode = ActionDispatch::tag(qobject_cast<QAction *>(sender));
+        if (mode >= 0 && mode <= 3)
+            focusser->setAutoFocusMode(int(mode));
+    } else if (selector == QLatin1String("toggleAutoFocusLock:")) {
+        focusser->lockFocus(m_mindMap.get());
+    } else {
+        focusser->setIncludeCrossLinkedNodes(!AutoFocusser::includeCrossLinkedNodes());
+    }
 }
 
 void EditorDocument::addURLLink()

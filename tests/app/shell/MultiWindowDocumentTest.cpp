@@ -21,6 +21,7 @@
 #include "app/window/MultiWindowDocController.h"
 #include "app/window/WelcomeMap.h"
 #include "core/formats/OvmxDataCache.h"
+#include "core/layout/AutoFocusser.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
 #include "core/model/ServiceFakes.h"
@@ -1268,4 +1269,53 @@ TEST_F(MultiWindowDocumentTest, TheZoomAndSpellingMenusReachTheEditingView)
     ASSERT_NE(editor->userScaleFactor(), 1.0);
     editor->performAction(selectorOf("Zoom 100%"), nullptr);
     EXPECT_DOUBLE_EQ(editor->userScaleFactor(), 1.0);
+}
+
+TEST_F(MultiWindowDocumentTest, TheAutoFocusItemsSetAndShowTheEditingViewsMode)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    auto *editor = dynamic_cast<MindMapEditor *>(document->mindMapEditor());
+    ASSERT_TRUE(editor);
+    std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu();
+    ASSERT_TRUE(menu);
+    const auto item = [&menu](const char *title) -> QAction * {
+        for (QAction *action : menu->findChildren<QAction *>()) {
+            if (action->text() == QLatin1String(title))
+                return action;
+        }
+        return nullptr;
+    };
+    const auto validate = [document](QAction *action) {
+        return document->validateUserInterfaceItem(
+            UIValidator(ActionDispatch::selector(action), ActionDispatch::tag(action)), action);
+    };
+    const bool crossLinked = AutoFocusser::includeCrossLinkedNodes();
+    const struct
+    {
+        const char *title;
+        int mode;
+    } cases[] = {
+        {"Auto Focus Selected Branch", 3},
+        {"Auto Focus Selection", 1},
+        {"Lock Auto Focus on Selected Branch", 4},
+        {"Auto Focus Disabled", 0},
+    };
+    for (const auto &c : cases) {
+        QAction *action = item(c.title);
+        ASSERT_TRUE(action) << c.title;
+        document->mindMap()->setSelectedElement(document->mindMap()->mainCentralTheme());
+        document->performAction(ActionDispatch::selector(action), action);
+        EXPECT_EQ(editor->autoFocusMode(), c.mode) << c.title;
+        EXPECT_TRUE(validate(action));
+        EXPECT_TRUE(action->isChecked()) << c.title;
+    }
+    QAction *crossLinks = item("Include Cross Linked Topics");
+    ASSERT_TRUE(crossLinks);
+    document->performAction(ActionDispatch::selector(crossLinks), crossLinks);
+    EXPECT_NE(AutoFocusser::includeCrossLinkedNodes(), crossLinked);
+    validate(crossLinks);
+    EXPECT_EQ(crossLinks->isChecked(), !crossLinked);
+    document->performAction(ActionDispatch::selector(crossLinks), crossLinks);
+    EXPECT_EQ(AutoFocusser::includeCrossLinkedNodes(), crossLinked);
 }
