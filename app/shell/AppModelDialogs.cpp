@@ -1,18 +1,23 @@
 #include "app/shell/AppModelDialogs.h"
 
+#include "app/panels/GroupBorderPanel.h"
+#include "app/panels/ImageLinkPanel.h"
+#include "app/panels/LayoutModePanel.h"
 #include "app/shell/Presenters.h"
 #include "app/shell/StandardMenuBuilder.h"
 
 #include <QApplication>
 
-void AppModelDialogs::selectLayoutModeWithDelegate(LayoutModePanelDelegate *,
-                                                   const NodeLayoutParams &,
-                                                   const LayoutModeContext &)
-{ }
-
-bool AppModelDialogs::editNodeGroupStyle(NodeGroupStyle *, qint64)
+void AppModelDialogs::selectLayoutModeWithDelegate(LayoutModePanelDelegate *delegate,
+                                                   const NodeLayoutParams &params,
+                                                   const LayoutModeContext &context)
 {
-    return false;
+    LayoutModePanel::selectLayoutModeWithDelegate(delegate, params, context);
+}
+
+bool AppModelDialogs::editNodeGroupStyle(NodeGroupStyle *style, qint64 mode)
+{
+    return GroupBorderPanel::editNodeGroupStyle(style, mode);
 }
 
 bool AppModelDialogs::editMindMapStyle(MindMap *)
@@ -20,9 +25,9 @@ bool AppModelDialogs::editMindMapStyle(MindMap *)
     return false;
 }
 
-bool AppModelDialogs::executeWithImageLinkData(ImageLinkData *)
+bool AppModelDialogs::executeWithImageLinkData(ImageLinkData *data)
 {
-    return false;
+    return ImageLinkPanel::executeWithImageLinkData(data);
 }
 
 bool AppModelDialogs::confirmAlert(const QString &messageText, const QString &informativeText)

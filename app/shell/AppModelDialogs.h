@@ -3,8 +3,9 @@
 #include "core/model/interfaces/ModelDialogs.h"
 
 // The application's answers to the dialogs the model asks for. The confirmation alert runs
-// through the alert presenter; the layout-mode, group-border, map-style and linked-image
-// dialogs are not built yet and answer as cancelled.
+// through the alert presenter; the layout-mode chooser, the group-border editor and the
+// linked-image question are modal panels; the map-style dialog is not built yet and answers
+// as cancelled.
 class AppModelDialogs : public ModelDialogs
 {
 public:

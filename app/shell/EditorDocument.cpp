@@ -2,6 +2,8 @@
 
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/panels/WebLinkPanel.h"
+#include "app/shell/ActionDispatch.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/Presenters.h"
@@ -10,10 +12,14 @@
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/formats/SlidesFiler.h"
+#include "core/layout/AutoFocusser.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
 #include "core/model/MindMapExportOptions.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/ElementTypes.h"
+#include "core/model/elements/MindMapNode.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
@@ -148,6 +154,17 @@ const QHash<QString, MapAction> &mapActions()
                      [](MindMap *map, QObject *) { map->flipBranch(true); });
         table.insert(QStringLiteral("flipBranchVertical:"),
                      [](MindMap *map, QObject *) { map->flipBranch(false); });
+        // Without an edit running (whose text view takes these first) they style the topics
+        // and labels as a whole.
+        const std::pair<const char *, quint64> fontAspects[] = {
+            {"toggleBoldFontStyle:", 1},
+            {"toggleItalicFontStyle:", 2},
+            {"toggleStrikeThroughFontStyle:", 4},
+            {"toggleUnderlineFontStyle:", 8},
+        };
+        for (const auto &[selector, aspect] : fontAspects)
+            table.insert(QString::fromLatin1(selector),
+                         [aspect](MindMap *map, QObject *) { map->toggleFontStyleAspect(aspect); });
         table.insert(QStringLiteral("selectAllNodes:"), selectAllOf(1));
         table.insert(QStringLiteral("selectAllRelations:"), selectAllOf(4));
         table.insert(QStringLiteral("selectAllCrossLinks:"), selectAllOf(2));
@@ -162,14 +179,30 @@ const QHash<QString, MapAction> &mapActions()
 const QStringList &ownActions()
 {
     static const QStringList actions = {
-        QStringLiteral("printDocument:"),    QStringLiteral("printOutline:"),
-        QStringLiteral("exportOutline:"),    QStringLiteral("exportDocument:"),
-        QStringLiteral("exportAsWebsite:"),  QStringLiteral("addToTemplates:"),
-        QStringLiteral("addToFavorites:"),   QStringLiteral("exportToReminders:"),
-        QStringLiteral("exportToCalendar:"), QStringLiteral("exportToIcs:"),
+        QStringLiteral("printDocument:"),
+        QStringLiteral("printOutline:"),
+        QStringLiteral("exportOutline:"),
+        QStringLiteral("exportDocument:"),
+        QStringLiteral("exportAsWebsite:"),
+        QStringLiteral("addToTemplates:"),
+        QStringLiteral("addToFavorites:"),
+        QStringLiteral("exportToReminders:"),
+        QStringLiteral("exportToCalendar:"),
+        QStringLiteral("exportToIcs:"),
         QStringLiteral("setupCheckboxes:"),
+        QStringLiteral("addURLLink:"),
+        QStringLiteral("setAutoFocusMode:"),
+        QStringLiteral("toggleAutoFocusLock:"),
+        QStringLiteral("toggleAutoFocusCrossLinks:"),
     };
     return actions;
+}
+
+bool isAutoFocusAction(const QString &selector)
+{
+    return selector == QLatin1String("setAutoFocusMode:")
+        || selector == QLatin1String("toggleAutoFocusLock:")
+        || selector == QLatin1String("toggleAutoFocusCrossLinks:");
 }
 
 bool isSelectAllAction(const QString &selector)
@@ -439,6 +472,25 @@ bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction 
         MindMapViewer *viewer = mindMapViewer();
         return !viewer || !viewer->presentingSlides();
     }
+    if (AutoFocusser *focusser = autoFocusser(); focusser && isAutoFocusAction(selector)) {
+        // The auto-focus items show the mode in force: 0 to 3 by tag, 4 for the lock.
+        bool checked = false;
+        if (selector == QLatin1String("setAutoFocusMode:"))
+            checked = focusser->autoFocusMode() == ActionDispatch::tag(menuItem);
+        else if (selector == QLatin1String("toggleAutoFocusLock:"))
+            checked = focusser->autoFocusMode() == 4;
+        else
+            checked = AutoFocusser::includeCrossLinkedNodes();
+        if (menuItem && menuItem->isCheckable())
+            menuItem->setChecked(checked);
+        return true;
+    }
+    if (selector.endsWith(QLatin1String("FontStyle:")) && mapActions().contains(selector)) {
+        const MindMapElement *selected = m_mindMap->selectedElement();
+        const int type = selected ? selected->elementType() : 0;
+        return isEditorFocused() && !m_mindMap->readOnly()
+            && (type == ElementTypeNode || type == ElementTypeText);
+    }
     UserInterfaceItem uiItem;
     uiItem.action = selector;
     uiItem.isMenuItem = menuItem != nullptr;
@@ -481,8 +533,57 @@ void EditorDocument::performAction(const QString &selector, QObject *sender)
         exportToCalendarKind(selector);
     else if (selector == QLatin1String("setupCheckboxes:"))
         return; // the checkbox menu does the work
+    else if (selector == QLatin1String("addURLLink:"))
+        addURLLink();
+    else if (isAutoFocusAction(selector))
+        changeAutoFocus(selector, sender);
     else
         Document::performAction(selector, sender);
+}
+
+AutoFocusser *EditorDocument::autoFocusser() const
+{
+    MindMapViewer *viewer = mindMapViewer();
+    return viewer ? viewer->autoFocusser() : nullptr;
+}
+
+void EditorDocument::changeAutoFocus(const QString &selector, QObject *sender)
+{
+    AutoFocusser *focusser = autoFocusser();
+    if (!focusser)
+        return;
+    if (selector == QLatin1String("setAutoFocusMode:")) {
+        const qint64 mode = ActionDispatch::tag(qobject_cast<QAction *>(sender));
+        if (mode >= 0 && mode <= 3)
+            focusser->setAutoFocusMode(int(mode));
+    } else if (selector == QLatin1String("toggleAutoFocusLock:")) {
+        focusser->lockFocus(m_mindMap.get());
+    } else {
+        focusser->setIncludeCrossLinkedNodes(!AutoFocusser::includeCrossLinkedNodes());
+    }
+}
+
+void EditorDocument::addURLLink()
+{
+    commitModelessEditors();
+    MindMap *map = m_mindMap.get();
+    map->forceSingleSelection();
+    MindMapNode *node = map->selectedNode();
+    if (!node)
+        return;
+    // The map may change while the dialog runs: the topic is linked only if still selected.
+    const std::weak_ptr<MindMapElement> topic = node->shared_from_this();
+    DiagramLink link(nullptr);
+    const DiagramLink *current = node->diagramLink();
+    if (current && current->linkType() == DiagramLink::LinkTypeURL)
+        link.assign(current);
+    else
+        link.linkToURL(QStringLiteral("https://"));
+    if (!WebLinkPanel::selectWebLink(&link))
+        return;
+    const std::shared_ptr<MindMapElement> still = topic.lock();
+    if (still && still.get() == map->selectedNode())
+        map->linkNode(map->selectedNode(), link.linkID());
 }
 
 void EditorDocument::printDocument()

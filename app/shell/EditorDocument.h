@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class AutoFocusser;
 class KDUndoManager;
 class MapSlides;
 class MindMapNodeEditor;
@@ -103,6 +104,11 @@ public:
     void addToTemplates();
     void addToFavorites();
     void exportToCalendarKind(const QString &selector);
+    // Asks for the selected topic's web address and links the topic to it.
+    void addURLLink();
+    // The View menu's auto-focus items: a mode by tag, the lock, the cross-linked topics.
+    void changeAutoFocus(const QString &selector, QObject *sender);
+    AutoFocusser *autoFocusser() const;
     // The informational alert after an export; its buttons open or reveal the file.
     void exportCompleted(const QString &path);
     // Writes the export of the chosen file; false with the error to show (codes 1 to 3).

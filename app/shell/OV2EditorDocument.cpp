@@ -763,6 +763,42 @@ void OV2EditorDocument::handleLinkClicked(const QVariantMap &info)
         });
 }
 
+void OV2EditorDocument::addFileLink(bool mapLink)
+{
+    commitModelessEditors();
+    // A link relative to this map needs the map's own file.
+    if (fileURL().isEmpty()) {
+        FeedbackCenter::feedbackCenter().showEditorMessage(
+            localized("message_linking_requires_filename"), 2);
+        return;
+    }
+    MindMap *map = mindMap();
+    map->forceSingleSelection();
+    MindMapNode *node = map->selectedNode();
+    if (!node)
+        return;
+    const std::weak_ptr<MindMapElement> topic = node->shared_from_this();
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::OpenFile;
+    request.title = localized(mapLink ? "hyperlink_link_mindmap" : "action_link_to_document");
+    request.directory = QFileInfo(fileURL()).absolutePath();
+    if (mapLink)
+        request.nameFilters = {localized("save_panel_mindmap_filter")};
+    const QStringList chosen = FilePanelPresenter::presenter()->runPanel(request, window());
+    if (chosen.isEmpty())
+        return;
+    MindMapStorage *storage = currentStorage();
+    const std::shared_ptr<MindMapElement> still = topic.lock();
+    if (!storage || !still || still.get() != map->selectedNode()) {
+        qCInfo(lcDocument, "%s detected change in source map or node",
+               mapLink ? "AddDiagramLink" : "addCloudDocumentLink");
+        return;
+    }
+    const QString path = QFileInfo(chosen.constFirst()).absoluteFilePath();
+    map->linkToFileURL(QUrl::fromLocalFile(path).toString(), storage->makeCloudLinkRelative(path),
+                       QString());
+}
+
 bool OV2EditorDocument::respondsToAction(const QString &selector) const
 {
     static const QStringList own = {
@@ -770,6 +806,7 @@ bool OV2EditorDocument::respondsToAction(const QString &selector) const
         QStringLiteral("duplicateDocument:"), QStringLiteral("moveDocument:"),
         QStringLiteral("renameDocument:"),    QStringLiteral("revertDocumentToSaved:"),
         QStringLiteral("navigateBackward:"),  QStringLiteral("deleteDocument:"),
+        QStringLiteral("addDiagramLink:"),    QStringLiteral("addCloudDocumentLink:"),
     };
     return own.contains(selector) || EditorDocument::respondsToAction(selector);
 }
@@ -791,6 +828,10 @@ void OV2EditorDocument::performAction(const QString &selector, QObject *sender)
         navigateBackward();
     else if (selector == QLatin1String("deleteDocument:"))
         return;
+    else if (selector == QLatin1String("addDiagramLink:"))
+        addFileLink(true);
+    else if (selector == QLatin1String("addCloudDocumentLink:"))
+        addFileLink(false);
     else
         EditorDocument::performAction(selector, sender);
 }
@@ -810,6 +851,12 @@ bool OV2EditorDocument::validateUserInterfaceItem(const UIValidator &item, QActi
         return isDocumentEdited();
     if (selector == QLatin1String("deleteDocument:"))
         return false;
+    if (selector == QLatin1String("addDiagramLink:")
+        || selector == QLatin1String("addCloudDocumentLink:")) {
+        if (menuItem)
+            menuItem->setVisible(true);
+        return isEditorFocused() && !mindMap()->readOnly() && mindMap()->selectedNode();
+    }
     if (selector == QLatin1String("saveDocumentAs:")
         || selector == QLatin1String("duplicateDocument:")
         || selector == QLatin1String("moveDocument:")) {

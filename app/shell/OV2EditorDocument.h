@@ -78,6 +78,9 @@ public:
     HistoryStack *backwardStack() const { return m_backwardStack.get(); }
     void pushCurrentState();
     void navigateBackward();
+    // Links the selected topic to a map (`mapLink`) or any document chosen in a file panel,
+    // by a path relative to this map's file.
+    void addFileLink(bool mapLink);
     void restoreSelectionState(const std::shared_ptr<SelectionParcel> &parcel);
     // A click in this window's view on a link to a map (linkType 2) or a document (3), with
     // the link ("linkInfo") and the linked topic's GUID ("linkElement"). A topic of this very

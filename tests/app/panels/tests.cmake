@@ -1,3 +1,7 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/panels/GroupBorderPanelTest.cpp
+    app/panels/ImageLinkPanelTest.cpp
+    app/panels/LayoutModePanelTest.cpp
     app/panels/StylePresetsWindowTest.cpp
+    app/panels/WebLinkPanelTest.cpp
 )

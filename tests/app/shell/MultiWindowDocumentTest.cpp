@@ -4,10 +4,14 @@
 #include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/panels/ImageLinkPanel.h"
+#include "app/panels/WebLinkPanel.h"
 #include "app/shell/ActionDispatch.h"
+#include "app/shell/AppModelDialogs.h"
 #include "app/shell/DocumentWindow.h"
 #include "app/shell/EditorDocument.h"
 #include "app/shell/KDUndoManager.h"
+#include "app/shell/MenuDefinition.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OrvellaDocument.h"
 #include "app/storage/OV2DocumentStorage.h"
@@ -17,15 +21,19 @@
 #include "app/window/MultiWindowDocController.h"
 #include "app/window/WelcomeMap.h"
 #include "core/formats/OvmxDataCache.h"
+#include "core/layout/AutoFocusser.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
 #include "core/model/ServiceFakes.h"
+#include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/interfaces/MindMapRenderingView.h"
 #include "core/render/OffscreenRenderer.h"
+#include "core/styles/NodeStyle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/ServiceRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -33,16 +41,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -78,6 +91,43 @@ template<typename Condition> bool waitFor(Condition condition)
     while (!condition() && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
+}
+
+// Acts on the web link dialog once it runs modally, as the user would.
+void whenWebLinkPanelOpens(std::function<void(WebLinkPanel *)> act)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto *panel = qobject_cast<WebLinkPanel *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(panel);
+        }
+    });
+    timer->start(10);
+}
+
+// Acts on the linked-picture question once it runs modally.
+void whenImageLinkPanelOpens(std::function<void(ImageLinkPanel *)> act)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto *panel = qobject_cast<ImageLinkPanel *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(panel);
+        }
+    });
+    timer->start(10);
+}
+
+QString webLink(const MindMapNode *node)
+{
+    const DiagramLink *link = node->diagramLink();
+    if (!link)
+        return QStringLiteral("<none>");
+    return link->linkType() == DiagramLink::LinkTypeURL ? link->linkID()
+                                                        : QStringLiteral("<other>");
 }
 
 // A document whose editor is busy (in-place editing) until told otherwise.
@@ -1071,6 +1121,7 @@ static QString pdfText(const QString &path)
 }
 
 TEST_F(MultiWindowDocumentTest, TheOutlineExportKeepsToTheSelectionWhenAsked)
+TEST_F(MultiWindowDocumentTest, LinkToWebPageSetsKeepsAndRemovesTheTopicsAddress)
 {
     OV2EditorDocument *document = open(tripPath);
     ASSERT_TRUE(document);
@@ -1112,4 +1163,284 @@ TEST_F(MultiWindowDocumentTest, TheOutlineExportKeepsToTheSelectionWhenAsked)
         EXPECT_EQ(text.contains(QStringLiteral("Summer trip")), c.hasTheme) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Packing list"))) << text.toStdString();
     }
+}
+    MindMapNode *topic = map->mainCentralTheme()->children().value(0);
+    ASSERT_TRUE(topic);
+
+    const struct
+    {
+        const char *shownFirst;
+        const char *typed; // null: left as shown
+        int button; // 0 OK, 1 remove, 2 cancel
+        const char *linked;
+    } cases[] = {
+        {"https://", "https://example.org/a", 0, "https://example.org/a"},
+        {"https://example.org/a", "https://example.org/b", 2, "https://example.org/a"},
+        {"https://example.org/a", nullptr, 1, "<none>"},
+    };
+    for (const auto &c : cases) {
+        map->setSelectedElement(topic);
+        QString shown;
+        whenWebLinkPanelOpens([&shown, c](WebLinkPanel *panel) {
+            shown = panel->urlField()->text();
+            if (c.typed)
+                panel->urlField()->setText(QLatin1String(c.typed));
+            QPushButton *buttons[]
+                = {panel->okButton(), panel->clearButton(), panel->cancelButton()};
+            buttons[c.button]->click();
+        });
+        document->performAction(QStringLiteral("addURLLink:"), nullptr);
+        topic = map->mainCentralTheme()->children().value(0);
+        EXPECT_EQ(shown, QLatin1String(c.shownFirst));
+        EXPECT_EQ(webLink(topic), QLatin1String(c.linked));
+    }
+    // Linking and removing were one undo step each; cancelling made none.
+    map->undoManager()->undo();
+    topic = map->mainCentralTheme()->children().value(0);
+    EXPECT_EQ(webLink(topic), QLatin1String("https://example.org/a"));
+    map->undoManager()->undo();
+    topic = map->mainCentralTheme()->children().value(0);
+    EXPECT_EQ(webLink(topic), QLatin1String("<none>"));
+}
+
+TEST_F(MultiWindowDocumentTest, MapAndDocumentLinksAreChosenInAPanelAndKeptRelative)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
+    QDir(folder.path()).mkdir(QStringLiteral("notes"));
+    const QString notes = folder.filePath(QStringLiteral("./notes/plan.txt"));
+    const QString other = folder.filePath(QStringLiteral("./notes/other.ovmx"));
+    ASSERT_TRUE(writeBytes(notes, "plan"));
+    ASSERT_TRUE(QFile::copy(tripPath, other));
+
+    const struct
+    {
+        const char *action;
+        QString chosen; // empty: the panel is cancelled
+        qint32 type;
+        const char *link;
+    } cases[] = {
+        {"addDiagramLink:", other, DiagramLink::LinkTypeCloudMap, "./notes/other.ovmx"},
+        {"addCloudDocumentLink:", notes, DiagramLink::LinkTypeCloudDocument, "./notes/plan.txt"},
+        {"addDiagramLink:", QString(), DiagramLink::LinkTypeCloudDocument, "./notes/plan.txt"},
+    };
+    for (const auto &c : cases) {
+        map->setSelectedElement(map->mainCentralTheme()->children().value(0));
+        if (!c.chosen.isEmpty())
+            panels.answers.append({c.chosen});
+        document->performAction(QLatin1String(c.action), nullptr);
+        const DiagramLink *link = map->mainCentralTheme()->children().value(0)->diagramLink();
+        ASSERT_TRUE(link) << c.action;
+        EXPECT_EQ(link->linkType(), c.type) << c.action;
+        EXPECT_EQ(link->linkID(), QLatin1String(c.link)) << c.action;
+    }
+    ASSERT_EQ(panels.requests.size(), 3);
+    EXPECT_EQ(panels.requests.constFirst().directory, folder.path());
+    // Each chosen link is one undo step.
+    map->undoManager()->undo();
+    const DiagramLink *link = map->mainCentralTheme()->children().value(0)->diagramLink();
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->linkID(), QLatin1String("./notes/other.ovmx"));
+}
+
+TEST_F(MultiWindowDocumentTest, AnUntitledMapCannotLinkRelativeToItsFile)
+{
+    RecordingFeedbackDelegate feedback;
+    FeedbackCenter::feedbackCenter().setDelegate(&feedback);
+    controller->newDocument();
+    QList<OV2EditorDocument *> documents = editorDocuments();
+    ASSERT_EQ(documents.size(), 1);
+    OV2EditorDocument *document = documents.constFirst();
+    document->commitModelessEditors();
+    MindMap *map = document->mindMap();
+    map->setSelectedElement(map->mainCentralTheme());
+    document->performAction(QStringLiteral("addCloudDocumentLink:"), nullptr);
+    FeedbackCenter::feedbackCenter().setDelegate(nullptr);
+    EXPECT_TRUE(panels.requests.isEmpty());
+    EXPECT_EQ(feedback.shown.size(), 1);
+    EXPECT_FALSE(map->mainCentralTheme()->diagramLink());
+}
+
+TEST_F(MultiWindowDocumentTest, ALargePictureIsAddedAsTheUserChoosesToKeepIt)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QStringList keys = {QStringLiteral("ImageLinkPanel.2.linkMode"),
+                              QStringLiteral("ImageLinkPanel.2.imageSize")};
+    for (const QString &key : keys)
+        defaults.removeObjectForKey(key);
+    AppModelDialogs dialogs;
+    ScopedServiceRegistration<ModelDialogs> registration(&dialogs);
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    auto *editor = dynamic_cast<MindMapEditor *>(document->mindMapEditor());
+    ASSERT_TRUE(editor);
+    MindMap *map = document->mindMap();
+    // Far above the thumbnail size: the user is asked how to keep the full size.
+    const QString picturePath = folder.filePath(QStringLiteral("photo.png"));
+    QImage picture(1500, 1000, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(picturePath, "PNG"));
+
+    const struct
+    {
+        int button; // 0 OK, 1 cancel
+        int startMode;
+        qint64 startSize;
+        bool added;
+    } cases[] = {
+        {1, ImageLinkPanel::LinkSource, 640, false},
+        {0, ImageLinkPanel::LinkSource, 640, true}, // chooses embed at 1280
+        {1, ImageLinkPanel::Embed, 1280, false}, // the last choice comes back
+    };
+    for (const auto &c : cases) {
+        MindMapNode *topic = map->mainCentralTheme()->children().value(0);
+        ASSERT_TRUE(topic);
+        if (topic->hasEmbeddedImage())
+            map->undoManager()->undo();
+        topic = map->mainCentralTheme()->children().value(0);
+        map->setSelectedElement(topic);
+        panels.answers.append({picturePath});
+        int startMode = -1;
+        qint64 startSize = -1;
+        whenImageLinkPanelOpens([&, c](ImageLinkPanel *panel) {
+            startMode = panel->selectedLinkMode();
+            startSize = panel->selectedImageSize();
+            panel->modeRadio(ImageLinkPanel::Embed)->click();
+            panel->sizePopup()->setCurrentIndex(2);
+            (c.button == 0 ? panel->okButton() : panel->cancelButton())->click();
+        });
+        editor->performAction(QStringLiteral("addLinkedEmbeddedImage:"), nullptr);
+        EXPECT_EQ(startMode, c.startMode);
+        EXPECT_EQ(startSize, c.startSize);
+        EXPECT_EQ(map->mainCentralTheme()->children().value(0)->hasEmbeddedImage(), c.added);
+    }
+    for (const QString &key : keys)
+        defaults.removeObjectForKey(key);
+}
+
+TEST_F(MultiWindowDocumentTest, TheFontMenuStylesTheSelectedTopicOrTheTextBeingEdited)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
+    auto *editor = dynamic_cast<MindMapEditor *>(document->mindMapEditor());
+    ASSERT_TRUE(editor);
+    std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu();
+    ASSERT_TRUE(menu);
+    const auto selectorOf = [&menu](const QKeySequence &shortcut) {
+        for (QAction *action : menu->findChildren<QAction *>()) {
+            if (action->shortcut() == shortcut)
+                return ActionDispatch::selector(action);
+        }
+        return QString();
+    };
+
+    const struct
+    {
+        QKeySequence shortcut;
+        quint64 aspect;
+    } cases[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_B), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_I), 2},
+        {QKeySequence(Qt::CTRL | Qt::Key_U), 8},
+    };
+    for (const auto &c : cases) {
+        const QString selector = selectorOf(c.shortcut);
+        SCOPED_TRACE(selector.toStdString());
+        MindMapNode *topic = map->mainCentralTheme()->children().value(0);
+        map->setSelectedElement(topic);
+        map->undoManager()->removeAllActions();
+        document->performAction(selector, nullptr);
+        topic = map->mainCentralTheme()->children().value(0);
+        // Bold comes from the style sheet here and goes off; the others go on.
+        EXPECT_EQ(topic->style()->fontStyle() & c.aspect, c.aspect == 1 ? 0 : c.aspect);
+        EXPECT_TRUE(topic->style()->isPropCustomized(NodeStylePropFont));
+        ASSERT_TRUE(map->undoManager()->canUndo());
+        map->undoManager()->undo();
+        topic = map->mainCentralTheme()->children().value(0);
+        EXPECT_FALSE(topic->style()->isPropCustomized(NodeStylePropFont));
+
+        // While a topic's text is edited the same item styles the typed text.
+        editor->startEditingExistingNode(topic);
+        ASSERT_TRUE(editor->editingView());
+        InplaceEditorTextView *text = editor->editingView()->textView();
+        EXPECT_TRUE(text->respondsToAction(selector));
+        editor->stopEditing(0);
+    }
+}
+
+TEST_F(MultiWindowDocumentTest, TheZoomAndSpellingMenusReachTheEditingView)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    auto *editor = dynamic_cast<MindMapEditor *>(document->mindMapEditor());
+    ASSERT_TRUE(editor);
+    std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu();
+    ASSERT_TRUE(menu);
+    const auto selectorOf = [&menu](const char *title) {
+        for (QAction *action : menu->findChildren<QAction *>()) {
+            if (action->text() == QLatin1String(title))
+                return ActionDispatch::selector(action);
+        }
+        return QString();
+    };
+    for (const char *title : {"Zoom In", "Zoom Out", "Zoom 100%", "Zoom Contents", "Center Map",
+                              "Center Selected Element", "Check Mind Map Now"}) {
+        const QString selector = selectorOf(title);
+        EXPECT_TRUE(editor->respondsToAction(selector)) << title << " " << selector.toStdString();
+    }
+    editor->performAction(selectorOf("Zoom In"), nullptr);
+    ASSERT_NE(editor->userScaleFactor(), 1.0);
+    editor->performAction(selectorOf("Zoom 100%"), nullptr);
+    EXPECT_DOUBLE_EQ(editor->userScaleFactor(), 1.0);
+}
+
+TEST_F(MultiWindowDocumentTest, TheAutoFocusItemsSetAndShowTheEditingViewsMode)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    auto *editor = dynamic_cast<MindMapEditor *>(document->mindMapEditor());
+    ASSERT_TRUE(editor);
+    std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu();
+    ASSERT_TRUE(menu);
+    const auto item = [&menu](const char *title) -> QAction * {
+        for (QAction *action : menu->findChildren<QAction *>()) {
+            if (action->text() == QLatin1String(title))
+                return action;
+        }
+        return nullptr;
+    };
+    const auto validate = [document](QAction *action) {
+        return document->validateUserInterfaceItem(
+            UIValidator(ActionDispatch::selector(action), ActionDispatch::tag(action)), action);
+    };
+    const bool crossLinked = AutoFocusser::includeCrossLinkedNodes();
+    const struct
+    {
+        const char *title;
+        int mode;
+    } cases[] = {
+        {"Auto Focus Selected Branch", 3},
+        {"Auto Focus Selection", 1},
+        {"Lock Auto Focus on Selected Branch", 4},
+        {"Auto Focus Disabled", 0},
+    };
+    for (const auto &c : cases) {
+        QAction *action = item(c.title);
+        ASSERT_TRUE(action) << c.title;
+        document->mindMap()->setSelectedElement(document->mindMap()->mainCentralTheme());
+        document->performAction(ActionDispatch::selector(action), action);
+        EXPECT_EQ(editor->autoFocusMode(), c.mode) << c.title;
+        EXPECT_TRUE(validate(action));
+        EXPECT_TRUE(action->isChecked()) << c.title;
+    }
+    QAction *crossLinks = item("Include Cross Linked Topics");
+    ASSERT_TRUE(crossLinks);
+    document->performAction(ActionDispatch::selector(crossLinks), crossLinks);
+    EXPECT_NE(AutoFocusser::includeCrossLinkedNodes(), crossLinked);
+    validate(crossLinks);
+    EXPECT_EQ(crossLinks->isChecked(), !crossLinked);
+    document->performAction(ActionDispatch::selector(crossLinks), crossLinks);
+    EXPECT_EQ(AutoFocusser::includeCrossLinkedNodes(), crossLinked);
 }

@@ -1,0 +1,168 @@
+#include "app/panels/ImageLinkPanel.h"
+
+#include "core/model/images/CustomImageSettings.h"
+#include "core/model/images/ImageLinkData.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString LinkModeKey = QStringLiteral("ImageLinkPanel.2.linkMode");
+const QString ImageSizeKey = QStringLiteral("ImageLinkPanel.2.imageSize");
+
+struct SizeChoice
+{
+    const char *titleKey;
+    qint64 size;
+};
+
+constexpr SizeChoice uploadSizes[] = {
+    {"image_upload_size_normal", 640},
+    {"image_upload_size_large", 960},
+    {"image_upload_size_extra_large", 1280},
+    {"image_upload_size_xx_large", 1600},
+    {"image_size_limit_unrestricted", UnrestrictedImageSizeLimit},
+};
+
+} // namespace
+
+ImageLinkPanel::ImageLinkPanel(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(localized("action_add_linked_image"));
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(localized("image_picker_full_size_image_mode"), this));
+    const char *titles[] = {"image_picker_embed_full_size_image", "image_picker_link_source",
+                            "image_picker_save_in_mindmap_directory", "node_border_style_none"};
+    auto *group = new QButtonGroup(this);
+    for (int mode = Embed; mode <= NoFullSize; ++mode) {
+        auto *radio = new QRadioButton(localized(titles[mode]), this);
+        group->addButton(radio, mode);
+        m_radios.append(radio);
+    }
+    // Listed as the user weighs them: embed, link, save beside the map, none.
+    for (int mode : {Embed, LinkSource, SaveInFolder, NoFullSize})
+        layout->addWidget(m_radios.at(mode));
+    connect(group, &QButtonGroup::idClicked, this, [this](int) { updateSizeControls(); });
+
+    auto *sizeRow = new QHBoxLayout;
+    m_sizeLabel = new QLabel(localized("image_picker_full_size_image_limit"), this);
+    m_sizePopup = new QComboBox(this);
+    for (const SizeChoice &choice : uploadSizes)
+        m_sizePopup->addItem(localized(choice.titleKey), choice.size);
+    sizeRow->addWidget(m_sizeLabel);
+    sizeRow->addWidget(m_sizePopup);
+    sizeRow->addStretch();
+    layout->addLayout(sizeRow);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_cancelButton = new QPushButton(localized("cancel_button_title"), this);
+    m_okButton = new QPushButton(localized("ok_button_title"), this);
+    m_okButton->setDefault(true);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_okButton);
+    layout->addLayout(buttons);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    const UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QVariant storedMode = defaults.objectForKey(LinkModeKey);
+    if (storedMode.isValid())
+        m_defaultLinkMode = storedMode.toInt();
+    m_defaultImageSize = defaults.integerForKey(ImageSizeKey);
+}
+
+void ImageLinkPanel::setLinkData(const ImageLinkData &data)
+{
+    const quint64 options = data.options();
+    const qint64 wanted = m_defaultImageSize >= 1 ? m_defaultImageSize : data.uploadSize();
+    int index = 0;
+    for (int i = 0; i < m_sizePopup->count(); ++i) {
+        if (m_sizePopup->itemData(i).toLongLong() >= wanted) {
+            index = i;
+            break;
+        }
+    }
+    m_sizePopup->setCurrentIndex(index);
+
+    m_radios.at(LinkSource)->setEnabled(options & ImageLinkData::FilePathKnown);
+    m_radios.at(SaveInFolder)->setEnabled(!(options & ImageLinkData::CloudLinkAvailable));
+    int mode = LinkSource;
+    if (m_defaultLinkMode) {
+        mode = *m_defaultLinkMode;
+        if (mode == LinkSource)
+            mode = (options & ImageLinkData::CloudLinkAvailable) ? LinkSource : SaveInFolder;
+    }
+    setSelectedLinkMode(mode);
+}
+
+void ImageLinkPanel::commitToLinkData(ImageLinkData *data) const
+{
+    data->setLinkMode(selectedLinkMode());
+    data->setThumbnailSize(CustomImageSettings::customImageSettings().thumbnailSize());
+    data->setUploadSize(selectedImageSize());
+    data->setConvertToPng(false);
+}
+
+int ImageLinkPanel::selectedLinkMode() const
+{
+    for (int mode = Embed; mode <= NoFullSize; ++mode) {
+        if (m_radios.at(mode)->isChecked())
+            return mode;
+    }
+    return NoFullSize;
+}
+
+void ImageLinkPanel::setSelectedLinkMode(int mode)
+{
+    for (int i = Embed; i <= NoFullSize; ++i)
+        m_radios.at(i)->setChecked(i == mode);
+    updateSizeControls();
+}
+
+qint64 ImageLinkPanel::selectedImageSize() const
+{
+    return m_sizePopup->currentData().toLongLong();
+}
+
+void ImageLinkPanel::updateSizeControls()
+{
+    const int mode = selectedLinkMode();
+    const bool sized = mode == Embed || mode == SaveInFolder;
+    m_sizePopup->setHidden(!sized);
+    m_sizeLabel->setHidden(!sized);
+}
+
+bool ImageLinkPanel::executeWithImageLinkData(ImageLinkData *data)
+{
+    if (!data)
+        return false;
+    QPointer<QWidget> keyWindow = QApplication::activeWindow();
+    bool confirmed = false;
+    {
+        ImageLinkPanel panel(keyWindow);
+        panel.setLinkData(*data);
+        confirmed = panel.exec() == QDialog::Accepted;
+        if (confirmed) {
+            panel.commitToLinkData(data);
+            UserDefaults &defaults = UserDefaults::standardUserDefaults();
+            defaults.setInteger(data->linkMode(), LinkModeKey);
+            defaults.setInteger(data->uploadSize(), ImageSizeKey);
+        }
+    }
+    if (keyWindow)
+        keyWindow->activateWindow();
+    return confirmed;
+}
