@@ -1121,7 +1121,6 @@ static QString pdfText(const QString &path)
 }
 
 TEST_F(MultiWindowDocumentTest, TheOutlineExportKeepsToTheSelectionWhenAsked)
-TEST_F(MultiWindowDocumentTest, LinkToWebPageSetsKeepsAndRemovesTheTopicsAddress)
 {
     OV2EditorDocument *document = open(tripPath);
     ASSERT_TRUE(document);
@@ -1164,6 +1163,12 @@ TEST_F(MultiWindowDocumentTest, LinkToWebPageSetsKeepsAndRemovesTheTopicsAddress
         EXPECT_TRUE(text.contains(QStringLiteral("Packing list"))) << text.toStdString();
     }
 }
+
+TEST_F(MultiWindowDocumentTest, LinkToWebPageSetsKeepsAndRemovesTheTopicsAddress)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
     MindMapNode *topic = map->mainCentralTheme()->children().value(0);
     ASSERT_TRUE(topic);
 
