@@ -1,5 +1,6 @@
 #include "app/panels/GroupBorderPanel.h"
 
+#include "app/panels/PanelButtons.h"
 #include "app/window/StyleMenus.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/StylePreset.h"
@@ -125,16 +126,9 @@ GroupBorderPanel::GroupBorderPanel(const NodeGroupStyle *style, qint64 mode, QWi
             setStrokeColor(color);
     });
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_cancelButton = new QPushButton(localized("cancel_button_title"), this);
-    m_okButton = new QPushButton(localized("ok_button_title"), this);
-    m_okButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_okButton);
-    layout->addLayout(buttons);
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    const PanelButtons buttons = addPanelButtons(this, layout);
+    m_okButton = buttons.ok;
+    m_cancelButton = buttons.cancel;
 
     if (style)
         loadFromStyle(style);

@@ -1,5 +1,6 @@
 #include "app/panels/ImageLinkPanel.h"
 
+#include "app/panels/PanelButtons.h"
 #include "core/model/images/CustomImageSettings.h"
 #include "core/model/images/ImageLinkData.h"
 #include "platform/foundation/Localized.h"
@@ -66,16 +67,9 @@ ImageLinkPanel::ImageLinkPanel(QWidget *parent)
     sizeRow->addStretch();
     layout->addLayout(sizeRow);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_cancelButton = new QPushButton(localized("cancel_button_title"), this);
-    m_okButton = new QPushButton(localized("ok_button_title"), this);
-    m_okButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_okButton);
-    layout->addLayout(buttons);
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    const PanelButtons buttons = addPanelButtons(this, layout);
+    m_okButton = buttons.ok;
+    m_cancelButton = buttons.cancel;
 
     const UserDefaults &defaults = UserDefaults::standardUserDefaults();
     const QVariant storedMode = defaults.objectForKey(LinkModeKey);

@@ -1,5 +1,6 @@
 #include "app/panels/LayoutModePanel.h"
 
+#include "app/panels/PanelButtons.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "platform/foundation/Localized.h"
 
@@ -111,16 +112,9 @@ LayoutModePanel::LayoutModePanel(const NodeLayoutParams &params, const LayoutMod
     keepRoomWhenHidden(m_flowLabel);
     keepRoomWhenHidden(m_flowBox);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_cancelButton = new QPushButton(localized("cancel_button_title"), this);
-    m_okButton = new QPushButton(localized("ok_button_title"), this);
-    m_okButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_okButton);
-    layout->addLayout(buttons);
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    const PanelButtons buttons = addPanelButtons(this, layout);
+    m_okButton = buttons.ok;
+    m_cancelButton = buttons.cancel;
 
     // The mode's defaults first, then the starting values where the mode offers them.
     setLayoutMode(m_layoutMode);
