@@ -9,10 +9,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "core/support/FullDisk.h"
 
-#include <csignal>
-#include <sys/resource.h>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -131,24 +130,12 @@ TEST(OvmxArchiveReader, APictureThatDoesNotFitOnTheDiskIsNotImported)
     ASSERT_TRUE(reader);
     RecordingImageStore store(images);
 
-    // A file size limit, its signal ignored, stands in for a disk that fills while the picture
-    // is written.
-    struct sigaction ignore
+    // The disk fills while the picture is written.
     {
-    };
-    struct sigaction previousAction
-    {
-    };
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
-    rlimit previousLimit {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-    rlimit limit = previousLimit;
-    limit.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    reader->importCustomImages(&store);
-    setrlimit(RLIMIT_FSIZE, &previousLimit);
-    sigaction(SIGXFSZ, &previousAction, nullptr);
+        const FullDisk disk(1000);
+        ASSERT_TRUE(disk.isActive());
+        reader->importCustomImages(&store);
+    }
 
     EXPECT_TRUE(store.imported.isEmpty());
     EXPECT_TRUE(QDir(images).entryList(QDir::Files | QDir::Hidden).isEmpty());

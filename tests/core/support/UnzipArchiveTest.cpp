@@ -10,10 +10,10 @@
 
 #include <minizip/zip.h>
 
+#include "core/support/FullDisk.h"
+
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -347,27 +347,16 @@ TEST(UnzipArchive, AFullDiskFailsTheExtractionWithoutACutFile)
     const QString target = dir.filePath(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/images")));
 
-    // A file size limit stands in for a full disk: the entry fits the save file's buffer, and
-    // only the write of its last bytes fails.
-    struct sigaction ignore
-    {
-    };
-    struct sigaction previousAction
-    {
-    };
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
-    rlimit previousLimit {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-    rlimit limit = previousLimit;
-    limit.rlim_cur = 1000;
+    // The entry fits the save file's buffer, and only the write of its last bytes fails.
     UnzipArchive archive;
     ASSERT_TRUE(archive.UnzipOpenFile(zipPath));
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     Error error;
-    const bool extracted = archive.UnzipFileTo(target, 2, true, &error);
-    setrlimit(RLIMIT_FSIZE, &previousLimit);
-    sigaction(SIGXFSZ, &previousAction, nullptr);
+    bool extracted = false;
+    {
+        const FullDisk disk(1000);
+        ASSERT_TRUE(disk.isActive());
+        extracted = archive.UnzipFileTo(target, 2, true, &error);
+    }
 
     EXPECT_FALSE(extracted);
     EXPECT_FALSE(error.isNull());

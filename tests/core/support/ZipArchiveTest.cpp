@@ -8,8 +8,7 @@
 
 #include <minizip/unzip.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include "core/support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -128,25 +127,13 @@ TEST(ZipArchive, FullDiskFailsEveryEntryAndKeepsThePreviousFile)
         byte = char(state >> 24);
     }
 
-    // A file size limit stands in for a full disk: writes past it fail instead of raising the
-    // signal. Entries opened after the first failure must not leave minizip's records behind,
-    // which the leak checker would report.
-    struct sigaction ignore
-    {
-    };
-    struct sigaction previousAction
-    {
-    };
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
-    rlimit previousLimit {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-    rlimit limit = previousLimit;
-    limit.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    // The disk is full after 64 KiB. Entries opened after the first failure must not leave
+    // minizip's records behind, which the leak checker would report.
     QList<bool> stored;
     bool closed = true;
     {
+        const FullDisk disk(64 * 1024);
+        ASSERT_TRUE(disk.isActive());
         ZipArchive archive;
         if (archive.CreateZipFile2(path)) {
             stored.append(archive.addDataToZip(noise, QDateTime(), QStringLiteral("noise.bin")));
@@ -157,8 +144,6 @@ TEST(ZipArchive, FullDiskFailsEveryEntryAndKeepsThePreviousFile)
             closed = archive.CloseZipFile2();
         }
     }
-    setrlimit(RLIMIT_FSIZE, &previousLimit);
-    sigaction(SIGXFSZ, &previousAction, nullptr);
 
     EXPECT_EQ(stored, QList<bool>({false, false, false, false}));
     EXPECT_FALSE(closed);
@@ -168,8 +153,8 @@ TEST(ZipArchive, FullDiskFailsEveryEntryAndKeepsThePreviousFile)
 
 TEST(ZipArchive, ADiskFullAnywhereInTheArchiveNeverCommitsACutFile)
 {
-    // Small enough to sit in the save file's buffer until the archive closes: the disk fills
-    // (a file size limit, its signal ignored) at every byte of it in turn.
+    // Small enough to sit in the save file's buffer until the archive closes: the disk fills at
+    // every byte of it in turn.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.ovmx"));
     const auto writeArchive = [&path] {
@@ -182,31 +167,21 @@ TEST(ZipArchive, ADiskFullAnywhereInTheArchiveNeverCommitsACutFile)
     const QByteArray complete = readAll(path);
     ASSERT_GT(complete.size(), 100);
 
-    struct sigaction ignore
-    {
-    };
-    struct sigaction previousAction
-    {
-    };
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
-    rlimit previousLimit {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
     QList<qsizetype> cut;
     for (qsizetype room = 0; room < complete.size(); ++room) {
         QFile previous(path);
         if (!previous.open(QIODevice::WriteOnly) || previous.write("previous") != 8)
             break;
         previous.close();
-        rlimit limit = previousLimit;
-        limit.rlim_cur = rlim_t(room);
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const bool closed = writeArchive();
-        setrlimit(RLIMIT_FSIZE, &previousLimit);
+        bool closed = false;
+        {
+            const FullDisk disk {rlim_t(room)};
+            ASSERT_TRUE(disk.isActive());
+            closed = writeArchive();
+        }
         if (closed || readAll(path) != QByteArray("previous"))
             cut.append(room);
     }
-    sigaction(SIGXFSZ, &previousAction, nullptr);
     EXPECT_TRUE(cut.isEmpty()) << "committed with room for " << cut.size() << " sizes, first "
                                << (cut.isEmpty() ? 0 : cut.first());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("doc.ovmx")});
