@@ -110,10 +110,16 @@ bool sameFrame(QByteArrayView target, QByteArrayView current)
     }
 }
 
-QByteArrayView parentValue(QByteArrayView element)
+// The element's own line, where its attributes are.
+QByteArrayView firstLineOf(QByteArrayView element)
 {
     const qsizetype lineEnd = element.indexOf('\n', 1);
-    const QByteArrayView firstLine = lineEnd < 0 ? element : element.first(lineEnd);
+    return lineEnd < 0 ? element : element.first(lineEnd);
+}
+
+QByteArrayView parentValue(QByteArrayView element)
+{
+    const QByteArrayView firstLine = firstLineOf(element);
     const qsizetype start = firstLine.indexOf(ParentAttribute);
     if (start < 0)
         return {};
@@ -126,8 +132,7 @@ QByteArrayView parentValue(QByteArrayView element)
 // the bytes before the first and after the second.
 std::optional<std::pair<QByteArrayView, QByteArrayView>> withoutLocation(QByteArrayView element)
 {
-    const qsizetype lineEnd = element.indexOf('\n', 1);
-    const QByteArrayView firstLine = lineEnd < 0 ? element : element.first(lineEnd);
+    const QByteArrayView firstLine = firstLineOf(element);
     const qsizetype x = firstLine.indexOf(XAttribute);
     if (x < 0)
         return std::nullopt;
@@ -143,8 +148,7 @@ std::optional<std::pair<QByteArrayView, QByteArrayView>> withoutLocation(QByteAr
 // The element after its "parent" value: what the topic is, apart from its place in the tree.
 std::optional<QByteArrayView> ownPart(QByteArrayView element)
 {
-    const qsizetype lineEnd = element.indexOf('\n', 1);
-    const QByteArrayView firstLine = lineEnd < 0 ? element : element.first(lineEnd);
+    const QByteArrayView firstLine = firstLineOf(element);
     const qsizetype start = firstLine.indexOf(ParentAttribute);
     if (start < 0)
         return std::nullopt;

@@ -93,26 +93,12 @@ template<typename Condition> bool waitFor(Condition condition)
     return condition();
 }
 
-// Acts on the web link dialog once it runs modally, as the user would.
-void whenWebLinkPanelOpens(std::function<void(WebLinkPanel *)> act)
+// Acts on a panel once it runs modally, as the user would.
+template<typename Panel> void whenPanelOpens(std::function<void(Panel *)> act)
 {
     auto *timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *panel = qobject_cast<WebLinkPanel *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(panel);
-        }
-    });
-    timer->start(10);
-}
-
-// Acts on the linked-picture question once it runs modally.
-void whenImageLinkPanelOpens(std::function<void(ImageLinkPanel *)> act)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *panel = qobject_cast<ImageLinkPanel *>(QApplication::activeModalWidget())) {
+        if (auto *panel = qobject_cast<Panel *>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
             act(panel);
@@ -1186,7 +1172,7 @@ TEST_F(MultiWindowDocumentTest, LinkToWebPageSetsKeepsAndRemovesTheTopicsAddress
     for (const auto &c : cases) {
         map->setSelectedElement(topic);
         QString shown;
-        whenWebLinkPanelOpens([&shown, c](WebLinkPanel *panel) {
+        whenPanelOpens<WebLinkPanel>([&shown, c](WebLinkPanel *panel) {
             shown = panel->urlField()->text();
             if (c.typed)
                 panel->urlField()->setText(QLatin1String(c.typed));
@@ -1308,7 +1294,7 @@ TEST_F(MultiWindowDocumentTest, ALargePictureIsAddedAsTheUserChoosesToKeepIt)
         panels.answers.append({picturePath});
         int startMode = -1;
         qint64 startSize = -1;
-        whenImageLinkPanelOpens([&, c](ImageLinkPanel *panel) {
+        whenPanelOpens<ImageLinkPanel>([&, c](ImageLinkPanel *panel) {
             startMode = panel->selectedLinkMode();
             startSize = panel->selectedImageSize();
             panel->modeRadio(ImageLinkPanel::Embed)->click();
