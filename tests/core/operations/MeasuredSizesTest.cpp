@@ -8,6 +8,7 @@
 #include "core/layout/LayoutDump.h"
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapText.h"
+#include "core/model/elements/NodeCheckBox.h"
 #include "core/model/elements/NodeGroup.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
@@ -54,8 +55,9 @@ void appendRect(QByteArray &out, const QRectF &rect)
 
 // What a layout run leaves behind on the visible map: every shown topic's geometry and line
 // (its block of the layout dump), bounds and colours, and the bounds, paths and pens of the
-// cross-links and groups between shown topics, unrounded. A hidden topic keeps whatever layout it had last,
-// which a fresh load never ran; it is neither drawn nor saved, and laid out again when shown.
+// cross-links and groups between shown topics, unrounded. A hidden topic keeps whatever layout it
+// had last, which a fresh load never ran; it is neither drawn nor saved, and laid out again when
+// shown.
 QByteArray layoutResults(const MindMap &map)
 {
     QByteArray out;
@@ -244,6 +246,31 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
          [](Fixture &f) {
              f.measured.map.prepareUndoableOperation(QStringLiteral("collapse"));
              f.measured.theme->setCollapsed(true);
+         },
+         true},
+        {"checkbox",
+         [](Fixture &f) { f.measured.map.applyCheckedState(NodeCheckBox::ModeCheckbox, 100); },
+         true},
+        {"progress rolled up",
+         [](Fixture &f) { f.measured.map.applyCheckedState(NodeCheckBox::ModeRollUp, 0); }, true},
+        {"hide", [](Fixture &f) { f.measured.map.hideSelected(); }, true},
+        {"note",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("note"));
+             f.measured.leaf->setNote(QStringLiteral("A note"), 1);
+         },
+         true},
+        {"label on a cross-link",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("label"));
+             f.measured.map.crossLinks().constFirst()->addLabel()->setText(
+                 QStringLiteral("on the link"), 1);
+         },
+         true},
+        {"group",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("group"));
+             f.measured.map.createNodeGroupLoading({f.measured.leaf, f.secondTheme})->guid();
          },
          true},
     };
