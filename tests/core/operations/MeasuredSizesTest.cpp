@@ -8,8 +8,10 @@
 #include "core/layout/LayoutDump.h"
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapText.h"
+#include "core/model/elements/NodeCheckBox.h"
 #include "core/model/elements/NodeGroup.h"
 #include "core/styles/NodeStyle.h"
+#include "core/styles/RelationStyle.h"
 #include "core/styles/StyleSheet.h"
 #include "core/text/NodeTextMeasurer.h"
 #include "core/text/TextMeasureCache.h"
@@ -52,9 +54,10 @@ void appendRect(QByteArray &out, const QRectF &rect)
 }
 
 // What a layout run leaves behind on the visible map: every shown topic's geometry and line
-// (its block of the layout dump) and bounds, and the bounds and paths of the cross-links and
-// groups between shown topics, unrounded. A hidden topic keeps whatever layout it had last,
-// which a fresh load never ran; it is neither drawn nor saved, and laid out again when shown.
+// (its block of the layout dump), bounds and colours, and the bounds, paths and pens of the
+// cross-links and groups between shown topics, unrounded. A hidden topic keeps whatever layout it
+// had last, which a fresh load never ran; it is neither drawn nor saved, and laid out again when
+// shown.
 QByteArray layoutResults(const MindMap &map)
 {
     QByteArray out;
@@ -71,6 +74,11 @@ QByteArray layoutResults(const MindMap &map)
             continue;
         out += "bounds";
         appendRect(out, node->bounds());
+        // The colours it is drawn in, and the level they come from.
+        for (const QColor &color : {node->fillColor(), node->strokeColor(), node->textColor()})
+            out += ' ' + color.name(QColor::HexArgb).toLatin1();
+        out += " level " + QByteArray::number(node->nodeLevel()) + " palette "
+            + QByteArray::number(node->paletteInfo());
         out += '\n';
     }
     for (const auto &link : map.crossLinks()) {
@@ -81,6 +89,11 @@ QByteArray layoutResults(const MindMap &map)
         appendRect(out, link->bounds());
         for (const QPointF &point : {path.p0, path.p1, path.p2, path.p3})
             appendRect(out, QRectF(point, QSizeF()));
+        // How it is drawn: the taper, the pen and the colour.
+        out += ' ' + QByteArray::number(path.taperWidth) + ' '
+            + QByteArray::number(path.leadOutWidth, 'g', 17) + ' '
+            + QByteArray::number(link->style()->lineWidth(), 'g', 17) + ' '
+            + link->strokeColor().name(QColor::HexArgb).toLatin1();
         out += '\n';
     }
     for (const auto &group : map.nodeGroups()) {
@@ -233,6 +246,31 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
          [](Fixture &f) {
              f.measured.map.prepareUndoableOperation(QStringLiteral("collapse"));
              f.measured.theme->setCollapsed(true);
+         },
+         true},
+        {"checkbox",
+         [](Fixture &f) { f.measured.map.applyCheckedState(NodeCheckBox::ModeCheckbox, 100); },
+         true},
+        {"progress rolled up",
+         [](Fixture &f) { f.measured.map.applyCheckedState(NodeCheckBox::ModeRollUp, 0); }, true},
+        {"hide", [](Fixture &f) { f.measured.map.hideSelected(); }, true},
+        {"note",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("note"));
+             f.measured.leaf->setNote(QStringLiteral("A note"), 1);
+         },
+         true},
+        {"label on a cross-link",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("label"));
+             f.measured.map.crossLinks().constFirst()->addLabel()->setText(
+                 QStringLiteral("on the link"), 1);
+         },
+         true},
+        {"group",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("group"));
+             f.measured.map.createNodeGroupLoading({f.measured.leaf, f.secondTheme})->guid();
          },
          true},
     };
