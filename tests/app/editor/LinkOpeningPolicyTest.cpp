@@ -6,6 +6,8 @@
 #include "core/model/images/CustomImageStore.h"
 #include "platform/foundation/Localized.h"
 
+#include "app/RecordingLinkOpener.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,24 +15,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-class RecordingLinkOpener : public LinkOpener
-{
-public:
-    RecordingLinkOpener()
-        : m_registration(this)
-    { }
-    bool openUrl(const QUrl &url) override
-    {
-        opened.append(url);
-        return succeed;
-    }
-    QList<QUrl> opened;
-    bool succeed = true;
-
-private:
-    ScopedServiceRegistration<LinkOpener> m_registration;
-};
 
 struct LinkPolicyFixture : ::testing::Test
 {

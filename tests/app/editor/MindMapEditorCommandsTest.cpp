@@ -37,26 +37,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/RecordingLinkOpener.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-class RecordingLinkOpener : public LinkOpener
-{
-public:
-    RecordingLinkOpener()
-        : m_registration(this)
-    { }
-    bool openUrl(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-
-private:
-    ScopedServiceRegistration<LinkOpener> m_registration;
-};
 
 class FakePanel : public SpellingPanel
 {

@@ -7,33 +7,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/RecordingLinkOpener.h"
+
 #include <gtest/gtest.h>
 
-namespace {
-
-class RecordingOpener : public LinkOpener
-{
-public:
-    RecordingOpener()
-        : m_registration(this)
-    { }
-    bool openUrl(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-
-private:
-    ScopedServiceRegistration<LinkOpener> m_registration;
-};
-
-} // namespace
+namespace { } // namespace
 
 TEST(WebLinkPanelTest, OkAndTestNeedAnAddressAndAnUnusableOneIsReported)
 {
     ScriptedAlertPresenter alerts;
-    RecordingOpener opener;
+    RecordingLinkOpener opener;
     WebLinkPanel panel;
     panel.urlField()->setText(QString());
     EXPECT_FALSE(panel.okButton()->isEnabled());
