@@ -2,6 +2,7 @@
 // and warm (the same map opened again): native open and Freemind import of the same 10,000
 // topics, native open of 100,000, a command with its undo, and validation with nothing pending.
 
+#include <chrono>
 #include "FreemindBenchMaps.h"
 
 #include "core/formats/MindMapConverter.h"
@@ -108,13 +109,30 @@ void BM_CollapseAndUndo(benchmark::State &state)
 {
     const int topicCount = int(state.range(0));
     const std::unique_ptr<MindMap> map = openedMap(nativeDocument(topicCount));
+    using Clock = std::chrono::steady_clock;
+    double phases[4] = {};
     for (auto _ : state) {
         map->setSelectedElement(map->mainCentralTheme());
+        auto start = Clock::now();
+        const auto lap = [&](int phase) {
+            const auto now = Clock::now();
+            phases[phase] += std::chrono::duration<double, std::milli>(now - start).count();
+            start = now;
+        };
         map->collapse();
+        lap(0);
         map->validateElementStates();
+        lap(1);
         map->undoManager()->undo();
+        lap(2);
         map->validateElementStates();
+        lap(3);
     }
+    const double iterations = double(state.iterations());
+    state.counters["collapse_ms"] = phases[0] / iterations;
+    state.counters["hide_ms"] = phases[1] / iterations;
+    state.counters["undo_ms"] = phases[2] / iterations;
+    state.counters["show_ms"] = phases[3] / iterations;
     state.SetItemsProcessed(state.iterations() * topicCount);
 }
 BENCHMARK(BM_CollapseAndUndo)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -71,6 +71,7 @@ BENCHMARK(BM_CaptureUndoState)
     ->ArgName("topics")
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
 // Copying the whole map from its central theme onto an in-memory pasteboard.

@@ -76,6 +76,7 @@ public:
     void writeMapStyle(pugi::xml_node root);
     // Each writes into a pugixml tree or a stream (an XmlStreamNode) alike.
     template<class Element> void writeNodes(Element root);
+    void writeNodesInParallel(XmlStreamNode topics);
     template<class Element> void writeParentRelation(Element root, MindMapNode *node);
     template<class Element> void writeCrossLinks(Element root);
     template<class Element>

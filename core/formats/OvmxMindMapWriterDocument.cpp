@@ -28,11 +28,15 @@
 #include "core/styles/RelationStyle.h"
 #include "core/styles/StyleSheet.h"
 #include "core/styles/TextStyle.h"
+#include "core/support/Parallel.h"
 #include "core/support/ValueForms.h"
 #include "core/support/XmlElementUtils.h"
 #include "core/support/XmlStreamWriter.h"
 
 #include <QCoreApplication>
+
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -165,6 +169,9 @@ template<class Write> void writeStyleElements(XmlStreamNode parent, Write write)
 
 // Snapshots of one map are about the same size each time: the last size spares the growth.
 thread_local qsizetype lastDocumentSize = 0;
+
+// Below this many topics for each thread, a thread costs more than it saves.
+constexpr qsizetype TopicsPerWritingThread = 4096;
 
 } // namespace
 
@@ -358,31 +365,85 @@ void OvmxMindMapWriter::writeMapStyle(pugi::xml_node root)
     writeMindMapStyle(m_mindMap->style().get(), style);
 }
 
+namespace {
+
+// The ids of topics' parents, in the hierarchical order in which a topic's parent is among the
+// ancestors of the topic before it; parents outside the range are looked up.
+class ParentIds
+{
+public:
+    template<class Lookup> qint64 next(const MindMapNode *node, qint64 index, Lookup lookup)
+    {
+        const MindMapNode *parentNode = node->parent();
+        while (!m_ancestors.isEmpty() && m_ancestors.constLast().first != parentNode)
+            m_ancestors.removeLast();
+        const qint64 parent
+            = m_ancestors.isEmpty() ? lookup(parentNode) : m_ancestors.constLast().second;
+        m_ancestors.append({node, index});
+        return parent;
+    }
+
+private:
+    QList<std::pair<const MindMapNode *, qint64>> m_ancestors;
+};
+
+} // namespace
+
 template<class Element> void OvmxMindMapWriter::writeNodes(Element root)
 {
     auto topics = root.append_child("topics");
+    const qsizetype count = m_nodes.size();
+    if constexpr (std::is_same_v<Element, XmlStreamNode>) {
+        if (!m_copying && count >= 2 * TopicsPerWritingThread) {
+            writeNodesInParallel(topics);
+            return;
+        }
+    }
     // Levels of copied topics build on their written parents': asking every topic of a deep
     // branch for its level would walk the chain once per topic.
     QList<qint64> levels;
     if (m_copying)
-        levels.reserve(m_nodes.size());
-    // In the hierarchical order a topic's parent is among the ancestors of the topic before it.
-    QList<std::pair<const MindMapNode *, qint64>> ancestors;
-    const qsizetype count = m_nodes.size();
+        levels.reserve(count);
+    ParentIds parents;
+    const auto lookup = [this](const MindMapNode *parent) { return indexOfNode(parent); };
     for (qsizetype index = 0; index < count; ++index) {
         MindMapNode *node = m_nodes.at(index);
-        const MindMapNode *parentNode = node->parent();
-        while (!ancestors.isEmpty() && ancestors.constLast().first != parentNode)
-            ancestors.removeLast();
-        const qint64 parent
-            = ancestors.isEmpty() ? indexOfNode(parentNode) : ancestors.constLast().second;
-        ancestors.append({node, index});
+        const qint64 parent = parents.next(node, index, lookup);
         if (m_copying) {
             levels.append(parent >= 0 && parent < index ? levels.at(parent) + 1
                                                         : qint64(node->nodeLevel()));
         }
         writeNode(topics, node, index, parent, m_copying ? levels.constLast() : -1);
     }
+}
+
+void OvmxMindMapWriter::writeNodesInParallel(XmlStreamNode topics)
+{
+    // Writing a topic only reads the map, and each part goes to its own bytes: joined in order
+    // they are what one writer would have written.
+    XmlStreamWriter *out = topics.writer();
+    const int depth = out->depth();
+    const qsizetype count = m_nodes.size();
+    const qsizetype parts
+        = std::min<qsizetype>(parallelThreadLimit(), count / TopicsPerWritingThread);
+    const auto partStart = [count, parts](qsizetype part) { return count * part / parts; };
+    std::vector<XmlStreamWriter> continuations;
+    continuations.reserve(std::size_t(parts));
+    for (qsizetype part = 1; part < parts; ++part)
+        continuations.push_back(out->continuation(lastDocumentSize / parts + 4096));
+    const auto lookup = [this](const MindMapNode *parent) { return indexOfNode(parent); };
+    runInParallel(parts, [&](qsizetype part) {
+        const XmlStreamNode target(part == 0 ? out : &continuations[std::size_t(part - 1)],
+                                   depth);
+        ParentIds parents;
+        for (qsizetype index = partStart(part); index < partStart(part + 1); ++index) {
+            MindMapNode *node = m_nodes.at(index);
+            writeNode(target, node, index, parents.next(node, index, lookup), -1);
+        }
+    });
+    out->closeTo(depth);
+    for (XmlStreamWriter &continuation : continuations)
+        out->appendContinuation(continuation);
 }
 
 template<class Element>

@@ -98,6 +98,31 @@ XmlStreamWriter::XmlStreamWriter(Format format, qsizetype capacity)
     m_open.reserve(16);
 }
 
+XmlStreamWriter XmlStreamWriter::continuation(qsizetype capacity) const
+{
+    XmlStreamWriter writer(m_format, capacity);
+    writer.m_open = m_open;
+    writer.m_newline = true;
+    writer.m_indent = true;
+    return writer;
+}
+
+void XmlStreamWriter::appendContinuation(XmlStreamWriter &continuation)
+{
+    Q_ASSERT(continuation.depth() >= depth());
+    continuation.closeTo(depth());
+    if (continuation.m_size == 0)
+        return;
+    // The continuation's first child assumed a closed start tag before it.
+    if (m_startTagOpen) {
+        appendRaw(">", 1);
+        m_startTagOpen = false;
+    }
+    appendRaw(continuation.m_data, continuation.m_size);
+    m_newline = continuation.m_newline;
+    m_indent = continuation.m_indent;
+}
+
 void XmlStreamWriter::grow(qsizetype count)
 {
     m_bytes.resize(std::max(m_capacity * 2, m_size + count));

@@ -21,6 +21,18 @@ public:
 
     // The capacity is a hint: the bytes grow beyond it as needed.
     explicit XmlStreamWriter(Format format, qsizetype capacity = 0);
+    // The bytes are written through a pointer into them: a copy would write into shared data.
+    XmlStreamWriter(const XmlStreamWriter &) = delete;
+    XmlStreamWriter &operator=(const XmlStreamWriter &) = delete;
+    XmlStreamWriter(XmlStreamWriter &&) = default;
+
+    // A writer whose bytes continue this one's after a closed child of the innermost open
+    // element, so that parts of a long list of children can be written apart (on other threads)
+    // and joined by appendContinuation().
+    XmlStreamWriter continuation(qsizetype capacity) const;
+    // Appends what a continuation wrote, its elements closed down to this writer's depth; this
+    // writer must be at the depth the continuation was made at.
+    void appendContinuation(XmlStreamWriter &continuation);
 
     void appendRaw(const char *data, qsizetype size)
     {

@@ -4,6 +4,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     support/DataUtils.cpp
     support/HostProfile.cpp
     support/NamedColors.cpp
+    support/Parallel.cpp
     support/PictureUtils.cpp
     support/PropertyList.cpp
     support/ProtocolUtils.cpp

@@ -1,9 +1,8 @@
 #include "core/text/TextMeasureBatch.h"
 
+#include "core/support/Parallel.h"
 #include "core/text/TextMeasureCache.h"
 #include "core/text/TextRenderer.h"
-
-#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -65,7 +64,7 @@ std::optional<QSizeF> TextMeasureBatch::cachedSizeOrDefer(const StyledText &text
 
 int TextMeasureBatch::defaultThreadLimit()
 {
-    return std::clamp(QThread::idealThreadCount(), 1, 4);
+    return parallelThreadLimit();
 }
 
 void TextMeasureBatch::finish(int threadLimit)

@@ -621,6 +621,38 @@ TEST_F(OvmxMindMapWriterTest, StreamedDocumentMatchesTheWholeTreeByteForByte)
     }
 }
 
+TEST_F(OvmxMindMapWriterTest, LargeMapsStreamedInPartsMatchTheWholeTree)
+{
+    // Enough topics to be written in several parts. A long chain and a wide branch cross the
+    // parts' borders, so parts start deep inside branches whose parents lie in earlier parts;
+    // topics with notes, labels, styles and identities are spread over all parts.
+    GoldenMap golden;
+    MindMap &map = golden.map;
+    // Numbers along a long chain would cost time growing with the square of its length.
+    map.setAutoNumberStyle(0);
+    MindMapNode *deep = golden.local;
+    for (int i = 0; i < 2000; ++i)
+        deep = addChild(map, deep, QStringLiteral("deep ") + QString::number(i));
+    MindMapNode *group = nullptr;
+    for (int i = 0; i < 15000; ++i) {
+        if (i % 10 == 0) {
+            group = addChild(map, golden.second, QStringLiteral("group ") + QString::number(i));
+            continue;
+        }
+        MindMapNode *node = addChild(map, group, QStringLiteral("topic & ") + QString::number(i));
+        if (i % 997 == 1) {
+            node->setNote(QStringLiteral("note <") + QString::number(i) + QStringLiteral(">\nnext"), 0);
+            node->addLabel()->setText(QStringLiteral("label"), 1);
+            node->setGuid(QStringLiteral("guid-") + QString::number(i));
+            node->style()->setFillColor(QColor(i % 256, 10, 20));
+            node->style()->setPropCustomized(NodeStylePropFillColor, true);
+        }
+    }
+    ASSERT_GT(map.nodes().size(), 17000);
+    EXPECT_EQ(OvmxMindMapWriter::writeMindMap(&map).toStdString(),
+              OvmxMindMapWriter::writeMindMapThroughDocument(&map).toStdString());
+}
+
 TEST_F(OvmxMindMapWriterTest, StreamedCopyMatchesTheWholeTreeByteForByte)
 {
     GoldenMap golden;

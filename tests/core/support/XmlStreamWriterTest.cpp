@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -173,4 +174,51 @@ TEST(XmlStreamWriterTest, FinishedBytesDropAnOversizedCapacity)
     const QByteArray bytes = out.finish();
     EXPECT_EQ(bytes.toStdString(), "<root id=\"1\" />\n");
     EXPECT_LT(bytes.capacity(), 64 << 10);
+}
+
+TEST(XmlStreamWriterTest, ContinuationsJoinAsOneWriterWouldHaveWritten)
+{
+    // Children of one element written apart and joined, in each place a part can start: right
+    // after the parent's start tag, after an element with text, and an empty part between.
+    const auto writeChild = [](XmlStreamNode parent, int index) {
+        auto child = parent.append_child("child");
+        addIntAttribute(child, "id", index);
+        if (index % 3 == 0)
+            setElementText(child.append_child("note"), "text & more");
+        if (index % 3 == 1)
+            child.append_child("empty");
+    };
+    const QList<QList<int>> partings {{0, 6}, {0, 1, 6}, {0, 3, 3, 6}, {0, 0, 6}, {0, 5, 6}};
+    for (const XmlStreamWriter::Format format : formats) {
+        SCOPED_TRACE(formatName(format));
+        XmlStreamWriter whole(format);
+        whole.startElement("root");
+        const XmlStreamNode wholeRoot(&whole, 1);
+        const XmlStreamNode wholeList = wholeRoot.append_child("list");
+        for (int index = 0; index < 6; ++index)
+            writeChild(wholeList, index);
+        wholeRoot.append_child("after");
+        const std::string expected = whole.finish().toStdString();
+
+        for (const QList<int> &parting : partings) {
+            SCOPED_TRACE(::testing::PrintToString(std::vector<int>(parting.begin(), parting.end())));
+            XmlStreamWriter out(format);
+            out.startElement("root");
+            const XmlStreamNode root(&out, 1);
+            root.append_child("list");
+            std::vector<XmlStreamWriter> parts;
+            for (qsizetype part = 1; part + 1 < parting.size(); ++part)
+                parts.push_back(out.continuation(0));
+            for (qsizetype part = 0; part + 1 < parting.size(); ++part) {
+                const XmlStreamNode target(part == 0 ? &out : &parts[std::size_t(part - 1)], 2);
+                for (int index = parting.at(part); index < parting.at(part + 1); ++index)
+                    writeChild(target, index);
+            }
+            out.closeTo(2);
+            for (XmlStreamWriter &part : parts)
+                out.appendContinuation(part);
+            root.append_child("after");
+            EXPECT_EQ(out.finish().toStdString(), expected);
+        }
+    }
 }
