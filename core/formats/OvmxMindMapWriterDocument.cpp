@@ -405,7 +405,9 @@ template<class Element> void OvmxMindMapWriter::writeNodes(Element root)
     if (m_copying)
         levels.reserve(count);
     ParentIds parents;
-    const auto lookup = [this](const MindMapNode *parent) { return indexOfNode(parent); };
+    const auto lookup = [this](const MindMapNode *parent) {
+        return indexOfNode(parent);
+    };
     for (qsizetype index = 0; index < count; ++index) {
         MindMapNode *node = m_nodes.at(index);
         const qint64 parent = parents.next(node, index, lookup);
@@ -426,15 +428,18 @@ void OvmxMindMapWriter::writeNodesInParallel(XmlStreamNode topics)
     const qsizetype count = m_nodes.size();
     const qsizetype parts
         = std::min<qsizetype>(parallelThreadLimit(), count / TopicsPerWritingThread);
-    const auto partStart = [count, parts](qsizetype part) { return count * part / parts; };
+    const auto partStart = [count, parts](qsizetype part) {
+        return count * part / parts;
+    };
     std::vector<XmlStreamWriter> continuations;
     continuations.reserve(std::size_t(parts));
     for (qsizetype part = 1; part < parts; ++part)
         continuations.push_back(out->continuation(lastDocumentSize / parts + 4096));
-    const auto lookup = [this](const MindMapNode *parent) { return indexOfNode(parent); };
+    const auto lookup = [this](const MindMapNode *parent) {
+        return indexOfNode(parent);
+    };
     runInParallel(parts, [&](qsizetype part) {
-        const XmlStreamNode target(part == 0 ? out : &continuations[std::size_t(part - 1)],
-                                   depth);
+        const XmlStreamNode target(part == 0 ? out : &continuations[std::size_t(part - 1)], depth);
         ParentIds parents;
         for (qsizetype index = partStart(part); index < partStart(part + 1); ++index) {
             MindMapNode *node = m_nodes.at(index);

@@ -10,6 +10,7 @@
 #include "core/model/interfaces/LayoutModePanelDelegate.h"
 #include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "core/model/interfaces/ModelDialogs.h"
+#include "core/support/Parallel.h"
 #include "core/text/TextMeasureBatch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/RectRules.h"
@@ -18,6 +19,9 @@ namespace {
 
 // From this many topics on, a validation measures their texts in one batch.
 constexpr qsizetype BatchMeasuringMinimum = 256;
+
+// Below this many topics for each thread, a thread costs more than it saves.
+constexpr qsizetype TopicsPerThread = 4096;
 
 // Keeps every topic where it is; the relation paths follow their ends when they are drawn.
 class PositionKeepingLayoutEngine final : public MindMapLayoutEngine
@@ -115,10 +119,19 @@ void MindMap::updateRollUpProgress()
 void MindMap::updatePathTapers()
 {
     // Hidden lines are not drawn; they get their taper with the layout that shows them.
+    // A taper may ask for its topic's level, and asking fills the level caches of the topics
+    // above: they are filled first, so that the lines can be worked out on several threads.
     for (const auto &node : std::as_const(m_nodes)) {
-        if (node->isVisible())
-            node->parentRelation()->updatePathTaper();
+        if (node->isVisible() && !node->isLevelKnown())
+            node->nodeLevel();
     }
+    forRangesInParallel(m_nodes.size(), TopicsPerThread, [this](qsizetype begin, qsizetype end) {
+        for (qsizetype index = begin; index < end; ++index) {
+            MindMapNode *node = m_nodes.at(index).get();
+            if (node->isVisible())
+                node->parentRelation()->updatePathTaper();
+        }
+    });
     for (const auto &crossLink : std::as_const(m_crossLinks))
         crossLink->updatePathTaper();
 }
@@ -145,10 +158,15 @@ void MindMap::performAutoLayout()
         // The full layout waits until the drag that holds the lock ends.
         engine.updateRelationPaths(this);
     } else {
-        for (const auto &node : std::as_const(m_nodes)) {
-            node->resetStretching();
-            node->setAutoAlignment(1);
-        }
+        // Each topic changes only itself and its nested labels here.
+        forRangesInParallel(m_nodes.size(), TopicsPerThread,
+                            [this](qsizetype begin, qsizetype end) {
+                                for (qsizetype index = begin; index < end; ++index) {
+                                    MindMapNode *node = m_nodes.at(index).get();
+                                    node->resetStretching();
+                                    node->setAutoAlignment(1);
+                                }
+                            });
         engine.layoutMindMap(this);
         recordChanges(cSelectionChanged | cElementToolsChanged);
         m_needsLayout = false;

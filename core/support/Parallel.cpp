@@ -3,12 +3,26 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
+namespace {
+
+std::atomic<int> g_threadLimit = 0;
+
+} // namespace
+
 int parallelThreadLimit()
 {
-    return std::clamp(QThread::idealThreadCount(), 1, 4);
+    if (const int limit = g_threadLimit.load(std::memory_order_relaxed); limit > 0)
+        return limit;
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
+}
+
+void setParallelThreadLimit(int limit)
+{
+    g_threadLimit.store(std::max(limit, 0), std::memory_order_relaxed);
 }
 
 void runInParallel(qsizetype parts, const std::function<void(qsizetype)> &work)
@@ -22,4 +36,15 @@ void runInParallel(qsizetype parts, const std::function<void(qsizetype)> &work)
     work(0);
     for (std::thread &thread : threads)
         thread.join();
+}
+
+void forRangesInParallel(qsizetype count, qsizetype minimumPerThread,
+                         const std::function<void(qsizetype, qsizetype)> &work)
+{
+    if (count <= 0)
+        return;
+    const qsizetype parts = std::clamp<qsizetype>(count / std::max<qsizetype>(minimumPerThread, 1),
+                                                  1, parallelThreadLimit());
+    runInParallel(parts,
+                  [&](qsizetype part) { work(count * part / parts, count * (part + 1) / parts); });
 }

@@ -88,6 +88,9 @@ public:
     void moveChildFromIndex(qsizetype from, qsizetype to);
     MindMapNode *getRootNode();
     qsizetype nodeLevel() const;
+    // Whether nodeLevel() answers from this topic's cache, without filling the caches of the
+    // topics above it.
+    bool isLevelKnown() const { return m_cachedLevelGeneration == s_parentGeneration; }
     qsizetype indexInParent() const;
     bool isFirstChild() const;
     bool isLastChild() const;

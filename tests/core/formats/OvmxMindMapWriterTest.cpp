@@ -641,7 +641,8 @@ TEST_F(OvmxMindMapWriterTest, LargeMapsStreamedInPartsMatchTheWholeTree)
         }
         MindMapNode *node = addChild(map, group, QStringLiteral("topic & ") + QString::number(i));
         if (i % 997 == 1) {
-            node->setNote(QStringLiteral("note <") + QString::number(i) + QStringLiteral(">\nnext"), 0);
+            node->setNote(QStringLiteral("note <") + QString::number(i) + QStringLiteral(">\nnext"),
+                          0);
             node->addLabel()->setText(QStringLiteral("label"), 1);
             node->setGuid(QStringLiteral("guid-") + QString::number(i));
             node->style()->setFillColor(QColor(i % 256, 10, 20));

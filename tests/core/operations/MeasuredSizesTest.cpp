@@ -13,6 +13,7 @@
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
 #include "core/styles/StyleSheet.h"
+#include "core/support/Parallel.h"
 #include "core/text/NodeTextMeasurer.h"
 #include "core/text/TextMeasureCache.h"
 
@@ -660,4 +661,85 @@ TEST(MeasuredSizesTest, BatchMeasuringOnSeveralThreadsEqualsMeasuringOneByOne)
         EXPECT_EQ(measuredSizes(batched), expected) << run;
         EXPECT_EQ(batched.dataOfType(ImportFormatNativeXML), expectedBytes) << run;
     }
+}
+
+namespace {
+
+// What validation leaves on each topic beside the layout dump: the taper and width of its line,
+// its text alignment, and where its labels sit.
+QByteArray topicStates(const MindMap &map)
+{
+    QByteArray out = layoutDump(&map);
+    for (const auto &node : map.nodes()) {
+        const RelationPath &path = node->parentRelation()->relationPath();
+        out += QByteArray::number(path.taperWidth) + ' '
+            + QByteArray::number(path.leadOutWidth, 'g', 17) + ' '
+            + QByteArray::number(node->displayTextAlignment());
+        for (const auto &element : node->containedElements())
+            appendRect(out, QRectF(element->relLocation(), element->bounds().size()));
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(MeasuredSizesTest, ValidationOnSeveralThreadsEqualsOneThread)
+{
+    // Enough topics for the passes over all topics to run on several threads, with every kind of
+    // line taper, stretched topics and nested labels, and with the level caches emptied by a
+    // move, as a reload empties them.
+    MindMap source;
+    source.newMindMap(QStringLiteral("threads"), true, QStringLiteral("Central theme"));
+    QList<MindMapNode *> parents {source.mainCentralTheme()};
+    const QList<qint32> lineStyles {penAutoTapered, penTapered, penReverseTapered, penCable};
+    for (int i = 1; i < 8400; ++i) {
+        MindMapNode *node
+            = addChild(source, parents.at((i - 1) / 5), QStringLiteral("Topic %1").arg(i));
+        if (i % 13 == 0) {
+            RelationStyle *line = node->parentRelation()->style();
+            line->setLineStyle(lineStyles.at((i / 13) % lineStyles.size()));
+            line->setLineWidth(1 + i % 4);
+            line->setPropCustomized(RelationStylePropLineStyle | RelationStylePropLineWidth, true);
+        }
+        if (i % 17 == 0) {
+            node->style()->setMinWidth(160);
+            node->style()->setPropCustomized(NodeStylePropMinWidth, true);
+        }
+        if (i % 29 == 0) {
+            MindMapText *label = node->addLabel();
+            label->setText(QStringLiteral("nested %1").arg(i), 1);
+            label->setNested(true);
+        }
+        parents.append(node);
+    }
+    source.validateElementStates();
+    const QByteArray document = source.dataOfType(ImportFormatNativeXML);
+
+    const auto statesWith = [&document](int threads) {
+        setParallelThreadLimit(threads);
+        MindMap map;
+        EXPECT_TRUE(map.readFromData(document, QStringLiteral(""), ImportFormatNativeXML));
+        map.validateElementStates();
+        QList<QByteArray> states {topicStates(map)};
+        // A collapse and its undo read topics again and show a big branch again.
+        map.setSelectedElement(map.mainCentralTheme()->children().at(1));
+        map.collapse();
+        map.validateElementStates();
+        states << topicStates(map);
+        map.undoManager()->undo();
+        map.validateElementStates();
+        // Selecting gave the topic an identity of its own, a new one in each run.
+        static const QRegularExpression identity(QStringLiteral(" guid=\"[^\"]*\""));
+        states
+            << topicStates(map)
+            << QString::fromUtf8(map.dataOfType(ImportFormatNativeXML)).remove(identity).toUtf8();
+        setParallelThreadLimit(0);
+        return states;
+    };
+    const QList<QByteArray> oneThread = statesWith(1);
+    const QList<QByteArray> severalThreads = statesWith(4);
+    ASSERT_EQ(oneThread.size(), severalThreads.size());
+    for (qsizetype i = 0; i < oneThread.size(); ++i)
+        EXPECT_TRUE(oneThread.at(i) == severalThreads.at(i)) << "state " << i;
 }

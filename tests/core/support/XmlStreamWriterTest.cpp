@@ -201,7 +201,8 @@ TEST(XmlStreamWriterTest, ContinuationsJoinAsOneWriterWouldHaveWritten)
         const std::string expected = whole.finish().toStdString();
 
         for (const QList<int> &parting : partings) {
-            SCOPED_TRACE(::testing::PrintToString(std::vector<int>(parting.begin(), parting.end())));
+            SCOPED_TRACE(
+                ::testing::PrintToString(std::vector<int>(parting.begin(), parting.end())));
             XmlStreamWriter out(format);
             out.startElement("root");
             const XmlStreamNode root(&out, 1);
