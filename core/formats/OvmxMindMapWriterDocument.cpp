@@ -171,7 +171,7 @@ template<class Write> void writeStyleElements(XmlStreamNode parent, Write write)
 thread_local qsizetype lastDocumentSize = 0;
 
 // Below this many topics for each thread, a thread costs more than it saves.
-constexpr qsizetype TopicsPerWritingThread = 4096;
+constexpr qsizetype TopicsPerWritingThread = 1024;
 
 } // namespace
 

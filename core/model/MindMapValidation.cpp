@@ -21,7 +21,7 @@ namespace {
 constexpr qsizetype BatchMeasuringMinimum = 256;
 
 // Below this many topics for each thread, a thread costs more than it saves.
-constexpr qsizetype TopicsPerThread = 4096;
+constexpr qsizetype TopicsPerThread = 1024;
 
 // Keeps every topic where it is; the relation paths follow their ends when they are drawn.
 class PositionKeepingLayoutEngine final : public MindMapLayoutEngine
@@ -158,16 +158,22 @@ void MindMap::performAutoLayout()
         // The full layout waits until the drag that holds the lock ends.
         engine.updateRelationPaths(this);
     } else {
-        // Each topic changes only itself and its nested labels here.
-        forRangesInParallel(m_nodes.size(), TopicsPerThread,
-                            [this](qsizetype begin, qsizetype end) {
-                                for (qsizetype index = begin; index < end; ++index) {
-                                    MindMapNode *node = m_nodes.at(index).get();
-                                    node->resetStretching();
-                                    node->setAutoAlignment(1);
-                                }
-                            });
+        // Each topic changes only itself and its nested labels here. The text alignment, which
+        // asks the topic's style, follows the automatic alignment after the layout has set it.
+        const auto eachTopic = [this](const std::function<void(MindMapNode *)> &step) {
+            forRangesInParallel(m_nodes.size(), TopicsPerThread,
+                                [this, &step](qsizetype begin, qsizetype end) {
+                                    for (qsizetype index = begin; index < end; ++index)
+                                        step(m_nodes.at(index).get());
+                                });
+        };
+        eachTopic([](MindMapNode *node) {
+            node->resetStretching();
+            node->deferAutoAlignment();
+            node->setAutoAlignment(1);
+        });
         engine.layoutMindMap(this);
+        eachTopic([](MindMapNode *node) { node->applyDeferredAutoAlignment(); });
         recordChanges(cSelectionChanged | cElementToolsChanged);
         m_needsLayout = false;
     }

@@ -305,6 +305,10 @@ public:
     void setAutoLayoutFlow(LayoutFlow flow) { m_autoLayoutFlow = flow; }
     qint32 autoAlignment() const { return m_autoAlignment; }
     void setAutoAlignment(qint32 alignment);
+    // During a layout the text alignment follows the automatic alignment once, when the layout
+    // ends, rather than at each of its changes; the result is the same.
+    void deferAutoAlignment();
+    void applyDeferredAutoAlignment();
     bool noteSearchMatch() const { return m_noteSearchMatch; }
     void setNoteSearchMatch(bool match) { m_noteSearchMatch = match; }
     bool linkSearchMatch() const { return m_linkSearchMatch; }
@@ -458,6 +462,8 @@ private:
     bool m_noteSearchMatch = false;
     bool m_linkSearchMatch = false;
     bool m_applyingStyleLevel = false;
+    bool m_autoAlignmentDeferred = false;
+    bool m_autoAlignmentChanged = false;
     qint32 m_autoAlignment = 1;
     LayoutMode m_layoutMode = 0;
     LayoutDirection m_layoutDirection = 0;

@@ -209,7 +209,29 @@ void MindMapNode::setAutoAlignment(qint32 alignment)
     if (alignment == m_autoAlignment)
         return;
     m_autoAlignment = alignment;
+    if (m_autoAlignmentDeferred) {
+        m_autoAlignmentChanged = true;
+        return;
+    }
     m_displayTextAlignment = this->alignment();
+    updateNestedLabelsAlignment();
+}
+
+void MindMapNode::deferAutoAlignment()
+{
+    m_autoAlignmentDeferred = true;
+    m_autoAlignmentChanged = false;
+}
+
+void MindMapNode::applyDeferredAutoAlignment()
+{
+    if (!m_autoAlignmentDeferred)
+        return;
+    m_autoAlignmentDeferred = false;
+    if (!m_autoAlignmentChanged)
+        return;
+    m_autoAlignmentChanged = false;
+    m_displayTextAlignment = alignment();
     updateNestedLabelsAlignment();
 }
 
