@@ -2,15 +2,19 @@
 
 #include "core/geometry/RelationPath.h"
 #include "core/layout/NestedNodeLayouter.h"
+#include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/ParentRelation.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
+#include "core/support/Parallel.h"
 #include "core/support/ValueForms.h"
 #include "platform/foundation/RectRules.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -249,6 +253,48 @@ void NestedHorizontalLayouter::placeChild(MindMapNode *child, double x, double y
     }
 }
 
+void NestedHorizontalLayouter::placeRootChildren(
+    const QList<std::pair<MindMapNode *, double>> &slots, double x, qint64 level)
+{
+    const qsizetype parts = std::min<qsizetype>(parallelThreadLimit(), slots.size());
+    if (parts < 2 || !m_nestedLayouter || !m_nestedLayouter->branchesMayRunInParallel()) {
+        for (const auto &[child, y] : slots)
+            placeChild(child, x, y, level);
+        return;
+    }
+    // The branches are shared out by their measured heights, the tallest first, each to the
+    // part with the least so far. Each part is placed by a copy of this layouter: the copies
+    // read what the layouter holds for this column and write only their own branches.
+    QList<qsizetype> order(slots.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&slots](qsizetype a, qsizetype b) {
+        return slots.at(a).first->measuredSize().height()
+            > slots.at(b).first->measuredSize().height();
+    });
+    std::vector<QList<qsizetype>> shares(static_cast<std::size_t>(parts));
+    std::vector<double> loads(std::size_t(parts), 0.0);
+    for (const qsizetype index : order) {
+        const auto lightest
+            = std::size_t(std::min_element(loads.begin(), loads.end()) - loads.begin());
+        shares[lightest].append(index);
+        loads[lightest] += slots.at(index).first->measuredSize().height() + 1;
+    }
+    std::vector<NestedHorizontalLayouter> workers(std::size_t(parts), *this);
+    runInParallel(parts, [&](qsizetype part) {
+        NestedHorizontalLayouter &worker = workers[std::size_t(part)];
+        worker.m_branchWorker = true;
+        for (const qsizetype index : shares[std::size_t(part)])
+            worker.placeChild(slots.at(index).first, x, slots.at(index).second, level);
+    });
+    MindMap *map = m_nestedLayouter->mindMap();
+    for (const NestedHorizontalLayouter &worker : workers) {
+        if (worker.m_rootLeadOutAtLocation)
+            m_layoutRoot->parentRelation()->relationPath().leadOutPoint = m_layoutRoot->location();
+        for (MindMapRelation *relation : worker.m_pathsNoLongerCustom)
+            map->elementBoundsChanged(relation);
+    }
+}
+
 void NestedHorizontalLayouter::layoutChildren(MindMapNode *node, const QPointF &anchor,
                                               qint64 level)
 {
@@ -286,12 +332,16 @@ void NestedHorizontalLayouter::splitLayoutBranch(MindMapNode *node, bool positio
         m_currentFlow = 5;
         double x = location.x() + size.width() * 0.5 + ColumnGap;
         double top = location.y() - (rightHeight + gap) * 0.5;
+        QList<std::pair<MindMapNode *, double>> slots;
+        slots.reserve(n);
         for (qint64 i = 0; i < firstLeft; ++i) {
             MindMapNode *child = node->childAtIndex(i);
             const double slot = child->measuredSize().height() + gap;
-            placeChild(child, x, top + slot * 0.5, level);
+            slots.append({child, top + slot * 0.5});
             top += slot;
         }
+        placeRootChildren(slots, x, level);
+        slots.clear();
 
         m_leftToRight = false;
         prepareLayoutRootConnectionPoint();
@@ -303,7 +353,7 @@ void NestedHorizontalLayouter::splitLayoutBranch(MindMapNode *node, bool positio
             for (qint64 i = firstLeft; i < n; ++i) {
                 MindMapNode *child = node->childAtIndex(i);
                 const double slot = child->measuredSize().height() + gap;
-                placeChild(child, x, bottom - slot * 0.5, level);
+                slots.append({child, bottom - slot * 0.5});
                 bottom -= slot;
             }
         } else {
@@ -311,10 +361,11 @@ void NestedHorizontalLayouter::splitLayoutBranch(MindMapNode *node, bool positio
             for (qint64 i = firstLeft; i < n; ++i) {
                 MindMapNode *child = node->childAtIndex(i);
                 const double slot = child->measuredSize().height() + gap;
-                placeChild(child, x, top + slot * 0.5, level);
+                slots.append({child, top + slot * 0.5});
                 top += slot;
             }
         }
+        placeRootChildren(slots, x, level);
     }
     node->setLayoutOffset(
         QPointF(size.width() * 0.5 + leftWidth, node->measuredSize().height() * 0.5));
@@ -346,7 +397,10 @@ void NestedHorizontalLayouter::buildRelationPathToNode(MindMapNode *node, double
     if (underline && node->isVisible())
         end.ry() += node->size().height() * 0.5 + path.leadOutWidth * 0.5;
     const bool hidden = node->isHidden();
-    relation->setHasCustomPath(false);
+    if (!m_branchWorker)
+        relation->setHasCustomPath(false);
+    else if (relation->storeHasCustomPath(false))
+        m_pathsNoLongerCustom.append(relation);
     const qint32 pathStyle = relation->style()->relationPathStyle();
     switch (pathStyle) {
     case relationPathOrtho:
@@ -406,6 +460,9 @@ void NestedHorizontalLayouter::buildRelationPathToNode(MindMapNode *node, double
     if (lineStyle == penReverseTapered) {
         path.leadOutPoint = location;
     } else if (lineStyle == penTapered && node != m_layoutRoot && parent && !isBorderless(parent)) {
-        parent->parentRelation()->relationPath().leadOutPoint = parent->location();
+        if (m_branchWorker && parent == m_layoutRoot)
+            m_rootLeadOutAtLocation = true;
+        else
+            parent->parentRelation()->relationPath().leadOutPoint = parent->location();
     }
 }

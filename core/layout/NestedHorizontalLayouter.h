@@ -5,6 +5,8 @@
 #include <QList>
 #include <QSizeF>
 
+class MindMapRelation;
+
 // Strict horizontal: children in a column 50 beside their parent, grandchildren in a further
 // column. Central themes and "manual" roots split their children between a right and a left
 // column.
@@ -30,6 +32,10 @@ private:
     void layoutChildren(MindMapNode *node, const QPointF &anchor, qint64 level);
     // Places one child in the slot centred on y of the column at x.
     void placeChild(MindMapNode *child, double x, double y, qint64 level);
+    // Places the root's children of one column, whose slots are centred on the given y values,
+    // on several threads when the driver allows it.
+    void placeRootChildren(const QList<std::pair<MindMapNode *, double>> &slots, double x,
+                           qint64 level);
     void buildRelationPathToNode(MindMapNode *node, double cellAnchorX);
     void calculateLeftRightSplit();
     // Stacked height of the root's first `count` children with the gaps between them.
@@ -49,4 +55,9 @@ private:
     QSizeF m_rightColumnSize;
     // Running sums of (height + gap) over the root's children: entry k covers the first k.
     QList<double> m_stackedHeights;
+    // Set on the copies that place branches on other threads: what they would change outside
+    // their branches is kept here, for the layouter to apply once they are done.
+    bool m_branchWorker = false;
+    bool m_rootLeadOutAtLocation = false;
+    QList<MindMapRelation *> m_pathsNoLongerCustom;
 };

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,12 @@ constexpr qsizetype DeepBranchLevels = 400;
 constexpr quint64 StackBytesPerLevel = 16 * 1024;
 constexpr quint64 StackBaseBytes = 16 * 1024 * 1024;
 constexpr quint64 StackMaxBytes = 3ull * 1024 * 1024 * 1024;
+
+// Below this many topics, laying out branches on several threads costs more than it saves.
+constexpr qsizetype ParallelBranchesMinimum = 4096;
+
+// Set while a layout runs on the calling thread's own stack, which shallow branches fit.
+thread_local bool t_shallowRun = false;
 
 qsizetype deepestLevel(const MindMap *mindMap)
 {
@@ -60,7 +67,9 @@ void runWithStackFor(MindMap *mindMap, const std::function<void()> &work)
 {
     const qsizetype levels = deepestLevel(mindMap);
     if (levels < DeepBranchLevels) {
+        const bool outer = std::exchange(t_shallowRun, true);
         work();
+        t_shallowRun = outer;
         return;
     }
     // The outer bracket keeps change notification on the calling thread.
@@ -125,6 +134,12 @@ NestedNodeLayouter::NestedNodeLayouter(MindMap *mindMap)
 
 NestedNodeLayouter::~NestedNodeLayouter() = default;
 
+bool NestedNodeLayouter::branchesMayRunInParallel() const
+{
+    return t_shallowRun && m_nestedLayouterCount == 0 && m_mindMap->autoLayoutBusy()
+        && m_mindMap->nodes().size() >= ParallelBranchesMinimum;
+}
+
 SubLayouter *NestedNodeLayouter::layouterForLayoutNode(MindMapNode *node)
 {
     if (SubLayouter *layouter = m_layoutersByRoot.value(node))
@@ -136,6 +151,8 @@ SubLayouter *NestedNodeLayouter::layouterForLayoutNode(MindMapNode *node)
     layouter->initInRoot(this, node);
     SubLayouter *result = layouter.get();
     m_subLayouters.push_back(std::move(layouter));
+    if (node->parent())
+        ++m_nestedLayouterCount;
     m_layoutersByRoot.insert(node, result);
     return result;
 }

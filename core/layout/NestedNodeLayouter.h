@@ -41,11 +41,18 @@ public:
     SubLayouter *layouterForLayoutNode(MindMapNode *node);
     bool baselineConnected() const { return m_baselineConnected; }
     MindMap *mindMap() const { return m_mindMap; }
+    // Whether a layouter may place separate branches on several threads: the map is big, no
+    // branch is deep enough to need a bigger stack, no topic below a central theme has a layouter
+    // of its own (so placing only touches the branches' topics), and the map is in its layout
+    // run, where moving a topic marks nothing stale.
+    bool branchesMayRunInParallel() const;
 
 private:
     MindMap *m_mindMap;
     std::vector<std::unique_ptr<SubLayouter>> m_subLayouters;
     QHash<const MindMapNode *, SubLayouter *> m_layoutersByRoot;
+    // Layouters made for topics below a central theme.
+    qsizetype m_nestedLayouterCount = 0;
     bool m_baselineConnected = false;
 };
 

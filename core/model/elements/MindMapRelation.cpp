@@ -163,11 +163,18 @@ bool MindMapRelation::allowsCustomPath() const
 
 void MindMapRelation::setHasCustomPath(bool hasCustomPath)
 {
-    if (hasCustomPath == m_hasCustomPath)
+    if (!storeHasCustomPath(hasCustomPath))
         return;
-    m_hasCustomPath = hasCustomPath;
     if (MindMap *map = mindMap())
         map->elementBoundsChanged(this);
+}
+
+bool MindMapRelation::storeHasCustomPath(bool hasCustomPath)
+{
+    if (hasCustomPath == m_hasCustomPath)
+        return false;
+    m_hasCustomPath = hasCustomPath;
+    return true;
 }
 
 void MindMapRelation::moveCustomPoint(const QPointF &point)

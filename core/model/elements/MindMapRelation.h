@@ -45,6 +45,8 @@ public:
 
     bool allowsCustomPath() const;
     void setHasCustomPath(bool hasCustomPath);
+    // Sets the flag without telling the map; true when it changed, and the caller tells the map.
+    bool storeHasCustomPath(bool hasCustomPath);
     // A straight line turns orthogonal so that the point can shape it.
     void moveCustomPoint(const QPointF &point);
     QRectF unionCustomRelationPath(const QRectF &rect) const;

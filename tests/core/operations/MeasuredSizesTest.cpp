@@ -6,6 +6,7 @@
 #include "core/formats/MindMapFormats.h"
 #include "core/geometry/RelationPath.h"
 #include "core/layout/LayoutDump.h"
+#include "core/layout/NestedNodeLayouter.h"
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapText.h"
 #include "core/model/elements/NodeCheckBox.h"
@@ -665,8 +666,8 @@ TEST(MeasuredSizesTest, BatchMeasuringOnSeveralThreadsEqualsMeasuringOneByOne)
 
 namespace {
 
-// What validation leaves on each topic beside the layout dump: the taper and width of its line,
-// its text alignment, and where its labels sit.
+// What validation leaves on each topic beside the layout dump: the taper, width and end of its
+// line and whether it was drawn by hand, its text alignment, and where its labels sit.
 QByteArray topicStates(const MindMap &map)
 {
     QByteArray out = layoutDump(&map);
@@ -674,7 +675,9 @@ QByteArray topicStates(const MindMap &map)
         const RelationPath &path = node->parentRelation()->relationPath();
         out += QByteArray::number(path.taperWidth) + ' '
             + QByteArray::number(path.leadOutWidth, 'g', 17) + ' '
-            + QByteArray::number(node->displayTextAlignment());
+            + QByteArray::number(node->displayTextAlignment()) + ' '
+            + (node->parentRelation()->hasCustomPath() ? "custom" : "laid out");
+        appendRect(out, QRectF(path.leadOutPoint, QSizeF()));
         for (const auto &element : node->containedElements())
             appendRect(out, QRectF(element->relLocation(), element->bounds().size()));
         out += '\n';
@@ -694,8 +697,8 @@ TEST(MeasuredSizesTest, ValidationOnSeveralThreadsEqualsOneThread)
     QList<MindMapNode *> parents {source.mainCentralTheme()};
     const QList<qint32> lineStyles {penAutoTapered, penTapered, penReverseTapered, penCable};
     for (int i = 1; i < 8400; ++i) {
-        MindMapNode *node
-            = addChild(source, parents.at((i - 1) / 5), QStringLiteral("Topic %1").arg(i));
+        MindMapNode *node = addChild(source, parents.at(i <= 8 ? 0 : 1 + (i - 9) / 5),
+                                     QStringLiteral("Topic %1").arg(i));
         if (i % 13 == 0) {
             RelationStyle *line = node->parentRelation()->style();
             line->setLineStyle(lineStyles.at((i / 13) % lineStyles.size()));
@@ -713,11 +716,24 @@ TEST(MeasuredSizesTest, ValidationOnSeveralThreadsEqualsOneThread)
         }
         parents.append(node);
     }
+    // Tapered lines from the central theme move the theme's own line end; a line drawn by hand
+    // goes back to the layout's path.
+    for (MindMapNode *branch : source.mainCentralTheme()->children()) {
+        RelationStyle *tapered = branch->parentRelation()->style();
+        tapered->setLineStyle(penTapered);
+        tapered->setPropCustomized(RelationStylePropLineStyle, true);
+    }
+    for (MindMapNode *node : {parents.at(2), parents.at(40), parents.at(4000)}) {
+        node->parentRelation()->setHasCustomPath(true);
+        node->parentRelation()->relationPath().setCustomOffset({12, -8});
+    }
     source.validateElementStates();
     const QByteArray document = source.dataOfType(ImportFormatNativeXML);
 
     const auto statesWith = [&document](int threads) {
         setParallelThreadLimit(threads);
+        // Lines leave the theme at its edges, where a tapered line moves their end to its centre.
+        setConnectCTAtEgdes(true);
         MindMap map;
         EXPECT_TRUE(map.readFromData(document, QStringLiteral(""), ImportFormatNativeXML));
         map.validateElementStates();
@@ -734,6 +750,7 @@ TEST(MeasuredSizesTest, ValidationOnSeveralThreadsEqualsOneThread)
         states
             << topicStates(map)
             << QString::fromUtf8(map.dataOfType(ImportFormatNativeXML)).remove(identity).toUtf8();
+        setConnectCTAtEgdes(false);
         setParallelThreadLimit(0);
         return states;
     };
