@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// How many threads a pass over a big map uses at most: more rarely pays, since each pass is
-// limited by memory access and the machine is shared with the interface.
+// How many threads a pass over a big map uses at most: the machine's cores, up to eight. The
+// passes wait on memory more than they compute, so threads pay off even on shared cores.
 int parallelThreadLimit();
 // Sets the limit; 0 goes back to what the machine offers. One thread runs every pass on the
 // calling thread, which is what the results of any other limit must equal.
