@@ -222,7 +222,11 @@ void NestedHorizontalLayouter::layoutNode(MindMapNode *node, const QPointF &anch
     } else {
         extent = node->measuredSize().width();
     }
-    node->setLocation(QPointF(anchor.x() - shift.x() + s * extent * 0.5, anchor.y() - shift.y()));
+    const QPointF location(anchor.x() - shift.x() + s * extent * 0.5, anchor.y() - shift.y());
+    if (!m_branchWorker)
+        node->setLocation(location);
+    else if (node->storeLocation(location))
+        m_movedTopics.append(node);
     node->setAutoAlignment(m_leftToRight ? 2 : 3);
     if (node == m_layoutRoot)
         prepareLayoutRootConnectionPoint();
@@ -292,6 +296,8 @@ void NestedHorizontalLayouter::placeRootChildren(
             m_layoutRoot->parentRelation()->relationPath().leadOutPoint = m_layoutRoot->location();
         for (MindMapRelation *relation : worker.m_pathsNoLongerCustom)
             map->elementBoundsChanged(relation);
+        for (MindMapNode *node : worker.m_movedTopics)
+            node->locationChanged();
     }
 }
 

@@ -56,8 +56,9 @@ private:
     // Running sums of (height + gap) over the root's children: entry k covers the first k.
     QList<double> m_stackedHeights;
     // Set on the copies that place branches on other threads: what they would change outside
-    // their branches is kept here, for the layouter to apply once they are done.
+    // their branches, or tell the map, is kept here for the layouter to apply once they are done.
     bool m_branchWorker = false;
     bool m_rootLeadOutAtLocation = false;
     QList<MindMapRelation *> m_pathsNoLongerCustom;
+    QList<MindMapNode *> m_movedTopics;
 };

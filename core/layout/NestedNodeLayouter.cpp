@@ -136,7 +136,7 @@ NestedNodeLayouter::~NestedNodeLayouter() = default;
 
 bool NestedNodeLayouter::branchesMayRunInParallel() const
 {
-    return t_shallowRun && m_nestedLayouterCount == 0 && m_mindMap->autoLayoutBusy()
+    return t_shallowRun && m_nestedLayouterCount == 0
         && m_mindMap->nodes().size() >= ParallelBranchesMinimum;
 }
 

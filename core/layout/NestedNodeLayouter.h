@@ -42,9 +42,8 @@ public:
     bool baselineConnected() const { return m_baselineConnected; }
     MindMap *mindMap() const { return m_mindMap; }
     // Whether a layouter may place separate branches on several threads: the map is big, no
-    // branch is deep enough to need a bigger stack, no topic below a central theme has a layouter
-    // of its own (so placing only touches the branches' topics), and the map is in its layout
-    // run, where moving a topic marks nothing stale.
+    // branch is deep enough to need a bigger stack, and no topic below a central theme has a
+    // layouter of its own, so that placing only touches the branches' topics.
     bool branchesMayRunInParallel() const;
 
 private:

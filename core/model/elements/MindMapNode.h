@@ -385,6 +385,10 @@ public:
 
     // Geometry and hit testing.
     void setLocation(const QPointF &location) override;
+    // setLocation() in two steps, for callers that move topics where the map must not be told
+    // at once: storing is true when the location changed, and locationChanged() then tells.
+    bool storeLocation(const QPointF &location);
+    void locationChanged();
     QRectF bounds() const override;
     QRectF textBounds() const;
     QPointF textOrigin() const;

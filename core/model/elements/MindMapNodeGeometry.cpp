@@ -40,10 +40,21 @@ void setTopicHasCollapseHideTools(bool enabled)
 
 void MindMapNode::setLocation(const QPointF &location)
 {
+    if (storeLocation(location))
+        locationChanged();
+}
+
+bool MindMapNode::storeLocation(const QPointF &location)
+{
     const QPointF point(finiteOrZero(location.x()), finiteOrZero(location.y()));
     if (point == m_location)
-        return;
+        return false;
     m_location = point;
+    return true;
+}
+
+void MindMapNode::locationChanged()
+{
     if (!mindMap() || !mindMap()->autoLayoutBusy())
         includeNodeUpdateState(NodeUpdateSize);
 }

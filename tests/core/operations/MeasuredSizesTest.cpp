@@ -729,8 +729,9 @@ TEST(MeasuredSizesTest, ValidationOnSeveralThreadsEqualsOneThread)
     }
     source.validateElementStates();
     const QByteArray document = source.dataOfType(ImportFormatNativeXML);
+    const QByteArray outline = source.dataOfType(ImportFormatFreemind);
 
-    const auto statesWith = [&document](int threads) {
+    const auto statesWith = [&document, &outline](int threads) {
         setParallelThreadLimit(threads);
         // Lines leave the theme at its edges, where a tapered line moves their end to its centre.
         setConnectCTAtEgdes(true);
@@ -750,6 +751,11 @@ TEST(MeasuredSizesTest, ValidationOnSeveralThreadsEqualsOneThread)
         states
             << topicStates(map)
             << QString::fromUtf8(map.dataOfType(ImportFormatNativeXML)).remove(identity).toUtf8();
+        // An import lays the outline out once more, outside the map's own layout run.
+        MindMap imported;
+        EXPECT_TRUE(imported.readFromData(outline, QStringLiteral(""), ImportFormatFreemind));
+        imported.validateElementStates();
+        states << topicStates(imported);
         setConnectCTAtEgdes(false);
         setParallelThreadLimit(0);
         return states;
