@@ -368,22 +368,27 @@ void OvmxMindMapWriter::writeMapStyle(pugi::xml_node root)
 namespace {
 
 // The ids of topics' parents, in the hierarchical order in which a topic's parent is among the
-// ancestors of the topic before it; parents outside the range are looked up.
+// ancestors of the topic before it; parents outside the range are looked up in the writer.
 class ParentIds
 {
 public:
-    template<class Lookup> qint64 next(const MindMapNode *node, qint64 index, Lookup lookup)
+    explicit ParentIds(const OvmxMindMapWriter *writer)
+        : m_writer(writer)
+    { }
+
+    qint64 next(const MindMapNode *node, qint64 index)
     {
         const MindMapNode *parentNode = node->parent();
         while (!m_ancestors.isEmpty() && m_ancestors.constLast().first != parentNode)
             m_ancestors.removeLast();
-        const qint64 parent
-            = m_ancestors.isEmpty() ? lookup(parentNode) : m_ancestors.constLast().second;
+        const qint64 parent = m_ancestors.isEmpty() ? m_writer->indexOfNode(parentNode)
+                                                    : m_ancestors.constLast().second;
         m_ancestors.append({node, index});
         return parent;
     }
 
 private:
+    const OvmxMindMapWriter *m_writer;
     QList<std::pair<const MindMapNode *, qint64>> m_ancestors;
 };
 
@@ -404,13 +409,10 @@ template<class Element> void OvmxMindMapWriter::writeNodes(Element root)
     QList<qint64> levels;
     if (m_copying)
         levels.reserve(count);
-    ParentIds parents;
-    const auto lookup = [this](const MindMapNode *parent) {
-        return indexOfNode(parent);
-    };
+    ParentIds parents(this);
     for (qsizetype index = 0; index < count; ++index) {
         MindMapNode *node = m_nodes.at(index);
-        const qint64 parent = parents.next(node, index, lookup);
+        const qint64 parent = parents.next(node, index);
         if (m_copying) {
             levels.append(parent >= 0 && parent < index ? levels.at(parent) + 1
                                                         : qint64(node->nodeLevel()));
@@ -435,15 +437,12 @@ void OvmxMindMapWriter::writeNodesInParallel(XmlStreamNode topics)
     continuations.reserve(std::size_t(parts));
     for (qsizetype part = 1; part < parts; ++part)
         continuations.push_back(out->continuation(lastDocumentSize / parts + 4096));
-    const auto lookup = [this](const MindMapNode *parent) {
-        return indexOfNode(parent);
-    };
     runInParallel(parts, [&](qsizetype part) {
         const XmlStreamNode target(part == 0 ? out : &continuations[std::size_t(part - 1)], depth);
-        ParentIds parents;
+        ParentIds parents(this);
         for (qsizetype index = partStart(part); index < partStart(part + 1); ++index) {
             MindMapNode *node = m_nodes.at(index);
-            writeNode(target, node, index, parents.next(node, index, lookup), -1);
+            writeNode(target, node, index, parents.next(node, index), -1);
         }
     });
     out->closeTo(depth);

@@ -69,15 +69,6 @@ bool isAscii(const char *value)
     return true;
 }
 
-// A colour component as its integer file form; components that are not numbers count as 0.
-qint64 componentForm(float component)
-{
-    const double scaled = std::round(double(component) * 255.0);
-    if (!std::isfinite(scaled))
-        return 0;
-    return qint64(std::clamp(scaled, -1.0e15, 1.0e15));
-}
-
 } // namespace
 
 // Numbers go straight from a buffer into the attribute, written as formatInteger() and
@@ -247,6 +238,14 @@ QString getFirstTextValue(pugi::xml_node element)
     return {};
 }
 
+qint64 colorComponentForm(float component)
+{
+    const double scaled = std::round(double(component) * 255.0);
+    if (!std::isfinite(scaled))
+        return 0;
+    return qint64(std::clamp(scaled, -1.0e15, 1.0e15));
+}
+
 void setColor(pugi::xml_node element, const QColor &color)
 {
     const QColor rgb = isNormalizedClearColor(color) ? QColor() : rgbColor(color);
@@ -254,9 +253,9 @@ void setColor(pugi::xml_node element, const QColor &color)
         addBoolAttribute(element, "none", true);
         return;
     }
-    addIntAttribute(element, "r", componentForm(rgb.redF()));
-    addIntAttribute(element, "g", componentForm(rgb.greenF()));
-    addIntAttribute(element, "b", componentForm(rgb.blueF()));
+    addIntAttribute(element, "r", colorComponentForm(rgb.redF()));
+    addIntAttribute(element, "g", colorComponentForm(rgb.greenF()));
+    addIntAttribute(element, "b", colorComponentForm(rgb.blueF()));
 }
 
 void setColor(pugi::xml_node element, const QColor &color, const char *name)

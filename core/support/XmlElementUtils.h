@@ -56,6 +56,9 @@ QString getFirstTextValue(pugi::xml_node element);
 // Colours are elements with the integer attributes "r", "g" and "b" (0 to 255, alpha is not
 // stored), or "none" = "true" for no colour and for the shared clear colour.
 void setColor(pugi::xml_node element, const QColor &color);
+// A colour component (0 to 1) as its integer file form; components that are not numbers count
+// as 0.
+qint64 colorComponentForm(float component);
 // Adds a child element of that name holding the colour.
 void setColor(pugi::xml_node element, const QColor &color, const char *name);
 // An opaque colour when "r", "g" and "b" are all present; otherwise the shared clear colour when

@@ -1,6 +1,7 @@
 #include "core/support/XmlStreamWriter.h"
 
 #include "core/support/NamedColors.h"
+#include "core/support/XmlElementUtils.h"
 #include "platform/foundation/NumberForms.h"
 
 #include <algorithm>
@@ -67,15 +68,6 @@ char *writeReference(char *out, unsigned char c)
         break;
     }
     return out;
-}
-
-// A colour component as its integer file form; components that are not numbers count as 0.
-qint64 componentForm(float component)
-{
-    const double scaled = std::round(double(component) * 255.0);
-    if (!std::isfinite(scaled))
-        return 0;
-    return qint64(std::clamp(scaled, -1.0e15, 1.0e15));
 }
 
 void putAttribute(XmlStreamNode element, const char *name, const char *value, std::size_t length)
@@ -400,9 +392,9 @@ void setColor(XmlStreamNode element, const QColor &color, const char *name)
         addBoolAttribute(child, "none", true);
         return;
     }
-    addIntAttribute(child, "r", componentForm(rgb.redF()));
-    addIntAttribute(child, "g", componentForm(rgb.greenF()));
-    addIntAttribute(child, "b", componentForm(rgb.blueF()));
+    addIntAttribute(child, "r", colorComponentForm(rgb.redF()));
+    addIntAttribute(child, "g", colorComponentForm(rgb.greenF()));
+    addIntAttribute(child, "b", colorComponentForm(rgb.blueF()));
 }
 
 void setElementText(XmlStreamNode element, const char *value)

@@ -211,6 +211,16 @@ protected:
     std::unique_ptr<MultiWindowDocController> controller;
 };
 
+// The main menu's item of that title, or null.
+QAction *menuItemTitled(const QMenu &menu, const char *title)
+{
+    for (QAction *action : menu.findChildren<QAction *>()) {
+        if (action->text() == QLatin1String(title))
+            return action;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TEST_F(MultiWindowDocumentTest, NativeFileOpensInItsOwnWindowOnce)
@@ -1370,11 +1380,8 @@ TEST_F(MultiWindowDocumentTest, TheZoomAndSpellingMenusReachTheEditingView)
     std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu();
     ASSERT_TRUE(menu);
     const auto selectorOf = [&menu](const char *title) {
-        for (QAction *action : menu->findChildren<QAction *>()) {
-            if (action->text() == QLatin1String(title))
-                return ActionDispatch::selector(action);
-        }
-        return QString();
+        QAction *action = menuItemTitled(*menu, title);
+        return action ? ActionDispatch::selector(action) : QString();
     };
     for (const char *title : {"Zoom In", "Zoom Out", "Zoom 100%", "Zoom Contents", "Center Map",
                               "Center Selected Element", "Check Mind Map Now"}) {
@@ -1395,12 +1402,8 @@ TEST_F(MultiWindowDocumentTest, TheAutoFocusItemsSetAndShowTheEditingViewsMode)
     ASSERT_TRUE(editor);
     std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu();
     ASSERT_TRUE(menu);
-    const auto item = [&menu](const char *title) -> QAction * {
-        for (QAction *action : menu->findChildren<QAction *>()) {
-            if (action->text() == QLatin1String(title))
-                return action;
-        }
-        return nullptr;
+    const auto item = [&menu](const char *title) {
+        return menuItemTitled(*menu, title);
     };
     const auto validate = [document](QAction *action) {
         return document->validateUserInterfaceItem(
