@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # Run: cmake -DROOT=<checkout> -P scripts/check_layers.cmake (ctest runs it as LayerIncludes).
 #
 # Layers, bottom to top. A file may include its own layer and the layers below it; folders of one
-# layer (the sub-folders of core/model, the folders of app) may include each other.
+# layer (the sub-folders of core/model, folders joined by "|") may include each other. An entry
+# names a folder or a single file.
 set(LAYERS
     "platform/foundation"
     "platform/graphics|platform/system"
@@ -17,11 +18,21 @@ set(LAYERS
     "core/layout"
     "core/render"
     "extensions"
-    "app"
+    "app/kit"
+    "app/editor|app/inspector|app/storage|app/importexport"
+    "app/window|app/panels"
+    "app/shell|app/main.cpp"
 )
 
 # Exceptions: "including file|included file|reason". Keep this empty where possible.
-set(ALLOWED)
+set(ALLOWED
+    "app/editor/CheckboxMenuHandler.cpp|app/shell/Document.h|reads the current document's map"
+    "app/editor/CheckboxMenuHandler.cpp|app/shell/DocumentController.h|finds the current document"
+    "app/editor/MindMapEditor.cpp|app/shell/OV2MenuHandler.h|copies the main menu's submenus"
+    "app/editor/MindMapEditor.cpp|app/shell/OVDocumentController.h|finds the main menu handler"
+    "app/storage/DocumentServices.cpp|app/shell/EditorDocument.h|closes and saves open documents"
+    "app/storage/DocumentsStorage.cpp|app/shell/EditorDocument.h|saves the open document"
+)
 set(ALLOWED_PAIRS)
 foreach(entry IN LISTS ALLOWED)
     string(REGEX REPLACE "^([^|]+)\\|([^|]+)\\|.*$" "\\1|\\2" pair "${entry}")
@@ -39,7 +50,7 @@ function(layer_of path out)
         foreach(prefix IN LISTS prefixes)
             string(LENGTH "${prefix}/" length)
             string(SUBSTRING "${path}" 0 ${length} head)
-            if(head STREQUAL "${prefix}/")
+            if(head STREQUAL "${prefix}/" OR path STREQUAL prefix)
                 set(${out} ${index} PARENT_SCOPE)
                 return()
             endif()

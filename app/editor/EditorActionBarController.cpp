@@ -3,8 +3,8 @@
 #include "app/editor/ActionBarPictures.h"
 #include "app/editor/ActionBarSegments.h"
 #include "app/editor/EditorActionBar.h"
-#include "app/shell/ActionDispatch.h"
-#include "app/shell/Presenters.h"
+#include "app/kit/ActionDispatch.h"
+#include "app/kit/Presenters.h"
 #include "core/model/elements/MindMapElement.h"
 #include "platform/foundation/Localized.h"
 

@@ -1,7 +1,7 @@
 #include "app/editor/InplaceEditorTextView.h"
 
 #include "app/editor/InplaceEditingView.h"
-#include "app/shell/Presenters.h"
+#include "app/kit/Presenters.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #include "app/editor/LinkOpeningPolicy.h"
 
-#include "app/shell/Presenters.h"
+#include "app/kit/Presenters.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/images/CustomImageStore.h"
 #include "platform/foundation/Localized.h"

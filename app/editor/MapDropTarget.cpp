@@ -2,8 +2,8 @@
 
 #include "app/editor/MindMapViewer.h"
 #include "app/editor/StyledTextDocument.h"
-#include "app/shell/ClipboardPasteboard.h"
-#include "app/shell/Presenters.h"
+#include "app/kit/ClipboardPasteboard.h"
+#include "app/kit/Presenters.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"

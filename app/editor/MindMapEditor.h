@@ -5,7 +5,7 @@
 #include "app/editor/MindMapSpellChecker.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/editor/Popover.h"
-#include "app/shell/ActionDispatch.h"
+#include "app/kit/ActionDispatch.h"
 
 #include <QByteArray>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "app/editor/KeyboardHandler.h"
 #include "app/editor/MindMapChangedListener.h"
 #include "app/editor/ScrollAnimation.h"
-#include "app/shell/Presenters.h"
+#include "app/kit/Presenters.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
 #include "core/model/elements/CrossLink.h"

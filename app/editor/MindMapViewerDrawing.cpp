@@ -2,7 +2,7 @@
 
 #include "app/editor/MindMapViewer.h"
 
-#include "app/shell/ActionDispatch.h"
+#include "app/kit/ActionDispatch.h"
 #include "core/layout/NestedNodeLayouter.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/ElementTypes.h"

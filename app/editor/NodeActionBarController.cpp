@@ -1,10 +1,10 @@
 #include "app/editor/NodeActionBarController.h"
 
 #include "app/editor/ActionBarSegments.h"
+#include "app/editor/CheckboxMenuHandler.h"
 #include "app/editor/EditorActionBar.h"
-#include "app/shell/ActionDispatch.h"
-#include "app/shell/CheckboxMenuHandler.h"
-#include "app/shell/StandardMenuBuilder.h"
+#include "app/kit/ActionDispatch.h"
+#include "app/kit/StandardMenuBuilder.h"
 
 #include <QMenu>
 

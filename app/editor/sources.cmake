@@ -3,6 +3,7 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/ActionBarPopover.cpp
     editor/ActionBarSegments.cpp
     editor/BaseContactHandler.cpp
+    editor/CheckboxMenuHandler.cpp
     editor/ContactHandler.cpp
     editor/ContactPicker.cpp
     editor/ContactViewController.cpp
@@ -40,4 +41,5 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/TextViewSpellOptions.cpp
     editor/ToolbarBackground.cpp
     editor/UIStylingUtils.cpp
+    editor/UrlRedirector.cpp
 )

@@ -1,6 +1,6 @@
 #include "app/panels/GroupBorderPanel.h"
 
-#include "app/panels/PanelButtons.h"
+#include "app/kit/PanelButtons.h"
 #include "app/window/StyleMenus.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/StylePreset.h"

@@ -1,6 +1,6 @@
 #include "app/panels/ImageLinkPanel.h"
 
-#include "app/panels/PanelButtons.h"
+#include "app/kit/PanelButtons.h"
 #include "core/model/images/CustomImageSettings.h"
 #include "core/model/images/ImageLinkData.h"
 #include "platform/foundation/Localized.h"

@@ -1,6 +1,6 @@
 #include "app/panels/LayoutModePanel.h"
 
-#include "app/panels/PanelButtons.h"
+#include "app/kit/PanelButtons.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "platform/foundation/Localized.h"
 

@@ -1,8 +1,8 @@
 #include "app/panels/WebLinkPanel.h"
 
 #include "app/editor/LinkOpeningPolicy.h"
-#include "app/shell/Presenters.h"
-#include "app/shell/StandardMenuBuilder.h"
+#include "app/kit/Presenters.h"
+#include "app/kit/StandardMenuBuilder.h"
 #include "core/model/elements/DiagramLink.h"
 #include "platform/foundation/Localized.h"
 

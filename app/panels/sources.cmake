@@ -2,7 +2,6 @@ list(APPEND ORVELLA_APP_SOURCES
     panels/GroupBorderPanel.cpp
     panels/ImageLinkPanel.cpp
     panels/LayoutModePanel.cpp
-    panels/PanelButtons.cpp
     panels/StylePresetsWindow.cpp
     panels/WebLinkPanel.cpp
 )

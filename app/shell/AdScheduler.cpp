@@ -1,6 +1,6 @@
 #include "app/shell/AdScheduler.h"
 
-#include "app/shell/Presenters.h"
+#include "app/kit/Presenters.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/ServiceRegistry.h"

@@ -1,10 +1,10 @@
 #include "app/shell/AppModelDialogs.h"
 
+#include "app/kit/Presenters.h"
+#include "app/kit/StandardMenuBuilder.h"
 #include "app/panels/GroupBorderPanel.h"
 #include "app/panels/ImageLinkPanel.h"
 #include "app/panels/LayoutModePanel.h"
-#include "app/shell/Presenters.h"
-#include "app/shell/StandardMenuBuilder.h"
 
 #include <QApplication>
 

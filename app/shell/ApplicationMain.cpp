@@ -1,12 +1,12 @@
 #include "app/shell/ApplicationMain.h"
 
+#include "app/kit/ClipboardPasteboard.h"
 #include "app/shell/AppModelDialogs.h"
-#include "app/shell/ClipboardPasteboard.h"
 #include "app/shell/InstanceChannel.h"
+#include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OVDocumentController.h"
-#include "app/window/MultiWindowDocController.h"
-#include "app/window/SingleWindowDocController.h"
+#include "app/shell/SingleWindowDocController.h"
 #include "core/render/RenderingStartup.h"
 #include "core/support/HostProfile.h"
 

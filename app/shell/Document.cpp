@@ -1,6 +1,6 @@
 #include "app/shell/Document.h"
 
-#include "app/shell/ActionDispatch.h"
+#include "app/kit/ActionDispatch.h"
 
 #include <QFileInfo>
 #include <QMainWindow>

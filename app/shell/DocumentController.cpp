@@ -1,9 +1,9 @@
 #include "app/shell/DocumentController.h"
 
+#include "app/kit/Presenters.h"
 #include "app/shell/Document.h"
 #include "app/shell/DocumentWindow.h"
 #include "app/shell/MapDocument.h"
-#include "app/shell/Presenters.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 

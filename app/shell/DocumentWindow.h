@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/ActionDispatch.h"
+#include "app/kit/ActionDispatch.h"
 
 #include <QMainWindow>
 

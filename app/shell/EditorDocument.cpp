@@ -2,11 +2,11 @@
 
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/kit/ActionDispatch.h"
+#include "app/kit/Presenters.h"
 #include "app/panels/WebLinkPanel.h"
-#include "app/shell/ActionDispatch.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/KDUndoManager.h"
-#include "app/shell/Presenters.h"
 #include "app/storage/SafeFileWriter.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProvider.h"

@@ -1,10 +1,10 @@
 #include "app/shell/OV2MenuHandler.h"
 
-#include "app/shell/ActionDispatch.h"
-#include "app/shell/CheckboxMenuHandler.h"
-#include "app/shell/MenuTranslator.h"
+#include "app/editor/CheckboxMenuHandler.h"
+#include "app/kit/ActionDispatch.h"
+#include "app/kit/MenuTranslator.h"
+#include "app/kit/StandardMenuBuilder.h"
 #include "app/shell/OVDocumentController.h"
-#include "app/shell/StandardMenuBuilder.h"
 #include "platform/foundation/Localized.h"
 
 #include <QAction>

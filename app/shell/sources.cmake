@@ -1,11 +1,8 @@
 list(APPEND ORVELLA_APP_SOURCES
-    shell/ActionDispatch.cpp
     shell/AdScheduler.cpp
     shell/AppAppearance.cpp
     shell/AppModelDialogs.cpp
     shell/ApplicationMain.cpp
-    shell/CheckboxMenuHandler.cpp
-    shell/ClipboardPasteboard.cpp
     shell/Document.cpp
     shell/DocumentController.cpp
     shell/DocumentWindow.cpp
@@ -14,20 +11,17 @@ list(APPEND ORVELLA_APP_SOURCES
     shell/KDUndoManager.cpp
     shell/MapDocument.cpp
     shell/MapViewFactory.cpp
-    shell/MenuDefinition.cpp
-    shell/MenuTranslator.cpp
+    shell/MultiWindowDocController.cpp
     shell/OV2EditorDocument.cpp
     shell/OV2MenuHandler.cpp
     shell/OVAppCreator.cpp
     shell/OVDocumentController.cpp
     shell/OrvellaDocument.cpp
     shell/PreferencesWindow.cpp
-    shell/Presenters.cpp
     shell/RetailVersionUpdateChecker.cpp
     shell/ShellDocController.cpp
+    shell/SingleWindowDocController.cpp
     shell/SingleWindowEditorDocument.cpp
-    shell/StandardMenuBuilder.cpp
-    shell/UrlRedirector.cpp
     shell/VersionInfoUtils.cpp
 )
 # The version numbers reach only the one file that reads them, so a new version rebuilds little.

@@ -1,7 +1,7 @@
 #include "app/storage/DocumentServices.h"
 
+#include "app/kit/Presenters.h"
 #include "app/shell/EditorDocument.h"
-#include "app/shell/Presenters.h"
 #include "app/storage/DocumentURLCache.h"
 #include "app/storage/DocumentsProvider.h"
 #include "app/storage/DocumentsStorage.h"

@@ -1,6 +1,6 @@
 #include "app/window/HistoryMenu.h"
 
-#include "app/shell/Presenters.h"
+#include "app/kit/Presenters.h"
 #include "app/window/RecentHistoryList.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"

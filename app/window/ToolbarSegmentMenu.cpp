@@ -1,6 +1,6 @@
 #include "app/window/ToolbarSegmentMenu.h"
 
-#include "app/shell/Presenters.h"
+#include "app/kit/Presenters.h"
 
 void ToolbarSegmentMenuDelegate::menuNeedsUpdate(ToolbarSegmentMenu *menu)
 {

@@ -6,9 +6,7 @@ list(APPEND ORVELLA_APP_SOURCES
     window/HistoryMenu.cpp
     window/HistoryPoint.cpp
     window/HistoryStack.cpp
-    window/MultiWindowDocController.cpp
     window/RecentHistoryList.cpp
-    window/SingleWindowDocController.cpp
     window/StyleMenuPictures.cpp
     window/StyleMenus.cpp
     window/ToolbarSegmentMenu.cpp

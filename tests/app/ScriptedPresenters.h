@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/Presenters.h"
+#include "app/kit/Presenters.h"
 #include "platform/foundation/ServiceRegistry.h"
 
 #include <QList>

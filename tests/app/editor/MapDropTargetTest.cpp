@@ -3,7 +3,7 @@
 #include "app/ScriptedPresenters.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
-#include "app/shell/ClipboardPasteboard.h"
+#include "app/kit/ClipboardPasteboard.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/formats/OvmxMindMapWriter.h"

@@ -6,7 +6,7 @@
 #include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/Popover.h"
 #include "app/editor/SpellingPanel.h"
-#include "app/shell/ActionDispatch.h"
+#include "app/kit/ActionDispatch.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"

@@ -1,6 +1,6 @@
 #include "app/editor/MindMapViewer.h"
 
-#include "app/shell/ActionDispatch.h"
+#include "app/kit/ActionDispatch.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/layout/NestedNodeLayouter.h"
 #include "core/model/MindMap.h"

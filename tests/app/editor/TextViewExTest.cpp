@@ -1,7 +1,7 @@
 #include "app/editor/TextViewEx.h"
 #include "app/editor/StyledTextDocument.h"
 #include "app/editor/TextViewSpellOptions.h"
-#include "app/shell/ActionDispatch.h"
+#include "app/kit/ActionDispatch.h"
 
 #include "core/text/AttributedStringParser.h"
 #include "core/text/RichTextSpanParser.h"

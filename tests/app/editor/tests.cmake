@@ -15,4 +15,5 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/editor/SpellingPanelTest.cpp
     app/editor/TextViewExTest.cpp
     app/editor/TextViewSpellOptionsTest.cpp
+    app/editor/UrlRedirectorTest.cpp
 )

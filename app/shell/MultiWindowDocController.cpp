@@ -1,9 +1,9 @@
-#include "app/window/MultiWindowDocController.h"
+#include "app/shell/MultiWindowDocController.h"
 
+#include "app/kit/Presenters.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OrvellaDocument.h"
-#include "app/shell/Presenters.h"
 #include "app/storage/ExternalDocument.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/storage/OV2DocumentStorage.h"

@@ -1,6 +1,6 @@
-#include "app/shell/MenuDefinition.h"
+#include "app/kit/MenuDefinition.h"
 
-#include "app/shell/ActionDispatch.h"
+#include "app/kit/ActionDispatch.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "app/shell/StandardMenuBuilder.h"
+#include "app/kit/StandardMenuBuilder.h"
 
-#include "app/shell/ActionDispatch.h"
-#include "app/shell/Presenters.h"
+#include "app/kit/ActionDispatch.h"
+#include "app/kit/Presenters.h"
 #include "platform/foundation/Localized.h"
 
 #include <QAction>

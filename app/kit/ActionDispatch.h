@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/UIValidator.h"
+#include "app/kit/UIValidator.h"
 
 #include <QString>
 

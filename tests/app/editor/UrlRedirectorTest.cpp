@@ -1,4 +1,4 @@
-#include "app/shell/UrlRedirector.h"
+#include "app/editor/UrlRedirector.h"
 
 #include "app/editor/LinkOpeningPolicy.h"
 #include "core/model/FeedbackCenter.h"

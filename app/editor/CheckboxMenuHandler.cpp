@@ -1,6 +1,6 @@
-#include "app/shell/CheckboxMenuHandler.h"
+#include "app/editor/CheckboxMenuHandler.h"
 
-#include "app/shell/ActionDispatch.h"
+#include "app/kit/ActionDispatch.h"
 #include "app/shell/Document.h"
 #include "app/shell/DocumentController.h"
 #include "core/model/MindMap.h"

@@ -1,4 +1,4 @@
-#include "app/shell/ClipboardPasteboard.h"
+#include "app/kit/ClipboardPasteboard.h"
 
 #include "core/formats/OvmxMindMapWriter.h"
 

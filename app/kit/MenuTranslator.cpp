@@ -1,4 +1,4 @@
-#include "app/shell/MenuTranslator.h"
+#include "app/kit/MenuTranslator.h"
 
 #include "platform/foundation/Localized.h"
 

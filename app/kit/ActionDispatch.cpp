@@ -1,4 +1,4 @@
-#include "app/shell/ActionDispatch.h"
+#include "app/kit/ActionDispatch.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/panels/PanelButtons.h"
+#include "app/kit/PanelButtons.h"
 
 #include "platform/foundation/Localized.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/Presenters.h"
+#include "app/kit/Presenters.h"
 
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/ServiceRegistry.h"

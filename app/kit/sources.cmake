@@ -1,0 +1,9 @@
+list(APPEND ORVELLA_APP_SOURCES
+    kit/ActionDispatch.cpp
+    kit/ClipboardPasteboard.cpp
+    kit/MenuDefinition.cpp
+    kit/MenuTranslator.cpp
+    kit/PanelButtons.cpp
+    kit/Presenters.cpp
+    kit/StandardMenuBuilder.cpp
+)

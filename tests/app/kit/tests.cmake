@@ -1,0 +1,5 @@
+list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/kit/ActionDispatchTest.cpp
+    app/kit/ClipboardPasteboardTest.cpp
+    app/kit/PresentersTest.cpp
+)
