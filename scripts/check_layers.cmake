@@ -25,14 +25,7 @@ set(LAYERS
 )
 
 # Exceptions: "including file|included file|reason". Keep this empty where possible.
-set(ALLOWED
-    "app/editor/CheckboxMenuHandler.cpp|app/shell/Document.h|reads the current document's map"
-    "app/editor/CheckboxMenuHandler.cpp|app/shell/DocumentController.h|finds the current document"
-    "app/editor/MindMapEditor.cpp|app/shell/OV2MenuHandler.h|copies the main menu's submenus"
-    "app/editor/MindMapEditor.cpp|app/shell/OVDocumentController.h|finds the main menu handler"
-    "app/storage/DocumentServices.cpp|app/shell/EditorDocument.h|closes and saves open documents"
-    "app/storage/DocumentsStorage.cpp|app/shell/EditorDocument.h|saves the open document"
-)
+set(ALLOWED)
 set(ALLOWED_PAIRS)
 foreach(entry IN LISTS ALLOWED)
     string(REGEX REPLACE "^([^|]+)\\|([^|]+)\\|.*$" "\\1|\\2" pair "${entry}")

@@ -1,8 +1,6 @@
 #include "app/editor/CheckboxMenuHandler.h"
 
 #include "app/kit/ActionDispatch.h"
-#include "app/shell/Document.h"
-#include "app/shell/DocumentController.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Localized.h"
@@ -13,6 +11,12 @@
 namespace {
 
 constexpr int TopicType = 1;
+
+CheckboxMenuHandler::MindMapSource &mindMapSource()
+{
+    static CheckboxMenuHandler::MindMapSource source;
+    return source;
+}
 
 QAction *addSeparator(QMenu *menu)
 {
@@ -94,9 +98,12 @@ void CheckboxMenuHandler::buildCheckboxSetupMenu(QMenu *menu)
 
 MindMap *CheckboxMenuHandler::getMindMap() const
 {
-    DocumentController *controller = DocumentController::sharedDocumentController();
-    Document *document = controller ? controller->currentDocument() : nullptr;
-    return document ? document->mindMap() : nullptr;
+    return mindMapSource() ? mindMapSource()() : nullptr;
+}
+
+void CheckboxMenuHandler::setMindMapSource(MindMapSource source)
+{
+    mindMapSource() = std::move(source);
 }
 
 qint64 CheckboxMenuHandler::progressForNode(const MindMapNode *node)

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QtGlobal>
 
+#include <functional>
+
 class MindMap;
 class MindMapNode;
 class QAction;
@@ -37,6 +39,9 @@ public:
     void handleCheckboxSetupMenuClick(QAction *item);
     // The map of the current editor document, or null.
     MindMap *getMindMap() const;
+    // Where getMindMap looks: the document controller sets it. Without it there is no map.
+    using MindMapSource = std::function<MindMap *()>;
+    static void setMindMapSource(MindMapSource source);
     // The tag describing one topic's state.
     static qint64 progressForNode(const MindMapNode *node);
 

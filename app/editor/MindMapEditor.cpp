@@ -11,8 +11,6 @@
 #include "app/editor/SpellingPanel.h"
 #include "app/editor/UrlRedirector.h"
 #include "app/kit/Presenters.h"
-#include "app/shell/OV2MenuHandler.h"
-#include "app/shell/OVDocumentController.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/layout/NodeLayouter.h"
@@ -76,6 +74,12 @@ QString textOf(MindMapElement *element)
 }
 
 MindMapEditor::SubmenuSource &submenuSource()
+{
+    static MindMapEditor::SubmenuSource source;
+    return source;
+}
+
+MindMapEditor::SubmenuSource &applicationSubmenuSource()
 {
     static MindMapEditor::SubmenuSource source;
     return source;
@@ -777,19 +781,12 @@ QMenu *MindMapEditor::submenu(const QString &name) const
 {
     if (submenuSource())
         return submenuSource()(name);
-    OVDocumentController *controller = OVDocumentController::shared();
-    OV2MenuHandler *handler = controller ? controller->menuHandler() : nullptr;
-    if (!handler)
-        return nullptr;
-    if (name == QLatin1String("edit"))
-        return handler->editMenu();
-    if (name == QLatin1String("style"))
-        return handler->styleMenu();
-    if (name == QLatin1String("expansion"))
-        return handler->expansionMenu();
-    if (name == QLatin1String("zoom"))
-        return handler->zoomMenu();
-    return nullptr;
+    return applicationSubmenuSource() ? applicationSubmenuSource()(name) : nullptr;
+}
+
+void MindMapEditor::setApplicationSubmenuSource(SubmenuSource source)
+{
+    applicationSubmenuSource() = std::move(source);
 }
 
 QMenu *MindMapEditor::contextMenu()

@@ -103,6 +103,8 @@ public:
     // "zoom"); the application's menu when not set. Tests set their own.
     using SubmenuSource = std::function<QMenu *(const QString &name)>;
     static void setSubmenuSource(SubmenuSource source);
+    // The application's menu, set by the document controller that builds it.
+    static void setApplicationSubmenuSource(SubmenuSource source);
 
     // --- Clicks on a topic's details.
     bool handleLinkClick(MindMapNode *node) override;

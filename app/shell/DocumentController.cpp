@@ -1,5 +1,6 @@
 #include "app/shell/DocumentController.h"
 
+#include "app/editor/CheckboxMenuHandler.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/Document.h"
 #include "app/shell/DocumentWindow.h"
@@ -23,6 +24,11 @@ DocumentController::DocumentController()
 {
     if (!sharedController)
         sharedController = this;
+    // The checkbox menu acts on the map of the current document of whichever controller is shared.
+    CheckboxMenuHandler::setMindMapSource([]() -> MindMap * {
+        Document *document = sharedController ? sharedController->currentDocument() : nullptr;
+        return document ? document->mindMap() : nullptr;
+    });
 }
 
 DocumentController::~DocumentController()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/Document.h"
+#include "app/storage/StoredMapEditor.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/model/interfaces/EditorInterface.h"
 #include "core/model/interfaces/MindMapDocument.h"
@@ -42,7 +43,8 @@ public:
 class EditorDocument : public Document,
                        public MindMapDocument,
                        public EditorInterface,
-                       public MindMapStorageDelegate
+                       public MindMapStorageDelegate,
+                       public StoredMapEditor
 {
 public:
     EditorDocument();
@@ -65,6 +67,8 @@ public:
     std::shared_ptr<UndoManager> undoManager() override;
     KDUndoManager *kdUndoManager() const { return m_undoManager.get(); }
     void updateChangeCount(DocumentChangeType change) override;
+    void mapWriteFailed() override { updateChangeCount(ChangeDone); }
+    void mapDeletedOnPurpose() override { updateChangeCount(ChangeCleared); }
     bool isDocumentEdited() const override { return m_changeCount != 0; }
 
     virtual bool forcedReadOnly() const { return false; }

@@ -1,5 +1,6 @@
 #include "app/shell/OVDocumentController.h"
 
+#include "app/editor/MindMapEditor.h"
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/StandardMenuBuilder.h"
@@ -89,6 +90,22 @@ const QStringList &urlOpenableExtensions()
 
 OVDocumentController::OVDocumentController()
 {
+    // The editors' context menus copy their items from the shared controller's main menu.
+    MindMapEditor::setApplicationSubmenuSource([](const QString &name) -> QMenu * {
+        OVDocumentController *controller = OVDocumentController::shared();
+        OV2MenuHandler *handler = controller ? controller->menuHandler() : nullptr;
+        if (!handler)
+            return nullptr;
+        if (name == QLatin1String("edit"))
+            return handler->editMenu();
+        if (name == QLatin1String("style"))
+            return handler->styleMenu();
+        if (name == QLatin1String("expansion"))
+            return handler->expansionMenu();
+        if (name == QLatin1String("zoom"))
+            return handler->zoomMenu();
+        return nullptr;
+    });
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     if (!defaults.hasUserValue(AppAppearanceKey))
         defaults.setInteger(0, AppAppearanceKey);

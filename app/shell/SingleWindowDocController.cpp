@@ -109,6 +109,7 @@ SingleWindowEditorDocument *SingleWindowDocController::verifySingletonDocumentVi
     auto document = std::make_shared<SingleWindowEditorDocument>();
     if (m_clock)
         document->setClock(m_clock);
+    document->setNewMapHandler(&SingleWindowDocController::createNewMindMapWithData);
     addDocument(document);
     document->makeWindowControllers();
     if (QMainWindow *window = document->window())

@@ -5,7 +5,6 @@
 #include "app/shell/DocumentWindow.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/MapViewFactory.h"
-#include "app/shell/SingleWindowDocController.h"
 #include "app/storage/DocumentsStorage.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
@@ -455,7 +454,7 @@ void SingleWindowEditorDocument::revertDocumentToSaved()
 void SingleWindowEditorDocument::duplicateDocument()
 {
     MindMapStorage *storage = currentStorage();
-    if (!storage)
+    if (!storage || !m_newMapHandler)
         return;
     Error error;
     const QByteArray data = dataOfType(NativeType, &error);
@@ -464,8 +463,7 @@ void SingleWindowEditorDocument::duplicateDocument()
         return;
     }
     const QFileInfo file(storage->id());
-    SingleWindowDocController::createNewMindMapWithData(
-        data, file.absolutePath(), file.completeBaseName() + QStringLiteral(" Copy"));
+    m_newMapHandler(data, file.absolutePath(), file.completeBaseName() + QStringLiteral(" Copy"));
 }
 
 void SingleWindowEditorDocument::showMindMapInfo()
@@ -576,8 +574,9 @@ bool SingleWindowEditorDocument::validateUserInterfaceItem(const UIValidator &it
         return isDocumentEdited();
     if (action == QLatin1String("saveDocumentAs:") || action == QLatin1String("moveDocument:"))
         return false;
-    if (action == QLatin1String("duplicateDocument:") || action == QLatin1String("closeDocument:")
-        || action == QLatin1String("showMindMapInfo:"))
+    if (action == QLatin1String("duplicateDocument:"))
+        return bool(m_newMapHandler);
+    if (action == QLatin1String("closeDocument:") || action == QLatin1String("showMindMapInfo:"))
         return true;
     return EditorDocument::validateUserInterfaceItem(item, menuItem);
 }

@@ -3,6 +3,7 @@
 #include "app/shell/EditorDocument.h"
 #include "platform/foundation/Clock.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,6 +54,11 @@ public:
     void revertDocumentToSaved();
     // Offers the open map's data as a new map "<name> Copy" in the same folder.
     void duplicateDocument();
+    // Makes a new map of the data, proposing the folder and the title. The controller that holds
+    // the document sets it; without one there is nothing to duplicate into.
+    using NewMapHandler
+        = std::function<void(const QByteArray &data, const QString &folder, const QString &title)>;
+    void setNewMapHandler(NewMapHandler handler) { m_newMapHandler = std::move(handler); }
     HistoryStack *backwardStack() const { return m_backwardStack.get(); }
 
     // Storage and provider notices.
@@ -92,6 +98,7 @@ private:
     void presentError(const Error &error);
 
     std::unique_ptr<HistoryStack> m_backwardStack;
+    NewMapHandler m_newMapHandler;
     bool m_terminated = false;
     bool m_autoSaveMindMaps = true;
     bool m_reloadPreservesState = false;

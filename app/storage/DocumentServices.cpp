@@ -1,11 +1,11 @@
 #include "app/storage/DocumentServices.h"
 
 #include "app/kit/Presenters.h"
-#include "app/shell/EditorDocument.h"
 #include "app/storage/DocumentURLCache.h"
 #include "app/storage/DocumentsProvider.h"
 #include "app/storage/DocumentsStorage.h"
 #include "app/storage/FilesProviderSupport.h"
+#include "app/storage/StoredMapEditor.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/model/FeedbackCenter.h"
@@ -261,9 +261,9 @@ void DocumentServices::deleteMindMap(const QString &mindMapId)
         return;
     // Deleting is the user's choice: an editor showing the map must not write it back.
     for (const std::shared_ptr<MindMapStorage> &storage : m_provider->storages()) {
-        auto *editor = dynamic_cast<EditorDocument *>(storage->delegate());
+        auto *editor = dynamic_cast<StoredMapEditor *>(storage->delegate());
         if (editor && storage->id() == mindMapId)
-            editor->updateChangeCount(ChangeCleared);
+            editor->mapDeletedOnPurpose();
     }
     QFile file(url);
     if (QFileInfo(url).isDir() || !file.remove()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/storage/DocumentsProvider.h"
 #include "platform/foundation/Clock.h"
 
 #include <QImage>
@@ -11,13 +12,12 @@
 
 class CustomImageStore;
 class DocumentURLCache;
-class DocumentsProvider;
 struct Notification;
 
 // The recent documents of the one-window style: owns the files provider (registered as the
 // provider of type 0), the recent-documents list and its thumbnails; looks for outside changes
 // every 300 s and whenever the application becomes active; renames and deletes recent files.
-class DocumentServices
+class DocumentServices : public DocumentsProviderServices
 {
 public:
     static constexpr double ChangeDetectionInterval = 300.0;
@@ -29,19 +29,19 @@ public:
     static void resetInstance();
 
     explicit DocumentServices(Clock *clock = nullptr);
-    ~DocumentServices();
+    ~DocumentServices() override;
     DocumentServices(const DocumentServices &) = delete;
     DocumentServices &operator=(const DocumentServices &) = delete;
 
     DocumentsProvider *provider() const { return m_provider.get(); }
     DocumentURLCache *urlCache() const { return m_urlCache.get(); }
-    CustomImageStore *thumbnailImages() const { return m_thumbnailImages.get(); }
+    CustomImageStore *thumbnailImages() const override { return m_thumbnailImages.get(); }
     // Moves the change-detection schedule to another clock (tests).
     void setClock(Clock *clock);
 
     // Lists the file and answers its map id (its path); null for an empty path.
     QString openURL(const QString &url);
-    QString securityScopedURLForFileId(const QString &mindMapId);
+    QString securityScopedURLForFileId(const QString &mindMapId) override;
     // Rendered from the file when not kept yet; null when the map cannot be read.
     QImage getThumbnailForFileId(const QString &mindMapId);
     QImage createThumbnail(const QString &mindMapId, const QString &thumbnailHash);

@@ -1,7 +1,6 @@
 #include "app/storage/DocumentsProvider.h"
 
 #include "app/kit/Presenters.h"
-#include "app/storage/DocumentServices.h"
 #include "app/storage/DocumentURLCache.h"
 #include "app/storage/DocumentsStorage.h"
 #include "app/storage/ExternalDocument.h"

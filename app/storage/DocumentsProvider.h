@@ -1,21 +1,31 @@
 #pragma once
 
+#include "app/storage/DocumentsStorage.h"
 #include "app/storage/ExternalFileStorage.h"
 #include "core/formats/MindMapProvider.h"
 
-class DocumentServices;
+// What the provider asks of the services that own it: file locations and the thumbnail store.
+class DocumentsProviderServices
+{
+public:
+    virtual ~DocumentsProviderServices() = default;
+    virtual QString securityScopedURLForFileId(const QString &mindMapId) = 0;
+    virtual CustomImageStore *thumbnailImages() const = 0;
+};
 
 // The files provider of the one-window style: serves every native file the user opens on its
 // own (not from a provider folder), one DocumentsStorage per open file. Ids are full paths.
-class DocumentsProvider : public MindMapProvider, public DocumentSavedReceiver
+class DocumentsProvider : public MindMapProvider,
+                          public DocumentSavedReceiver,
+                          public DocumentsStorageOwner
 {
 public:
     DocumentsProvider();
 
     // The services that own the provider: they give file locations and keep thumbnails. Without
     // them ids are plain paths and no thumbnails are kept.
-    DocumentServices *services() const { return m_services; }
-    void setServices(DocumentServices *services) { m_services = services; }
+    DocumentsProviderServices *services() const { return m_services; }
+    void setServices(DocumentsProviderServices *services) { m_services = services; }
 
     QString title() const override;
     QImage iconImage() const override;
@@ -25,6 +35,14 @@ public:
     std::shared_ptr<MindMapStorage> createStorage(const QString &mindMapId) override;
     bool isValidMapId(const QString &mindMapId) const override;
     QString getSourceFileURL(const QString &mindMapId) const override;
+    QString fileURLForMapId(const QString &mindMapId) const override
+    {
+        return getSourceFileURL(mindMapId);
+    }
+    CustomImageStore *thumbnailStore() const override
+    {
+        return m_services ? m_services->thumbnailImages() : nullptr;
+    }
     // Disposes the storages whose file is gone; the others look for outside changes.
     void validateOpenStorages() override;
     QStringList getOpenStorageFileIds() const;
@@ -43,5 +61,5 @@ public:
     QByteArray getMindMapXmlScanData(const QString &mindMapId) const override;
 
 private:
-    DocumentServices *m_services = nullptr;
+    DocumentsProviderServices *m_services = nullptr;
 };

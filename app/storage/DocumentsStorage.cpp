@@ -1,11 +1,11 @@
 #include "app/storage/DocumentsStorage.h"
 
-#include "app/shell/EditorDocument.h"
-#include "app/storage/DocumentServices.h"
 #include "app/storage/DocumentURLCache.h"
-#include "app/storage/DocumentsProvider.h"
 #include "app/storage/ExternalDocument.h"
+#include "app/storage/ExternalFileStorage.h"
 #include "app/storage/SecurityScopedURLResolver.h"
+#include "app/storage/StoredMapEditor.h"
+#include "core/formats/MindMapProvider.h"
 #include "core/formats/OvmxDataCache.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/images/CustomImageStore.h"
@@ -66,8 +66,8 @@ void DocumentsStorage::finishWrite(const PendingWrite &write)
     if (failure.isNull())
         return;
     // The editor cleared its changes when it committed: they are unsaved again.
-    if (auto *editor = dynamic_cast<EditorDocument *>(delegate()); editor && isOpen())
-        editor->updateChangeCount(ChangeDone);
+    if (auto *editor = dynamic_cast<StoredMapEditor *>(delegate()); editor && isOpen())
+        editor->mapWriteFailed();
     FeedbackCenter::feedbackCenter().showEditorNotification(localized("gdrive_file_save_error"),
                                                             QFileInfo(write.url).fileName(), 2);
 }
@@ -83,8 +83,8 @@ OvmxDataCache &DocumentsStorage::dataCache()
 QString DocumentsStorage::securityScopedURL() const
 {
     if (m_securityScopedURL.isEmpty()) {
-        auto *documents = dynamic_cast<DocumentsProvider *>(provider());
-        m_securityScopedURL = documents ? documents->getSourceFileURL(id()) : urlForFileId(id());
+        auto *owner = dynamic_cast<DocumentsStorageOwner *>(provider());
+        m_securityScopedURL = owner ? owner->fileURLForMapId(id()) : urlForFileId(id());
     }
     return m_securityScopedURL;
 }
@@ -182,12 +182,11 @@ bool DocumentsStorage::commitMindMap(MindMap *mindMap, MapSlides *slides, Error 
     else
         flushPendingWrites();
     const QString savedId = id();
-    auto *documents = dynamic_cast<DocumentsProvider *>(provider());
-    if (documents && documents->services()) {
+    auto *owner = dynamic_cast<DocumentsStorageOwner *>(provider());
+    if (CustomImageStore *thumbnails = owner ? owner->thumbnailStore() : nullptr) {
         const QImage thumbnail = MindMapPainter::createThumbnailImage(mindMap);
         if (!thumbnail.isNull())
-            documents->services()->thumbnailImages()->importImage(thumbnail,
-                                                                  hashForFileId(savedId));
+            thumbnails->importImage(thumbnail, hashForFileId(savedId));
     }
     return true;
 }

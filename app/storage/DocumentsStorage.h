@@ -10,6 +10,17 @@
 
 class OvmxDataCache;
 
+// What a DocumentsStorage asks of the provider that made it.
+class DocumentsStorageOwner
+{
+public:
+    virtual ~DocumentsStorageOwner() = default;
+    // The file behind a map id.
+    virtual QString fileURLForMapId(const QString &mindMapId) const = 0;
+    // Where the thumbnails of committed maps go; null keeps none.
+    virtual CustomImageStore *thumbnailStore() const = 0;
+};
+
 // One individually opened native file of the one-window style: unpacked into a private working
 // copy, committed back as a whole new container written in place. Its id is the file's path.
 class DocumentsStorage : public MindMapStorage
