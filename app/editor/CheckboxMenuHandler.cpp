@@ -1,6 +1,7 @@
 #include "app/editor/CheckboxMenuHandler.h"
 
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/ActionNames.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Localized.h"
@@ -69,7 +70,7 @@ void CheckboxMenuHandler::buildCheckboxSetupMenu(QMenu *menu)
         ->setShortcut(QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Space));
     auto *toggle = new QAction(localized("action_toggle_checked_state"), menu);
     toggle->setShortcut(QKeySequence(Qt::META | Qt::Key_Space));
-    ActionDispatch::bindAction(toggle, QStringLiteral("toggleCheckedState:"));
+    ActionDispatch::bindAction(toggle, Action::toggleCheckedState);
     toggle->setProperty(ActionDispatch::TagProperty, qint64(TagToggle));
     menu->addAction(toggle);
     addSeparator(menu);

@@ -1,5 +1,6 @@
 #include "app/editor/EditorTouchBarItems.h"
 
+#include "app/kit/ActionNames.h"
 #include "core/model/elements/ElementTypes.h"
 
 QStringList editorQuickItemIdentifiers(int selectedElementType)
@@ -22,13 +23,12 @@ QStringList editorQuickItemIdentifiers(int selectedElementType)
 EditorQuickItem editorQuickItem(const QString &identifier)
 {
     static const EditorQuickItem items[] = {
-        {QStringLiteral("add-child"), QStringLiteral("addChildNode:"),
+        {QStringLiteral("add-child"), Action::addChildNode,
          QStringLiteral("node_editor_add_child_topic")},
-        {QStringLiteral("add-sibling"), QStringLiteral("addSiblingNode:"),
+        {QStringLiteral("add-sibling"), Action::addSiblingNode,
          QStringLiteral("action_add_sibling_topic")},
-        {QStringLiteral("add-text"), QStringLiteral("addLabel:"),
-         QStringLiteral("topic_menu_add_label")},
-        {QStringLiteral("delete"), QStringLiteral("delete:"), QStringLiteral("action_delete")},
+        {QStringLiteral("add-text"), Action::addLabel, QStringLiteral("topic_menu_add_label")},
+        {QStringLiteral("delete"), Action::delete_, QStringLiteral("action_delete")},
     };
     for (const EditorQuickItem &item : items) {
         if (item.identifier == identifier)

@@ -2,23 +2,24 @@
 
 #include "app/editor/ActionBarSegments.h"
 #include "app/editor/EditorActionBar.h"
+#include "app/kit/ActionNames.h"
 
 namespace {
 
 struct ImageSegment
 {
-    const char *action;
+    QLatin1String action;
     const char *toolTipKey;
     const char *image;
 };
 
 constexpr ImageSegment ImageSegments[] = {
-    {"copy:", "action_copy", "copy"},
-    {"orderContainedElementBackward:", "topic_menu_order_image_backward", "send_to_back"},
-    {"orderContainedElementForward:", "topic_menu_order_image_forward", "bring_to_front"},
-    {"toggleImagePositionLocked:", "action_lock_position", "lock"},
-    {"embedSelectedImage:", "action_move_image_inside_topic", "embed"},
-    {"editImage:", "explorer_select_image_title", "edit_image"},
+    {Action::copy, "action_copy", "copy"},
+    {Action::orderContainedElementBackward, "topic_menu_order_image_backward", "send_to_back"},
+    {Action::orderContainedElementForward, "topic_menu_order_image_forward", "bring_to_front"},
+    {Action::toggleImagePositionLocked, "action_lock_position", "lock"},
+    {Action::embedSelectedImage, "action_move_image_inside_topic", "embed"},
+    {Action::editImage, "explorer_select_image_title", "edit_image"},
 };
 
 } // namespace
@@ -29,7 +30,7 @@ QString ImageActionBarController::getActionForSegments(const ActionBarSegments *
     if (!control || control != m_tools || segmentIndex < 0
         || segmentIndex >= int(std::size(ImageSegments)))
         return {};
-    return QString::fromLatin1(ImageSegments[segmentIndex].action);
+    return ImageSegments[segmentIndex].action;
 }
 
 void ImageActionBarController::loadView(EditorActionBar *bar)

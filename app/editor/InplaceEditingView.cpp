@@ -5,6 +5,7 @@
 #include "app/editor/MindMapViewer.h"
 #include "app/editor/StyledTextDocument.h"
 #include "app/editor/TextViewSpellOptions.h"
+#include "app/kit/ActionNames.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/ElementTypes.h"
 #include "core/model/elements/MindMapNode.h"
@@ -307,9 +308,9 @@ void InplaceEditingView::splitAsSibling()
 
 bool InplaceEditingView::validateUserInterfaceItem(const QString &action, qint64 tag) const
 {
-    if (action == QLatin1String("extractText:"))
+    if (action == Action::extractText)
         return canExtractText() && (m_hasParentNode || tag == 1);
-    if (action == QLatin1String("splitAsSibling:"))
+    if (action == Action::splitAsSibling)
         return canSplitAsSibling();
     return false;
 }
@@ -332,14 +333,14 @@ void InplaceEditingView::extendTextViewMenu(QMenu *menu)
                  {"action_insert_parent_topic", 2}};
     for (const auto &item : items) {
         QAction *action = submenu->addAction(localized(item.title));
-        action->setProperty("selector", QStringLiteral("extractText:"));
+        action->setProperty("selector", Action::extractText);
         action->setProperty("tag", item.tag);
-        action->setEnabled(validateUserInterfaceItem(QStringLiteral("extractText:"), item.tag));
+        action->setEnabled(validateUserInterfaceItem(Action::extractText, item.tag));
         const qint64 tag = item.tag;
         connect(action, &QAction::triggered, this, [this, tag] { extractText(tag); });
     }
     QAction *split = submenu->addAction(localized("action_split_as_sibling"));
-    split->setProperty("selector", QStringLiteral("splitAsSibling:"));
+    split->setProperty("selector", Action::splitAsSibling);
     split->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Tab));
     split->setEnabled(canSplitAsSibling());
     connect(split, &QAction::triggered, this, &InplaceEditingView::splitAsSibling);

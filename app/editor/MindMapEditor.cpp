@@ -10,6 +10,7 @@
 #include "app/editor/Popover.h"
 #include "app/editor/SpellingPanel.h"
 #include "app/editor/UrlRedirector.h"
+#include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapStorage.h"
@@ -114,38 +115,38 @@ void copyMenuItems(const QMenu *source, QMenu *target)
 const QStringList &editorActions()
 {
     static const QStringList actions {
-        QStringLiteral("insertTab:"),
-        QStringLiteral("insertNewline:"),
-        QStringLiteral("insertLineBreak:"),
-        QStringLiteral("deleteBackward:"),
-        QStringLiteral("deleteForward:"),
-        QStringLiteral("deleteWordBackward:"),
-        QStringLiteral("addChildNode:"),
-        QStringLiteral("addSiblingNode:"),
-        QStringLiteral("addLabel:"),
-        QStringLiteral("addNestedLabel:"),
-        QStringLiteral("delete:"),
-        QStringLiteral("addCrossLink:"),
-        QStringLiteral("paste:"),
-        QStringLiteral("checkSpelling:"),
-        QStringLiteral("showGuessPanel:"),
-        QStringLiteral("changeSpelling:"),
-        QStringLiteral("ignoreSpelling:"),
-        QStringLiteral("invokeElementActionBar:"),
-        QStringLiteral("addContactLink:"),
-        QStringLiteral("addCustomImage:"),
-        QStringLiteral("addUnlinkedImage:"),
-        QStringLiteral("addEmbeddedImage:"),
-        QStringLiteral("addLinkedEmbeddedImage:"),
-        QStringLiteral("addImageAsTopic:"),
-        QStringLiteral("editImage:"),
-        QStringLiteral("hyperlinkNavigate:"),
-        QStringLiteral("zoomIn:"),
-        QStringLiteral("zoomOut:"),
-        QStringLiteral("zoomActualSize:"),
-        QStringLiteral("zoomContents:"),
-        QStringLiteral("scrollMapToCenter:"),
-        QStringLiteral("scrollSelectedElementToCenter:"),
+        Action::insertTab,
+        Action::insertNewline,
+        Action::insertLineBreak,
+        Action::deleteBackward,
+        Action::deleteForward,
+        Action::deleteWordBackward,
+        Action::addChildNode,
+        Action::addSiblingNode,
+        Action::addLabel,
+        Action::addNestedLabel,
+        Action::delete_,
+        Action::addCrossLink,
+        Action::paste,
+        Action::checkSpelling,
+        Action::showGuessPanel,
+        Action::changeSpelling,
+        Action::ignoreSpelling,
+        Action::invokeElementActionBar,
+        Action::addContactLink,
+        Action::addCustomImage,
+        Action::addUnlinkedImage,
+        Action::addEmbeddedImage,
+        Action::addLinkedEmbeddedImage,
+        Action::addImageAsTopic,
+        Action::editImage,
+        Action::hyperlinkNavigate,
+        Action::zoomIn,
+        Action::zoomOut,
+        Action::zoomActualSize,
+        Action::zoomContents,
+        Action::scrollMapToCenter,
+        Action::scrollSelectedElementToCenter,
     };
     return actions;
 }
@@ -577,70 +578,69 @@ void MindMapEditor::performAction(const QString &selector, QObject *sender)
     MindMap *map = mindMap();
     if (!map || !enabled())
         return;
-    if (selector == QLatin1String("insertTab:"))
+    if (selector == Action::insertTab)
         insertTab();
-    else if (selector == QLatin1String("insertNewline:"))
+    else if (selector == Action::insertNewline)
         insertNewline();
-    else if (selector == QLatin1String("insertLineBreak:"))
+    else if (selector == Action::insertLineBreak)
         insertLineBreak();
-    else if (selector == QLatin1String("deleteBackward:"))
+    else if (selector == Action::deleteBackward)
         deleteBackward();
-    else if (selector == QLatin1String("deleteForward:"))
+    else if (selector == Action::deleteForward)
         deleteForward();
-    else if (selector == QLatin1String("deleteWordBackward:"))
+    else if (selector == Action::deleteWordBackward)
         deleteWordBackward();
-    else if (selector == QLatin1String("checkSpelling:")
-             || selector == QLatin1String("showGuessPanel:"))
+    else if (selector == Action::checkSpelling || selector == Action::showGuessPanel)
         checkSpelling();
-    else if (selector == QLatin1String("changeSpelling:"))
+    else if (selector == Action::changeSpelling)
         changeSpelling(sender ? sender->property("correction").toString() : QString());
-    else if (selector == QLatin1String("ignoreSpelling:"))
+    else if (selector == Action::ignoreSpelling)
         ignoreSpelling(sender ? sender->property("word").toString() : QString());
-    else if (selector == QLatin1String("invokeElementActionBar:"))
+    else if (selector == Action::invokeElementActionBar)
         invokeElementActionBar();
-    else if (selector == QLatin1String("hyperlinkNavigate:"))
+    else if (selector == Action::hyperlinkNavigate)
         hyperlinkNavigate();
-    else if (selector == QLatin1String("zoomIn:"))
+    else if (selector == Action::zoomIn)
         zoomIn();
-    else if (selector == QLatin1String("zoomOut:"))
+    else if (selector == Action::zoomOut)
         zoomOut();
-    else if (selector == QLatin1String("zoomActualSize:"))
+    else if (selector == Action::zoomActualSize)
         zoomActualSize();
-    else if (selector == QLatin1String("zoomContents:"))
+    else if (selector == Action::zoomContents)
         zoomContents();
-    else if (selector == QLatin1String("scrollMapToCenter:"))
+    else if (selector == Action::scrollMapToCenter)
         scrollMapToCenter();
-    else if (selector == QLatin1String("scrollSelectedElementToCenter:"))
+    else if (selector == Action::scrollSelectedElementToCenter)
         scrollSelectedElementToCenter();
     else if (readOnly())
         return;
-    else if (selector == QLatin1String("addChildNode:"))
+    else if (selector == Action::addChildNode)
         map->addChildNode();
-    else if (selector == QLatin1String("addSiblingNode:"))
+    else if (selector == Action::addSiblingNode)
         map->addSiblingNode();
-    else if (selector == QLatin1String("addLabel:"))
+    else if (selector == Action::addLabel)
         map->addLabel();
-    else if (selector == QLatin1String("addNestedLabel:"))
+    else if (selector == Action::addNestedLabel)
         map->addNestedLabel();
-    else if (selector == QLatin1String("delete:"))
+    else if (selector == Action::delete_)
         map->deleteSelection();
-    else if (selector == QLatin1String("addCrossLink:"))
+    else if (selector == Action::addCrossLink)
         addCrossLink();
-    else if (selector == QLatin1String("paste:"))
+    else if (selector == Action::paste)
         paste();
-    else if (selector == QLatin1String("addContactLink:"))
+    else if (selector == Action::addContactLink)
         addContactLink();
-    else if (selector == QLatin1String("addCustomImage:"))
+    else if (selector == Action::addCustomImage)
         addImageUnlinked(false);
-    else if (selector == QLatin1String("addUnlinkedImage:"))
+    else if (selector == Action::addUnlinkedImage)
         addImageUnlinked(true);
-    else if (selector == QLatin1String("addEmbeddedImage:"))
+    else if (selector == Action::addEmbeddedImage)
         addEmbeddedImageLinked(false);
-    else if (selector == QLatin1String("addLinkedEmbeddedImage:"))
+    else if (selector == Action::addLinkedEmbeddedImage)
         addEmbeddedImageLinked(true);
-    else if (selector == QLatin1String("addImageAsTopic:"))
+    else if (selector == Action::addImageAsTopic)
         addImageAsTopic();
-    else if (selector == QLatin1String("editImage:"))
+    else if (selector == Action::editImage)
         editImage();
 }
 
@@ -669,27 +669,26 @@ bool MindMapEditor::validateUserInterfaceItem(const UserInterfaceItem &item) con
             *handled = mapHandled;
         return answer;
     };
-    if (action == QLatin1String("deleteForward:") || action == QLatin1String("deleteBackward:")
-        || action == QLatin1String("deleteWordBackward:"))
+    if (action == Action::deleteForward || action == Action::deleteBackward
+        || action == Action::deleteWordBackward)
         return !readOnly() && selected;
-    if (action == QLatin1String("insertTab:") || action == QLatin1String("insertNewline:")
-        || action == QLatin1String("insertLineBreak:"))
+    if (action == Action::insertTab || action == Action::insertNewline
+        || action == Action::insertLineBreak)
         return canAddTopics();
-    if (action == QLatin1String("addChildNode:") || action == QLatin1String("addSiblingNode:")
-        || action == QLatin1String("addLabel:") || action == QLatin1String("addNestedLabel:")
-        || action == QLatin1String("delete:"))
+    if (action == Action::addChildNode || action == Action::addSiblingNode
+        || action == Action::addLabel || action == Action::addNestedLabel
+        || action == Action::delete_)
         // The view's own read-only state counts too: such commands do nothing here.
         return !readOnly() && mapAnswer(nullptr);
-    if (action == QLatin1String("addCustomImage:") || action == QLatin1String("addUnlinkedImage:")
-        || action == QLatin1String("addEmbeddedImage:")
-        || action == QLatin1String("addLinkedEmbeddedImage:"))
+    if (action == Action::addCustomImage || action == Action::addUnlinkedImage
+        || action == Action::addEmbeddedImage || action == Action::addLinkedEmbeddedImage)
         return !readOnly() && map->selectedNode();
-    if (action == QLatin1String("addImageAsTopic:"))
+    if (action == Action::addImageAsTopic)
         return !readOnly() && (!selected || selected->elementType() < ElementTypeCrossLink);
-    if (action == QLatin1String("editImage:"))
+    if (action == Action::editImage)
         return !readOnly() && map->selection().size() == 1 && selected
             && selected->elementType() == ElementTypeImage;
-    if (action == QLatin1String("paste:")) {
+    if (action == Action::paste) {
         if (readOnly())
             return false;
         bool handled = false;
@@ -699,15 +698,15 @@ bool MindMapEditor::validateUserInterfaceItem(const UserInterfaceItem &item) con
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         return map->selectedNode() && data && data->hasImage();
     }
-    if (action == QLatin1String("addCrossLink:"))
+    if (action == Action::addCrossLink)
         return !readOnly() && map->selectedNode();
-    if (action == QLatin1String("checkSpelling:") || action == QLatin1String("showGuessPanel:"))
+    if (action == Action::checkSpelling || action == Action::showGuessPanel)
         return !readOnly();
-    if (action == QLatin1String("changeSpelling:") || action == QLatin1String("ignoreSpelling:"))
+    if (action == Action::changeSpelling || action == Action::ignoreSpelling)
         return m_spellChecker != nullptr;
-    if (action == QLatin1String("addContactLink:"))
+    if (action == Action::addContactLink)
         return !readOnly() && map->selectedNode();
-    if (action == QLatin1String("invokeElementActionBar:"))
+    if (action == Action::invokeElementActionBar)
         return selected != nullptr;
     return MindMapViewer::validateUserInterfaceItem(item);
 }
@@ -820,7 +819,9 @@ QMenu *MindMapEditor::slideShowMenu()
     if (!m_slideShowMenu) {
         m_slideShowMenu = std::make_unique<QMenu>(this);
         QAction *stop = m_slideShowMenu->addAction(localized("action_stop_slideshow"));
-        ActionDispatch::bindAction(stop, QStringLiteral("toggleSlideShow:"));
+        ActionDispatch::bindAction(stop, Action::toggleSlideShow);
+        // Nothing answers the item yet: validation keeps it disabled.
+        ActionDispatch::installMenuValidation(m_slideShowMenu.get());
     }
     return m_slideShowMenu.get();
 }

@@ -5,6 +5,7 @@
 #include "app/editor/KeyboardHandler.h"
 #include "app/editor/MindMapChangedListener.h"
 #include "app/editor/ScrollAnimation.h"
+#include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
@@ -673,17 +674,17 @@ bool MindMapViewer::validateUserInterfaceItem(const UserInterfaceItem &item) con
     if (!enabled())
         return false;
     const QString &action = item.action;
-    if (action == QLatin1String("zoomIn:"))
+    if (action == Action::zoomIn)
         return !m_presentingSlides && m_userScaleFactor < MaximumUserScale;
-    if (action == QLatin1String("zoomOut:"))
+    if (action == Action::zoomOut)
         return !m_presentingSlides && m_userScaleFactor > MinimumUserScale;
-    if (action == QLatin1String("zoomActualSize:"))
+    if (action == Action::zoomActualSize)
         return !m_presentingSlides && m_userScaleFactor != 1.0;
-    if (action == QLatin1String("zoomContents:") || action == QLatin1String("scrollMapToCenter:"))
+    if (action == Action::zoomContents || action == Action::scrollMapToCenter)
         return !m_presentingSlides;
-    if (action == QLatin1String("scrollSelectedElementToCenter:"))
+    if (action == Action::scrollSelectedElementToCenter)
         return !m_presentingSlides && m_mindMap->selectedElement();
-    if (action == QLatin1String("hyperlinkNavigate:")) {
+    if (action == Action::hyperlinkNavigate) {
         MindMapNode *node = m_mindMap->selectedNode();
         return node && node->diagramLink();
     }
@@ -1651,11 +1652,11 @@ std::unique_ptr<QMenu> MindMapViewer::newMenu(const char *titleKey)
     return menu;
 }
 
-void MindMapViewer::addMenuItem(QMenu *menu, const char *titleKey, const char *action,
+void MindMapViewer::addMenuItem(QMenu *menu, const char *titleKey, QLatin1String action,
                                 const std::function<void(MindMap *)> &command)
 {
     QAction *item = menu->addAction(localized(titleKey));
-    item->setObjectName(QLatin1String(action));
+    item->setObjectName(action);
     connect(item, &QAction::triggered, this, [this, command] {
         if (m_mindMap && enabled())
             command(m_mindMap);
@@ -1674,13 +1675,14 @@ void MindMapViewer::popUpMenuAt(std::unique_ptr<QMenu> menu, const QPointF &view
 void MindMapViewer::collapseToolLongPressed(const QPointF &mapPoint)
 {
     std::unique_ptr<QMenu> menu = newMenu("collapse_menu_title");
-    addMenuItem(menu.get(), "collapse_children",
-                "collapseChildren:", [](MindMap *map) { map->collapseChildren(); });
-    addMenuItem(menu.get(), "expand_children",
-                "expandChildren:", [](MindMap *map) { map->expandChildren(); });
-    addMenuItem(menu.get(), "collapse_full",
-                "fullCollapse:", [](MindMap *map) { map->fullCollapse(); });
-    addMenuItem(menu.get(), "expand_full", "fullExpand:", [](MindMap *map) { map->fullExpand(); });
+    addMenuItem(menu.get(), "collapse_children", Action::collapseChildren,
+                [](MindMap *map) { map->collapseChildren(); });
+    addMenuItem(menu.get(), "expand_children", Action::expandChildren,
+                [](MindMap *map) { map->expandChildren(); });
+    addMenuItem(menu.get(), "collapse_full", Action::fullCollapse,
+                [](MindMap *map) { map->fullCollapse(); });
+    addMenuItem(menu.get(), "expand_full", Action::fullExpand,
+                [](MindMap *map) { map->fullExpand(); });
     popUpMenuAt(std::move(menu), mapToViewSpace(mapPoint));
 }
 
@@ -1690,44 +1692,44 @@ void MindMapViewer::hideTopicToolLongPressed(const QPointF &mapPoint)
     const bool canHideSelf = !selected || selected->parent();
     std::unique_ptr<QMenu> menu = newMenu("hide_show_menu_title");
     if (canHideSelf)
-        addMenuItem(menu.get(), "action_hide",
-                    "hideSelected:", [](MindMap *map) { map->hideSelected(); });
-    addMenuItem(menu.get(), "hide_children",
-                "hideChildren:", [](MindMap *map) { map->hideChildren(); });
-    addMenuItem(menu.get(), "hide_full", "fullHide:", [](MindMap *map) { map->fullHide(); });
+        addMenuItem(menu.get(), "action_hide", Action::hideSelected,
+                    [](MindMap *map) { map->hideSelected(); });
+    addMenuItem(menu.get(), "hide_children", Action::hideChildren,
+                [](MindMap *map) { map->hideChildren(); });
+    addMenuItem(menu.get(), "hide_full", Action::fullHide, [](MindMap *map) { map->fullHide(); });
     menu->addSeparator();
     if (canHideSelf)
-        addMenuItem(menu.get(), "action_show",
-                    "showSelected:", [](MindMap *map) { map->showSelected(); });
-    addMenuItem(menu.get(), "show_children",
-                "showChildren:", [](MindMap *map) { map->showChildren(); });
-    addMenuItem(menu.get(), "show_full", "fullShow:", [](MindMap *map) { map->fullShow(); });
+        addMenuItem(menu.get(), "action_show", Action::showSelected,
+                    [](MindMap *map) { map->showSelected(); });
+    addMenuItem(menu.get(), "show_children", Action::showChildren,
+                [](MindMap *map) { map->showChildren(); });
+    addMenuItem(menu.get(), "show_full", Action::fullShow, [](MindMap *map) { map->fullShow(); });
     popUpMenuAt(std::move(menu), mapToViewSpace(mapPoint));
 }
 
 void MindMapViewer::addSiblingToolLongPressed(const QPointF &mapPoint)
 {
     std::unique_ptr<QMenu> menu = newMenu(nullptr);
-    addMenuItem(menu.get(), "action_add_sibling_topic",
-                "addSiblingNode:", [](MindMap *map) { map->addSiblingNode(); });
-    addMenuItem(menu.get(), "insert_sibling_topic",
-                "insertSiblingNode:", [](MindMap *map) { map->insertSiblingNode(); });
+    addMenuItem(menu.get(), "action_add_sibling_topic", Action::addSiblingNode,
+                [](MindMap *map) { map->addSiblingNode(); });
+    addMenuItem(menu.get(), "insert_sibling_topic", Action::insertSiblingNode,
+                [](MindMap *map) { map->insertSiblingNode(); });
     popUpMenuAt(std::move(menu), mapToViewSpace(mapPoint));
 }
 
 void MindMapViewer::rotateToolLongPressed(const QPointF &mapPoint)
 {
     std::unique_ptr<QMenu> menu = newMenu("rotate_flip_title");
-    addMenuItem(menu.get(), "rotate_90_right",
-                "rotate90CW:", [](MindMap *map) { map->rotateBranchBy(M_PI / 2); });
-    addMenuItem(menu.get(), "rotate_90_left",
-                "rotate90CCW:", [](MindMap *map) { map->rotateBranchBy(-M_PI / 2); });
-    addMenuItem(menu.get(), "rotate_180",
-                "rotate180:", [](MindMap *map) { map->rotateBranchBy(M_PI); });
-    addMenuItem(menu.get(), "flip_horizontal",
-                "flipBranchHorizontal:", [](MindMap *map) { map->flipBranch(true); });
-    addMenuItem(menu.get(), "flip_vertical",
-                "flipBranchVertical:", [](MindMap *map) { map->flipBranch(false); });
+    addMenuItem(menu.get(), "rotate_90_right", Action::rotate90CW,
+                [](MindMap *map) { map->rotateBranchBy(M_PI / 2); });
+    addMenuItem(menu.get(), "rotate_90_left", Action::rotate90CCW,
+                [](MindMap *map) { map->rotateBranchBy(-M_PI / 2); });
+    addMenuItem(menu.get(), "rotate_180", Action::rotate180,
+                [](MindMap *map) { map->rotateBranchBy(M_PI); });
+    addMenuItem(menu.get(), "flip_horizontal", Action::flipBranchHorizontal,
+                [](MindMap *map) { map->flipBranch(true); });
+    addMenuItem(menu.get(), "flip_vertical", Action::flipBranchVertical,
+                [](MindMap *map) { map->flipBranch(false); });
     popUpMenuAt(std::move(menu), mapToViewSpace(mapPoint));
 }
 

@@ -374,7 +374,7 @@ private:
     void stopAnimations();
     void layoutFeedbackModeView();
     std::unique_ptr<QMenu> newMenu(const char *titleKey);
-    void addMenuItem(QMenu *menu, const char *titleKey, const char *action,
+    void addMenuItem(QMenu *menu, const char *titleKey, QLatin1String action,
                      const std::function<void(MindMap *)> &command);
 
     Clock *m_clock;

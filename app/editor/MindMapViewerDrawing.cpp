@@ -1,6 +1,7 @@
 // The map view's repaint, tool tips, slide presentation and mirrored settings.
 
 #include "app/editor/MindMapViewer.h"
+#include "app/kit/ActionNames.h"
 
 #include "app/kit/ActionDispatch.h"
 #include "core/layout/NestedNodeLayouter.h"
@@ -308,12 +309,12 @@ void MindMapViewer::allSlidesDeleted()
 
 void MindMapViewer::nextSlide()
 {
-    ActionDispatch::sendAction(QStringLiteral("nextSlide:"), this);
+    ActionDispatch::sendAction(Action::nextSlide, this);
 }
 
 void MindMapViewer::previousSlide()
 {
-    ActionDispatch::sendAction(QStringLiteral("previousSlide:"), this);
+    ActionDispatch::sendAction(Action::previousSlide, this);
 }
 
 // ---------------------------------------------------------------- settings

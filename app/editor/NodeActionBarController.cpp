@@ -4,6 +4,7 @@
 #include "app/editor/CheckboxMenuHandler.h"
 #include "app/editor/EditorActionBar.h"
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/ActionNames.h"
 #include "app/kit/StandardMenuBuilder.h"
 
 #include <QMenu>
@@ -16,17 +17,18 @@ QString NodeActionBarController::getActionForSegments(const ActionBarSegments *c
     if (!control)
         return {};
     if (control == m_topTools) {
-        static const char *const top[] = {"copy:", "cut:", "paste:", "delete:"};
+        static const QLatin1String top[]
+            = {Action::copy, Action::cut, Action::paste, Action::delete_};
         if (segmentIndex >= 0 && segmentIndex < int(std::size(top)))
-            return QString::fromLatin1(top[segmentIndex]);
+            return top[segmentIndex];
     } else if (control == m_bottomTools) {
         switch (segmentIndex) {
         case 2:
-            return QStringLiteral("showDatePickerPanel:");
+            return Action::showDatePickerPanel;
         case 4:
-            return QStringLiteral("changeLayoutMode:");
+            return Action::changeLayoutMode;
         case 5:
-            return QStringLiteral("addCrossLink:");
+            return Action::addCrossLink;
         default:
             break;
         }

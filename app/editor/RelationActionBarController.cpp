@@ -2,6 +2,7 @@
 
 #include "app/editor/ActionBarSegments.h"
 #include "app/editor/EditorActionBar.h"
+#include "app/kit/ActionNames.h"
 #include "core/model/elements/MindMapElement.h"
 
 QString RelationActionBarController::getActionForSegments(const ActionBarSegments *control,
@@ -11,11 +12,11 @@ QString RelationActionBarController::getActionForSegments(const ActionBarSegment
         return {};
     switch (segmentIndex) {
     case 0:
-        return QStringLiteral("addLabel:");
+        return Action::addLabel;
     case 1:
-        return QStringLiteral("clearPathCustomization:");
+        return Action::clearPathCustomization;
     case 2:
-        return QStringLiteral("toggleCrossLinkStyledAsHierarchy:");
+        return Action::toggleCrossLinkStyledAsHierarchy;
     default:
         return {};
     }

@@ -3,6 +3,7 @@
 #include "app/editor/ActionBarPictures.h"
 #include "app/editor/ActionBarSegments.h"
 #include "app/editor/EditorActionBar.h"
+#include "app/kit/ActionNames.h"
 #include "core/model/elements/MindMapText.h"
 
 QString TextActionBarController::getActionForSegments(const ActionBarSegments *control,
@@ -12,11 +13,11 @@ QString TextActionBarController::getActionForSegments(const ActionBarSegments *c
         return {};
     switch (segmentIndex) {
     case 0:
-        return QStringLiteral("copy:");
+        return Action::copy;
     case 1:
-        return QStringLiteral("orderContainedElementBackward:");
+        return Action::orderContainedElementBackward;
     case 2:
-        return QStringLiteral("orderContainedElementForward:");
+        return Action::orderContainedElementForward;
     default:
         return {};
     }

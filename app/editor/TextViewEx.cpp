@@ -2,6 +2,7 @@
 
 #include "app/editor/StyledTextDocument.h"
 #include "app/editor/TextViewSpellOptions.h"
+#include "app/kit/ActionNames.h"
 #include "core/support/StringUtils.h"
 #include "core/text/RichTextSpanParser.h"
 
@@ -24,11 +25,6 @@ public:
 protected:
     QVariant loadResource(int, const QUrl &) override { return {}; }
 };
-
-QString selectorName(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 } // namespace
 
@@ -415,21 +411,21 @@ namespace {
 const QList<std::pair<QString, void (TextViewEx::*)()>> &viewActions()
 {
     static const QList<std::pair<QString, void (TextViewEx::*)()>> actions = {
-        {selectorName("toggleBoldFontStyle:"), &TextViewEx::toggleBoldFontStyle},
-        {selectorName("toggleItalicFontStyle:"), &TextViewEx::toggleItalicFontStyle},
-        {selectorName("toggleUnderlineFontStyle:"), &TextViewEx::toggleUnderlineFontStyle},
-        {selectorName("toggleStrikeThroughFontStyle:"), &TextViewEx::toggleStrikeThroughFontStyle},
-        {selectorName("toggleSuperscriptFontStyle:"), &TextViewEx::toggleSuperscriptFontStyle},
-        {selectorName("toggleSubscriptFontStyle:"), &TextViewEx::toggleSubscriptFontStyle},
-        {selectorName("makeNumbersSuperscript:"), &TextViewEx::makeNumbersSuperscript},
-        {selectorName("makeNumbersSubscript:"), &TextViewEx::makeNumbersSubscript},
-        {selectorName("removeFormatting:"), &TextViewEx::removeFormatting},
-        {selectorName("changeColor:"), &TextViewEx::changeColor},
-        {selectorName("toggleContinuousSpellChecking:"),
+        {QString(Action::toggleBoldFontStyle), &TextViewEx::toggleBoldFontStyle},
+        {QString(Action::toggleItalicFontStyle), &TextViewEx::toggleItalicFontStyle},
+        {QString(Action::toggleUnderlineFontStyle), &TextViewEx::toggleUnderlineFontStyle},
+        {QString(Action::toggleStrikeThroughFontStyle), &TextViewEx::toggleStrikeThroughFontStyle},
+        {QString(Action::toggleSuperscriptFontStyle), &TextViewEx::toggleSuperscriptFontStyle},
+        {QString(Action::toggleSubscriptFontStyle), &TextViewEx::toggleSubscriptFontStyle},
+        {QString(Action::makeNumbersSuperscript), &TextViewEx::makeNumbersSuperscript},
+        {QString(Action::makeNumbersSubscript), &TextViewEx::makeNumbersSubscript},
+        {QString(Action::removeFormatting), &TextViewEx::removeFormatting},
+        {QString(Action::changeColor), &TextViewEx::changeColor},
+        {QString(Action::toggleContinuousSpellChecking),
          &TextViewEx::toggleContinuousSpellChecking},
-        {selectorName("toggleAutomaticSpellingCorrection:"),
+        {QString(Action::toggleAutomaticSpellingCorrection),
          &TextViewEx::toggleAutomaticSpellingCorrection},
-        {selectorName("toggleGrammarChecking:"), &TextViewEx::toggleGrammarChecking},
+        {QString(Action::toggleGrammarChecking), &TextViewEx::toggleGrammarChecking},
     };
     return actions;
 }
@@ -460,11 +456,11 @@ bool TextViewEx::validateUserInterfaceItem(const UIValidator &item, QAction *men
 {
     const QString action = item.action();
     std::optional<bool> state;
-    if (action == QLatin1String("toggleContinuousSpellChecking:"))
+    if (action == Action::toggleContinuousSpellChecking)
         state = isContinuousSpellCheckingEnabled();
-    else if (action == QLatin1String("toggleAutomaticSpellingCorrection:"))
+    else if (action == Action::toggleAutomaticSpellingCorrection)
         state = isAutomaticSpellingCorrectionEnabled();
-    else if (action == QLatin1String("toggleGrammarChecking:"))
+    else if (action == Action::toggleGrammarChecking)
         state = isGrammarCheckingEnabled();
     if (state) {
         if (menuItem && menuItem->isCheckable())
@@ -477,26 +473,26 @@ bool TextViewEx::validateUserInterfaceItem(const UIValidator &item, QAction *men
 bool TextViewEx::validateUserInterfaceItem(const QString &action) const
 {
     static const QStringList formatting = {
-        selectorName("toggleBoldFontStyle:"),        selectorName("toggleItalicFontStyle:"),
-        selectorName("toggleUnderlineFontStyle:"),   selectorName("toggleStrikeThroughFontStyle:"),
-        selectorName("toggleSuperscriptFontStyle:"), selectorName("toggleSubscriptFontStyle:"),
-        selectorName("makeNumbersSuperscript:"),     selectorName("makeNumbersSubscript:"),
+        QString(Action::toggleBoldFontStyle),        QString(Action::toggleItalicFontStyle),
+        QString(Action::toggleUnderlineFontStyle),   QString(Action::toggleStrikeThroughFontStyle),
+        QString(Action::toggleSuperscriptFontStyle), QString(Action::toggleSubscriptFontStyle),
+        QString(Action::makeNumbersSuperscript),     QString(Action::makeNumbersSubscript),
     };
     if (formatting.contains(action))
         return isEditable() && isRichText();
-    if (action == QLatin1String("removeFormatting:"))
+    if (action == Action::removeFormatting)
         return isEditable() && isRichText() && m_baseFont.has_value();
     // What the text view itself offers.
     const bool hasSelection = textCursor().hasSelection();
-    if (action == QLatin1String("cut:") || action == QLatin1String("delete:"))
+    if (action == Action::cut || action == Action::delete_)
         return isEditable() && hasSelection;
-    if (action == QLatin1String("copy:"))
+    if (action == Action::copy)
         return hasSelection;
-    if (action == QLatin1String("paste:"))
+    if (action == Action::paste)
         return isEditable() && canPaste();
-    if (action == QLatin1String("undo:"))
+    if (action == Action::undo)
         return isEditable() && document()->isUndoAvailable();
-    if (action == QLatin1String("redo:"))
+    if (action == Action::redo)
         return isEditable() && document()->isRedoAvailable();
     return true;
 }

@@ -136,13 +136,16 @@ void bindAction(QAction *action, const QString &selector)
 
 ActionResponder *targetForAction(const QString &selector)
 {
+    QWidget *widget = QApplication::focusWidget();
+    return targetForAction(selector, widget ? widget : QApplication::activeWindow());
+}
+
+ActionResponder *targetForAction(const QString &selector, QWidget *focus)
+{
     if (selector.isEmpty())
         return nullptr;
-    QWidget *window = QApplication::activeWindow();
-    QWidget *widget = QApplication::focusWidget();
-    if (!widget)
-        widget = window;
-    for (; widget; widget = widget->parentWidget()) {
+    QWidget *window = focus ? focus->window() : nullptr;
+    for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
         auto *responder = dynamic_cast<ActionResponder *>(widget);
         if (responder && responder->respondsToAction(selector))
             return responder;

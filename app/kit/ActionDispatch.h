@@ -51,6 +51,8 @@ void bindAction(QAction *action, const QString &selector);
 
 // The receiver that answers the selector now, or null.
 ActionResponder *targetForAction(const QString &selector);
+// The receiver that would answer the selector were the widget focused, or null.
+ActionResponder *targetForAction(const QString &selector, QWidget *focus);
 // Sends the action to its receiver; false when nobody answers it.
 bool sendAction(const QString &selector, QObject *sender = nullptr);
 

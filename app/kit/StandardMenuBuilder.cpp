@@ -1,6 +1,7 @@
 #include "app/kit/StandardMenuBuilder.h"
 
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "platform/foundation/Localized.h"
 
@@ -23,22 +24,20 @@ void StandardMenuBuilder::buildLinkMenu(QMenu *menu, bool addTools)
 {
     if (!menu)
         return;
-    addItem(menu, QStringLiteral("hyperlink_link_mindmap"), QStringLiteral("addDiagramLink:"));
-    addItem(menu, QStringLiteral("action_link_to_document"),
-            QStringLiteral("addCloudDocumentLink:"));
-    addItem(menu, QStringLiteral("action_link_to_webpage"), QStringLiteral("addURLLink:"));
-    addItem(menu, QStringLiteral("hyperlink_link_contact"), QStringLiteral("addContactLink:"));
+    addItem(menu, QStringLiteral("hyperlink_link_mindmap"), Action::addDiagramLink);
+    addItem(menu, QStringLiteral("action_link_to_document"), Action::addCloudDocumentLink);
+    addItem(menu, QStringLiteral("action_link_to_webpage"), Action::addURLLink);
+    addItem(menu, QStringLiteral("hyperlink_link_contact"), Action::addContactLink);
     menu->addSeparator();
-    addItem(menu, QStringLiteral("hyperlink_link_copy_link"), QStringLiteral("copyLink:"),
+    addItem(menu, QStringLiteral("hyperlink_link_copy_link"), Action::copyLink,
             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
-    addItem(menu, QStringLiteral("hyperlink_link_paste_link"), QStringLiteral("pasteLink:"));
+    addItem(menu, QStringLiteral("hyperlink_link_paste_link"), Action::pasteLink);
     menu->addSeparator();
-    addItem(menu, QStringLiteral("action_remove_link"), QStringLiteral("clearHyperlink:"));
+    addItem(menu, QStringLiteral("action_remove_link"), Action::clearHyperlink);
     if (addTools) {
         menu->addSeparator();
         addItem(menu, QStringLiteral("hyperlink_navigate_to_linked_document"),
-                QStringLiteral("hyperlinkNavigate:"),
-                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+                Action::hyperlinkNavigate, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     }
 }
 
@@ -46,25 +45,20 @@ void StandardMenuBuilder::buildImageMenu(QMenu *menu, bool addTools)
 {
     if (!menu)
         return;
-    addItem(menu, QStringLiteral("action_add_image_in_topic"), QStringLiteral("addEmbeddedImage:"));
+    addItem(menu, QStringLiteral("action_add_image_in_topic"), Action::addEmbeddedImage);
     addItem(menu, QStringLiteral("action_add_linked_image_in_topic"),
-            QStringLiteral("addLinkedEmbeddedImage:"));
-    addItem(menu, QStringLiteral("action_move_image_outside_topic"),
-            QStringLiteral("detachEmbeddedImage:"));
-    addItem(menu, QStringLiteral("action_clear_image_in_topic"),
-            QStringLiteral("clearEmbeddedImage:"));
+            Action::addLinkedEmbeddedImage);
+    addItem(menu, QStringLiteral("action_move_image_outside_topic"), Action::detachEmbeddedImage);
+    addItem(menu, QStringLiteral("action_clear_image_in_topic"), Action::clearEmbeddedImage);
     menu->addSeparator();
-    addItem(menu, QStringLiteral("action_add_image"), QStringLiteral("addUnlinkedImage:"));
-    addItem(menu, QStringLiteral("action_add_linked_image"), QStringLiteral("addCustomImage:"));
+    addItem(menu, QStringLiteral("action_add_image"), Action::addUnlinkedImage);
+    addItem(menu, QStringLiteral("action_add_linked_image"), Action::addCustomImage);
     menu->addSeparator();
-    addItem(menu, QStringLiteral("action_add_topic_with_image"),
-            QStringLiteral("addImageAsTopic:"));
+    addItem(menu, QStringLiteral("action_add_topic_with_image"), Action::addImageAsTopic);
     if (addTools) {
         menu->addSeparator();
-        addItem(menu, QStringLiteral("action_move_image_inside_topic"),
-                QStringLiteral("embedSelectedImage:"));
-        addItem(menu, QStringLiteral("action_lock_position"),
-                QStringLiteral("toggleImagePositionLocked:"));
+        addItem(menu, QStringLiteral("action_move_image_inside_topic"), Action::embedSelectedImage);
+        addItem(menu, QStringLiteral("action_lock_position"), Action::toggleImagePositionLocked);
     }
 }
 
@@ -72,26 +66,25 @@ void StandardMenuBuilder::buildLabelMenu(QMenu *menu)
 {
     if (!menu)
         return;
-    addItem(menu, QStringLiteral("topic_menu_add_label"), QStringLiteral("addLabel:"));
-    addItem(menu, QStringLiteral("action_add_label_in_topic"), QStringLiteral("addNestedLabel:"));
+    addItem(menu, QStringLiteral("topic_menu_add_label"), Action::addLabel);
+    addItem(menu, QStringLiteral("action_add_label_in_topic"), Action::addNestedLabel);
 }
 
 void StandardMenuBuilder::buildHullMenu(QMenu *menu)
 {
     if (!menu)
         return;
-    addItem(menu, QStringLiteral("action_show_branch_border"), QStringLiteral("toggleShowHull:"));
-    addItem(menu, QStringLiteral("action_add_group_border"), QStringLiteral("addNodeGroup:"));
+    addItem(menu, QStringLiteral("action_show_branch_border"), Action::toggleShowHull);
+    addItem(menu, QStringLiteral("action_add_group_border"), Action::addNodeGroup);
 }
 
 void StandardMenuBuilder::buildCalendarMenu(QMenu *menu)
 {
     if (!menu)
         return;
-    addItem(menu, QStringLiteral("action_export_to_reminders"),
-            QStringLiteral("exportToReminders:"));
-    addItem(menu, QStringLiteral("action_export_to_calendar"), QStringLiteral("exportToCalendar:"));
-    addItem(menu, QStringLiteral("action_export_to_ics"), QStringLiteral("exportToIcs:"));
+    addItem(menu, QStringLiteral("action_export_to_reminders"), Action::exportToReminders);
+    addItem(menu, QStringLiteral("action_export_to_calendar"), Action::exportToCalendar);
+    addItem(menu, QStringLiteral("action_export_to_ics"), Action::exportToIcs);
 }
 
 qsizetype addOKButton(AlertRequest &alert)

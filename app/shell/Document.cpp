@@ -1,6 +1,7 @@
 #include "app/shell/Document.h"
 
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/ActionNames.h"
 
 #include <QFileInfo>
 #include <QMainWindow>
@@ -53,8 +54,7 @@ void Document::close()
 
 bool Document::respondsToAction(const QString &selector) const
 {
-    return selector == QLatin1String("performClose:")
-        || selector == QLatin1String("closeDocument:");
+    return selector == Action::performClose || selector == Action::closeDocument;
 }
 
 void Document::performAction(const QString &selector, QObject *sender)

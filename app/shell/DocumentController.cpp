@@ -1,6 +1,7 @@
 #include "app/shell/DocumentController.h"
 
 #include "app/editor/CheckboxMenuHandler.h"
+#include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/Document.h"
 #include "app/shell/DocumentWindow.h"
@@ -172,18 +173,18 @@ void DocumentController::presentError(const Error &error)
 
 bool DocumentController::respondsToAction(const QString &selector) const
 {
-    return selector == QLatin1String("newDocument:") || selector == QLatin1String("openDocument:")
-        || selector == QLatin1String("terminate:");
+    return selector == Action::newDocument || selector == Action::openDocument
+        || selector == Action::terminate;
 }
 
 void DocumentController::performAction(const QString &selector, QObject *sender)
 {
     Q_UNUSED(sender);
-    if (selector == QLatin1String("newDocument:"))
+    if (selector == Action::newDocument)
         newDocument();
-    else if (selector == QLatin1String("openDocument:"))
+    else if (selector == Action::openDocument)
         openDocument();
-    else if (selector == QLatin1String("terminate:"))
+    else if (selector == Action::terminate)
         QApplication::quit();
 }
 

@@ -1,5 +1,6 @@
 #include "app/shell/DocumentWindow.h"
 
+#include "app/kit/ActionNames.h"
 #include "app/shell/Document.h"
 #include "app/shell/DocumentController.h"
 
@@ -20,19 +21,18 @@ DocumentWindow::DocumentWindow(Document *document, QMenu *mainMenu)
 
 bool DocumentWindow::respondsToAction(const QString &selector) const
 {
-    return selector == QLatin1String("performMiniaturize:")
-        || selector == QLatin1String("performZoom:")
-        || selector == QLatin1String("arrangeInFront:");
+    return selector == Action::performMiniaturize || selector == Action::performZoom
+        || selector == Action::arrangeInFront;
 }
 
 void DocumentWindow::performAction(const QString &selector, QObject *sender)
 {
     Q_UNUSED(sender);
-    if (selector == QLatin1String("performMiniaturize:"))
+    if (selector == Action::performMiniaturize)
         showMinimized();
-    else if (selector == QLatin1String("performZoom:"))
+    else if (selector == Action::performZoom)
         isMaximized() ? showNormal() : showMaximized();
-    else if (selector == QLatin1String("arrangeInFront:"))
+    else if (selector == Action::arrangeInFront)
         raise();
 }
 

@@ -3,6 +3,7 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/panels/WebLinkPanel.h"
 #include "app/shell/DocumentController.h"
@@ -73,103 +74,103 @@ const QHash<QString, MapAction> &mapActions()
 {
     static const QHash<QString, MapAction> actions = [] {
         QHash<QString, MapAction> table;
-        const std::initializer_list<std::pair<const char *, void (MindMap::*)()>> same = {
-            {"addCentralTheme:", &MindMap::addCentralTheme},
-            {"addChildNode:", &MindMap::addChildNode},
-            {"addSiblingNode:", &MindMap::addSiblingNode},
-            {"insertSiblingNode:", &MindMap::insertSiblingNode},
-            {"insertNode:", &MindMap::insertNode},
-            {"editText:", &MindMap::editText},
-            {"applyDefaultWordWrap:", &MindMap::applyDefaultWordWrap},
-            {"clearStyleCustomization:", &MindMap::clearStyleCustomization},
-            {"delete:", &MindMap::deleteSelection},
-            {"deleteAlt:", &MindMap::deleteAlt},
-            {"cut:", &MindMap::cut},
-            {"copy:", &MindMap::copy},
-            {"paste:", &MindMap::paste},
-            {"pasteAsCentralTheme:", &MindMap::pasteAsCentralTheme},
-            {"pasteTextAsList:", &MindMap::pasteTextAsList},
-            {"copyImage:", &MindMap::copyImage},
-            {"copyAsImage:", &MindMap::copyAsImage},
-            {"copySelectionAsImage:", &MindMap::copySelectionAsImage},
-            {"copyAsOutline:", &MindMap::copyAsOutline},
-            {"copySelectionAsOutline:", &MindMap::copySelectionAsOutline},
-            {"copyAsOpml:", &MindMap::copyAsOpml},
-            {"copySelectionAsOpml:", &MindMap::copySelectionAsOpml},
-            {"changeLayoutMode:", &MindMap::changeLayoutMode},
-            {"expand:", &MindMap::expand},
-            {"collapse:", &MindMap::collapse},
-            {"expandChildren:", &MindMap::expandChildren},
-            {"collapseChildren:", &MindMap::collapseChildren},
-            {"toggleCollapsed:", &MindMap::toggleCollapsed},
-            {"fullExpand:", &MindMap::fullExpand},
-            {"fullCollapse:", &MindMap::fullCollapse},
-            {"hideSelected:", &MindMap::hideSelected},
-            {"hideChildren:", &MindMap::hideChildren},
-            {"fullHide:", &MindMap::fullHide},
-            {"showSelected:", &MindMap::showSelected},
-            {"showChildren:", &MindMap::showChildren},
-            {"fullShow:", &MindMap::fullShow},
-            {"sortChildren:", &MindMap::sortChildren},
-            {"makeMainCentralTheme:", &MindMap::makeMainCentralTheme},
-            {"clearHyperlink:", &MindMap::clearHyperlink},
-            {"showIconPickerPanel:", &MindMap::showIconPickerPanel},
-            {"toggleCheckedState:", &MindMap::toggleCheckedState},
-            {"resetCheckedState:", &MindMap::resetCheckedState},
-            {"showDatePickerPanel:", &MindMap::showDatePickerPanel},
-            {"toggleShowHull:", &MindMap::toggleShowHull},
-            {"editMindMapStyle:", &MindMap::editMindMapStyle},
-            {"addLabel:", &MindMap::addLabel},
-            {"addNestedLabel:", &MindMap::addNestedLabel},
-            {"addNodeGroup:", &MindMap::addNodeGroup},
-            {"toggleImagePositionLocked:", &MindMap::toggleImagePositionLocked},
-            {"detachEmbeddedImage:", &MindMap::detachEmbeddedImage},
-            {"clearEmbeddedImage:", &MindMap::clearEmbeddedImage},
-            {"embedSelectedImage:", &MindMap::embedSelectedImage},
-            {"orderElementForward:", &MindMap::orderElementForward},
-            {"orderElementBackward:", &MindMap::orderElementBackward},
-            {"orderUpSelectedNode:", &MindMap::orderUpSelectedNode},
-            {"orderDownSelectedNode:", &MindMap::orderDownSelectedNode},
-            {"orderContainedElementForward:", &MindMap::orderContainedElementForward},
-            {"orderContainedElementBackward:", &MindMap::orderContainedElementBackward},
-            {"clearPathCustomization:", &MindMap::clearPathCustomization},
-            {"toggleCrossLinkStyledAsHierarchy:", &MindMap::toggleCrossLinkStyledAsHierarchy},
-            {"copyStyle:", &MindMap::copyStyle},
-            {"pasteStyle:", &MindMap::pasteStyle},
-            {"selectSearchMatches:", &MindMap::selectSearchMatches},
+        const std::initializer_list<std::pair<QLatin1String, void (MindMap::*)()>> same = {
+            {Action::addCentralTheme, &MindMap::addCentralTheme},
+            {Action::addChildNode, &MindMap::addChildNode},
+            {Action::addSiblingNode, &MindMap::addSiblingNode},
+            {Action::insertSiblingNode, &MindMap::insertSiblingNode},
+            {Action::insertNode, &MindMap::insertNode},
+            {Action::editText, &MindMap::editText},
+            {Action::applyDefaultWordWrap, &MindMap::applyDefaultWordWrap},
+            {Action::clearStyleCustomization, &MindMap::clearStyleCustomization},
+            {Action::delete_, &MindMap::deleteSelection},
+            {Action::deleteAlt, &MindMap::deleteAlt},
+            {Action::cut, &MindMap::cut},
+            {Action::copy, &MindMap::copy},
+            {Action::paste, &MindMap::paste},
+            {Action::pasteAsCentralTheme, &MindMap::pasteAsCentralTheme},
+            {Action::pasteTextAsList, &MindMap::pasteTextAsList},
+            {Action::copyImage, &MindMap::copyImage},
+            {Action::copyAsImage, &MindMap::copyAsImage},
+            {Action::copySelectionAsImage, &MindMap::copySelectionAsImage},
+            {Action::copyAsOutline, &MindMap::copyAsOutline},
+            {Action::copySelectionAsOutline, &MindMap::copySelectionAsOutline},
+            {Action::copyAsOpml, &MindMap::copyAsOpml},
+            {Action::copySelectionAsOpml, &MindMap::copySelectionAsOpml},
+            {Action::changeLayoutMode, &MindMap::changeLayoutMode},
+            {Action::expand, &MindMap::expand},
+            {Action::collapse, &MindMap::collapse},
+            {Action::expandChildren, &MindMap::expandChildren},
+            {Action::collapseChildren, &MindMap::collapseChildren},
+            {Action::toggleCollapsed, &MindMap::toggleCollapsed},
+            {Action::fullExpand, &MindMap::fullExpand},
+            {Action::fullCollapse, &MindMap::fullCollapse},
+            {Action::hideSelected, &MindMap::hideSelected},
+            {Action::hideChildren, &MindMap::hideChildren},
+            {Action::fullHide, &MindMap::fullHide},
+            {Action::showSelected, &MindMap::showSelected},
+            {Action::showChildren, &MindMap::showChildren},
+            {Action::fullShow, &MindMap::fullShow},
+            {Action::sortChildren, &MindMap::sortChildren},
+            {Action::makeMainCentralTheme, &MindMap::makeMainCentralTheme},
+            {Action::clearHyperlink, &MindMap::clearHyperlink},
+            {Action::showIconPickerPanel, &MindMap::showIconPickerPanel},
+            {Action::toggleCheckedState, &MindMap::toggleCheckedState},
+            {Action::resetCheckedState, &MindMap::resetCheckedState},
+            {Action::showDatePickerPanel, &MindMap::showDatePickerPanel},
+            {Action::toggleShowHull, &MindMap::toggleShowHull},
+            {Action::editMindMapStyle, &MindMap::editMindMapStyle},
+            {Action::addLabel, &MindMap::addLabel},
+            {Action::addNestedLabel, &MindMap::addNestedLabel},
+            {Action::addNodeGroup, &MindMap::addNodeGroup},
+            {Action::toggleImagePositionLocked, &MindMap::toggleImagePositionLocked},
+            {Action::detachEmbeddedImage, &MindMap::detachEmbeddedImage},
+            {Action::clearEmbeddedImage, &MindMap::clearEmbeddedImage},
+            {Action::embedSelectedImage, &MindMap::embedSelectedImage},
+            {Action::orderElementForward, &MindMap::orderElementForward},
+            {Action::orderElementBackward, &MindMap::orderElementBackward},
+            {Action::orderUpSelectedNode, &MindMap::orderUpSelectedNode},
+            {Action::orderDownSelectedNode, &MindMap::orderDownSelectedNode},
+            {Action::orderContainedElementForward, &MindMap::orderContainedElementForward},
+            {Action::orderContainedElementBackward, &MindMap::orderContainedElementBackward},
+            {Action::clearPathCustomization, &MindMap::clearPathCustomization},
+            {Action::toggleCrossLinkStyledAsHierarchy, &MindMap::toggleCrossLinkStyledAsHierarchy},
+            {Action::copyStyle, &MindMap::copyStyle},
+            {Action::pasteStyle, &MindMap::pasteStyle},
+            {Action::selectSearchMatches, &MindMap::selectSearchMatches},
         };
         for (const auto &[selector, method] : same)
-            table.insert(QString::fromLatin1(selector), plain(method));
-        table.insert(QStringLiteral("applyPaletteIndex:"), [](MindMap *map, QObject *sender) {
+            table.insert(selector, plain(method));
+        table.insert(Action::applyPaletteIndex, [](MindMap *map, QObject *sender) {
             map->applyPaletteIndex(ActionDispatch::tag(qobject_cast<QAction *>(sender)));
         });
         const double quarter = std::numbers::pi / 2;
-        table.insert(QStringLiteral("rotate90CW:"),
+        table.insert(Action::rotate90CW,
                      [quarter](MindMap *map, QObject *) { map->rotateBranchBy(quarter); });
-        table.insert(QStringLiteral("rotate90CCW:"),
+        table.insert(Action::rotate90CCW,
                      [quarter](MindMap *map, QObject *) { map->rotateBranchBy(-quarter); });
-        table.insert(QStringLiteral("rotate180:"),
+        table.insert(Action::rotate180,
                      [](MindMap *map, QObject *) { map->rotateBranchBy(std::numbers::pi); });
-        table.insert(QStringLiteral("flipBranchHorizontal:"),
+        table.insert(Action::flipBranchHorizontal,
                      [](MindMap *map, QObject *) { map->flipBranch(true); });
-        table.insert(QStringLiteral("flipBranchVertical:"),
+        table.insert(Action::flipBranchVertical,
                      [](MindMap *map, QObject *) { map->flipBranch(false); });
         // Without an edit running (whose text view takes these first) they style the topics
         // and labels as a whole.
-        const std::pair<const char *, quint64> fontAspects[] = {
-            {"toggleBoldFontStyle:", 1},
-            {"toggleItalicFontStyle:", 2},
-            {"toggleStrikeThroughFontStyle:", 4},
-            {"toggleUnderlineFontStyle:", 8},
+        const std::pair<QLatin1String, quint64> fontAspects[] = {
+            {Action::toggleBoldFontStyle, 1},
+            {Action::toggleItalicFontStyle, 2},
+            {Action::toggleStrikeThroughFontStyle, 4},
+            {Action::toggleUnderlineFontStyle, 8},
         };
         for (const auto &[selector, aspect] : fontAspects)
-            table.insert(QString::fromLatin1(selector),
+            table.insert(selector,
                          [aspect](MindMap *map, QObject *) { map->toggleFontStyleAspect(aspect); });
-        table.insert(QStringLiteral("selectAllNodes:"), selectAllOf(1));
-        table.insert(QStringLiteral("selectAllRelations:"), selectAllOf(4));
-        table.insert(QStringLiteral("selectAllCrossLinks:"), selectAllOf(2));
-        table.insert(QStringLiteral("selectAllTexts:"), selectAllOf(16));
-        table.insert(QStringLiteral("selectAllImages:"), selectAllOf(8));
+        table.insert(Action::selectAllNodes, selectAllOf(1));
+        table.insert(Action::selectAllRelations, selectAllOf(4));
+        table.insert(Action::selectAllCrossLinks, selectAllOf(2));
+        table.insert(Action::selectAllTexts, selectAllOf(16));
+        table.insert(Action::selectAllImages, selectAllOf(8));
         return table;
     }();
     return actions;
@@ -179,37 +180,25 @@ const QHash<QString, MapAction> &mapActions()
 const QStringList &ownActions()
 {
     static const QStringList actions = {
-        QStringLiteral("printDocument:"),
-        QStringLiteral("printOutline:"),
-        QStringLiteral("exportOutline:"),
-        QStringLiteral("exportDocument:"),
-        QStringLiteral("exportAsWebsite:"),
-        QStringLiteral("addToTemplates:"),
-        QStringLiteral("addToFavorites:"),
-        QStringLiteral("exportToReminders:"),
-        QStringLiteral("exportToCalendar:"),
-        QStringLiteral("exportToIcs:"),
-        QStringLiteral("setupCheckboxes:"),
-        QStringLiteral("addURLLink:"),
-        QStringLiteral("setAutoFocusMode:"),
-        QStringLiteral("toggleAutoFocusLock:"),
-        QStringLiteral("toggleAutoFocusCrossLinks:"),
+        Action::printDocument,    Action::printOutline,        Action::exportOutline,
+        Action::exportDocument,   Action::exportAsWebsite,     Action::addToTemplates,
+        Action::addToFavorites,   Action::exportToReminders,   Action::exportToCalendar,
+        Action::exportToIcs,      Action::setupCheckboxes,     Action::addURLLink,
+        Action::setAutoFocusMode, Action::toggleAutoFocusLock, Action::toggleAutoFocusCrossLinks,
     };
     return actions;
 }
 
 bool isAutoFocusAction(const QString &selector)
 {
-    return selector == QLatin1String("setAutoFocusMode:")
-        || selector == QLatin1String("toggleAutoFocusLock:")
-        || selector == QLatin1String("toggleAutoFocusCrossLinks:");
+    return selector == Action::setAutoFocusMode || selector == Action::toggleAutoFocusLock
+        || selector == Action::toggleAutoFocusCrossLinks;
 }
 
 bool isSelectAllAction(const QString &selector)
 {
-    return (selector.startsWith(QLatin1String("selectAll"))
-            && selector != QLatin1String("selectAll:"))
-        || selector == QLatin1String("selectSearchMatches:");
+    return (selector.startsWith(QLatin1String("selectAll")) && selector != Action::selectAll)
+        || selector == Action::selectSearchMatches;
 }
 
 EditorDocument::PrintDialogRunner &printRunner()
@@ -442,31 +431,29 @@ bool EditorDocument::canAutoSave() const
 bool EditorDocument::respondsToAction(const QString &selector) const
 {
     return mapActions().contains(selector) || ownActions().contains(selector)
-        || selector == QLatin1String("undo:") || selector == QLatin1String("redo:")
+        || selector == Action::undo || selector == Action::redo
         || Document::respondsToAction(selector);
 }
 
 bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
     const QString selector = item.action();
-    if (selector == QLatin1String("undo:"))
+    if (selector == Action::undo)
         return m_undoManager->canUndo();
-    if (selector == QLatin1String("redo:"))
+    if (selector == Action::redo)
         return m_undoManager->canRedo();
     if (Document::respondsToAction(selector))
         return true;
     if (!m_currentStorage || !m_mindMap->enabled())
         return false;
     static const QStringList alwaysWithMap
-        = {QStringLiteral("printDocument:"),     QStringLiteral("exportDocument:"),
-           QStringLiteral("exportOutline:"),     QStringLiteral("printOutline:"),
-           QStringLiteral("exportToReminders:"), QStringLiteral("exportToCalendar:"),
-           QStringLiteral("exportToIcs:")};
+        = {Action::printDocument, Action::exportDocument,    Action::exportOutline,
+           Action::printOutline,  Action::exportToReminders, Action::exportToCalendar,
+           Action::exportToIcs};
     if (alwaysWithMap.contains(selector))
         return true;
-    if (selector == QLatin1String("addToTemplates:")
-        || selector == QLatin1String("exportAsWebsite:")
-        || selector == QLatin1String("addToFavorites:"))
+    if (selector == Action::addToTemplates || selector == Action::exportAsWebsite
+        || selector == Action::addToFavorites)
         return !fileURL().isEmpty();
     if (isSelectAllAction(selector)) {
         MindMapViewer *viewer = mindMapViewer();
@@ -475,9 +462,9 @@ bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction 
     if (AutoFocusser *focusser = autoFocusser(); focusser && isAutoFocusAction(selector)) {
         // The auto-focus items show the mode in force: 0 to 3 by tag, 4 for the lock.
         bool checked = false;
-        if (selector == QLatin1String("setAutoFocusMode:"))
+        if (selector == Action::setAutoFocusMode)
             checked = focusser->autoFocusMode() == ActionDispatch::tag(menuItem);
-        else if (selector == QLatin1String("toggleAutoFocusLock:"))
+        else if (selector == Action::toggleAutoFocusLock)
             checked = focusser->autoFocusMode() == 4;
         else
             checked = AutoFocusser::includeCrossLinkedNodes();
@@ -511,29 +498,29 @@ void EditorDocument::performAction(const QString &selector, QObject *sender)
         found.value()(m_mindMap.get(), sender);
         return;
     }
-    if (selector == QLatin1String("undo:"))
+    if (selector == Action::undo)
         m_undoManager->undoKeepingFocus();
-    else if (selector == QLatin1String("redo:"))
+    else if (selector == Action::redo)
         m_undoManager->redoKeepingFocus();
-    else if (selector == QLatin1String("printDocument:"))
+    else if (selector == Action::printDocument)
         printDocument();
-    else if (selector == QLatin1String("printOutline:"))
+    else if (selector == Action::printOutline)
         printOutline();
-    else if (selector == QLatin1String("exportOutline:"))
+    else if (selector == Action::exportOutline)
         exportOutline();
-    else if (selector == QLatin1String("exportDocument:"))
+    else if (selector == Action::exportDocument)
         exportDocument();
-    else if (selector == QLatin1String("exportAsWebsite:"))
+    else if (selector == Action::exportAsWebsite)
         exportAsWebsite();
-    else if (selector == QLatin1String("addToTemplates:"))
+    else if (selector == Action::addToTemplates)
         addToTemplates();
-    else if (selector == QLatin1String("addToFavorites:"))
+    else if (selector == Action::addToFavorites)
         addToFavorites();
     else if (selector.startsWith(QLatin1String("exportTo")))
         exportToCalendarKind(selector);
-    else if (selector == QLatin1String("setupCheckboxes:"))
+    else if (selector == Action::setupCheckboxes)
         return; // the checkbox menu does the work
-    else if (selector == QLatin1String("addURLLink:"))
+    else if (selector == Action::addURLLink)
         addURLLink();
     else if (isAutoFocusAction(selector))
         changeAutoFocus(selector, sender);
@@ -552,11 +539,11 @@ void EditorDocument::changeAutoFocus(const QString &selector, QObject *sender)
     AutoFocusser *focusser = autoFocusser();
     if (!focusser)
         return;
-    if (selector == QLatin1String("setAutoFocusMode:")) {
+    if (selector == Action::setAutoFocusMode) {
         const qint64 mode = ActionDispatch::tag(qobject_cast<QAction *>(sender));
         if (mode >= 0 && mode <= 3)
             focusser->setAutoFocusMode(int(mode));
-    } else if (selector == QLatin1String("toggleAutoFocusLock:")) {
+    } else if (selector == Action::toggleAutoFocusLock) {
         focusser->lockFocus(m_mindMap.get());
     } else {
         focusser->setIncludeCrossLinkedNodes(!AutoFocusser::includeCrossLinkedNodes());
@@ -830,10 +817,10 @@ void EditorDocument::exportToCalendarKind(const QString &selector)
     if (!m_currentStorage || !services)
         return;
     const QString title = m_currentStorage->title();
-    if (selector == QLatin1String("exportToReminders:"))
+    if (selector == Action::exportToReminders)
         services->exportToReminders(m_mindMap.get(), title);
-    else if (selector == QLatin1String("exportToCalendar:"))
+    else if (selector == Action::exportToCalendar)
         services->exportToCalendar(m_mindMap.get(), title);
-    else if (selector == QLatin1String("exportToIcs:"))
+    else if (selector == Action::exportToIcs)
         services->exportToIcs(m_mindMap.get(), title);
 }

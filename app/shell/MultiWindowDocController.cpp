@@ -1,5 +1,6 @@
 #include "app/shell/MultiWindowDocController.h"
 
+#include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OVAppCreator.h"
@@ -471,13 +472,12 @@ void MultiWindowDocController::presentIfError(const Error &error)
 
 bool MultiWindowDocController::respondsToAction(const QString &selector) const
 {
-    return selector == QLatin1String("viewDocument:")
-        || OVDocumentController::respondsToAction(selector);
+    return selector == Action::viewDocument || OVDocumentController::respondsToAction(selector);
 }
 
 void MultiWindowDocController::performAction(const QString &selector, QObject *sender)
 {
-    if (selector == QLatin1String("viewDocument:"))
+    if (selector == Action::viewDocument)
         openDocument();
     else
         OVDocumentController::performAction(selector, sender);
@@ -485,7 +485,7 @@ void MultiWindowDocController::performAction(const QString &selector, QObject *s
 
 bool MultiWindowDocController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
-    if (item.action() == QLatin1String("viewDocument:"))
+    if (item.action() == Action::viewDocument)
         return true;
     return OVDocumentController::validateUserInterfaceItem(item, menuItem);
 }

@@ -3,6 +3,7 @@
 #include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/DocumentWindow.h"
@@ -802,35 +803,33 @@ void OV2EditorDocument::addFileLink(bool mapLink)
 bool OV2EditorDocument::respondsToAction(const QString &selector) const
 {
     static const QStringList own = {
-        QStringLiteral("saveDocument:"),      QStringLiteral("saveDocumentAs:"),
-        QStringLiteral("duplicateDocument:"), QStringLiteral("moveDocument:"),
-        QStringLiteral("renameDocument:"),    QStringLiteral("revertDocumentToSaved:"),
-        QStringLiteral("navigateBackward:"),  QStringLiteral("deleteDocument:"),
-        QStringLiteral("addDiagramLink:"),    QStringLiteral("addCloudDocumentLink:"),
+        Action::saveDocument,         Action::saveDocumentAs, Action::duplicateDocument,
+        Action::moveDocument,         Action::renameDocument, Action::revertDocumentToSaved,
+        Action::navigateBackward,     Action::deleteDocument, Action::addDiagramLink,
+        Action::addCloudDocumentLink,
     };
     return own.contains(selector) || EditorDocument::respondsToAction(selector);
 }
 
 void OV2EditorDocument::performAction(const QString &selector, QObject *sender)
 {
-    if (selector == QLatin1String("saveDocument:"))
+    if (selector == Action::saveDocument)
         saveDocument();
-    else if (selector == QLatin1String("saveDocumentAs:"))
+    else if (selector == Action::saveDocumentAs)
         saveDocumentAs();
-    else if (selector == QLatin1String("duplicateDocument:"))
+    else if (selector == Action::duplicateDocument)
         duplicateDocument();
-    else if (selector == QLatin1String("moveDocument:")
-             || selector == QLatin1String("renameDocument:"))
+    else if (selector == Action::moveDocument || selector == Action::renameDocument)
         moveDocument();
-    else if (selector == QLatin1String("revertDocumentToSaved:"))
+    else if (selector == Action::revertDocumentToSaved)
         revertDocumentToSaved();
-    else if (selector == QLatin1String("navigateBackward:"))
+    else if (selector == Action::navigateBackward)
         navigateBackward();
-    else if (selector == QLatin1String("deleteDocument:"))
+    else if (selector == Action::deleteDocument)
         return;
-    else if (selector == QLatin1String("addDiagramLink:"))
+    else if (selector == Action::addDiagramLink)
         addFileLink(true);
-    else if (selector == QLatin1String("addCloudDocumentLink:"))
+    else if (selector == Action::addCloudDocumentLink)
         addFileLink(false);
     else
         EditorDocument::performAction(selector, sender);
@@ -839,27 +838,24 @@ void OV2EditorDocument::performAction(const QString &selector, QObject *sender)
 bool OV2EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
     const QString selector = item.action();
-    if (selector == QLatin1String("undo:") || selector == QLatin1String("redo:")
+    if (selector == Action::undo || selector == Action::redo
         || Document::respondsToAction(selector))
         return EditorDocument::validateUserInterfaceItem(item, menuItem);
     if (!currentStorage() || !mindMap()->enabled())
         return false;
-    if (selector == QLatin1String("navigateBackward:"))
+    if (selector == Action::navigateBackward)
         return m_backwardStack && m_backwardStack->count() > 0;
-    if (selector == QLatin1String("revertDocumentToSaved:")
-        || selector == QLatin1String("saveDocument:"))
+    if (selector == Action::revertDocumentToSaved || selector == Action::saveDocument)
         return isDocumentEdited();
-    if (selector == QLatin1String("deleteDocument:"))
+    if (selector == Action::deleteDocument)
         return false;
-    if (selector == QLatin1String("addDiagramLink:")
-        || selector == QLatin1String("addCloudDocumentLink:")) {
+    if (selector == Action::addDiagramLink || selector == Action::addCloudDocumentLink) {
         if (menuItem)
             menuItem->setVisible(true);
         return isEditorFocused() && !mindMap()->readOnly() && mindMap()->selectedNode();
     }
-    if (selector == QLatin1String("saveDocumentAs:")
-        || selector == QLatin1String("duplicateDocument:")
-        || selector == QLatin1String("moveDocument:")) {
+    if (selector == Action::saveDocumentAs || selector == Action::duplicateDocument
+        || selector == Action::moveDocument) {
         if (menuItem)
             menuItem->setVisible(true);
         return true;

@@ -2,6 +2,7 @@
 
 #include "app/editor/CheckboxMenuHandler.h"
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/ActionNames.h"
 #include "app/kit/MenuTranslator.h"
 #include "app/kit/StandardMenuBuilder.h"
 #include "app/shell/OVDocumentController.h"
@@ -103,12 +104,12 @@ void OV2MenuHandler::buildMenu()
     if (m_editMenu) {
         const QList<QAction *> items = m_editMenu->actions();
         for (QAction *item : items) {
-            if (ActionDispatch::selector(item) == QLatin1String("setupCheckboxes:")) {
+            if (ActionDispatch::selector(item) == Action::setupCheckboxes) {
                 auto *checkboxMenu = new QMenu(item->text(), m_editMenu);
                 // The submenu's item replaces the plain one, keeping its place and selector.
                 m_editMenu->insertMenu(item, checkboxMenu);
                 checkboxMenu->menuAction()->setProperty(ActionDispatch::SelectorProperty,
-                                                        QStringLiteral("setupCheckboxes:"));
+                                                        Action::setupCheckboxes);
                 m_editMenu->removeAction(item);
                 delete item;
                 CheckboxMenuHandler::initCheckboxSetupMenu(checkboxMenu);
@@ -116,18 +117,18 @@ void OV2MenuHandler::buildMenu()
             }
         }
     }
-    removeAction(QStringLiteral("makeScreenshotSize:"), m_orvellaMenu);
+    removeAction(Action::makeScreenshotSize, m_orvellaMenu);
     if (m_singleWindowApp) {
         if (!updateFileMenu() && m_fileMenu)
             m_fileMenuUpdate
                 = connect(m_fileMenu, &QMenu::aboutToShow, this, &OV2MenuHandler::menuNeedsUpdate);
-        removeAction(QStringLiteral("performClose:"), m_fileMenu);
-        removeAction(QStringLiteral("searchInDirectories:"), m_fileMenu);
+        removeAction(Action::performClose, m_fileMenu);
+        removeAction(Action::searchInDirectories, m_fileMenu);
     } else {
-        removeAction(QStringLiteral("closeDocument:"), m_fileMenu);
-        removeAction(QStringLiteral("showMindMapInfo:"), m_fileMenu);
-        removeAction(QStringLiteral("navigateBackward:"), m_fileMenu);
-        removeAction(QStringLiteral("toggleMindMapExplorer:"), m_viewMenu);
+        removeAction(Action::closeDocument, m_fileMenu);
+        removeAction(Action::showMindMapInfo, m_fileMenu);
+        removeAction(Action::navigateBackward, m_fileMenu);
+        removeAction(Action::toggleMindMapExplorer, m_viewMenu);
     }
     ActionDispatch::installMenuValidationRecursively(m_mainMenu.get());
 }
@@ -140,9 +141,9 @@ void OV2MenuHandler::menuNeedsUpdate()
 
 bool OV2MenuHandler::updateFileMenu()
 {
-    const bool moved = removeAction(QStringLiteral("moveDocument:"), m_fileMenu);
-    const bool renamed = removeAction(QStringLiteral("renameDocument:"), m_fileMenu);
-    const bool savedAs = removeAction(QStringLiteral("saveDocumentAs:"), m_fileMenu);
+    const bool moved = removeAction(Action::moveDocument, m_fileMenu);
+    const bool renamed = removeAction(Action::renameDocument, m_fileMenu);
+    const bool savedAs = removeAction(Action::saveDocumentAs, m_fileMenu);
     return moved && renamed && savedAs;
 }
 
@@ -169,7 +170,7 @@ void OV2MenuHandler::substituteAppNameInMenu()
     const QString name = applicationBundleName();
     const QList<QAction *> items = m_orvellaMenu->actions();
     for (QAction *item : items) {
-        if (ActionDispatch::selector(item) == QLatin1String("exportLocalStore:"))
+        if (ActionDispatch::selector(item) == Action::exportLocalStore)
             continue;
         QString title = item->text();
         title.replace(QLatin1String("Orvella"), name);
@@ -183,7 +184,7 @@ void OV2MenuHandler::updatePreferencesMenu()
         return;
     const QList<QAction *> items = m_orvellaMenu->actions();
     for (QAction *item : items) {
-        if (ActionDispatch::selector(item) == QLatin1String("showPreferencesPanel:")) {
+        if (ActionDispatch::selector(item) == Action::showPreferencesPanel) {
             item->setText(menuTitleWithEllipsis(localized("preferences_title")));
             return;
         }

@@ -1,6 +1,7 @@
 #include "app/shell/OVDocumentController.h"
 
 #include "app/editor/MindMapEditor.h"
+#include "app/kit/ActionNames.h"
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/StandardMenuBuilder.h"
@@ -53,12 +54,12 @@ namespace {
 const QStringList &alwaysEnabledActions()
 {
     static const QStringList actions = {
-        QStringLiteral("checkForUpdates:"),    QStringLiteral("showPreferencesPanel:"),
-        QStringLiteral("changeGlobalFonts:"),  QStringLiteral("saveAllDocuments:"),
-        QStringLiteral("showAboutPanel:"),     QStringLiteral("searchInDirectories:"),
-        QStringLiteral("openFavorites:"),      QStringLiteral("showFAQ:"),
-        QStringLiteral("gotoYouTubeChannel:"), QStringLiteral("sendFeedback:"),
-        QStringLiteral("showHomePage:"),
+        Action::checkForUpdates,    Action::showPreferencesPanel,
+        Action::changeGlobalFonts,  Action::saveAllDocuments,
+        Action::showAboutPanel,     Action::searchInDirectories,
+        Action::openFavorites,      Action::showFAQ,
+        Action::gotoYouTubeChannel, Action::sendFeedback,
+        Action::showHomePage,
     };
     return actions;
 }
@@ -621,31 +622,31 @@ QStringList OVDocumentController::runModalOpenPanel(FilePanelRequest &panel,
 bool OVDocumentController::respondsToAction(const QString &selector) const
 {
     static const QStringList actions = {
-        QStringLiteral("showPreferencesPanel:"), QStringLiteral("changeGlobalFonts:"),
-        QStringLiteral("showAboutPanel:"),       QStringLiteral("showFAQ:"),
-        QStringLiteral("showHomePage:"),         QStringLiteral("gotoYouTubeChannel:"),
-        QStringLiteral("sendFeedback:"),         QStringLiteral("checkForUpdates:"),
+        Action::showPreferencesPanel, Action::changeGlobalFonts,
+        Action::showAboutPanel,       Action::showFAQ,
+        Action::showHomePage,         Action::gotoYouTubeChannel,
+        Action::sendFeedback,         Action::checkForUpdates,
     };
     return actions.contains(selector) || DocumentController::respondsToAction(selector);
 }
 
 void OVDocumentController::performAction(const QString &selector, QObject *sender)
 {
-    if (selector == QLatin1String("showPreferencesPanel:"))
+    if (selector == Action::showPreferencesPanel)
         showPreferencesAtIdentifier(QString());
-    else if (selector == QLatin1String("changeGlobalFonts:"))
+    else if (selector == Action::changeGlobalFonts)
         showPreferencesAtIdentifier(QStringLiteral("GlobalFonts"));
-    else if (selector == QLatin1String("showAboutPanel:"))
+    else if (selector == Action::showAboutPanel)
         showAboutPanel();
-    else if (selector == QLatin1String("showFAQ:"))
+    else if (selector == Action::showFAQ)
         openUrlByKey(QStringLiteral("support-mac"));
-    else if (selector == QLatin1String("showHomePage:"))
+    else if (selector == Action::showHomePage)
         openUrlByKey(QStringLiteral("home"));
-    else if (selector == QLatin1String("gotoYouTubeChannel:"))
+    else if (selector == Action::gotoYouTubeChannel)
         openUrlByKey(QStringLiteral("video-channel"));
-    else if (selector == QLatin1String("sendFeedback:"))
+    else if (selector == Action::sendFeedback)
         sendFeedback();
-    else if (selector == QLatin1String("checkForUpdates:"))
+    else if (selector == Action::checkForUpdates)
         RetailVersionUpdateChecker::runManualUpdateCheck();
     else
         DocumentController::performAction(selector, sender);
@@ -657,13 +658,13 @@ bool OVDocumentController::validateUserInterfaceItem(const UIValidator &item, QA
         return false;
     const QString action = item.action();
     // Links need an address; none is built in.
-    if (action == QLatin1String("showFAQ:"))
+    if (action == Action::showFAQ)
         return !webAddressForKey(QStringLiteral("support-mac")).isEmpty();
-    if (action == QLatin1String("showHomePage:"))
+    if (action == Action::showHomePage)
         return !webAddressForKey(QStringLiteral("home")).isEmpty();
-    if (action == QLatin1String("gotoYouTubeChannel:"))
+    if (action == Action::gotoYouTubeChannel)
         return !webAddressForKey(QStringLiteral("video-channel")).isEmpty();
-    if (action == QLatin1String("sendFeedback:"))
+    if (action == Action::sendFeedback)
         return !webAddressForKey(QStringLiteral("support_mail")).isEmpty();
     if (alwaysEnabledActions().contains(action))
         return true;

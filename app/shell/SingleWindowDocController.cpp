@@ -1,5 +1,6 @@
 #include "app/shell/SingleWindowDocController.h"
 
+#include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/MultiWindowDocController.h"
@@ -417,14 +418,13 @@ void SingleWindowDocController::showEditorNotification(const std::shared_ptr<Fee
 
 bool SingleWindowDocController::respondsToAction(const QString &selector) const
 {
-    return selector == QLatin1String("saveAllDocuments:")
-        || OVDocumentController::respondsToAction(selector);
+    return selector == Action::saveAllDocuments || OVDocumentController::respondsToAction(selector);
 }
 
 void SingleWindowDocController::performAction(const QString &selector, QObject *sender)
 {
     // Saving all is committing the one map.
-    if (selector == QLatin1String("saveAllDocuments:"))
+    if (selector == Action::saveAllDocuments)
         commitMainEditor();
     else
         OVDocumentController::performAction(selector, sender);
@@ -433,7 +433,7 @@ void SingleWindowDocController::performAction(const QString &selector, QObject *
 bool SingleWindowDocController::validateUserInterfaceItem(const UIValidator &item,
                                                           QAction *menuItem)
 {
-    if (item.action() == QLatin1String("saveAllDocuments:"))
+    if (item.action() == Action::saveAllDocuments)
         return isRunning();
     return OVDocumentController::validateUserInterfaceItem(item, menuItem);
 }

@@ -1,5 +1,6 @@
 #include "app/shell/SingleWindowEditorDocument.h"
 
+#include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/DocumentWindow.h"
@@ -536,26 +537,25 @@ void SingleWindowEditorDocument::presentError(const Error &error)
 bool SingleWindowEditorDocument::respondsToAction(const QString &selector) const
 {
     static const QStringList own = {
-        QStringLiteral("saveDocument:"),          QStringLiteral("closeDocument:"),
-        QStringLiteral("navigateBackward:"),      QStringLiteral("showMindMapInfo:"),
-        QStringLiteral("revertDocumentToSaved:"), QStringLiteral("duplicateDocument:"),
+        Action::saveDocument,    Action::closeDocument,         Action::navigateBackward,
+        Action::showMindMapInfo, Action::revertDocumentToSaved, Action::duplicateDocument,
     };
     return own.contains(selector) || EditorDocument::respondsToAction(selector);
 }
 
 void SingleWindowEditorDocument::performAction(const QString &selector, QObject *sender)
 {
-    if (selector == QLatin1String("saveDocument:"))
+    if (selector == Action::saveDocument)
         saveDocument();
-    else if (selector == QLatin1String("closeDocument:"))
+    else if (selector == Action::closeDocument)
         closeDocument();
-    else if (selector == QLatin1String("navigateBackward:"))
+    else if (selector == Action::navigateBackward)
         navigateBackward();
-    else if (selector == QLatin1String("showMindMapInfo:"))
+    else if (selector == Action::showMindMapInfo)
         showMindMapInfo();
-    else if (selector == QLatin1String("revertDocumentToSaved:"))
+    else if (selector == Action::revertDocumentToSaved)
         revertDocumentToSaved();
-    else if (selector == QLatin1String("duplicateDocument:"))
+    else if (selector == Action::duplicateDocument)
         duplicateDocument();
     else
         EditorDocument::performAction(selector, sender);
@@ -565,18 +565,17 @@ bool SingleWindowEditorDocument::validateUserInterfaceItem(const UIValidator &it
                                                            QAction *menuItem)
 {
     const QString action = item.action();
-    if (action == QLatin1String("navigateBackward:"))
+    if (action == Action::navigateBackward)
         return m_backwardStack->count() > 0 || RecentHistoryList::instance().count() > 0;
     if (!currentStorage() || !mindMap()->enabled())
         return false;
-    if (action == QLatin1String("revertDocumentToSaved:")
-        || action == QLatin1String("saveDocument:"))
+    if (action == Action::revertDocumentToSaved || action == Action::saveDocument)
         return isDocumentEdited();
-    if (action == QLatin1String("saveDocumentAs:") || action == QLatin1String("moveDocument:"))
+    if (action == Action::saveDocumentAs || action == Action::moveDocument)
         return false;
-    if (action == QLatin1String("duplicateDocument:"))
+    if (action == Action::duplicateDocument)
         return bool(m_newMapHandler);
-    if (action == QLatin1String("closeDocument:") || action == QLatin1String("showMindMapInfo:"))
+    if (action == Action::closeDocument || action == Action::showMindMapInfo)
         return true;
     return EditorDocument::validateUserInterfaceItem(item, menuItem);
 }

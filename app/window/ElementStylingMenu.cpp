@@ -1,5 +1,6 @@
 #include "app/window/ElementStylingMenu.h"
 
+#include "app/kit/ActionNames.h"
 #include "app/window/StyleMenus.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/ElementTypes.h"
@@ -80,7 +81,7 @@ void ElementStylingMenu::menuItemClicked(QAction *item)
 void ElementStylingMenu::menuNeedsUpdate() { }
 
 StrokeWidthMenu::StrokeWidthMenu(StylingMenuMapSource document, QWidget *parent)
-    : ElementStylingMenu(QStringLiteral("changeStrokeWidth:"), parent)
+    : ElementStylingMenu(Action::changeStrokeWidth, parent)
     , m_document(std::move(document))
 { }
 
@@ -141,7 +142,7 @@ void StrokeWidthMenu::menuNeedsUpdate()
 }
 
 LineStyleMenu::LineStyleMenu(StylingMenuMapSource document, QWidget *parent)
-    : ElementStylingMenu(QStringLiteral("changeLineStyle:"), parent)
+    : ElementStylingMenu(Action::changeLineStyle, parent)
     , m_document(std::move(document))
 { }
 
@@ -173,7 +174,7 @@ void LineStyleMenu::menuNeedsUpdate()
 }
 
 BorderStyleMenu::BorderStyleMenu(StylingMenuMapSource document, QWidget *parent)
-    : ElementStylingMenu(QStringLiteral("changeBorderStyle:"), parent)
+    : ElementStylingMenu(Action::changeBorderStyle, parent)
     , m_document(std::move(document))
 { }
 
@@ -203,7 +204,7 @@ void BorderStyleMenu::menuNeedsUpdate()
 }
 
 TextAlignmentMenu::TextAlignmentMenu(QWidget *parent)
-    : ElementStylingMenu(QStringLiteral("changeTextAlignment:"), parent)
+    : ElementStylingMenu(Action::changeTextAlignment, parent)
 { }
 
 TextAlignmentMenu *TextAlignmentMenu::create(QWidget *parent)
@@ -217,7 +218,7 @@ void TextAlignmentMenu::defineItems()
 }
 
 SourceArrowStyleMenu::SourceArrowStyleMenu(QWidget *parent)
-    : ElementStylingMenu(QStringLiteral("changeSourceArrowStyle:"), parent)
+    : ElementStylingMenu(Action::changeSourceArrowStyle, parent)
 { }
 
 SourceArrowStyleMenu *SourceArrowStyleMenu::create(QWidget *parent)
@@ -231,7 +232,7 @@ void SourceArrowStyleMenu::defineItems()
 }
 
 TargetArrowStyleMenu::TargetArrowStyleMenu(QWidget *parent)
-    : ElementStylingMenu(QStringLiteral("changeTargetArrowStyle:"), parent)
+    : ElementStylingMenu(Action::changeTargetArrowStyle, parent)
 { }
 
 TargetArrowStyleMenu *TargetArrowStyleMenu::create(QWidget *parent)
@@ -245,7 +246,7 @@ void TargetArrowStyleMenu::defineItems()
 }
 
 RelationPathStyleMenu::RelationPathStyleMenu(QWidget *parent)
-    : ElementStylingMenu(QStringLiteral("changePathStyle:"), parent)
+    : ElementStylingMenu(Action::changePathStyle, parent)
 { }
 
 RelationPathStyleMenu *RelationPathStyleMenu::create(QWidget *parent)

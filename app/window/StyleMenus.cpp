@@ -1,5 +1,6 @@
 #include "app/window/StyleMenus.h"
 
+#include "app/kit/ActionNames.h"
 #include "app/window/StyleMenuPictures.h"
 #include "core/support/PictureUtils.h"
 #include "platform/foundation/Localized.h"
@@ -252,7 +253,7 @@ void fillRelationPathStyleMenu(QMenu *menu)
     menu->addSeparator();
     QAction *clear = addStyleItem(menu, localized("undoable_op_clear_path_customization"), 3,
                                   styleMenuImageNamed(QStringLiteral("clear_custom_path")));
-    clear->setProperty(StyleMenuItemActionProperty, QStringLiteral("clearPathCustomization:"));
+    clear->setProperty(StyleMenuItemActionProperty, Action::clearPathCustomization);
 }
 
 QImage textAlignmentImage(qint64 alignment)

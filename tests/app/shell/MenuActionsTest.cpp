@@ -1,0 +1,190 @@
+#include "TestSupport.h"
+#include "app/ScriptedPresenters.h"
+#include "app/editor/InplaceEditingView.h"
+#include "app/editor/InplaceEditorTextView.h"
+#include "app/editor/MindMapEditor.h"
+#include "app/kit/ActionDispatch.h"
+#include "app/shell/MultiWindowDocController.h"
+#include "app/shell/OV2EditorDocument.h"
+#include "app/shell/SingleWindowDocController.h"
+#include "app/shell/SingleWindowEditorDocument.h"
+#include "app/storage/DocumentsStorage.h"
+#include "app/window/RecentHistoryList.h"
+#include "core/formats/MindMapProviders.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Every item of the main menu, in both window styles, reaches a receiver from the map view or
+// from a topic's text being edited; the README names the items that have nothing behind them,
+// and those stay disabled.
+
+namespace {
+
+// The selectors that the README's "What it does not do" names (`name:`).
+QSet<QString> notBuiltActions()
+{
+    QFile readme(fixturePath(QStringLiteral("../../README.md")));
+    if (!readme.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(QLatin1String("\n## What it does not do"));
+    if (start < 0)
+        return {};
+    const qsizetype end = text.indexOf(QLatin1String("\n## "), start + 1);
+    const QString section = text.mid(start, end < 0 ? -1 : end - start);
+    QSet<QString> names;
+    static const QRegularExpression selector(QStringLiteral("`([A-Za-z][A-Za-z0-9]*:)`"));
+    for (const QRegularExpressionMatch &match : selector.globalMatch(section))
+        names.insert(match.captured(1));
+    return names;
+}
+
+// The items with a selector of the menu and its submenus, each menu opened as a user opens it,
+// so that the menus filled on opening count too.
+void collectItems(QMenu *menu, QList<QAction *> &items)
+{
+    Q_EMIT menu->aboutToShow();
+    for (QAction *action : menu->actions()) {
+        if (action->menu())
+            collectItems(action->menu(), items);
+        else if (!ActionDispatch::selector(action).isEmpty())
+            items.append(action);
+    }
+}
+
+class MenuActionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        clearDefaults();
+        UserDefaults::standardUserDefaults().setBool(
+            true, QStringLiteral("new-features-v") + QCoreApplication::applicationVersion());
+        RecentHistoryList::resetInstance();
+        MindMapProviders::resetInstance();
+        tripPath = folder.filePath(QStringLiteral("trip.ovmx"));
+        ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), tripPath));
+        QFile::setPermissions(tripPath, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void TearDown() override
+    {
+        DocumentsStorage::flushPendingWrites();
+        MindMapProviders::resetInstance();
+        RecentHistoryList::resetInstance();
+        clearDefaults();
+    }
+
+    static void clearDefaults()
+    {
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        for (const QString &key :
+             {SingleWindowDocController::ReopenProviderKey,
+              SingleWindowDocController::ReopenMindMapKey,
+              QStringLiteral("MultiWindow.URLsToRestore"), QStringLiteral("ov2.welcome_created"),
+              QStringLiteral("MultiWindow.RecentDocuments"),
+              QStringLiteral("new-features-v") + QCoreApplication::applicationVersion()})
+            defaults.removeObjectForKey(key);
+        QFile::remove(RecentHistoryList::historyFilePath());
+    }
+
+    // Walks the controller's main menu with the document's map view focused and then with a
+    // topic's text being edited; records what nothing answers, and which of those are enabled.
+    void walkMenu(OVDocumentController &controller, EditorDocument &document, const char *style)
+    {
+        SCOPED_TRACE(style);
+        auto *editor = dynamic_cast<MindMapEditor *>(document.mindMapEditor());
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(controller.mainMenu());
+        QList<QAction *> items;
+        collectItems(controller.mainMenu(), items);
+        ASSERT_GT(items.size(), 100);
+
+        MindMap *map = document.mindMap();
+        map->setSelectedElement(map->mainCentralTheme());
+        QTest::keyClick(editor, Qt::Key_Tab);
+        ASSERT_TRUE(editor->isInplaceEditing());
+        QWidget *textView = editor->editingView()->textView();
+        for (QAction *item : std::as_const(items)) {
+            const QString selector = ActionDispatch::selector(item);
+            if (ActionDispatch::targetForAction(selector, editor)
+                || ActionDispatch::targetForAction(selector, textView)) {
+                handled.insert(selector);
+                continue;
+            }
+            unhandled.insert(selector);
+            ActionDispatch::validateAction(item);
+            if (item->isEnabled())
+                enabledWithoutReceiver.insert(selector);
+        }
+        document.commitModelessEditors();
+    }
+
+    ManualClock clock;
+    ScriptedAlertPresenter alerts;
+    ScriptedFilePanelPresenter panels;
+    QTemporaryDir folder;
+    QString tripPath;
+    QSet<QString> handled;
+    QSet<QString> unhandled;
+    QSet<QString> enabledWithoutReceiver;
+};
+
+} // namespace
+
+TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
+{
+    {
+        MultiWindowDocController controller;
+        controller.setClock(&clock);
+        controller.setEditorClock(&clock);
+        controller.applicationWillFinishLaunching();
+        OV2EditorDocument *document = nullptr;
+        controller.openDocumentWithContentsOfURL(
+            tripPath, true, [&](Document *opened, bool, const Error &) {
+                document = dynamic_cast<OV2EditorDocument *>(opened);
+            });
+        ASSERT_TRUE(document);
+        walkMenu(controller, *document, "multi-window");
+        document->updateChangeCount(ChangeCleared);
+        controller.applicationWillTerminate();
+    }
+    {
+        SingleWindowDocController controller;
+        controller.setClock(&clock);
+        controller.setEditorClock(&clock);
+        controller.applicationWillFinishLaunching();
+        controller.postApplicationDidFinishLaunching();
+        controller.openDocumentWithContentsOfURL(tripPath, true, {});
+        SingleWindowEditorDocument *document = controller.singletonDocument();
+        ASSERT_TRUE(document && document->currentStorage());
+        walkMenu(controller, *document, "one-window");
+        controller.applicationWillTerminate();
+    }
+
+    const QSet<QString> notBuilt = notBuiltActions();
+    ASSERT_FALSE(notBuilt.isEmpty()) << "the README lists no menu actions";
+    // An action that nothing answers is either a typing mistake or a feature not built yet.
+    for (const QString &selector : std::as_const(unhandled))
+        EXPECT_TRUE(notBuilt.contains(selector)) << qPrintable(selector);
+    // Never an enabled item with nothing behind it.
+    EXPECT_TRUE(enabledWithoutReceiver.isEmpty())
+        << qPrintable(QStringList(enabledWithoutReceiver.values()).join(u' '));
+    // The README's list follows the code: what a receiver now answers leaves the list.
+    for (const QString &selector : notBuilt)
+        EXPECT_FALSE(handled.contains(selector)) << qPrintable(selector);
+}
