@@ -184,7 +184,7 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
     // Never an enabled item with nothing behind it.
     EXPECT_TRUE(enabledWithoutReceiver.isEmpty())
         << qPrintable(QStringList(enabledWithoutReceiver.values()).join(u' '));
-    // The README's list follows the code: what a receiver now answers leaves the list.
+    // The README's list follows the code: what a receiver now answers in both styles leaves it.
     for (const QString &selector : notBuilt)
-        EXPECT_FALSE(handled.contains(selector)) << qPrintable(selector);
+        EXPECT_TRUE(unhandled.contains(selector)) << qPrintable(selector);
 }
