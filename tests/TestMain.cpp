@@ -38,6 +38,8 @@ extern "C" const char *__lsan_default_suppressions()
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("ORVELLA_FIXTURES"))
+        qputenv("ORVELLA_FIXTURES", ORVELLA_FIXTURES_DIR);
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/orvella-test-XXXXXX"));
     if (!home.isValid()) {
         fprintf(stderr, "cannot create a temporary home folder\n");

@@ -8,13 +8,10 @@
 #include <clocale>
 #include <string>
 
-// Folder of the small fixture files in tests/fixtures.
+// Folder of the small fixture files in tests/fixtures (the test main sets ORVELLA_FIXTURES).
 inline QString fixturePath(const QString &name)
 {
-    QByteArray root = qgetenv("ORVELLA_FIXTURES");
-    if (root.isEmpty())
-        root = ORVELLA_FIXTURES_DIR;
-    return QString::fromLocal8Bit(root) + QLatin1Char('/') + name;
+    return QString::fromLocal8Bit(qgetenv("ORVELLA_FIXTURES")) + QLatin1Char('/') + name;
 }
 
 // Names the cases of a parameterised suite by their position, so that case names never depend

@@ -3,16 +3,17 @@
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/layout/LayoutDump.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace {
 
-const QString fixtureMap = QStringLiteral(ORVELLA_FIXTURES_DIR "/layout/mixed-modes.ovmx");
-const QString goldenDump = QStringLiteral(ORVELLA_FIXTURES_DIR "/layout/mixed-modes.layout.txt");
-const QString allModesMap = QStringLiteral(ORVELLA_FIXTURES_DIR "/layout/all-modes.ovmx");
-const QString allModesDump = QStringLiteral(ORVELLA_FIXTURES_DIR "/layout/all-modes.layout.txt");
+QString fixtureMap() { return fixturePath(QStringLiteral("layout/mixed-modes.ovmx")); }
+QString goldenDump() { return fixturePath(QStringLiteral("layout/mixed-modes.layout.txt")); }
+QString allModesMap() { return fixturePath(QStringLiteral("layout/all-modes.ovmx")); }
+QString allModesDump() { return fixturePath(QStringLiteral("layout/all-modes.layout.txt")); }
 
 class LayoutGoldenTest : public LayoutTest
 {
@@ -158,11 +159,11 @@ TEST_F(LayoutGoldenTest, MixedModesMapMatchesTheGoldenDump)
 {
     if (qEnvironmentVariableIsSet("ORVELLA_WRITE_LAYOUT_FIXTURES")) {
         buildFixture();
-        writeFile(fixtureMap, OvmxMindMapWriter::writeMindMap(&map));
+        writeFile(fixtureMap(), OvmxMindMapWriter::writeMindMap(&map));
     }
     // Read as a document is: modes compressed, visibility settled, laid out once.
     MindMap loaded;
-    ASSERT_TRUE(loaded.readFromData(readFile(fixtureMap), QString(), ImportFormatNativeXML));
+    ASSERT_TRUE(loaded.readFromData(readFile(fixtureMap()), QString(), ImportFormatNativeXML));
     QList<QPointF> themes;
     for (const auto &theme : loaded.centralThemes())
         themes.append(theme->location());
@@ -172,8 +173,8 @@ TEST_F(LayoutGoldenTest, MixedModesMapMatchesTheGoldenDump)
     NestedNodeLayouter::layoutMindMap(&loaded);
     const QByteArray dump = layoutDump(&loaded);
     if (qEnvironmentVariableIsSet("ORVELLA_WRITE_LAYOUT_FIXTURES"))
-        writeFile(goldenDump, dump);
-    EXPECT_EQ(dump.toStdString(), readFile(goldenDump).toStdString());
+        writeFile(goldenDump(), dump);
+    EXPECT_EQ(dump.toStdString(), readFile(goldenDump()).toStdString());
 
     NestedNodeLayouter::layoutMindMap(&loaded);
     EXPECT_EQ(layoutDump(&loaded).toStdString(), dump.toStdString()) << "not settled";
@@ -186,16 +187,16 @@ TEST_F(LayoutGoldenTest, AllModesMapMatchesTheGoldenDump)
 {
     if (qEnvironmentVariableIsSet("ORVELLA_WRITE_LAYOUT_FIXTURES")) {
         buildAllModesFixture();
-        writeFile(allModesMap, OvmxMindMapWriter::writeMindMap(&map));
+        writeFile(allModesMap(), OvmxMindMapWriter::writeMindMap(&map));
     }
     MindMap loaded;
-    ASSERT_TRUE(loaded.readFromData(readFile(allModesMap), QString(), ImportFormatNativeXML));
+    ASSERT_TRUE(loaded.readFromData(readFile(allModesMap()), QString(), ImportFormatNativeXML));
     loaded.validateElementStates();
     NestedNodeLayouter::layoutMindMap(&loaded);
     const QByteArray dump = layoutDump(&loaded);
     if (qEnvironmentVariableIsSet("ORVELLA_WRITE_LAYOUT_FIXTURES"))
-        writeFile(allModesDump, dump);
-    EXPECT_EQ(dump.toStdString(), readFile(allModesDump).toStdString());
+        writeFile(allModesDump(), dump);
+    EXPECT_EQ(dump.toStdString(), readFile(allModesDump()).toStdString());
     EXPECT_EQ(dump.count("hull fill"), 18);
     EXPECT_FALSE(dump.contains("nan"));
 

@@ -1,5 +1,7 @@
 #include "platform/system/SpellChecker.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -8,7 +10,7 @@ namespace {
 
 QString fixtureFolder()
 {
-    return QStringLiteral(ORVELLA_FIXTURES_DIR "/spelling");
+    return fixturePath(QStringLiteral("spelling"));
 }
 
 // The installed English dictionary and the tiny fixture one, in that order.
