@@ -7,14 +7,13 @@ list(APPEND ORVELLA_CORE_SOURCES
     layout/MapHullBuilder.cpp
     layout/MatrixRearrangeHitTester.cpp
     layout/NestedFreeFormLayouter.cpp
-    layout/NestedHorizontalLayouter.cpp
+    layout/NestedStrictLayouter.cpp
     layout/NestedLinearLayouter.cpp
     layout/NestedListLayouter.cpp
     layout/NestedMatrixLayouter.cpp
     layout/NestedNodeLayouter.cpp
     layout/NestedRadialLayouter.cpp
     layout/NestedTopDownLayouter.cpp
-    layout/NestedVerticalLayouter.cpp
     layout/NodeLayouter.cpp
     layout/ParentRelationPathsBuilder.cpp
     layout/RearrangeMarkerHitTester.cpp
