@@ -1,16 +1,15 @@
 #pragma once
 
-#include "core/layout/RearrangeMarkerHitTester.h"
+#include "core/layout/NestedStrictLayouter.h"
+#include "core/layout/StrictRearrangeHitTester.h"
 
 // Children stacked vertically beside their parent; a root splits its main branches between a
 // right and a left side, or keeps them on the sides the user chose (manual direction).
-class StrictHorizontalRearrangeHitTester : public RearrangeMarkerHitTester
+class StrictHorizontalRearrangeHitTester final : public StrictRearrangeHitTester
 {
 public:
-    using RearrangeMarkerHitTester::RearrangeMarkerHitTester;
-
-    MindMapNode *markerHitTest(MindMapNode *node, MindMapNode *draggedNode) override;
-    MindMapNode *doMarkerHitTest(MindMapNode *node, MindMapNode *draggedNode);
-    MindMapNode *checkMainBranches(MindMapNode *node);
-    MindMapNode *checkManualRearrange(MindMapNode *node, MindMapNode *draggedNode);
+    // The manual bands stand beside the root.
+    StrictHorizontalRearrangeHitTester(MindMap *mindMap, MindMapNode *layoutRoot)
+        : StrictRearrangeHitTester(mindMap, layoutRoot, NestedStrictLayouter::horizontalAxis, true)
+    { }
 };

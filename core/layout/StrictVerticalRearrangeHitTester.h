@@ -1,16 +1,15 @@
 #pragma once
 
-#include "core/layout/RearrangeMarkerHitTester.h"
+#include "core/layout/NestedStrictLayouter.h"
+#include "core/layout/StrictRearrangeHitTester.h"
 
 // Children in a row below (or above) their parent; a root splits its main branches between a
 // lower and an upper side, or keeps the sides the user chose (manual direction).
-class StrictVerticalRearrangeHitTester : public RearrangeMarkerHitTester
+class StrictVerticalRearrangeHitTester final : public StrictRearrangeHitTester
 {
 public:
-    using RearrangeMarkerHitTester::RearrangeMarkerHitTester;
-
-    MindMapNode *markerHitTest(MindMapNode *node, MindMapNode *draggedNode) override;
-    MindMapNode *doMarkerHitTest(MindMapNode *node, MindMapNode *draggedNode);
-    MindMapNode *checkMainBranches(MindMapNode *node);
-    MindMapNode *checkManualRearrange(MindMapNode *node, MindMapNode *draggedNode);
+    // The manual bands stand inside the root's top and bottom.
+    StrictVerticalRearrangeHitTester(MindMap *mindMap, MindMapNode *layoutRoot)
+        : StrictRearrangeHitTester(mindMap, layoutRoot, NestedStrictLayouter::verticalAxis, false)
+    { }
 };

@@ -17,8 +17,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     layout/NodeLayouter.cpp
     layout/ParentRelationPathsBuilder.cpp
     layout/RearrangeMarkerHitTester.cpp
-    layout/StrictHorizontalRearrangeHitTester.cpp
-    layout/StrictVerticalRearrangeHitTester.cpp
+    layout/StrictRearrangeHitTester.cpp
     layout/SubLayouter.cpp
     layout/TopDownRearrangeHitTester.cpp
     layout/TreelistRearrangeHitTester.cpp
