@@ -1,10 +1,11 @@
 #include "core/formats/FreemindMindMapImporter.h"
 
+#include "core/formats/HtmlTextExtractor.h"
+
 #include "core/model/elements/MindMapNode.h"
 #include "core/support/XmlElementUtils.h"
 
 #include <QList>
-#include <QRegularExpression>
 
 #include <cstring>
 
@@ -16,36 +17,6 @@ bool isNamed(pugi::xml_node node, const char *name)
 {
     return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
 }
-
-// Collects the text nodes below an element in document order; pugixml walks the tree without
-// recursion.
-class TextCollector : public pugi::xml_tree_walker
-{
-public:
-    explicit TextCollector(QStringList &lines)
-        : m_lines(lines)
-    { }
-
-    bool for_each(pugi::xml_node &node) override
-    {
-        if (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata)
-            return true;
-        static const QRegularExpression lineBreaks(
-            QStringLiteral("[\\n\\r\\x{000B}\\x{000C}\\x{0085}\\x{2028}\\x{2029}]"));
-        QStringList parts;
-        for (const QString &part : QString::fromUtf8(node.value()).split(lineBreaks)) {
-            const QString trimmed = part.trimmed();
-            if (!trimmed.isEmpty())
-                parts.append(trimmed);
-        }
-        if (!parts.isEmpty())
-            m_lines.append(parts.join(QLatin1Char(' ')));
-        return true;
-    }
-
-private:
-    QStringList &m_lines;
-};
 
 } // namespace
 
@@ -101,6 +72,8 @@ MindMapNode *FreemindMindMapImporter::addNodeTopic(pugi::xml_node element, MindM
     QString text = attributeAsString(element, "TEXT");
     if (text.isNull())
         text = QStringLiteral("unnamed");
+    else if (HtmlTextExtractor::isHtmlDocument(text))
+        text = HtmlTextExtractor::plainTextFromHtml(text);
     topic->setText(text, PlainTextFormat);
     const QString link = attributeAsString(element, "LINK");
     if (!link.isEmpty())
@@ -129,6 +102,7 @@ QString FreemindMindMapImporter::extractRichContent(pugi::xml_node element)
 
 void FreemindMindMapImporter::collectStrings(pugi::xml_node element, QStringList &lines)
 {
-    TextCollector collector(lines);
-    element.traverse(collector);
+    const QString text = HtmlTextExtractor::plainTextFromElement(element);
+    if (!text.isEmpty())
+        lines.append(text.split(QLatin1Char('\n')));
 }

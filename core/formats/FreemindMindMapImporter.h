@@ -12,12 +12,14 @@ public:
 
     // False unless the root element is named "map".
     bool handleRootElement(const pugi::xml_document &document) override;
-    // The node and every node below it; answers the node's topic.
+    // The node and every node below it; answers the node's topic. A "TEXT" holding an HTML
+    // document is read for its text, as rich content is.
     MindMapNode *handleNodeElement(pugi::xml_node element, MindMapNode *parent);
     // "NODE" content replaces the topic's text, "NOTE" content becomes its note.
     void handleRichContent(pugi::xml_node element, MindMapNode *node);
-    // Every text node of the HTML body as one line.
+    // The text of the HTML body, a line per paragraph, list item or line break.
     static QString extractRichContent(pugi::xml_node element);
+    // Appends the lines of an element's text.
     static void collectStrings(pugi::xml_node element, QStringList &lines);
 
 protected:

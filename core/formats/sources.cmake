@@ -5,6 +5,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     formats/FreemindMindMapExporter.cpp
     formats/FreemindMindMapImporter.cpp
     formats/HtmlOutlineExporter.cpp
+    formats/HtmlTextExtractor.cpp
     formats/MetadataImporter.cpp
     formats/MindMapConverter.cpp
     formats/MindMapFilerBase.cpp

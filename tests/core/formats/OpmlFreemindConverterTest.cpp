@@ -4,10 +4,11 @@
 #include "OutlineTestSupport.h"
 #include "TestSupport.h"
 
-#include "core/formats/FreemindMindMapImporter.h"
 #include "core/formats/MindMapConverter.h"
 
 #include <QFile>
+
+#include <sstream>
 
 #include <pugixml.hpp>
 
@@ -96,8 +97,8 @@ TEST(FreemindImport, MindMapperFileKeepsStructureNotesAndLinks)
         "Trip to the Coast\n"
         "  Travel\n"
         "    Train times [link: https://trains.example.com/timetable]\n"
-        "    Book the|night|ferry\n"
-        "  Packing [note: Check the weather forecast|Bring a|warm|jacket]\n"
+        "    Book the night ferry\n"
+        "  Packing [note: Check the weather forecast|Bring a warm jacket]\n"
         "    Sunscreen\n"
         "    Maps & guides [link: #ID_1000000003]");
 }
@@ -114,17 +115,100 @@ TEST(FreemindImport, RootMustBeMapAndMayHoldNoNodes)
               QStringLiteral("unnamed"));
 }
 
-TEST(FreemindImport, RichContentGivesOneLinePerTextNode)
+// A map of one topic whose TEXT attribute holds the given value, escaped as writers do.
+QByteArray mapWithText(const char *text)
 {
     pugi::xml_document document;
-    ASSERT_TRUE(document.load_string(
-        "<richcontent TYPE=\"NOTE\"><html><head><title>no</title></head><body>"
-        "<p>First   paragraph\n   continues</p><p>a <b>bold</b> word</p><p>  </p>"
-        "<![CDATA[raw]]></body></html></richcontent>"));
-    EXPECT_EQ(FreemindMindMapImporter::extractRichContent(document.first_child()),
-              QStringLiteral("First   paragraph continues\na\nbold\nword\nraw"));
-    EXPECT_EQ(FreemindMindMapImporter::extractRichContent(document.first_child().first_child()),
-              QStringLiteral(""));
+    document.append_child("map").append_child("node").append_attribute("TEXT") = text;
+    std::ostringstream stream;
+    document.save(stream, "", pugi::format_raw | pugi::format_no_declaration);
+    return QByteArray::fromStdString(stream.str());
+}
+
+// A map of one topic "t" with rich content of the given type around the given body.
+QByteArray mapWithRichContent(const char *type, const char *body)
+{
+    return QByteArray("<map><node TEXT=\"t\"><richcontent TYPE=\"") + type
+        + "\"><html>\n  <head>\n\n  </head>\n  <body>" + body
+        + "</body>\n</html></richcontent></node></map>";
+}
+
+TEST(FreemindImport, HtmlTextsAndRichContentReadAsTheirText)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray map;
+        const char *expected; // the described tree: "|" ends a line, notes in brackets
+    };
+    const Case cases[] = {
+        {"html in TEXT",
+         mapWithText("<html>\n  <head>\n    <title>no</title>\n  </head>\n  <body>\n    <p>\n"
+                     "      Hello <b>world</b>, <a href=\"https://example.com/?a=1&b=2\">see "
+                     "here</a>\n    </p>\n  </body>\n</html>\n"),
+         "Hello world, see here"},
+        {"unclosed tags in TEXT",
+         mapWithText("<html><head><body><p>first<p>second<br>third<li>item"),
+         "first|second|third|\u2022 item"},
+        {"entities in TEXT",
+         mapWithText("<html><body>Fish&nbsp;&amp;&nbsp;chips &lt;3 &#233;t&#xE9; &euro;5 &bogus; "
+                     "AT&T &#0;</body></html>"),
+         "Fish\u00a0&\u00a0chips <3 \u00e9t\u00e9 \u20ac5 &bogus; AT&T \ufffd"},
+        {"upper-case tags after white space",
+         mapWithText("  \n<HTML><BODY><P ALIGN='center'>Big</P><P>Idea</P></BODY></HTML>"),
+         "Big|Idea"},
+        {"style and comments in TEXT",
+         mapWithText("<html><head><style>p > b { color: red }</style></head><body><!-- <p>x</p> -->"
+                     "<p>shown</p></body></html>"),
+         "shown"},
+        {"plain < in TEXT", mapWithText("<b> is bold, x<y> and a < b"),
+         "<b> is bold, x<y> and a < b"},
+        {"plain < in HTML", mapWithText("<html><body>a < b <= c, x<y</body></html>"),
+         "a < b <= c, x<y"},
+        {"empty body in TEXT",
+         mapWithText("<html><head></head><body>\n  <p>\n  </p></body></html>"), ""},
+        {"inline formatting in a paragraph",
+         mapWithRichContent("NODE",
+                            "<p>\n      Enter <b>key</b>. The <i>Insert</i> key will <a "
+                            "href=\"#x\">add</a>\n    </p>"),
+         "Enter key. The Insert key will add"},
+        {"nested inline elements",
+         mapWithRichContent("NODE",
+                            "<p><font size=\"2\"><b>Filter <u>&amp; S</u></b>ort</font> "
+                            "<span><em>x</em><sub>2</sub></span></p>"),
+         "Filter & Sort x2"},
+        {"several paragraphs in a note",
+         mapWithRichContent("NOTE",
+                            "\n    <p>\n      One\n    </p>\n    <p>\n      Two <b>and</b> a "
+                            "half\n    </p>\n  "),
+         "t [note: One|Two and a half]"},
+        {"a list",
+         mapWithRichContent("NOTE",
+                            "<p>Items:</p><ul><li>apples</li><li>\n<p>pears</p>\n</li>"
+                            "<li><b>plums</b> ripe</li></ul><ol><li>one</li></ol>"),
+         "t [note: Items:|\u2022 apples|\u2022 pears|\u2022 plums ripe|\u2022 one]"},
+        {"line breaks",
+         mapWithRichContent("NOTE", "<p>line one<br/>line two<br/><br/>line four</p>"),
+         "t [note: line one|line two||line four]"},
+        {"a table",
+         mapWithRichContent("NOTE",
+                            "<table><tr><th>Key</th><th>Action</th></tr><tr><td>F2</td>"
+                            "<td>edit</td></tr></table>"),
+         "t [note: Key Action|F2 edit]"},
+        {"blank paragraphs at the ends and inside",
+         mapWithRichContent("NOTE", "<p>&#160;</p><p>a</p><p>&nbsp;</p><p>b</p><br/><p> </p>"),
+         "t [note: a||b]"},
+        {"preformatted lines", mapWithRichContent("NOTE", "<pre>x = 1\n  y = 2</pre>"),
+         "t [note: x = 1|y = 2]"},
+        {"empty body in rich content", mapWithRichContent("NODE", "\n  "), ""},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        MindMap map;
+        ASSERT_TRUE(loadOutline(map, MindMapConverter::importFromFreemind, testCase.map));
+        ASSERT_EQ(map.centralThemes().size(), 1);
+        EXPECT_EQ(describeTree(map).toStdString(), testCase.expected);
+    }
 }
 
 TEST(FreemindExport, WritesTheRootAloneWithNotesBeforeChildren)
