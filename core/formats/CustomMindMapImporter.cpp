@@ -50,6 +50,11 @@ QString CustomMindMapImporter::formatName() const
     return QStringLiteral("XML");
 }
 
+unsigned int CustomMindMapImporter::parseOptions() const
+{
+    return pugi::parse_default;
+}
+
 bool CustomMindMapImporter::importMindMapFromData(const QByteArray &data, Error *error)
 {
     if (!mindMap()->isEmpty())
@@ -61,12 +66,12 @@ bool CustomMindMapImporter::importMindMapFromData(const QByteArray &data, Error 
                                          localized("import_empty_document_error")));
         return false;
     }
-    // The default options read no document type declaration and expand no entity beyond the
+    // The options read no document type declaration and expand no entity beyond the
     // predefined ones and character references.
     pugi::xml_document document;
     const QByteArray text = withUtf8Encoding(data);
     const pugi::xml_parse_result result = document.load_buffer(
-        text.constData(), size_t(text.size()), pugi::parse_default, pugi::encoding_auto);
+        text.constData(), size_t(text.size()), parseOptions(), pugi::encoding_auto);
     if (!result) {
         setError(error,
                  OrvellaErrorWithDetails(

@@ -29,6 +29,8 @@ public:
 protected:
     // The format's name as the error messages show it.
     virtual QString formatName() const;
+    // The parser's options; a format whose texts are markup keeps white space between elements.
+    virtual unsigned int parseOptions() const;
 
 private:
     QPointF m_center;

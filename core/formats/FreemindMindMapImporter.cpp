@@ -25,6 +25,12 @@ QString FreemindMindMapImporter::formatName() const
     return QStringLiteral("Freemind");
 }
 
+// The space between "</b> <i>" in rich content separates words.
+unsigned int FreemindMindMapImporter::parseOptions() const
+{
+    return pugi::parse_default | pugi::parse_ws_pcdata;
+}
+
 bool FreemindMindMapImporter::handleRootElement(const pugi::xml_document &document)
 {
     const pugi::xml_node root = document.document_element();

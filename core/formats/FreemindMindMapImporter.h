@@ -24,6 +24,7 @@ public:
 
 protected:
     QString formatName() const override;
+    unsigned int parseOptions() const override;
 
 private:
     MindMapNode *addNodeTopic(pugi::xml_node element, MindMapNode *parent);
