@@ -1,5 +1,6 @@
 #include "core/styles/MindMapStyleBase.h"
 
+#include "core/styles/InheritedStyleValue.h"
 #include "core/styles/NodeStyleBase.h"
 #include "core/styles/NodeStyleListener.h"
 #include "core/styles/PatternInfo.h"
@@ -155,9 +156,8 @@ bool MindMapStyleBase::equals(const MindMapStyleBase *style) const
 
 qint32 MindMapStyleBase::connectionStyle() const
 {
-    if (!m_parentStyle || isPropCustomized(MindMapStylePropConnectionStyle))
-        return m_connectionStyle;
-    return m_parentStyle->connectionStyle();
+    return ownOrInherited(*this, MindMapStylePropConnectionStyle, m_connectionStyle, m_parentStyle,
+                          &MindMapStyleBase::connectionStyle);
 }
 
 void MindMapStyleBase::setConnectionStyle(qint32 connectionStyle)
@@ -167,9 +167,8 @@ void MindMapStyleBase::setConnectionStyle(qint32 connectionStyle)
 
 QColor MindMapStyleBase::backgroundColor() const
 {
-    const QColor color = !m_parentStyle || isPropCustomized(MindMapStylePropBackgroundColor)
-        ? m_backgroundColor
-        : m_parentStyle->backgroundColor();
+    const QColor color = ownOrInherited(*this, MindMapStylePropBackgroundColor, m_backgroundColor,
+                                        m_parentStyle, &MindMapStyleBase::backgroundColor);
     return color.isValid() ? color : normalizedWhiteColor();
 }
 
@@ -180,9 +179,8 @@ void MindMapStyleBase::setBackgroundColor(const QColor &color)
 
 std::shared_ptr<PatternInfo> MindMapStyleBase::backgroundPattern() const
 {
-    if (!m_parentStyle || isPropCustomized(MindMapStylePropBackgroundPattern))
-        return m_backgroundPattern;
-    return m_parentStyle->backgroundPattern();
+    return ownOrInherited(*this, MindMapStylePropBackgroundPattern, m_backgroundPattern,
+                          m_parentStyle, &MindMapStyleBase::backgroundPattern);
 }
 
 void MindMapStyleBase::setBackgroundPattern(const std::shared_ptr<PatternInfo> &pattern)
@@ -211,9 +209,8 @@ QColor MindMapStyleBase::effectiveBackgroundColor() const
 
 QColor MindMapStyleBase::checkboxColor() const
 {
-    const QColor color = !m_parentStyle || isPropCustomized(MindMapStylePropCheckboxColor)
-        ? m_checkboxColor
-        : m_parentStyle->checkboxColor();
+    const QColor color = ownOrInherited(*this, MindMapStylePropCheckboxColor, m_checkboxColor,
+                                        m_parentStyle, &MindMapStyleBase::checkboxColor);
     return color.isValid() ? color : normalizedClearColor();
 }
 
@@ -229,9 +226,9 @@ bool MindMapStyleBase::tintedCheckboxColor() const
 
 QColor MindMapStyleBase::noteIndicatorColor() const
 {
-    const QColor color = !m_parentStyle || isPropCustomized(MindMapStylePropNoteIndicatorColor)
-        ? m_noteIndicatorColor
-        : m_parentStyle->noteIndicatorColor();
+    const QColor color
+        = ownOrInherited(*this, MindMapStylePropNoteIndicatorColor, m_noteIndicatorColor,
+                         m_parentStyle, &MindMapStyleBase::noteIndicatorColor);
     return color.isValid() ? color : normalizedClearColor();
 }
 

@@ -1,5 +1,6 @@
 #include "core/styles/NodeStyle.h"
 
+#include "core/styles/InheritedStyleValue.h"
 #include "core/text/FontStyles.h"
 
 #include <cmath>
@@ -148,67 +149,59 @@ void NodeStyle::reset()
 
 qint32 NodeStyle::getAlignment(qint64 level) const
 {
-    if (!m_parentStyle || isPropCustomized(NodeStylePropAlignment))
-        return m_alignment;
-    return m_parentStyle->getAlignment(level);
+    return ownOrInherited(*this, NodeStylePropAlignment, m_alignment, m_parentStyle,
+                          &NodeStyleBase::getAlignment, level);
 }
 
 quint64 NodeStyle::getFontStyle(qint64 level) const
 {
-    if (!m_parentStyle || isPropCustomized(NodeStylePropFont))
-        return m_fontStyle;
-    return m_parentStyle->getFontStyle(level);
+    return ownOrInherited(*this, NodeStylePropFont, m_fontStyle, m_parentStyle,
+                          &NodeStyleBase::getFontStyle, level);
 }
 
 double NodeStyle::getFontScale(qint64 level) const
 {
-    if (!m_parentStyle || isPropCustomized(NodeStylePropFont))
-        return m_fontScale;
-    return m_parentStyle->getFontScale(level);
+    return ownOrInherited(*this, NodeStylePropFont, m_fontScale, m_parentStyle,
+                          &NodeStyleBase::getFontScale, level);
 }
 
 QColor NodeStyle::getFillColor(qint64 level) const
 {
-    if (!m_parentStyle || isPropCustomized(NodeStylePropFillColor))
-        return m_fillColor;
-    return m_parentStyle->getFillColor(level);
+    return ownOrInherited(*this, NodeStylePropFillColor, m_fillColor, m_parentStyle,
+                          &NodeStyleBase::getFillColor, level);
 }
 
 QColor NodeStyle::getStrokeColor(qint64 level) const
 {
-    if (!m_parentStyle || isPropCustomized(NodeStylePropStrokeColor))
-        return m_strokeColor;
-    return m_parentStyle->getStrokeColor(level);
+    return ownOrInherited(*this, NodeStylePropStrokeColor, m_strokeColor, m_parentStyle,
+                          &NodeStyleBase::getStrokeColor, level);
 }
 
 QColor NodeStyle::getTextColor(qint64 level) const
 {
-    if (!m_parentStyle || isPropCustomized(NodeStylePropTextColor))
-        return m_textColor;
-    return m_parentStyle->getTextColor(level);
+    return ownOrInherited(*this, NodeStylePropTextColor, m_textColor, m_parentStyle,
+                          &NodeStyleBase::getTextColor, level);
 }
 
 quint64 NodeStyle::getBorderStyle(qint64 level) const
 {
-    if (!m_parentStyle || isPropCustomized(NodeStylePropBorderStyle))
-        return m_borderStyle;
-    return m_parentStyle->getBorderStyle(level);
+    return ownOrInherited(*this, NodeStylePropBorderStyle, m_borderStyle, m_parentStyle,
+                          &NodeStyleBase::getBorderStyle, level);
 }
 
 double NodeStyle::getBorderWidth(qint64 level) const
 {
-    if (isPropCustomized(NodeStylePropBorderWidth))
-        return m_borderWidth;
-    if (m_parentStyle)
-        return m_parentStyle->getBorderWidth(level);
-    return defaultBorderWidth(level);
+    // Without a parent an unset width is the level's default.
+    if (!m_parentStyle && !isPropCustomized(NodeStylePropBorderWidth))
+        return defaultBorderWidth(level);
+    return ownOrInherited(*this, NodeStylePropBorderWidth, m_borderWidth, m_parentStyle,
+                          &NodeStyleBase::getBorderWidth, level);
 }
 
 qint32 NodeStyle::getStrokeStyle(qint64 level) const
 {
-    if (!m_parentStyle || isPropCustomized(NodeStylePropStrokeStyle))
-        return m_strokeStyle;
-    return m_parentStyle->getStrokeStyle(level);
+    return ownOrInherited(*this, NodeStylePropStrokeStyle, m_strokeStyle, m_parentStyle,
+                          &NodeStyleBase::getStrokeStyle, level);
 }
 
 qint32 NodeStyle::alignment() const

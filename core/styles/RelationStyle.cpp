@@ -1,5 +1,7 @@
 #include "core/styles/RelationStyle.h"
 
+#include "core/styles/InheritedStyleValue.h"
+
 RelationStyle::RelationStyle(std::shared_ptr<RelationStyleBase> parentStyle)
     : m_parentStyle(std::move(parentStyle))
 { }
@@ -121,46 +123,41 @@ bool RelationStyle::resolvesThrough(const RelationStyleBase *style) const
 
 qint32 RelationStyle::getLineStyle(qint64 level) const
 {
-    if (!m_parentStyle || isPropCustomized(RelationStylePropLineStyle))
-        return m_lineStyle;
-    return m_parentStyle->getLineStyle(level);
+    return ownOrInherited(*this, RelationStylePropLineStyle, m_lineStyle, m_parentStyle,
+                          &RelationStyleBase::getLineStyle, level);
 }
 
 double RelationStyle::getLineWidth(qint64 level) const
 {
-    if (isPropCustomized(RelationStylePropLineWidth))
-        return m_lineWidth;
-    if (m_parentStyle)
-        return m_parentStyle->getLineWidth(level);
-    return defaultLineWidth(m_lineStyle);
+    // Without a parent an unset width follows the line style.
+    if (!m_parentStyle && !isPropCustomized(RelationStylePropLineWidth))
+        return defaultLineWidth(m_lineStyle);
+    return ownOrInherited(*this, RelationStylePropLineWidth, m_lineWidth, m_parentStyle,
+                          &RelationStyleBase::getLineWidth, level);
 }
 
 qint32 RelationStyle::getRelationPathStyle(qint64 level) const
 {
-    if (!m_parentStyle || isPropCustomized(RelationStylePropPathStyle))
-        return m_relationPathStyle;
-    return m_parentStyle->getRelationPathStyle(level);
+    return ownOrInherited(*this, RelationStylePropPathStyle, m_relationPathStyle, m_parentStyle,
+                          &RelationStyleBase::getRelationPathStyle, level);
 }
 
 qint32 RelationStyle::getSourceArrowStyle(qint64 level) const
 {
-    if (!m_parentStyle || isPropCustomized(RelationStylePropSourceArrow))
-        return m_sourceArrowStyle;
-    return m_parentStyle->getSourceArrowStyle(level);
+    return ownOrInherited(*this, RelationStylePropSourceArrow, m_sourceArrowStyle, m_parentStyle,
+                          &RelationStyleBase::getSourceArrowStyle, level);
 }
 
 qint32 RelationStyle::getTargetArrowStyle(qint64 level) const
 {
-    if (!m_parentStyle || isPropCustomized(RelationStylePropTargetArrow))
-        return m_targetArrowStyle;
-    return m_parentStyle->getTargetArrowStyle(level);
+    return ownOrInherited(*this, RelationStylePropTargetArrow, m_targetArrowStyle, m_parentStyle,
+                          &RelationStyleBase::getTargetArrowStyle, level);
 }
 
 QColor RelationStyle::getColor(qint64 level) const
 {
-    if (!m_parentStyle || isPropCustomized(RelationStylePropColor))
-        return m_color;
-    return m_parentStyle->getColor(level);
+    return ownOrInherited(*this, RelationStylePropColor, m_color, m_parentStyle,
+                          &RelationStyleBase::getColor, level);
 }
 
 qint32 RelationStyle::lineStyle() const

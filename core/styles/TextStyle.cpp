@@ -1,5 +1,6 @@
 #include "core/styles/TextStyle.h"
 
+#include "core/styles/InheritedStyleValue.h"
 #include "core/text/FontStyles.h"
 
 #include <cmath>
@@ -90,9 +91,8 @@ void TextStyle::reset()
 
 QColor TextStyle::fillColor() const
 {
-    if (!m_parentStyle || isPropCustomized(TextStylePropFillColor))
-        return m_fillColor;
-    return m_parentStyle->fillColor();
+    return ownOrInherited(*this, TextStylePropFillColor, m_fillColor, m_parentStyle,
+                          &TextStyle::fillColor);
 }
 
 void TextStyle::setFillColor(const QColor &color)
@@ -102,9 +102,8 @@ void TextStyle::setFillColor(const QColor &color)
 
 QColor TextStyle::textColor() const
 {
-    if (!m_parentStyle || isPropCustomized(TextStylePropTextColor))
-        return m_textColor;
-    return m_parentStyle->textColor();
+    return ownOrInherited(*this, TextStylePropTextColor, m_textColor, m_parentStyle,
+                          &TextStyle::textColor);
 }
 
 void TextStyle::setTextColor(const QColor &color)
@@ -114,9 +113,8 @@ void TextStyle::setTextColor(const QColor &color)
 
 qint32 TextStyle::alignment() const
 {
-    if (!m_parentStyle || isPropCustomized(TextStylePropAlignment))
-        return m_alignment;
-    return m_parentStyle->alignment();
+    return ownOrInherited(*this, TextStylePropAlignment, m_alignment, m_parentStyle,
+                          &TextStyle::alignment);
 }
 
 void TextStyle::setAlignment(qint32 alignment)
@@ -126,9 +124,8 @@ void TextStyle::setAlignment(qint32 alignment)
 
 quint64 TextStyle::callOut() const
 {
-    if (!m_parentStyle || isPropCustomized(TextStylePropCallOut))
-        return m_callOut;
-    return m_parentStyle->callOut();
+    return ownOrInherited(*this, TextStylePropCallOut, m_callOut, m_parentStyle,
+                          &TextStyle::callOut);
 }
 
 void TextStyle::setCallOut(quint64 callOut)
@@ -138,9 +135,8 @@ void TextStyle::setCallOut(quint64 callOut)
 
 quint64 TextStyle::fontStyle() const
 {
-    if (!m_parentStyle || isPropCustomized(TextStylePropFont))
-        return m_fontStyle;
-    return m_parentStyle->fontStyle();
+    return ownOrInherited(*this, TextStylePropFont, m_fontStyle, m_parentStyle,
+                          &TextStyle::fontStyle);
 }
 
 void TextStyle::setFontStyle(quint64 fontStyle)
@@ -150,9 +146,8 @@ void TextStyle::setFontStyle(quint64 fontStyle)
 
 double TextStyle::fontScale() const
 {
-    if (!m_parentStyle || isPropCustomized(TextStylePropFont))
-        return m_fontScale;
-    return m_parentStyle->fontScale();
+    return ownOrInherited(*this, TextStylePropFont, m_fontScale, m_parentStyle,
+                          &TextStyle::fontScale);
 }
 
 void TextStyle::setFontScale(double fontScale)
