@@ -131,7 +131,9 @@ void SingleWindowEditorDocument::switchTo(MindMapProvider *provider, const QStri
     Error attachError;
     if (storage && storage->isEqual(provider, mindMapId)) {
         MindMapElement *selected = mindMap()->selectedElement();
-        const QString selectedGuid = selected ? selected->guid() : QString();
+        // An element without identity cannot be the one asked for; asking would give it one
+        // and mark the map changed.
+        const QString selectedGuid = selected && selected->hasGuid() ? selected->guid() : QString();
         if (!guid.isEmpty() && guid.compare(selectedGuid, Qt::CaseInsensitive) != 0)
             m_backwardStack->push(captureCurrentState());
     } else {

@@ -13,7 +13,9 @@ QString MindMapElement::guid()
 {
     if (m_guid.isEmpty()) {
         m_guid = createBase64GUIDString();
-        if (m_mindMap)
+        // An identity given while the map is read (a group of an older form has none) is kept
+        // in memory and written with the user's next change: opening is no change.
+        if (m_mindMap && m_mindMap->loadingState() == 0)
             m_mindMap->markModified();
     }
     return m_guid;

@@ -1,0 +1,234 @@
+// A map that is only opened and looked at stays as it is on disk: no step of opening it counts
+// as a change of the user's, so the save in place never runs.
+
+#include "TestSupport.h"
+#include "app/ScriptedPresenters.h"
+#include "app/shell/OV2EditorDocument.h"
+#include "app/shell/MultiWindowDocController.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/slides/MapSlides.h"
+#include "core/support/ZipArchive.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray pngOfColour(const QColor &colour)
+{
+    QImage image(24, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+// A container as the application writes it, from the given entries.
+QByteArray container(const QList<std::pair<QString, QByteArray>> &entries, const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/container.zip");
+    QFile::remove(path);
+    ZipArchive zip;
+    if (!zip.CreateZipFile2(path))
+        return {};
+    for (const auto &[name, data] : entries) {
+        if (!zip.addDataToZip(data, QDateTime::currentDateTime(), name))
+            return {};
+    }
+    if (!zip.CloseZipFile2())
+        return {};
+    const QByteArray bytes = fileBytes(path);
+    QFile::remove(path);
+    return bytes;
+}
+
+// The richest map we know in its container: labels, a group, cross-links, a floating and an
+// embedded picture, checkboxes, hulls and slides, in the older form that leaves labels, groups
+// and cross-links without an identity.
+QByteArray richContainer(const QString &folder)
+{
+    const QByteArray slides = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<slide-shows><slide-show><slides>"
+                              "<slide><topics><topic guid=\"theme\"/></topics></slide>"
+                              "<slide><topics><topic guid=\"spring\"/><topic guid=\"summer\"/>"
+                              "</topics><collapsed><topic guid=\"summer\"/></collapsed></slide>"
+                              "<slide><topics><topic guid=\"autumn\"/></topics></slide>"
+                              "</slides></slide-show></slide-shows>\n";
+    return container({{QStringLiteral("document/mindmap.xml"),
+                       fileBytes(fixturePath(QStringLiteral("native/rich-older-form.xml")))},
+                      {QStringLiteral("document/slides.xml"), slides},
+                      {QStringLiteral("images/5f2b0c9a7e3d4b1a8c6f0e2d4b6a8c0e1f3a5b7c.png"),
+                       pngOfColour(Qt::darkGreen)}},
+                     folder);
+}
+
+class OpenedMapTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearDefaults();
+        // The start-up messages have been seen: any alert is then about the maps.
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        defaults.setBool(true, OVDocumentController::AppStyleConfirmedKey);
+        defaults.setBool(true, newFeaturesKey());
+        ASSERT_TRUE(folder.isValid());
+        controller = std::make_unique<MultiWindowDocController>();
+        controller->setClock(&clock);
+        controller->setEditorClock(&clock);
+        controller->applicationWillFinishLaunching();
+    }
+
+    void TearDown() override
+    {
+        if (controller)
+            controller->applicationWillTerminate();
+        controller.reset();
+        clearDefaults();
+    }
+
+    static void clearDefaults()
+    {
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        for (const char *key : {"MultiWindow.URLsToRestore", "ov2.welcome_created",
+                                "MultiWindow.RecentDocuments", "singleWindowApp"})
+            defaults.removeObjectForKey(QLatin1String(key));
+        defaults.removeObjectForKey(OVDocumentController::AppStyleConfirmedKey);
+        defaults.removeObjectForKey(newFeaturesKey());
+    }
+
+    static QString newFeaturesKey()
+    {
+        return QStringLiteral("new-features-v") + QCoreApplication::applicationVersion();
+    }
+
+    OV2EditorDocument *open(const QString &path)
+    {
+        Document *opened = nullptr;
+        controller->openDocumentWithContentsOfURL(
+            path, true, [&](Document *document, bool, const Error &) { opened = document; });
+        return dynamic_cast<OV2EditorDocument *>(opened);
+    }
+
+    // Shows the map, paints it and lets the saves in place come due several times over.
+    void lookAt(OV2EditorDocument *document)
+    {
+        if (QMainWindow *window = document->window()) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+            window->grab();
+        }
+        for (int tick = 0; tick < 4; ++tick) {
+            QCoreApplication::processEvents();
+            clock.advance(OV2EditorDocument::AutosaveDelay);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    ManualClock clock;
+    ScriptedAlertPresenter alerts;
+    ScriptedFilePanelPresenter panels;
+    QTemporaryDir folder;
+    std::unique_ptr<MultiWindowDocController> controller;
+};
+
+} // namespace
+
+TEST_F(OpenedMapTest, OpeningAndLookingNeverChangesOrWritesTheFile)
+{
+    QList<std::pair<QString, QByteArray>> maps;
+    for (const char *name :
+         {"extensions/trip.ovmx", "extensions/TRIP-CAPS.OVMX", "extensions/trip.xml",
+          "extensions/hostile.ovmx", "layout/all-modes.ovmx", "layout/mixed-modes.ovmx",
+          "native/older-generator.xml", "native/writer-every-element.xml",
+          "native/rich-older-form.xml", "formats/extractor-sample.xml"})
+        maps.append({QLatin1String(name), fileBytes(fixturePath(QLatin1String(name)))});
+    maps.append({QStringLiteral("rich container"), richContainer(folder.path())});
+
+    int index = 0;
+    for (const auto &[name, bytes] : maps) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(bytes.isEmpty());
+        // Opened under the native name, as a double click on the file would.
+        const QString path = folder.filePath(QStringLiteral("map-%1.ovmx").arg(++index));
+        ASSERT_TRUE(writeBytes(path, bytes));
+        const QDateTime written = QFileInfo(path).lastModified();
+        OV2EditorDocument *document = open(path);
+        ASSERT_TRUE(document);
+        ASSERT_GT(document->mindMap()->nodes().size(), 0);
+        if (name == QLatin1String("rich container")) {
+            EXPECT_EQ(document->slides()->count(), 3);
+            EXPECT_FALSE(document->currentStorage()->imageStore()->imageHashes().isEmpty());
+        }
+        lookAt(document);
+        EXPECT_FALSE(document->isDocumentEdited());
+        EXPECT_FALSE(document->isAutosaveScheduled());
+        EXPECT_FALSE(document->window()->isWindowModified());
+        EXPECT_EQ(fileBytes(path), bytes);
+        EXPECT_EQ(QFileInfo(path).lastModified(), written);
+        // Closing a map nobody changed writes nothing either.
+        document->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fileBytes(path), bytes);
+    }
+    for (const AlertRequest &request : alerts.requests)
+        ADD_FAILURE() << request.messageText.toStdString();
+}
+
+TEST_F(OpenedMapTest, TheFirstRealEditIsSavedWithTheIdentitiesOpeningGaveTheElements)
+{
+    const QString path = folder.filePath(QStringLiteral("rich.ovmx"));
+    const QByteArray original = richContainer(folder.path());
+    ASSERT_TRUE(writeBytes(path, original));
+    OV2EditorDocument *document = open(path);
+    ASSERT_TRUE(document);
+    lookAt(document);
+    ASSERT_FALSE(document->isDocumentEdited());
+
+    MindMap *map = document->mindMap();
+    map->setSelectedElement(map->mainCentralTheme());
+    document->performAction(QStringLiteral("fullCollapse:"), nullptr);
+    ASSERT_TRUE(document->isDocumentEdited());
+    lookAt(document);
+    EXPECT_FALSE(document->isDocumentEdited());
+    const QByteArray saved = fileBytes(path);
+    EXPECT_NE(saved, original);
+
+    // The saved map opens unchanged too, with its pictures and slides.
+    document->close();
+    QCoreApplication::processEvents();
+    OV2EditorDocument *again = open(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->slides()->count(), 3);
+    EXPECT_FALSE(again->currentStorage()->imageStore()->imageHashes().isEmpty());
+    lookAt(again);
+    EXPECT_FALSE(again->isDocumentEdited());
+    EXPECT_EQ(fileBytes(path), saved);
+}
