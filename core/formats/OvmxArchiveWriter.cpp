@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
 
 namespace {
@@ -69,14 +70,20 @@ void OvmxArchiveWriter::addCustomImages(const QStringList &hashes, CustomImageSt
 {
     if (!imageStore)
         return;
+    // Hashes that differ only in case name one picture file of the store, which packs it once.
+    QSet<QString> entries;
     for (const QString &hash : hashes) {
         // Hashes come from the document: never let one name a file outside the folder.
         const QString path
             = ArchiveBase::isSafeFileName(hash) ? imageStore->customImageFilePath(hash) : QString();
-        if (path.isEmpty() || QFileInfo(path).isSymLink()
-            || !m_archive.addFileToZip(path,
-                                       QStringLiteral("images/") + QFileInfo(path).fileName()))
+        const QString entry = QStringLiteral("images/") + QFileInfo(path).fileName();
+        if (!path.isEmpty() && entries.contains(entry))
+            continue;
+        if (path.isEmpty() || QFileInfo(path).isSymLink() || !m_archive.addFileToZip(path, entry)) {
             m_unwrittenImageHashes.append(hash);
+            continue;
+        }
+        entries.insert(entry);
     }
 }
 

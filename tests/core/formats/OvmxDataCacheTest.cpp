@@ -15,9 +15,11 @@
 
 #include "ZipFixtures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -143,6 +145,39 @@ TEST_F(OvmxDataCacheTest, OpensCommitsAndPacksTheSameDocumentAgain)
     EXPECT_EQ(cache.states() & OvmxDataCacheSlidesState, OvmxDataCacheSlidesState);
     EXPECT_EQ(packedEntry(cache.getOvmxData(), QStringLiteral("document/slides.xml")),
               SlidesFiler::slidesData(&slides));
+}
+
+TEST_F(OvmxDataCacheTest, AHashInBothCasesIsPackedOnceAndReopensWithThePicture)
+{
+    const QString lower = QStringLiteral("abcdef0123456789abcdef0123456789abcdef01");
+    const QString upper = lower.toUpper();
+    QImage picture(8, 6, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+
+    OvmxDataCache cache(cacheDirectory);
+    ASSERT_TRUE(cache.open(container(OvmxMindMapWriter::writeMindMap(&map), false)));
+    ASSERT_TRUE(writeFile(cache.imageStore()->customImageFilePath(upper), png));
+    MindMapNode *theme = map.mainCentralTheme();
+    theme->setEmbeddedImageName(upper);
+    map.addMindMapNodeAsChild(theme, {})->setEmbeddedImageName(lower);
+    map.documentInformation()->setLoadedGuid(map.documentInformation()->guid());
+    ASSERT_TRUE(cache.commitMindMap(&map, nullptr));
+    EXPECT_EQ(cache.imageHashes(), (QSet<QString> {upper, lower}));
+    Error error;
+    const QByteArray saved = cache.getOvmxData(&error);
+    EXPECT_TRUE(error.isNull());
+    EXPECT_EQ(sortedEntries(saved),
+              (QStringList {QStringLiteral("document/mindmap.xml"),
+                            QStringLiteral("images/") + lower + QStringLiteral(".png")}));
+
+    OvmxDataCache reopened(root.filePath(QStringLiteral("caches/2")));
+    ASSERT_TRUE(reopened.open(saved));
+    for (const QString &hash : {upper, lower})
+        EXPECT_EQ(reopened.imageStore()->customImageWithHash(hash, false).size(), QSize(8, 6));
 }
 
 TEST_F(OvmxDataCacheTest, BareXmlCreatesOnlyTheMapDocument)
