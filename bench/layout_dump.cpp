@@ -9,6 +9,7 @@
 #include "core/layout/LayoutDump.h"
 #include "core/model/MindMap.h"
 #include "core/model/interfaces/MindMapLayoutEngine.h"
+#include "core/support/DataUtils.h"
 #include "platform/foundation/Error.h"
 
 #include <QFile>
@@ -41,20 +42,18 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString path = arguments.at(1);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-    if (file.size() > MaxFileSize)
-        return fail(QStringLiteral("%1 is too large").arg(path));
-    QByteArray data = file.readAll();
-    file.close();
+    // Only regular files, capped in size and reading time: a named pipe would wait for ever.
+    QString reason;
+    QByteArray data = readRegularFile(path, MaxFileSize, 30.0, &reason);
+    if (data.isNull())
+        return fail(reason);
 
     MindMapFormatDetector detector;
     qint32 format = detector.detectMindMapFormat(data);
     if (format == ImportFormatNativeZip) {
-        OvmxArchiveReader archive(path);
+        const std::unique_ptr<OvmxArchiveReader> archive = OvmxArchiveReader::createWithData(data);
         Error error;
-        data = archive.extractMindMapDocument(&error);
+        data = archive->extractMindMapDocument(&error);
         if (data.isNull())
             return fail(QStringLiteral("%1 holds no readable map").arg(path));
         format = ImportFormatNativeXML;

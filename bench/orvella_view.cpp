@@ -12,10 +12,13 @@
 #include "core/model/MindMap.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/render/RenderingStartup.h"
+#include "core/support/DataUtils.h"
+#include "core/support/TerminationCleanup.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -25,6 +28,9 @@
 #include <cstdio>
 
 namespace {
+
+constexpr qint64 MaximumInputSize = qint64(512) * 1024 * 1024;
+constexpr double InputTimeLimit = 30.0;
 
 std::unique_ptr<MindMap> readMap(const QString &path,
                                  const std::shared_ptr<CustomImageStore> &store)
@@ -38,12 +44,13 @@ std::unique_ptr<MindMap> readMap(const QString &path,
             return nullptr;
         return generatedMap(count);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+    // Only regular files, capped in size and reading time: a named pipe would wait for ever.
+    QString reason;
+    QByteArray data = readRegularFile(path, MaximumInputSize, InputTimeLimit, &reason);
+    if (data.isNull()) {
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
         return nullptr;
     }
-    QByteArray data = file.readAll();
     auto map = std::make_unique<MindMap>(store);
     qint32 format = MindMap::detectMindMapFormat(data);
     if (format == ImportFormatUnknown)
@@ -72,6 +79,7 @@ std::unique_ptr<MindMap> readMap(const QString &path,
 
 int main(int argc, char **argv)
 {
+    TerminationCleanup::install();
     QApplication app(argc, argv);
     initRendering();
     QStringList arguments = app.arguments();
@@ -87,8 +95,13 @@ int main(int argc, char **argv)
                      "       FILE is a map file, fixture:NAME or generated:N\n");
         return 2;
     }
-    QTemporaryDir pictures;
-    auto store = std::make_shared<CustomImageStore>(pictures.path());
+    const std::unique_ptr<QTemporaryDir> pictures
+        = TerminationCleanup::temporaryFolder(QDir::tempPath() + QStringLiteral("/orvella-XXXXXX"));
+    if (!pictures) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    auto store = std::make_shared<CustomImageStore>(pictures->path());
     std::unique_ptr<MindMap> map = readMap(arguments.at(1), store);
     if (!map)
         return 1;

@@ -11,8 +11,11 @@
 #include "core/render/MindMapPainter.h"
 #include "core/render/RenderingStartup.h"
 #include "core/styles/MindMapStyle.h"
+#include "core/support/DataUtils.h"
+#include "core/support/TerminationCleanup.h"
 #include "platform/foundation/Error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -28,6 +31,8 @@
 namespace {
 
 constexpr double MaximumSide = 16000;
+constexpr qint64 MaximumInputSize = qint64(512) * 1024 * 1024;
+constexpr double InputTimeLimit = 30.0;
 
 int usage()
 {
@@ -43,12 +48,13 @@ std::unique_ptr<MindMap> readMap(const QString &path,
 {
     if (path.startsWith(QLatin1String("fixture:")))
         return fixtureMap(path.mid(8), store);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+    // Only regular files, capped in size and reading time: a named pipe would wait for ever.
+    QString reason;
+    QByteArray data = readRegularFile(path, MaximumInputSize, InputTimeLimit, &reason);
+    if (data.isNull()) {
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
         return nullptr;
     }
-    QByteArray data = file.readAll();
     auto map = std::make_unique<MindMap>(store);
     qint32 format = MindMap::detectMindMapFormat(data);
     // Plain outlines carry no mark of their own: their extension tells.
@@ -75,6 +81,7 @@ std::unique_ptr<MindMap> readMap(const QString &path,
 
 int main(int argc, char **argv)
 {
+    TerminationCleanup::install();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -132,8 +139,13 @@ int main(int argc, char **argv)
     if (arguments.size() != 2)
         return usage();
 
-    QTemporaryDir pictures;
-    auto store = std::make_shared<CustomImageStore>(pictures.path());
+    const std::unique_ptr<QTemporaryDir> pictures
+        = TerminationCleanup::temporaryFolder(QDir::tempPath() + QStringLiteral("/orvella-XXXXXX"));
+    if (!pictures) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    auto store = std::make_shared<CustomImageStore>(pictures->path());
     std::unique_ptr<MindMap> map = readMap(arguments.at(0), store);
     if (!map)
         return 1;

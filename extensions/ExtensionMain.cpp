@@ -1,6 +1,8 @@
 #include "ExtensionMain.h"
 
 #include "core/render/ThumbnailProvider.h"
+#include "core/support/DataUtils.h"
+#include "core/support/TerminationCleanup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,9 +17,25 @@ ExtensionProgram::ExtensionProgram(int &argc, char **argv, const char *name)
 {
     for (int i = 1; i < argc; ++i)
         m_arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Before any other thread exists, so that all of them inherit the blocked signals.
+    TerminationCleanup::install();
 }
 
-ExtensionProgram::~ExtensionProgram() = default;
+ExtensionProgram::~ExtensionProgram()
+{
+    m_application.reset();
+    if (m_runtime) {
+        // Removed before it is forgotten: a signal meanwhile only removes it once more.
+        const QString path = m_runtime->path();
+        m_runtime.reset();
+        TerminationCleanup::forget(path);
+    }
+}
+
+QString ExtensionProgram::inputProblem(const QString &path)
+{
+    return regularFileProblem(path);
+}
 
 bool ExtensionProgram::start(HostProgram program)
 {
@@ -27,9 +45,10 @@ bool ExtensionProgram::start(HostProgram program)
     // thumbnailer shares with its output: give it a private one that goes when the program ends.
     const QFileInfo runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
     if (!runtime.isDir() || !runtime.isWritable() || runtime.ownerId() != ::getuid()) {
-        m_runtime = std::make_unique<QTemporaryDir>(QDir::tempPath()
-                                                    + QStringLiteral("/orvella-runtime-XXXXXX"));
-        if (m_runtime->isValid()) {
+        const QString temporary = QFileInfo(QDir::tempPath()).absoluteFilePath();
+        m_runtime = TerminationCleanup::temporaryFolder(
+            temporary + QStringLiteral("/orvella-runtime-XXXXXX"));
+        if (m_runtime) {
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
             // A sandbox that mounts only /usr has no fontconfig set-up: point it at the fonts.
             if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE")
@@ -45,8 +64,6 @@ bool ExtensionProgram::start(HostProgram program)
                     qputenv("FONTCONFIG_FILE", QFile::encodeName(config));
                 }
             }
-        } else {
-            m_runtime.reset();
         }
     }
     m_application = std::make_unique<QGuiApplication>(m_argc, m_argv);

@@ -9,7 +9,8 @@
 #include <memory>
 
 // What the three extension programs share: a display-less Qt application that leaves no runtime
-// folder behind, the extension start-up, and one-line failures.
+// folder behind, not even when it is ended by a signal, the extension start-up, and one-line
+// failures.
 class ExtensionProgram
 {
 public:
@@ -21,6 +22,9 @@ public:
     bool start(HostProgram program);
     // Prints "name: reason" on one line and answers the exit status 1.
     int fail(const QString &reason) const;
+    // Empty when the input may be read; otherwise why not (a named pipe, a device, a socket
+    // or a folder are refused before anything waits on them).
+    static QString inputProblem(const QString &path);
 
 private:
     int &m_argc;

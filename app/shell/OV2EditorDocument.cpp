@@ -24,6 +24,7 @@
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/model/slides/MapSlides.h"
+#include "core/support/DataUtils.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -47,19 +48,21 @@ Error readError(const QString &reason)
     return OrvellaErrorWithDetails(1, localized("error_cannot_open_document"), reason);
 }
 
-// The file's bytes, refused when too large to be a map.
+// The file's bytes, refused when too large to be a map. Only regular files are read, and
+// within a time limit: a named pipe or a device would hold the window for ever.
 bool readFileData(const QString &path, QByteArray *data, Error *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, readError(file.errorString()));
+    if (!regularFileProblem(path).isEmpty()) {
+        setError(error, readError(localized("error_not_a_regular_file")));
         return false;
     }
-    if (file.size() > OV2EditorDocument::MaximumFileSize) {
-        setError(error, readError(localized("error_file_too_large")));
+    QString reason;
+    *data = readRegularFile(path, OV2EditorDocument::MaximumFileSize,
+                            OV2EditorDocument::ReadTimeLimit, &reason);
+    if (data->isNull()) {
+        setError(error, readError(reason));
         return false;
     }
-    *data = file.readAll();
     return true;
 }
 

@@ -24,6 +24,8 @@ public:
     static constexpr double AutosaveDelay = 10.0;
     // Files larger than this are refused before they are read.
     static constexpr qint64 MaximumFileSize = qint64(512) * 1024 * 1024;
+    // Seconds the reading of a file may take.
+    static constexpr double ReadTimeLimit = 60.0;
 
     OV2EditorDocument();
     ~OV2EditorDocument() override;

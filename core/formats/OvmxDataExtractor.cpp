@@ -40,25 +40,15 @@ OvmxDataExtractor::~OvmxDataExtractor() = default;
 
 bool OvmxDataExtractor::readFromFile(const QString &path, quint64 options)
 {
-    // Only regular files: opening a FIFO or a device could block for ever.
-    if (!QFileInfo(path).isFile())
+    // Only regular files, within the container's cap and a time limit: opening a FIFO or a
+    // device could block for ever.
+    const QByteArray data = readRegularFile(path, MaximumArchiveTotalSize, ReadTimeLimit);
+    if (data.isNull())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    m_isArchive = hasPKZIPSignature(file.peek(4));
-    if (m_isArchive) {
-        file.close();
-        OvmxArchiveReader reader(path);
-        return readFromXMLData(reader.extractMindMapDocument(), options);
-    }
     // Bare documents get the same cap as a document entry inside a container.
-    if (file.size() > MaximumArchiveEntrySize)
+    if (!hasPKZIPSignature(data) && data.size() > MaximumArchiveEntrySize)
         return false;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    return readFromXMLData(data, options);
+    return readFromData(data, options);
 }
 
 bool OvmxDataExtractor::readFromData(const QByteArray &data, quint64 options)

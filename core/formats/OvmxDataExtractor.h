@@ -31,6 +31,9 @@ public:
     OvmxDataExtractor(const OvmxDataExtractor &) = delete;
     OvmxDataExtractor &operator=(const OvmxDataExtractor &) = delete;
 
+    // Seconds readFromFile gives the reading of the file.
+    static constexpr double ReadTimeLimit = 30.0;
+
     // Each answers true when a document was recognised.
     bool readFromFile(const QString &path, quint64 options);
     bool readFromData(const QByteArray &data, quint64 options);

@@ -12,6 +12,7 @@
 #include "core/styles/StyleManager.h"
 #include "core/styles/StyleSheet.h"
 #include "core/styles/StyleSheetOptions.h"
+#include "core/support/DataUtils.h"
 #include "platform/foundation/Error.h"
 
 #include <QDir>
@@ -47,27 +48,7 @@ void setupExtensionProcess(HostProgram program, const QString &cacheFolderName)
 
 QByteArray readExtensionInputFile(const QString &path, QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (reason)
-            *reason = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return {};
-    }
-    if (file.size() > extensionMaximumFileSize) {
-        if (reason)
-            *reason = QStringLiteral("%1 is too large").arg(path);
-        return {};
-    }
-    // Streams and special files report no size: read no more than the cap.
-    QByteArray data = file.read(extensionMaximumFileSize + 1);
-    if (data.size() > extensionMaximumFileSize) {
-        if (reason)
-            *reason = QStringLiteral("%1 is too large").arg(path);
-        return {};
-    }
-    if (data.isNull())
-        data = QByteArray("");
-    return data;
+    return readRegularFile(path, extensionMaximumFileSize, extensionReadTimeLimit, reason);
 }
 
 void releaseExtensionMap(std::unique_ptr<MindMap> map)

@@ -22,7 +22,11 @@ void setupExtensionProcess(HostProgram program, const QString &cacheFolderName);
 // Files larger than this are not read by the extension programs.
 inline constexpr qint64 extensionMaximumFileSize = qint64(256) * 1024 * 1024;
 
-// Reads a file of at most extensionMaximumFileSize bytes; null on failure, with a reason.
+// Seconds the extension programs give the reading of their input file.
+inline constexpr double extensionReadTimeLimit = 30.0;
+
+// Reads a regular file of at most extensionMaximumFileSize bytes within extensionReadTimeLimit;
+// null on failure, with a reason. Named pipes, devices and sockets are refused at once.
 QByteArray readExtensionInputFile(const QString &path, QString *reason);
 
 // Thumbnails of native, OPML and Freemind files for the desktop's file managers. One rendering

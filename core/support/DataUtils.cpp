@@ -5,6 +5,7 @@
 #include "platform/foundation/Localized.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -12,6 +13,12 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,10 +31,77 @@ quint32 nextRandom31()
     return QRandomGenerator::system()->generate() >> 1;
 }
 
+// What a path names when it is no regular file, for messages.
+QString specialFileKind(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    return QStringLiteral("no regular file");
+}
+
+} // namespace
+
+QString regularFileProblem(const QString &path)
+{
+    struct stat status = {};
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || ::stat(name.constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return QString();
+    return QStringLiteral("%1 is %2, not a regular file")
+        .arg(path, specialFileKind(status.st_mode));
+}
+
+namespace {
+
+// Opens a regular file for reading. Opening a named pipe blocks until a writer comes, and a
+// device may block or never end: the file is opened without waiting and its kind checked on the
+// open descriptor itself, so that nothing can swap it in between. -1 with the reason on failure.
+int openRegularFileDescriptor(const QString &path, QString *reason)
+{
+    // Some devices act when opened: look before opening.
+    if (const QString problem = regularFileProblem(path); !problem.isEmpty()) {
+        if (reason)
+            *reason = problem;
+        return -1;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    const int fd
+        = name.isEmpty() ? -1 : ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (reason)
+            *reason = QStringLiteral("cannot read %1: %2")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return -1;
+    }
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (reason)
+            *reason = QStringLiteral("%1 is %2, not a regular file")
+                          .arg(path, specialFileKind(status.st_mode));
+        ::close(fd);
+        return -1;
+    }
+    // Reads of a regular file wait for the disk as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 // Only regular files: opening a FIFO or a device could block for good.
 bool openRegularFile(QFile &file)
 {
-    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
+    const int fd = openRegularFileDescriptor(file.fileName(), nullptr);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
 }
 
 } // namespace
@@ -101,6 +175,46 @@ QByteArray randomDataWithLength(qsizetype count)
         const qsizetype groupSize = std::min<qsizetype>(4, count - offset);
         for (qsizetype index = 0; index < groupSize; ++index)
             data[offset + index] = char((value >> (24 - 8 * index)) & 0xFF);
+    }
+    return data;
+}
+
+QByteArray readRegularFile(const QString &path, qint64 maximumSize, double timeLimit,
+                           QString *reason)
+{
+    const auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return QByteArray();
+    };
+    QFile file(path);
+    QString why;
+    const int fd = openRegularFileDescriptor(path, &why);
+    if (fd < 0)
+        return fail(why);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    }
+    if (file.size() > maximumSize)
+        return fail(QStringLiteral("%1 is too large").arg(path));
+    QElapsedTimer clock;
+    clock.start();
+    // A file may grow while it is read; the cap holds all the same.
+    QByteArray data("");
+    data.reserve(qsizetype(file.size()));
+    constexpr qint64 Chunk = qint64(1) << 20;
+    for (;;) {
+        const QByteArray chunk = file.read(std::min(Chunk, maximumSize + 1 - data.size()));
+        if (file.error() != QFileDevice::NoError)
+            return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        if (chunk.isEmpty())
+            break;
+        data.append(chunk);
+        if (data.size() > maximumSize)
+            return fail(QStringLiteral("%1 is too large").arg(path));
+        if (clock.elapsed() > timeLimit * 1000)
+            return fail(QStringLiteral("reading %1 took too long").arg(path));
     }
     return data;
 }

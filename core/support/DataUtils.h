@@ -36,6 +36,17 @@ QByteArray randomDataWithLength(qsizetype count);
 // empty path, null data or any failure, with the system's message as the error's reason.
 bool writeFileAtomically(const QString &path, const QByteArray &data, Error *error = nullptr);
 
+// Why the path cannot be read as a file: it names a named pipe, a device, a socket or a folder.
+// Empty for a regular file and for a path that does not exist (reading it says why).
+QString regularFileProblem(const QString &path);
+
+// The whole of a regular file (or of a link to one), read only when it holds at most
+// `maximumSize` bytes and read within `timeLimit` seconds. A named pipe, a device, a socket or a
+// folder is refused at once, without waiting for a writer. Null on failure, with a one-line
+// reason naming the path.
+QByteArray readRegularFile(const QString &path, qint64 maximumSize, double timeLimit,
+                           QString *reason = nullptr);
+
 // Upper-case hexadecimal MD5 of a file's contents, read in chunks; null when the file cannot be
 // read.
 QString md5OfFile(const QString &path);

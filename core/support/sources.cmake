@@ -9,6 +9,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     support/PropertyList.cpp
     support/ProtocolUtils.cpp
     support/StringUtils.cpp
+    support/TerminationCleanup.cpp
     support/UnzipArchive.cpp
     support/UrlUtils.cpp
     support/ValueForms.cpp

@@ -12,6 +12,8 @@ int main(int argc, char **argv)
     const QStringList arguments = program.arguments();
     if (arguments.size() != 2)
         return program.fail(QStringLiteral("usage: orvella-preview INPUT OUTPUT.pdf"));
+    if (const QString problem = ExtensionProgram::inputProblem(arguments.at(0)); !problem.isEmpty())
+        return program.fail(problem);
     if (!program.start(HostProgram::Previewer))
         return program.fail(QStringLiteral("cannot start"));
 

@@ -17,6 +17,8 @@ int main(int argc, char **argv)
     const bool json = arguments.removeAll(QStringLiteral("--json")) > 0;
     if (arguments.size() != 1)
         return program.fail(QStringLiteral("usage: orvella-mdimport [--json] FILE"));
+    if (const QString problem = ExtensionProgram::inputProblem(arguments.at(0)); !problem.isEmpty())
+        return program.fail(problem);
     if (!program.start(HostProgram::MetadataImporter))
         return program.fail(QStringLiteral("cannot start"));
     const QString path = arguments.at(0);

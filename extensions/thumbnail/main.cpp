@@ -19,6 +19,8 @@ int main(int argc, char **argv)
     const int size = arguments.at(1).toInt(&ok);
     if (!ok || size < 1 || size > 4096)
         return program.fail(QStringLiteral("the size must be a whole number from 1 to 4096"));
+    if (const QString problem = ExtensionProgram::inputProblem(arguments.at(2)); !problem.isEmpty())
+        return program.fail(problem);
     if (!program.start(HostProgram::Thumbnailer))
         return program.fail(QStringLiteral("cannot start"));
 

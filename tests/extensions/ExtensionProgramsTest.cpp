@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -12,6 +13,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +262,99 @@ TEST(MetadataImport, PrintsTitleAndTextOrFails)
                   {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" > /dev/full"),
                    QStringLiteral(ORVELLA_MDIMPORT), fixture("trip.ovmx")});
         expectCleanFailure(full, "orvella-mdimport");
+    }
+}
+
+// The environment of a sandboxed run: no runtime folder, the temporary folder is `folder`.
+QProcessEnvironment sandboxEnvironment(const QString &folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), folder);
+    return environment;
+}
+
+// The three programs with arguments naming `input` and an output in the current folder.
+QList<std::pair<const char *, QStringList>> programsReading(const QString &input)
+{
+    return {
+        {ORVELLA_THUMBNAILER,
+         {QStringLiteral("-s"), QStringLiteral("64"), input, QStringLiteral("out.png")}},
+        {ORVELLA_PREVIEW, {input, QStringLiteral("out.pdf")}},
+        {ORVELLA_MDIMPORT, {input}},
+    };
+}
+
+TEST(ExtensionInput, ANamedPipeIsRefusedAtOnceAndNothingIsLeft)
+{
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("map.ovmx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const auto &[program, arguments] : programsReading(QStringLiteral("map.ovmx"))) {
+        const QString name = QFileInfo(QLatin1String(program)).fileName();
+        SCOPED_TRACE(name.toStdString());
+        QProcess process;
+        process.setProcessEnvironment(sandboxEnvironment(folder.path()));
+        process.setWorkingDirectory(folder.path());
+        process.start(QLatin1String(program), arguments);
+        // Waiting on the pipe would never end; the limit only tells a refusal from a hang.
+        if (!process.waitForFinished(20000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "waits on the named pipe";
+            continue;
+        }
+        ProgramRun result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.err = process.readAllStandardError();
+        expectCleanFailure(result, qPrintable(name));
+        EXPECT_TRUE(result.err.contains("map.ovmx is a named pipe")) << result.err.toStdString();
+        EXPECT_EQ(contents(folder.path()), QStringList {QStringLiteral("map.ovmx")});
+    }
+}
+
+TEST(ExtensionInput, ATerminationSignalStillRemovesTheRuntimeFolder)
+{
+    // A map big enough that drawing it is under way when the signal comes.
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<orvella-mindmaps "
+                     "doc-version=\"3\" generator=\"OrvellaOSXN\"><mindmap><meta/><topics>\n"
+                     "<topic id=\"0\" parent=\"-1\" x=\"0.00\" y=\"0.00\" text=\"Root\"/>\n";
+    for (int id = 1; id <= 20000; ++id)
+        xml += "<topic id=\"" + QByteArray::number(id) + "\" parent=\""
+            + QByteArray::number((id - 1) / 8) + "\" text=\"Topic " + QByteArray::number(id)
+            + "\"/>\n";
+    xml += "</topics></mindmap></orvella-mindmaps>\n";
+    QTemporaryDir folder;
+    QFile big(folder.filePath(QStringLiteral("big.ovmx")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(xml);
+    big.close();
+    // The two programs that draw the map; the importer is done too soon to be caught.
+    for (const auto &[program, arguments] : programsReading(QStringLiteral("big.ovmx")).mid(0, 2)) {
+        const QString name = QFileInfo(QLatin1String(program)).fileName();
+        SCOPED_TRACE(name.toStdString());
+        QProcess process;
+        process.setProcessEnvironment(sandboxEnvironment(folder.path()));
+        process.setWorkingDirectory(folder.path());
+        process.start(QLatin1String(program), arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (process.state() == QProcess::Running && waited.elapsed() < 60000
+               && !contents(folder.path())
+                       .join(QLatin1Char(' '))
+                       .contains(QStringLiteral("orvella-runtime-")))
+            QThread::msleep(2);
+        // Stopped, the program cannot finish before the signal is there when it goes on.
+        ::kill(pid_t(process.processId()), SIGSTOP);
+        ASSERT_TRUE(contents(folder.path())
+                        .join(QLatin1Char(' '))
+                        .contains(QStringLiteral("orvella-runtime-")));
+        ::kill(pid_t(process.processId()), SIGTERM);
+        ::kill(pid_t(process.processId()), SIGCONT);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(contents(folder.path()), QStringList {QStringLiteral("big.ovmx")});
     }
 }
 

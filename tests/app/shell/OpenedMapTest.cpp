@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray fileBytes(const QString &path)
@@ -231,4 +233,23 @@ TEST_F(OpenedMapTest, TheFirstRealEditIsSavedWithTheIdentitiesOpeningGaveTheElem
     lookAt(again);
     EXPECT_FALSE(again->isDocumentEdited());
     EXPECT_EQ(fileBytes(path), saved);
+}
+
+TEST_F(OpenedMapTest, ANamedPipeNamedLikeAMapIsRefusedAtOnce)
+{
+    const QString fifo = folder.filePath(QStringLiteral("pipe.ovmx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    bool called = false;
+    controller->openDocumentWithContentsOfURL(fifo, true,
+                                              [&](Document *document, bool, const Error &error) {
+                                                  called = true;
+                                                  EXPECT_FALSE(document);
+                                                  EXPECT_FALSE(error.isNull());
+                                              });
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(controller->documents().isEmpty());
+    // Reading the file itself refuses it too, as reverting to it would.
+    Error error;
+    EXPECT_FALSE(OV2EditorDocument::createWithContentsOfURL(fifo, &error));
+    EXPECT_FALSE(error.isNull());
 }

@@ -119,6 +119,34 @@ TEST(DataUtils, FilesThatAreNotRegularAreNotOpened)
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_FALSE(isZipFile(fifo));
     EXPECT_TRUE(md5OfFile(fifo).isNull());
+
+    // Reading whole files: special files are refused at once, sizes are capped, links followed.
+    const QString map = writeFile(dir, "map", QByteArray(1000, 'm'));
+    const QString link = dir.filePath("link");
+    ASSERT_TRUE(QFile::link(map, link));
+    const struct
+    {
+        QString path;
+        qint64 cap;
+        const char *reason;
+        bool special;
+    } cases[] = {
+        {fifo, 1000, "is a named pipe, not a regular file", true},
+        {dir.path(), 1000, "is a folder, not a regular file", true},
+        {QStringLiteral("/dev/null"), 1000, "is a device, not a regular file", true},
+        {map, 999, "is too large", false},
+        {dir.filePath("missing"), 1000, "cannot read", false},
+    };
+    for (const auto &test : cases) {
+        QString reason;
+        EXPECT_TRUE(readRegularFile(test.path, test.cap, 30, &reason).isNull()) << test.reason;
+        EXPECT_TRUE(reason.contains(QLatin1String(test.reason))) << reason.toStdString();
+        EXPECT_EQ(regularFileProblem(test.path).isEmpty(), !test.special) << test.reason;
+    }
+    EXPECT_EQ(readRegularFile(link, 1000, 30), QByteArray(1000, 'm'));
+    const QByteArray empty = readRegularFile(writeFile(dir, "empty", QByteArray()), 10, 30);
+    EXPECT_FALSE(empty.isNull());
+    EXPECT_TRUE(empty.isEmpty());
 }
 
 TEST(DataUtils, Md5OfFileIsUpperCaseHexOrNullWhenUnreadable)
