@@ -32,6 +32,7 @@
 #include "core/model/images/ImageSource.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
 #include "core/operations/CustomImageHandler.h"
+#include "core/operations/NodeCreatorTools.h"
 #include "core/support/ProtocolUtils.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -39,6 +40,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -476,10 +478,57 @@ bool MindMapEditor::canAddTopics() const
     return enabled() && !readOnly();
 }
 
+namespace {
+
+// Says why a key did nothing, so that the user does not type on into the void.
+void refuseKey(const char *reasonKey)
+{
+    QApplication::beep();
+    FeedbackCenter::feedbackCenter().showEditorMessage(localized(reasonKey), 2);
+}
+
+// Text typed while nothing is being edited starts editing the selected topic or label with it;
+// false when nothing can take it (the refusal is shown).
+bool typeIntoSelection(MindMapEditor *editor, QKeyEvent *event)
+{
+    MindMap *map = editor->mindMap();
+    MindMapElement *selected = map ? map->selectedElement() : nullptr;
+    if (!selected
+        || (selected->elementType() != ElementTypeNode
+            && selected->elementType() != ElementTypeText)) {
+        refuseKey("message_select_topic_to_type");
+        return false;
+    }
+    if (editor->readOnly()) {
+        refuseKey("message_map_cannot_be_changed");
+        return false;
+    }
+    map->editText();
+    InplaceEditingView *view = editor->editingView();
+    if (!view) {
+        refuseKey("message_select_topic_to_type");
+        return false;
+    }
+    // The key goes on to the text, after the existing text (or over a new map's placeholder).
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                   event->isAutoRepeat(), ushort(event->count()));
+    QCoreApplication::sendEvent(view->textView(), &copy);
+    return true;
+}
+
+} // namespace
+
 void MindMapEditor::insertTab()
 {
-    if (canAddTopics())
-        mindMap()->addChildNode();
+    if (!canAddTopics())
+        return;
+    // A folded branch takes no new child; the menu item is disabled for the same reason.
+    MindMapNode *node = mindMap()->selectedNode();
+    if (node && node->collapsed() && mindMap()->selection().size() == 1) {
+        refuseKey("message_cannot_add_child_to_collapsed_topic");
+        return;
+    }
+    mindMap()->addChildNode();
 }
 
 void MindMapEditor::insertNewline()
@@ -562,6 +611,17 @@ void MindMapEditor::keyPressEvent(QKeyEvent *event)
         break;
     default:
         break;
+    }
+    const QString text = event->text();
+    const bool typing = !text.isEmpty() && text.at(0).isPrint()
+        && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typing) {
+        // A key that reaches the view while a text is open belongs to that text.
+        if (InplaceEditingView *view = editingView())
+            QCoreApplication::sendEvent(view->textView(), event);
+        else
+            typeIntoSelection(this, event);
+        return;
     }
     MindMapViewer::keyPressEvent(event);
 }
@@ -1242,6 +1302,23 @@ QString MindMapEditor::toolTipAt(const QPointF &viewPoint, QRectF *area) const
 {
     if (isInplaceEditing())
         return QString();
+    // The round handles around the selection say what they do: they carry no text of their own.
+    static const char *const toolKeys[NodeCreatorTools::ToolCount] = {
+        "element_tool_add_child", "element_tool_text_width",   "element_tool_actions",
+        "element_tool_note",      "element_tool_add_sibling",  "element_tool_resize",
+        "element_tool_collapse",  "element_tool_relink",       "element_tool_relink",
+        "element_tool_hide",      "element_tool_rotate",       "element_tool_resize",
+        "element_tool_unlock",    "element_tool_view_picture",
+    };
+    if (NodeCreatorTools *tools = const_cast<MindMapEditor *>(this)->elementTools()) {
+        const qint64 code = tools->hitTest(viewToMapSpace(viewPoint));
+        if (code >= 0 && code < NodeCreatorTools::ToolCount) {
+            if (area)
+                *area = mapRectToViewRect(getElementToolBounds(tools->getToolStateAtIndex(code),
+                                                               tools->attachedElement()));
+            return localized(toolKeys[code]);
+        }
+    }
     const QList<ToolTipArea> areas = toolTipAreas();
     // The last registered wins: children and pictures lie over their topic.
     for (auto found = areas.crbegin(); found != areas.crend(); ++found) {
@@ -1301,8 +1378,13 @@ void MindMapEditor::checkSpelling()
 
 void MindMapEditor::changeSpelling(const QString &correction)
 {
-    if (m_spellChecker && writable())
-        m_spellChecker->changeSpelling(correction);
+    if (!m_spellChecker || !writable())
+        return;
+    m_spellChecker->changeSpelling(correction);
+    // As the desktop's spelling panels do: the check goes on to the next word, so that the
+    // panel never offers a word that is no longer there.
+    if (m_spellChecker->isBusy())
+        m_spellChecker->checkSpelling();
 }
 
 void MindMapEditor::ignoreSpelling(const QString &word)

@@ -6,6 +6,7 @@
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/MindMap.h"
 #include "core/model/ModelFakes.h"
+#include "core/model/ServiceFakes.h"
 #include "core/model/elements/ElementTypes.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapText.h"
@@ -384,6 +385,48 @@ TEST_F(InplaceEditingTest, ThePlaceholderThemeTextIsReplacedByTheFirstKey)
     keyToEditor(Qt::Key_Return);
     EXPECT_EQ(theme->text(), QStringLiteral("Plan"));
     EXPECT_EQ(theme->editingState(), 0);
+}
+
+TEST_F(InplaceEditingTest, KeysTypedOnASelectionStartAnEditOrAreRefusedVisibly)
+{
+    RecordingFeedbackDelegate feedback;
+    FeedbackCenter::feedbackCenter().setDelegate(&feedback);
+    addChild(map, child, QStringLiteral("inside"));
+    child->setCollapsed(true);
+    map.validateElementStates();
+    map.setSelectedElement(child);
+
+    // Tab on a collapsed topic adds nothing, and says so; the letters typed next reach the
+    // topic's text instead of vanishing.
+    keyToView(Qt::Key_Tab);
+    EXPECT_EQ(child->children().size(), 1);
+    EXPECT_FALSE(view.editingView());
+    ASSERT_EQ(feedback.shown.size(), 1);
+    EXPECT_EQ(feedback.shown.first()->state(), 2u);
+    QTest::keyClicks(&view, QStringLiteral("bc"));
+    ASSERT_TRUE(textView());
+    keyToEditor(Qt::Key_Return);
+    EXPECT_EQ(child->text(), QStringLiteral("abc"));
+    EXPECT_EQ(topicCount(), 1);
+    EXPECT_EQ(undoSteps(), 1);
+
+    // Nothing selected, or a map that cannot change: the key is refused, visibly.
+    map.setSelectedElement(nullptr);
+    QTest::keyClicks(&view, QStringLiteral("x"));
+    EXPECT_FALSE(view.editingView());
+    EXPECT_EQ(feedback.shown.size(), 2);
+    map.setSelectedElement(theme);
+    view.setReadOnly(true);
+    QTest::keyClicks(&view, QStringLiteral("x"));
+    EXPECT_FALSE(view.editingView());
+    EXPECT_EQ(feedback.shown.size(), 3);
+    EXPECT_EQ(theme->text(), QStringLiteral("Main"));
+    // Shortcuts are no typing.
+    view.setReadOnly(false);
+    keyToView(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(view.editingView());
+    EXPECT_EQ(feedback.shown.size(), 3);
+    FeedbackCenter::feedbackCenter().setDelegate(nullptr);
 }
 
 TEST_F(InplaceEditingTest, AnUndoStateReplacedDuringTheEditRegistersNothing)

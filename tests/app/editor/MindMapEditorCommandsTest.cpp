@@ -21,6 +21,7 @@
 #include "core/model/icons/NodeIcon.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
+#include "core/operations/NodeCreatorTools.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ServiceRegistry.h"
@@ -503,6 +504,25 @@ TEST_F(MindMapEditorCommandsTest, ToolTipsNameTheLinkAndCheckboxUnderThePointer)
     EXPECT_EQ(view.toolTipAt(view.mapToViewSpace(child->checkboxOrigin() + QPointF(8, 8))),
               checkboxText);
     EXPECT_TRUE(view.toolTipAt(QPointF(1, 1)).isEmpty());
+
+    // The handles around the selected topic say what they do.
+    map.setSelectedElement(child);
+    NodeCreatorTools *tools = view.elementTools();
+    ASSERT_TRUE(tools);
+    tools->attachToSelection();
+    ASSERT_TRUE(tools->visible());
+    int named = 0;
+    for (qint64 code = 0; code < tools->count(); ++code) {
+        const ElementToolState state = tools->getToolStateAtIndex(code);
+        if (!state.visible)
+            continue;
+        const QPointF point = view.mapToViewSpace(getElementToolLocation(state, child));
+        if (tools->hitTest(view.viewToMapSpace(point)) != code)
+            continue;
+        EXPECT_FALSE(view.toolTipAt(point).isEmpty()) << code;
+        ++named;
+    }
+    EXPECT_GE(named, 2);
 }
 
 TEST_F(MindMapEditorCommandsTest, IconAndCheckboxClicksPickTheIconOrSetUpTheCheckbox)
@@ -581,6 +601,17 @@ TEST_F(MindMapEditorCommandsTest, SpellingActionsCheckTheShownMapInOneUndoStep)
     const MindMapNode *changed = map.centralThemes().constFirst()->children().constFirst();
     EXPECT_EQ(changed->text(), QStringLiteral("The plan"));
     EXPECT_EQ(map.undoManager()->undoCount(), 1);
+
+    // Change goes on to the next word: each press corrects the word the panel shows.
+    child->setText(QStringLiteral("Teh plan is gud"), 1);
+    panel.words.clear();
+    ASSERT_TRUE(ActionDispatch::sendAction(QStringLiteral("checkSpelling:")));
+    ASSERT_EQ(panel.words, QStringList {QStringLiteral("Teh")});
+    view.changeSpelling(QStringLiteral("The"));
+    EXPECT_EQ(panel.words.value(1), QStringLiteral("gud"));
+    view.changeSpelling(QStringLiteral("good"));
+    EXPECT_EQ(child->text(), QStringLiteral("The plan is good"));
+    EXPECT_EQ(panel.words.last(), QString());
 
     view.setReadOnly(true);
     UserInterfaceItem item;
