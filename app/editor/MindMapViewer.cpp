@@ -411,7 +411,8 @@ void MindMapViewer::zoomContents()
     double ratio = std::min(safe.width() / visual.width(), safe.height() / visual.height());
     if (ratio / m_deviceScaleFactor < 5.0 / 0.9)
         ratio = 0.9 * ratio;
-    setUserScaleFactor(ratio / m_deviceScaleFactor);
+    // A small map is shown at its own size, not blown up to fill the window.
+    setUserScaleFactor(std::min(ratio / m_deviceScaleFactor, 1.0));
     const double k = m_scaleFactor;
     setPosition(QPointF(visual.x() * k - (safe.width() - visual.width() * k) / 2 - safe.x(),
                         visual.y() * k - (safe.height() - visual.height() * k) / 2 - safe.y()));
@@ -435,7 +436,8 @@ void MindMapViewer::scrollWheel(const QPointF &delta, bool precise, Qt::Keyboard
 {
     if (m_presentingSlides)
         return;
-    if (modifiers & Qt::AltModifier) {
+    // Alt as the Parts give it, and Ctrl as other desktop programs zoom.
+    if (modifiers & (Qt::AltModifier | Qt::ControlModifier)) {
         const double sum = delta.x() + delta.y();
         if (sum > 0)
             zoomInAtViewPoint(viewPoint);

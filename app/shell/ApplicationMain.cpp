@@ -51,10 +51,38 @@ private:
 
 } // namespace
 
+QString commandLineInformation(const QStringList &arguments)
+{
+    const QStringList rest = arguments.mid(1);
+    if (rest.contains(QLatin1String("--version")) || rest.contains(QLatin1String("-v")))
+        return QStringLiteral("orvella " ORVELLA_VERSION "\n");
+    if (!rest.contains(QLatin1String("--help")) && !rest.contains(QLatin1String("-h")))
+        return QString();
+    return QStringLiteral(
+        "Usage: orvella [OPTION]... [FILE or orvella: address]...\n"
+        "Opens each mind map (.ovmx) or outline (OPML, Freemind, plain text) in a window; a\n"
+        "running Orvella is handed the files instead.\n"
+        "\n"
+        "  -h, --help            show this text and quit\n"
+        "  -v, --version         show the version and quit\n"
+        "  --measure-startup     print the time until the first window shows, then quit\n");
+}
+
 int orvellaMain(int argc, char **argv)
 {
     QElapsedTimer clock;
     clock.start();
+    {
+        // Answered before any window system is needed: works on a text console too.
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        const QString information = commandLineInformation(arguments);
+        if (!information.isNull()) {
+            std::fputs(information.toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+    }
     setHostProgram(HostProgram::Application);
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvella"));

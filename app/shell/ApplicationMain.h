@@ -5,3 +5,10 @@
 // "--measure-startup" (or ORVELLA_MEASURE_STARTUP=1) prints the milliseconds from the start of
 // main to the first shown window and quits.
 int orvellaMain(int argc, char **argv);
+
+#include <QString>
+#include <QStringList>
+
+// With "--help"/"-h" or "--version"/"-v" among the arguments (the program's name first), the
+// text to print instead of starting; null otherwise.
+QString commandLineInformation(const QStringList &arguments);

@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QHash>
+#include <QKeySequence>
 #include <QLoggingCategory>
 #include <QMenu>
 
@@ -92,6 +94,68 @@ void OV2MenuHandler::captureOutlets()
         qCWarning(lcMenu, "MENU ERROR: calendarMenu not found");
 }
 
+namespace {
+
+// The desktop's habits beside the Parts' keys: standard shortcuts, the editing view's own keys
+// shown in the menus, and Alt+letter for the menu bar.
+void addDesktopConventions(QMenu *mainMenu)
+{
+    if (!mainMenu)
+        return;
+    // Keys the editing view answers itself: shown after a tab, never bound as shortcuts, or
+    // Return and Tab would add topics while a dialog's text field has the focus.
+    static const QHash<QString, QKeySequence> shownKeys = {
+        {QString(Action::addChildNode), QKeySequence(Qt::Key_Tab)},
+        {QString(Action::addSiblingNode), QKeySequence(Qt::Key_Return)},
+        {QString(Action::editText), QKeySequence(Qt::Key_F2)},
+    };
+    // The desktop's own keys for the same commands, after the Parts' ones.
+    static const QHash<QString, QList<QKeySequence>> extraKeys = {
+        {QString(Action::zoomIn),
+         QList<QKeySequence> {QKeySequence(Qt::CTRL | Qt::Key_Equal)}
+             + QKeySequence::keyBindings(QKeySequence::ZoomIn)},
+        {QString(Action::zoomOut), QKeySequence::keyBindings(QKeySequence::ZoomOut)},
+        {QString(Action::redo),
+         QList<QKeySequence> {QKeySequence(Qt::CTRL | Qt::Key_Y)}
+             + QKeySequence::keyBindings(QKeySequence::Redo)},
+    };
+    const QList<QAction *> actions = mainMenu->findChildren<QAction *>();
+    for (QAction *action : actions) {
+        const QString selector = ActionDispatch::selector(action);
+        if (const auto shown = shownKeys.constFind(selector);
+            shown != shownKeys.cend() && !action->text().contains(QLatin1Char('\t')))
+            action->setText(action->text() + QLatin1Char('\t')
+                            + shown->toString(QKeySequence::NativeText));
+        if (const auto extra = extraKeys.constFind(selector); extra != extraKeys.cend()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            for (const QKeySequence &key : *extra) {
+                if (!key.isEmpty() && !keys.contains(key))
+                    keys.append(key);
+            }
+            action->setShortcuts(keys);
+        }
+    }
+    // Alt and a letter of the title opens a menu of the bar: the first letter not yet taken.
+    QString taken;
+    for (QAction *item : mainMenu->actions()) {
+        QMenu *submenu = item->menu();
+        if (!submenu || submenu->title().contains(QLatin1Char('&')))
+            continue;
+        QString title = submenu->title();
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            const QChar letter = title.at(i).toLower();
+            if (letter.isLetter() && !taken.contains(letter)) {
+                taken.append(letter);
+                title.insert(i, QLatin1Char('&'));
+                break;
+            }
+        }
+        submenu->setTitle(title);
+    }
+}
+
+} // namespace
+
 void OV2MenuHandler::buildMenu()
 {
     if (!m_mainMenu)
@@ -130,6 +194,7 @@ void OV2MenuHandler::buildMenu()
         removeAction(Action::navigateBackward, m_fileMenu);
         removeAction(Action::toggleMindMapExplorer, m_viewMenu);
     }
+    addDesktopConventions(m_mainMenu.get());
     ActionDispatch::installMenuValidationRecursively(m_mainMenu.get());
 }
 

@@ -195,6 +195,24 @@ TEST_F(MindMapViewerTest, ZoomStepsFollowTheTableAndClamp)
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+TEST_F(MindMapViewerTest, ZoomToFitShrinksABigMapButNeverEnlargesASmallOne)
+{
+    // Three topics fit an 800 x 600 view many times over: shown at 100 %, centred.
+    view.setUserScaleFactor(0.5);
+    view.zoomContents();
+    EXPECT_EQ(view.userScaleFactor(), 1.0);
+    const QRectF visual = map.getVisualArea(false);
+    const QPointF centre = view.mapToViewSpace(visual.center());
+    EXPECT_NEAR(centre.x(), view.safeAreaRect().center().x(), 1);
+    EXPECT_NEAR(centre.y(), view.safeAreaRect().center().y(), 1);
+
+    // Spread far apart, they are shrunk to fit.
+    children.last()->setLocation({6000, 4000});
+    map.validateElementStates();
+    view.zoomContents();
+    EXPECT_LT(view.userScaleFactor(), 0.2);
+}
+
 TEST_F(MindMapViewerTest, ZoomKeepsTheFocusPointAndGlobalScaleIsClamped)
 {
     const QPointF focus(500, 320);
@@ -292,6 +310,9 @@ TEST_F(MindMapViewerTest, WheelScrollsAndAltWheelZooms)
     EXPECT_EQ(view.userScaleFactor(), 1.0);
     view.scrollWheel({0, 1}, false, Qt::AltModifier, {400, 300});
     EXPECT_DOUBLE_EQ(view.userScaleFactor(), 1.0 + FloatTenth);
+    // Ctrl with the wheel zooms too, as elsewhere on the desktop.
+    view.scrollWheel({0, -1}, false, Qt::ControlModifier, {400, 300});
+    EXPECT_DOUBLE_EQ(view.userScaleFactor(), 1.0);
 
     // A Qt wheel notch arrives as 120 eighths of a degree, upwards positive.
     const QPointF position = view.position();

@@ -130,9 +130,11 @@ TEST_F(ShellControllerTest, StartsInEachWindowStyleWithTheTranslatedMenuAndItsRe
         EXPECT_TRUE(window->isVisible());
         const QList<QAction *> bar = window->menuBar()->actions();
         ASSERT_EQ(bar.size(), 9);
-        EXPECT_EQ(bar.at(0)->text(), QStringLiteral("Orvella"));
-        EXPECT_EQ(bar.at(1)->text(), localized("menu_file"));
-        EXPECT_EQ(bar.at(2)->text(), localized("editor_menu_edit_group"));
+        // Titles carry their Alt+letter mnemonics.
+        const auto title = [&](qsizetype i) { return QString(bar.at(i)->text()).remove(u'&'); };
+        EXPECT_EQ(title(0), QStringLiteral("Orvella"));
+        EXPECT_EQ(title(1), localized("menu_file"));
+        EXPECT_EQ(title(2), localized("editor_menu_edit_group"));
 
         OV2MenuHandler *handler = started.menuHandler();
         ASSERT_TRUE(handler);

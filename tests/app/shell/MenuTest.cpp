@@ -4,6 +4,7 @@
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/MenuTranslator.h"
 #include "app/kit/StandardMenuBuilder.h"
+#include "app/shell/ApplicationMain.h"
 #include "app/shell/OV2MenuHandler.h"
 #include "platform/foundation/Localized.h"
 
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QMenu>
 
 namespace {
@@ -216,4 +218,80 @@ TEST(MenuHandlerTest, PutsTheApplicationNameInAndCopesWithAMenuLackingSubmenus)
     // Unknown top-level menus are still translated.
     EXPECT_EQ(handler.mainMenu()->actions().at(2)->menu()->actions().first()->text(),
               localized("editor_menu_zoom_in"));
+}
+
+TEST(MenuHandlerTest, TheDesktopsKeysAndMnemonicsComeBesideTheMenusOwn)
+{
+    QString reason;
+    std::unique_ptr<QMenu> menu
+        = MenuDefinition::loadMainMenu(QStringLiteral(":/menus/mainmenu.json"), &reason);
+    ASSERT_TRUE(menu) << reason.toStdString();
+    OV2MenuHandler handler(std::move(menu));
+    const auto item = [&](const char *selector) -> QAction * {
+        for (QAction *action : handler.mainMenu()->findChildren<QAction *>()) {
+            if (ActionDispatch::selector(action) == QLatin1String(selector))
+                return action;
+        }
+        return nullptr;
+    };
+    const struct
+    {
+        const char *selector;
+        QList<QKeySequence> keys;
+    } bound[] = {
+        {"zoomIn:",
+         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}},
+        {"redo:",
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}},
+    };
+    for (const auto &b : bound) {
+        SCOPED_TRACE(b.selector);
+        QAction *action = item(b.selector);
+        ASSERT_TRUE(action);
+        for (const QKeySequence &key : b.keys)
+            EXPECT_TRUE(action->shortcuts().contains(key)) << key.toString().toStdString();
+        EXPECT_EQ(action->shortcut(), b.keys.first());
+    }
+    // Keys the editing view answers are shown, not bound.
+    const struct
+    {
+        const char *selector;
+        const char *shown;
+    } shown[] = {{"addChildNode:", "Tab"}, {"addSiblingNode:", "Return"}, {"editText:", "F2"}};
+    for (const auto &s : shown) {
+        SCOPED_TRACE(s.selector);
+        QAction *action = item(s.selector);
+        ASSERT_TRUE(action);
+        EXPECT_TRUE(action->text().endsWith(QLatin1Char('\t') + QLatin1String(s.shown)))
+            << action->text().toStdString();
+        EXPECT_TRUE(action->shortcuts().isEmpty());
+    }
+    // Every menu of the bar has its own Alt+letter.
+    QStringList letters;
+    for (QAction *bar : handler.mainMenu()->actions()) {
+        if (!bar->menu())
+            continue;
+        const QString title = bar->menu()->title();
+        const qsizetype amp = title.indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0) << title.toStdString();
+        const QString letter = title.mid(amp + 1, 1).toLower();
+        EXPECT_FALSE(letters.contains(letter)) << title.toStdString();
+        letters.append(letter);
+    }
+    EXPECT_TRUE(handler.fileMenu() && handler.fileMenu()->title() == QStringLiteral("&File"));
+}
+
+TEST(CommandLineTest, HelpAndVersionArePrintedInsteadOfStarting)
+{
+    const QString help
+        = commandLineInformation({QStringLiteral("orvella"), QStringLiteral("--help")});
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: orvella")));
+    EXPECT_TRUE(help.contains(QStringLiteral("--version")));
+    EXPECT_EQ(commandLineInformation({QStringLiteral("orvella"), QStringLiteral("-h")}), help);
+    EXPECT_TRUE(commandLineInformation({QStringLiteral("orvella"), QStringLiteral("--version")})
+                    .startsWith(QStringLiteral("orvella ")));
+    EXPECT_TRUE(
+        commandLineInformation({QStringLiteral("orvella"), QStringLiteral("map.ovmx")}).isNull());
+    // The program's own name is no option.
+    EXPECT_TRUE(commandLineInformation({QStringLiteral("--help")}).isNull());
 }
