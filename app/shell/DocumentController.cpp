@@ -5,7 +5,10 @@
 #include "app/kit/Presenters.h"
 #include "app/shell/Document.h"
 #include "app/shell/DocumentWindow.h"
+#include "app/shell/EditorDocument.h"
 #include "app/shell/MapDocument.h"
+#include "core/formats/MindMapProvider.h"
+#include "core/formats/MindMapStorage.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 
@@ -16,6 +19,18 @@
 #include <QTimer>
 
 namespace {
+
+// The folder of the map's own file, where file panels for it start; null without one.
+QString mapFolderOf(MindMapStorage *storage)
+{
+    if (!storage)
+        return QString();
+    MindMapProvider *provider = storage->provider();
+    QString source = provider ? provider->getSourceFileURL(storage->id()) : QString();
+    if (source.isEmpty() && QFileInfo(storage->id()).isAbsolute())
+        source = storage->id();
+    return source.isEmpty() ? QString() : QFileInfo(source).absolutePath();
+}
 
 DocumentController *sharedController = nullptr;
 
@@ -167,7 +182,9 @@ void DocumentController::presentError(const Error &error)
     AlertRequest alert;
     alert.style = AlertRequest::Critical;
     alert.messageText = error.localizedDescription();
-    alert.informativeText = error.localizedFailureReason();
+    // An error made without a reason repeats its description there: shown once.
+    if (error.localizedFailureReason() != alert.messageText)
+        alert.informativeText = error.localizedFailureReason();
     AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
 }
 
@@ -204,6 +221,9 @@ void DocumentController::openDocument()
     FilePanelRequest panel;
     panel.mode = FilePanelRequest::OpenFiles;
     panel.title = localized("action_open");
+    // Beside the map in front, where its neighbours are.
+    if (auto *editor = dynamic_cast<EditorDocument *>(currentDocument()))
+        panel.directory = mapFolderOf(editor->currentStorage());
     const QStringList paths = runModalOpenPanel(panel, defaultOpenTypes());
     for (const QString &path : paths) {
         openDocumentWithContentsOfURL(path, true, [this](Document *, bool, const Error &error) {

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMimeDatabase>
 #include <QStatusBar>
 
 #include <optional>
@@ -39,6 +40,69 @@ const QString MultiWindowDocController::RecentDocumentsLimitKey
     = QStringLiteral("RecentDocumentsLimit");
 
 namespace {
+
+// The error to show for a file that could not be opened: the file's name in the message, a
+// reason a person understands (missing, a folder, unreadable, empty, damaged, not supported), and
+// what the reader itself reported only after it, as secondary text. A cancelled cause stays.
+Error openError(const QString &path, const Error &cause)
+{
+    if (!cause.isNull() && cause.domain() == QLatin1String("NSCocoaErrorDomain")
+        && cause.code() == 3072)
+        return cause;
+    const QFileInfo info(path);
+    QString reason;
+    if (!info.exists() && !info.isSymLink())
+        reason = localized("error_file_missing");
+    else if (!info.exists())
+        reason = localized("error_file_broken_link");
+    else if (info.isDir())
+        reason = localized("error_file_is_folder");
+    else if (!info.isReadable())
+        reason = localized("error_file_not_readable");
+    else if (info.size() == 0)
+        reason = localized("error_file_empty");
+    // Texts of our own that already say what is wrong stay the reason.
+    const QStringList own
+        = {localized("error_file_too_large"), localized("error_damaged_document"),
+           localized("error_type_not_supported"), localized("error_pdf_import_not_available")};
+    QStringList detail;
+    for (const QString &text : {cause.localizedFailureReason(), cause.localizedDescription()}) {
+        if (text.isEmpty() || text == info.fileName()
+            || text == localized("error_cannot_open_document") || detail.contains(text))
+            continue;
+        if (own.contains(text)) {
+            if (reason.isEmpty())
+                reason = text;
+            continue;
+        }
+        if (text != reason)
+            detail.append(text);
+    }
+    if (reason.isEmpty())
+        reason = localized("error_damaged_document");
+    if (!detail.isEmpty())
+        reason += QStringLiteral("\n\n")
+            + localizedFormat(QStringLiteral("error_reader_detail"),
+                              {detail.join(QLatin1Char('\n'))});
+    return Error(
+        OrvellaErrorDomain, cause.isNull() ? 1 : cause.code(),
+        {{LocalizedDescriptionKey,
+          localizedFormat(QStringLiteral("error_cannot_open_named_document"), {info.fileName()})},
+         {LocalizedFailureReasonKey, reason}});
+}
+
+// Web pages and XML count as text to the desktop's database, but no importer reads them.
+bool isMarkupType(const QString &typeName)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForName(typeName);
+    if (!type.isValid())
+        return false;
+    for (const char *markup : {"text/html", "application/xhtml+xml", "application/xml"}) {
+        if (type.inherits(QLatin1String(markup)))
+            return true;
+    }
+    return false;
+}
 
 MultiWindowDocController::ConversionHook &conversionHook()
 {
@@ -241,10 +305,8 @@ void MultiWindowDocController::openDocumentWithContentsOfURL(const QString &path
 {
     const QString typeName = OrvellaDocument::typeForContentsOfURL(path);
     if (typeName.isNull()) {
-        const Error error = OrvellaErrorWithDetails(1, localized("error_cannot_open_document"),
-                                                    QFileInfo(path).fileName());
         if (completion)
-            completion(nullptr, false, error);
+            completion(nullptr, false, openError(path, Error()));
         return;
     }
     if (QFileInfo(path).suffix() == QLatin1String("ov2store")
@@ -255,6 +317,16 @@ void MultiWindowDocController::openDocumentWithContentsOfURL(const QString &path
         return;
     }
     const qint32 format = detectFormat(path, typeName);
+    // Not read here yet: said so, rather than read as something it is not.
+    if (format == ImportFormatPDFOutline || (format == 0 && isMarkupType(typeName))) {
+        const QString reason = format == ImportFormatPDFOutline
+            ? localized("error_pdf_import_not_available")
+            : localized("error_type_not_supported");
+        if (completion)
+            completion(nullptr, false,
+                       openError(path, OrvellaErrorWithDetails(1, reason, QString())));
+        return;
+    }
     if (format >= 3 && format <= 7) {
         const qsizetype before = documents().size();
         importDocument(path, format);
@@ -273,7 +345,7 @@ void MultiWindowDocController::openDocumentWithContentsOfURL(const QString &path
                 noteNewRecentDocumentURL(document->fileURL());
             }
             if (completion)
-                completion(document, wasOpen, error);
+                completion(document, wasOpen, error.isNull() ? error : openError(path, error));
         });
 }
 
@@ -339,8 +411,10 @@ void MultiWindowDocController::newDocument()
 void MultiWindowDocController::importDocument(const QString &path, qint32 format)
 {
     const QByteArray source = ExternalDocument::readSourceData(path);
-    if (source.isEmpty())
+    if (source.isEmpty()) {
+        presentIfError(openError(path, Error()));
         return;
+    }
     if (importWithOwnWriter(path, format, source))
         return;
     if (!m_provider)
@@ -361,9 +435,7 @@ void MultiWindowDocController::importDocument(const QString &path, qint32 format
     storage->close();
     storage->dispose();
     if (container.isEmpty()) {
-        presentIfError(error.isNull() ? OrvellaErrorWithDetails(
-                           1, localized("error_cannot_open_document"), QFileInfo(path).fileName())
-                                      : error);
+        presentIfError(openError(path, error));
         return;
     }
     const QString name = QFileInfo(path).completeBaseName();

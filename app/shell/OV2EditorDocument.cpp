@@ -9,6 +9,7 @@
 #include "app/shell/DocumentWindow.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/MapViewFactory.h"
+#include "app/storage/ExternalProvider.h"
 #include "app/storage/OV2Provider.h"
 #include "app/storage/RecoveryFiles.h"
 #include "app/storage/SafeFileWriter.h"
@@ -86,6 +87,7 @@ OV2EditorDocument::~OV2EditorDocument()
     setWindow(nullptr);
     detachFromStorage();
     m_currentDate = QDateTime();
+    removeOpenedCopy();
 }
 
 std::shared_ptr<OV2EditorDocument> OV2EditorDocument::createWithContentsOfURL(const QString &path,
@@ -156,9 +158,38 @@ bool OV2EditorDocument::readFromURL(const QString &path, Error *error)
         setFileURL(previous);
         return false;
     }
+    if (m_openedCopyPath.isEmpty())
+        keepOpenedCopy(data);
     watchFile();
     updateReadOnly();
     return true;
+}
+
+void OV2EditorDocument::keepOpenedCopy(const QByteArray &data)
+{
+    // In a working folder of its own: a crashed run's folders are cleared at the next start.
+    const QString folder = ExternalProvider::createCacheDirectory();
+    if (folder.isNull())
+        return;
+    const QString path = folder + QStringLiteral("/opened.ovmx");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(data) != data.size()) {
+        file.remove();
+        QDir().rmdir(folder);
+        qCWarning(lcDocument, "Could not keep the opened copy of the map");
+        return;
+    }
+    m_openedCopyPath = path;
+}
+
+void OV2EditorDocument::removeOpenedCopy()
+{
+    if (m_openedCopyPath.isEmpty())
+        return;
+    // The folder holds this one file; nothing is removed recursively.
+    QFile::remove(m_openedCopyPath);
+    QDir().rmdir(QFileInfo(m_openedCopyPath).path());
+    m_openedCopyPath.clear();
 }
 
 MindMapStorage *OV2EditorDocument::assureStorage()
@@ -353,7 +384,8 @@ void OV2EditorDocument::createRecoveryDocument()
     openUntitledCopy(data, RecoveryFiles::recoveryDisplayName(fileURL()));
 }
 
-bool OV2EditorDocument::mayReplaceFile(const QString &path, bool autosaving, Error *error)
+bool OV2EditorDocument::mayReplaceFile(const QString &path, bool autosaving, Error *error,
+                                       bool *keepTheirs)
 {
     if (fileURL().isEmpty() || !m_diskDate.isValid()
         || QFileInfo(path).absoluteFilePath() != fileURL())
@@ -368,9 +400,14 @@ bool OV2EditorDocument::mayReplaceFile(const QString &path, bool autosaving, Err
                                             {QFileInfo(fileURL()).fileName()});
         alert.informativeText = localized("file_changed_outside_informative");
         alert.buttons = {localized("file_changed_outside_save_anyway"), localized("Cancel")};
+        if (keepTheirs)
+            alert.buttons.append(localized("action_dont_save"));
         alert.escapeButton = 1;
-        if (AlertPresenter::presenter()->runAlert(alert, window()).button == 0)
+        const qsizetype button = AlertPresenter::presenter()->runAlert(alert, window()).button;
+        if (button == 0)
             return true;
+        if (keepTheirs && button == 2)
+            *keepTheirs = true;
     }
     setError(error, userCancelledError());
     return false;
@@ -400,6 +437,8 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
         setDisplayName(QString());
     }
     updateChangeCount(ChangeCleared);
+    if (!m_openedCopyPath.isEmpty() && previous == fileURL())
+        m_fileChangedSinceOpened = true;
     // Our own write is no change from outside.
     m_currentDate = getFileModificationDateOnDisk();
     m_diskDate = m_currentDate;
@@ -481,18 +520,38 @@ void OV2EditorDocument::duplicateDocument()
 
 void OV2EditorDocument::revertDocumentToSaved()
 {
-    if (!isDocumentEdited() || !currentStorage() || fileURL().isEmpty())
+    if (!currentStorage() || fileURL().isEmpty())
+        return;
+    // Changes are saved in place a few seconds after they are made, so the saved file is
+    // rarely a way back: the file as opened is.
+    const bool toOpened = !m_openedCopyPath.isEmpty();
+    if (!isDocumentEdited() && !(toOpened && m_fileChangedSinceOpened))
         return;
     AlertRequest alert;
     alert.style = AlertRequest::Warning;
-    alert.messageText = localized("action_revert_to_saved_document");
-    alert.informativeText = localized("revert_to_saved_document_message");
+    alert.messageText = localized(toOpened ? "action_revert_to_opened_document"
+                                           : "action_revert_to_saved_document");
+    alert.informativeText = localized(toOpened ? "revert_to_opened_document_message"
+                                               : "revert_to_saved_document_message");
     alert.buttons = {localized("OK"), localized("Cancel")};
     if (AlertPresenter::presenter()->runAlert(alert, window()).button != 0)
         return;
     Error error;
-    if (!revertToContentsOfURL(fileURL(), &error))
+    if (toOpened) {
+        QByteArray data;
+        if (!readFileData(m_openedCopyPath, &data, &error)
+            || !mayReplaceFile(fileURL(), false, &error)
+            || !SafeFileWriter::writeData(data, fileURL(), &error)) {
+            presentError(error);
+            return;
+        }
+    }
+    if (!revertToContentsOfURL(fileURL(), &error)) {
         presentError(error);
+        return;
+    }
+    if (toOpened)
+        m_fileChangedSinceOpened = false;
 }
 
 bool OV2EditorDocument::revertToContentsOfURL(const QString &path, Error *error)
@@ -526,8 +585,8 @@ void OV2EditorDocument::presentedItemDidChange()
     // half written (truncated first), and its last step must still bring the complete file in.
     // Checked again when the revert runs, as more reports of the same save may be queued.
     QTimer::singleShot(0, m_watcher.get(), [this, path, changedOutside] {
-        if (changedOutside())
-            revertToContentsOfURL(path, nullptr);
+        if (changedOutside() && revertToContentsOfURL(path, nullptr) && !m_openedCopyPath.isEmpty())
+            m_fileChangedSinceOpened = true;
     });
 }
 
@@ -606,6 +665,11 @@ bool OV2EditorDocument::shouldCloseWindow()
         return true;
     if (!fileURL().isEmpty()) {
         Error error;
+        bool keepTheirs = false;
+        if (!mayReplaceFile(fileURL(), false, &error, &keepTheirs))
+            return keepTheirs;
+        // Accepted once: the save below does not ask again.
+        m_diskDate = getFileModificationDateOnDisk();
         if (saveToURL(fileURL(), false, &error))
             return true;
         presentError(error);
@@ -848,8 +912,20 @@ bool OV2EditorDocument::validateUserInterfaceItem(const UIValidator &item, QActi
         return false;
     if (selector == Action::navigateBackward)
         return m_backwardStack && m_backwardStack->count() > 0;
-    if (selector == Action::revertDocumentToSaved || selector == Action::saveDocument)
+    if (selector == Action::revertDocumentToSaved) {
+        const bool toOpened = !m_openedCopyPath.isEmpty();
+        if (menuItem)
+            menuItem->setText(localized(toOpened ? "action_revert_to_opened_document"
+                                                 : "action_revert_to_saved_document"));
+        return isDocumentEdited() || (toOpened && m_fileChangedSinceOpened);
+    }
+    if (selector == Action::saveDocument) {
+        // A map with a file of its own is saved in place anyway: the item says so.
+        if (menuItem)
+            menuItem->setText(localized(fileURL().isEmpty() ? "action_save_document"
+                                                            : "action_save_document_autosaved"));
         return isDocumentEdited();
+    }
     if (selector == Action::deleteDocument)
         return false;
     if (selector == Action::addDiagramLink || selector == Action::addCloudDocumentLink) {

@@ -63,8 +63,13 @@ public:
     void saveDocumentAs();
     void duplicateDocument();
     void moveDocument();
+    // Goes back to the file as this window opened it once changes were saved in place (the file
+    // is written back too), or else to the saved file.
     void revertDocumentToSaved();
     bool revertToContentsOfURL(const QString &path, Error *error);
+    // The file as this window first read it, kept until the window closes; null for an untitled
+    // map or when it could not be kept.
+    QString openedCopyPath() const { return m_openedCopyPath; }
     // Asks whether to open a copy of the unsaved map, and opens it.
     void createRecoveryDocument();
     // Asked when the window closes: saves in place, or asks about an untitled map.
@@ -111,7 +116,11 @@ private:
     void presentError(const Error &error);
     // False (user cancelled) when another program saved the file since this document last read
     // or wrote it and the user does not want that save replaced; an autosave never replaces it.
-    bool mayReplaceFile(const QString &path, bool autosaving, Error *error);
+    // When `keepTheirs` is given the user may also choose not to save (it is set then).
+    bool mayReplaceFile(const QString &path, bool autosaving, Error *error,
+                        bool *keepTheirs = nullptr);
+    void keepOpenedCopy(const QByteArray &data);
+    void removeOpenedCopy();
 
     std::unique_ptr<HistoryStack> m_backwardStack;
     QDateTime m_currentDate;
@@ -119,6 +128,9 @@ private:
     QDateTime m_diskDate;
     bool m_reloadPreservesState = false;
     bool m_autosaving = false;
+    QString m_openedCopyPath;
+    // The file differs from the opened copy: saved in place or changed by another program.
+    bool m_fileChangedSinceOpened = false;
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     std::unique_ptr<RecoveryFile> m_temporaryFile;
     ClockTimer m_autosaveTimer;

@@ -39,6 +39,24 @@ bool OrvellaDocument::typeConformsTo(const QString &typeName, const QString &par
     return type.isValid() && type.inherits(ancestor);
 }
 
+namespace {
+
+bool isMarkupType(const QString &typeName)
+{
+    // Web pages and other markup count as text to the desktop's database, but their lines are
+    // no outline: the text importer would make a topic of every tag.
+    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeName(typeName));
+    if (!type.isValid())
+        return false;
+    for (const char *markup : {"text/html", "application/xhtml+xml", "application/xml"}) {
+        if (type.inherits(QLatin1String(markup)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 qint32 OrvellaDocument::getMindMapFileFormatForTypeName(const QString &typeName)
 {
     if (typeName.isEmpty())
@@ -55,7 +73,7 @@ qint32 OrvellaDocument::getMindMapFileFormatForTypeName(const QString &typeName)
     if (const auto found = own.constFind(name); found != own.constEnd())
         return found.value();
     const QMimeType type = QMimeDatabase().mimeTypeForName(name);
-    if (!type.isValid())
+    if (!type.isValid() || isMarkupType(typeName))
         return 0;
     for (const auto &[parent, code] :
          {std::pair {QStringLiteral("application/x-orvella-mindmap"), 1},

@@ -49,6 +49,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -246,7 +247,7 @@ TEST_F(MultiWindowDocumentTest, NativeFileOpensInItsOwnWindowOnce)
     EXPECT_EQ(controller->documents().size(), 1);
     EXPECT_EQ(MultiWindowDocController::recentDocumentURLs().value(0), document->fileURL());
 
-    // An unreadable file is refused with an error whose reason repeats the description.
+    // An unreadable file is refused with an error that names it and says why.
     const QString broken = folder.filePath(QStringLiteral("broken.ovmx"));
     ASSERT_TRUE(writeBytes(broken, "PK\x03\x04 not really a container"));
     Error error;
@@ -256,7 +257,8 @@ TEST_F(MultiWindowDocumentTest, NativeFileOpensInItsOwnWindowOnce)
                                                   error = failure;
                                               });
     EXPECT_FALSE(error.isNull());
-    EXPECT_EQ(error.localizedFailureReason(), error.localizedDescription());
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("broken.ovmx")));
+    EXPECT_NE(error.localizedFailureReason(), error.localizedDescription());
     EXPECT_EQ(controller->documents().size(), 1);
 }
 
@@ -450,6 +452,113 @@ TEST_F(MultiWindowDocumentTest, AnotherProgramsSaveIsNotReplacedUnasked)
     document->performAction(QStringLiteral("saveDocument:"), nullptr);
     EXPECT_EQ(topicCount(tripPath), before + 2);
     EXPECT_EQ(alerts.requests.size(), 2);
+}
+
+TEST_F(MultiWindowDocumentTest, RevertToOpenedBringsBackTheMapAsOpenedUntilTheWindowCloses)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const QByteArray original = fileBytes(tripPath);
+    const qsizetype before = document->mindMap()->nodes().size();
+    const QString copy = document->openedCopyPath();
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(fileBytes(copy), original);
+    QAction revertItem;
+    QAction saveItem;
+    const auto revertEnabled = [&] {
+        return document->validateUserInterfaceItem(
+            UIValidator(QStringLiteral("revertDocumentToSaved:"), 0), &revertItem);
+    };
+    EXPECT_FALSE(revertEnabled());
+    EXPECT_EQ(revertItem.text(), QStringLiteral("Revert to Opened"));
+    // The File menu says that changes reach the file without a save.
+    document->validateUserInterfaceItem(UIValidator(QStringLiteral("saveDocument:"), 0), &saveItem);
+    EXPECT_TRUE(saveItem.text().contains(QStringLiteral("Saved Automatically")));
+
+    // Saved in place: the way back stays until the window closes, also across several saves.
+    addChild(document);
+    clock.advance(OV2EditorDocument::AutosaveDelay);
+    addChild(document);
+    clock.advance(OV2EditorDocument::AutosaveDelay);
+    ASSERT_FALSE(document->isDocumentEdited());
+    ASSERT_EQ(topicCount(tripPath), before + 2);
+    EXPECT_TRUE(revertEnabled());
+    alerts.requests.clear();
+    alerts.answers = {AlertAnswer {1, false}};
+    document->performAction(QStringLiteral("revertDocumentToSaved:"), nullptr);
+    EXPECT_EQ(topicCount(tripPath), before + 2);
+    alerts.answers = {AlertAnswer {0, false}};
+    document->performAction(QStringLiteral("revertDocumentToSaved:"), nullptr);
+    EXPECT_EQ(document->mindMap()->nodes().size(), before);
+    EXPECT_EQ(fileBytes(tripPath), original);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->isAutosaveScheduled());
+    EXPECT_FALSE(revertEnabled());
+    EXPECT_EQ(alerts.requests.size(), 2);
+    EXPECT_EQ(alerts.requests.last().messageText, QStringLiteral("Revert to Opened"));
+
+    // An untitled map has no file to go back to.
+    auto *untitled = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
+    ASSERT_TRUE(untitled);
+    EXPECT_TRUE(untitled->openedCopyPath().isEmpty());
+
+    document->close();
+    ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(copy); }));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(copy).path()));
+    EXPECT_EQ(fileBytes(tripPath), original);
+}
+
+TEST_F(MultiWindowDocumentTest, ClosingAfterAnotherProgramsSaveCanKeepTheirFile)
+{
+    QByteArray theirs;
+    {
+        Error error;
+        auto other = OV2EditorDocument::createWithContentsOfURL(tripPath, &error);
+        ASSERT_TRUE(other);
+        addChild(other.get());
+        theirs = other->dataOfType(EditorDocument::NativeType);
+    }
+    const qsizetype before = topicCount(tripPath);
+    // Cancel keeps the window; "Don't Save" closes it and leaves their file; "Save Anyway"
+    // replaces it with this window's map, asking once.
+    const struct
+    {
+        qsizetype button;
+        bool closes;
+        bool theirsKept;
+    } cases[] = {{1, false, true}, {2, true, true}, {0, true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        alerts.requests.clear();
+        OV2EditorDocument *document = open(tripPath);
+        ASSERT_TRUE(document);
+        addChild(document);
+        addChild(document);
+        ASSERT_TRUE(writeBytes(tripPath, theirs));
+        {
+            QFile file(tripPath);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(document->currentDate().addSecs(3),
+                                         QFileDevice::FileModificationTime));
+        }
+        alerts.answers = {AlertAnswer {c.button, false}};
+        const QPointer<QMainWindow> window = document->window();
+        EXPECT_EQ(window->close(), c.closes);
+        ASSERT_EQ(alerts.requests.size(), 1);
+        EXPECT_EQ(alerts.requests.first().buttons.size(), 3);
+        EXPECT_EQ(alerts.requests.first().buttons.value(2), QStringLiteral("Don’t Save"));
+        EXPECT_EQ(fileBytes(tripPath) == theirs, c.theirsKept);
+        if (!c.theirsKept) {
+            EXPECT_EQ(topicCount(tripPath), before + 2);
+        }
+        if (!c.closes) {
+            document->updateChangeCount(ChangeCleared);
+            document->close();
+        }
+        ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+        ASSERT_TRUE(
+            writeBytes(tripPath, fileBytes(fixturePath(QStringLiteral("extensions/trip.ovmx")))));
+    }
 }
 
 TEST_F(MultiWindowDocumentTest, AnUntitledMapLeftByACrashOpensAgainAtTheNextLaunch)
@@ -698,6 +807,63 @@ TEST_F(MultiWindowDocumentTest, FormatsAreDetectedByExtensionThenType)
                   c.format);
     }
     EXPECT_EQ(OrvellaDocument::getMindMapFileFormatForTypeName(QStringLiteral("public.png")), 0);
+}
+
+TEST_F(MultiWindowDocumentTest, AFileThatCannotBeOpenedGivesOneAlertNamingItAndWhy)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("maps.ovmx"));
+    ASSERT_TRUE(writeBytes(folder.filePath(QStringLiteral("empty.ovmx")), QByteArray()));
+    ASSERT_TRUE(
+        writeBytes(folder.filePath(QStringLiteral("notes.ovmx")), "<?xml version=\"1.0\"?>"));
+    ASSERT_TRUE(writeBytes(folder.filePath(QStringLiteral("page.html")),
+                           "<!DOCTYPE html>\n<html><head><title>Page</title></head>\n"
+                           "<body><p>Hello</p></body></html>\n"));
+    ASSERT_TRUE(
+        writeBytes(folder.filePath(QStringLiteral("paper.pdf")),
+                   "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << >>\n%%EOF\n"));
+    const struct
+    {
+        const char *name;
+        const char *reasonKey;
+        bool detailed; // the reader's own report follows the reason
+    } cases[] = {
+        {"gone.ovmx", "error_file_missing", false},
+        {"maps.ovmx", "error_file_is_folder", false},
+        {"empty.ovmx", "error_file_empty", false},
+        {"notes.ovmx", "error_damaged_document", true},
+        {"page.html", "error_type_not_supported", false},
+        {"paper.pdf", "error_pdf_import_not_available", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.requests.clear();
+        panels.answers = {{folder.filePath(QString::fromLatin1(c.name))}};
+        controller->performAction(QStringLiteral("openDocument:"), nullptr);
+        ASSERT_EQ(alerts.requests.size(), 1);
+        const AlertRequest &alert = alerts.requests.first();
+        EXPECT_EQ(alert.messageText,
+                  localizedFormat(QStringLiteral("error_cannot_open_named_document"),
+                                  {QString::fromLatin1(c.name)}));
+        EXPECT_TRUE(alert.informativeText.startsWith(localized(c.reasonKey)))
+            << alert.informativeText.toStdString();
+        EXPECT_EQ(alert.informativeText.contains(QStringLiteral("\n\n")), c.detailed)
+            << alert.informativeText.toStdString();
+        EXPECT_TRUE(editorDocuments().isEmpty());
+    }
+}
+
+TEST_F(MultiWindowDocumentTest, FilePanelsForAMapStartInItsFolder)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const QString mapFolder = QFileInfo(tripPath).absolutePath();
+    for (const char *selector : {"exportDocument:", "exportOutline:", "exportAsWebsite:"}) {
+        SCOPED_TRACE(selector);
+        panels.requests.clear();
+        document->performAction(QString::fromLatin1(selector), nullptr);
+        ASSERT_EQ(panels.requests.size(), 1);
+        EXPECT_EQ(panels.requests.first().directory, mapFolder);
+    }
 }
 
 TEST_F(MultiWindowDocumentTest, ForeignOutlinesAreImportedIntoUntitledDocuments)
