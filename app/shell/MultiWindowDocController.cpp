@@ -339,7 +339,8 @@ void MultiWindowDocController::openDocumentWithContentsOfURL(const QString &path
         return;
     }
     OVDocumentController::openDocumentWithContentsOfURL(
-        path, display, [this, completion](Document *document, bool wasOpen, const Error &error) {
+        path, display,
+        [this, completion, path](Document *document, bool wasOpen, const Error &error) {
             if (document) {
                 m_initialDocumentOpened = true;
                 noteNewRecentDocumentURL(document->fileURL());
