@@ -3,6 +3,8 @@ list(APPEND ORVELLA_APP_SOURCES
     kit/ClipboardPasteboard.cpp
     kit/MenuDefinition.cpp
     kit/MenuTranslator.cpp
+    kit/ModalDialog.cpp
+    kit/ModalPanelController.cpp
     kit/PanelButtons.cpp
     kit/Presenters.cpp
     kit/StandardMenuBuilder.cpp

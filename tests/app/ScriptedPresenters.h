@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/kit/ModalDialog.h"
 #include "app/kit/Presenters.h"
 #include "platform/foundation/ServiceRegistry.h"
 
 #include <QList>
 #include <QMenu>
+
+#include <functional>
 
 // Test doubles for the presenters: alerts and panels answer from a queue and record what was
 // asked; menus are recorded, not shown. Each registers itself for its own lifetime.
@@ -67,4 +70,33 @@ public:
 
 private:
     ScopedServiceRegistration<MenuPresenter> m_registration;
+};
+
+// Runs modal dialogs without a modal loop: shows the dialog, hands it to the next script (which
+// clicks or types as the user would) and closes it when the script left it open.
+class ScriptedModalDialogPresenter : public ModalDialogPresenter
+{
+public:
+    using Script = std::function<void(ModalDialog *)>;
+
+    ScriptedModalDialogPresenter()
+        : m_registration(this)
+    { }
+
+    int runModal(ModalDialog *dialog) override
+    {
+        titles.append(dialog->windowTitle());
+        dialog->show();
+        if (!scripts.isEmpty())
+            scripts.takeFirst()(dialog);
+        if (!dialog->modalStopped())
+            dialog->close();
+        return dialog->modalCode();
+    }
+
+    QList<Script> scripts; // consumed in order; a run without one closes the dialog
+    QStringList titles; // of the dialogs run
+
+private:
+    ScopedServiceRegistration<ModalDialogPresenter> m_registration;
 };

@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
     app/kit/ActionDispatchTest.cpp
     app/kit/ClipboardPasteboardTest.cpp
+    app/kit/ModalPanelControllerTest.cpp
     app/kit/PresentersTest.cpp
 )
