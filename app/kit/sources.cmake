@@ -1,6 +1,8 @@
 list(APPEND ORVELLA_APP_SOURCES
     kit/ActionDispatch.cpp
     kit/ClipboardPasteboard.cpp
+    kit/FileNameDialog.cpp
+    kit/FileNameFormatter.cpp
     kit/MenuDefinition.cpp
     kit/MenuTranslator.cpp
     kit/ModalDialog.cpp
