@@ -4,9 +4,11 @@
 #include "core/model/FeedbackCenter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -17,8 +19,10 @@
 #include <memory>
 
 const QString UrlRedirector::ProductSiteRoot = QStringLiteral("https://orvella.app/");
-const QUrl UrlRedirector::DefaultUrlMapAddress
-    = QUrl(QStringLiteral("https://orvella.app/app-links/orvella_links.xml"));
+const QString UrlRedirector::UrlMapAddressKey = QStringLiteral("WebLinkMapURL");
+const QString UrlRedirector::HelpKey = QStringLiteral("support-mac");
+const QString UrlRedirector::HomeKey = QStringLiteral("home");
+const QString UrlRedirector::NewFeaturesKey = QStringLiteral("new-features-mac");
 
 namespace {
 
@@ -54,7 +58,6 @@ UrlRedirector::UrlRedirector(Clock *clock, QNetworkAccessManager *network, QObje
     : QObject(parent)
     , m_clock(clock ? clock : Clock::systemClock())
     , m_network(network)
-    , m_urlMapAddress(DefaultUrlMapAddress)
 {
     // The first link opened after launch fetches the map.
     m_nextSyncTime = m_clock->currentTimeInterval();
@@ -140,15 +143,48 @@ QString UrlRedirector::urlForKey(const QString &key) const
     return {};
 }
 
+QUrl UrlRedirector::urlMapAddress()
+{
+    return QUrl(UserDefaults::standardUserDefaults().stringForKey(UrlMapAddressKey).trimmed());
+}
+
+void UrlRedirector::setUrlMapAddress(const QUrl &address)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (address.isEmpty())
+        defaults.removeObjectForKey(UrlMapAddressKey);
+    else
+        defaults.setString(address.toString(), UrlMapAddressKey);
+}
+
+bool UrlRedirector::isAcceptableUrlMapAddress(const QUrl &address)
+{
+    if (!address.isValid() || address.host().isEmpty())
+        return false;
+    const QString scheme = address.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    // A map from plain http could send links anywhere; only this machine may serve one.
+    if (address.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress host(address.host());
+    return !host.isNull() && host.isLoopback();
+}
+
 void UrlRedirector::syncedUrlMapNeeded()
 {
     if (m_clock->currentTimeInterval() <= m_nextSyncTime || m_reply)
+        return;
+    const QUrl address = urlMapAddress();
+    if (!isAcceptableUrlMapAddress(address))
         return;
     if (!m_network) {
         m_ownNetwork = new QNetworkAccessManager(this);
         m_network = m_ownNetwork;
     }
-    QNetworkRequest request(m_urlMapAddress);
+    QNetworkRequest request(address);
     request.setTransferTimeout(m_downloadTimeout);
     // Never from https down to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

@@ -23,18 +23,24 @@ struct UrlMapItem
     bool isValid() const { return !key.isEmpty() && !url.isEmpty(); }
 };
 
-// The map from short keys to pages of the product's web site. It starts from the bundled map
-// (":/links/orvella_default_links.xml") and, at most once a day when a link is opened, fetches
-// the current map from the site. The fetch runs in the background with a short time-out: the
-// link being opened is resolved with the map already loaded, never held up by the network.
-// Only http and https addresses are kept, whatever a map holds.
+// The map from short keys to web pages (help, home page, what is new). It starts from the bundled
+// map (":/links/orvella_default_links.xml"), which names the keys but no address, and, at most
+// once a day when a link is opened, fetches a map from the address the user set (the setting
+// "WebLinkMapURL", empty by default: then nothing is ever fetched). The fetch runs in the
+// background with a short time-out: the link being opened is resolved with the map already
+// loaded, never held up by the network. Only http and https addresses are kept, whatever a map
+// holds.
 class UrlRedirector : public QObject
 {
     Q_OBJECT
 
 public:
     static const QString ProductSiteRoot;
-    static const QUrl DefaultUrlMapAddress;
+    static const QString UrlMapAddressKey; // "WebLinkMapURL"
+    // Keys the application opens.
+    static const QString HelpKey; // "support-mac"
+    static const QString HomeKey; // "home"
+    static const QString NewFeaturesKey; // "new-features-mac"
     // Time-out of a download without progress.
     static constexpr int DownloadTimeoutMilliseconds = 4000;
     // A larger answer is no link map; it is dropped unread.
@@ -61,7 +67,8 @@ public:
     QString urlForV1Url(const QString &url) const;
     QString urlForKey(const QString &key) const;
 
-    // Starts the download of the current map when the sync time has passed and none runs.
+    // Starts the download of the current map when the sync time has passed, none runs and an
+    // address is set (https, or http to this machine's loopback interface).
     void syncedUrlMapNeeded();
     // Opens the key's address; an unknown key is reported as an editor notification.
     void openUrlByKey(const QString &key);
@@ -74,9 +81,11 @@ public:
     void setNextSyncTime(TimeInterval time) { m_nextSyncTime = time; }
     const QList<UrlMapItem> &urlMap() const { return m_urlMap; }
     bool isDownloading() const { return !m_reply.isNull(); }
-    QUrl urlMapAddress() const { return m_urlMapAddress; }
-    // Tests point the download at the loopback interface, and shorten the time-out.
-    void setUrlMapAddress(const QUrl &address) { m_urlMapAddress = address; }
+    // The setting; empty when none is set.
+    static QUrl urlMapAddress();
+    static void setUrlMapAddress(const QUrl &address);
+    static bool isAcceptableUrlMapAddress(const QUrl &address);
+    // Tests shorten the time-out.
     int downloadTimeout() const { return m_downloadTimeout; }
     void setDownloadTimeout(int milliseconds) { m_downloadTimeout = milliseconds; }
 
@@ -94,6 +103,5 @@ private:
     QPointer<QNetworkReply> m_reply;
     QList<UrlMapItem> m_urlMap;
     TimeInterval m_nextSyncTime = 0;
-    QUrl m_urlMapAddress;
     int m_downloadTimeout = DownloadTimeoutMilliseconds;
 };

@@ -22,10 +22,8 @@ const QString RetailVersionUpdateChecker::AutoCheckUpdatesKey = QStringLiteral("
 const QString RetailVersionUpdateChecker::NextUpdateCheckDueKey
     = QStringLiteral("NextUpdateCheckDue");
 const QString RetailVersionUpdateChecker::VersionsUrlKey = QStringLiteral("UpdateCheckVersionsURL");
-const QString RetailVersionUpdateChecker::DefaultVersionsUrl
-    = QStringLiteral("https://www.brindlecraft.com/orvella/linux/versions.xml");
-const QString RetailVersionUpdateChecker::DownloadPageUrl
-    = QStringLiteral("https://www.brindlecraft.com/orvella/linux/download/");
+const QString RetailVersionUpdateChecker::DownloadPageUrlKey
+    = QStringLiteral("UpdateCheckDownloadURL");
 
 namespace {
 
@@ -99,6 +97,8 @@ bool RetailVersionUpdateChecker::runAutoUpdateCheck(std::function<void()> finish
     }
     if (clock()->currentTimeInterval() < timeIntervalSinceReferenceDate(due))
         return false;
+    if (versionsUrl().isEmpty())
+        return false;
     runUpdateCheck(false, std::move(finished));
     return true;
 }
@@ -106,6 +106,16 @@ bool RetailVersionUpdateChecker::runAutoUpdateCheck(std::function<void()> finish
 void RetailVersionUpdateChecker::runUpdateCheck(bool manual, std::function<void()> finished)
 {
     const QUrl url = versionsUrl();
+    if (url.isEmpty()) {
+        if (manual) {
+            FeedbackCenter::feedbackCenter().showEditorNotification(
+                localized("update_checker_no_address_title"),
+                localized("update_checker_no_address_message"), 0);
+        }
+        if (finished)
+            finished();
+        return;
+    }
     if (!isAcceptableVersionsUrl(url)) {
         qWarning("Update check refused the versions address %s", qPrintable(url.toDisplayString()));
         showFailure(localized("update_checker_insecure_address"));
@@ -155,15 +165,18 @@ void RetailVersionUpdateChecker::updateDataDownloaded(const QByteArray &data, bo
         request.style = AlertRequest::Informational;
         request.messageText = localized("update_checker_newer_version_available");
         request.informativeText = lines.join(QLatin1Char('\n'));
-        request.buttons
-            = {localized("update_checker_goto_update_site"), localized("close_button_title")};
+        const QUrl downloadPage = downloadPageUrl();
+        const bool offersPage = isAcceptableVersionsUrl(downloadPage);
+        if (offersPage)
+            request.buttons.append(localized("update_checker_goto_update_site"));
+        request.buttons.append(localized("close_button_title"));
         request.suppressionText = localized("general_options_check_for_updates");
         request.suppressionChecked = autoCheckEnabled(defaults);
         const AlertAnswer answer = AlertPresenter::presenter()->runAlert(request, nullptr);
         defaults.setBool(answer.suppressed, AutoCheckUpdatesKey);
         defaults.synchronize();
-        if (answer.button == 0)
-            QDesktopServices::openUrl(QUrl(DownloadPageUrl));
+        if (offersPage && answer.button == 0)
+            QDesktopServices::openUrl(downloadPage);
     } else if (manual) {
         FeedbackCenter::feedbackCenter().showEditorNotification(
             localized("update_checker_no_newer_version_available"),
@@ -239,9 +252,12 @@ void RetailVersionUpdateChecker::scheduleNextUpdate()
 
 QUrl RetailVersionUpdateChecker::versionsUrl()
 {
-    const QString configured
-        = UserDefaults::standardUserDefaults().stringForKey(VersionsUrlKey).trimmed();
-    return QUrl(configured.isEmpty() ? DefaultVersionsUrl : configured);
+    return QUrl(UserDefaults::standardUserDefaults().stringForKey(VersionsUrlKey).trimmed());
+}
+
+QUrl RetailVersionUpdateChecker::downloadPageUrl()
+{
+    return QUrl(UserDefaults::standardUserDefaults().stringForKey(DownloadPageUrlKey).trimmed());
 }
 
 bool RetailVersionUpdateChecker::isAcceptableVersionsUrl(const QUrl &url)

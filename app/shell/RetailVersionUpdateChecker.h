@@ -12,9 +12,10 @@ namespace pugi {
 class xml_node;
 }
 
-// Checks the maker's web site for newer versions: automatically at most once every 21 days a
-// little after launch, and on request. The site's versions file lists versions with change notes;
-// when a newer one is listed, an alert shows the notes and offers the download page. Only class
+// Checks a versions file for newer versions: automatically at most once every 21 days a little
+// after launch, and on request. The file lists versions with change notes; when a newer one is
+// listed, an alert shows the notes and offers the download page. Both addresses are user
+// settings, empty by default: without a versions address nothing is ever requested. Only class
 // functions; what persists is in the user defaults.
 class RetailVersionUpdateChecker
 {
@@ -23,11 +24,12 @@ public:
 
     static const QString AutoCheckUpdatesKey; // "autoCheckUpdates", registered true
     static const QString NextUpdateCheckDueKey; // "NextUpdateCheckDue"
-    // The versions file's address; unset means the built-in one.
-    static const QString VersionsUrlKey;
-    static const QString DefaultVersionsUrl;
-    // Fixed: never taken from the versions file or the defaults.
-    static const QString DownloadPageUrl;
+    // The versions file's address; unset or empty means no check at all.
+    static const QString VersionsUrlKey; // "UpdateCheckVersionsURL"
+    // The download page the alert offers; never taken from the versions file. Without it the
+    // alert only shows the notes.
+    static const QString DownloadPageUrlKey; // "UpdateCheckDownloadURL"
+
     static constexpr double CheckInterval = 1814400.0; // 21 days
     static constexpr double LaunchDelay = 2.0;
     static constexpr int TimeoutMilliseconds = 60000;
@@ -45,7 +47,8 @@ public:
     static void scheduleAfterLaunch();
 
     static void runManualUpdateCheck();
-    // True when a download was started; `finished` runs once it has been handled.
+    // True when a download was started; `finished` runs once it has been handled. Without a
+    // versions address the automatic check does nothing and the manual one says so.
     static bool runAutoUpdateCheck(std::function<void()> finished = {});
     static void runUpdateCheck(bool manual, std::function<void()> finished = {});
     static void updateDataDownloaded(const QByteArray &data, bool manual);
@@ -55,8 +58,9 @@ public:
                                   bool *updateAvailable);
     static void scheduleNextUpdate();
 
-    // The address from the defaults, or the built-in one.
+    // The addresses from the defaults; empty when not set.
     static QUrl versionsUrl();
+    static QUrl downloadPageUrl();
     // HTTPS, or plain HTTP to this machine's loopback interface.
     static bool isAcceptableVersionsUrl(const QUrl &url);
 

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QNetworkAccessManager>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -76,8 +78,16 @@ QByteArray mapWith(const QByteArray &entries, const QByteArray &root = "url-map"
 
 struct RedirectorFixture : ::testing::Test
 {
-    RedirectorFixture() { FeedbackCenter::feedbackCenter().setDelegate(&feedback); }
-    ~RedirectorFixture() override { FeedbackCenter::feedbackCenter().setDelegate(nullptr); }
+    RedirectorFixture()
+    {
+        FeedbackCenter::feedbackCenter().setDelegate(&feedback);
+        UrlRedirector::setUrlMapAddress(QUrl());
+    }
+    ~RedirectorFixture() override
+    {
+        UrlRedirector::setUrlMapAddress(QUrl());
+        FeedbackCenter::feedbackCenter().setDelegate(nullptr);
+    }
 
     // Opens a key and waits for the download it starts, if any.
     bool openAndSync(UrlRedirector &redirector, const QString &key)
@@ -101,9 +111,15 @@ struct RedirectorFixture : ::testing::Test
 TEST_F(RedirectorFixture, ReadsOnlyValidWebEntriesInDocumentOrder)
 {
     UrlRedirector redirector(&clock, &network);
-    // The bundled map knows every key the application opens.
-    for (const char *key : {"support-mac", "home", "new-features-mac", "use-mindmap-explorer"})
-        EXPECT_TRUE(redirector.urlForKey(QString::fromLatin1(key)).startsWith("https://")) << key;
+    // The bundled map names the keys the application opens, but no address of a site.
+    QFile bundled(QStringLiteral(":/links/orvella_default_links.xml"));
+    ASSERT_TRUE(bundled.open(QIODevice::ReadOnly));
+    const QByteArray bundledMap = bundled.readAll();
+    for (const char *key : {"support-mac", "home", "new-features-mac", "use-mindmap-explorer"}) {
+        EXPECT_TRUE(bundledMap.contains("key=\"" + QByteArray(key) + '"')) << key;
+        EXPECT_TRUE(redirector.urlForKey(QString::fromLatin1(key)).isNull()) << key;
+    }
+    EXPECT_TRUE(redirector.urlMap().isEmpty());
 
     ASSERT_TRUE(redirector.loadUrlMapDocument(
         mapWith("<url key='a' url='https://one.example/'/>"
@@ -149,17 +165,34 @@ TEST_F(RedirectorFixture, DownloadsTheMapAtMostOnceADayWhenLinksOpen)
     ASSERT_TRUE(server.server.isListening());
     server.body = mapWith("<url key='home' url='https://fresh.example/'/>");
     UrlRedirector redirector(&clock, &network);
-    redirector.setUrlMapAddress(server.address());
+    ASSERT_TRUE(redirector.loadUrlMapDocument(mapWith("<url key='home' url='https://old.example/'/>")));
 
-    // Right at launch the sync time has not passed yet.
+    // No address set: however often links open, nothing is requested.
+    clock.advance(1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(openAndSync(redirector, QStringLiteral("home")));
+        EXPECT_TRUE(redirector.syncedUrlByKey(QStringLiteral("home")).isValid());
+        EXPECT_FALSE(redirector.handleOpenUrl(QStringLiteral("https://elsewhere.example/")));
+        EXPECT_TRUE(redirector.handleOpenUrl(QStringLiteral("https://orvella.app/pricing")));
+        clock.advance(2 * 86400);
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(server.requests, 0);
+    // An address the map could not be trusted from is no address either.
+    UrlRedirector::setUrlMapAddress(QUrl(QStringLiteral("http://links.example/map.xml")));
+    EXPECT_FALSE(openAndSync(redirector, QStringLiteral("home")));
+
+    UrlRedirector::setUrlMapAddress(server.address());
+    redirector.setNextSyncTime(clock.currentTimeInterval());
+    // Right after a sync the sync time has not passed yet.
     EXPECT_FALSE(openAndSync(redirector, QStringLiteral("home")));
     EXPECT_EQ(server.requests, 0);
 
-    // The link opens at once with the bundled map; the download replaces it for the next one.
+    // The link opens at once with the loaded map; the download replaces it for the next one.
     clock.advance(1);
     EXPECT_TRUE(openAndSync(redirector, QStringLiteral("home")));
     EXPECT_EQ(server.requests, 1);
-    EXPECT_EQ(opener.opened.last(), QStringLiteral("https://orvella.app/"));
+    EXPECT_EQ(opener.opened.last(), QStringLiteral("https://old.example/"));
     EXPECT_DOUBLE_EQ(redirector.nextSyncTime(), clock.currentTimeInterval() + 86400);
     EXPECT_FALSE(openAndSync(redirector, QStringLiteral("home")));
     EXPECT_EQ(opener.opened.last(), QStringLiteral("https://fresh.example/"));
@@ -190,7 +223,9 @@ TEST_F(RedirectorFixture, DownloadsTheMapAtMostOnceADayWhenLinksOpen)
 TEST_F(RedirectorFixture, UnknownKeysAndClickedLinks)
 {
     UrlRedirector redirector(&clock, &network);
-    redirector.setNextSyncTime(clock.currentTimeInterval() + 1e9); // no downloads here
+    ASSERT_TRUE(redirector.loadUrlMapDocument(
+        mapWith("<url key='help-old' v1url='http://www.orvella.app/support/' "
+                "url='https://orvella.app/help/'/>")));
     redirector.openUrlByKey(QStringLiteral("no-such-key"));
     ASSERT_EQ(feedback.shown.size(), 1);
     EXPECT_EQ(feedback.shown.first()->title(), QStringLiteral("openURLByKey"));
@@ -215,7 +250,8 @@ TEST_F(RedirectorFixture, ASilentServerEndsTheDownloadAfterTheTimeOut)
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     UrlRedirector redirector(&clock, &network);
-    redirector.setUrlMapAddress(
+    ASSERT_TRUE(redirector.loadUrlMapDocument(mapWith("<url key='home' url='https://orvella.app/'/>")));
+    UrlRedirector::setUrlMapAddress(
         QUrl(QStringLiteral("http://127.0.0.1:%1/links.xml").arg(silent.serverPort())));
     redirector.setDownloadTimeout(200);
     const TimeInterval due = redirector.nextSyncTime();

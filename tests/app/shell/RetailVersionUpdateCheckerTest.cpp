@@ -90,7 +90,8 @@ protected:
     {
         for (const QString &key : {RetailVersionUpdateChecker::AutoCheckUpdatesKey,
                                    RetailVersionUpdateChecker::NextUpdateCheckDueKey,
-                                   RetailVersionUpdateChecker::VersionsUrlKey})
+                                   RetailVersionUpdateChecker::VersionsUrlKey,
+                                   RetailVersionUpdateChecker::DownloadPageUrlKey})
             defaults().removeObjectForKey(key);
     }
 
@@ -283,9 +284,11 @@ TEST_F(RetailVersionUpdateCheckerTest, LaunchSchedulesTheAutomaticCheckTwoSecond
     EXPECT_NEAR(dueDate().value(), clock.currentTimeInterval() + 21 * day, 0.001);
 }
 
-TEST_F(RetailVersionUpdateCheckerTest, NewerVersionOffersTheFixedDownloadPage)
+TEST_F(RetailVersionUpdateCheckerTest, NewerVersionOffersTheDownloadPageOfTheSettings)
 {
-    // The file names a page of its own; only the built-in one is ever opened.
+    const QUrl page(QStringLiteral("https://downloads.example/orvella/"));
+    defaults().setString(page.toString(), RetailVersionUpdateChecker::DownloadPageUrlKey);
+    // The file names a page of its own; only the one the user set is ever opened.
     server.setResponse(QStringLiteral("/versions.xml"), 200,
                        versionsFile("<download url=\"https://elsewhere.invalid/\"/>"
                                     + version("2", "10", "3431", 2)));
@@ -305,7 +308,7 @@ TEST_F(RetailVersionUpdateCheckerTest, NewerVersionOffersTheFixedDownloadPage)
     EXPECT_EQ(request.suppressionText, localized("general_options_check_for_updates"));
     EXPECT_TRUE(request.suppressionChecked);
 
-    EXPECT_EQ(browser.opened, QList<QUrl> {QUrl(RetailVersionUpdateChecker::DownloadPageUrl)});
+    EXPECT_EQ(browser.opened, QList<QUrl> {page});
     EXPECT_FALSE(defaults().boolForKey(RetailVersionUpdateChecker::AutoCheckUpdatesKey));
     EXPECT_NEAR(dueDate().value(), clock.currentTimeInterval() + 21 * day, 0.001);
 
@@ -316,6 +319,40 @@ TEST_F(RetailVersionUpdateCheckerTest, NewerVersionOffersTheFixedDownloadPage)
     EXPECT_FALSE(alerts.requests.last().suppressionChecked);
     EXPECT_EQ(browser.opened.size(), 1);
     EXPECT_TRUE(defaults().boolForKey(RetailVersionUpdateChecker::AutoCheckUpdatesKey));
+
+    // Without a download page the alert only shows the notes.
+    defaults().removeObjectForKey(RetailVersionUpdateChecker::DownloadPageUrlKey);
+    alerts.answers = {{0, true}};
+    runCheck(true);
+    ASSERT_EQ(alerts.requests.size(), 3);
+    EXPECT_EQ(alerts.requests.last().buttons, QStringList {localized("close_button_title")});
+    EXPECT_EQ(browser.opened.size(), 1);
+}
+
+// Nothing names an address of its own: without one set, no check ever reaches the network.
+TEST_F(RetailVersionUpdateCheckerTest, NoRequestWithoutAVersionsAddress)
+{
+    defaults().removeObjectForKey(RetailVersionUpdateChecker::VersionsUrlKey);
+    server.setResponse(QStringLiteral("/versions.xml"), 200,
+                       versionsFile(version("9", "0", "0", 1)));
+    EXPECT_TRUE(RetailVersionUpdateChecker::versionsUrl().isEmpty());
+    setDueDate(clock.currentTimeInterval() - day);
+    EXPECT_FALSE(RetailVersionUpdateChecker::runAutoUpdateCheck());
+    runCheck(true);
+    QTest::qWait(50);
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_TRUE(alerts.requests.isEmpty());
+    ASSERT_EQ(feedback.items.size(), 1);
+    EXPECT_EQ(feedback.items.first()->title(), localized("update_checker_no_address_title"));
+    EXPECT_EQ(feedback.items.first()->state(), 0u);
+    EXPECT_NEAR(dueDate().value(), clock.currentTimeInterval() - day, 0.001);
+
+    // The same server is asked once an address is set.
+    defaults().setString(server.url(QStringLiteral("/versions.xml")),
+                         RetailVersionUpdateChecker::VersionsUrlKey);
+    alerts.answers = {{0, true}};
+    runCheck(true);
+    EXPECT_EQ(server.requests, QStringList {QStringLiteral("/versions.xml")});
 }
 
 TEST_F(RetailVersionUpdateCheckerTest, OnlyAManualCheckSaysTheVersionIsCurrent)
@@ -392,9 +429,6 @@ TEST_F(RetailVersionUpdateCheckerTest, FailedDownloadsShowTheErrorBannerAndKeepT
 
 TEST_F(RetailVersionUpdateCheckerTest, TheVersionsAddressMustBeSecureOrLoopback)
 {
-    defaults().removeObjectForKey(RetailVersionUpdateChecker::VersionsUrlKey);
-    EXPECT_EQ(RetailVersionUpdateChecker::versionsUrl(),
-              QUrl(RetailVersionUpdateChecker::DefaultVersionsUrl));
     const struct
     {
         const char *url;
@@ -417,9 +451,6 @@ TEST_F(RetailVersionUpdateCheckerTest, TheVersionsAddressMustBeSecureOrLoopback)
                   testCase.accepted)
             << testCase.url;
     }
-    EXPECT_TRUE(RetailVersionUpdateChecker::isAcceptableVersionsUrl(
-        RetailVersionUpdateChecker::versionsUrl()));
-
     // Refused before any connection is made.
     defaults().setString(QStringLiteral("file:///etc/hostname"),
                          RetailVersionUpdateChecker::VersionsUrlKey);
