@@ -3,8 +3,10 @@
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/OV2EditorDocument.h"
+#include "app/shell/OV2MenuHandler.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OrvellaDocument.h"
+#include "app/shell/VersionInfoUtils.h"
 #include "app/storage/ExternalDocument.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/storage/OV2DocumentStorage.h"
@@ -515,6 +517,8 @@ void MultiWindowDocController::runDefaultActionPanel()
     AlertRequest alert;
     alert.style = AlertRequest::Informational;
     alert.messageText = localized("default_action_panel_message");
+    alert.informativeText
+        = applicationBundleName() + QLatin1Char(' ') + VersionInfoUtils::readibleVersionBuildNumber();
     alert.buttons = {localized("default_action_panel_open"), localized("action_new_mindmap"),
                      localized("Cancel")};
     const AlertAnswer answer = AlertPresenter::presenter()->runAlert(alert, nullptr);

@@ -1,6 +1,7 @@
 #include "app/shell/OVDocumentController.h"
 
 #include "app/editor/MindMapEditor.h"
+#include "app/editor/UrlRedirector.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/Presenters.h"
@@ -13,6 +14,7 @@
 #include "app/shell/OV2MenuHandler.h"
 #include "app/shell/PreferencesWindow.h"
 #include "app/shell/RetailVersionUpdateChecker.h"
+#include "app/shell/VersionInfoUtils.h"
 #include "app/storage/ExternalProvider.h"
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/geometry/CloudShapes.h"
@@ -70,6 +72,16 @@ QString webAddressForKey(const QString &key)
     const QString tableKey = QStringLiteral("url_") + key;
     const QString address = localized(tableKey);
     return address == tableKey ? QString() : address;
+}
+
+// Addresses outside the link map (video channel, support mail) come from the string table;
+// none is set there, so their items stay disabled.
+bool openWebAddress(const QString &key)
+{
+    const QUrl url(webAddressForKey(key));
+    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("mailto"))
+        return false;
+    return QDesktopServices::openUrl(url);
 }
 
 bool darkModeFromAppearance()
@@ -134,6 +146,7 @@ OVDocumentController::OVDocumentController()
     FeedbackCenter::feedbackCenter().setDelegate(this);
     ActionDispatch::setApplicationResponder(this);
     ServiceRegistry<EditorDocumentList>::registerService(this);
+    ServiceRegistry<AdSchedulerActionTarget>::registerService(this);
 }
 
 OVDocumentController::~OVDocumentController()
@@ -143,6 +156,8 @@ OVDocumentController::~OVDocumentController()
         FeedbackCenter::feedbackCenter().setDelegate(nullptr);
     if (ServiceRegistry<EditorDocumentList>::registered() == this)
         ServiceRegistry<EditorDocumentList>::reset();
+    if (ServiceRegistry<AdSchedulerActionTarget>::registered() == this)
+        ServiceRegistry<AdSchedulerActionTarget>::reset();
     if (ActionDispatch::applicationResponder() == this)
         ActionDispatch::setApplicationResponder(nullptr);
     setDarkModeProbe(nullptr);
@@ -425,22 +440,37 @@ bool OVDocumentController::checkNewFeaturesMessage()
     alert.style = AlertRequest::Informational;
     alert.messageText = localized("new_features_dialog_title");
     alert.informativeText = localized("new_features_dialog_message");
+    // More Info only where the link map has a page to show.
+    if (UrlRedirector::instance().urlForKey(UrlRedirector::NewFeaturesKey).isEmpty()) {
+        addCloseButton(alert);
+        AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
+        return true;
+    }
     alert.buttons.append(localized("action_more_info"));
     addCancelButton(alert);
     if (AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow()).button == 0)
-        openUrlByKey(QStringLiteral("new-features-mac"));
+        openUrlByKey(UrlRedirector::NewFeaturesKey);
     return true;
 }
 
 bool OVDocumentController::openUrlByKey(const QString &key)
 {
-    const QString address = webAddressForKey(key);
-    if (address.isEmpty())
+    UrlRedirector &links = UrlRedirector::instance();
+    if (links.urlForKey(key).isEmpty())
         return false;
-    const QUrl url(address);
-    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("mailto"))
-        return false;
-    return QDesktopServices::openUrl(url);
+    links.openUrlByKey(key);
+    return true;
+}
+
+void OVDocumentController::showFAQ(AdScheduler *)
+{
+    openUrlByKey(UrlRedirector::HelpKey);
+}
+
+void OVDocumentController::showRatingWebPage(AdScheduler *)
+{
+    // There is no store page to rate the application on.
+    openWebAddress(QStringLiteral("rating-page"));
 }
 
 void OVDocumentController::sendFeedback()
@@ -450,7 +480,7 @@ void OVDocumentController::sendFeedback()
         return;
     const QString subject
         = formatWithArguments(QStringLiteral("%@ %@ %@"),
-                              {applicationBundleName(), QCoreApplication::applicationVersion(),
+                              {applicationBundleName(), VersionInfoUtils::readibleVersionBuildNumber(),
                                isSingleWindowApp() ? QStringLiteral("SW") : QStringLiteral("MW")});
     QUrl mail(QStringLiteral("mailto:") + address);
     QUrlQuery query;
@@ -481,8 +511,8 @@ void OVDocumentController::showAboutPanel()
     AlertRequest alert;
     alert.style = AlertRequest::Informational;
     alert.messageText = applicationBundleName();
-    alert.informativeText = QChar(0x200E) + QStringLiteral("Version: ")
-        + QCoreApplication::applicationVersion() + QLatin1Char('\n')
+    alert.informativeText = QStringLiteral("Version: ")
+        + VersionInfoUtils::readibleVersionBuildNumber() + QLatin1Char('\n')
         + (isSingleWindowApp() ? QStringLiteral("Single Window Style")
                                : QStringLiteral("Multi Window Style"));
     addOKButton(alert);
@@ -639,11 +669,11 @@ void OVDocumentController::performAction(const QString &selector, QObject *sende
     else if (selector == Action::showAboutPanel)
         showAboutPanel();
     else if (selector == Action::showFAQ)
-        openUrlByKey(QStringLiteral("support-mac"));
+        openUrlByKey(UrlRedirector::HelpKey);
     else if (selector == Action::showHomePage)
-        openUrlByKey(QStringLiteral("home"));
+        openUrlByKey(UrlRedirector::HomeKey);
     else if (selector == Action::gotoYouTubeChannel)
-        openUrlByKey(QStringLiteral("video-channel"));
+        openWebAddress(QStringLiteral("video-channel"));
     else if (selector == Action::sendFeedback)
         sendFeedback();
     else if (selector == Action::checkForUpdates)
@@ -659,9 +689,9 @@ bool OVDocumentController::validateUserInterfaceItem(const UIValidator &item, QA
     const QString action = item.action();
     // Links need an address; none is built in.
     if (action == Action::showFAQ)
-        return !webAddressForKey(QStringLiteral("support-mac")).isEmpty();
+        return !UrlRedirector::instance().urlForKey(UrlRedirector::HelpKey).isEmpty();
     if (action == Action::showHomePage)
-        return !webAddressForKey(QStringLiteral("home")).isEmpty();
+        return !UrlRedirector::instance().urlForKey(UrlRedirector::HomeKey).isEmpty();
     if (action == Action::gotoYouTubeChannel)
         return !webAddressForKey(QStringLiteral("video-channel")).isEmpty();
     if (action == Action::sendFeedback)

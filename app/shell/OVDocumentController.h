@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/AdScheduler.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/PreferencesWindow.h"
 #include "core/model/FeedbackCenter.h"
@@ -19,7 +20,8 @@ class OV2MenuHandler;
 // that write native files. The window styles subclass it.
 class OVDocumentController : public DocumentController,
                              public FeedbackProgressDelegate,
-                             public EditorDocumentList
+                             public EditorDocumentList,
+                             public AdSchedulerActionTarget
 {
     Q_OBJECT
 public:
@@ -102,9 +104,14 @@ public:
     static const QString SingleWindowAppKey;
     static const QString AppStyleConfirmedKey;
 
-    // Opens a web address of ours by its key ("home", "support-mac", "new-features-mac").
+    // Opens a page of the web-link map by its key ("home", "support-mac", "new-features-mac");
+    // false when the map has no address for it.
     static bool openUrlByKey(const QString &key);
     void sendFeedback();
+
+    // The scheduled messages' buttons.
+    void showFAQ(AdScheduler *sender) override;
+    void showRatingWebPage(AdScheduler *sender) override;
 
 private:
     void registerDefaults();

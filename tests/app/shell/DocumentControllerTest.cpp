@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
 #include "app/editor/CheckboxMenuHandler.h"
+#include "app/editor/LinkOpeningPolicy.h"
+#include "app/editor/UrlRedirector.h"
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/ActionNames.h"
 #include "app/shell/AppAppearance.h"
 #include "app/shell/AppModelDialogs.h"
 #include "app/shell/Document.h"
@@ -10,11 +13,13 @@
 #include "app/shell/OV2MenuHandler.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OVDocumentController.h"
+#include "app/shell/VersionInfoUtils.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/ServiceRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -420,7 +425,9 @@ TEST_F(ShellControllerTest, StartUpMessagesShowAtMostOneEachTime)
     started.checkScheduledAds();
     ASSERT_EQ(alerts.requests.size(), 2);
     EXPECT_EQ(alerts.requests.at(1).messageText, localized("new_features_dialog_title"));
-    EXPECT_EQ(alerts.requests.at(1).escapeButton, 1);
+    // No page of what is new in the shipped link map: nothing to offer but closing.
+    EXPECT_EQ(alerts.requests.at(1).buttons.size(), 1);
+    EXPECT_EQ(alerts.requests.at(1).escapeButton, 0);
     started.checkScheduledAds();
     EXPECT_EQ(alerts.requests.size(), 2);
 
@@ -449,9 +456,14 @@ TEST_F(ShellControllerTest, TheSingleWindowStyleConfirmsTheStyleSilently)
 TEST_F(ShellControllerTest, AboutBoxAndConfirmationAlertsGoThroughThePresenter)
 {
     launch(false);
+    VersionInfoUtils::setInfoDictionaryForTesting(
+        {{QStringLiteral("CFBundleShortVersionString"), QStringLiteral("2.10")},
+         {QStringLiteral("CFBundleVersion"), QStringLiteral("2.10.3430")}});
     ActionDispatch::sendAction(QStringLiteral("showAboutPanel:"));
+    VersionInfoUtils::setInfoDictionaryForTesting({});
     ASSERT_EQ(alerts.requests.size(), 1);
-    EXPECT_TRUE(alerts.requests.first().informativeText.startsWith(QChar(0x200E)));
+    EXPECT_TRUE(alerts.requests.first().informativeText.startsWith(
+        QStringLiteral("Version: \u200E2.10 build 3430\n")));
     EXPECT_TRUE(
         alerts.requests.first().informativeText.endsWith(QLatin1String("Multi Window Style")));
 
@@ -461,6 +473,45 @@ TEST_F(ShellControllerTest, AboutBoxAndConfirmationAlertsGoThroughThePresenter)
     EXPECT_FALSE(dialogs.confirmAlert(QStringLiteral("Delete?"), QString()));
     EXPECT_FALSE(dialogs.confirmAlert(QStringLiteral("Delete?"), QString()));
     EXPECT_EQ(alerts.requests.last().escapeButton, 1);
+}
+
+// The help items and the help message's button go through the link map by its keys; the
+// shipped map has no addresses, so they stay disabled until a map with addresses is loaded.
+TEST_F(ShellControllerTest, HelpItemsFollowTheLinkMapsKeys)
+{
+    struct RecordingOpener : LinkOpener
+    {
+        bool openUrl(const QUrl &url) override
+        {
+            opened.append(url.toString());
+            return true;
+        }
+        QStringList opened;
+    } opener;
+    ScopedServiceRegistration<LinkOpener> registration(&opener);
+    OVDocumentController &started = launch(false);
+    UrlRedirector &links = UrlRedirector::instance();
+    links.setNextSyncTime(clock.currentTimeInterval() + 1e9);
+    const auto enabled = [&started](QLatin1String action) {
+        return started.validateUserInterfaceItem(UIValidator(action, 0), nullptr);
+    };
+    EXPECT_FALSE(enabled(Action::showFAQ));
+    EXPECT_FALSE(enabled(Action::showHomePage));
+    EXPECT_EQ(ServiceRegistry<AdSchedulerActionTarget>::registered(), &started);
+
+    ASSERT_TRUE(links.loadUrlMapDocument(
+        "<url-map><url key='support-mac' url='https://help.example/'/>"
+        "<url key='home' url='https://home.example/'/></url-map>"));
+    EXPECT_TRUE(enabled(Action::showFAQ));
+    EXPECT_TRUE(enabled(Action::showHomePage));
+    ActionDispatch::sendAction(Action::showFAQ);
+    ActionDispatch::sendAction(Action::showHomePage);
+    ServiceRegistry<AdSchedulerActionTarget>::registered()->showFAQ(nullptr);
+    EXPECT_EQ(opener.opened,
+              (QStringList {QStringLiteral("https://help.example/"),
+                            QStringLiteral("https://home.example/"),
+                            QStringLiteral("https://help.example/")}));
+    links.loadDefaultUrlMap();
 }
 
 TEST_F(ShellControllerTest, OpeningADamagedOrForeignFilePresentsAnErrorAndAddsNothing)

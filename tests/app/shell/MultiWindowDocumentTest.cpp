@@ -15,6 +15,7 @@
 #include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OrvellaDocument.h"
+#include "app/shell/VersionInfoUtils.h"
 #include "app/storage/OV2DocumentStorage.h"
 #include "app/storage/RecoveryFiles.h"
 #include "app/storage/SafeFileWriter.h"
@@ -764,6 +765,11 @@ TEST_F(MultiWindowDocumentTest, LaunchChoosesBetweenRestoringTheWelcomeMapAndThe
         controller->applicationDidFinishLaunching();
         EXPECT_EQ(controller->documents().size(), c.documents);
         EXPECT_EQ(alerts.requests.size(), c.panels);
+        // The start panel names the application and its readable version.
+        if (c.panels == 1 && c.documents == 0) {
+            EXPECT_TRUE(alerts.requests.last().informativeText.endsWith(
+                VersionInfoUtils::readibleVersionBuildNumber()));
+        }
         if (QLatin1String(c.name) == QLatin1String("first launch")) {
             const QList<OV2EditorDocument *> documents = editorDocuments();
             ASSERT_EQ(documents.size(), 1);
