@@ -17,6 +17,7 @@
 #include "core/model/images/ImageDropInfo.h"
 #include "core/model/images/ImageSource.h"
 #include "core/support/PictureUtils.h"
+#include "core/text/RtfReader.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UndoManager.h"
 
@@ -389,12 +390,15 @@ bool MapDropTarget::dropURL(const Pasteboard &pasteboard, const QPointF &mapPoin
 
 bool MapDropTarget::dropRichText(const Pasteboard &pasteboard, const QPointF &mapPoint)
 {
-    // Rich text travels as HTML on this desktop; there is no reader for RTF, which falls
-    // through to the plain string like unreadable rich text.
-    if (!pasteboard.types().contains(PasteboardTypeHTML))
-        return false;
+    // HTML first, as most programs here offer it; RTF read into the same kind of document.
+    // Rich text that cannot be read falls through to the plain string.
     DroppedHtmlDocument document;
-    document.setHtml(pasteboard.stringForType(PasteboardTypeHTML));
+    const QStringList types = pasteboard.types();
+    if (types.contains(PasteboardTypeHTML))
+        document.setHtml(pasteboard.stringForType(PasteboardTypeHTML));
+    else if (!types.contains(PasteboardTypeRTF)
+             || !RtfReader::readRtf(pasteboard.dataForType(PasteboardTypeRTF), document))
+        return false;
     // Pictures and other embedded objects have no place in a topic's text.
     const QString object(QChar::ObjectReplacementCharacter);
     for (QTextCursor found = document.find(object); !found.isNull();

@@ -9,6 +9,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     text/NodeTextMeasurer.cpp
     text/ParagraphParser.cpp
     text/RichTextSpanParser.cpp
+    text/RtfReader.cpp
     text/SimpleTextPainter.cpp
     text/SpanStyling.cpp
     text/StyledText.cpp

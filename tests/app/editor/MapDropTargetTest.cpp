@@ -386,6 +386,19 @@ TEST_F(MapDropTargetTest, TextAndRichTextBecomeTopics)
              m.setText(QStringLiteral("fallback"));
          },
          QStringLiteral("fallback"), false},
+        {"rtf keeps its formatting",
+         [](QMimeData &m) {
+             m.setData(QStringLiteral("application/rtf"),
+                       "{\\rtf1\\ansi{\\fonttbl\\f0 Arial;}{\\b bold} words{\\pict 0a}}");
+             m.setText(QStringLiteral("bold words"));
+         },
+         QStringLiteral("bold"), true},
+        {"unreadable rtf falls through to text",
+         [](QMimeData &m) {
+             m.setData(QStringLiteral("text/rtf"), "not rtf at all");
+             m.setText(QStringLiteral("fallback"));
+         },
+         QStringLiteral("fallback"), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -682,6 +695,12 @@ TEST_F(MapPasteTest, TextAndHtmlArePastedByTheMap)
              m.setText(QStringLiteral("pasted html"));
          },
          QStringLiteral("pasted html")},
+        {"rtf with its text",
+         [](QMimeData &m) {
+             m.setData(QStringLiteral("text/rtf"), "{\\rtf1 {\\i pasted} caf\\'e9}");
+             m.setText(QStringLiteral("pasted caf\u00E9"));
+         },
+         QStringLiteral("pasted caf\u00E9")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
