@@ -1,5 +1,6 @@
 #include "app/editor/SpellingHighlighter.h"
 
+#include "platform/system/GrammarChecker.h"
 #include "platform/system/SpellChecker.h"
 
 #include <QTextEdit>
@@ -35,8 +36,25 @@ void SpellingHighlighter::setEnabled(bool enabled)
     rehighlight();
 }
 
+void SpellingHighlighter::setGrammarCheckingEnabled(bool enabled)
+{
+    if (enabled == m_grammar)
+        return;
+    m_grammar = enabled;
+    rehighlight();
+}
+
 void SpellingHighlighter::highlightBlock(const QString &text)
 {
+    // Sentences first: a misspelled word inside one keeps its own red underline.
+    if (m_grammar && GrammarChecker::checksLanguage(m_checker->language())) {
+        QTextCharFormat grammar;
+        grammar.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+        grammar.setUnderlineColor(Qt::darkGreen);
+        for (const SpellRange &range :
+             GrammarChecker::sharedGrammarChecker().ungrammaticalSentences(text))
+            setFormat(int(range.location), int(range.length), grammar);
+    }
     if (!m_enabled)
         return;
     QTextCharFormat underline;

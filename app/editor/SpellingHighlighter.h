@@ -5,8 +5,9 @@
 class QTextEdit;
 class SpellChecker;
 
-// Underlines misspelled words of a text document while the user types. Only the underline is
-// added: the text's own formatting stays as it is.
+// Underlines misspelled words (red) and, when asked, English sentences that the grammar cannot
+// parse (green) of a text document while the user types. Only the underline is added: the
+// text's own formatting stays as it is.
 class SpellingHighlighter : public QSyntaxHighlighter
 {
     Q_OBJECT
@@ -20,8 +21,12 @@ public:
     // The view's highlighter, or null when it has none.
     static SpellingHighlighter *existingForTextEdit(const QTextEdit *view);
 
+    // Spelling.
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
+    // Grammar; only for text in an English spelling language.
+    bool isGrammarCheckingEnabled() const { return m_grammar; }
+    void setGrammarCheckingEnabled(bool enabled);
 
 protected:
     void highlightBlock(const QString &text) override;
@@ -29,4 +34,5 @@ protected:
 private:
     SpellChecker *m_checker;
     bool m_enabled = true;
+    bool m_grammar = false;
 };

@@ -1,13 +1,17 @@
 #include "app/editor/TextViewEx.h"
 
+#include "app/editor/AutomaticCorrection.h"
 #include "app/editor/StyledTextDocument.h"
 #include "app/editor/TextViewSpellOptions.h"
 #include "app/kit/ActionNames.h"
 #include "core/support/StringUtils.h"
 #include "core/text/RichTextSpanParser.h"
+#include "core/text/RtfReader.h"
+#include "platform/system/SpellChecker.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
@@ -25,6 +29,17 @@ public:
 protected:
     QVariant loadResource(int, const QUrl &) override { return {}; }
 };
+
+// RTF as other programs put it on the clipboard.
+QByteArray rtfData(const QMimeData *source)
+{
+    for (const char *type : {"text/rtf", "application/rtf", "text/richtext"}) {
+        const QByteArray data = source->data(QString::fromLatin1(type));
+        if (!data.isEmpty())
+            return data;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -351,6 +366,59 @@ bool TextViewEx::event(QEvent *event)
     return QTextEdit::event(event);
 }
 
+void TextViewEx::keyPressEvent(QKeyEvent *event)
+{
+    QTextEdit::keyPressEvent(event);
+    const QString typed = event->text();
+    if (typed.size() != 1 || !event->isAccepted() || !isEditable() || !isRichText()
+        || !TextViewSpellOptions::isAutomaticSpellingCorrectionEnabled(this))
+        return;
+    // A word ends at a space or a punctuation mark, not at a letter, digit or apostrophe.
+    const QChar c = typed.front();
+    if (!c.isPrint() || c.isLetterOrNumber() || c == QLatin1Char('\'') || c == QChar(0x2019))
+        return;
+    correctWordEndingAt(textCursor().position() - 1);
+}
+
+bool TextViewEx::correctWordEndingAt(int position)
+{
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid())
+        return false;
+    const QString paragraph = block.text();
+    const qsizetype end = position - block.position();
+    SpellRange word;
+    for (const SpellRange &range : SpellChecker::wordRanges(paragraph)) {
+        if (range.end() == end)
+            word = range;
+    }
+    if (!word.found() || AutomaticCorrection::isProtected(paragraph, word.location, word.end()))
+        return false;
+    const int start = block.position() + int(word.location);
+    QTextCursor cursor(document());
+    cursor.setPosition(start + 1);
+    // Links in rich text are anchors.
+    if (cursor.charFormat().isAnchor())
+        return false;
+    SpellChecker &checker = SpellChecker::sharedSpellChecker();
+    const QString misspelt = paragraph.mid(word.location, word.length);
+    if (checker.isCorrect(misspelt))
+        return false;
+    const QString correction
+        = AutomaticCorrection::unambiguousCorrection(misspelt, checker.guessesForWord(misspelt));
+    if (correction.isEmpty() || !shouldChangeTextInRange(start, int(word.length), correction))
+        return false;
+    const QTextCharFormat format = cursor.charFormat();
+    cursor.setPosition(start);
+    cursor.setPosition(start + int(word.length), QTextCursor::KeepAnchor);
+    // Its own edit block: undo takes back the correction alone, not the typing before it.
+    cursor.beginEditBlock();
+    cursor.insertText(correction, format);
+    cursor.endEditBlock();
+    didChangeText();
+    return true;
+}
+
 void TextViewEx::removeFormatting()
 {
     if (m_baseFont)
@@ -529,7 +597,7 @@ bool TextViewEx::canInsertFromMimeData(const QMimeData *source) const
 {
     if (!isRichText())
         return QTextEdit::canInsertFromMimeData(source);
-    return source && (source->hasHtml() || source->hasText());
+    return source && (source->hasHtml() || source->hasText() || !rtfData(source).isEmpty());
 }
 
 StyledText TextViewEx::styledTextFromMimeData(const QMimeData *source) const
@@ -540,6 +608,13 @@ StyledText TextViewEx::styledTextFromMimeData(const QMimeData *source) const
         pasted.setHtml(source->html());
         return styledTextFromTextDocument(pasted);
     }
+    const QByteArray rtf = rtfData(source);
+    if (!rtf.isEmpty()) {
+        PastedHtmlDocument pasted;
+        pasted.setDefaultFont(font());
+        if (RtfReader::readRtf(rtf, pasted))
+            return styledTextFromTextDocument(pasted);
+    }
     return StyledText(source->text());
 }
 
@@ -549,7 +624,7 @@ void TextViewEx::insertFromMimeData(const QMimeData *source)
         QTextEdit::insertFromMimeData(source);
         return;
     }
-    if (!source->hasHtml() && !source->hasText())
+    if (!source->hasHtml() && !source->hasText() && rtfData(source).isEmpty())
         return;
     const StyledText pasted = styledTextFromMimeData(source);
     const QFont base = font();

@@ -115,8 +115,13 @@ protected:
     // Whether the text system allows the change; the default allows it in an editable view.
     virtual bool shouldChangeTextInRange(int start, int length, const QString &replacement);
     void didChangeText();
+    // Replaces a misspelt word that ends at `position` by the checker's unambiguous suggestion,
+    // as one undo step; false when nothing was changed.
+    bool correctWordEndingAt(int position);
 
     bool event(QEvent *event) override;
+    // After a character that ends a word: "Correct Spelling Automatically".
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

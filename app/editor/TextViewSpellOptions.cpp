@@ -146,8 +146,17 @@ void TextViewSpellOptions::setViewAutomaticSpellingCorrection(QTextEdit *view, b
 
 void TextViewSpellOptions::setViewGrammarChecking(QTextEdit *view, bool enabled)
 {
-    if (view)
-        view->setProperty(GrammarProperty, enabled);
+    if (!view)
+        return;
+    view->setProperty(GrammarProperty, enabled);
+    SpellingHighlighter *highlighter = SpellingHighlighter::existingForTextEdit(view);
+    if (!highlighter && enabled) {
+        // Grammar alone: a highlighter that checks no spelling.
+        highlighter = SpellingHighlighter::forTextEdit(view);
+        highlighter->setEnabled(false);
+    }
+    if (highlighter)
+        highlighter->setGrammarCheckingEnabled(enabled);
 }
 
 void TextViewSpellOptions::toggleContinuousSpellChecking(QTextEdit *view)

@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_APP_SOURCES
     editor/ActionBarPictures.cpp
+    editor/AutomaticCorrection.cpp
     editor/ActionBarPopover.cpp
     editor/ActionBarSegments.cpp
     editor/BaseContactHandler.cpp

@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_PLATFORM_SOURCES
     system/ContactStore.cpp
+    system/GrammarChecker.cpp
     system/SpellChecker.cpp
     system/VCardReader.cpp
     system/VdirContactStore.cpp

@@ -308,23 +308,44 @@ TEST_F(TextViewExTest, PlaceholderShowsOnlyWhileEmptyAndUnfocused)
 
 TEST_F(TextViewExTest, PasteKeepsOnlyWhatTheMarkupHolds)
 {
+    // The same text as HTML and as RTF takes the same way into the markup.
     auto *html = new QMimeData;
     html->setHtml(QStringLiteral(
         "<p><b>Bold</b> <i>it</i> <span style=\"font-family:'DejaVu Serif'; font-size:30pt; "
         "color:#ff0000\">red</span> <u>u</u>x<sup>2</sup>\tz<img src=\"/etc/hostname\"></p>"));
     html->setText(QStringLiteral("Bold it red ux2 z"));
-    paste(html);
-
-    const StyledText text = view.styledText();
-    EXPECT_EQ(text.string(), QStringLiteral("Bold it red ux2 z"));
-    EXPECT_EQ(states(text), states(QStringLiteral("11110220000040a00")));
-    // The page's font, size and colour are gone.
-    for (qsizetype i = 0; i < text.length(); ++i) {
-        SCOPED_TRACE(i);
-        const QFont font = StyledText::font(text.runAt(i).format).value_or(QFont());
-        EXPECT_EQ(font.family(), base.family());
-        EXPECT_EQ(font.pointSizeF(), base.pointSizeF());
-        EXPECT_FALSE(StyledText::foregroundColor(text.runAt(i).format).isValid());
+    auto *rtf = new QMimeData;
+    rtf->setData(QStringLiteral("text/rtf"),
+                 "{\\rtf1\\ansi{\\fonttbl\\f0 Arial;\\f1 DejaVu Serif;}"
+                 "{\\colortbl;\\red255\\green0\\blue0;}"
+                 "{\\b Bold} {\\i it} {\\f1\\fs60\\cf1 red} {\\ul u}x{\\v 2}\\tab z"
+                 "{\\*\\shppict{\\pict 00}}}");
+    rtf->setText(QStringLiteral("Bold it red ux2 z"));
+    const struct
+    {
+        const char *name;
+        QMimeData *data;
+        const char *text;
+        const char *states;
+    } cases[] = {
+        {"html", html, "Bold it red ux2 z", "11110220000040a00"},
+        {"rtf", rtf, "Bold it red ux z", "1111022000004000"},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        view.setPlainText(QString());
+        paste(testCase.data);
+        const StyledText text = view.styledText();
+        EXPECT_EQ(text.string(), QString::fromUtf8(testCase.text));
+        EXPECT_EQ(states(text), states(QString::fromLatin1(testCase.states)));
+        // The page's font, size and colour are gone.
+        for (qsizetype i = 0; i < text.length(); ++i) {
+            SCOPED_TRACE(i);
+            const QFont font = StyledText::font(text.runAt(i).format).value_or(QFont());
+            EXPECT_EQ(font.family(), base.family());
+            EXPECT_EQ(font.pointSizeF(), base.pointSizeF());
+            EXPECT_FALSE(StyledText::foregroundColor(text.runAt(i).format).isValid());
+        }
     }
 }
 

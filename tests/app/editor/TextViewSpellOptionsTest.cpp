@@ -1,11 +1,14 @@
 #include "app/editor/TextViewSpellOptions.h"
+#include "app/editor/AutomaticCorrection.h"
 #include "app/editor/SpellingHighlighter.h"
+#include "app/editor/TextViewEx.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/SpellChecker.h"
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -29,13 +32,15 @@ struct SpellOptionsFixture : ::testing::Test
     }
 };
 
-// The underlined stretches of the first block, as (start, length).
-QList<std::pair<int, int>> underlined(const QTextEdit &view)
+// The underlined stretches of the first block, as (start, length); red for spelling, or the
+// given colour.
+QList<std::pair<int, int>> underlined(const QTextEdit &view, QColor colour = Qt::red)
 {
     QList<std::pair<int, int>> ranges;
     const QTextBlock block = view.document()->firstBlock();
     for (const QTextLayout::FormatRange &range : block.layout()->formats())
-        if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+        if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline
+            && range.format.underlineColor() == colour)
             ranges.append({range.start, range.length});
     return ranges;
 }
@@ -105,4 +110,102 @@ TEST_F(SpellOptionsFixture, OneSwitchReachesEveryRegisteredView)
     EXPECT_TRUE(restarted.continuousSpellCheckEnabled());
     EXPECT_FALSE(restarted.automaticSpellingCorrectionEnabled());
     EXPECT_TRUE(restarted.grammarCheckingEnabled());
+}
+
+TEST_F(SpellOptionsFixture, GrammarMarksUnparsableEnglishSentencesInGreen)
+{
+    QTextEdit view;
+    view.setPlainText(QStringLiteral("The cat sat on the mat. Dogs barks loudly the."));
+    TextViewSpellOptions::setViewContinuousSpellChecking(&view, false);
+    TextViewSpellOptions::setViewGrammarChecking(&view, true);
+    // Grammar alone: no spelling underline, the second sentence in green.
+    EXPECT_EQ(underlined(view, Qt::darkGreen), (QList<std::pair<int, int>> {{24, 22}}));
+    EXPECT_TRUE(underlined(view).isEmpty());
+    view.setPlainText(QStringLiteral("The cat sat on the mat. Shopping list"));
+    EXPECT_TRUE(underlined(view, Qt::darkGreen).isEmpty());
+    view.setPlainText(QStringLiteral("Dogs barks loudly the."));
+    TextViewSpellOptions::setViewGrammarChecking(&view, false);
+    EXPECT_TRUE(underlined(view, Qt::darkGreen).isEmpty());
+
+    // Text in another language is not checked.
+    SpellChecker german({QStringLiteral(ORVELLA_FIXTURES_DIR "/spelling")});
+    german.setLanguage(QStringLiteral("xx_TEST"));
+    QTextEdit other;
+    auto *highlighter = new SpellingHighlighter(other.document(), &german);
+    highlighter->setEnabled(false);
+    highlighter->setGrammarCheckingEnabled(true);
+    other.setPlainText(QStringLiteral("Dogs barks loudly the."));
+    EXPECT_TRUE(underlined(other, Qt::darkGreen).isEmpty());
+}
+
+TEST_F(SpellOptionsFixture, AutomaticCorrectionTakesOnlyAnUnambiguousSuggestion)
+{
+    const struct
+    {
+        const char *word;
+        QStringList guesses;
+        const char *correction;
+    } cases[] = {
+        {"teh", {"the", "eh", "tech", "ten"}, "the"},
+        {"recieve", {"receive", "relieve"}, "receive"},
+        {"monday", {"Monday", "mondays"}, "Monday"},
+        {"zorp", {"zip"}, "zip"},
+        {"tset", {"test", "sett", "set"}, ""}, // two guesses of the same letters
+        {"bnad", {"band", "bad", "brand"}, "band"},
+        {"alot", {"a lot", "allot"}, ""}, // several words
+        {"xqzt", {"exit", "quiz"}, ""},
+        {"xqzt", {}, ""},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.word);
+        EXPECT_EQ(AutomaticCorrection::unambiguousCorrection(QString::fromLatin1(testCase.word),
+                                                             testCase.guesses),
+                  QString::fromLatin1(testCase.correction));
+    }
+}
+
+TEST_F(SpellOptionsFixture, AutomaticCorrectionReplacesAWordInOneUndoStepOutsideLinks)
+{
+    const struct
+    {
+        const char *typed;
+        const char *result;
+    } cases[] = {
+        {"I recieve it", "I receive it"},
+        {"I recieve, then", "I receive, then"},
+        {"see [recieve](x) ", "see [recieve](x) "},
+        {"see `recieve ` ", "see `recieve ` "},
+        {"www.recieve.com ", "www.recieve.com "},
+        {"mail recieve@x.org ", "mail recieve@x.org "},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.typed);
+        TextViewEx view;
+        TextViewSpellOptions::setViewAutomaticSpellingCorrection(&view, true);
+        QTest::keyClicks(&view, QString::fromLatin1(testCase.typed));
+        EXPECT_EQ(view.toPlainText(), QString::fromLatin1(testCase.result));
+    }
+
+    TextViewEx view;
+    TextViewSpellOptions::setViewAutomaticSpellingCorrection(&view, true);
+    QTest::keyClicks(&view, QStringLiteral("I recieve "));
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("I receive "));
+    view.undo();
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("I recieve "));
+
+    // A link in rich text is an anchor: left alone.
+    TextViewEx linked;
+    TextViewSpellOptions::setViewAutomaticSpellingCorrection(&linked, true);
+    linked.setHtml(QStringLiteral("<a href=\"https://x.org/\">recieve</a>"));
+    QTextCursor end(linked.document());
+    end.movePosition(QTextCursor::End);
+    linked.setTextCursor(end);
+    QTest::keyClicks(&linked, QStringLiteral(" "));
+    EXPECT_TRUE(linked.toPlainText().startsWith(QStringLiteral("recieve")));
+
+    // Switched off: nothing changes.
+    TextViewEx off;
+    TextViewSpellOptions::setViewAutomaticSpellingCorrection(&off, false);
+    QTest::keyClicks(&off, QStringLiteral("I recieve "));
+    EXPECT_EQ(off.toPlainText(), QStringLiteral("I recieve "));
 }
