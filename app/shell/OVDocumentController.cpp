@@ -228,7 +228,12 @@ void OVDocumentController::applicationDidFinishLaunching()
         m_menuHandler->updatePreferencesMenu();
     ExternalProvider::cleanupProvidersDirectory();
     postApplicationDidFinishLaunching();
-    m_updateCheckTimer.start(2.0, [this] { runAutoUpdateCheck(); });
+    m_updateCheckTimer.start(2.0, [this] {
+        runAutoUpdateCheck();
+        // The Help items stay disabled until a map names their pages, so fetch it without
+        // waiting for a link to open (only when the user has set its address).
+        UrlRedirector::instance().syncedUrlMapNeeded();
+    });
 }
 
 void OVDocumentController::applicationWillTerminate()

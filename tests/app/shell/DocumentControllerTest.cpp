@@ -9,6 +9,7 @@
 #include "app/shell/AppModelDialogs.h"
 #include "app/shell/Document.h"
 #include "app/shell/ImportConverters.h"
+#include "app/shell/LoopbackHttpServer.h"
 #include "app/shell/MapDocument.h"
 #include "app/shell/OV2MenuHandler.h"
 #include "app/shell/OVAppCreator.h"
@@ -31,6 +32,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -44,6 +46,7 @@ const QStringList ControllerKeys = {
     QStringLiteral("appAppearance"),
     QStringLiteral("NSInitialToolTipDelay"),
     QStringLiteral("NSFullScreenMenuItemEverywhere"),
+    QStringLiteral("WebLinkMapURL"),
 };
 
 QStringList selectors(const QMenu *menu)
@@ -476,7 +479,8 @@ TEST_F(ShellControllerTest, AboutBoxAndConfirmationAlertsGoThroughThePresenter)
 }
 
 // The help items and the help message's button go through the link map by its keys; the
-// shipped map has no addresses, so they stay disabled until a map with addresses is loaded.
+// shipped map has no addresses, so they stay disabled until the map set by the user is fetched,
+// which happens soon after launch.
 TEST_F(ShellControllerTest, HelpItemsFollowTheLinkMapsKeys)
 {
     struct RecordingOpener : LinkOpener
@@ -489,9 +493,15 @@ TEST_F(ShellControllerTest, HelpItemsFollowTheLinkMapsKeys)
         QStringList opened;
     } opener;
     ScopedServiceRegistration<LinkOpener> registration(&opener);
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setResponse(QStringLiteral("/links.xml"), 200,
+                       "<url-map><url key='support-mac' url='https://help.example/'/>"
+                       "<url key='home' url='https://home.example/'/></url-map>");
+    UrlRedirector::setUrlMapAddress(QUrl(server.url(QStringLiteral("/links.xml"))));
     OVDocumentController &started = launch(false);
     UrlRedirector &links = UrlRedirector::instance();
-    links.setNextSyncTime(clock.currentTimeInterval() + 1e9);
+    links.setNextSyncTime(0);
     const auto enabled = [&started](QLatin1String action) {
         return started.validateUserInterfaceItem(UIValidator(action, 0), nullptr);
     };
@@ -499,9 +509,10 @@ TEST_F(ShellControllerTest, HelpItemsFollowTheLinkMapsKeys)
     EXPECT_FALSE(enabled(Action::showHomePage));
     EXPECT_EQ(ServiceRegistry<AdSchedulerActionTarget>::registered(), &started);
 
-    ASSERT_TRUE(links.loadUrlMapDocument(
-        "<url-map><url key='support-mac' url='https://help.example/'/>"
-        "<url key='home' url='https://home.example/'/></url-map>"));
+    QSignalSpy synced(&links, &UrlRedirector::urlMapSyncFinished);
+    clock.advance(2.1);
+    ASSERT_TRUE(synced.wait(10000));
+    EXPECT_EQ(server.requests, QStringList {QStringLiteral("/links.xml")});
     EXPECT_TRUE(enabled(Action::showFAQ));
     EXPECT_TRUE(enabled(Action::showHomePage));
     ActionDispatch::sendAction(Action::showFAQ);
