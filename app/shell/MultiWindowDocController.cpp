@@ -517,8 +517,8 @@ void MultiWindowDocController::runDefaultActionPanel()
     AlertRequest alert;
     alert.style = AlertRequest::Informational;
     alert.messageText = localized("default_action_panel_message");
-    alert.informativeText
-        = applicationBundleName() + QLatin1Char(' ') + VersionInfoUtils::readibleVersionBuildNumber();
+    alert.informativeText = applicationBundleName() + QLatin1Char(' ')
+        + VersionInfoUtils::readibleVersionBuildNumber();
     alert.buttons = {localized("default_action_panel_open"), localized("action_new_mindmap"),
                      localized("Cancel")};
     const AlertAnswer answer = AlertPresenter::presenter()->runAlert(alert, nullptr);

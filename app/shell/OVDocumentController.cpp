@@ -483,10 +483,10 @@ void OVDocumentController::sendFeedback()
     const QString address = webAddressForKey(QStringLiteral("support_mail"));
     if (address.isEmpty())
         return;
-    const QString subject
-        = formatWithArguments(QStringLiteral("%@ %@ %@"),
-                              {applicationBundleName(), VersionInfoUtils::readibleVersionBuildNumber(),
-                               isSingleWindowApp() ? QStringLiteral("SW") : QStringLiteral("MW")});
+    const QString subject = formatWithArguments(
+        QStringLiteral("%@ %@ %@"),
+        {applicationBundleName(), VersionInfoUtils::readibleVersionBuildNumber(),
+         isSingleWindowApp() ? QStringLiteral("SW") : QStringLiteral("MW")});
     QUrl mail(QStringLiteral("mailto:") + address);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("subject"),

@@ -41,15 +41,20 @@ struct FontEntry
 bool isSkippedDestination(const QByteArray &word)
 {
     static const char *const skipped[] = {
-        "author",     "bkmkend",      "bkmkstart",   "buptim",     "comment",     "company",
-        "creatim",    "datastore",    "doccomm",     "fldinst",    "filetbl",     "footer",
-        "footerf",    "footerl",      "footerr",     "footnote",   "ftncn",       "ftnsep",
-        "ftnsepc",    "generator",    "header",      "headerf",    "headerl",     "headerr",
-        "info",       "keywords",     "latentstyles","listoverridetable", "listtable",
-        "nonshppict", "object",       "operator",    "pict",       "pntext",      "pntxta",
-        "pntxtb",     "printim",      "private",     "revtim",     "revtbl",      "rsidtbl",
-        "shp",        "shpinst",      "stylesheet",  "subject",    "themedata",   "title",
-        "colorschememapping", "xmlnstbl", "xe",      "tc",         "userprops",   "template",
+        "author",    "bkmkend",    "bkmkstart",    "buptim",
+        "comment",   "company",    "creatim",      "datastore",
+        "doccomm",   "fldinst",    "filetbl",      "footer",
+        "footerf",   "footerl",    "footerr",      "footnote",
+        "ftncn",     "ftnsep",     "ftnsepc",      "generator",
+        "header",    "headerf",    "headerl",      "headerr",
+        "info",      "keywords",   "latentstyles", "listoverridetable",
+        "listtable", "nonshppict", "object",       "operator",
+        "pict",      "pntext",     "pntxta",       "pntxtb",
+        "printim",   "private",    "revtim",       "revtbl",
+        "rsidtbl",   "shp",        "shpinst",      "stylesheet",
+        "subject",   "themedata",  "title",        "colorschememapping",
+        "xmlnstbl",  "xe",         "tc",           "userprops",
+        "template",
     };
     return std::any_of(std::begin(skipped), std::end(skipped),
                        [&word](const char *name) { return word == name; });

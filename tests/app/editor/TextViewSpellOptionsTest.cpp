@@ -171,12 +171,9 @@ TEST_F(SpellOptionsFixture, AutomaticCorrectionReplacesAWordInOneUndoStepOutside
         const char *typed;
         const char *result;
     } cases[] = {
-        {"I recieve it", "I receive it"},
-        {"I recieve, then", "I receive, then"},
-        {"see [recieve](x) ", "see [recieve](x) "},
-        {"see `recieve ` ", "see `recieve ` "},
-        {"www.recieve.com ", "www.recieve.com "},
-        {"mail recieve@x.org ", "mail recieve@x.org "},
+        {"I recieve it", "I receive it"},           {"I recieve, then", "I receive, then"},
+        {"see [recieve](x) ", "see [recieve](x) "}, {"see `recieve ` ", "see `recieve ` "},
+        {"www.recieve.com ", "www.recieve.com "},   {"mail recieve@x.org ", "mail recieve@x.org "},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.typed);

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QNetworkAccessManager>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 namespace {
 
@@ -165,7 +165,8 @@ TEST_F(RedirectorFixture, DownloadsTheMapAtMostOnceADayWhenLinksOpen)
     ASSERT_TRUE(server.server.isListening());
     server.body = mapWith("<url key='home' url='https://fresh.example/'/>");
     UrlRedirector redirector(&clock, &network);
-    ASSERT_TRUE(redirector.loadUrlMapDocument(mapWith("<url key='home' url='https://old.example/'/>")));
+    ASSERT_TRUE(
+        redirector.loadUrlMapDocument(mapWith("<url key='home' url='https://old.example/'/>")));
 
     // No address set: however often links open, nothing is requested.
     clock.advance(1);
@@ -250,7 +251,8 @@ TEST_F(RedirectorFixture, ASilentServerEndsTheDownloadAfterTheTimeOut)
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     UrlRedirector redirector(&clock, &network);
-    ASSERT_TRUE(redirector.loadUrlMapDocument(mapWith("<url key='home' url='https://orvella.app/'/>")));
+    ASSERT_TRUE(
+        redirector.loadUrlMapDocument(mapWith("<url key='home' url='https://orvella.app/'/>")));
     UrlRedirector::setUrlMapAddress(
         QUrl(QStringLiteral("http://127.0.0.1:%1/links.xml").arg(silent.serverPort())));
     redirector.setDownloadTimeout(200);

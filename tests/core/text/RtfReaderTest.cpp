@@ -65,13 +65,15 @@ TEST(RtfReader, ReadsTheCharacterFormattingOfTheSubset)
         {"font and size", "\\f1\\fs36 Big {\\f0\\fs20 small} back}",
          "[Times New Roman,18pt]Big [Helvetica,10pt]small[Times New Roman,18pt] back"},
         {"colours from the table", "\\cf1 red \\cf2\\cb1 blue on red\\cf0\\cb0  auto\\cf9  none}",
-         "[Helvetica,fg#ff0000]red [Helvetica,fg#0000ff,bg#ff0000]blue on red[Helvetica] auto none"},
+         "[Helvetica,fg#ff0000]red [Helvetica,fg#0000ff,bg#ff0000]blue on red[Helvetica] auto "
+         "none"},
         {"paragraphs and lines", "one\\par two\\line three\\par\\par four\\par}",
          "[Helvetica]one | [Helvetica]two/three |  | [Helvetica]four"},
         {"plain resets", "\\b\\i\\fs30 x\\plain  y}", "[b,i,Helvetica,15pt]x[Helvetica] y"},
         {"unicode with fallbacks", "A\\u8364?B\\uc2\\u-3913??C{\\uc0\\u233 D}}",
          "[Helvetica]A\u20ACB\uF0B7C\u00E9D"},
-        {"code page escapes", "caf\\'e9 {\\f2 \\'c4\\'e0}}", "[Helvetica]caf\u00E9 [Cyr]\u0414\u0430"},
+        {"code page escapes", "caf\\'e9 {\\f2 \\'c4\\'e0}}",
+         "[Helvetica]caf\u00E9 [Cyr]\u0414\u0430"},
         {"hidden text and ignorable groups",
          "a{\\v hidden}b{\\*\\unknown skipped}c{\\info{\\title T}}d{\\pict 89504e47}e}",
          "[Helvetica]abcde"},
@@ -123,8 +125,8 @@ TEST(RtfReader, DamagedAndHostileInputNeverCrashesOrHangs)
                   testCase.read ? QString::fromUtf8(testCase.expected) : QStringLiteral("before"));
     }
     QTextDocument document;
-    EXPECT_FALSE(RtfReader::readRtf(
-        "{\\rtf1 " + QByteArray(RtfReader::MaximumInputSize, 'x') + "}", document));
+    EXPECT_FALSE(RtfReader::readRtf("{\\rtf1 " + QByteArray(RtfReader::MaximumInputSize, 'x') + "}",
+                                    document));
 }
 
 } // namespace
