@@ -1,4 +1,6 @@
 #include "app/editor/TextViewSpellOptions.h"
+
+#include "TestSupport.h"
 #include "app/editor/AutomaticCorrection.h"
 #include "app/editor/SpellingHighlighter.h"
 #include "app/editor/TextViewEx.h"
@@ -128,7 +130,7 @@ TEST_F(SpellOptionsFixture, GrammarMarksUnparsableEnglishSentencesInGreen)
     EXPECT_TRUE(underlined(view, Qt::darkGreen).isEmpty());
 
     // Text in another language is not checked.
-    SpellChecker german({QStringLiteral(ORVELLA_FIXTURES_DIR "/spelling")});
+    SpellChecker german({fixturePath(QStringLiteral("spelling"))});
     german.setLanguage(QStringLiteral("xx_TEST"));
     QTextEdit other;
     auto *highlighter = new SpellingHighlighter(other.document(), &german);
