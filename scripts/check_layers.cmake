@@ -2,27 +2,9 @@ cmake_minimum_required(VERSION 3.25)
 # Fails when a source file includes a header of a layer above its own.
 # Run: cmake -DROOT=<checkout> -P scripts/check_layers.cmake (ctest runs it as LayerIncludes).
 #
-# Layers, bottom to top. A file may include its own layer and the layers below it; folders of one
-# layer (the sub-folders of core/model, folders joined by "|") may include each other. An entry
-# names a folder or a single file.
-set(LAYERS
-    "platform/foundation"
-    "platform/graphics|platform/system"
-    "core/support"
-    "core/geometry"
-    "core/text"
-    "core/styles"
-    "core/model"
-    "core/formats"
-    "core/operations"
-    "core/layout"
-    "core/render"
-    "extensions"
-    "app/kit"
-    "app/editor|app/inspector|app/storage|app/importexport"
-    "app/window|app/panels"
-    "app/shell|app/main.cpp"
-)
+# The layers come from layers.cmake. A file may include its own layer and the layers below it;
+# folders of one layer (the sub-folders of core/model, folders joined by "|") may include each other.
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
 # Exceptions: "including file|included file|reason". Keep this empty where possible.
 set(ALLOWED)
@@ -35,23 +17,6 @@ endforeach()
 if(NOT ROOT)
     message(FATAL_ERROR "Pass -DROOT=<checkout>")
 endif()
-
-function(layer_of path out)
-    set(index 0)
-    foreach(layer IN LISTS LAYERS)
-        string(REPLACE "|" ";" prefixes "${layer}")
-        foreach(prefix IN LISTS prefixes)
-            string(LENGTH "${prefix}/" length)
-            string(SUBSTRING "${path}" 0 ${length} head)
-            if(head STREQUAL "${prefix}/" OR path STREQUAL prefix)
-                set(${out} ${index} PARENT_SCOPE)
-                return()
-            endif()
-        endforeach()
-        math(EXPR index "${index} + 1")
-    endforeach()
-    set(${out} -1 PARENT_SCOPE)
-endfunction()
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}"
     "${ROOT}/platform/*.h" "${ROOT}/platform/*.cpp"

@@ -10,6 +10,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     formats/MindMapConverter.cpp
     formats/MindMapFilerBase.cpp
     formats/MindMapFormatDetector.cpp
+    formats/MindMapFormatFiling.cpp
     formats/MindMapFormats.cpp
     formats/MindMapImporterBase.cpp
     formats/MindMapProvider.cpp
@@ -25,6 +26,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     formats/OvmxMindMapReaderPaste.cpp
     formats/OvmxMindMapWriterClipboard.cpp
     formats/OvmxMindMapWriterDocument.cpp
+    formats/OvmxUndoSnapshots.cpp
     formats/OvmxUndoStateDiff.cpp
     formats/PlainTextExporter.cpp
     formats/PlainTextImporter.cpp

@@ -1,6 +1,7 @@
 #pragma once
 
-// Registers the core's own implementations of the model's service interfaces (the layout engine).
+// Registers the core's own implementations of the model's service interfaces (the layout engine,
+// the formats' reading and writing, the undo snapshots).
 // Every program and test executable that uses the core calls it once at start-up; calling it
 // again is harmless.
 void registerCoreServices();

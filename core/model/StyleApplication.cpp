@@ -79,6 +79,14 @@ void StyleSheet::applyStyleToSubTree(MindMapNode *node)
         scheme->endBranchWalk();
 }
 
+void KDColorScheme::applyDefaultNodeColors(MindMapNode *node)
+{
+    if (auto *palette = dynamic_cast<PalletizedColorScheme *>(this))
+        palette->applyDefaultNodeColors(node);
+    else if (auto *simple = dynamic_cast<SimpleColorScheme *>(this))
+        simple->applyDefaultNodeColors(node);
+}
+
 void SimpleColorScheme::applyDefaultNodeColors(MindMapNode *node)
 {
     if (!node)

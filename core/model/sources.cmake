@@ -3,10 +3,19 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/DocumentInformation.cpp
     model/FeedbackCenter.cpp
     model/MindMap.cpp
+    model/MindMapAddCommands.cpp
+    model/MindMapAdornmentCommands.cpp
+    model/MindMapBranchCommands.cpp
+    model/MindMapDragAndDrop.cpp
     model/MindMapEditorScrollState.cpp
+    model/MindMapImageCommands.cpp
+    model/MindMapLoading.cpp
+    model/MindMapSearch.cpp
     model/MindMapSearchData.cpp
     model/MindMapSelection.cpp
     model/MindMapStructure.cpp
+    model/MindMapStyleCommands.cpp
+    model/MindMapUndo.cpp
     model/MindMapValidation.cpp
     model/StyleApplication.cpp
     model/elements/CompositeElement.cpp
@@ -43,7 +52,9 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/images/ImageDropInfo.cpp
     model/images/ImageSource.cpp
     model/interfaces/EditorInterface.cpp
+    model/interfaces/MindMapFiling.cpp
     model/interfaces/MindMapRenderingView.cpp
+    model/interfaces/MindMapSnapshots.cpp
     model/interfaces/SnapEngine.cpp
     model/slides/MapSlide.cpp
     model/slides/MapSlideAutoFocusser.cpp

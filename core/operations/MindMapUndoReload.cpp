@@ -1,6 +1,6 @@
-// Undo and redo of changes to some topics' own elements: only those topics are read again; every
-// other topic, with its measured size and style, stays as it is. Anything more falls back to the
-// full reload of the snapshot.
+// Undo and redo put the map back to a snapshot. Changes to some topics' own elements read only
+// those topics again; every other topic, with its measured size and style, stays as it is.
+// Anything more falls back to the full reload of the snapshot.
 
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxUndoStateDiff.h"
@@ -25,6 +25,16 @@ namespace {
 constexpr quint64 AllChanges = 0xFFFFFFFF;
 
 } // namespace
+
+void MindMap::reloadFromUndoState(const QByteArray &state, const QByteArray &current)
+{
+    if (!current.isEmpty() && reloadChangedTopics(state, current))
+        return;
+    beginLoading();
+    m_loadingState = 2;
+    OvmxMindMapReader::loadMindMap(this, state);
+    loadingCompleted();
+}
 
 bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &current)
 {

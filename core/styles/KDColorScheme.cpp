@@ -37,8 +37,6 @@ QString KDColorScheme::colorSchemeKeyName() const
     return {};
 }
 
-void KDColorScheme::applyDefaultNodeColors(MindMapNode *) { }
-
 void KDColorScheme::beforeApplyingToDiagram() { }
 
 void KDColorScheme::beginBranchWalk() { }

@@ -25,8 +25,10 @@ public:
 
     // A null string for schemes that are not registered by key.
     virtual QString colorSchemeKeyName() const;
-    // Writes the topic's colour-scheme fill, stroke and text colours.
-    virtual void applyDefaultNodeColors(MindMapNode *node);
+    // Writes the topic's colour-scheme fill, stroke and text colours. Not virtual: the schemes'
+    // own forms are defined with the topics (core/model/StyleApplication.cpp), and the styles
+    // never call them.
+    void applyDefaultNodeColors(MindMapNode *node);
     // Called once before the scheme colours a whole map.
     virtual void beforeApplyingToDiagram();
     // Bracket a walk that colours a branch, parents before children; until the walk ends no

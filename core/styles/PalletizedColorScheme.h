@@ -29,7 +29,7 @@ public:
         return scheme;
     }
 
-    void applyDefaultNodeColors(MindMapNode *node) override;
+    void applyDefaultNodeColors(MindMapNode *node);
     void beforeApplyingToDiagram() override;
     void beginBranchWalk() override;
     void endBranchWalk() override;

@@ -8,7 +8,7 @@ class SimpleColorScheme : public KDColorScheme
 public:
     SimpleColorScheme();
 
-    void applyDefaultNodeColors(MindMapNode *node) override;
+    void applyDefaultNodeColors(MindMapNode *node);
     qint64 paletteCount() const override;
     QColor fillColorAtIndex(qint64 index) const override;
     QColor strokeColorAtIndex(qint64 index) const override;

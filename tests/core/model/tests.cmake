@@ -1,10 +1,18 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/model/FeedbackCenterTest.cpp
+    core/model/MindMapAddCommandsTest.cpp
+    core/model/MindMapAdornmentCommandsTest.cpp
+    core/model/MindMapBranchCommandsTest.cpp
     core/model/MindMapChangeBatchTest.cpp
+    core/model/MindMapDragAndDropTest.cpp
     core/model/MindMapEditorScrollStateTest.cpp
+    core/model/MindMapImageCommandsTest.cpp
+    core/model/MindMapLoadTest.cpp
+    core/model/MindMapSearchTest.cpp
     core/model/MindMapSelectionTest.cpp
     core/model/MindMapStructureTest.cpp
     core/model/MindMapStyleBindingTest.cpp
+    core/model/MindMapStyleCommandsTest.cpp
     core/model/MindMapTest.cpp
     core/model/MindMapValidationTest.cpp
     core/model/elements/CrossLinkTest.cpp

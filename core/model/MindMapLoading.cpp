@@ -1,12 +1,7 @@
-// The load cycle of MindMap: emptying the map, filling it from a reader or importer, completing
-// the structure and telling the listeners once; reading and writing by format code.
+// The load cycle of MindMap: emptying the map, filling it through the reader or importer that the
+// formats give (MindMapFiling), completing the structure and telling the listeners once; writing
+// by format code is handed to the formats.
 
-#include "core/formats/MindMapConverter.h"
-#include "core/formats/MindMapFormatDetector.h"
-#include "core/formats/MindMapFormats.h"
-#include "core/formats/MindMapImporterBase.h"
-#include "core/formats/OvmxMindMapReader.h"
-#include "core/formats/OvmxMindMapWriter.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/DocumentInformation.h"
 #include "core/model/MindMap.h"
@@ -16,25 +11,18 @@
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/NodeGroup.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/model/interfaces/MindMapFiling.h"
 #include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
-#include "core/model/interfaces/MindMapRenderingView.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/StyleSheet.h"
 #include "core/support/StringUtils.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UndoManager.h"
 
 namespace {
 
 constexpr quint64 AllChanges = 0xFFFFFFFF;
-
-Error unsupportedFormatError()
-{
-    return OrvellaErrorWithDetails(1, localized("export_failed_error"),
-                                   localized("share_handler_unsupported_format_error"));
-}
 
 } // namespace
 
@@ -127,50 +115,17 @@ void MindMap::doMindMapLoaded(qint32 loadKind)
         m_nodeEditor->mindMapLoaded(loadKind);
 }
 
-void MindMap::reloadFromUndoState(const QByteArray &state, const QByteArray &current)
-{
-    if (!current.isEmpty() && reloadChangedTopics(state, current))
-        return;
-    beginLoading();
-    m_loadingState = 2;
-    OvmxMindMapReader::loadMindMap(this, state);
-    loadingCompleted();
-}
-
-namespace {
-
-// Readers by reading format code; codes without one are unpacked by the storage (zip
-// containers) or come through importer objects.
-using MindMapReaderFunction = bool (*)(MindMap *, const QByteArray &, Error *);
-
-MindMapReaderFunction readerForFormat(qint32 fileFormat)
-{
-    switch (fileFormat) {
-    case ImportFormatNativeXML:
-        return &OvmxMindMapReader::readMindMap;
-    case ImportFormatOPML:
-        return &MindMapConverter::importFromOpml;
-    case ImportFormatFreemind:
-        return &MindMapConverter::importFromFreemind;
-    case ImportFormatPlainText:
-        return &MindMapConverter::importFromText;
-    default:
-        return nullptr;
-    }
-}
-
-} // namespace
-
 bool MindMap::readFromData(const QByteArray &data, const QString &guid, qint32 fileFormat,
                            Error *error)
 {
-    const MindMapReaderFunction reader = readerForFormat(fileFormat);
-    return loadThrough([&] { return reader && reader(this, data, error); }, guid);
+    return loadThrough(
+        [&] { return MindMapFiling::filing().readMindMap(this, data, fileFormat, error); }, guid);
 }
 
 bool MindMap::importWithImporter(MindMapImporterBase *importer, const QString &guid)
 {
-    return loadThrough([importer] { return importer && importer->importMindMap(); }, guid);
+    return loadThrough([importer] { return MindMapFiling::filing().importMindMap(importer); },
+                       guid);
 }
 
 bool MindMap::loadThrough(const std::function<bool()> &fill, const QString &guid)
@@ -229,47 +184,12 @@ void MindMap::clearAndDisableDiagram()
 
 QByteArray MindMap::dataOfType(qint32 format, Error *error)
 {
-    switch (format) {
-    case ImportFormatNativeXML:
-        return OvmxMindMapWriter::writeMindMap(this, error);
-    case ImportFormatOPML:
-        return MindMapConverter::exportToOpml(this, false);
-    case ImportFormatFreemind:
-        return MindMapConverter::exportToFreemind(this);
-    default:
-        setError(error, unsupportedFormatError());
-        return {};
-    }
+    return MindMapFiling::filing().dataOfType(this, format, error);
 }
 
 QByteArray MindMap::exportDataOfFormat(quint32 format, const MindMapExportOptions &options)
 {
-    switch (format) {
-    case ExportFormatNative:
-        return OvmxMindMapWriter::writeMindMap(this);
-    case ExportFormatPDF: {
-        MindMapExportOptions pdfOptions = options;
-        pdfOptions.setHighResolutionImages(true);
-        return MindMapRenderingView::pdfDataWithMindMap(this, pdfOptions);
-    }
-    case ExportFormatPNG:
-        return MindMapRenderingView::bitmapDataWithMindMap(this, MapRenderingFormat::PNG, options);
-    case ExportFormatTIFF:
-        return MindMapRenderingView::tiffDataWithMindMap(this, options);
-    case ExportFormatEPS:
-        return MindMapRenderingView::epsDataWithMindMap(this, options);
-    case ExportFormatHTMLOutline:
-        return MindMapConverter::exportToHtmlOutline(this, options.selectionOnly());
-    case ExportFormatText:
-        return MindMapConverter::exportToText(this, options.selectionOnly());
-    case ExportFormatOPML:
-        // OPML always covers the whole map.
-        return MindMapConverter::exportToOpml(this, false);
-    case ExportFormatFreemind:
-        return MindMapConverter::exportToFreemind(this);
-    default:
-        return {};
-    }
+    return MindMapFiling::filing().exportDataOfFormat(this, format, options);
 }
 
 QByteArray MindMap::exportDataOfFormat(quint32 format)
@@ -279,8 +199,5 @@ QByteArray MindMap::exportDataOfFormat(quint32 format)
 
 qint32 MindMap::detectMindMapFormat(const QByteArray &data)
 {
-    if (data.isNull())
-        return ImportFormatUnknown;
-    MindMapFormatDetector detector;
-    return detector.detectMindMapFormat(data);
+    return MindMapFiling::filing().detectMindMapFormat(data);
 }

@@ -1,7 +1,6 @@
 // The undo preambles of MindMap: every editing command registers the map's state before it
 // changes anything.
 
-#include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/ContainedElement.h"
 #include "core/model/elements/CrossLink.h"
@@ -10,6 +9,7 @@
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapText.h"
 #include "core/model/interfaces/MindMapDocument.h"
+#include "core/model/interfaces/MindMapSnapshots.h"
 #include "core/support/HostProfile.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UndoManager.h"
@@ -23,7 +23,7 @@ void MindMap::clearDelayedUndoState()
 QByteArray MindMap::captureUndoState()
 {
     // The snapshot is the map exactly as it would be saved.
-    return OvmxMindMapWriter::captureUndoState(this);
+    return MindMapSnapshots::snapshots().captureState(this);
 }
 
 void MindMap::applyUndoState(const QByteArray &state)

@@ -1,0 +1,15 @@
+#include "core/formats/OvmxUndoSnapshots.h"
+
+#include "core/formats/OvmxMindMapWriter.h"
+
+OvmxUndoSnapshots &OvmxUndoSnapshots::instance()
+{
+    static OvmxUndoSnapshots snapshots;
+    return snapshots;
+}
+
+QByteArray OvmxUndoSnapshots::captureState(MindMap *mindMap)
+{
+    // The snapshot is the map exactly as it would be saved.
+    return OvmxMindMapWriter::captureUndoState(mindMap);
+}

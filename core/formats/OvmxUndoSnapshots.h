@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/model/interfaces/MindMapSnapshots.h"
+
+// The snapshots of snapshot undo in the native format, captured as the writer saves the map.
+// Registered as the model's MindMapSnapshots.
+class OvmxUndoSnapshots final : public MindMapSnapshots
+{
+public:
+    QByteArray captureState(MindMap *mindMap) override;
+
+    static OvmxUndoSnapshots &instance();
+};

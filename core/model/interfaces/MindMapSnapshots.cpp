@@ -1,0 +1,20 @@
+#include "core/model/interfaces/MindMapSnapshots.h"
+
+namespace {
+
+// Stands in while no formats are registered.
+class NoSnapshots final : public MindMapSnapshots
+{
+public:
+    QByteArray captureState(MindMap *) override { return {}; }
+};
+
+} // namespace
+
+MindMapSnapshots &MindMapSnapshots::snapshots()
+{
+    if (MindMapSnapshots *registered = ServiceRegistry<MindMapSnapshots>::registered())
+        return *registered;
+    static NoSnapshots standIn;
+    return standIn;
+}
