@@ -10,6 +10,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 set(ALLOWED
     "MindMap::reloadFromUndoState(QByteArray const&, QByteArray const&)|\
 undo's reload of a snapshot is still a member of the map and reads it with the native reader"
+    "MindMap::copy()|the converter's OPML paste copies the outline it read as the map's own copy"
+    "MindMap::paste()|the converter's OPML paste ends in the map's clipboard commands"
+    "MindMap::pasteAsCentralTheme()|the converter's OPML paste ends in the map's clipboard commands"
 )
 
 # The folders whose objects are checked; the objects of every layer count as definitions.
