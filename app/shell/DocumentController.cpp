@@ -7,8 +7,6 @@
 #include "app/shell/DocumentWindow.h"
 #include "app/shell/EditorDocument.h"
 #include "app/shell/MapDocument.h"
-#include "core/formats/MindMapProvider.h"
-#include "core/formats/MindMapStorage.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 
@@ -19,18 +17,6 @@
 #include <QTimer>
 
 namespace {
-
-// The folder of the map's own file, where file panels for it start; null without one.
-QString mapFolderOf(MindMapStorage *storage)
-{
-    if (!storage)
-        return QString();
-    MindMapProvider *provider = storage->provider();
-    QString source = provider ? provider->getSourceFileURL(storage->id()) : QString();
-    if (source.isEmpty() && QFileInfo(storage->id()).isAbsolute())
-        source = storage->id();
-    return source.isEmpty() ? QString() : QFileInfo(source).absolutePath();
-}
 
 DocumentController *sharedController = nullptr;
 
@@ -223,7 +209,7 @@ void DocumentController::openDocument()
     panel.title = localized("action_open");
     // Beside the map in front, where its neighbours are.
     if (auto *editor = dynamic_cast<EditorDocument *>(currentDocument()))
-        panel.directory = mapFolderOf(editor->currentStorage());
+        panel.directory = editor->mapFolder();
     const QStringList paths = runModalOpenPanel(panel, defaultOpenTypes());
     for (const QString &path : paths) {
         openDocumentWithContentsOfURL(path, true, [this](Document *, bool, const Error &error) {

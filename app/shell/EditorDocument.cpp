@@ -52,18 +52,6 @@
 
 namespace {
 
-// The folder of the map's own file, where file panels for it start; null without one.
-QString mapFolderOf(MindMapStorage *storage)
-{
-    if (!storage)
-        return QString();
-    MindMapProvider *provider = storage->provider();
-    QString source = provider ? provider->getSourceFileURL(storage->id()) : QString();
-    if (source.isEmpty() && QFileInfo(storage->id()).isAbsolute())
-        source = storage->id();
-    return source.isEmpty() ? QString() : QFileInfo(source).absolutePath();
-}
-
 qint64 editorCounter = 0;
 
 using MapAction = std::function<void(MindMap *, QObject *)>;
@@ -673,7 +661,7 @@ void EditorDocument::exportOutline()
     FilePanelRequest panel;
     panel.mode = FilePanelRequest::Save;
     panel.title = localized("action_export_outline");
-    panel.directory = mapFolderOf(m_currentStorage.get());
+    panel.directory = mapFolder();
     panel.fileName = canonicalFileName(m_mindMap->exportFileName()) + QStringLiteral(".pdf");
     panel.nameFilters = {QStringLiteral("PDF (*.pdf)")};
     panel.accessoryView = &accessory.widget;
@@ -705,7 +693,7 @@ void EditorDocument::exportDocument()
     FilePanelRequest panel;
     panel.mode = FilePanelRequest::Save;
     panel.title = localized("action_export");
-    panel.directory = mapFolderOf(m_currentStorage.get());
+    panel.directory = mapFolder();
     panel.fileName = canonicalFileName(m_mindMap->exportFileName()) + QStringLiteral(".pdf");
     panel.nameFilters = {QStringLiteral("PDF (*.pdf)"),         QStringLiteral("PNG (*.png)"),
                          QStringLiteral("TIFF (*.tiff *.tif)"), QStringLiteral("EPS (*.eps)"),
@@ -779,7 +767,7 @@ void EditorDocument::exportAsWebsite()
     FilePanelRequest panel;
     panel.mode = FilePanelRequest::Save;
     panel.title = localized("action_export_as_website");
-    panel.directory = mapFolderOf(m_currentStorage.get());
+    panel.directory = mapFolder();
     panel.fileName = QStringLiteral("Orvella Web site.zip");
     panel.nameFilters = {QStringLiteral("ZIP (*.zip)")};
     const QStringList chosen = FilePanelPresenter::presenter()->runPanel(panel, window());
@@ -838,4 +826,16 @@ void EditorDocument::exportToCalendarKind(const QString &selector)
         services->exportToCalendar(m_mindMap.get(), title);
     else if (selector == Action::exportToIcs)
         services->exportToIcs(m_mindMap.get(), title);
+}
+
+QString EditorDocument::mapFolder() const
+{
+    MindMapStorage *storage = m_currentStorage.get();
+    if (!storage)
+        return QString();
+    MindMapProvider *provider = storage->provider();
+    QString source = provider ? provider->getSourceFileURL(storage->id()) : QString();
+    if (source.isEmpty() && QFileInfo(storage->id()).isAbsolute())
+        source = storage->id();
+    return source.isEmpty() ? QString() : QFileInfo(source).absolutePath();
 }

@@ -56,6 +56,8 @@ public:
     MindMap *mindMap() const override { return m_mindMap.get(); }
     MapSlides *slides() const { return m_slides.get(); }
     MindMapStorage *currentStorage() const override { return m_currentStorage.get(); }
+    // The folder of the map's own file, where file panels for it start; null without one.
+    QString mapFolder() const;
     QString editorId() const override { return m_editorId; }
     MindMapProvider *currentProvider() const;
     // The map view of the window, when it shows one.
