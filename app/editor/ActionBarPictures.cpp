@@ -176,6 +176,11 @@ const QHash<QString, Drawer> &drawers()
              p.drawLine(QPointF(8.5, 14), QPointF(14.5, 8));
              p.drawLine(QPointF(8.5, 14), QPointF(8, 14.5));
          }},
+        {QStringLiteral("xmark"),
+         [](QPainter &p, const QColor &) {
+             p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+             p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
+         }},
     };
     return table;
 }

@@ -1,12 +1,32 @@
 #include "app/editor/FeedbackModeViewController.h"
 
+#include "app/editor/ActionBarPictures.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/kit/ModelessPanelController.h"
 #include "platform/foundation/Localized.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct BarTexts
+{
+    const char *title;
+    const char *message;
+};
+
+BarTexts textsOfMode(int mode)
+{
+    if (mode == FeedbackModeViewController::GroupEditMode)
+        return {"mindmap_group_border", "group_border_edit_mode_bar_message"};
+    return {"action_add_cross_link", "cross_link_bar_message"};
+}
+
+} // namespace
 
 FeedbackModeViewController::FeedbackModeViewController(MindMapViewer *editor, int mode)
     : m_editor(editor)
@@ -18,17 +38,28 @@ FeedbackModeViewController::FeedbackModeViewController(MindMapViewer *editor, in
     frame->setAutoFillBackground(true);
     m_view = frame;
     auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(10, 4, 4, 4);
-    m_label = new QLabel(frame);
+    layout->setContentsMargins(10, 6, 4, 6);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const BarTexts keys = textsOfMode(mode);
+    m_title = new QLabel(localized(keys.title), frame);
+    m_title->setTextFormat(Qt::PlainText);
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    texts->addWidget(m_title);
+    m_label = new QLabel(localized(keys.message), frame);
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setText(localized(mode == GroupEditMode ? "feedback_mode_group_edit"
-                                                     : "feedback_mode_add_cross_link"));
-    layout->addWidget(m_label);
+    texts->addWidget(m_label);
+    layout->addLayout(texts);
     m_closeButton = new QToolButton(frame);
-    m_closeButton->setText(localized("feedback_mode_done"));
-    layout->addWidget(m_closeButton);
-    QObject::connect(m_closeButton, &QToolButton::clicked, frame,
-                     [editor] { editor->externalCancelFeedbackMode(); });
+    m_closeButton->setAutoRaise(true);
+    m_closeButton->setIcon(ActionBarPictures::picture(QStringLiteral("xmark")));
+    m_closeButton->setToolTip(localized("close_button_title"));
+    m_closeButton->setAccessibleName(localized("close_button_title"));
+    layout->addWidget(m_closeButton, 0, Qt::AlignTop);
+    QObject::connect(m_closeButton, &QToolButton::clicked, frame, [this] { closeButtonClick(); });
+    updateButtonImagePositions(frame, true);
 }
 
 FeedbackModeViewController::~FeedbackModeViewController()
@@ -43,9 +74,20 @@ FeedbackModeViewController::~FeedbackModeViewController()
     }
 }
 
+void FeedbackModeViewController::closeButtonClick()
+{
+    if (m_editor)
+        m_editor->externalCancelFeedbackMode();
+}
+
 QSize FeedbackModeViewController::fittingSize() const
 {
     return m_view->sizeHint();
+}
+
+QString FeedbackModeViewController::title() const
+{
+    return m_title->text();
 }
 
 QString FeedbackModeViewController::message() const

@@ -9,7 +9,7 @@ class QLabel;
 class QToolButton;
 
 // The bar shown at the top of the map view while it adds a cross-link (mode 0) or edits a node
-// group (mode 1): what the mode does, and a close button that ends it.
+// group's border (mode 1): a bold title, what to do, and a close button that ends the mode.
 class FeedbackModeViewController
 {
 public:
@@ -24,8 +24,13 @@ public:
     int mode() const { return m_mode; }
     QWidget *view() const { return m_view; }
     QSize fittingSize() const;
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *label() const { return m_label; }
     QToolButton *closeButton() const { return m_closeButton; }
+    QString title() const;
     QString message() const;
+    // Ends the bar's mode in the map view.
+    void closeButtonClick();
 
 private:
     MindMapViewer *m_editor;
@@ -33,6 +38,7 @@ private:
     // Owned until it is placed in the map view, which then owns it; a bar closed by its own
     // button goes away once that click is over.
     QPointer<QWidget> m_view;
+    QLabel *m_title = nullptr;
     QLabel *m_label = nullptr;
     QToolButton *m_closeButton = nullptr;
 };

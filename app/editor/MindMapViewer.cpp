@@ -7,6 +7,7 @@
 #include "app/editor/ScrollAnimation.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
+#include "app/kit/WindowUpdateTick.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
 #include "core/model/elements/CrossLink.h"
@@ -1408,6 +1409,7 @@ void MindMapViewer::hideFeedbackModeView()
 void MindMapViewer::mindMapChanged()
 {
     markEditorDirty();
+    WindowUpdateTick::scheduleForWindow(this);
     if (m_mindMapChangedListener)
         m_mindMapChangedListener->mindMapChanged(m_mindMap);
 }
@@ -1419,6 +1421,7 @@ void MindMapViewer::selectedElementChanged()
             cancelGroupEditMode();
     }
     markEditorDirty();
+    WindowUpdateTick::scheduleForWindow(this);
     if (!m_elementTools->isActive())
         m_elementTools->attachToSelection();
     updateElementToolsVisibility();

@@ -1,5 +1,7 @@
 #include "app/editor/ToolbarBackground.h"
 
+#include "app/kit/WindowUpdateTick.h"
+
 #include <QEvent>
 
 ToolbarBackground::ToolbarBackground(QWidget *parent)
@@ -65,4 +67,11 @@ void ToolbarBackground::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         updateMaterial();
+}
+
+void ToolbarBackground::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    connect(WindowUpdateTick::forWindow(this), &WindowUpdateTick::windowDidUpdate, this,
+            &ToolbarBackground::validateSegmentedControlItems, Qt::UniqueConnection);
 }

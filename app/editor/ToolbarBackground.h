@@ -45,6 +45,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Validates the segments on every update tick of the window it is shown in.
+    void showEvent(QShowEvent *event) override;
 
 private:
     QList<std::shared_ptr<SegmentedControlRowItem>> m_segmentedControlItems;

@@ -34,6 +34,9 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/ProgressIconView.cpp
     editor/RelationActionBarController.cpp
     editor/ScrollAnimation.cpp
+    editor/SegmentedControl.cpp
+    editor/SegmentedControlItem.cpp
+    editor/SegmentedToolbarItem.cpp
     editor/SpellingHighlighter.cpp
     editor/SpellingPanel.cpp
     editor/StyledTextDocument.cpp
@@ -41,6 +44,7 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/TextViewEx.cpp
     editor/TextViewSpellOptions.cpp
     editor/ToolbarBackground.cpp
+    editor/ToolbarSegment.cpp
     editor/UIStylingUtils.cpp
     editor/UrlRedirector.cpp
 )

@@ -108,7 +108,11 @@ public:
         }
         if (request.mode == FilePanelRequest::Save && !request.nameFilters.isEmpty())
             followTheChosenType(dialog);
+        if (request.accessoryController)
+            request.accessoryController->setSavePanel(&dialog);
         const bool accepted = dialog.exec() == QDialog::Accepted;
+        if (request.accessoryController)
+            request.accessoryController->setSavePanel(nullptr);
         if (request.accessoryView)
             request.accessoryView->setParent(nullptr); // the caller owns it
         return accepted ? dialog.selectedFiles() : QStringList();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QMenu;
 class QWidget;
 
@@ -46,6 +47,15 @@ public:
     static AlertPresenter *presenter();
 };
 
+// An accessory that follows the panel it is shown in: it is given the panel before the panel
+// opens, and null once it has finished.
+class FilePanelAccessory
+{
+public:
+    virtual ~FilePanelAccessory() = default;
+    virtual void setSavePanel(QFileDialog *panel) = 0;
+};
+
 struct FilePanelRequest
 {
     enum Mode { OpenFile, OpenFiles, OpenDirectory, Save };
@@ -58,6 +68,8 @@ struct FilePanelRequest
     QString selectedNameFilter;
     // Shown below the panel's own controls (save panels' format options); not owned.
     QWidget *accessoryView = nullptr;
+    // Told about the panel while it runs (the accessory view, usually); not owned.
+    FilePanelAccessory *accessoryController = nullptr;
 };
 
 class FilePanelPresenter

@@ -7,7 +7,9 @@ list(APPEND ORVELLA_APP_SOURCES
     kit/MenuTranslator.cpp
     kit/ModalDialog.cpp
     kit/ModalPanelController.cpp
+    kit/ModelessPanelController.cpp
     kit/PanelButtons.cpp
     kit/Presenters.cpp
     kit/StandardMenuBuilder.cpp
+    kit/WindowUpdateTick.cpp
 )

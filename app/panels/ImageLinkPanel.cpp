@@ -1,6 +1,7 @@
 #include "app/panels/ImageLinkPanel.h"
 
 #include "app/kit/PanelButtons.h"
+#include "app/window/ImageSizePopupButtons.h"
 #include "core/model/images/CustomImageSettings.h"
 #include "core/model/images/ImageLinkData.h"
 #include "platform/foundation/Localized.h"
@@ -20,20 +21,6 @@ namespace {
 
 const QString LinkModeKey = QStringLiteral("ImageLinkPanel.2.linkMode");
 const QString ImageSizeKey = QStringLiteral("ImageLinkPanel.2.imageSize");
-
-struct SizeChoice
-{
-    const char *titleKey;
-    qint64 size;
-};
-
-constexpr SizeChoice uploadSizes[] = {
-    {"image_upload_size_normal", 640},
-    {"image_upload_size_large", 960},
-    {"image_upload_size_extra_large", 1280},
-    {"image_upload_size_xx_large", 1600},
-    {"image_size_limit_unrestricted", UnrestrictedImageSizeLimit},
-};
 
 } // namespace
 
@@ -60,8 +47,7 @@ ImageLinkPanel::ImageLinkPanel(QWidget *parent)
     auto *sizeRow = new QHBoxLayout;
     m_sizeLabel = new QLabel(localized("image_picker_full_size_image_limit"), this);
     m_sizePopup = new QComboBox(this);
-    for (const SizeChoice &choice : uploadSizes)
-        m_sizePopup->addItem(localized(choice.titleKey), choice.size);
+    ImageSizePopupButtons::applyUploadImageSizes(m_sizePopup);
     sizeRow->addWidget(m_sizeLabel);
     sizeRow->addWidget(m_sizePopup);
     sizeRow->addStretch();
@@ -82,14 +68,7 @@ void ImageLinkPanel::setLinkData(const ImageLinkData &data)
 {
     const quint64 options = data.options();
     const qint64 wanted = m_defaultImageSize >= 1 ? m_defaultImageSize : data.uploadSize();
-    int index = 0;
-    for (int i = 0; i < m_sizePopup->count(); ++i) {
-        if (m_sizePopup->itemData(i).toLongLong() >= wanted) {
-            index = i;
-            break;
-        }
-    }
-    m_sizePopup->setCurrentIndex(index);
+    ImageSizePopupButtons::setImageSize(wanted, m_sizePopup);
 
     m_radios.at(LinkSource)->setEnabled(options & ImageLinkData::FilePathKnown);
     m_radios.at(SaveInFolder)->setEnabled(!(options & ImageLinkData::CloudLinkAvailable));
@@ -128,7 +107,7 @@ void ImageLinkPanel::setSelectedLinkMode(int mode)
 
 qint64 ImageLinkPanel::selectedImageSize() const
 {
-    return m_sizePopup->currentData().toLongLong();
+    return ImageSizePopupButtons::getImageSizeFromPopup(m_sizePopup);
 }
 
 void ImageLinkPanel::updateSizeControls()

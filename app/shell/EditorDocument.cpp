@@ -8,6 +8,7 @@
 #include "app/panels/WebLinkPanel.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/KDUndoManager.h"
+#include "app/window/FileTypeSelectorController.h"
 #include "app/storage/SafeFileWriter.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProvider.h"
@@ -25,6 +26,7 @@
 #include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
 #include "core/model/slides/MapSlides.h"
+#include "core/render/MindMapPaintSelection.h"
 #include "core/render/OffscreenRenderer.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -34,7 +36,6 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -625,28 +626,18 @@ void EditorDocument::printOutline()
 
 namespace {
 
+// The outline export's accessory: whether only the selected branches are exported.
 struct ExportAccessory
 {
     QWidget widget;
     QCheckBox *selectionOnly = nullptr;
-    QDoubleSpinBox *scale = nullptr;
-    QCheckBox *transparent = nullptr;
 
-    ExportAccessory(bool hasSelection, bool withImageOptions)
+    explicit ExportAccessory(bool hasSelection)
     {
         auto *layout = new QFormLayout(&widget);
         selectionOnly = new QCheckBox(localized("export_selection_only"), &widget);
         selectionOnly->setEnabled(hasSelection);
         layout->addRow(selectionOnly);
-        if (withImageOptions) {
-            scale = new QDoubleSpinBox(&widget);
-            scale->setRange(0.25, 8.0);
-            scale->setSingleStep(0.25);
-            scale->setValue(1.0);
-            layout->addRow(localized("export_image_scale"), scale);
-            transparent = new QCheckBox(localized("export_transparent_background"), &widget);
-            layout->addRow(transparent);
-        }
     }
 };
 
@@ -657,7 +648,7 @@ void EditorDocument::exportOutline()
     if (!window() || !m_currentStorage)
         return;
     commitEditor(nullptr);
-    ExportAccessory accessory(!m_mindMap->getSelectedRootNodes().isEmpty(), false);
+    ExportAccessory accessory(!m_mindMap->getSelectedRootNodes().isEmpty());
     FilePanelRequest panel;
     panel.mode = FilePanelRequest::Save;
     panel.title = localized("action_export_outline");
@@ -689,24 +680,36 @@ void EditorDocument::exportDocument()
     if (!window() || !m_currentStorage)
         return;
     commitEditor(nullptr);
-    ExportAccessory accessory(!m_mindMap->getSelectedRootNodes().isEmpty(), true);
+    // The selection's picture: its branches' area with the export margin.
+    QSizeF selectionSize;
+    if (!m_mindMap->getSelectedRootNodes().isEmpty()) {
+        MindMapPaintSelection selection(m_mindMap.get());
+        selection.setToSelection();
+        if (!selection.visualArea().isEmpty())
+            selectionSize = visualAreaToImageBounds(selection.visualArea()).size();
+    }
+    FileTypeSelectorController accessory(m_mindMap->imageExportSize(), selectionSize);
     FilePanelRequest panel;
     panel.mode = FilePanelRequest::Save;
     panel.title = localized("action_export");
     panel.directory = mapFolder();
     panel.fileName = canonicalFileName(m_mindMap->exportFileName()) + QStringLiteral(".pdf");
-    panel.nameFilters = {QStringLiteral("PDF (*.pdf)"),         QStringLiteral("PNG (*.png)"),
-                         QStringLiteral("TIFF (*.tiff *.tif)"), QStringLiteral("EPS (*.eps)"),
-                         QStringLiteral("HTML (*.html)"),       QStringLiteral("Text (*.txt)"),
-                         QStringLiteral("OPML (*.opml)"),       QStringLiteral("Freemind (*.mm)"),
-                         QStringLiteral("Orvella (*.ovmx)")};
-    panel.accessoryView = &accessory.widget;
+    panel.nameFilters = {localized("share_dialog_pdf") + QStringLiteral(" (*.pdf)")};
+    panel.accessoryView = &accessory;
+    panel.accessoryController = &accessory;
     const QStringList chosen = FilePanelPresenter::presenter()->runPanel(panel, window());
     if (chosen.isEmpty())
         return;
+    // A name without a known format's extension is not remembered.
+    quint32 format = 0;
+    QString extension = QFileInfo(chosen.first()).suffix().toLower();
+    if (extension == QLatin1String("tif"))
+        extension = QStringLiteral("tiff");
+    if (extensionToExportFormat(extension, &format))
+        accessory.commitSelectedExportFormat(extension);
     Error error;
-    if (writeExport(chosen.first(), accessory.selectionOnly->isChecked(), accessory.scale->value(),
-                    accessory.transparent->isChecked(), &error))
+    if (writeExport(chosen.first(), accessory.selectionOnly(), accessory.imageScaleFactor(),
+                    accessory.transparentBackground(), &error))
         exportCompleted(chosen.first());
     else
         m_mindMap->presentErrorAlt(error);

@@ -12,6 +12,7 @@
 #include "app/storage/OV2DocumentStorage.h"
 #include "app/storage/OV2Provider.h"
 #include "app/storage/RecoveryFiles.h"
+#include "app/window/NotificationViewController.h"
 #include "app/window/WelcomeMap.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProviders.h"
@@ -29,7 +30,6 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMimeDatabase>
-#include <QStatusBar>
 
 #include <optional>
 
@@ -535,10 +535,8 @@ void MultiWindowDocController::showEditorNotification(const std::shared_ptr<Feed
     auto *window = document ? document->window() : nullptr;
     if (!item || !window)
         return;
-    QString text = item->title();
-    if (!item->message().isEmpty())
-        text = text.isEmpty() ? item->message() : text + QStringLiteral(": ") + item->message();
-    window->statusBar()->showMessage(text, int(duration * 1000));
+    NotificationViewController::forWindow(window, m_clock)
+        ->showEditorNotification(item, window->centralWidget(), duration);
 }
 
 void MultiWindowDocController::presentIfError(const Error &error)

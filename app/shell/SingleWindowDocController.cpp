@@ -11,6 +11,7 @@
 #include "app/storage/DocumentsStorage.h"
 #include "app/storage/ExternalDocument.h"
 #include "app/storage/SafeFileWriter.h"
+#include "app/window/NotificationViewController.h"
 #include "app/window/RecentHistoryList.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
@@ -29,7 +30,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QStatusBar>
 
 const QString SingleWindowDocController::ReopenProviderKey
     = QStringLiteral("docctrl.reopen.provider.id");
@@ -410,10 +410,8 @@ void SingleWindowDocController::showEditorNotification(const std::shared_ptr<Fee
     QMainWindow *window = m_singleton ? m_singleton->window() : nullptr;
     if (!item || !window)
         return;
-    QString text = item->title();
-    if (!item->message().isEmpty())
-        text = text.isEmpty() ? item->message() : text + QStringLiteral(": ") + item->message();
-    window->statusBar()->showMessage(text, int(duration * 1000));
+    NotificationViewController::forWindow(window, m_clock)
+        ->showEditorNotification(item, window->centralWidget(), duration);
 }
 
 bool SingleWindowDocController::respondsToAction(const QString &selector) const

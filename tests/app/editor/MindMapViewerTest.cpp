@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -559,8 +560,11 @@ TEST_F(MindMapViewerTest, CrossLinkModeLinksTheNextClickedTopic)
     view.addCrossLink();
     EXPECT_EQ(view.crossLinkSource(), a);
     ASSERT_NE(view.feedbackModeViewController(), nullptr);
-    EXPECT_EQ(view.feedbackModeViewController()->message(),
-              localized("feedback_mode_add_cross_link"));
+    EXPECT_EQ(view.feedbackModeViewController()->title(), localized("action_add_cross_link"));
+    EXPECT_EQ(view.feedbackModeViewController()->message(), localized("cross_link_bar_message"));
+    EXPECT_EQ(view.feedbackModeViewController()->closeButton()->toolTip(),
+              localized("close_button_title"));
+    EXPECT_TRUE(view.feedbackModeViewController()->titleLabel()->font().bold());
     EXPECT_EQ(map.dropTarget(), a);
     EXPECT_FALSE(view.elementTools()->visible());
     // The bar unfolds from the top of the view.
@@ -619,7 +623,9 @@ TEST_F(MindMapViewerTest, GroupEditModeTogglesClickedTopics)
     view.enterGroupEditMode();
     EXPECT_EQ(view.nodeGroupSource(), group);
     ASSERT_NE(view.feedbackModeViewController(), nullptr);
-    EXPECT_EQ(view.feedbackModeViewController()->message(), localized("feedback_mode_group_edit"));
+    EXPECT_EQ(view.feedbackModeViewController()->title(), localized("mindmap_group_border"));
+    EXPECT_EQ(view.feedbackModeViewController()->message(),
+              localized("group_border_edit_mode_bar_message"));
     click(at(c));
     click(at(a));
     EXPECT_TRUE(group->containsNode(c));
@@ -629,6 +635,12 @@ TEST_F(MindMapViewerTest, GroupEditModeTogglesClickedTopics)
     map.setSelectedElement(b);
     EXPECT_FALSE(view.isInGroupEditMode());
     EXPECT_EQ(view.feedbackModeViewController(), nullptr);
+    // So does the bar's close button.
+    map.setSelectedElement(group);
+    view.enterGroupEditMode();
+    ASSERT_TRUE(view.isInGroupEditMode());
+    view.feedbackModeViewController()->closeButton()->click();
+    EXPECT_FALSE(view.isInGroupEditMode());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

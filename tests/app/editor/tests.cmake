@@ -11,6 +11,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/editor/MindMapViewerDrawingTest.cpp
     app/editor/MindMapViewerRepaintTest.cpp
     app/editor/MindMapViewerTest.cpp
+    app/editor/SegmentedControlItemTest.cpp
     app/editor/SmallEditorViewsTest.cpp
     app/editor/SpellingPanelTest.cpp
     app/editor/TextViewExTest.cpp

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
+#include "app/editor/NotificationView.h"
 #include "app/shell/AdScheduler.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OVAppCreator.h"
@@ -7,6 +8,7 @@
 #include "app/shell/SingleWindowEditorDocument.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
+#include "app/window/NotificationViewController.h"
 #include "app/window/RecentHistoryList.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProvider.h"
@@ -28,7 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QStatusBar>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -678,7 +680,15 @@ TEST_F(SingleWindowControllerTest, TheMessageScheduleIsCheckedASecondAfterAMapOp
     EXPECT_TRUE(checked());
     EXPECT_TRUE(alerts.requests.isEmpty());
 
-    // Banners show in the window's status bar.
+    // Notifications show as a banner over the map, which goes after its time.
     FeedbackCenter::feedbackCenter().showEditorMessage(u"Reopened"_qs, 1);
-    EXPECT_EQ(single()->window()->statusBar()->currentMessage(), u"Reopened");
+    auto *banners = single()->window()->findChild<NotificationViewController *>();
+    ASSERT_TRUE(banners);
+    EXPECT_TRUE(banners->isShowing());
+    EXPECT_EQ(banners->notifyLevel(), 1);
+    EXPECT_TRUE(banners->captionText()->text() == u"Reopened"
+                || banners->detailsText()->text() == u"Reopened");
+    EXPECT_EQ(banners->notificationView()->parentWidget(), single()->window());
+    clock.advance(10);
+    EXPECT_FALSE(banners->isShowing());
 }

@@ -1,7 +1,9 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/window/FileTypeSelectorControllerTest.cpp
     app/window/HistoryListTest.cpp
     app/window/HistoryMenuTest.cpp
     app/window/NavigationHistoryFileTest.cpp
+    app/window/NotificationViewControllerTest.cpp
     app/window/PaletteMenuTest.cpp
     app/window/StyleMenusTest.cpp
     app/window/WelcomeMapTest.cpp

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QWidget;
+
+// Stands for the platform's "window did update": input and focus changes in a window, and the
+// map changes its owner reports through schedule, coalesce into one zero-delay tick, on which
+// toolbar segments, the inspector and the style sections refresh themselves.
+class WindowUpdateTick : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The window's tick, made on first use; it lives as long as the window.
+    static WindowUpdateTick *forWindow(QWidget *window);
+    // Asks for a tick of the widget's window when something there follows the ticks.
+    static void scheduleForWindow(QWidget *widget);
+
+    QWidget *window() const { return m_window; }
+    // Asks for a tick; any number of requests before it runs give one tick.
+    void schedule();
+    bool isPending() const { return m_timer.isActive(); }
+    // Runs a pending tick at once.
+    void flush();
+    // Runs a tick at once, pending or not.
+    void tick();
+    quint64 tickCount() const { return m_tickCount; }
+
+Q_SIGNALS:
+    void windowDidUpdate();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit WindowUpdateTick(QWidget *window);
+
+    QPointer<QWidget> m_window;
+    QTimer m_timer;
+    quint64 m_tickCount = 0;
+};

@@ -1,0 +1,92 @@
+#include "app/window/NotificationViewController.h"
+
+#include "app/editor/NotificationView.h"
+#include "core/model/FeedbackCenter.h"
+#include "core/support/NamedColors.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NotificationViewControllerTest : public ::testing::Test
+{
+protected:
+    NotificationViewControllerTest()
+    {
+        pane.resize(600, 400);
+        mapView->setGeometry(0, 30, 600, 370);
+    }
+
+    void show(const char *title, quint64 state, double duration = 6)
+    {
+        banners.showEditorNotification(
+            std::make_shared<FeedbackItem>(QLatin1String(title), QStringLiteral("details"), state),
+            mapView, duration);
+    }
+    QString caption() const { return banners.captionText()->text(); }
+
+    ManualClock clock;
+    QWidget pane;
+    QWidget *mapView = new QWidget(&pane);
+    NotificationViewController banners {&clock};
+};
+
+} // namespace
+
+TEST_F(NotificationViewControllerTest, BannersGrowOverTheMapAndGoAfterTheirTime)
+{
+    EXPECT_EQ(banners.notifyLevel(), -1);
+    EXPECT_FALSE(banners.isViewLoaded());
+    show("Saved", 0, 6);
+    ASSERT_TRUE(banners.isShowing());
+    NotificationView *view = banners.notificationView();
+    EXPECT_EQ(view->parentWidget(), &pane);
+    EXPECT_EQ(view->geometry(), QRect(0, 30, 320, 0));
+    EXPECT_EQ(banners.detailsText()->text(), QStringLiteral("details"));
+    clock.advance(0.35);
+    EXPECT_EQ(view->geometry(), QRect(0, 30, 320, 94));
+    QColor blue = materialLightBlue100();
+    blue.setAlphaF(0.8f);
+    EXPECT_EQ(view->backgroundColor(), blue);
+    clock.advance(5.7);
+    EXPECT_FALSE(banners.isShowing());
+
+    // The hide button takes it away at once, and is off again for the next banner.
+    show("Saved", 0);
+    banners.hideButton()->click();
+    EXPECT_FALSE(banners.isShowing());
+    show("Saved again", 0);
+    EXPECT_FALSE(banners.hideButton()->isChecked());
+    EXPECT_TRUE(banners.isShowing());
+}
+
+TEST_F(NotificationViewControllerTest, LowerLevelsAreDroppedWhileAHigherBannerShows)
+{
+    show("Error", 2, 6);
+    QColor red = materialRedA200();
+    red.setAlphaF(0.8f);
+    EXPECT_EQ(banners.notificationView()->backgroundColor(), red);
+    clock.advance(2);
+    show("Warning", 1);
+    EXPECT_EQ(caption(), QStringLiteral("Error"));
+    show("Another error", 2, 6);
+    EXPECT_EQ(caption(), QStringLiteral("Another error"));
+    // Replacing restarted the timer: four seconds after the first error's end it still shows.
+    clock.advance(5);
+    EXPECT_TRUE(banners.isShowing());
+    clock.advance(1.1);
+    EXPECT_FALSE(banners.isShowing());
+    // Gone: a warning shows again, and an information banner replaces it only by level.
+    show("Warning", 1);
+    EXPECT_EQ(caption(), QStringLiteral("Warning"));
+    show("Information", 0);
+    EXPECT_EQ(caption(), QStringLiteral("Warning"));
+    show("Second warning", 1);
+    EXPECT_EQ(caption(), QStringLiteral("Second warning"));
+    // States above 2 count as errors.
+    show("Severe", 7);
+    EXPECT_EQ(banners.notifyLevel(), 2);
+}
