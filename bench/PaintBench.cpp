@@ -1,10 +1,13 @@
-// Painting a 10,000-topic map: open, layout and full paint into a 4000 x 4000 picture, and a
-// repaint of a 400 x 300 piece of it, as the map view does while scrolling.
+// Painting a 10,000-topic map: open, layout and full paint into a 4000 x 4000 picture, a
+// repaint of a 400 x 300 piece of it, as the map view does while scrolling, and a repaint of the
+// view where the most long lines cross, at three zoom levels.
 
+#include "OffscreenFixtures.h"
 #include "RenderFixtures.h"
 
 #include "core/formats/MindMapFormats.h"
 #include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/MindMapPainter.h"
 #include "core/render/PaintFlags.h"
@@ -17,6 +20,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -122,5 +126,65 @@ void BM_ClippedRepaint(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ClippedRepaint)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The map of bench/big_map_file, laid out as the editor shows it.
+MindMap &bigSpreadMap()
+{
+    static const std::unique_ptr<MindMap> map = [] {
+        initRendering();
+        std::unique_ptr<MindMap> made = spreadMap(TopicCount);
+        made->validateElementStates();
+        return made;
+    }();
+    return *map;
+}
+
+// The middle of the longest parent line: the view's region crossed by the most long lines.
+QPointF longLinesRegion(MindMap &map)
+{
+    QPointF centre;
+    double longest = -1;
+    for (const auto &node : map.nodes()) {
+        MindMapNode *parent = node->parent();
+        if (!parent)
+            continue;
+        const QPointF a = parent->location();
+        const QPointF b = node->location();
+        const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+        if (length > longest) {
+            longest = length;
+            centre = (a + b) / 2;
+        }
+    }
+    return centre;
+}
+
+// The editor's repaint of a 1200 x 800 view over that region, at 25 %, 100 % and 400 %.
+void BM_LongLinesRepaint(benchmark::State &state)
+{
+    MindMap &map = bigSpreadMap();
+    const MindMapPaintSelection selection = MindMapPaintSelection::wholeMapForView(&map);
+    const double zoom = double(state.range(0)) / 100.0;
+    const QSizeF view(1200, 800);
+    const QRectF clip(longLinesRegion(map) - QPointF(view.width(), view.height()) / (2 * zoom),
+                      view / zoom);
+    QImage image(view.toSize(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(zoom, zoom);
+        painter.translate(-clip.topLeft());
+        MindMapPainter::paintMindMap(painter, selection,
+                                     paintFlagDesigning | paintFlagLevelOfDetail, clip);
+        painter.end();
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_LongLinesRepaint)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 
 class BezierPath;
 class MindMapNode;
@@ -31,6 +32,12 @@ public:
     static QList<qreal> dashPattern(qint32 lineStyle);
 
 private:
+    // Strokes the path as it is, curves and Qt's dashes included.
+    void strokeWhole(BezierPath &path, const QList<qreal> &dashes, bool fillPath, double innerWidth,
+                     const QList<qreal> &innerDashes) const;
+    void finishStroke(BezierPath &path, const QList<qreal> &dashes, double innerWidth,
+                      const QList<qreal> &innerDashes) const;
+
     MindMapPainter *m_painter = nullptr;
     qint32 m_lineStyle = 1;
     double m_lineWidth = 1;

@@ -3,6 +3,7 @@
 
 #include "core/model/ModelFakes.h"
 
+#include "core/geometry/NodeLayoutParams.h"
 #include "core/geometry/RelationPath.h"
 #include "core/model/MindMapSearchData.h"
 #include "core/render/FontResolution.h"
@@ -369,6 +370,74 @@ TEST_F(MindMapPainterTest, ClipRectangleSkipsElementsOutsideIt)
         = record(small.map, 0, QPaintEngine::User, QRectF(380, 90, 40, 20));
     EXPECT_GE(firstIndex(calls, filledIn(ChildFill)), 0);
     EXPECT_LT(firstIndex(calls, filledIn(ThemeFill)), 0);
+}
+
+// A line far longer than the area being painted reaches the stroker cut to that area, and what
+// is drawn there is, pixel for pixel, what the whole line draws: dashes and double lines included.
+TEST_F(MindMapPainterTest, LongLinesAreCutToThePaintedAreaBeforeStroking)
+{
+    MindMap map;
+    MindMapNode *theme = map.addMindMapNodeAsChild(nullptr, {0, 0});
+    theme->setText(QStringLiteral("Theme"), 1);
+    theme->setLayout(NodeLayoutParams(1));
+    MindMapNode *child = map.addMindMapNodeAsChild(theme, {220, 30000});
+    child->setText(QStringLiteral("Far"), 1);
+    setRelationColor(child->parentRelation(), RelationColor);
+    map.rethinkCentralThemes();
+    map.validateElementStates();
+    const QRectF area(-400, 14850, 1000, 300);
+
+    for (const qint32 lineStyle : {1, 0, 2, 5}) {
+        SCOPED_TRACE(lineStyle);
+        child->parentRelation()->style()->changeLineStyle(lineStyle);
+        map.validateElementStates();
+        for (const double zoom : {1.0, 4.0}) {
+            SCOPED_TRACE(zoom);
+            RecordingPaintDevice device;
+            QPainter painter(&device);
+            painter.scale(zoom, zoom);
+            MindMapPainter::paintMindMap(
+                painter, MindMapPaintSelection::mindMapPaintSelection(&map, false), 0, area);
+            painter.end();
+            const QRectF grown
+                = QRectF(area.topLeft() * zoom, area.size() * zoom).adjusted(-100, -100, 100, 100);
+            int strokes = 0;
+            for (const PaintCall &call : device.calls()) {
+                if (!call.stroked() || !near(call.penColor(), RelationColor))
+                    continue;
+                ++strokes;
+                EXPECT_TRUE(grown.contains(call.rect))
+                    << call.rect.top() << " " << call.rect.bottom();
+            }
+            EXPECT_GE(strokes, 1);
+        }
+
+        // The pixels of the area are those of the uncut line, at any zoom.
+        for (const double zoom : {1.0, 4.0}) {
+            SCOPED_TRACE(zoom);
+            const QRectF view(area.center() - QPointF(500, 150) / zoom, QSizeF(1000, 300) / zoom);
+            const auto picture = [&](const QRectF &clip) {
+                QImage image(1000, 300, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.scale(zoom, zoom);
+                painter.translate(-view.topLeft());
+                MindMapPainter::paintMindMap(
+                    painter, MindMapPaintSelection::mindMapPaintSelection(&map, false), 0, clip);
+                return image;
+            };
+            const QImage cut = picture(view);
+            const QImage whole = picture(QRectF());
+            int inked = 0;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x)
+                    inked += whole.pixel(x, y) != qRgb(255, 255, 255);
+            }
+            EXPECT_GT(inked, 200);
+            EXPECT_TRUE(cut == whole);
+        }
+    }
 }
 
 TEST_F(MindMapPainterTest, ThumbnailsDrawThickSolidLinesWithoutArrowsOrNotes)
