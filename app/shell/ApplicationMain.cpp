@@ -1,5 +1,6 @@
 #include "app/shell/ApplicationMain.h"
 
+#include "app/editor/MindMapViewer.h"
 #include "app/kit/ClipboardPasteboard.h"
 #include "app/shell/AppModelDialogs.h"
 #include "app/shell/InstanceChannel.h"
@@ -7,47 +8,32 @@
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OVDocumentController.h"
 #include "app/shell/SingleWindowDocController.h"
+#include "app/shell/StartupMeter.h"
+#include "core/model/MindMap.h"
 #include "core/render/RenderingStartup.h"
 #include "core/support/HostProfile.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
 
 namespace {
 
-// Prints the time to the first exposed window, then quits.
-class StartupMeter : public QObject
+bool isShownMapView(const QWidget *widget)
 {
-public:
-    explicit StartupMeter(const QElapsedTimer &clock)
-        : m_clock(clock)
-    { }
+    const auto *viewer = qobject_cast<const MindMapViewer *>(widget);
+    return viewer && viewer->mindMap() && !viewer->mindMap()->nodes().isEmpty();
+}
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!m_done && event->type() == QEvent::Expose) {
-            auto *window = qobject_cast<QWindow *>(watched);
-            if (window && window->isExposed()) {
-                m_done = true;
-                std::printf("startup: first window shown after %lld ms\n",
-                            static_cast<long long>(m_clock.elapsed()));
-                std::fflush(stdout);
-                QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QElapsedTimer m_clock;
-    bool m_done = false;
-};
+void printStartup(double milliseconds)
+{
+    if (milliseconds < 0)
+        std::printf("startup: the process's start time is not known\n");
+    else
+        std::printf("startup: map painted %.0f ms after the process started\n", milliseconds);
+    std::fflush(stdout);
+    QCoreApplication::quit();
+}
 
 } // namespace
 
@@ -65,13 +51,13 @@ QString commandLineInformation(const QStringList &arguments)
         "\n"
         "  -h, --help            show this text and quit\n"
         "  -v, --version         show the version and quit\n"
-        "  --measure-startup     print the time until the first window shows, then quit\n");
+        "  --measure-startup     print the milliseconds from the start of the process (as the\n"
+        "                        system records it) to the end of the first paint of the map,\n"
+        "                        then quit\n");
 }
 
 int orvellaMain(int argc, char **argv)
 {
-    QElapsedTimer clock;
-    clock.start();
     {
         // Answered before any window system is needed: works on a text console too.
         QStringList arguments;
@@ -106,9 +92,9 @@ int orvellaMain(int argc, char **argv)
     AppModelDialogs dialogs;
     ScopedServiceRegistration<ModelDialogs> dialogsRegistration(&dialogs);
 
-    StartupMeter meter(clock);
+    StartupMeter meter(isShownMapView, printStartup);
     if (measure)
-        application.installEventFilter(&meter);
+        meter.install();
 
     MultiWindowDocController::registerWindowStyle();
     SingleWindowDocController::registerWindowStyle();
@@ -116,6 +102,9 @@ int orvellaMain(int argc, char **argv)
     controller->applicationWillFinishLaunching();
     controller->openLaunchArguments(arguments);
     controller->applicationDidFinishLaunching();
+    // Nothing to open: the start panel or an empty window is what the user sees first.
+    if (measure && controller->documents().isEmpty())
+        meter.acceptAnyWindow();
     QObject::connect(&channel, &InstanceChannel::argumentsReceived, controller.get(),
                      &OVDocumentController::openLaunchArguments);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, controller.get(),

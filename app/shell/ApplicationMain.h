@@ -3,7 +3,7 @@
 // The orvella program: a later launch hands its files and addresses to the running instance;
 // otherwise the application starts in the window style of the user defaults.
 // "--measure-startup" (or ORVELLA_MEASURE_STARTUP=1) prints the milliseconds from the start of
-// main to the first shown window and quits.
+// the process to the end of the first paint of the map and quits.
 int orvellaMain(int argc, char **argv);
 
 #include <QString>

@@ -22,6 +22,7 @@ list(APPEND ORVELLA_APP_SOURCES
     shell/ShellDocController.cpp
     shell/SingleWindowDocController.cpp
     shell/SingleWindowEditorDocument.cpp
+    shell/StartupMeter.cpp
     shell/VersionInfoUtils.cpp
 )
 # The version numbers reach only the one file that reads them, so a new version rebuilds little.

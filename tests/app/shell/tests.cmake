@@ -9,5 +9,6 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/shell/RetailVersionUpdateCheckerTest.cpp
     app/shell/SingleWindowDocumentTest.cpp
     app/shell/SingleWindowJourneyTest.cpp
+    app/shell/StartupMeterTest.cpp
     app/shell/VersionInfoUtilsTest.cpp
 )
