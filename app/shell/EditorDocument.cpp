@@ -327,6 +327,20 @@ void EditorDocument::updateReadOnly()
 bool EditorDocument::readMindMapFromStorage(MindMapStorage *storage, bool preserveState,
                                             Error *error)
 {
+    QByteArray xml;
+    QFile file(storage->mindMapFileUrl());
+    if (file.open(QIODevice::ReadOnly))
+        xml = file.readAll();
+    // The storage hands over the unpacked document; a container is refused.
+    if (xml.startsWith("PK\x03\x04"))
+        xml.clear();
+    return readMindMapData(storage, xml, storage->guid(), 1, preserveState, error);
+}
+
+bool EditorDocument::readMindMapData(MindMapStorage *storage, const QByteArray &data,
+                                     const QString &guid, qint32 format, bool preserveState,
+                                     Error *error)
+{
     MindMapNodeEditor *editor = mindMap()->nodeEditor();
     std::shared_ptr<MindMapEditorScrollState> scrollState;
     if (editor) {
@@ -337,18 +351,13 @@ bool EditorDocument::readMindMapFromStorage(MindMapStorage *storage, bool preser
     slides()->beginLoading();
     mindMap()->setEnabled(true);
     mindMap()->setImageStore(storage->imageStore());
-    QByteArray xml;
-    QFile file(storage->mindMapFileUrl());
-    if (file.open(QIODevice::ReadOnly))
-        xml = file.readAll();
     const Error damaged = OrvellaErrorWithDetails(1, localized("error_cannot_open_document"),
                                                   localized("error_damaged_document"));
     bool result = false;
-    // The storage hands over the unpacked document; a container is refused.
-    if (xml.isEmpty() || xml.startsWith("PK\x03\x04"))
+    if (data.isEmpty())
         setError(error, damaged);
     else
-        result = mindMap()->readFromData(xml, storage->guid(), 1, error);
+        result = mindMap()->readFromData(data, guid, format, error);
     if (!result && error && error->isNull())
         setError(error, damaged);
     SlidesFiler::loadSlides(slides(), storage->getSlidesFileUrl());

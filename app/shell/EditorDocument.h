@@ -133,6 +133,11 @@ protected:
     // `preserveState` the view keeps its scroll position, otherwise it shows the loaded map
     // afresh. A failure answers the damaged-document error unless the reader gave its own.
     bool readMindMapFromStorage(MindMapStorage *storage, bool preserveState, Error *error);
+    // The same for a map given as bytes in a file format (an import), with the storage's
+    // pictures and slides; an empty `guid` gives the map the identity its data carries or a new
+    // one.
+    bool readMindMapData(MindMapStorage *storage, const QByteArray &data, const QString &guid,
+                         qint32 format, bool preserveState, Error *error);
     void setCurrentStorage(const std::shared_ptr<MindMapStorage> &storage)
     {
         m_currentStorage = storage;

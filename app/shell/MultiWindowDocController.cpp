@@ -420,35 +420,17 @@ void MultiWindowDocController::importDocument(const QString &path, qint32 format
     }
     if (importWithOwnWriter(path, format, source))
         return;
-    if (!m_provider)
-        return;
-    const std::shared_ptr<MindMapStorage> created = m_provider->createStorage(QString());
-    auto *storage = dynamic_cast<OV2DocumentStorage *>(created.get());
-    if (!storage)
-        return;
-    storage->open();
-    QByteArray container;
+    // Read straight into the document; its recovery copy is written from the map.
     Error error;
-    {
-        MindMap map(storage->imageStore());
-        MapSlides slides(&map);
-        if (map.readFromData(source, QString(), format, &error))
-            container = storage->commitMindMapSlides(&map, &slides);
-    }
-    storage->close();
-    storage->dispose();
-    if (container.isEmpty()) {
+    const std::shared_ptr<OV2EditorDocument> document = OV2EditorDocument::createImported(
+        source, format, QFileInfo(path).completeBaseName(), &error);
+    if (!document) {
         presentIfError(openError(path, error));
         return;
     }
-    const QString name = QFileInfo(path).completeBaseName();
-    std::unique_ptr<RecoveryFile> file
-        = RecoveryFile::create(container, name, QStringLiteral("ovmx"), &error);
-    if (!file) {
-        presentIfError(error);
-        return;
-    }
-    duplicateDocumentWithContentsOfURL(std::move(file), name);
+    addDocument(document);
+    document->showWindows();
+    document->scheduleRecoveryCopy();
 }
 
 OV2EditorDocument *

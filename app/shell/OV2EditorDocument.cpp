@@ -15,6 +15,8 @@
 #include "app/storage/SafeFileWriter.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
+#include "core/formats/OvmxArchiveWriter.h"
+#include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/SelectionParcel.h"
 #include "core/model/DocumentInformation.h"
 #include "core/model/FeedbackCenter.h"
@@ -37,6 +39,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLoggingCategory>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 
@@ -82,12 +85,15 @@ OV2EditorDocument::~OV2EditorDocument()
     m_watcher.reset();
     m_autosaveTimer.stop();
     m_startEditingTimer.stop();
+    m_recoveryCopyTimer.stop();
     NotificationCenter::defaultCenter().removeObserver(this);
     // The view goes before the storage hands the map back.
     setWindow(nullptr);
     detachFromStorage();
     m_currentDate = QDateTime();
     removeOpenedCopy();
+    if (m_pendingCopy)
+        m_pendingCopy->document = nullptr;
 }
 
 std::shared_ptr<OV2EditorDocument> OV2EditorDocument::createWithContentsOfURL(const QString &path,
@@ -124,10 +130,84 @@ OV2EditorDocument::createUntitledCopy(const QString &path, const QString &displa
     return document;
 }
 
+std::shared_ptr<OV2EditorDocument> OV2EditorDocument::createImported(const QByteArray &source,
+                                                                     qint32 format,
+                                                                     const QString &displayName,
+                                                                     Error *error)
+{
+    auto document = std::make_shared<OV2EditorDocument>();
+    MindMapStorage *storage = document->assureStorage();
+    if (!storage) {
+        setError(error, readError(localized("error_damaged_document")));
+        return nullptr;
+    }
+    storage->open();
+    document->updateChangeCount(ChangeCleared);
+    document->undoManager()->removeAllActions();
+    if (!document->readMindMapData(storage, source, QString(), format, false, error)
+        || !document->mindMap()->enabled())
+        return nullptr;
+    document->setDisplayName(displayName);
+    return document;
+}
+
+void OV2EditorDocument::scheduleRecoveryCopy()
+{
+    m_recoveryCopyTimer.start(RecoveryCopyDelay, [this] { keepRecoveryCopy(); });
+}
+
+void OV2EditorDocument::keepRecoveryCopy()
+{
+    MindMap *map = mindMap();
+    const QString name
+        = displayName().isEmpty() ? localized("untitled_document_title") : displayName();
+    QSet<QString> pictures;
+    map->collectReferencedImages(pictures);
+    if (!pictures.isEmpty() || slides()->count() > 0) {
+        autosaveUntitledCopy();
+        return;
+    }
+    map->assertIdentity(map->documentInformation()->loadedGuid());
+    const QByteArray xml = OvmxMindMapWriter::writeMindMap(map);
+    if (xml.isNull())
+        return;
+    if (m_pendingCopy)
+        m_pendingCopy->document = nullptr;
+    m_pendingCopy = std::make_shared<PendingCopy>();
+    m_pendingCopy->document = this;
+    QThreadPool::globalInstance()->start([xml, name, pending = m_pendingCopy] {
+        std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
+        writer->addMindMapDocumentData(xml);
+        Error error;
+        const QByteArray container = writer->getArchiveData(&error);
+        auto copy = std::make_shared<std::unique_ptr<RecoveryFile>>();
+        if (!container.isEmpty())
+            *copy = RecoveryFile::create(container, name, QStringLiteral("ovmx"), &error);
+        if (!*copy) {
+            qCWarning(lcDocument).noquote()
+                << "cannot keep a recovery copy:" << error.localizedDescription();
+            return;
+        }
+        // Taken on the main thread, unless the document closed or kept a newer copy meanwhile;
+        // a copy nobody takes is removed with its owner.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [pending, copy] {
+                OV2EditorDocument *document = pending->document;
+                if (!document || document->m_pendingCopy != pending)
+                    return;
+                document->m_pendingCopy.reset();
+                document->m_temporaryFile = std::move(*copy);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void OV2EditorDocument::setClock(Clock *clock)
 {
     m_autosaveTimer.setClock(clock);
     m_startEditingTimer.setClock(clock);
+    m_recoveryCopyTimer.setClock(clock);
 }
 
 bool OV2EditorDocument::forcedReadOnly() const
@@ -434,6 +514,9 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
     if (previous != fileURL()) {
         // Saved under a name of its own: the temporary copy is no longer needed.
         m_temporaryFile.reset();
+        if (m_pendingCopy)
+            m_pendingCopy->document = nullptr;
+        m_pendingCopy.reset();
         setDisplayName(QString());
     }
     updateChangeCount(ChangeCleared);
@@ -634,8 +717,13 @@ void OV2EditorDocument::autosaveUntitledCopy()
         = displayName().isEmpty() ? localized("untitled_document_title") : displayName();
     // The newer copy is in place before the older one goes.
     if (std::unique_ptr<RecoveryFile> copy
-        = RecoveryFile::create(data, name, QStringLiteral("ovmx"), &error))
+        = RecoveryFile::create(data, name, QStringLiteral("ovmx"), &error)) {
+        // A copy still being written from an older state is not wanted any more.
+        if (m_pendingCopy)
+            m_pendingCopy->document = nullptr;
+        m_pendingCopy.reset();
         m_temporaryFile = std::move(copy);
+    }
 }
 
 void OV2EditorDocument::autosaveTimerFired()

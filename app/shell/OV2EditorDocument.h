@@ -26,6 +26,8 @@ public:
     static constexpr qint64 MaximumFileSize = qint64(512) * 1024 * 1024;
     // Seconds the reading of a file may take.
     static constexpr double ReadTimeLimit = 60.0;
+    // Seconds after an imported map first shows until its recovery copy is written.
+    static constexpr double RecoveryCopyDelay = 0.5;
 
     OV2EditorDocument();
     ~OV2EditorDocument() override;
@@ -39,6 +41,16 @@ public:
     static std::shared_ptr<OV2EditorDocument>
     createUntitledCopy(const QString &path, const QString &displayName,
                        std::unique_ptr<RecoveryFile> temporaryFile, Error *error);
+
+    // An untitled document holding the map read from a foreign file's bytes (format code 3, 4
+    // or 6), shown under the display name. Its recovery copy is written from that map by
+    // scheduleRecoveryCopy(), once the window shows.
+    static std::shared_ptr<OV2EditorDocument> createImported(const QByteArray &source,
+                                                             qint32 format,
+                                                             const QString &displayName,
+                                                             Error *error);
+
+    void scheduleRecoveryCopy();
 
     QString fileURL() const override { return Document::fileURL(); }
     bool readFromURL(const QString &path, Error *error) override;
@@ -111,6 +123,9 @@ private:
     void openUntitledCopy(const QByteArray &data, const QString &name);
     void newMapSetUp();
     void autosaveUntitledCopy();
+    // Keeps the map in the recovery folder; packing and writing run on another thread when the
+    // map has no pictures or slides whose files a save could change meanwhile.
+    void keepRecoveryCopy();
     void watchFile();
     void updateWindowTitle();
     void presentError(const Error &error);
@@ -133,6 +148,14 @@ private:
     bool m_fileChangedSinceOpened = false;
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     std::unique_ptr<RecoveryFile> m_temporaryFile;
+    // Shared with a recovery copy being written on another thread: it is taken only while the
+    // document still wants it.
+    struct PendingCopy
+    {
+        OV2EditorDocument *document = nullptr;
+    };
+    std::shared_ptr<PendingCopy> m_pendingCopy;
     ClockTimer m_autosaveTimer;
     ClockTimer m_startEditingTimer;
+    ClockTimer m_recoveryCopyTimer;
 };

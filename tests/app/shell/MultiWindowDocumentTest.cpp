@@ -895,10 +895,36 @@ TEST_F(MultiWindowDocumentTest, ForeignOutlinesAreImportedIntoUntitledDocuments)
     // The source is left alone and nothing is written beside it.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
 
+    // Once the window shows, a recovery copy of the imported map is kept under its name; it
+    // holds the map as imported, and goes with the document.
+    const QDir recovery(RecoveryFiles::directory());
+    const auto copies = [&] {
+        return recovery.entryList({QStringLiteral("Notes*")}, QDir::Files);
+    };
+    EXPECT_TRUE(copies().isEmpty());
+    clock.advance(OV2EditorDocument::RecoveryCopyDelay + 0.1);
+    QTRY_COMPARE(copies().size(), 1);
+    {
+        Error copyError;
+        const std::shared_ptr<OV2EditorDocument> copy = OV2EditorDocument::createUntitledCopy(
+            recovery.filePath(copies().first()), QStringLiteral("copy"), nullptr, &copyError);
+        ASSERT_TRUE(copy) << qPrintable(copyError.localizedDescription());
+        QStringList texts;
+        for (const auto &node : copy->mindMap()->nodes())
+            texts.append(node->text());
+        EXPECT_EQ(texts,
+                  QStringList({QStringLiteral("Trip"), QStringLiteral("Tickets"),
+                               QStringLiteral("Hotel")}));
+    }
+
     // Handed over by the desktop: the import's "cancelled" answer is no error to show.
     controller->openLaunchArguments({notes});
     EXPECT_EQ(editorDocuments().size(), 2);
     EXPECT_TRUE(alerts.requests.isEmpty());
+
+    controller->applicationWillTerminate();
+    controller.reset();
+    QTRY_VERIFY(copies().isEmpty());
 }
 
 TEST_F(MultiWindowDocumentTest, ANewMapHasOneThemeAndTheCurrentMapsStyleSheet)

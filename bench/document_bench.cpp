@@ -1,0 +1,132 @@
+// Opens and closes maps the way the application does, each in its window, and prints the median
+// times of opening (until the window has painted the map) and closing (until the document is
+// gone): a native map and the same map as a Freemind file.
+//   document_bench [TOPICS] [REPEATS]
+
+#include "FreemindBenchMaps.h"
+#include "app/shell/Document.h"
+#include "app/shell/MultiWindowDocController.h"
+#include "app/shell/OVDocumentController.h"
+#include "core/formats/OvmxArchiveWriter.h"
+#include "core/formats/OvmxMindMapWriter.h"
+#include "core/model/MindMap.h"
+#include "core/render/RenderingStartup.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct Timing
+{
+    double open = 0;
+    double close = 0;
+};
+
+Timing openAndClose(MultiWindowDocController &controller, const QString &path)
+{
+    Timing timing;
+    QElapsedTimer clock;
+    clock.start();
+    controller.openDocumentWithContentsOfURL(path, true, [](Document *, bool, const Error &) {});
+    if (controller.documents().isEmpty()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    QMainWindow *window = controller.documents().constLast()->window();
+    while (window && !(window->windowHandle() && window->windowHandle()->isExposed())
+           && clock.elapsed() < 60000)
+        QCoreApplication::processEvents();
+    if (!window || !window->windowHandle() || !window->windowHandle()->isExposed()) {
+        std::fprintf(stderr, "no window for %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    window->repaint();
+    timing.open = double(clock.nsecsElapsed()) / 1e6;
+    QCoreApplication::processEvents();
+
+    clock.restart();
+    window->close();
+    while (!controller.documents().isEmpty())
+        QCoreApplication::processEvents();
+    timing.close = double(clock.nsecsElapsed()) / 1e6;
+    return timing;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Orvella"));
+    QApplication::setApplicationName(QStringLiteral("OrvellaBench"));
+    const QStringList arguments = application.arguments();
+    const int topics = arguments.size() > 1 ? arguments.at(1).toInt() : 10000;
+    const int repeats = arguments.size() > 2 ? arguments.at(2).toInt() : 5;
+    if (topics < 1 || repeats < 1) {
+        std::fprintf(stderr, "usage: document_bench [TOPICS] [REPEATS]\n");
+        return 2;
+    }
+    initRendering();
+
+    const QByteArray freemind = generatedFreemindFile(topics, true);
+    const QString freemindPath = home.filePath(QStringLiteral("map.mm"));
+    const QString nativePath = home.filePath(QStringLiteral("map.ovmx"));
+    {
+        const std::unique_ptr<MindMap> map = importedFreemindMap(freemind);
+        std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
+        writer->addMindMapDocumentData(OvmxMindMapWriter::writeMindMap(map.get()));
+        if (!writeFile(freemindPath, freemind) || !writeFile(nativePath, writer->getArchiveData()))
+            return 1;
+    }
+
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setBool(true, OVDocumentController::AppStyleConfirmedKey);
+    MultiWindowDocController controller;
+    controller.applicationWillFinishLaunching();
+
+    std::vector<double> nativeOpen, nativeClose, importOpen, importClose;
+    // Alternated, so that a change of the machine's load falls on both alike.
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        const Timing native = openAndClose(controller, nativePath);
+        nativeOpen.push_back(native.open);
+        nativeClose.push_back(native.close);
+        const Timing imported = openAndClose(controller, freemindPath);
+        importOpen.push_back(imported.open);
+        importClose.push_back(imported.close);
+    }
+    std::printf("%d topics, median of %d\n", topics, repeats);
+    std::printf("  open native    %9.1f ms   close %9.1f ms\n", median(nativeOpen),
+                median(nativeClose));
+    std::printf("  open Freemind  %9.1f ms   close %9.1f ms   (%.2fx native)\n", median(importOpen),
+                median(importClose), median(importOpen) / median(nativeOpen));
+    controller.applicationWillTerminate();
+    return 0;
+}
