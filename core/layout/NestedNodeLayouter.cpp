@@ -37,8 +37,9 @@ constexpr quint64 StackBytesPerLevel = 16 * 1024;
 constexpr quint64 StackBaseBytes = 16 * 1024 * 1024;
 constexpr quint64 StackMaxBytes = 3ull * 1024 * 1024 * 1024;
 
-// Below this many topics, laying out branches on several threads costs more than it saves.
-constexpr qsizetype ParallelBranchesMinimum = 4096;
+// Below this many topics, laying out branches on several threads costs more than it saves, above
+// all when other programs keep the cores busy and a helper starts late.
+constexpr qsizetype ParallelBranchesMinimum = 16384;
 
 // Set while a layout runs on the calling thread's own stack, which shallow branches fit.
 thread_local bool t_shallowRun = false;

@@ -20,8 +20,9 @@ namespace {
 // From this many topics on, a validation measures their texts in one batch.
 constexpr qsizetype BatchMeasuringMinimum = 256;
 
-// Below this many topics for each thread, a thread costs more than it saves.
-constexpr qsizetype TopicsPerThread = 1024;
+// The per-topic steps of a validation take well under a microsecond: below this many topics a
+// piece costs more to hand to another thread, which on busy cores may start late, than it saves.
+constexpr qsizetype TopicsPerThread = 8192;
 
 // Keeps every topic where it is; the relation paths follow their ends when they are drawn.
 class PositionKeepingLayoutEngine final : public MindMapLayoutEngine

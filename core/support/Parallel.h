@@ -11,11 +11,14 @@ int parallelThreadLimit();
 // calling thread, which is what the results of any other limit must equal.
 void setParallelThreadLimit(int limit);
 
-// Runs work(0) .. work(parts - 1), part 0 on the calling thread and each other part on a thread
-// of its own, and returns when all have ended.
+// Runs work(0) .. work(parts - 1), each part once, and returns when all have ended. The calling
+// thread takes parts one after another and helper threads that are free join in; a helper the
+// system has not run yet is never waited for, so on busy cores the pass costs at most what the
+// calling thread alone would take plus the parts that helpers had already begun.
 void runInParallel(qsizetype parts, const std::function<void(qsizetype)> &work);
 
-// Calls work(begin, end) for consecutive ranges that together cover [0, count), in parallel when
-// every thread gets at least minimumPerThread items.
-void forRangesInParallel(qsizetype count, qsizetype minimumPerThread,
+// Calls work(begin, end) for consecutive ranges that together cover [0, count). A count below
+// twice minimumPerPiece is one range on the calling thread; larger counts are cut into pieces of
+// at least minimumPerPiece items, a few per thread, that runInParallel hands out.
+void forRangesInParallel(qsizetype count, qsizetype minimumPerPiece,
                          const std::function<void(qsizetype, qsizetype)> &work);

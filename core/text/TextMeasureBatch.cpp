@@ -4,16 +4,14 @@
 #include "core/text/TextMeasureCache.h"
 #include "core/text/TextRenderer.h"
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace {
 
 thread_local TextMeasureBatch *t_current = nullptr;
 
-// Below this many texts a thread costs more than it saves.
-constexpr qsizetype TextsPerThread = 64;
+// Below this many texts handing them to another thread costs more than it saves.
+constexpr qsizetype TextsPerPiece = 32;
 
 const QSizeF &unlimited()
 {
@@ -75,23 +73,17 @@ void TextMeasureBatch::finish(int threadLimit)
     if (count == 0)
         return;
     std::vector<QSizeF> sizes(static_cast<std::size_t>(count));
-    std::atomic<qsizetype> next = 0;
-    const auto work = [&] {
-        for (qsizetype i = next++; i < count; i = next++) {
+    const auto measure = [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
             const Request &request = requests.at(i);
             sizes[std::size_t(i)]
                 = TextRenderer::layout(request.text, unlimited(), request.font).usedSize();
         }
     };
-    const qsizetype helpers
-        = std::min<qsizetype>(std::max(threadLimit, 1) - 1, count / TextsPerThread);
-    std::vector<std::thread> threads;
-    threads.reserve(std::size_t(helpers));
-    for (qsizetype i = 0; i < helpers; ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread &thread : threads)
-        thread.join();
+    if (threadLimit <= 1)
+        measure(0, count);
+    else
+        forRangesInParallel(count, TextsPerPiece, measure);
 
     TextMeasureCache &cache = TextMeasureCache::shared();
     for (qsizetype i = 0; i < count; ++i) {

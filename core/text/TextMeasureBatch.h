@@ -31,8 +31,9 @@ public:
                                             std::function<void()> done);
     qsizetype deferredCount() const { return m_requests.size(); }
 
-    // Closes the batch, measures what was deferred on up to threadLimit threads into the shared
-    // cache, then calls the requesters back in the order they asked.
+    // Closes the batch, measures what was deferred into the shared cache (on the calling thread
+    // alone with a threadLimit of 1, else with the helpers of forRangesInParallel), then calls
+    // the requesters back in the order they asked.
     void finish(int threadLimit = defaultThreadLimit());
     static int defaultThreadLimit();
 

@@ -2,6 +2,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/support/AppPathsTest.cpp
     core/support/DataUtilsTest.cpp
     core/support/NamedColorsTest.cpp
+    core/support/ParallelTest.cpp
     core/support/PictureUtilsTest.cpp
     core/support/ProtocolUtilsTest.cpp
     core/support/StringUtilsTest.cpp

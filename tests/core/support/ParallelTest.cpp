@@ -1,0 +1,96 @@
+#include "core/support/Parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class ParallelTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { setParallelThreadLimit(0); }
+};
+
+} // namespace
+
+TEST_F(ParallelTest, RangesCoverEveryItemOnceAndSmallPassesStayOnTheCallingThread)
+{
+    struct Case
+    {
+        qsizetype count;
+        qsizetype minimum;
+        int threads;
+        bool callerOnly;
+    };
+    const Case cases[] = {
+        {0, 16, 4, true},     {1, 16, 4, true},    {31, 16, 4, true},        {32, 16, 4, false},
+        {1000, 16, 4, false}, {1000, 16, 1, true}, {100000, 1024, 8, false}, {5, 0, 4, false},
+    };
+    for (const Case &c : cases) {
+        setParallelThreadLimit(c.threads);
+        std::vector<std::atomic<int>> seen(std::size_t(c.count));
+        std::mutex mutex;
+        QList<std::pair<qsizetype, qsizetype>> ranges;
+        bool otherThread = false;
+        const std::thread::id caller = std::this_thread::get_id();
+        forRangesInParallel(c.count, c.minimum, [&](qsizetype begin, qsizetype end) {
+            for (qsizetype i = begin; i < end; ++i)
+                ++seen[std::size_t(i)];
+            const std::lock_guard lock(mutex);
+            ranges.append({begin, end});
+            otherThread = otherThread || std::this_thread::get_id() != caller;
+        });
+        for (qsizetype i = 0; i < c.count; ++i)
+            ASSERT_EQ(seen[std::size_t(i)], 1) << c.count << " item " << i;
+        if (c.callerOnly) {
+            EXPECT_FALSE(otherThread) << c.count;
+            EXPECT_LE(ranges.size(), 1) << c.count;
+        } else {
+            for (const auto &[begin, end] : ranges)
+                EXPECT_GE(end - begin, std::max<qsizetype>(c.minimum, 1)) << c.count;
+        }
+    }
+}
+
+TEST_F(ParallelTest, NestedPassesFinish)
+{
+    setParallelThreadLimit(4);
+    std::atomic<qsizetype> total = 0;
+    runInParallel(16,
+                  [&](qsizetype) { runInParallel(16, [&](qsizetype inner) { total += inner; }); });
+    EXPECT_EQ(total, 16 * (15 * 16 / 2));
+}
+
+TEST_F(ParallelTest, HelpersBusyElsewhereNeverHoldAPassBack)
+{
+    // Every helper is taken by a pass of another thread whose parts wait; a pass started now
+    // must run to its end on the calling thread alone instead of waiting for them.
+    setParallelThreadLimit(8);
+    std::atomic<bool> release = false;
+    std::atomic<int> blocked = 0;
+    std::thread other([&] {
+        runInParallel(8, [&](qsizetype) {
+            ++blocked;
+            while (!release)
+                std::this_thread::yield();
+        });
+    });
+    while (blocked < 8)
+        std::this_thread::yield();
+
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> ranHere = 0;
+    runInParallel(64, [&](qsizetype) {
+        if (std::this_thread::get_id() == caller)
+            ++ranHere;
+    });
+    EXPECT_EQ(ranHere, 64);
+    release = true;
+    other.join();
+}
