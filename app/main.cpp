@@ -2,7 +2,14 @@
 
 #include "app/shell/ApplicationMain.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char **argv)
 {
-    return orvellaMain(argc, argv);
+    const int result = orvellaMain(argc, argv);
+    // Everything is saved and closed: the caches that live as long as the process end with it
+    // instead of being taken apart one entry at a time.
+    std::fflush(nullptr);
+    std::_Exit(result);
 }

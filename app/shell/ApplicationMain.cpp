@@ -10,6 +10,7 @@
 #include "app/shell/SingleWindowDocController.h"
 #include "app/shell/StartupMeter.h"
 #include "core/model/MindMap.h"
+#include "core/model/TopicRelease.h"
 #include "core/render/RenderingStartup.h"
 #include "core/support/HostProfile.h"
 
@@ -112,6 +113,10 @@ int orvellaMain(int argc, char **argv)
     // Closing the last window quits, as without a global menu bar nothing would be left.
     const int result = application.exec();
     controller->applicationWillTerminate();
+    // Everything to keep is saved and the settings are written. The documents still close
+    // (their working folders and recovery files go), but their topics are left to the end of the
+    // process, which hands the memory back at once.
+    setProcessEnding(true);
     controller.reset();
     return result;
 }

@@ -3,6 +3,7 @@
 #include "core/model/DocumentInformation.h"
 #include "core/model/MindMapEditorScrollState.h"
 #include "core/model/MindMapSearchData.h"
+#include "core/model/TopicRelease.h"
 #include "core/model/elements/ContainedElement.h"
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapNode.h"
@@ -102,9 +103,11 @@ MindMap::~MindMap()
     m_searchMatches.clear();
     // Cut every tree link before the topics go, so that releasing even a very deep or very wide
     // tree neither walks sibling lists nor reports anything.
-    for (const auto &node : std::as_const(m_nodes))
-        node->detachForTeardown();
-    m_nodes.clear();
+    if (!leaveTopicsToProcessEnd(m_nodes)) {
+        for (const auto &node : std::as_const(m_nodes))
+            node->detachForTeardown();
+        m_nodes.clear();
+    }
     // A document's undo manager may outlive the map.
     if (m_undoManager)
         m_undoManager->removeAllActionsWithTarget(this);

@@ -7,6 +7,7 @@
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
 #include "core/model/MindMapExportOptions.h"
+#include "core/model/TopicRelease.h"
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/NodeGroup.h"
@@ -55,9 +56,11 @@ void MindMap::internalClearDiagram()
     m_progressDirty = true;
     // Every tree link is cut first, so that releasing a deep or wide tree walks nothing; a topic
     // that someone still holds no longer reports to the map.
-    for (const auto &node : std::as_const(m_nodes))
-        node->detachForTeardown();
-    m_nodes.clear();
+    if (!leaveTopicsToProcessEnd(m_nodes)) {
+        for (const auto &node : std::as_const(m_nodes))
+            node->detachForTeardown();
+        m_nodes.clear();
+    }
     m_elementStatesPending = true;
     m_documentInformation->reset();
     m_style->reset();

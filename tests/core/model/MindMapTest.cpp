@@ -1,7 +1,9 @@
 #include "ModelFakes.h"
 
 #include "core/model/DocumentInformation.h"
+#include "core/model/TopicRelease.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,34 @@ TEST(MindMapTest, DeepAndWideTreesAreWalkedAndReleasedWithoutRecursion)
 
         map->setSelectedElement(last);
         map.reset();
+    }
+}
+
+// Clearing and releasing a map tells observers about the map, never once per topic. While the
+// process ends, the topics are left whole to its end instead of being taken apart.
+TEST(MindMapTest, ReleasingAMapTellsObserversAboutTheMapNotEachTopic)
+{
+    for (const bool ending : {false, true}) {
+        QList<int> notificationsBySize;
+        for (const int topics : {1, 300}) {
+            auto map = std::make_unique<MindMap>();
+            MindMapNode *theme = addTheme(*map);
+            for (int i = 1; i < topics; ++i)
+                addChild(*map, theme);
+            const std::weak_ptr<MindMapNode> kept = map->nodes().constLast();
+            int notifications = 0;
+            const int observer = 0;
+            NotificationCenter::defaultCenter().addObserver(
+                &observer, QString(), nullptr, [&](const Notification &) { ++notifications; });
+            setProcessEnding(ending);
+            map->clearAndDisableDiagram();
+            map.reset();
+            setProcessEnding(false);
+            NotificationCenter::defaultCenter().removeObserver(&observer);
+            EXPECT_EQ(kept.expired(), !ending) << topics;
+            notificationsBySize.append(notifications);
+        }
+        EXPECT_EQ(notificationsBySize.at(0), notificationsBySize.at(1)) << ending;
     }
 }
 
