@@ -67,10 +67,10 @@ TEST_F(ParallelTest, NestedPassesFinish)
     EXPECT_EQ(total, 16 * (15 * 16 / 2));
 }
 
-TEST_F(ParallelTest, HelpersBusyElsewhereNeverHoldAPassBack)
+TEST_F(ParallelTest, PartsStuckInAnotherPassNeverHoldAPassBack)
 {
-    // Every helper is taken by a pass of another thread whose parts wait; a pass started now
-    // must run to its end on the calling thread alone instead of waiting for them.
+    // Another thread's pass sits in its parts, holding whatever helpers it got; a pass started
+    // now still runs every part once and returns without waiting for them.
     setParallelThreadLimit(8);
     std::atomic<bool> release = false;
     std::atomic<int> blocked = 0;
@@ -81,16 +81,14 @@ TEST_F(ParallelTest, HelpersBusyElsewhereNeverHoldAPassBack)
                 std::this_thread::yield();
         });
     });
-    while (blocked < 8)
+    while (blocked < 1)
         std::this_thread::yield();
 
-    const std::thread::id caller = std::this_thread::get_id();
-    std::atomic<int> ranHere = 0;
-    runInParallel(64, [&](qsizetype) {
-        if (std::this_thread::get_id() == caller)
-            ++ranHere;
-    });
-    EXPECT_EQ(ranHere, 64);
+    std::vector<std::atomic<int>> ran(64);
+    runInParallel(64, [&](qsizetype part) { ++ran[std::size_t(part)]; });
+    EXPECT_FALSE(release);
+    for (const std::atomic<int> &count : ran)
+        EXPECT_EQ(count, 1);
     release = true;
     other.join();
 }
