@@ -6,19 +6,17 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/ServiceRegistry.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 
 namespace {
-
-class DesktopLinkOpener : public LinkOpener
-{
-public:
-    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
-};
 
 // Suffixes of files that the desktop would run or install rather than show.
 const QSet<QString> &programSuffixes()
@@ -57,7 +55,48 @@ void notify(const QString &titleKey, const QString &message)
     FeedbackCenter::feedbackCenter().showEditorNotification(localized(titleKey), message, 2);
 }
 
+// A launcher that runs the browser in the foreground exits only when the browser does; only an
+// early failure is about the link.
+constexpr qint64 LauncherFailureWindowMs = 20000;
+
 } // namespace
+
+bool DesktopLinkOpener::openUrl(const QUrl &url)
+{
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (launcher.isEmpty())
+        return QDesktopServices::openUrl(url);
+    // Parented to the application, so it outlives the window that asked. Its output goes nowhere:
+    // a browser it starts may outlive it and must not write into a closed pipe.
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProgram(launcher);
+    process->setArguments(
+        {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto clock = std::make_shared<QElapsedTimer>();
+    const auto report = [this, process, url, clock](bool opened) {
+        if (!opened && clock->elapsed() < LauncherFailureWindowMs)
+            notify(QStringLiteral("cannot_open_linked_document"),
+                   formatWithArguments(localized("link_open_no_handler"),
+                                       {url.toDisplayString(QUrl::PreferLocalFile)}));
+        process->deleteLater();
+        Q_EMIT finished(url, opened);
+    };
+    QObject::connect(process, &QProcess::finished, this,
+                     [process, report](int code, QProcess::ExitStatus status) {
+                         report(status == QProcess::NormalExit && code == 0);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, this,
+                     [report](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart)
+                             report(false);
+                     });
+    clock->start();
+    process->start();
+    return true;
+}
 
 LinkOpener *LinkOpener::opener()
 {

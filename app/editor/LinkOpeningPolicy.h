@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -17,6 +18,20 @@ public:
 
     // The registered opener, or the desktop's.
     static LinkOpener *opener();
+};
+
+// The desktop's handlers, reached through xdg-open. QDesktopServices starts it detached and calls
+// that success even when it finds no handler, so it runs here and its failure is reported as a
+// notification (naming the address) once it exits.
+class DesktopLinkOpener : public QObject, public LinkOpener
+{
+    Q_OBJECT
+public:
+    bool openUrl(const QUrl &url) override;
+
+Q_SIGNALS:
+    // After the handler's launcher exits; `opened` is false when it gave up.
+    void finished(const QUrl &url, bool opened);
 };
 
 // Every link that comes from map data is opened here. Maps come from other people, so a link

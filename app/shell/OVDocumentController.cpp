@@ -1,5 +1,6 @@
 #include "app/shell/OVDocumentController.h"
 
+#include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/UrlRedirector.h"
 #include "app/kit/ActionNames.h"
@@ -35,7 +36,6 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -81,7 +81,7 @@ bool openWebAddress(const QString &key)
     const QUrl url(webAddressForKey(key));
     if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("mailto"))
         return false;
-    return QDesktopServices::openUrl(url);
+    return LinkOpener::opener()->openUrl(url);
 }
 
 bool darkModeFromAppearance()
@@ -492,7 +492,7 @@ void OVDocumentController::sendFeedback()
     query.addQueryItem(QStringLiteral("subject"),
                        QString::fromUtf8(QUrl::toPercentEncoding(subject)));
     mail.setQuery(query);
-    QDesktopServices::openUrl(mail);
+    LinkOpener::opener()->openUrl(mail);
 }
 
 void OVDocumentController::showPreferencesAtIdentifier(const QString &identifier)

@@ -1,5 +1,6 @@
 #include "app/shell/RetailVersionUpdateChecker.h"
 
+#include "app/editor/LinkOpeningPolicy.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/VersionInfoUtils.h"
 #include "core/model/FeedbackCenter.h"
@@ -8,7 +9,6 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -176,7 +176,7 @@ void RetailVersionUpdateChecker::updateDataDownloaded(const QByteArray &data, bo
         defaults.setBool(answer.suppressed, AutoCheckUpdatesKey);
         defaults.synchronize();
         if (offersPage && answer.button == 0)
-            QDesktopServices::openUrl(downloadPage);
+            LinkOpener::opener()->openUrl(downloadPage);
     } else if (manual) {
         FeedbackCenter::feedbackCenter().showEditorNotification(
             localized("update_checker_no_newer_version_available"),

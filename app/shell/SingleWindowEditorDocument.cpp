@@ -181,6 +181,11 @@ bool SingleWindowEditorDocument::attachToStorage(const std::shared_ptr<MindMapSt
         detachFromStorage();
         return false;
     }
+    // Commits reach the file within minutes, so the file is no way back; the file as read is.
+    // A new map has nothing to go back to.
+    const DocumentInformation *information = mindMap()->documentInformation();
+    if (!information || !information->isNewMap())
+        m_openedData = storage->getMindMapExportData();
     newMapSetUp();
     if (!m_autoSaveTimer.isActive())
         m_autoSaveTimer.startRepeating(AutoSaveTickInterval, [this] { autoSaveTimerTick(); });
@@ -224,6 +229,8 @@ void SingleWindowEditorDocument::newMapSetUp()
 void SingleWindowEditorDocument::detachFromStorage()
 {
     m_startEditingTimer.stop();
+    m_openedData.clear();
+    m_changedSinceOpened = false;
     slides()->beginLoading();
     mindMap()->clearAndDisableDiagram();
     slides()->endLoading();
@@ -264,6 +271,7 @@ bool SingleWindowEditorDocument::commitEditor(Error *error)
         return true;
     if (!storage->commitMindMap(mindMap(), slides(), error))
         return false;
+    m_changedSinceOpened = canRevertToOpened();
     setFileURL(storage->mindMapFileUrl());
     updateChangeCount(ChangeCleared);
     updateWindowTitle();
@@ -320,6 +328,8 @@ void SingleWindowEditorDocument::externallyChanged(MindMapStorage *storage)
     m_reloadPreservesState = false;
     if (!loaded)
         presentError(error);
+    else
+        m_changedSinceOpened = canRevertToOpened();
     if (hadChanges)
         FeedbackCenter::feedbackCenter().showEditorMessage(
             localized("navigator_external_changes_reopened"), 1);
@@ -439,19 +449,36 @@ void SingleWindowEditorDocument::restoreSelectionState(
 void SingleWindowEditorDocument::revertDocumentToSaved()
 {
     MindMapStorage *storage = currentStorage();
-    if (!storage || !isDocumentEdited())
+    const bool toOpened = canRevertToOpened();
+    if (!storage || !(isDocumentEdited() || (toOpened && m_changedSinceOpened)))
         return;
     AlertRequest alert;
     alert.style = AlertRequest::Warning;
-    alert.messageText = localized("action_revert_to_saved_document");
-    alert.informativeText = localized("revert_to_saved_document_message");
+    alert.messageText = localized(toOpened ? "action_revert_to_opened_document"
+                                           : "action_revert_to_saved_document");
+    alert.informativeText = localized(toOpened ? "revert_to_opened_map_message"
+                                               : "revert_to_saved_document_message");
     alert.buttons = {localized("OK"), localized("Cancel")};
     if (AlertPresenter::presenter()->runAlert(alert, window()).button != 0)
         return;
-    storage->reopen();
     Error error;
-    if (!loadDocumentFromStorage(&error))
+    if (!toOpened) {
+        storage->reopen();
+        if (!loadDocumentFromStorage(&error))
+            presentError(error);
+        return;
+    }
+    if (!storage->reopenWithData(m_openedData) || !loadDocumentFromStorage(&error)) {
         presentError(error);
+        return;
+    }
+    // The map as opened goes back to its file now, as a commit.
+    updateChangeCount(ChangeDone);
+    if (!commitEditor(&error)) {
+        presentError(error);
+        return;
+    }
+    m_changedSinceOpened = false;
 }
 
 void SingleWindowEditorDocument::duplicateDocument()
@@ -571,7 +598,14 @@ bool SingleWindowEditorDocument::validateUserInterfaceItem(const UIValidator &it
         return m_backwardStack->count() > 0 || RecentHistoryList::instance().count() > 0;
     if (!currentStorage() || !mindMap()->enabled())
         return false;
-    if (action == Action::revertDocumentToSaved || action == Action::saveDocument)
+    if (action == Action::revertDocumentToSaved) {
+        const bool toOpened = canRevertToOpened();
+        if (menuItem)
+            menuItem->setText(localized(toOpened ? "action_revert_to_opened_document"
+                                                 : "action_revert_to_saved_document"));
+        return isDocumentEdited() || (toOpened && m_changedSinceOpened);
+    }
+    if (action == Action::saveDocument)
         return isDocumentEdited();
     if (action == Action::saveDocumentAs || action == Action::moveDocument)
         return false;

@@ -50,8 +50,10 @@ public:
     void navigateBackward();
     // An informational alert: file, folder, dates and the numbers of topics and cross-links.
     void showMindMapInfo();
-    // After a warning, drops the unsaved changes and reads the map again.
+    // After a warning, goes back to the map as it was opened once changes were committed (its
+    // file is written again), or else drops the unsaved changes and reads the map again.
     void revertDocumentToSaved();
+    bool canRevertToOpened() const { return !m_openedData.isEmpty(); }
     // Offers the open map's data as a new map "<name> Copy" in the same folder.
     void duplicateDocument();
     // Makes a new map of the data, proposing the folder and the title. The controller that holds
@@ -102,6 +104,10 @@ private:
     bool m_terminated = false;
     bool m_autoSaveMindMaps = true;
     bool m_reloadPreservesState = false;
+    // The open map's file as it was read when the map was opened; dropped when another map opens.
+    QByteArray m_openedData;
+    // The file differs from m_openedData: committed since, or changed by another program.
+    bool m_changedSinceOpened = false;
     std::optional<double> m_nextAutoSaveTime;
     ClockTimer m_autoSaveTimer;
     ClockTimer m_startEditingTimer;

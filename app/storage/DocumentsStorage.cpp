@@ -137,6 +137,14 @@ void DocumentsStorage::reopen()
         open();
 }
 
+bool DocumentsStorage::reopenWithData(const QByteArray &data)
+{
+    if (!isOpen())
+        return false;
+    QFile::remove(getSlidesFileUrl());
+    return dataCache().open(data);
+}
+
 void DocumentsStorage::close()
 {
     const bool wasOpen = isOpen();

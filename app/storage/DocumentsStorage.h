@@ -43,6 +43,7 @@ public:
     void open() override;
     // Reads the file again into the same working copy.
     void reopen() override;
+    bool reopenWithData(const QByteArray &data) override;
     // Deletes the working copy.
     void close() override;
     // True once the working copy took the map and a container was built; the file is written on

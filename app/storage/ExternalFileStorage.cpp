@@ -56,6 +56,11 @@ void ExternalFileStorage::reopen()
         open();
 }
 
+bool ExternalFileStorage::reopenWithData(const QByteArray &data)
+{
+    return isOpen() && m_dataCache->open(data);
+}
+
 bool ExternalFileStorage::commitMindMap(MindMap *mindMap, MapSlides *slides, Error *error)
 {
     (void)error;

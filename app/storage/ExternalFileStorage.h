@@ -36,6 +36,7 @@ public:
     // Marks the storage open even when the file cannot be read; the working copy is then empty.
     void open() override;
     void reopen() override;
+    bool reopenWithData(const QByteArray &data) override;
     // Rebuilds the container and writes it on the next turn of the event loop; true as soon as
     // the working copy took the map. The provider hears documentSaved() when the write ends; a
     // failed write is shown to the user with its reason.

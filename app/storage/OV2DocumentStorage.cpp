@@ -58,6 +58,11 @@ bool OV2DocumentStorage::open(const QByteArray &data)
 
 void OV2DocumentStorage::reopen() { }
 
+bool OV2DocumentStorage::reopenWithData(const QByteArray &data)
+{
+    return isOpen() && m_dataCache && m_dataCache->open(data);
+}
+
 QByteArray OV2DocumentStorage::commitMindMapSlides(MindMap *mindMap, MapSlides *slides)
 {
     if (!m_dataCache || !m_dataCache->commitMindMap(mindMap, slides))

@@ -37,6 +37,7 @@ public:
     // Unpacks the file's bytes; the storage is open only when that worked.
     bool open(const QByteArray &data);
     void reopen() override;
+    bool reopenWithData(const QByteArray &data) override;
     // The container bytes of the committed map and slides; null when the map could not be
     // written.
     QByteArray commitMindMapSlides(MindMap *mindMap, MapSlides *slides);

@@ -102,6 +102,12 @@ void MindMapStorage::reopen()
     open();
 }
 
+bool MindMapStorage::reopenWithData(const QByteArray &data)
+{
+    (void)data;
+    return false;
+}
+
 void MindMapStorage::dropReferences()
 {
     MindMapStorageDelegate *delegate = m_delegate;

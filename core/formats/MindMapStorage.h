@@ -50,6 +50,9 @@ public:
     virtual void close();
     void dispose();
     virtual void reopen();
+    // Reads the map from `data` (a whole map file) instead of its source; the next commit writes
+    // it back. False when the data is no map or the storage keeps no copy of its own.
+    virtual bool reopenWithData(const QByteArray &data);
     void dropReferences();
     void externallyChanged();
     virtual bool commitMindMap(MindMap *mindMap, MapSlides *slides, Error *error = nullptr);

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -164,4 +166,41 @@ TEST_F(LinkPolicyFixture, TheImageStoreOpensOnlyHashNamedPictures)
         EXPECT_EQ(feedback.shown.first()->state(), 2u);
     }
     EXPECT_TRUE(opener.opened.isEmpty());
+}
+
+// The desktop opener goes through xdg-open; a stand-in on PATH records its arguments and exits
+// with the code the case asks for. A launcher that finds no handler (exit 3) must be reported.
+TEST_F(LinkPolicyFixture, TheDesktopOpenerReportsALauncherThatFindsNoHandler)
+{
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder.path()) + ':' + savedPath);
+    const auto restorePath = qScopeGuard([&savedPath] { qputenv("PATH", savedPath); });
+    struct Case
+    {
+        int exitCode;
+        const char *address;
+        bool reported;
+    };
+    for (const Case &c : {Case {0, "https://example.org/a b?q=1", false},
+                          Case {3, "mailto:someone@example.org", true}}) {
+        makeFile(QStringLiteral("xdg-open"),
+                 QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"") + QFile::encodeName(folder.path())
+                     + "/args\"\nexit " + QByteArray::number(c.exitCode) + "\n",
+                 true);
+        feedback.shown.clear();
+        DesktopLinkOpener desktop;
+        QSignalSpy finished(&desktop, &DesktopLinkOpener::finished);
+        const QUrl url(QString::fromUtf8(c.address));
+        EXPECT_TRUE(desktop.openUrl(url)) << c.address;
+        ASSERT_TRUE(finished.wait(10000)) << c.address;
+        EXPECT_EQ(finished.first().at(1).toBool(), !c.reported) << c.address;
+        QFile args(folder.filePath(QStringLiteral("args")));
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+        EXPECT_EQ(args.readAll(), url.toEncoded() + '\n') << c.address;
+        ASSERT_EQ(feedback.shown.size(), c.reported ? 1 : 0) << c.address;
+        if (c.reported) {
+            EXPECT_EQ(feedback.shown.first()->title(), localized("cannot_open_linked_document"));
+            EXPECT_TRUE(feedback.shown.first()->message().contains(url.toDisplayString()));
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "TripMapFixture.h"
 #include "app/ScriptedPresenters.h"
 #include "app/editor/InplaceEditingView.h"
 #include "app/editor/InplaceEditorTextView.h"
@@ -65,43 +66,9 @@ void collectItems(QMenu *menu, QList<QAction *> &items)
     }
 }
 
-class MenuActionsTest : public ::testing::Test
+class MenuActionsTest : public TripMapFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        clearDefaults();
-        UserDefaults::standardUserDefaults().setBool(
-            true, QStringLiteral("new-features-v") + QCoreApplication::applicationVersion());
-        RecentHistoryList::resetInstance();
-        MindMapProviders::resetInstance();
-        tripPath = folder.filePath(QStringLiteral("trip.ovmx"));
-        ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), tripPath));
-        QFile::setPermissions(tripPath, QFile::ReadOwner | QFile::WriteOwner);
-    }
-
-    void TearDown() override
-    {
-        DocumentsStorage::flushPendingWrites();
-        MindMapProviders::resetInstance();
-        RecentHistoryList::resetInstance();
-        clearDefaults();
-    }
-
-    static void clearDefaults()
-    {
-        UserDefaults &defaults = UserDefaults::standardUserDefaults();
-        for (const QString &key :
-             {SingleWindowDocController::ReopenProviderKey,
-              SingleWindowDocController::ReopenMindMapKey,
-              QStringLiteral("MultiWindow.URLsToRestore"), QStringLiteral("ov2.welcome_created"),
-              QStringLiteral("MultiWindow.RecentDocuments"),
-              QStringLiteral("new-features-v") + QCoreApplication::applicationVersion()})
-            defaults.removeObjectForKey(key);
-        QFile::remove(RecentHistoryList::historyFilePath());
-    }
-
     // Walks the controller's main menu with the document's map view focused and then with a
     // topic's text being edited; records what nothing answers, and which of those are enabled.
     void walkMenu(OVDocumentController &controller, EditorDocument &document, const char *style)
@@ -137,8 +104,6 @@ protected:
     ManualClock clock;
     ScriptedAlertPresenter alerts;
     ScriptedFilePanelPresenter panels;
-    QTemporaryDir folder;
-    QString tripPath;
     QSet<QString> handled;
     QSet<QString> unhandled;
     QSet<QString> enabledWithoutReceiver;

@@ -1,5 +1,6 @@
 #include "app/shell/RetailVersionUpdateChecker.h"
 
+#include "app/RecordingLinkOpener.h"
 #include "app/ScriptedPresenters.h"
 #include "app/shell/LoopbackHttpServer.h"
 #include "app/shell/VersionInfoUtils.h"
@@ -8,9 +9,7 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
 
-#include <QDesktopServices>
 #include <QTest>
-#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -29,17 +28,6 @@ public:
         items.append(item);
     }
     QList<std::shared_ptr<FeedbackItem>> items;
-};
-
-// QDesktopServices hands opened links to a handler's slot by name; QTextBrowser::setSource is
-// such a slot and ends in the virtual doSetSource, which records instead of loading.
-class RecordingBrowser : public QTextBrowser
-{
-public:
-    QList<QUrl> opened;
-
-protected:
-    void doSetSource(const QUrl &url, QTextDocument::ResourceType) override { opened.append(url); }
 };
 
 QByteArray versionsFile(const QByteArray &versions)
@@ -67,8 +55,6 @@ protected:
             {{QStringLiteral("CFBundleShortVersionString"), QStringLiteral("2.10")},
              {QStringLiteral("CFBundleVersion"), QStringLiteral("2.10.3430")}});
         FeedbackCenter::feedbackCenter().setDelegate(&feedback);
-        for (const char *scheme : {"https", "http"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &browser, "setSource");
         ASSERT_TRUE(server.listen());
         defaults().setString(server.url(QStringLiteral("/versions.xml")),
                              RetailVersionUpdateChecker::VersionsUrlKey);
@@ -76,8 +62,6 @@ protected:
 
     void TearDown() override
     {
-        for (const char *scheme : {"https", "http"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         FeedbackCenter::feedbackCenter().setDelegate(nullptr);
         VersionInfoUtils::setInfoDictionaryForTesting({});
         RetailVersionUpdateChecker::setClock(nullptr);
@@ -128,7 +112,7 @@ protected:
 
     ManualClock clock;
     RecordingFeedback feedback;
-    RecordingBrowser browser;
+    RecordingLinkOpener browser;
     ScriptedAlertPresenter alerts;
     LoopbackHttpServer server;
 };

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
 #include "app/editor/NotificationView.h"
+#include "app/kit/UIValidator.h"
 #include "app/shell/AdScheduler.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OVAppCreator.h"
@@ -26,12 +27,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 
 namespace {
@@ -427,7 +430,7 @@ TEST_F(SingleWindowControllerTest, AFileHandedOverBeforeLaunchOpensInTheSingleWi
     EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
-TEST_F(SingleWindowControllerTest, NativeFilesAreReadAndCommittedInPlaceByTheBuiltInProvider)
+TEST_F(SingleWindowControllerTest, NativeFilesAreCommittedInPlaceAndRevertToOpenedBringsThemBack)
 {
     MindMapProviders::instance().unregisterProvider(files.get());
     const QString trip = folder.filePath(u"trip.ovmx"_qs);
@@ -461,6 +464,31 @@ TEST_F(SingleWindowControllerTest, NativeFilesAreReadAndCommittedInPlaceByTheBui
     ASSERT_TRUE(single()->currentStorage());
     EXPECT_EQ(single()->mindMap()->nodes().size(), before);
     MindMap *map = single()->mindMap();
+    const auto revertEnabled = [&](QAction *item) {
+        return single()->validateUserInterfaceItem(
+            UIValidator(QStringLiteral("revertDocumentToSaved:"), 0), item);
+    };
+    EXPECT_FALSE(revertEnabled(nullptr));
+
+    // A committed change reaches the file; Revert to Opened brings the file back as it was read.
+    ASSERT_TRUE(map->addChildToNode(map->mainCentralTheme()));
+    single()->updateChangeCount(ChangeDone);
+    single()->saveDocument();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return topics() == before + 1; }, 5000));
+    QAction revertItem;
+    EXPECT_TRUE(revertEnabled(&revertItem));
+    EXPECT_EQ(revertItem.text(), QStringLiteral("Revert to Opened"));
+    alerts.answers = {AlertAnswer {0}};
+    single()->performAction(QStringLiteral("revertDocumentToSaved:"), nullptr);
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests.first().messageText, QStringLiteral("Revert to Opened"));
+    EXPECT_EQ(single()->mindMap()->nodes().size(), before);
+    EXPECT_FALSE(single()->isDocumentEdited());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return topics() == before; }, 5000));
+    EXPECT_FALSE(revertEnabled(nullptr));
+    alerts.requests.clear();
+
+    map = single()->mindMap();
     ASSERT_TRUE(map->addChildToNode(map->mainCentralTheme()));
     single()->updateChangeCount(ChangeDone);
     controller->applicationWillTerminate();

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "TripMapFixture.h"
 #include "app/ScriptedPresenters.h"
 #include "app/editor/InplaceEditingView.h"
 #include "app/editor/InplaceEditorTextView.h"
@@ -33,21 +34,14 @@
 
 namespace {
 
-class SingleWindowJourneyTest : public ::testing::Test
+class SingleWindowJourneyTest : public TripMapFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        clearDefaults();
-        // The one-time start-up messages would come first.
-        UserDefaults::standardUserDefaults().setBool(
-            true, QStringLiteral("new-features-v") + QCoreApplication::applicationVersion());
-        RecentHistoryList::resetInstance();
-        MindMapProviders::resetInstance();
-        tripPath = folder.filePath(QStringLiteral("trip.ovmx"));
-        ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), tripPath));
-        QFile::setPermissions(tripPath, QFile::ReadOwner | QFile::WriteOwner);
+        TripMapFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         controller = std::make_unique<SingleWindowDocController>();
         controller->setClock(&clock);
         controller->setEditorClock(&clock);
@@ -60,21 +54,7 @@ protected:
         if (controller)
             controller->applicationWillTerminate();
         controller.reset();
-        DocumentsStorage::flushPendingWrites();
-        MindMapProviders::resetInstance();
-        RecentHistoryList::resetInstance();
-        clearDefaults();
-    }
-
-    static void clearDefaults()
-    {
-        UserDefaults &defaults = UserDefaults::standardUserDefaults();
-        for (const QString &key :
-             {SingleWindowDocController::ReopenProviderKey,
-              SingleWindowDocController::ReopenMindMapKey, AdScheduler::ScheduledDateKey,
-              QStringLiteral("new-features-v") + QCoreApplication::applicationVersion()})
-            defaults.removeObjectForKey(key);
-        QFile::remove(RecentHistoryList::historyFilePath());
+        TripMapFixture::TearDown();
     }
 
     SingleWindowEditorDocument *single() const { return controller->singletonDocument(); }
@@ -111,8 +91,6 @@ protected:
     ManualClock clock;
     ScriptedAlertPresenter alerts;
     ScriptedFilePanelPresenter panels;
-    QTemporaryDir folder;
-    QString tripPath;
     std::unique_ptr<SingleWindowDocController> controller;
 };
 
