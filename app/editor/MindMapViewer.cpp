@@ -5,6 +5,7 @@
 #include "app/editor/KeyboardHandler.h"
 #include "app/editor/MindMapChangedListener.h"
 #include "app/editor/ScrollAnimation.h"
+#include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/WindowUpdateTick.h"
@@ -238,7 +239,7 @@ bool MindMapViewer::enabled() const
 
 bool MindMapViewer::isFocused() const
 {
-    return window() && window()->focusWidget() == this;
+    return window() && ActionDispatch::commandFocusWidget(window()) == this;
 }
 
 // ---------------------------------------------------------------- coordinates

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -18,12 +19,33 @@ struct DispatchState
     // Bound actions, for validating the ones whose shortcut is being pressed.
     QSet<QAction *> boundActions;
     QPointer<QObject> shortcutValidator;
+    // Where the focus was before the menu bar or an open menu took it.
+    QPointer<QWidget> focusBeforeMenu;
 };
 
 DispatchState &state()
 {
     static DispatchState dispatchState;
     return dispatchState;
+}
+
+// Keyboard navigation of the menu bar moves the focus into the bar, and open menus may take it
+// too; the actions of their items still belong to where it was before.
+bool isMenuFocus(const QWidget *widget)
+{
+    return widget
+        && (qobject_cast<const QMenuBar *>(widget) || qobject_cast<const QMenu *>(widget)
+            || widget->window()->windowType() == Qt::Popup);
+}
+
+QWidget *chainStart()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!isMenuFocus(focus))
+        return focus;
+    QWidget *active = QApplication::activeWindow();
+    QWidget *before = ActionDispatch::commandFocusWidget(active);
+    return before && !isMenuFocus(before) ? before : active;
 }
 
 bool shortcutMatches(const QAction *action, QKeyCombination pressed)
@@ -102,6 +124,12 @@ void assureShortcutValidation()
     auto *validator = new ShortcutValidator(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(validator);
     dispatch.shortcutValidator = validator;
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QObject::connect(application, &QApplication::focusChanged, validator,
+                         [](QWidget *old, QWidget *now) {
+                             if (isMenuFocus(now) && old && !isMenuFocus(old))
+                                 state().focusBeforeMenu = old;
+                         });
 }
 
 } // namespace
@@ -136,8 +164,19 @@ void bindAction(QAction *action, const QString &selector)
 
 ActionResponder *targetForAction(const QString &selector)
 {
-    QWidget *widget = QApplication::focusWidget();
+    QWidget *widget = chainStart();
     return targetForAction(selector, widget ? widget : QApplication::activeWindow());
+}
+
+QWidget *commandFocusWidget(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    QWidget *focus = window->focusWidget();
+    QWidget *before = state().focusBeforeMenu;
+    if (isMenuFocus(focus) && before && before->window() == window)
+        return before;
+    return focus;
 }
 
 ActionResponder *targetForAction(const QString &selector, QWidget *focus)

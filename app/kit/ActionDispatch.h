@@ -51,6 +51,9 @@ void bindAction(QAction *action, const QString &selector);
 
 // The receiver that answers the selector now, or null.
 ActionResponder *targetForAction(const QString &selector);
+// The widget of `window` that commands act on: its focus widget, or while the menu bar or an open
+// menu holds the keyboard focus, the widget that had it before.
+QWidget *commandFocusWidget(QWidget *window);
 // The receiver that would answer the selector were the widget focused, or null.
 ActionResponder *targetForAction(const QString &selector, QWidget *focus);
 // Sends the action to its receiver; false when nobody answers it.

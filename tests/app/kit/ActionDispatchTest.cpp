@@ -183,3 +183,31 @@ TEST(ActionDispatchTest, AShortcutActsOnTheStateAtTheKeyPressNotAtTheLastMenuOpe
     }
     ActionDispatch::setWindowDocument(&window, nullptr);
 }
+
+// Navigating the menu bar with the keyboard puts the focus into the bar; its menus are still
+// validated for the widget that had the focus before.
+TEST(ActionDispatchTest, MenusOpenedFromTheKeyboardValidateForTheFocusBeforeTheMenuBar)
+{
+    QMainWindow window;
+    auto *view = new ResponderWidget({QStringLiteral("addChild:")});
+    view->setFocusPolicy(Qt::StrongFocus);
+    window.setCentralWidget(view);
+    QMenu *edit = window.menuBar()->addMenu(QStringLiteral("Edit"));
+    QMenu *add = edit->addMenu(QStringLiteral("Add"));
+    QAction *child = add->addAction(QStringLiteral("Add Child"));
+    ActionDispatch::bindAction(child, QStringLiteral("addChild:"));
+    ActionDispatch::installMenuValidationRecursively(edit);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+
+    window.menuBar()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), window.menuBar());
+    EXPECT_EQ(ActionDispatch::commandFocusWidget(&window), view);
+    child->setEnabled(false);
+    Q_EMIT add->aboutToShow();
+    EXPECT_TRUE(child->isEnabled());
+    EXPECT_EQ(view->validated, QStringList {"addChild:0"});
+}
