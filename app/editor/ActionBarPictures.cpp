@@ -181,6 +181,117 @@ const QHash<QString, Drawer> &drawers()
              p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
              p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
          }},
+        // The window pane's buttons: enter and leave full screen, next and previous slide.
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"),
+         [](QPainter &p, const QColor &) {
+             p.drawLine(QPointF(2.5, 2.5), QPointF(6.5, 6.5));
+             p.drawPolyline(QPolygonF({QPointF(2.5, 6.5), QPointF(2.5, 2.5), QPointF(6.5, 2.5)}));
+             p.drawLine(QPointF(13.5, 13.5), QPointF(9.5, 9.5));
+             p.drawPolyline(
+                 QPolygonF({QPointF(13.5, 9.5), QPointF(13.5, 13.5), QPointF(9.5, 13.5)}));
+         }},
+        {QStringLiteral("arrow.down.right.and.arrow.up.left"),
+         [](QPainter &p, const QColor &) {
+             p.drawLine(QPointF(2.5, 2.5), QPointF(6.5, 6.5));
+             p.drawPolyline(QPolygonF({QPointF(2.5, 6.5), QPointF(6.5, 6.5), QPointF(6.5, 2.5)}));
+             p.drawLine(QPointF(13.5, 13.5), QPointF(9.5, 9.5));
+             p.drawPolyline(QPolygonF({QPointF(13.5, 9.5), QPointF(9.5, 9.5), QPointF(9.5, 13.5)}));
+         }},
+        {QStringLiteral("chevron.right"),
+         [](QPainter &p, const QColor &) {
+             p.drawPolyline(QPolygonF({QPointF(6, 3), QPointF(11, 8), QPointF(6, 13)}));
+         }},
+        {QStringLiteral("chevron.left"),
+         [](QPainter &p, const QColor &) {
+             p.drawPolyline(QPolygonF({QPointF(10, 3), QPointF(5, 8), QPointF(10, 13)}));
+         }},
+        // The brainstorm bar's decoration.
+        {QStringLiteral("lightbulb"),
+         [](QPainter &p, const QColor &) {
+             QPainterPath bulb;
+             bulb.moveTo(6, 11);
+             bulb.cubicTo(6, 9, 3, 8, 3, 5.5);
+             bulb.arcTo(QRectF(3, 1, 10, 9), 180, -180);
+             bulb.cubicTo(13, 8, 10, 9, 10, 11);
+             bulb.closeSubpath();
+             p.drawPath(bulb);
+             p.drawLine(QPointF(6.5, 13), QPointF(9.5, 13));
+             p.drawLine(QPointF(7, 15), QPointF(9, 15));
+         }},
+        // The search bar: the field's menu, the advanced mode and the unchecked filter.
+        {QStringLiteral("magnifyingglass"),
+         [](QPainter &p, const QColor &) {
+             p.drawEllipse(QPointF(6.5, 6.5), 4, 4);
+             p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+         }},
+        {QStringLiteral("slider.horizontal"),
+         [](QPainter &p, const QColor &color) {
+             p.drawLine(QPointF(2, 5), QPointF(14, 5));
+             p.drawLine(QPointF(2, 11), QPointF(14, 11));
+             p.setBrush(color);
+             p.drawEllipse(QPointF(5, 5), 1.8, 1.8);
+             p.drawEllipse(QPointF(11, 11), 1.8, 1.8);
+         }},
+        {QStringLiteral("checkbox.empty"),
+         [](QPainter &p, const QColor &) {
+             p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
+         }},
+        // The inspector's pages: outline, note, icon, style sheet, style and slides.
+        {QStringLiteral("node_tree_template"),
+         [](QPainter &p, const QColor &color) {
+             p.fillRect(QRectF(2, 2, 5, 3), color);
+             p.drawPolyline(QPolygonF({QPointF(4.5, 5), QPointF(4.5, 12.5), QPointF(8, 12.5)}));
+             p.drawLine(QPointF(4.5, 8), QPointF(8, 8));
+             p.drawRect(QRectF(8.5, 6.5, 5, 3));
+             p.drawRect(QRectF(8.5, 11, 5, 3));
+         }},
+        {QStringLiteral("text.bubble"),
+         [](QPainter &p, const QColor &) {
+             p.drawPolygon(QPolygonF({QPointF(2.5, 2.5), QPointF(13.5, 2.5), QPointF(13.5, 10.5),
+                                      QPointF(7, 10.5), QPointF(4, 13.5), QPointF(4.5, 10.5),
+                                      QPointF(2.5, 10.5)}));
+             p.drawLine(QPointF(5, 5.5), QPointF(11, 5.5));
+             p.drawLine(QPointF(5, 8), QPointF(9.5, 8));
+         }},
+        {QStringLiteral("face.smiling"),
+         [](QPainter &p, const QColor &color) {
+             p.drawEllipse(QPointF(8, 8), 6, 6);
+             p.setBrush(color);
+             p.drawEllipse(QPointF(6, 6.5), 0.7, 0.7);
+             p.drawEllipse(QPointF(10, 6.5), 0.7, 0.7);
+             p.setBrush(Qt::NoBrush);
+             p.drawArc(QRectF(5, 6, 6, 5), 200 * 16, 140 * 16);
+         }},
+        {QStringLiteral("paintpalette"),
+         [](QPainter &p, const QColor &color) {
+             QPainterPath palette;
+             palette.addEllipse(QRectF(1.5, 2.5, 13, 11));
+             QPainterPath thumb;
+             thumb.addEllipse(QRectF(9, 8.5, 3, 3));
+             p.drawPath(palette.subtracted(thumb));
+             p.setBrush(color);
+             for (const QPointF &spot :
+                  {QPointF(5, 6), QPointF(8, 5), QPointF(11, 6), QPointF(5, 9.5)})
+                 p.drawEllipse(spot, 0.9, 0.9);
+         }},
+        {QStringLiteral("paintbrush"),
+         [](QPainter &p, const QColor &color) {
+             p.drawLine(QPointF(14, 2), QPointF(7.5, 8.5));
+             QPainterPath tip;
+             tip.moveTo(7.5, 8.5);
+             tip.cubicTo(4, 8, 4, 12, 2, 14);
+             tip.cubicTo(6, 14, 8.5, 12, 7.5, 8.5);
+             p.setBrush(color);
+             p.drawPath(tip);
+         }},
+        {QStringLiteral("presentation"),
+         [](QPainter &p, const QColor &) {
+             p.drawRect(QRectF(2.5, 2.5, 11, 8));
+             p.drawLine(QPointF(8, 10.5), QPointF(8, 13));
+             p.drawLine(QPointF(5, 14), QPointF(11, 14));
+             p.drawPolyline(
+                 QPolygonF({QPointF(4.5, 8), QPointF(7, 5.5), QPointF(9, 7.5), QPointF(11.5, 5)}));
+         }},
     };
     return table;
 }

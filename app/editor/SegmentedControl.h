@@ -2,10 +2,10 @@
 
 #include <QIcon>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
-class QMenu;
 class QToolButton;
 
 // A row of joined buttons, each with its own picture, optional label, tooltip, enabled state

@@ -3,6 +3,7 @@
 #include "app/shell/DocumentController.h"
 #include "app/shell/DocumentWindow.h"
 #include "app/shell/MapViewFactory.h"
+#include "app/window/EditorViewController.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/OvmxArchiveReader.h"
 #include "core/model/MindMap.h"

@@ -1,15 +1,26 @@
 #include "app/shell/MapViewFactory.h"
 
 #include "app/editor/MindMapEditor.h"
+#include "app/window/EditorViewController.h"
 
+#include <QMainWindow>
 #include <QTimer>
 
-QWidget *createMapView(MindMap *mindMap, QWidget *parent)
+EditorViewController *createMapView(MindMap *mindMap, QWidget *parent)
 {
-    auto *view = new MindMapEditor(parent);
+    auto *view = new MindMapEditor;
     view->setMindMap(mindMap);
+    auto *pane = new EditorViewController(view, nullptr, parent);
+    pane->setFocusProxy(view);
     view->setFocus();
     // The map was read before the view existed: centre it once the window has its size.
     QTimer::singleShot(0, view, [view] { view->mindMapLoaded(2); });
-    return view;
+    return pane;
+}
+
+MindMapEditor *mapViewOfWindow(const QMainWindow *window)
+{
+    const auto *pane
+        = window ? qobject_cast<EditorViewController *>(window->centralWidget()) : nullptr;
+    return pane ? pane->mindMapEditor() : nullptr;
 }

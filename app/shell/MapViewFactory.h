@@ -1,8 +1,13 @@
 #pragma once
 
+class EditorViewController;
 class MindMap;
+class MindMapEditor;
+class QMainWindow;
 class QWidget;
 
-// The central widget of a document window showing the map. The map is not owned and must
-// outlive the widget.
-QWidget *createMapView(MindMap *mindMap, QWidget *parent);
+// The central widget of a document window: the editor pane around the map view. The map is not
+// owned and must outlive the widget.
+EditorViewController *createMapView(MindMap *mindMap, QWidget *parent);
+// The map view of a document window; null when it shows none.
+MindMapEditor *mapViewOfWindow(const QMainWindow *window);

@@ -1,7 +1,9 @@
 #include "app/shell/MultiWindowDocController.h"
 
+#include "app/editor/MindMapEditor.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
+#include "app/shell/MapViewFactory.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OV2MenuHandler.h"
 #include "app/shell/OVAppCreator.h"
@@ -518,7 +520,7 @@ void MultiWindowDocController::showEditorNotification(const std::shared_ptr<Feed
     if (!item || !window)
         return;
     NotificationViewController::forWindow(window, m_clock)
-        ->showEditorNotification(item, window->centralWidget(), duration);
+        ->showEditorNotification(item, mapViewOfWindow(window), duration);
 }
 
 void MultiWindowDocController::presentIfError(const Error &error)

@@ -13,6 +13,7 @@
 #include "app/storage/OV2Provider.h"
 #include "app/storage/RecoveryFiles.h"
 #include "app/storage/SafeFileWriter.h"
+#include "app/window/EditorViewController.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
 #include "core/formats/OvmxArchiveWriter.h"
@@ -787,12 +788,12 @@ void OV2EditorDocument::makeWindowControllers()
         return;
     DocumentController *controller = documentController();
     auto *documentWindow = new DocumentWindow(this, controller ? controller->mainMenu() : nullptr);
-    QWidget *view = createMapView(mindMap(), documentWindow);
-    documentWindow->setCentralWidget(view);
+    EditorViewController *pane = createMapView(mindMap(), documentWindow);
+    documentWindow->setCentralWidget(pane);
     setWindow(documentWindow);
     updateWindowTitle();
     updateReadOnly();
-    if (auto *editor = dynamic_cast<MindMapEditor *>(view)) {
+    if (MindMapEditor *editor = pane->mindMapEditor()) {
         NotificationCenter::defaultCenter().addObserver(
             this, QLatin1String(MindMapViewHandleLinkClickedNotification), editor,
             [this](const Notification &notification) { handleLinkClicked(notification.userInfo); });

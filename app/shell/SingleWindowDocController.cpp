@@ -1,8 +1,10 @@
 #include "app/shell/SingleWindowDocController.h"
 
+#include "app/editor/MindMapEditor.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/KDUndoManager.h"
+#include "app/shell/MapViewFactory.h"
 #include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OrvellaDocument.h"
@@ -411,7 +413,7 @@ void SingleWindowDocController::showEditorNotification(const std::shared_ptr<Fee
     if (!item || !window)
         return;
     NotificationViewController::forWindow(window, m_clock)
-        ->showEditorNotification(item, window->centralWidget(), duration);
+        ->showEditorNotification(item, mapViewOfWindow(window), duration);
 }
 
 bool SingleWindowDocController::respondsToAction(const QString &selector) const

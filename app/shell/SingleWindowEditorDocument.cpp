@@ -7,6 +7,7 @@
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/MapViewFactory.h"
 #include "app/storage/DocumentsStorage.h"
+#include "app/window/EditorViewController.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/RecentHistoryList.h"

@@ -63,8 +63,7 @@ quint32 exportFormatOf(const QString &extension)
 } // namespace
 
 FileTypeSelectorController::FileTypeSelectorController(const QSizeF &imageSize,
-                                                       const QSizeF &selectionSize,
-                                                       QWidget *parent)
+                                                       const QSizeF &selectionSize, QWidget *parent)
     : QWidget(parent)
     , m_imageSize(imageSize)
     , m_selectionSize(selectionSize)
@@ -127,9 +126,8 @@ void FileTypeSelectorController::loadView()
 
     const UserDefaults &defaults = UserDefaults::standardUserDefaults();
     const QVariant stored = defaults.objectForKey(FormatDefaultsKey);
-    qsizetype selected = stored.typeId() == QMetaType::QString
-        ? fileExtensions().indexOf(stored.toString())
-        : -1;
+    qsizetype selected
+        = stored.typeId() == QMetaType::QString ? fileExtensions().indexOf(stored.toString()) : -1;
     if (selected < 0)
         selected = fileExtensions().indexOf(QStringLiteral("pdf"));
     m_typePopup->setCurrentIndex(int(std::max<qsizetype>(selected, 0)));
@@ -168,8 +166,8 @@ void FileTypeSelectorController::fileTypeFilterChanged()
 {
     const QString extension = selectedExtension();
     if (!extension.isEmpty()) {
-        const QString filter = m_typePopup->currentText() + QStringLiteral(" (*.") + extension
-            + QLatin1Char(')');
+        const QString filter
+            = m_typePopup->currentText() + QStringLiteral(" (*.") + extension + QLatin1Char(')');
         m_savePanel->setNameFilter(filter);
         m_savePanel->setDefaultSuffix(extension);
         // A typed name that ends in one of the formats' extensions takes the new one.
@@ -201,9 +199,9 @@ void FileTypeSelectorController::imageFormatChanged()
         m_rangeMindMapRadio->setChecked(true);
 
     const QSizeF size = (selectionOnly() ? m_selectionSize : m_imageSize) * imageScaleFactor();
-    const QString shown = formatWithArguments(localized("image_size_width_x_height_fmt"),
-                                              {shownNumber(size.width()),
-                                               shownNumber(size.height())});
+    const QString shown
+        = formatWithArguments(localized("image_size_width_x_height_fmt"),
+                              {shownNumber(size.width()), shownNumber(size.height())});
     QPalette palette = m_sizeLabel->palette();
     if (isValidPngImageSize(size.width(), size.height())) {
         m_sizeLabel->setText(shown);

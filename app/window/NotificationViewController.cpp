@@ -25,8 +25,8 @@ NotificationViewController *NotificationViewController::forWindow(QWidget *windo
 {
     if (!window)
         return nullptr;
-    if (auto *existing = window->findChild<NotificationViewController *>(
-            QString(), Qt::FindDirectChildrenOnly))
+    if (auto *existing
+        = window->findChild<NotificationViewController *>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
     return new NotificationViewController(clock, window);
 }

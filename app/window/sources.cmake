@@ -1,5 +1,7 @@
 list(APPEND ORVELLA_APP_SOURCES
     window/ApplyPaletteIndexMenu.cpp
+    window/BrainstormBarViewController.cpp
+    window/EditorViewController.cpp
     window/ElementStylingMenu.cpp
     window/FileTypeSelectorController.cpp
     window/GettingStartedMindMapCreator.cpp
@@ -8,8 +10,12 @@ list(APPEND ORVELLA_APP_SOURCES
     window/HistoryPoint.cpp
     window/HistoryStack.cpp
     window/ImageSizePopupButtons.cpp
+    window/InspectorPageViewController.cpp
+    window/InspectorViewController.cpp
     window/NotificationViewController.cpp
+    window/OutlinerSearchBarController.cpp
     window/RecentHistoryList.cpp
+    window/SearchBarContainer.cpp
     window/StyleMenuPictures.cpp
     window/StyleMenus.cpp
     window/ToolbarSegmentMenu.cpp

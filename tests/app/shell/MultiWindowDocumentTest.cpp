@@ -12,6 +12,7 @@
 #include "app/shell/DocumentWindow.h"
 #include "app/shell/EditorDocument.h"
 #include "app/shell/KDUndoManager.h"
+#include "app/shell/MapViewFactory.h"
 #include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OrvellaDocument.h"
@@ -1091,7 +1092,7 @@ TEST_F(MultiWindowDocumentTest, ShortcutsFollowTheEditsWithoutAMenuOpening)
     for (QMenu *menu : controller->mainMenu()->findChildren<QMenu *>())
         Q_EMIT menu->aboutToShow();
     EXPECT_FALSE(save->isEnabled());
-    auto *viewer = qobject_cast<QWidget *>(document->window()->centralWidget());
+    QWidget *viewer = mapViewOfWindow(document->window());
     ASSERT_TRUE(viewer);
     viewer->setFocus();
     const QByteArray original = fileBytes(tripPath);
@@ -1128,7 +1129,7 @@ TEST_F(MultiWindowDocumentTest, AFileNobodyMayWriteIsShownLockedAndRefusesEdits)
     EXPECT_FALSE(document->validateUserInterfaceItem(
         UIValidator(QStringLiteral("addChildNode:"), 0), nullptr));
     // Neither the key nor the menu item adds a topic.
-    auto *view = qobject_cast<QWidget *>(document->window()->centralWidget());
+    QWidget *view = mapViewOfWindow(document->window());
     ASSERT_TRUE(view);
     QApplication::setActiveWindow(document->window());
     view->setFocus();
@@ -1154,7 +1155,7 @@ TEST_F(MultiWindowDocumentTest, MapLinksShowTheirTopicHereOrInTheirOwnWindow)
 {
     OV2EditorDocument *document = open(tripPath);
     ASSERT_TRUE(document);
-    auto *view = dynamic_cast<MindMapEditor *>(document->window()->centralWidget());
+    auto *view = mapViewOfWindow(document->window());
     ASSERT_TRUE(view);
     MindMap *map = document->mindMap();
     MindMapNode *theme = map->mainCentralTheme();
@@ -1205,7 +1206,7 @@ TEST_F(MultiWindowDocumentTest, TheEditingViewFindsPicturesBesideItsDocument)
 {
     OV2EditorDocument *document = open(tripPath);
     ASSERT_TRUE(document);
-    auto *view = dynamic_cast<MindMapEditor *>(document->window()->centralWidget());
+    auto *view = mapViewOfWindow(document->window());
     ASSERT_TRUE(view);
     // A picture linked relative to the map is looked up through the document's storage.
     EXPECT_EQ(view->getFullSizeImagePath(QStringLiteral("cloud://./pic.png"), QString()),

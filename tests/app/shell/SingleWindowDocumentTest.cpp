@@ -31,8 +31,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QLabel>
+#include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -443,10 +443,10 @@ TEST_F(SingleWindowControllerTest, NativeFilesAreCommittedInPlaceAndRevertToOpen
         const auto archive = OvmxArchiveReader::createWithData(file.readAll());
         MindMap map;
         return archive
-                    && map.readFromData(archive->extractMindMapDocument(), QString(),
-                                        ImportFormatNativeXML)
-                ? map.nodes().size()
-                : -1;
+                && map.readFromData(archive->extractMindMapDocument(), QString(),
+                                    ImportFormatNativeXML)
+            ? map.nodes().size()
+            : -1;
     };
     UserDefaults::standardUserDefaults().setBool(true, OVDocumentController::SingleWindowAppKey);
     SingleWindowDocController::registerWindowStyle();
@@ -716,7 +716,7 @@ TEST_F(SingleWindowControllerTest, TheMessageScheduleIsCheckedASecondAfterAMapOp
     EXPECT_EQ(banners->notifyLevel(), 1);
     EXPECT_TRUE(banners->captionText()->text() == u"Reopened"
                 || banners->detailsText()->text() == u"Reopened");
-    EXPECT_EQ(banners->notificationView()->parentWidget(), single()->window());
+    EXPECT_EQ(banners->notificationView()->parentWidget(), single()->window()->centralWidget());
     clock.advance(10);
     EXPECT_FALSE(banners->isShowing());
 }

@@ -85,9 +85,9 @@ TEST_F(FileTypeSelectorControllerTest, SelectionRangeAndBitmapControlsDependOnTh
 {
     FileTypeSelectorController nothingSelected(QSizeF(400, 300), QSizeF());
     FileTypeSelectorController withSelection(QSizeF(400, 300), QSizeF(100, 50));
-    const QStringList ranged = {QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("eps"),
-                                QStringLiteral("tiff"), QStringLiteral("html"),
-                                QStringLiteral("txt")};
+    const QStringList ranged
+        = {QStringLiteral("pdf"),  QStringLiteral("png"),  QStringLiteral("eps"),
+           QStringLiteral("tiff"), QStringLiteral("html"), QStringLiteral("txt")};
     const QStringList bitmaps = {QStringLiteral("png"), QStringLiteral("tiff")};
     for (const QString &extension : FileTypeSelectorController::fileExtensions()) {
         SCOPED_TRACE(extension.toStdString());
@@ -112,8 +112,8 @@ TEST_F(FileTypeSelectorControllerTest, ShowsTheImageSizeAndWarnsInRedWhenTheBitm
 {
     FileTypeSelectorController accessory(QSizeF(30000, 20000), QSizeF(100, 50));
     choose(accessory, QStringLiteral("png"));
-    const QStringList densities = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                                   QStringLiteral("6")};
+    const QStringList densities
+        = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("6")};
     for (int i = 0; i < accessory.qualityPopup()->count(); ++i)
         EXPECT_EQ(QString::number(accessory.qualityPopup()->itemData(i).toInt()), densities.at(i));
     const QString tooLarge = localized("share_dialog_image_too_large");

@@ -1,0 +1,152 @@
+#include "app/window/EditorViewController.h"
+
+#include "app/editor/ActionBarPictures.h"
+#include "app/editor/MindMapEditor.h"
+#include "app/kit/ActionDispatch.h"
+#include "app/kit/ActionNames.h"
+#include "app/window/BrainstormBarViewController.h"
+#include "core/model/MindMap.h"
+#include "platform/foundation/Localized.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *overlayButton(QWidget *parent, const QString &picture, const QString &action)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(ActionBarPictures::picture(picture));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->resize(button->sizeHint());
+    if (!action.isEmpty())
+        QObject::connect(button, &QToolButton::clicked, button,
+                         [button, action] { ActionDispatch::sendAction(action, button); });
+    return button;
+}
+
+} // namespace
+
+EditorViewController::EditorViewController(MindMapEditor *mindMapEditor, Clock *clock,
+                                           QWidget *parent)
+    : QWidget(parent)
+    , m_mindMapEditor(mindMapEditor)
+    , m_clock(clock)
+{
+    setObjectName(QStringLiteral("editorPane"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (mindMapEditor)
+        layout->addWidget(mindMapEditor);
+    m_fullscreenButton
+        = overlayButton(this, QStringLiteral("arrow.up.left.and.arrow.down.right"), QString());
+    connect(m_fullscreenButton, &QToolButton::clicked, this, [this] {
+        QWidget *shown = window();
+        const bool fullScreen = !shown->isFullScreen();
+        shown->setWindowState(shown->windowState() ^ Qt::WindowFullScreen);
+        updateFullScreenButton(fullScreen);
+    });
+    m_nextSlideButton = overlayButton(this, QStringLiteral("chevron.right"), Action::nextSlide);
+    m_previousSlideButton
+        = overlayButton(this, QStringLiteral("chevron.left"), Action::previousSlide);
+    m_nextSlideButton->setToolTip(localized("action_next_slide"));
+    m_previousSlideButton->setToolTip(localized("action_previous_slide"));
+    m_nextSlideButton->hide();
+    m_previousSlideButton->hide();
+    updateFullScreenButton(false);
+}
+
+EditorViewController::~EditorViewController()
+{
+    // The pages and panes that listen to the map go before the view that tells them.
+    if (m_mindMapEditor) {
+        m_mindMapEditor->setModelessEditor(nullptr);
+        m_mindMapEditor->setHierarchyListener(nullptr);
+        m_mindMapEditor->setMindMapChangedListener(nullptr);
+    }
+}
+
+void EditorViewController::updateFullScreenButton(bool fullScreen)
+{
+    m_fullscreenButton->setIcon(ActionBarPictures::picture(
+        fullScreen ? QStringLiteral("arrow.down.right.and.arrow.up.left")
+                   : QStringLiteral("arrow.up.left.and.arrow.down.right")));
+}
+
+void EditorViewController::findNext()
+{
+    if (m_mindMapEditor && m_mindMapEditor->mindMap())
+        m_mindMapEditor->mindMap()->selectNextMatch();
+}
+
+void EditorViewController::findPrevious()
+{
+    if (m_mindMapEditor && m_mindMapEditor->mindMap())
+        m_mindMapEditor->mindMap()->selectPreviousMatch();
+}
+
+void EditorViewController::showBrainstormbar()
+{
+    if (!m_mindMapEditor)
+        return;
+    if (!m_brainstormBarController)
+        m_brainstormBarController
+            = std::make_unique<BrainstormBarViewController>(m_mindMapEditor, m_clock);
+    m_brainstormBarController->show();
+}
+
+void EditorViewController::hideBrainstormbar()
+{
+    if (m_brainstormBarController && m_brainstormBarController->isShown())
+        m_brainstormBarController->closeButtonClick();
+}
+
+bool EditorViewController::respondsToAction(const QString &selector) const
+{
+    return selector == Action::findNext || selector == Action::findPrevious
+        || selector == Action::showBrainstormBar;
+}
+
+void EditorViewController::performAction(const QString &selector, QObject *)
+{
+    if (selector == Action::findNext)
+        findNext();
+    else if (selector == Action::findPrevious)
+        findPrevious();
+    else if (selector == Action::showBrainstormBar)
+        showBrainstormbar();
+}
+
+bool EditorViewController::validateUserInterfaceItem(const UIValidator &item, QAction *)
+{
+    const MindMap *map = m_mindMapEditor ? m_mindMapEditor->mindMap() : nullptr;
+    if (!map)
+        return false;
+    const QString action = item.action();
+    if (action == Action::findNext || action == Action::findPrevious)
+        return !map->searchMatches().isEmpty();
+    if (action == Action::showBrainstormBar)
+        return !map->readOnly() && !m_mindMapEditor->readOnly()
+            && !m_mindMapEditor->presentingSlides();
+    return true;
+}
+
+void EditorViewController::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeButtons();
+}
+
+void EditorViewController::placeButtons()
+{
+    const int margin = 8;
+    const QSize size = m_fullscreenButton->sizeHint();
+    const int y = height() - size.height() - margin;
+    m_fullscreenButton->move(width() - size.width() - margin, y);
+    m_nextSlideButton->move(width() / 2 + margin / 2, y);
+    m_previousSlideButton->move(
+        width() / 2 - margin / 2 - m_previousSlideButton->sizeHint().width(), y);
+    for (QToolButton *button : {m_fullscreenButton, m_nextSlideButton, m_previousSlideButton})
+        button->raise();
+}

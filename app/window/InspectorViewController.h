@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class InspectorPageViewController;
+class MindMap;
+class MindMapEditor;
+class QImage;
+class QStackedWidget;
+class SegmentedControl;
+class StyleSheet;
+
+// What the inspector needs of its window controller, which owns the collapsible pane.
+class InspectorWindowHost
+{
+public:
+    virtual ~InspectorWindowHost() = default;
+    virtual MindMapEditor *mindMapEditor() const = 0;
+    virtual bool isInspectorVisible() const = 0;
+    virtual void hideInspectorPanel(QObject *sender) = 0;
+    virtual void showInspectorPanel() = 0;
+    // The inspector segments of the window's toolbar; null without a toolbar.
+    virtual SegmentedControl *inspectorTabBar() const { return nullptr; }
+};
+
+// The right-hand pane of an editor window: six pages (Outline, Note, Icon, Stylesheet, Style,
+// Slides) in a stack, switched from a select-one segmented control, menu commands and shortcuts.
+// It shows, hides and toggles pages, keeps the toolbar segments in step, hands read-only state
+// and window set-up to the pages, and serves the icon and style-sheet pages.
+class InspectorViewController : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static const QStringList &pageIdentifiers();
+
+    // The host is not owned. Pages not built yet are empty InspectorPageViewControllers; a page
+    // given here replaces the empty one of its identifier.
+    explicit InspectorViewController(InspectorWindowHost *editorWindowController,
+                                     QWidget *parent = nullptr);
+    ~InspectorViewController() override;
+
+    InspectorWindowHost *editorWindowController() const { return m_editorWindowController; }
+    QStackedWidget *inspectorTabs() const { return m_inspectorTabs; }
+    // Replaces the page of the identifier; the inspector owns it.
+    void setPage(const QString &identifier, InspectorPageViewController *page);
+    InspectorPageViewController *page(const QString &identifier) const;
+    // The identifier of the selected page, empty when none is.
+    QString selectedIdentifier() const;
+    // The tooltip of the page's segment: its title and shortcut.
+    QString pageToolTip(const QString &identifier) const;
+
+    MindMapEditor *mindMapEditor() const;
+    MindMap *getActiveMindMap() const;
+    void setupCompletedInWindow(QWidget *window);
+
+    // A new control with one segment per page; only the toolbar's (not the palette's) acts.
+    SegmentedControl *buildInspectorSegments(bool forPalette);
+    void inspectorSegmentsChanged(SegmentedControl *sender);
+    bool showInspectorPanelWithIdentifier(const QString &identifier);
+    bool toggleInspectorPanelWithIdentifier(const QString &identifier);
+
+    void toggleOutlinerPanel();
+    void startOutlinerSearch();
+    void toggleNotePanel();
+    void showNotePanel();
+    void toggleStyleSelectorPanel();
+    void showStyleSelectorPanel();
+    void toggleIconPickerPanel();
+    void showIconPickerPanel();
+    void toggleStyleInspectorPanel();
+    void showStyleInspectorPanel();
+    void toggleSlidesPanel();
+
+    void hideInspectorPanel();
+    void showInspectorPanel();
+    bool isInspectorVisible() const;
+    void setReadOnly(bool readOnly);
+    void updateInspectorVisibility();
+    void syncInspectorSegments();
+
+    // Served to the icon page: a picked icon by name, or a picture turned into an icon.
+    void iconPickerIconPicked(const QString &iconName, bool append);
+    void addIconFromImage(const QImage &image, double customScale, bool append);
+    // Served to the style-sheet page.
+    std::shared_ptr<StyleSheet> getSelectedStyleSheet() const;
+    void applyStyleSheet(const std::shared_ptr<StyleSheet> &sheet);
+
+private:
+    int indexOf(const QString &identifier) const;
+    void focusPage(const QString &identifier);
+
+    InspectorWindowHost *m_editorWindowController;
+    QStackedWidget *m_inspectorTabs = nullptr;
+    QList<InspectorPageViewController *> m_pages;
+};

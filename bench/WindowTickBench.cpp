@@ -1,0 +1,162 @@
+// The window-update tick of an editor window with a topic selected and nothing changing: the
+// toolbar's segments and the inspector's segments validated 10,000 times. Reports the time per
+// tick, how many segment states the ticks changed and how many widget updates they caused (none
+// is the target for both).
+
+#include "RenderFixtures.h"
+#include "app/editor/MindMapEditor.h"
+#include "app/editor/SegmentedControl.h"
+#include "app/editor/SegmentedToolbarItem.h"
+#include "app/editor/ToolbarSegment.h"
+#include "app/kit/ActionDispatch.h"
+#include "app/kit/ActionNames.h"
+#include "app/kit/WindowUpdateTick.h"
+#include "app/window/InspectorViewController.h"
+#include "core/layout/CoreServices.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/interfaces/UserInterfaceItem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMainWindow>
+#include <QToolBar>
+
+namespace {
+
+constexpr int TicksPerRun = 10000;
+
+// Counts the widget updates asked for (update requests) and done (paints) anywhere.
+class UpdateCounter : public QObject
+{
+public:
+    quint64 updates = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint
+             || event->type() == QEvent::UpdateLater)
+            && watched->isWidgetType())
+            ++updates;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The window's document as far as validation goes: the map's own answer.
+class MapResponder : public ActionResponder
+{
+public:
+    explicit MapResponder(MindMap *map)
+        : m_map(map)
+    { }
+    bool respondsToAction(const QString &) const override { return true; }
+    void performAction(const QString &, QObject *) override { }
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *) override
+    {
+        UserInterfaceItem uiItem;
+        uiItem.action = item.action();
+        bool handled = false;
+        const bool enabled = m_map->validateUserInterfaceItem(uiItem, &handled);
+        return handled ? enabled : true;
+    }
+
+private:
+    MindMap *m_map;
+};
+
+class BenchWindow : public QMainWindow, public InspectorWindowHost
+{
+public:
+    MindMapEditor *mindMapEditor() const override { return editor; }
+    bool isInspectorVisible() const override { return inspector && inspector->isVisible(); }
+    void hideInspectorPanel(QObject *) override { inspector->hide(); }
+    void showInspectorPanel() override { inspector->show(); }
+    SegmentedControl *inspectorTabBar() const override { return tabBar; }
+
+    MindMapEditor *editor = nullptr;
+    InspectorViewController *inspector = nullptr;
+    SegmentedControl *tabBar = nullptr;
+};
+
+void BM_WindowUpdateTickNothingChanged(benchmark::State &state)
+{
+    const std::unique_ptr<MindMap> generated = generatedMap(1000);
+    MindMap &map = *generated;
+    MindMapNode *theme = map.mainCentralTheme();
+    map.setSelectedElement(theme->children().isEmpty() ? theme : theme->children().constFirst());
+
+    BenchWindow window;
+    auto *pane = new QWidget;
+    auto *layout = new QHBoxLayout(pane);
+    window.editor = new MindMapEditor;
+    window.editor->setMindMap(&map);
+    layout->addWidget(window.editor, 1);
+    window.inspector = new InspectorViewController(&window);
+    layout->addWidget(window.inspector);
+    window.setCentralWidget(pane);
+    MapResponder document(&map);
+    ActionDispatch::setWindowDocument(&window, &document);
+
+    SegmentedControlItem::Segments segments;
+    for (const QString &action :
+         {QString(Action::addChildNode), QString(Action::addSiblingNode), QString(Action::addLabel),
+          QString(Action::addCrossLink), QString(Action::addNodeGroup), QString(Action::cut),
+          QString(Action::copy), QString(Action::paste), QString(Action::changeLayoutMode),
+          QString(Action::toggleShowHull)})
+        segments.append(ToolbarSegment::toolbarSegment(QIcon(), nullptr, action, action));
+    SegmentedToolbarItem tools(QStringLiteral("Tools"), segments);
+    QToolBar *toolbar = window.addToolBar(QStringLiteral("Toolbar"));
+    toolbar->addWidget(tools.segmentedControl());
+    window.tabBar = window.inspector->buildInspectorSegments(false);
+    toolbar->addWidget(window.tabBar);
+    window.resize(1200, 800);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.inspector->showInspectorPanelWithIdentifier(QStringLiteral("Outline"));
+
+    WindowUpdateTick *tick = WindowUpdateTick::forWindow(&window);
+    QObject::connect(tick, &WindowUpdateTick::windowDidUpdate, &window, [&] {
+        tools.validate();
+        window.inspector->syncInspectorSegments();
+    });
+    tick->tick();
+    QApplication::processEvents();
+
+    UpdateCounter counter;
+    qApp->installEventFilter(&counter);
+    const quint64 changesBefore = SegmentedControl::segmentChanges();
+    for (auto _ : state) {
+        for (int i = 0; i < TicksPerRun; ++i)
+            tick->tick();
+        // Whatever the ticks marked for repainting is painted here and counted.
+        QApplication::processEvents();
+    }
+    qApp->removeEventFilter(&counter);
+    state.counters["ticks"] = double(state.iterations()) * TicksPerRun;
+    state.counters["segment_changes"] = double(SegmentedControl::segmentChanges() - changesBefore);
+    state.counters["widget_updates"] = double(counter.updates);
+    state.counters["seconds_per_tick"]
+        = benchmark::Counter(double(state.iterations()) * TicksPerRun,
+                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ActionDispatch::setWindowDocument(&window, nullptr);
+}
+BENCHMARK(BM_WindowUpdateTickNothingChanged)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerCoreServices();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
