@@ -2,8 +2,11 @@
 
 #include <QBrush>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPen>
+#include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -413,8 +416,51 @@ QPen BezierPath::pen(const QBrush &brush) const
     return pen;
 }
 
+namespace {
+
+thread_local int filledStrokeScopes = 0;
+
+} // namespace
+
+BezierPath::FilledStrokes::FilledStrokes()
+{
+    ++filledStrokeScopes;
+}
+
+BezierPath::FilledStrokes::~FilledStrokes()
+{
+    --filledStrokeScopes;
+}
+
+QPainterPath BezierPath::strokeOutline(const QTransform &transform) const
+{
+    const QPen stroke = pen(Qt::black);
+    const qreal scale = std::sqrt(std::abs(transform.determinant()));
+    QPainterPathStroker stroker(stroke);
+    qreal width = m_lineWidth;
+    if (scale > 0 && std::isfinite(scale)) {
+        if (width == 0)
+            width = 1 / scale;
+        stroker.setCurveThreshold(0.25 / scale);
+    }
+    stroker.setWidth(width);
+    if (!m_dashPattern.isEmpty() && width > 0 && width != m_lineWidth) {
+        // The pen counts a hairline's dashes in path units; the outline counts them in its width.
+        QList<qreal> dashes = stroke.dashPattern();
+        for (qreal &length : dashes)
+            length /= width;
+        stroker.setDashPattern(dashes);
+        stroker.setDashOffset(stroke.dashOffset() / width);
+    }
+    return stroker.createStroke(m_path);
+}
+
 void BezierPath::stroke(QPainter &painter, const QBrush &brush) const
 {
+    if (filledStrokeScopes > 0) {
+        painter.fillPath(strokeOutline(painter.combinedTransform()), brush);
+        return;
+    }
     painter.strokePath(m_path, pen(brush));
 }
 

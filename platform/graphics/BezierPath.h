@@ -8,6 +8,7 @@
 class QBrush;
 class QPainter;
 class QPen;
+class QTransform;
 
 // Stroke and fill attributes keep the numeric values the document and style code store.
 enum class LineCapStyle { Butt = 0, Round = 1, Square = 2 };
@@ -93,9 +94,26 @@ public:
     // A pen carrying every stroke attribute of the path.
     QPen pen(const QBrush &brush) const;
     void stroke(QPainter &painter, const QBrush &brush) const;
+    // The area a stroke covers when painted under that transform: a hairline is one device pixel
+    // wide; curves are followed to a quarter of a pixel, as the raster engine strokes them.
+    QPainterPath strokeOutline(const QTransform &transform) const;
     void fill(QPainter &painter, const QBrush &brush) const;
     // Intersects the painter's clip with the filled area.
     void addClip(QPainter &painter) const;
+
+    // While one lives, strokes painted on this thread fill their outlines. Qt's raster engine
+    // draws lines of at most one device pixel, and straight segments with flat or square caps, by
+    // clipping each line to the device and stepping from its clipped ends, so a line crossing the
+    // edge of a picture painted in bands of rows comes out slightly differently all along its
+    // length; a filled outline is the same whatever the device's extent and position.
+    class FilledStrokes
+    {
+    public:
+        FilledStrokes();
+        ~FilledStrokes();
+        FilledStrokes(const FilledStrokes &) = delete;
+        FilledStrokes &operator=(const FilledStrokes &) = delete;
+    };
 
 private:
     void append(const Element &element);

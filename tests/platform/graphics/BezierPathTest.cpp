@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QTransform>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -255,30 +257,79 @@ TEST(BezierPath, PenCarriesStrokeAttributesWithDashesInPenWidths)
     }
 }
 
+// Strokes painted as filled outlines, as band-painted pictures do, keep the same sizes.
 TEST(BezierPath, StrokedDashesAndMitersHaveAbsoluteSizes)
 {
-    BezierPath dashed;
-    dashed.moveToPoint({0, 5});
-    dashed.lineToPoint({40, 5});
-    dashed.setLineWidth(2);
-    dashed.setLineDash({4, 4}, 0);
-    const QImage dashes = strokeImage(dashed, {40, 10});
-    for (int x : {1, 2, 9, 10, 17})
-        EXPECT_TRUE(isDark(dashes, x, 5)) << x;
-    for (int x : {5, 6, 13, 14, 21})
-        EXPECT_FALSE(isDark(dashes, x, 5)) << x;
+    for (bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "filled outlines" : "strokes");
+        std::optional<BezierPath::FilledStrokes> filledStrokes;
+        if (filled)
+            filledStrokes.emplace();
+        BezierPath dashed;
+        dashed.moveToPoint({0, 5});
+        dashed.lineToPoint({40, 5});
+        dashed.setLineWidth(2);
+        dashed.setLineDash({4, 4}, 0);
+        const QImage dashes = strokeImage(dashed, {40, 10});
+        for (int x : {1, 2, 9, 10, 17})
+            EXPECT_TRUE(isDark(dashes, x, 5)) << x;
+        for (int x : {5, 6, 13, 14, 21})
+            EXPECT_FALSE(isDark(dashes, x, 5)) << x;
 
-    // A 60 degree corner has a miter 2 widths long: it is beveled below a limit of 2.
-    const double half = M_PI / 6;
-    BezierPath corner;
-    corner.moveToPoint({100 - 80 * std::cos(half), 100 - 80 * std::sin(half)});
-    corner.lineToPoint({100, 100});
-    corner.lineToPoint({100 - 80 * std::cos(half), 100 + 80 * std::sin(half)});
-    corner.setLineWidth(10);
-    corner.setMiterLimit(1.9);
-    EXPECT_FALSE(isDark(strokeImage(corner, {120, 200}), 106, 100));
-    corner.setMiterLimit(2.1);
-    EXPECT_TRUE(isDark(strokeImage(corner, {120, 200}), 106, 100));
+        // A 60 degree corner has a miter 2 widths long: it is beveled below a limit of 2.
+        const double half = M_PI / 6;
+        BezierPath corner;
+        corner.moveToPoint({100 - 80 * std::cos(half), 100 - 80 * std::sin(half)});
+        corner.lineToPoint({100, 100});
+        corner.lineToPoint({100 - 80 * std::cos(half), 100 + 80 * std::sin(half)});
+        corner.setLineWidth(10);
+        corner.setMiterLimit(1.9);
+        EXPECT_FALSE(isDark(strokeImage(corner, {120, 200}), 106, 100));
+        corner.setMiterLimit(2.1);
+        EXPECT_TRUE(isDark(strokeImage(corner, {120, 200}), 106, 100));
+    }
+}
+
+TEST(BezierPath, StrokeOutlinesHaveThePathWidthAndHairlinesOneDevicePixel)
+{
+    struct Case
+    {
+        qreal width;
+        QTransform transform;
+        qreal outlineWidth;
+    };
+    for (const Case &test :
+         {Case {3, QTransform(), 3}, Case {0.5, QTransform(), 0.5},
+          Case {0.5, QTransform::fromScale(0.25, 0.25), 0.5}, Case {0, QTransform(), 1},
+          Case {0, QTransform::fromScale(4, 4), 0.25}, Case {0, QTransform().rotate(30), 1}}) {
+        SCOPED_TRACE(testing::Message() << "width " << test.width);
+        BezierPath line;
+        line.moveToPoint({0, 0});
+        line.lineToPoint({100, 0});
+        line.setLineWidth(test.width);
+        EXPECT_NEAR(line.strokeOutline(test.transform).boundingRect().height(), test.outlineWidth,
+                    1e-9);
+    }
+
+    // A dashed hairline filled at twice the size: one pixel wide, dashes of 4 path units.
+    const BezierPath::FilledStrokes filledStrokes;
+    BezierPath hairline;
+    hairline.moveToPoint({0, 5.25});
+    hairline.lineToPoint({40, 5.25});
+    hairline.setLineWidth(0);
+    hairline.setLineDash({4, 4}, 0);
+    QImage image(80, 20, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(2, 2);
+    hairline.stroke(painter, QBrush(Qt::black));
+    painter.end();
+    for (int x : {1, 6, 17, 22})
+        EXPECT_TRUE(isDark(image, x, 10)) << x;
+    for (int x : {9, 14, 25})
+        EXPECT_FALSE(isDark(image, x, 10)) << x;
+    EXPECT_FALSE(isDark(image, 1, 9));
+    EXPECT_FALSE(isDark(image, 1, 11));
 }
 
 TEST(BezierPath, WindingRuleBoundsAndShapes)
