@@ -1,4 +1,5 @@
-// Exports of a 10,000-topic map: PDF and EPS time, with the file size as a counter.
+// Exports of generated maps: PDF and EPS of 10,000 topics, PNG (painted and encoded in bands) of
+// 1,000 to 100,000 topics, with the file size as a counter.
 
 #include "OffscreenFixtures.h"
 
@@ -44,6 +45,28 @@ void BM_EpsExport(benchmark::State &state)
 }
 BENCHMARK(BM_EpsExport)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// A quarter of full size keeps the 100,000-topic picture to a few hundred megapixels.
+void BM_PngExport(benchmark::State &state)
+{
+    initRendering();
+    const std::unique_ptr<MindMap> map = spreadMap(int(state.range(0)));
+    map->validateElementStates();
+    MindMapExportOptions options;
+    options.setScaleFactor(0.25);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray data = MindMapRenderingView::bitmapDataWithMindMap(
+            map.get(), MapRenderingFormat::PNG, options);
+        if (data.isEmpty()) {
+            state.SkipWithError("the export gave nothing");
+            break;
+        }
+        bytes = data.size();
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_PngExport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_Thumbnail256(benchmark::State &state)
 {
     initRendering();
@@ -52,6 +75,6 @@ void BM_Thumbnail256(benchmark::State &state)
         benchmark::DoNotOptimize(
             MindMapPainter::createThumbnailImage(map.get(), QSize(256, 256), 0x808));
 }
-BENCHMARK(BM_Thumbnail256)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thumbnail256)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

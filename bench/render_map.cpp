@@ -1,5 +1,6 @@
 // Reads a map file (native, OPML, Freemind or text), lays it out through the map's validation and
-// paints it into a PNG, as an image export would. "fixture:NAME" paints a map built in code.
+// paints it into a PNG band by band, as an image export does. "fixture:NAME" paints a map built in
+// code.
 
 #include "RenderFixtures.h"
 
@@ -7,6 +8,7 @@
 #include "core/formats/OvmxArchiveReader.h"
 #include "core/model/MindMap.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/render/BandedImageWriter.h"
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/MindMapPainter.h"
 #include "core/render/RenderingStartup.h"
@@ -14,13 +16,13 @@
 #include "core/support/DataUtils.h"
 #include "core/support/TerminationCleanup.h"
 #include "platform/foundation/Error.h"
+#include "platform/graphics/BezierPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -30,7 +32,6 @@
 
 namespace {
 
-constexpr double MaximumSide = 16000;
 constexpr qint64 MaximumInputSize = qint64(512) * 1024 * 1024;
 constexpr double InputTimeLimit = 30.0;
 
@@ -165,31 +166,51 @@ int main(int argc, char **argv)
     const MindMapPaintSelection selection
         = MindMapPaintSelection::mindMapPaintSelection(map.get(), false);
     const QRectF bounds = area.isNull() ? visualAreaToImageBounds(selection.visualArea()) : area;
-    const double side = std::max(bounds.width(), bounds.height()) * scale;
-    if (!(side > 0) || !std::isfinite(side) || side > MaximumSide) {
-        std::fprintf(stderr, "the picture would be %g points wide: choose a smaller scale\n", side);
+    const double width = std::ceil(bounds.width() * scale);
+    const double height = std::ceil(bounds.height() * scale);
+    const double longest = double(BandedImageWriter::maximumSide);
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)
+        || width > longest || height > longest) {
+        const bool wide = !(width <= longest) || !(width > 0);
+        std::fprintf(stderr,
+                     "the picture would be %.0f pixels %s; a PNG can be at most %lld: choose a "
+                     "smaller scale\n",
+                     wide ? width : height, wide ? "wide" : "tall",
+                     static_cast<long long>(BandedImageWriter::maximumSide));
         return 1;
     }
-    QImage image(
-        QSize(int(std::ceil(bounds.width() * scale)), int(std::ceil(bounds.height() * scale))),
-        QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillRect(QRectF(QPointF(), image.size()), map->style()->backgroundFillColor());
-    painter.scale(scale, scale);
-    painter.translate(-bounds.topLeft());
-    if (!area.isNull())
-        painter.setClipRect(area);
-    MindMapPainter::paintMindMap(painter, selection, flags, area);
-    if (arguments.at(0).startsWith(QLatin1String("fixture:")))
-        paintFixtureOverlays(arguments.at(0).mid(8), painter, map.get());
-    painter.end();
-
-    QImageWriter writer(arguments.at(1), "png");
-    if (!writer.write(image)) {
+    const QSize size {int(width), int(height)};
+    const QString fixture = arguments.at(0).startsWith(QLatin1String("fixture:"))
+        ? arguments.at(0).mid(8)
+        : QString();
+    const QRectF clip = area;
+    auto paintBand = [&](QImage &band, int top) {
+        const BezierPath::FilledStrokes filledStrokes;
+        QPainter painter(&band);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.fillRect(QRectF(QPointF(), band.size()), map->style()->backgroundFillColor());
+        painter.translate(0, -top);
+        painter.scale(scale, scale);
+        painter.translate(-bounds.topLeft());
+        // Only what reaches the band is painted; the margin keeps strokes just outside.
+        QRectF cull(bounds.x() - 100, bounds.y() + top / scale - 100, bounds.width() + 200,
+                    band.height() / scale + 200);
+        if (!clip.isNull()) {
+            painter.setClipRect(clip);
+            cull = cull.intersected(clip);
+        }
+        MindMapPainter::paintMindMap(painter, selection, flags, cull);
+        if (!fixture.isEmpty())
+            paintFixtureOverlays(fixture, painter, map.get());
+    };
+    QSaveFile file(arguments.at(1));
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly)
+        || !BandedImageWriter(BandedImageWriter::PNG, size).write(&file, paintBand, &reason)
+        || !file.commit()) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(arguments.at(1)),
-                     qPrintable(writer.errorString()));
+                     qPrintable(reason.isEmpty() ? file.errorString() : reason));
         return 1;
     }
     return 0;

@@ -744,7 +744,19 @@ bool EditorDocument::writeExport(const QString &path, bool selectionOnly, double
             = MindMapExportOptions::exportOptionsSelectionOnly(selectionOnly);
         options->setScaleFactor(scale);
         options->setTransparentBackground(transparent);
-        data = m_mindMap->exportDataOfFormat(format, *options);
+        if (format == ExportFormatPNG || format == ExportFormatTIFF) {
+            // Painted and encoded in bands; a refusal says which side is too long.
+            QBuffer buffer;
+            buffer.open(QIODevice::ReadWrite);
+            if (!OffscreenRenderer::writeBitmap(
+                    m_mindMap.get(),
+                    format == ExportFormatPNG ? MapRenderingFormat::PNG : MapRenderingFormat::TIFF,
+                    *options, &buffer, error))
+                return false;
+            data = buffer.data();
+        } else {
+            data = m_mindMap->exportDataOfFormat(format, *options);
+        }
     }
     if (data.isEmpty()) {
         setError(error, exportError(2));

@@ -2,16 +2,19 @@
 
 #include "core/model/MindMap.h"
 #include "core/model/MindMapExportOptions.h"
+#include "core/render/BandedImageWriter.h"
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/MindMapPainter.h"
 #include "core/render/PaintFlags.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/PatternInfo.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
+#include "platform/graphics/BezierPath.h"
 #include "platform/graphics/EpsPaintDevice.h"
 #include "platform/graphics/PdfTouchUps.h"
 
 #include <QBuffer>
-#include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -119,6 +122,34 @@ QByteArray OffscreenRenderer::epsData(MindMap *mindMap, bool selectionOnly)
     return device.data();
 }
 
+void OffscreenRenderer::paintBitmapBand(QImage &band, int top, MindMap *mindMap,
+                                        const MindMapPaintSelection &selection,
+                                        const QRectF &bounds, const QSize &size,
+                                        const MindMapExportOptions &options)
+{
+    const double scale = options.scaleFactor();
+    // Lines come out the same whichever band they cross.
+    const BezierPath::FilledStrokes filledStrokes;
+    QPainter painter(&band);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(0, -top);
+    if (!options.transparentBackground())
+        paintBackground(painter, mindMap, QSizeF(size));
+    painter.translate(-bounds.x() * scale, -bounds.y() * scale);
+    painter.scale(scale, scale);
+    // A band leaves out the elements that cannot reach it; the margin keeps the strokes, arrows
+    // and shadows of elements just outside.
+    QRectF clip;
+    if (top > 0 || band.height() < size.height()) {
+        constexpr double margin = 100;
+        clip = QRectF(bounds.x() - margin, bounds.y() + top / scale - margin,
+                      bounds.width() + 2 * margin, band.height() / scale + 2 * margin);
+    }
+    MindMapPainter::paintMindMap(painter, selection, paintFlagHighResImages, clip);
+}
+
 QImage OffscreenRenderer::createImageWithMindMap(MindMap *mindMap,
                                                  const MindMapExportOptions &options)
 {
@@ -139,17 +170,55 @@ QImage OffscreenRenderer::createImageWithMindMap(MindMap *mindMap,
     if (image.isNull())
         return {};
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!options.transparentBackground())
-        paintBackground(painter, mindMap, QSizeF(width, height));
-    painter.translate(-bounds.x() * scale, -bounds.y() * scale);
-    painter.scale(scale, scale);
-    MindMapPainter::paintMindMap(painter, selection, paintFlagHighResImages);
-    painter.end();
+    paintBitmapBand(image, 0, mindMap, selection, bounds, image.size(), options);
     return image;
+}
+
+bool OffscreenRenderer::writeBitmap(MindMap *mindMap, MapRenderingFormat format,
+                                    const MindMapExportOptions &options, QIODevice *device,
+                                    Error *error, qint64 bandBytes)
+{
+    auto failed = [&](const QString &reason) {
+        setError(error, OrvellaErrorWithDetails(2, localized("export_failed_error"), reason));
+        return false;
+    };
+    const double scale = options.scaleFactor();
+    if (!mindMap || !device
+        || (format != MapRenderingFormat::PNG && format != MapRenderingFormat::TIFF) || !(scale > 0)
+        || !std::isfinite(scale))
+        return failed(QString());
+    mindMap->validateElementStates();
+    const MindMapPaintSelection selection
+        = MindMapPaintSelection::mindMapPaintSelection(mindMap, options.selectionOnly());
+    const QRectF bounds = visualAreaToImageBounds(selection.visualArea());
+    // Halves round away from zero.
+    const double width = std::round(scale * bounds.width());
+    const double height = std::round(scale * bounds.height());
+    if (!(width >= 1) || !(height >= 1))
+        return failed(QString());
+    const QString name
+        = format == MapRenderingFormat::PNG ? QStringLiteral("PNG") : QStringLiteral("TIFF");
+    const double longest = double(BandedImageWriter::maximumSide);
+    if (width > longest || height > longest) {
+        const bool wide = width > longest;
+        return failed(localizedFormat(wide ? "export_picture_too_wide_error"
+                                           : "export_picture_too_tall_error",
+                                      {QString::number(wide ? width : height, 'f', 0), name,
+                                       QString::number(BandedImageWriter::maximumSide)}));
+    }
+    const QSize size {int(width), int(height)};
+    BandedImageWriter writer(
+        format == MapRenderingFormat::PNG ? BandedImageWriter::PNG : BandedImageWriter::TIFF, size);
+    if (bandBytes > 0)
+        writer.setBandBytes(bandBytes);
+    QString reason;
+    const bool written = writer.write(
+        device,
+        [&](QImage &band, int top) {
+            paintBitmapBand(band, top, mindMap, selection, bounds, size, options);
+        },
+        &reason);
+    return written || failed(reason);
 }
 
 QByteArray OffscreenRenderer::renderMindMap(MindMap *mindMap, MapRenderingFormat format,
@@ -162,13 +231,9 @@ QByteArray OffscreenRenderer::renderMindMap(MindMap *mindMap, MapRenderingFormat
         return epsData(mindMap, options.selectionOnly());
     case MapRenderingFormat::TIFF:
     case MapRenderingFormat::PNG: {
-        const QImage image = createImageWithMindMap(mindMap, options);
-        if (image.isNull())
-            return {};
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, format == MapRenderingFormat::PNG ? "png" : "tiff");
-        if (!writer.write(image))
+        if (!writeBitmap(mindMap, format, options, &buffer))
             return {};
         return buffer.data();
     }

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QRectF>
 
+class Error;
 class MindMapPaintSelection;
+class QIODevice;
 class QPainter;
 
 // Page scale of PDF and EPS pages: one step below the double nearest to 0.54.
@@ -29,6 +31,14 @@ public:
     // cannot be allocated.
     static QImage createImageWithMindMap(MindMap *mindMap, const MindMapExportOptions &options);
 
+    // Writes the PNG or TIFF of the map to the device, painted and encoded in bands of about
+    // bandBytes of pixels, so that memory stays bounded whatever the picture's size. False when
+    // there is nothing to draw, a side is longer than the format allows (the error names the
+    // side) or writing fails.
+    static bool writeBitmap(MindMap *mindMap, MapRenderingFormat format,
+                            const MindMapExportOptions &options, QIODevice *device,
+                            Error *error = nullptr, qint64 bandBytes = 0);
+
     // The style's background over the area of a picture of that size.
     static void paintBackground(QPainter &painter, MindMap *mindMap, const QSizeF &size);
 
@@ -40,6 +50,11 @@ private:
     // Lays the map out and gives the page of the whole map or the selection; false when there is
     // nothing finite to draw.
     static bool preparePage(MindMap *mindMap, bool selectionOnly, QRectF &page);
+    // Paints the rows of the bitmap from `top` into `band`: background (unless transparent) and
+    // map, at the options' scale.
+    static void paintBitmapBand(QImage &band, int top, MindMap *mindMap,
+                                const MindMapPaintSelection &selection, const QRectF &bounds,
+                                const QSize &size, const MindMapExportOptions &options);
     static void paintPage(QPainter &painter, const MindMapPaintSelection &selection,
                           const QRectF &page, bool highResImages);
 };

@@ -3,6 +3,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     render/HullPainter.cpp
     render/LinePaintParams.cpp
     render/MatrixPainter.cpp
+    render/BandedImageWriter.cpp
     render/MindMapPaintSelection.cpp
     render/MindMapPainter.cpp
     render/MindMapPainterDecorations.cpp

@@ -11,6 +11,7 @@
 #include "core/render/OffscreenRenderer.h"
 #include "core/render/PaintFlags.h"
 #include "core/render/RenderingStartup.h"
+#include "platform/foundation/Error.h"
 #include "platform/graphics/PdfTouchUps.h"
 
 #include <QBuffer>
@@ -20,19 +21,21 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
 
-std::unique_ptr<MindMap> readFixtureMap()
+std::unique_ptr<MindMap> readFixtureMap(const QString &name = QStringLiteral("extensions/trip.xml"))
 {
-    QFile file(fixturePath(QStringLiteral("extensions/trip.xml")));
+    QFile file(fixturePath(name));
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
     auto map = std::make_unique<MindMap>(CustomImageStore::nullImageStore());
@@ -205,7 +208,7 @@ TEST_F(OffscreenRendererTest, TransparentBackgroundLeavesTheCornersClear)
 TEST_F(OffscreenRendererTest, UnusableScalesAndOversizedBitmapsGiveNothing)
 {
     for (double scale : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::infinity(), 1e6}) {
+                         std::numeric_limits<double>::infinity(), 1e9}) {
         MindMapExportOptions options;
         options.setScaleFactor(scale);
         EXPECT_TRUE(OffscreenRenderer::createImageWithMindMap(map.get(), options).isNull())
@@ -215,6 +218,91 @@ TEST_F(OffscreenRendererTest, UnusableScalesAndOversizedBitmapsGiveNothing)
                 .isEmpty())
             << scale;
     }
+}
+
+// Pictures are painted and encoded a band of rows at a time; with bands of a few rows the file
+// must still hold exactly the picture painted in one piece. The second map adds dashed and
+// tapered lines, arrows, hulls and underlined text.
+TEST_F(OffscreenRendererTest, BandedBitmapsEqualThePictureMadeInOnePiece)
+{
+    const std::unique_ptr<MindMap> everyElement
+        = readFixtureMap(QStringLiteral("native/writer-every-element.xml"));
+    ASSERT_TRUE(everyElement);
+    struct Case
+    {
+        MindMap *map;
+        MapRenderingFormat format;
+        const char *reader;
+        bool transparent;
+        double scale;
+    };
+    for (const Case &test :
+         {Case {map.get(), MapRenderingFormat::PNG, "png", false, 1.0},
+          Case {map.get(), MapRenderingFormat::PNG, "png", true, 1.5},
+          Case {map.get(), MapRenderingFormat::TIFF, "tiff", true, 0.75},
+          Case {everyElement.get(), MapRenderingFormat::PNG, "png", false, 2.0},
+          Case {everyElement.get(), MapRenderingFormat::TIFF, "tiff", true, 1.0}}) {
+        SCOPED_TRACE(std::string(test.reader) + " at " + std::to_string(test.scale));
+        MindMapExportOptions options;
+        options.setScaleFactor(test.scale);
+        options.setTransparentBackground(test.transparent);
+        const QImage whole = OffscreenRenderer::createImageWithMindMap(test.map, options)
+                                 .convertToFormat(QImage::Format_RGBA8888);
+        ASSERT_FALSE(whole.isNull());
+        // Seven rows a band: the map's topics and lines cross many band edges.
+        const qint64 bandBytes = qint64(whole.width()) * 4 * 7;
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        ASSERT_TRUE(OffscreenRenderer::writeBitmap(test.map, test.format, options, &buffer, nullptr,
+                                                   bandBytes));
+        EXPECT_GT(whole.height(), 7 * 20);
+        buffer.seek(0);
+        QImageReader reader(&buffer, test.reader);
+        const QImage banded = reader.read().convertToFormat(QImage::Format_RGBA8888);
+        ASSERT_EQ(banded.size(), whole.size()) << reader.errorString().toStdString();
+        QList<int> differing;
+        for (int y = 0; y < whole.height(); ++y) {
+            if (std::memcmp(whole.constScanLine(y), banded.constScanLine(y),
+                            size_t(whole.width()) * 4)
+                != 0)
+                differing.append(y);
+        }
+        EXPECT_TRUE(differing.isEmpty())
+            << differing.size() << " rows differ, the first " << differing.value(0);
+    }
+}
+
+TEST_F(OffscreenRendererTest, OversizedPicturesNameTheSideThatIsTooLong)
+{
+    // The trip is wider than tall; a long list of topics is taller than wide.
+    QByteArray list = "Packing list\n";
+    for (int i = 0; i < 60; ++i)
+        list += "\titem " + QByteArray::number(i) + "\n";
+    auto tall = std::make_unique<MindMap>(CustomImageStore::nullImageStore());
+    ASSERT_TRUE(tall->readFromData(list, QString(), ImportFormatPlainText));
+    tall->validateElementStates();
+    QSet<QString> named;
+    for (MindMap *subject : {map.get(), tall.get()}) {
+        const QRectF area = visualAreaToImageBounds(subject->getVisualArea(false));
+        const bool wide = area.width() > area.height();
+        for (MapRenderingFormat format : {MapRenderingFormat::PNG, MapRenderingFormat::TIFF}) {
+            MindMapExportOptions options;
+            options.setScaleFactor(2147483648.0 * 1.01 / std::max(area.width(), area.height()));
+            QBuffer buffer;
+            buffer.open(QIODevice::ReadWrite);
+            Error error;
+            EXPECT_FALSE(OffscreenRenderer::writeBitmap(subject, format, options, &buffer, &error));
+            const QString reason = error.localizedFailureReason();
+            const QString side
+                = wide ? QStringLiteral("pixels wide") : QStringLiteral("pixels tall");
+            EXPECT_TRUE(reason.contains(side)) << reason.toStdString();
+            EXPECT_TRUE(reason.contains(QStringLiteral("at most 2147483647")))
+                << reason.toStdString();
+            EXPECT_TRUE(buffer.data().isEmpty());
+            named.insert(side);
+        }
+    }
+    EXPECT_EQ(named.size(), 2);
 }
 
 TEST(OffscreenRendererRegistration, InitRenderingRegistersTheRenderer)

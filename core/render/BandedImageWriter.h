@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+// Writes a picture as PNG or TIFF while it is painted in horizontal bands, top to bottom, so that
+// only one band of pixels is held whatever the picture's height. Rows are stored as 8-bit RGBA
+// without premultiplication, deflated with zlib.
+class BandedImageWriter
+{
+public:
+    enum Format {
+        PNG,
+        TIFF,
+    };
+
+    // The longest side either file may have: PNG's own limit (31-bit dimensions). TIFF could
+    // store 32 bits but keeps the same limit, so both exports accept the same pictures; its
+    // 32-bit file offsets also cap the written file at 4 GiB.
+    static constexpr qint64 maximumSide = 2147483647;
+    // Pixel bytes of one band unless a row alone is larger.
+    static constexpr qint64 defaultBandBytes = 64 * 1024 * 1024;
+
+    // Paints the picture's rows from `top` into `band`, whose first row is that row; the band is
+    // transparent when it is handed over.
+    using BandPainter = std::function<void(QImage &band, int top)>;
+
+    BandedImageWriter(Format format, const QSize &size);
+
+    // zlib level 0 to 9; 1, the fastest, by default: a picture of a map is mostly flat colour,
+    // which the fast level packs nearly as well as the slow ones.
+    void setCompressionLevel(int level) { m_compressionLevel = level; }
+    void setBandBytes(qint64 bytes) { m_bandBytes = bytes; }
+
+    // The number of rows a band gets for this picture.
+    int bandHeight() const;
+
+    // False with a reason when the size is unusable, the device refuses bytes or, for TIFF, the
+    // file would pass 4 GiB. A TIFF needs a seekable device; a PNG takes any.
+    bool write(QIODevice *device, const BandPainter &paint, QString *errorString = nullptr);
+
+private:
+    bool writePng(QIODevice *device, const BandPainter &paint, QString *errorString);
+    bool writeTiff(QIODevice *device, const BandPainter &paint, QString *errorString);
+    int rowsPerStrip() const;
+
+    Format m_format;
+    QSize m_size;
+    int m_compressionLevel = 1;
+    qint64 m_bandBytes = defaultBandBytes;
+};
