@@ -7,9 +7,12 @@
 #include "core/model/MindMapExportOptions.h"
 #include "core/model/interfaces/MindMapRenderingView.h"
 #include "core/render/MindMapPainter.h"
+#include "core/render/OffscreenRenderer.h"
 #include "core/render/RenderingStartup.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QTemporaryFile>
 
 namespace {
 
@@ -45,7 +48,8 @@ void BM_EpsExport(benchmark::State &state)
 }
 BENCHMARK(BM_EpsExport)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// A quarter of full size keeps the 100,000-topic picture to a few hundred megapixels.
+// A quarter of full size keeps the 100,000-topic picture to a few hundred megapixels. The file
+// is streamed to disk as the export does.
 void BM_PngExport(benchmark::State &state)
 {
     initRendering();
@@ -55,13 +59,14 @@ void BM_PngExport(benchmark::State &state)
     options.setScaleFactor(0.25);
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QByteArray data = MindMapRenderingView::bitmapDataWithMindMap(
-            map.get(), MapRenderingFormat::PNG, options);
-        if (data.isEmpty()) {
+        QTemporaryFile file;
+        if (!file.open()
+            || !OffscreenRenderer::writeBitmap(map.get(), MapRenderingFormat::PNG, options,
+                                               &file)) {
             state.SkipWithError("the export gave nothing");
             break;
         }
-        bytes = data.size();
+        bytes = file.size();
     }
     state.counters["bytes"] = double(bytes);
 }

@@ -745,15 +745,18 @@ bool EditorDocument::writeExport(const QString &path, bool selectionOnly, double
         options->setScaleFactor(scale);
         options->setTransparentBackground(transparent);
         if (format == ExportFormatPNG || format == ExportFormatTIFF) {
-            // Painted and encoded in bands; a refusal says which side is too long.
-            QBuffer buffer;
-            buffer.open(QIODevice::ReadWrite);
-            if (!OffscreenRenderer::writeBitmap(
-                    m_mindMap.get(),
-                    format == ExportFormatPNG ? MapRenderingFormat::PNG : MapRenderingFormat::TIFF,
-                    *options, &buffer, error))
-                return false;
-            data = buffer.data();
+            // Painted, encoded and written in bands, so that neither the picture nor the file is
+            // held whole; a refusal says which side is too long, and the previous file stays.
+            return SafeFileWriter::writeStream(
+                path,
+                [&](QIODevice &device) {
+                    return OffscreenRenderer::writeBitmap(m_mindMap.get(),
+                                                          format == ExportFormatPNG
+                                                              ? MapRenderingFormat::PNG
+                                                              : MapRenderingFormat::TIFF,
+                                                          *options, &device, error);
+                },
+                error);
         } else {
             data = m_mindMap->exportDataOfFormat(format, *options);
         }

@@ -65,6 +65,36 @@ bool SafeFileWriter::writeData(const QByteArray &data, const QString &path, Erro
     return true;
 }
 
+bool SafeFileWriter::writeStream(const QString &path, const std::function<bool(QIODevice &)> &write,
+                                 Error *error)
+{
+    if (path.isEmpty() || QFileInfo(path).isDir()) {
+        setError(error, writeError(path, systemReason(path.isEmpty() ? ENOENT : EISDIR)));
+        return false;
+    }
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, writeError(path, file.errorString()));
+        return false;
+    }
+    if (!write(file)) {
+        file.cancelWriting();
+        return false;
+    }
+    // The test fault shows once the content is complete, as a full disk would at the last write.
+    if (writeLimitForTesting >= 0 && file.size() > writeLimitForTesting) {
+        file.cancelWriting();
+        setError(error, writeError(path, systemReason(ENOSPC)));
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, writeError(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
 void SafeFileWriter::setWriteLimitForTesting(qint64 bytes)
 {
     writeLimitForTesting = bytes;

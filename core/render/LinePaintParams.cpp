@@ -355,7 +355,9 @@ BezierPath visiblePieces(const BezierPath &path, const QList<Polyline> &polyline
 // Qt strokes a wide line by building its outline and filling it, at a cost far above that of the
 // line's pixels; its raster engine draws separate straight lines with flat or square caps
 // directly. Opaque flattened lines are drawn so: each segment is lengthened by half the width
-// at the joints, which covers the joins to within a fraction of a pixel.
+// at the joints, which covers the joins to within a fraction of a pixel. The engine steps such
+// a line from its ends clipped to the device; pieces are at most a few dozen pixels long, so a
+// picture painted in bands paints each band with that many rows to spare (OffscreenRenderer).
 bool drawAsLines(QPainter &painter, const BezierPath &pieces, const QColor &color)
 {
     const double width = pieces.lineWidth();

@@ -20,7 +20,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 const double offscreenPageScale = std::nextafter(0.54, 0.0);
 
@@ -127,10 +129,36 @@ void OffscreenRenderer::paintBitmapBand(QImage &band, int top, MindMap *mindMap,
                                         const QRectF &bounds, const QSize &size,
                                         const MindMapExportOptions &options)
 {
+    // The raster engine steps straight lines from their ends clipped to the device, and lines are
+    // cut into pieces of at most a few dozen pixels: a band is painted with rows to spare above
+    // and below, so that every piece reaching its rows lies whole on the device, as it does in a
+    // picture painted in one piece.
+    constexpr int spareRows = 96;
+    const int above = std::min(top, spareRows);
+    const int below = std::clamp(size.height() - top - band.height(), 0, spareRows);
+    if (above > 0 || below > 0) {
+        QImage canvas(band.width(), band.height() + above + below, band.format());
+        if (canvas.isNull())
+            return;
+        canvas.fill(Qt::transparent);
+        paintBitmapRows(canvas, top - above, mindMap, selection, bounds, size, options);
+        const qsizetype rowBytes = qsizetype(band.bytesPerLine());
+        for (int y = 0; y < band.height(); ++y)
+            std::memcpy(band.scanLine(y), canvas.constScanLine(y + above), size_t(rowBytes));
+        return;
+    }
+    paintBitmapRows(band, top, mindMap, selection, bounds, size, options);
+}
+
+void OffscreenRenderer::paintBitmapRows(QImage &image, int top, MindMap *mindMap,
+                                        const MindMapPaintSelection &selection,
+                                        const QRectF &bounds, const QSize &size,
+                                        const MindMapExportOptions &options)
+{
     const double scale = options.scaleFactor();
     // Lines come out the same whichever band they cross.
     const BezierPath::FilledStrokes filledStrokes;
-    QPainter painter(&band);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -142,10 +170,10 @@ void OffscreenRenderer::paintBitmapBand(QImage &band, int top, MindMap *mindMap,
     // A band leaves out the elements that cannot reach it; the margin keeps the strokes, arrows
     // and shadows of elements just outside.
     QRectF clip;
-    if (top > 0 || band.height() < size.height()) {
+    if (top > 0 || image.height() < size.height()) {
         constexpr double margin = 100;
         clip = QRectF(bounds.x() - margin, bounds.y() + top / scale - margin,
-                      bounds.width() + 2 * margin, band.height() / scale + 2 * margin);
+                      bounds.width() + 2 * margin, image.height() / scale + 2 * margin);
     }
     MindMapPainter::paintMindMap(painter, selection, paintFlagHighResImages, clip);
 }

@@ -55,6 +55,9 @@ private:
     static void paintBitmapBand(QImage &band, int top, MindMap *mindMap,
                                 const MindMapPaintSelection &selection, const QRectF &bounds,
                                 const QSize &size, const MindMapExportOptions &options);
+    static void paintBitmapRows(QImage &image, int top, MindMap *mindMap,
+                                const MindMapPaintSelection &selection, const QRectF &bounds,
+                                const QSize &size, const MindMapExportOptions &options);
     static void paintPage(QPainter &painter, const MindMapPaintSelection &selection,
                           const QRectF &page, bool highResImages);
 };

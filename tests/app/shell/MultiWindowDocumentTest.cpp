@@ -1041,6 +1041,52 @@ TEST_F(MultiWindowDocumentTest, ExportWritesTheChosenFormatOrFailsWithItsCode)
               document->mindMap()->nodes().size());
 }
 
+// Pictures are streamed into the file band by band: an export that fails part-way (a full disk)
+// or is refused (a side too long) leaves the previous file as it was and no temporary file.
+TEST_F(MultiWindowDocumentTest, AFailedPictureExportKeepsThePreviousFile)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const ScopedServiceRegistration<MindMapRenderingView> renderer(&OffscreenRenderer::instance());
+    QTemporaryDir caseFolder;
+    ASSERT_TRUE(caseFolder.isValid());
+    struct Case
+    {
+        const char *file;
+        double scale;
+        qint64 writeLimit;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"old.png", 1.0, 64, ""}, {"old.tiff", 1.0, 64, ""}, {"old.png", 1e9, -1, "pixels wide"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file + std::string(" at ") + std::to_string(c.scale));
+        const QString path = caseFolder.filePath(QString::fromLatin1(c.file));
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the previous picture");
+        old.close();
+        SafeFileWriter::setWriteLimitForTesting(c.writeLimit);
+        Error error;
+        EXPECT_FALSE(document->writeExport(path, false, c.scale, false, &error));
+        SafeFileWriter::setWriteLimitForTesting(-1);
+        EXPECT_EQ(fileBytes(path), QByteArray("the previous picture"));
+        EXPECT_EQ(QDir(caseFolder.path()).entryList(QDir::Files),
+                  QStringList {QString::fromLatin1(c.file)});
+        EXPECT_TRUE(error.localizedFailureReason().contains(QLatin1String(c.reason)))
+            << error.localizedFailureReason().toStdString();
+        QFile::remove(path);
+    }
+    // Written whole, the picture replaces the previous file.
+    const QString path = caseFolder.filePath(QStringLiteral("old.png"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the previous picture");
+    old.close();
+    ASSERT_TRUE(document->writeExport(path, false, 1.0, false, nullptr));
+    EXPECT_TRUE(fileBytes(path).startsWith("\x89PNG"));
+}
+
 TEST_F(MultiWindowDocumentTest, UndoActsOnlyWhileTheMapHasTheFocus)
 {
     BusyDocument document;
