@@ -12,7 +12,6 @@
 #include "app/kit/ActionNames.h"
 #include "app/kit/WindowUpdateTick.h"
 #include "app/window/InspectorViewController.h"
-#include "core/layout/CoreServices.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
@@ -146,17 +145,3 @@ void BM_WindowUpdateTickNothingChanged(benchmark::State &state)
 BENCHMARK(BM_WindowUpdateTickNothingChanged)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    registerCoreServices();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
