@@ -2,6 +2,8 @@ list(APPEND ORVELLA_APP_SOURCES
     panels/GroupBorderPanel.cpp
     panels/ImageLinkPanel.cpp
     panels/LayoutModePanel.cpp
+    panels/MailOptionsViewController.cpp
+    panels/SharingService.cpp
     panels/StylePresetsWindow.cpp
     panels/WebLinkPanel.cpp
 )

@@ -7,6 +7,7 @@ list(APPEND ORVELLA_APP_SOURCES
     shell/DocumentController.cpp
     shell/DocumentWindow.cpp
     shell/EditorDocument.cpp
+    shell/EditorSlidesDocument.cpp
     shell/InstanceChannel.cpp
     shell/KDUndoManager.cpp
     shell/MapDocument.cpp

@@ -16,6 +16,9 @@ list(APPEND ORVELLA_APP_SOURCES
     window/OutlinerSearchBarController.cpp
     window/RecentHistoryList.cpp
     window/SearchBarContainer.cpp
+    window/SlidesExportViewController.cpp
+    window/SlidesOptionsViewController.cpp
+    window/SlidesViewController.cpp
     window/StyleMenuPictures.cpp
     window/StyleMenus.cpp
     window/ToolbarSegmentMenu.cpp

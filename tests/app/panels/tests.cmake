@@ -2,6 +2,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/panels/GroupBorderPanelTest.cpp
     app/panels/ImageLinkPanelTest.cpp
     app/panels/LayoutModePanelTest.cpp
+    app/panels/MailOptionsViewControllerTest.cpp
     app/panels/StylePresetsWindowTest.cpp
     app/panels/WebLinkPanelTest.cpp
 )

@@ -1,0 +1,147 @@
+#include "app/panels/SharingService.h"
+
+#include "app/editor/LinkOpeningPolicy.h"
+#include "platform/foundation/Localized.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+const QString SharingService::ComposeEmailIdentifier = QStringLiteral("mail.compose");
+const QString SharingService::ShowInFolderIdentifier = QStringLiteral("folder.show");
+
+namespace {
+
+SharingService::ProgramFinder &programFinder()
+{
+    static SharingService::ProgramFinder finder;
+    return finder;
+}
+
+SharingService::ProgramStarter &programStarter()
+{
+    static SharingService::ProgramStarter starter;
+    return starter;
+}
+
+QString findProgram(const QString &name)
+{
+    if (programFinder())
+        return programFinder()(name);
+    return QStandardPaths::findExecutable(name);
+}
+
+bool startProgram(const QString &program, const QStringList &arguments)
+{
+    if (programStarter())
+        return programStarter()(program, arguments);
+    return QProcess::startDetached(program, arguments);
+}
+
+} // namespace
+
+SharingService::SharingService(Kind kind)
+    : m_kind(kind)
+{ }
+
+QString SharingService::title() const
+{
+    return localized(m_kind == ComposeEmail ? "share_service_email"
+                                            : "share_service_show_in_folder");
+}
+
+QString SharingService::serviceDescription() const
+{
+    return title() + QStringLiteral(" [")
+        + (m_kind == ComposeEmail ? ComposeEmailIdentifier : ShowInFolderIdentifier)
+        + QLatin1Char(']');
+}
+
+QIcon SharingService::image() const
+{
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 90, 90), 1.2));
+    if (m_kind == ComposeEmail) {
+        p.drawRect(QRectF(1.5, 3.5, 13, 9));
+        p.drawLine(QPointF(1.5, 3.5), QPointF(8, 9));
+        p.drawLine(QPointF(14.5, 3.5), QPointF(8, 9));
+    } else {
+        p.drawRect(QRectF(1.5, 4.5, 13, 9));
+        p.drawLine(QPointF(1.5, 4.5), QPointF(1.5, 2.5));
+        p.drawLine(QPointF(1.5, 2.5), QPointF(6, 2.5));
+        p.drawLine(QPointF(6, 2.5), QPointF(7.5, 4.5));
+    }
+    p.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+bool SharingService::showFolders(const QStringList &paths) const
+{
+    QStringList folders;
+    for (const QString &path : paths) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    bool shown = !folders.isEmpty();
+    for (const QString &folder : std::as_const(folders))
+        shown = LinkOpener::opener()->openUrl(QUrl::fromLocalFile(folder)) && shown;
+    return shown;
+}
+
+bool SharingService::performWithItems(const QStringList &paths, Error *error) const
+{
+    QStringList files;
+    for (const QString &path : paths) {
+        if (!path.isEmpty())
+            files.append(QFileInfo(path).absoluteFilePath());
+    }
+    bool done = false;
+    if (m_kind == ComposeEmail) {
+        const QString program = findProgram(QStringLiteral("xdg-email"));
+        if (!program.isEmpty()) {
+            QStringList arguments;
+            // Absolute paths never start with "-", so none is taken for an option.
+            for (const QString &file : std::as_const(files))
+                arguments << QStringLiteral("--attach") << file;
+            done = startProgram(program, arguments);
+        }
+        if (!done) {
+            const bool composed = LinkOpener::opener()->openUrl(QUrl(QStringLiteral("mailto:")));
+            const bool shown = showFolders(files);
+            done = composed || shown;
+        }
+    } else {
+        done = showFolders(files);
+    }
+    if (!done && error)
+        *error = OrvellaErrorWithDetails(12, localized("error_share_failed"), title());
+    return done;
+}
+
+QList<std::shared_ptr<SharingService>> SharingService::sharingServices()
+{
+    return {std::make_shared<SharingService>(ComposeEmail),
+            std::make_shared<SharingService>(ShowInFolder)};
+}
+
+std::shared_ptr<SharingService> SharingService::composeEmailService()
+{
+    return std::make_shared<SharingService>(ComposeEmail);
+}
+
+void SharingService::setProgramFinderForTesting(ProgramFinder finder)
+{
+    programFinder() = std::move(finder);
+}
+
+void SharingService::setProgramStarterForTesting(ProgramStarter starter)
+{
+    programStarter() = std::move(starter);
+}

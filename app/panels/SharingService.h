@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// A way to hand exported files to someone: an e-mail with the files attached, or the folder
+// that holds them shown in the file manager. The share options offer these in their service
+// pop-up.
+class SharingService
+{
+public:
+    enum Kind { ComposeEmail, ShowInFolder };
+
+    // Identifiers, also found between brackets in each service's description.
+    static const QString ComposeEmailIdentifier;
+    static const QString ShowInFolderIdentifier;
+
+    explicit SharingService(Kind kind);
+
+    Kind kind() const { return m_kind; }
+    QString title() const;
+    QString menuItemTitle() const { return title(); }
+    // "Title [identifier]".
+    QString serviceDescription() const;
+    QIcon image() const;
+
+    // Shares the files. E-mail runs xdg-email with the files attached when the program exists;
+    // otherwise it opens an empty message (a mailto: address) and shows the files' folder so that
+    // the user can attach them. False with the error when nothing could be started.
+    bool performWithItems(const QStringList &paths, Error *error = nullptr) const;
+
+    // The services that take pictures, text and map files, e-mail first.
+    static QList<std::shared_ptr<SharingService>> sharingServices();
+    static std::shared_ptr<SharingService> composeEmailService();
+
+    // Tests only: how programs are found and started (QStandardPaths::findExecutable and
+    // QProcess::startDetached with an argument list); null restores them.
+    using ProgramFinder = std::function<QString(const QString &name)>;
+    using ProgramStarter = std::function<bool(const QString &program, const QStringList &args)>;
+    static void setProgramFinderForTesting(ProgramFinder finder);
+    static void setProgramStarterForTesting(ProgramStarter starter);
+
+private:
+    bool showFolders(const QStringList &paths) const;
+
+    Kind m_kind;
+};

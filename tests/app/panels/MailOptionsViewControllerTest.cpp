@@ -1,0 +1,139 @@
+#include "app/panels/MailOptionsViewController.h"
+
+#include "app/RecordingLinkOpener.h"
+#include "app/panels/SharingService.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MailOptionsViewControllerTest : public ::testing::Test
+{
+protected:
+    MailOptionsViewControllerTest()
+    {
+        for (const QString &key : {MailOptionsViewController::FormatsDefaultsKey,
+                                   MailOptionsViewController::QualityDefaultsKey,
+                                   MailOptionsViewController::TransparentDefaultsKey})
+            UserDefaults::standardUserDefaults().removeObjectForKey(key);
+    }
+    ~MailOptionsViewControllerTest() override
+    {
+        SharingService::setProgramFinderForTesting(nullptr);
+        SharingService::setProgramStarterForTesting(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(MailOptionsViewControllerTest, StartsWithPdfAndKeepsTheChoices)
+{
+    MailOptionsViewController view(QSizeF(800, 600), QSizeF(0, 0));
+    QPushButton ok;
+    view.setOkButton(&ok);
+    view.restoreState();
+    EXPECT_EQ(view.exportFormats(), ExportFormatSet(2));
+    EXPECT_EQ(view.selectedImageQuality(), 2);
+    EXPECT_FALSE(view.transparentBackground());
+    EXPECT_TRUE(ok.isEnabled());
+    // The PNG controls show only with PNG; no selection keeps the selection radio off.
+    EXPECT_TRUE(view.qualityPopup()->isHidden());
+    EXPECT_FALSE(view.rangeSelectionRadio()->isEnabled());
+    EXPECT_EQ(MailOptionsViewController::sharingServiceIdentifier(*view.selectedService()),
+              SharingService::ComposeEmailIdentifier);
+
+    view.checkBoxForFormat(ExportFormatPNG)->click();
+    view.checkBoxForFormat(ExportFormatOPML)->click();
+    view.qualityPopup()->setCurrentIndex(2);
+    view.transparentCheck()->click();
+    EXPECT_FALSE(view.qualityPopup()->isHidden());
+    EXPECT_FALSE(view.rangeSelectionRadio()->isEnabled());
+    view.commitState();
+
+    MailOptionsViewController again(QSizeF(800, 600), QSizeF(100, 50));
+    again.restoreState();
+    EXPECT_EQ(again.exportFormats(), ExportFormatSet((1 << 1) | (1 << 2) | (1 << 7)));
+    EXPECT_EQ(again.selectedImageQuality(), 4);
+    EXPECT_DOUBLE_EQ(again.imageScaleFactor(), 2.0);
+    EXPECT_TRUE(again.transparentBackground());
+    EXPECT_TRUE(again.rangeSelectionRadio()->isEnabled());
+
+    // Unchecking every format disables OK.
+    QPushButton okAgain;
+    again.setOkButton(&okAgain);
+    again.setExportFormats(0);
+    EXPECT_FALSE(okAgain.isEnabled());
+    // Only OPML (no selection range) turns the whole-map radio back on.
+    again.setExportFormats(ExportFormatSet(1) << ExportFormatOPML);
+    EXPECT_FALSE(again.rangeSelectionRadio()->isEnabled());
+    EXPECT_TRUE(again.rangeMindMapRadio()->isChecked());
+}
+
+TEST_F(MailOptionsViewControllerTest, OkIsOffForABitmapOverTheLimit)
+{
+    // 40,000 x 20,000 points: 3.2e9 bytes at 1x fits, 7.2e9 at 1.5x does not.
+    MailOptionsViewController view(QSizeF(40000, 20000), QSizeF(100, 100));
+    QPushButton ok;
+    view.setOkButton(&ok);
+    view.restoreState();
+    view.checkBoxForFormat(ExportFormatPNG)->click();
+    EXPECT_TRUE(ok.isEnabled());
+    view.qualityPopup()->setCurrentIndex(1);
+    view.imageFormatChanged();
+    EXPECT_FALSE(ok.isEnabled());
+    EXPECT_TRUE(view.sizeLabel()->text().contains(QLatin1Char('\n')));
+
+    // The selection is small enough; a format without the picture is fine too.
+    view.rangeSelectionRadio()->click();
+    EXPECT_TRUE(ok.isEnabled());
+    view.rangeMindMapRadio()->click();
+    EXPECT_FALSE(ok.isEnabled());
+    view.checkBoxForFormat(ExportFormatPNG)->click();
+    EXPECT_TRUE(ok.isEnabled());
+}
+
+TEST_F(MailOptionsViewControllerTest, SharingServicesStartTheMailerOrShowTheFolder)
+{
+    RecordingLinkOpener opener;
+    QStringList started;
+    SharingService::setProgramStarterForTesting(
+        [&](const QString &program, const QStringList &args) {
+            started = QStringList(program) + args;
+            return true;
+        });
+    const QStringList files
+        = {QStringLiteral("/tmp/share/Map #1.pdf"), QStringLiteral("/tmp/share/-dash.png")};
+
+    SharingService::setProgramFinderForTesting(
+        [](const QString &name) { return QStringLiteral("/usr/bin/") + name; });
+    EXPECT_TRUE(SharingService(SharingService::ComposeEmail).performWithItems(files));
+    EXPECT_EQ(started,
+              QStringList({QStringLiteral("/usr/bin/xdg-email"), QStringLiteral("--attach"),
+                           files[0], QStringLiteral("--attach"), files[1]}));
+    EXPECT_TRUE(opener.opened.isEmpty());
+
+    // Without the program: an empty message and the folder with the files.
+    started.clear();
+    SharingService::setProgramFinderForTesting([](const QString &) { return QString(); });
+    EXPECT_TRUE(SharingService(SharingService::ComposeEmail).performWithItems(files));
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(opener.opened,
+              QList<QUrl>({QUrl(QStringLiteral("mailto:")),
+                           QUrl::fromLocalFile(QStringLiteral("/tmp/share"))}));
+
+    opener.opened.clear();
+    EXPECT_TRUE(SharingService(SharingService::ShowInFolder).performWithItems(files));
+    EXPECT_EQ(opener.opened, QList<QUrl>({QUrl::fromLocalFile(QStringLiteral("/tmp/share"))}));
+    opener.succeed = false;
+    Error error;
+    EXPECT_FALSE(SharingService(SharingService::ShowInFolder).performWithItems(files, &error));
+    EXPECT_FALSE(error.isNull());
+}
