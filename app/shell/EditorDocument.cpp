@@ -309,8 +309,19 @@ MindMapViewer *EditorDocument::mindMapViewer() const
     return dynamic_cast<MindMapViewer *>(m_mindMap->nodeEditor());
 }
 
+void EditorDocument::windowDidClose()
+{
+    // The document owns its window: it is released after the close event, not inside it.
+    if (DocumentController *controller = documentController())
+        controller->scheduleRemoval(this);
+}
+
 void EditorDocument::updateReadOnly()
 {
+    if (auto *controller = qobject_cast<EditorWindowController *>(window())) {
+        controller->updateReadOnly();
+        return;
+    }
     MindMapViewer *viewer = mindMapViewer();
     if (!viewer)
         return;

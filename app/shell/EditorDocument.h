@@ -2,6 +2,7 @@
 
 #include "app/shell/Document.h"
 #include "app/storage/StoredMapEditor.h"
+#include "app/window/EditorWindowController.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/model/interfaces/EditorInterface.h"
 #include "core/model/interfaces/MindMapDocument.h"
@@ -44,7 +45,8 @@ class EditorDocument : public Document,
                        public MindMapDocument,
                        public EditorInterface,
                        public MindMapStorageDelegate,
-                       public StoredMapEditor
+                       public StoredMapEditor,
+                       public EditorWindowDocument
 {
 public:
     EditorDocument();
@@ -54,7 +56,7 @@ public:
     static const QString NativeType;
 
     MindMap *mindMap() const override { return m_mindMap.get(); }
-    MapSlides *slides() const { return m_slides.get(); }
+    MapSlides *slides() const override { return m_slides.get(); }
     MindMapStorage *currentStorage() const override { return m_currentStorage.get(); }
     // The folder of the map's own file, where file panels for it start; null without one.
     QString mapFolder() const;
@@ -73,10 +75,13 @@ public:
     void mapDeletedOnPurpose() override { updateChangeCount(ChangeCleared); }
     bool isDocumentEdited() const override { return m_changeCount != 0; }
 
-    virtual bool forcedReadOnly() const { return false; }
+    bool forcedReadOnly() const override { return false; }
     virtual bool isExternalDocument() const { return false; }
     // Shown for reading only, such as a file the user may not change.
-    virtual bool isInViewingMode() const { return false; }
+    bool isInViewingMode() const override { return false; }
+    QString documentFilePath() const override { return fileURL(); }
+    bool shouldCloseWindow() override { return Document::shouldCloseWindow(); }
+    void windowDidClose() override;
     // Hands the forced read-only state to the map view: it shows the padlock and refuses edits
     // while the state holds.
     void updateReadOnly();

@@ -2,6 +2,7 @@
 
 #include "app/editor/MindMapEditor.h"
 #include "app/window/EditorViewController.h"
+#include "app/window/EditorWindowController.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -20,6 +21,8 @@ EditorViewController *createMapView(MindMap *mindMap, QWidget *parent)
 
 MindMapEditor *mapViewOfWindow(const QMainWindow *window)
 {
+    if (const auto *editorWindow = qobject_cast<const EditorWindowController *>(window))
+        return editorWindow->mindMapEditor();
     const auto *pane
         = window ? qobject_cast<EditorViewController *>(window->centralWidget()) : nullptr;
     return pane ? pane->mindMapEditor() : nullptr;

@@ -6,7 +6,6 @@
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/DocumentController.h"
-#include "app/shell/DocumentWindow.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/MapViewFactory.h"
 #include "app/storage/ExternalProvider.h"
@@ -14,6 +13,7 @@
 #include "app/storage/RecoveryFiles.h"
 #include "app/storage/SafeFileWriter.h"
 #include "app/window/EditorViewController.h"
+#include "app/window/EditorWindowController.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
 #include "core/formats/OvmxArchiveWriter.h"
@@ -787,9 +787,13 @@ void OV2EditorDocument::makeWindowControllers()
     if (window())
         return;
     DocumentController *controller = documentController();
-    auto *documentWindow = new DocumentWindow(this, controller ? controller->mainMenu() : nullptr);
-    EditorViewController *pane = createMapView(mindMap(), documentWindow);
-    documentWindow->setCentralWidget(pane);
+    auto *documentWindow
+        = new EditorWindowController(this, controller ? controller->mainMenu() : nullptr);
+    documentWindow->windowDidLoad();
+    // A file shown for reading keeps the room for the map.
+    if (isInViewingMode())
+        documentWindow->hideInspectorPanel(nullptr);
+    EditorViewController *pane = documentWindow->editorViewController();
     setWindow(documentWindow);
     updateWindowTitle();
     updateReadOnly();

@@ -3,7 +3,7 @@
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/DocumentController.h"
-#include "app/shell/DocumentWindow.h"
+#include "app/window/EditorWindowController.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/MapViewFactory.h"
 #include "app/storage/DocumentsStorage.h"
@@ -537,8 +537,9 @@ void SingleWindowEditorDocument::makeWindowControllers()
     if (window())
         return;
     DocumentController *controller = documentController();
-    auto *documentWindow = new DocumentWindow(this, controller ? controller->mainMenu() : nullptr);
-    documentWindow->setCentralWidget(createMapView(mindMap(), documentWindow));
+    auto *documentWindow
+        = new EditorWindowController(this, controller ? controller->mainMenu() : nullptr);
+    documentWindow->windowDidLoad();
     setWindow(documentWindow);
     updateWindowTitle();
 }

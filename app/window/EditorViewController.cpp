@@ -42,6 +42,13 @@ EditorViewController::EditorViewController(MindMapEditor *mindMapEditor, Clock *
     m_fullscreenButton
         = overlayButton(this, QStringLiteral("arrow.up.left.and.arrow.down.right"), QString());
     connect(m_fullscreenButton, &QToolButton::clicked, this, [this] {
+        // The window runs full screen when it knows how; a bare pane toggles its window.
+        QWidget *focus = ActionDispatch::commandFocusWidget(window());
+        if (ActionResponder *target = ActionDispatch::targetForAction(
+                Action::toggleFullScreen, focus ? focus : window())) {
+            target->performAction(Action::toggleFullScreen, m_fullscreenButton);
+            return;
+        }
         QWidget *shown = window();
         const bool fullScreen = !shown->isFullScreen();
         shown->setWindowState(shown->windowState() ^ Qt::WindowFullScreen);

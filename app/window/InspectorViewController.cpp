@@ -94,6 +94,7 @@ void InspectorViewController::setPage(const QString &identifier, InspectorPageVi
     m_inspectorTabs->removeWidget(old);
     delete old;
     m_pages[index] = page;
+    m_builtPages.insert(identifier);
     if (selected)
         m_inspectorTabs->setCurrentIndex(index);
 }

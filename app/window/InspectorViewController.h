@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -51,6 +52,8 @@ public:
     // Replaces the page of the identifier; the inspector owns it.
     void setPage(const QString &identifier, InspectorPageViewController *page);
     InspectorPageViewController *page(const QString &identifier) const;
+    // Whether a real page replaced the empty stand-in of the identifier.
+    bool hasBuiltPage(const QString &identifier) const { return m_builtPages.contains(identifier); }
     // The identifier of the selected page, empty when none is.
     QString selectedIdentifier() const;
     // The tooltip of the page's segment: its title and shortcut.
@@ -99,4 +102,5 @@ private:
     InspectorWindowHost *m_editorWindowController;
     QStackedWidget *m_inspectorTabs = nullptr;
     QList<InspectorPageViewController *> m_pages;
+    QSet<QString> m_builtPages;
 };

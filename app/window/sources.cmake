@@ -2,6 +2,7 @@ list(APPEND ORVELLA_APP_SOURCES
     window/ApplyPaletteIndexMenu.cpp
     window/BrainstormBarViewController.cpp
     window/EditorViewController.cpp
+    window/EditorWindowController.cpp
     window/ElementStylingMenu.cpp
     window/FileTypeSelectorController.cpp
     window/GettingStartedMindMapCreator.cpp

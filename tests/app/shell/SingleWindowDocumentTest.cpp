@@ -6,6 +6,8 @@
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/SingleWindowDocController.h"
+#include "app/editor/MindMapEditor.h"
+#include "app/shell/MapViewFactory.h"
 #include "app/shell/SingleWindowEditorDocument.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
@@ -716,7 +718,8 @@ TEST_F(SingleWindowControllerTest, TheMessageScheduleIsCheckedASecondAfterAMapOp
     EXPECT_EQ(banners->notifyLevel(), 1);
     EXPECT_TRUE(banners->captionText()->text() == u"Reopened"
                 || banners->detailsText()->text() == u"Reopened");
-    EXPECT_EQ(banners->notificationView()->parentWidget(), single()->window()->centralWidget());
+    EXPECT_EQ(banners->notificationView()->parentWidget(),
+              mapViewOfWindow(single()->window())->parentWidget());
     clock.advance(10);
     EXPECT_FALSE(banners->isShowing());
 }

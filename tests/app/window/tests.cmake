@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
     app/window/EditorPaneTest.cpp
+    app/window/EditorWindowControllerTest.cpp
     app/window/FileTypeSelectorControllerTest.cpp
     app/window/HistoryListTest.cpp
     app/window/HistoryMenuTest.cpp

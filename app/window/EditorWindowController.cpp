@@ -1,0 +1,1023 @@
+#include "app/window/EditorWindowController.h"
+
+#include "app/editor/MindMapEditor.h"
+#include "app/kit/ActionNames.h"
+#include "app/kit/WindowUpdateTick.h"
+#include "app/panels/StylePresetsWindow.h"
+#include "app/window/EditorViewController.h"
+#include "app/window/InspectorPageViewController.h"
+#include "app/window/NotificationViewController.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/MindMapRelation.h"
+#include "core/model/elements/MindMapText.h"
+#include "core/model/elements/NodeGroup.h"
+#include "core/model/elements/TopicLinkBuffer.h"
+#include "core/model/slides/MapSlide.h"
+#include "core/model/slides/MapSlides.h"
+#include "core/formats/MindMapStorage.h"
+#include "core/styles/NodeGroupStyle.h"
+#include "core/styles/NodeStyle.h"
+#include "core/styles/RelationStyle.h"
+#include "core/styles/StylePreset.h"
+#include "core/styles/StylePresets.h"
+#include "core/styles/TextStyle.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Pasteboard.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+
+const QString EditorWindowController::MainWindowFrameKey = QStringLiteral("Orvella.MainWindowFrame");
+const QString EditorWindowController::SplitFramesMultiWindowKey
+    = QStringLiteral("mainwindow.splitframes.multiwindow");
+const QString EditorWindowController::SplitFramesSingleWindowKey
+    = QStringLiteral("mainwindow.splitframes.singlewindow");
+const QString EditorWindowController::InspectorClosedKey
+    = QStringLiteral("mainwindow.inspector.closed");
+const QString EditorWindowController::InspectorActiveTabKey
+    = QStringLiteral("mainwindow.inspector.activetab");
+const QString EditorWindowController::ExplorerClosedKey
+    = QStringLiteral("mainwindow.explorer.closed");
+const QString EditorWindowController::AutoHideToolbarFullScreenKey
+    = QStringLiteral("autoHideToolbarFullScreen2");
+
+namespace {
+
+// Menu items of the main menu that name the inspector's commands by other selectors.
+const QHash<QString, QString> &menuAliases()
+{
+    static const QHash<QString, QString> aliases = {
+        {QString(Action::hideInspector), QString(Action::hideInspectorPanel)},
+        {QString(Action::showOutline), QString(Action::toggleOutlinerPanel)},
+        {QString(Action::showNote), QString(Action::showNotePanel)},
+        {QString(Action::showIcons), QString(Action::showIconPickerPanel)},
+        {QString(Action::showStyleSheets), QString(Action::showStyleSelectorPanel)},
+        {QString(Action::showStyle), QString(Action::showStyleInspectorPanel)},
+        {QString(Action::showElementStyle), QString(Action::showStyleInspectorPanel)},
+        {QString(Action::showSlides), QString(Action::toggleSlidesPanel)},
+        {QString(Action::toggleReadOnly), QString(Action::toggleReadOnlyMode)},
+        {QString(Action::startSlideShow), QString(Action::toggleSlideShow)},
+        {QString(Action::searchMindMap), QString(Action::showMapSearchbar)},
+        {QString(Action::showBrainstormBar), QString(Action::showBrainstormbar)},
+    };
+    return aliases;
+}
+
+QString canonical(const QString &selector)
+{
+    return menuAliases().value(selector, selector);
+}
+
+// The inspector page each command shows; commands of pages not built yet stay disabled.
+const QHash<QString, QString> &pageOfCommand()
+{
+    static const QHash<QString, QString> pages = {
+        {QString(Action::toggleOutlinerPanel), QStringLiteral("Outline")},
+        {QString(Action::showMapSearchbar), QStringLiteral("Outline")},
+        {QString(Action::showNotePanel), QStringLiteral("Note")},
+        {QString(Action::toggleNotePanel), QStringLiteral("Note")},
+        {QString(Action::showIconPickerPanel), QStringLiteral("Icon")},
+        {QString(Action::toggleIconPickerPanel), QStringLiteral("Icon")},
+        {QString(Action::showStyleSelectorPanel), QStringLiteral("Stylesheet")},
+        {QString(Action::toggleStyleSelectorPanel), QStringLiteral("Stylesheet")},
+        {QString(Action::showStyleInspectorPanel), QStringLiteral("Style")},
+        {QString(Action::toggleStyleInspectorPanel), QStringLiteral("Style")},
+        {QString(Action::invokeMindMapStyle), QStringLiteral("Style")},
+        {QString(Action::toggleSlidesPanel), QStringLiteral("Slides")},
+    };
+    return pages;
+}
+
+const QStringList &zoomActions()
+{
+    static const QStringList actions = {
+        Action::zoomIn,           Action::zoomOut,
+        Action::zoomActualSize,   Action::scrollMapToCenter,
+        Action::scrollSelectedElementToCenter, Action::zoomContents,
+    };
+    return actions;
+}
+
+const QStringList &ownActions()
+{
+    static const QStringList actions = [] {
+        QStringList list = {
+            Action::sendEmailMessage,     Action::zoomFactorSelected,
+            Action::showMapSearchbar,     Action::focusEditor,
+            Action::toggleFullScreen,     Action::findNext,
+            Action::findPrevious,         Action::showBrainstormbar,
+            Action::applyPreset,          Action::addPresetFromSelection,
+            Action::copyLink,             Action::pasteLink,
+            Action::toggleMindMapExplorer, Action::hideInspectorPanel,
+            Action::toggleReadOnlyMode,   Action::toggleSlideShow,
+            Action::nextSlide,            Action::previousSlide,
+        };
+        list += zoomActions();
+        list += pageOfCommand().keys();
+        return list;
+    }();
+    return actions;
+}
+
+void closeSharedPanels()
+{
+    // The shared colour and font panels are tool windows of their own.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QColorDialog *>(widget) || qobject_cast<QFontDialog *>(widget))
+            widget->close();
+    }
+}
+
+ElementStyle *styleOfElement(MindMapElement *element)
+{
+    switch (element ? element->elementType() : 0) {
+    case ElementTypeNode:
+        return static_cast<MindMapNode *>(element)->style();
+    case ElementTypeCrossLink:
+    case ElementTypeParentRelation:
+        return static_cast<MindMapRelation *>(element)->style();
+    case ElementTypeText:
+        return static_cast<MindMapText *>(element)->style().get();
+    case ElementTypeNodeGroup:
+        return static_cast<NodeGroup *>(element)->style();
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+EditorWindowController::EditorWindowController(EditorWindowDocument *document, QMenu *mainMenu,
+                                               Clock *clock)
+    : m_document(document)
+    , m_clock(clock)
+{
+    setObjectName(QStringLiteral("MindMapEditorWindow"));
+    if (mainMenu) {
+        const QList<QAction *> menus = mainMenu->actions();
+        for (QAction *menu : menus)
+            menuBar()->addAction(menu);
+    }
+    resize(1100, 720);
+}
+
+EditorWindowController::~EditorWindowController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_document && m_document->slides()
+        && m_document->slides()->presenter() == mindMapEditor())
+        m_document->slides()->setPresenter(nullptr);
+}
+
+MindMapEditor *EditorWindowController::mindMapEditor() const
+{
+    return m_editorViewController ? m_editorViewController->mindMapEditor() : nullptr;
+}
+
+MindMapNodeEditor *EditorWindowController::EditorHost::mindMapEditor() const
+{
+    return m_owner->mindMapEditor();
+}
+
+MindMap *EditorWindowController::mindMap() const
+{
+    return m_document ? m_document->mindMap() : nullptr;
+}
+
+void EditorWindowController::windowDidLoad()
+{
+    m_hasRtlLayout = layoutDirection() == Qt::RightToLeft;
+    m_splitView = new QSplitter(Qt::Horizontal, this);
+    m_splitView->setObjectName(QStringLiteral("mainSplitView"));
+    m_splitView->setChildrenCollapsible(true);
+    if (QWidget *explorer = instantiateExplorerViewController()) {
+        m_explorerViewController = explorer;
+        m_splitView->addWidget(explorer);
+    }
+    auto *view = new MindMapEditor;
+    view->setMindMap(mindMap());
+    m_editorViewController = new EditorViewController(view, m_clock);
+    m_editorViewController->setFocusProxy(view);
+    m_splitView->addWidget(m_editorViewController);
+    // The map was read before the view existed: centre it once the window has its size.
+    QTimer::singleShot(0, view, [view] { view->mindMapLoaded(2); });
+    m_inspectorViewController = new InspectorViewController(this);
+    m_splitView->addWidget(m_inspectorViewController);
+    // The editor takes the width the window gains; the panes keep theirs.
+    m_splitView->setStretchFactor(m_splitView->indexOf(m_editorViewController), 1);
+    m_splitView->setCollapsible(m_splitView->indexOf(m_editorViewController), false);
+    setCentralWidget(m_splitView);
+    // The map is where typing goes when the window opens.
+    view->setFocus();
+    if (m_document && m_document->slides())
+        m_document->slides()->setPresenter(view);
+    m_editorViewController->nextSlideButton()->hide();
+    m_editorViewController->previousSlideButton()->hide();
+
+    installInspectorPages();
+    m_inspectorViewController->setupCompletedInWindow(this);
+    restoreWindowLayout();
+    updateFullScreenButton();
+
+    connect(m_splitView, &QSplitter::splitterMoved, this, [this] { splitterMoved(); });
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, QLatin1String(MindMapViewUserScaleChangedNotification), view,
+                       [this](const Notification &) { zoomFactorChanged(); });
+    center.addObserver(this, QLatin1String(MindMapViewEscapePressedNotification), view,
+                       [this](const Notification &) { editorEscapePressed(); });
+    center.addObserver(this, QLatin1String(InvokeIconPickerNotification), nullptr,
+                       [this](const Notification &notification) {
+                           showIconPickerRequest(notification.object, notification.userInfo);
+                       });
+    center.addObserver(this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
+                       [this](const Notification &notification) {
+                           currentMindMapChanged(notification.object);
+                       });
+    connect(WindowUpdateTick::forWindow(this), &WindowUpdateTick::windowDidUpdate, this,
+            [this] { windowDidUpdate(); });
+    zoomFactorChanged();
+    m_windowLoaded = true;
+    updateReadOnly();
+}
+
+int EditorWindowController::inspectorIndex() const
+{
+    return m_splitView ? m_splitView->indexOf(m_inspectorViewController) : -1;
+}
+
+QString EditorWindowController::splitAutosaveKey() const
+{
+    return hasExplorer() ? SplitFramesSingleWindowKey : SplitFramesMultiWindowKey;
+}
+
+void EditorWindowController::setPaneCollapsed(QWidget *pane, bool collapsed)
+{
+    if (!pane || !m_splitView)
+        return;
+    if (collapsed == pane->isHidden())
+        return;
+    const int index = m_splitView->indexOf(pane);
+    if (collapsed) {
+        const int width = m_splitView->sizes().value(index);
+        if (width > 0)
+            (pane == m_explorerViewController ? m_explorerWidth : m_inspectorWidth) = width;
+        pane->hide();
+        return;
+    }
+    // The editor gives up the width the pane had before it closed.
+    QList<int> sizes = m_splitView->sizes();
+    const int wanted = pane == m_explorerViewController ? m_explorerWidth : m_inspectorWidth;
+    const int editorIndex = m_splitView->indexOf(m_editorViewController);
+    pane->show();
+    if (sizes.size() == m_splitView->count() && editorIndex >= 0) {
+        const int give = std::min(wanted, std::max(0, sizes[editorIndex] - 200));
+        sizes[editorIndex] -= give;
+        sizes[index] = give > 0 ? give : wanted;
+        m_splitView->setSizes(sizes);
+    }
+}
+
+void EditorWindowController::splitterMoved()
+{
+    if (!m_windowLoaded)
+        return;
+    // Dragging a pane to nothing closes it.
+    const QList<int> sizes = m_splitView->sizes();
+    for (QWidget *pane : {static_cast<QWidget *>(m_explorerViewController.data()),
+                          static_cast<QWidget *>(m_inspectorViewController)}) {
+        const int index = pane ? m_splitView->indexOf(pane) : -1;
+        if (index >= 0 && !pane->isHidden() && sizes.value(index) == 0)
+            pane->hide();
+    }
+    UserDefaults::standardUserDefaults().setData(m_splitView->saveState(), splitAutosaveKey());
+    updateInspectorVisibility();
+    if (hasExplorer())
+        saveExplorerState();
+}
+
+bool EditorWindowController::isInspectorVisible() const
+{
+    return m_inspectorViewController && !m_inspectorViewController->isHidden();
+}
+
+void EditorWindowController::hideInspectorPanel(QObject *)
+{
+    m_restoreClosedInspector = false;
+    setPaneCollapsed(m_inspectorViewController, true);
+    updateInspectorVisibility();
+    if (m_windowLoaded)
+        focusEditor();
+}
+
+void EditorWindowController::showInspectorPanel()
+{
+    m_restoreClosedInspector = false;
+    setPaneCollapsed(m_inspectorViewController, false);
+    updateInspectorVisibility();
+}
+
+void EditorWindowController::updateInspectorVisibility()
+{
+    if (!m_inspectorViewController)
+        return;
+    if (isInspectorVisible())
+        m_restoreClosedInspector = false;
+    m_inspectorViewController->updateInspectorVisibility();
+    saveInspectorState();
+}
+
+bool EditorWindowController::isExplorerVisible() const
+{
+    return m_explorerViewController && !m_explorerViewController->isHidden();
+}
+
+void EditorWindowController::showMindMapExplorer()
+{
+    m_restoreClosedExplorer = false;
+    if (!hasExplorer())
+        return;
+    setPaneCollapsed(m_explorerViewController, false);
+    saveExplorerState();
+}
+
+void EditorWindowController::toggleMindMapExplorer()
+{
+    m_restoreClosedExplorer = false;
+    if (!hasExplorer())
+        return;
+    setPaneCollapsed(m_explorerViewController, isExplorerVisible());
+    saveExplorerState();
+    if (!isExplorerVisible())
+        focusEditor();
+}
+
+void EditorWindowController::restoreWindowLayout()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QByteArray frame = defaults.dataForKey(MainWindowFrameKey);
+    if (!frame.isEmpty())
+        restoreGeometry(frame);
+    const QByteArray split = defaults.dataForKey(splitAutosaveKey());
+    if (!split.isEmpty()) {
+        m_splitView->restoreState(split);
+        // The stored widths become the ones a pane reopens with.
+        const QList<int> sizes = m_splitView->sizes();
+        if (hasExplorer() && sizes.value(explorerIndex()) > 0)
+            m_explorerWidth = sizes.value(explorerIndex());
+        if (sizes.value(inspectorIndex()) > 0)
+            m_inspectorWidth = sizes.value(inspectorIndex());
+    }
+    if (hasExplorer())
+        m_explorerViewController->setHidden(defaults.boolForKey(ExplorerClosedKey));
+    bool shown = false;
+    if (!defaults.boolForKey(InspectorClosedKey)) {
+        const QString identifier = defaults.stringForKey(InspectorActiveTabKey);
+        if (!identifier.isEmpty() && m_inspectorViewController->hasBuiltPage(identifier)) {
+            m_inspectorViewController->inspectorTabs()->setCurrentWidget(
+                m_inspectorViewController->page(identifier));
+            shown = true;
+        }
+    }
+    // A window opened for the first time starts with the inspector closed.
+    m_inspectorViewController->setHidden(!shown);
+    if (shown && m_splitView->sizes().value(inspectorIndex()) == 0) {
+        QList<int> sizes = m_splitView->sizes();
+        sizes[inspectorIndex()] = m_inspectorWidth;
+        m_splitView->setSizes(sizes);
+    }
+    m_inspectorViewController->updateInspectorVisibility();
+}
+
+void EditorWindowController::saveInspectorState()
+{
+    if (!m_windowLoaded)
+        return;
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setBool(m_restoreClosedInspector ? false : !isInspectorVisible(), InspectorClosedKey);
+    const QString selected = m_inspectorViewController->selectedIdentifier();
+    if (!selected.isEmpty() && m_inspectorViewController->hasBuiltPage(selected))
+        defaults.setString(selected, InspectorActiveTabKey);
+}
+
+void EditorWindowController::saveExplorerState()
+{
+    if (!m_windowLoaded || !hasExplorer())
+        return;
+    UserDefaults::standardUserDefaults().setBool(
+        m_restoreClosedExplorer ? false : !isExplorerVisible(), ExplorerClosedKey);
+}
+
+void EditorWindowController::saveWindowFrame()
+{
+    UserDefaults::standardUserDefaults().setData(saveGeometry(), MainWindowFrameKey);
+}
+
+void EditorWindowController::updateReadOnly()
+{
+    MindMapEditor *view = mindMapEditor();
+    if (!view || !m_document)
+        return;
+    const bool forced = m_document->forcedReadOnly();
+    const bool readOnly = m_editorMode == 1 || m_presentingSlides || forced;
+    view->setIsForcedLocked(forced);
+    if (view->isReadOnly() != readOnly)
+        view->setReadOnly(readOnly);
+    m_inspectorViewController->setReadOnly(readOnly);
+}
+
+void EditorWindowController::setEditorMode(quint64 mode)
+{
+    if (mode == m_editorMode)
+        return;
+    if (m_editorMode == 0 && m_document)
+        m_document->commitEditor();
+    m_editorMode = mode;
+    if (mode == 1)
+        m_editorViewController->hideBrainstormbar();
+    updateReadOnly();
+    closeSharedPanels();
+}
+
+void EditorWindowController::setPresentingSlides(bool presenting)
+{
+    if (presenting == m_presentingSlides)
+        return;
+    if (presenting) {
+        if (isInspectorVisible()) {
+            hideInspectorPanel(this);
+            m_restoreClosedInspector = true;
+            saveInspectorState();
+        }
+    } else if (m_restoreClosedInspector) {
+        m_restoreClosedInspector = false;
+        showInspectorPanel();
+    }
+    m_presentingSlides = presenting;
+    if (presenting) {
+        m_editorViewController->hideBrainstormbar();
+        closeSharedPanels();
+    }
+    updateReadOnly();
+    if (MindMapEditor *view = mindMapEditor()) {
+        view->setPresentingSlides(presenting);
+        view->setPresentedSlide(nullptr);
+    }
+    m_editorViewController->nextSlideButton()->setVisible(presenting);
+    m_editorViewController->previousSlideButton()->setVisible(presenting);
+    // A slide show runs in full screen, and leaving full screen ends it.
+    if (presenting != isFullScreen())
+        toggleFullScreen();
+    windowDidUpdate();
+}
+
+bool EditorWindowController::isFullScreen() const
+{
+    return m_windowLoaded && windowState().testFlag(Qt::WindowFullScreen);
+}
+
+void EditorWindowController::toggleFullScreen()
+{
+    if (windowState().testFlag(Qt::WindowFullScreen)) {
+        willExitFullScreen();
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+    } else {
+        willEnterFullScreen();
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    }
+}
+
+void EditorWindowController::willEnterFullScreen()
+{
+    if (MindMapEditor *view = mindMapEditor())
+        view->cancelEditorModes(true);
+    if (hasExplorer()) {
+        m_restoreClosedExplorer = isExplorerVisible();
+        setPaneCollapsed(m_explorerViewController, true);
+    }
+    // The toolbar gives its room to the map while the user reads or presents.
+    const bool autoHide
+        = UserDefaults::standardUserDefaults().boolForKey(AutoHideToolbarFullScreenKey)
+        || m_editorMode == 1 || m_presentingSlides;
+    m_toolbarsHiddenForFullScreen.clear();
+    if (autoHide) {
+        for (QToolBar *bar : findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (bar->isVisible()) {
+                m_toolbarsHiddenForFullScreen.append(bar);
+                bar->hide();
+            }
+        }
+    }
+    focusEditor();
+}
+
+void EditorWindowController::didEnterFullScreen()
+{
+    if (m_presentingSlides)
+        selectFirstSlide();
+    updateFullScreenButton();
+}
+
+void EditorWindowController::willExitFullScreen()
+{
+    m_exitPrepared = true;
+    if (NotificationViewController *banner = NotificationViewController::forWindow(this, m_clock))
+        banner->hideEditorNotification();
+    if (MindMapEditor *view = mindMapEditor())
+        view->cancelEditorModes(true);
+    if (m_restoreClosedExplorer && hasExplorer()) {
+        m_restoreClosedExplorer = false;
+        setPaneCollapsed(m_explorerViewController, false);
+    }
+    for (const QPointer<QToolBar> &bar : std::as_const(m_toolbarsHiddenForFullScreen)) {
+        if (bar)
+            bar->show();
+    }
+    m_toolbarsHiddenForFullScreen.clear();
+}
+
+void EditorWindowController::didExitFullScreen()
+{
+    setPresentingSlides(false);
+    updateFullScreenButton();
+}
+
+void EditorWindowController::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_windowLoaded)
+        return;
+    const bool fullScreen = windowState().testFlag(Qt::WindowFullScreen);
+    if (fullScreen == m_wasFullScreen)
+        return;
+    m_wasFullScreen = fullScreen;
+    if (fullScreen) {
+        didEnterFullScreen();
+        return;
+    }
+    // The window manager may leave full screen without asking us first.
+    if (!m_exitPrepared)
+        willExitFullScreen();
+    m_exitPrepared = false;
+    didExitFullScreen();
+}
+
+void EditorWindowController::updateFullScreenButton()
+{
+    if (m_editorViewController)
+        m_editorViewController->updateFullScreenButton(isFullScreen());
+}
+
+void EditorWindowController::focusEditor()
+{
+    if (MindMapEditor *view = mindMapEditor())
+        view->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorWindowController::editorEscapePressed()
+{
+    if (isFullScreen())
+        toggleFullScreen();
+}
+
+void EditorWindowController::currentMindMapChanged(const void *object)
+{
+    if (!m_document || object != dynamic_cast<const void *>(m_document))
+        return;
+    if (!m_presentingSlides || !isFullScreen())
+        return;
+    MapSlides *slides = m_document->slides();
+    if (!slides || slides->count() == 0)
+        setPresentingSlides(false);
+    else
+        selectFirstSlide();
+}
+
+void EditorWindowController::zoomFactorChanged()
+{
+    MindMapEditor *view = mindMapEditor();
+    if (!view)
+        return;
+    const qint64 percent = qRound64(view->userScaleFactor() * 100.0);
+    m_zoomFactorText = QString(QChar(0x200E)) + QString::number(percent) + QLatin1Char('%');
+    Q_EMIT zoomFactorTextChanged(m_zoomFactorText);
+}
+
+void EditorWindowController::showIconPickerRequest(const void *object,
+                                                   const QVariantMap &userInfo)
+{
+    if (!object || object != mindMap())
+        return;
+    Q_UNUSED(userInfo);
+    if (m_inspectorViewController->hasBuiltPage(QStringLiteral("Icon")))
+        m_inspectorViewController->showIconPickerPanel();
+}
+
+qsizetype EditorWindowController::presentedSlideIndex() const
+{
+    MindMapEditor *view = mindMapEditor();
+    MapSlides *slides = m_document ? m_document->slides() : nullptr;
+    if (!view || !slides || !view->presentedSlide())
+        return -1;
+    for (qsizetype i = 0; i < slides->count(); ++i) {
+        if (slides->slides().at(i).get() == view->presentedSlide())
+            return i;
+    }
+    return -1;
+}
+
+void EditorWindowController::presentSlideAtIndex(qsizetype index)
+{
+    MindMapEditor *view = mindMapEditor();
+    MapSlides *slides = m_document ? m_document->slides() : nullptr;
+    if (!view || !slides || index < 0 || index >= slides->count())
+        return;
+    view->setPresentedSlide(slides->slides().at(index));
+    windowDidUpdate();
+}
+
+void EditorWindowController::selectFirstSlide()
+{
+    presentSlideAtIndex(0);
+}
+
+void EditorWindowController::selectNextSlide()
+{
+    presentSlideAtIndex(presentedSlideIndex() + 1);
+}
+
+void EditorWindowController::selectPreviousSlide()
+{
+    const qsizetype index = presentedSlideIndex();
+    if (index > 0)
+        presentSlideAtIndex(index - 1);
+}
+
+void EditorWindowController::windowDidUpdate()
+{
+    if (!m_windowLoaded)
+        return;
+    const qsizetype index = presentedSlideIndex();
+    const qsizetype count = m_document && m_document->slides() ? m_document->slides()->count() : 0;
+    QToolButton *next = m_editorViewController->nextSlideButton();
+    QToolButton *previous = m_editorViewController->previousSlideButton();
+    const bool nextEnabled = index >= 0 && index + 1 < count;
+    const bool previousEnabled = index > 0;
+    if (next->isEnabled() != nextEnabled)
+        next->setEnabled(nextEnabled);
+    if (previous->isEnabled() != previousEnabled)
+        previous->setEnabled(previousEnabled);
+    updateReadOnly();
+}
+
+bool EditorWindowController::isEditorFocused() const
+{
+    MindMapEditor *view = mindMapEditor();
+    if (!view)
+        return false;
+    const QWidget *focus = ActionDispatch::commandFocusWidget(const_cast<EditorWindowController *>(this));
+    return focus == view;
+}
+
+bool EditorWindowController::isWritable() const
+{
+    const MindMap *map = mindMap();
+    return map && map->enabled() && !map->readOnly();
+}
+
+bool EditorWindowController::canCreateMapFromSelection() const
+{
+    const MindMap *map = mindMap();
+    return map && map->enabled() && !map->hasMultipleSelection() && map->selectedNode();
+}
+
+void EditorWindowController::copyPathBasedLink(const QString &path, const QString &nodeGuid)
+{
+    TopicLinkBuffer &buffer = TopicLinkBuffer::instance();
+    buffer.clear();
+    buffer.assureLink()->linkToFileURL(QString(), path, nodeGuid);
+    // Set through the URL's own setters, so that "#", "?" and blanks in the path survive.
+    QUrl url;
+    url.setScheme(QStringLiteral("orvella"));
+    url.setHost(QString());
+    url.setPath(path);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("guid"), nodeGuid);
+    url.setQuery(query);
+    Pasteboard &pasteboard = Pasteboard::generalPasteboard();
+    pasteboard.declareTypes({PasteboardTypeString});
+    pasteboard.setString(url.toString(QUrl::FullyEncoded), PasteboardTypeString);
+}
+
+QString EditorWindowController::linkPathForCopy() const
+{
+    return m_document ? m_document->documentFilePath() : QString();
+}
+
+void EditorWindowController::copyLink()
+{
+    if (!m_document)
+        return;
+    m_document->commitModelessEditors();
+    const QString path = linkPathForCopy();
+    if (path.isEmpty()) {
+        FeedbackCenter::feedbackCenter().showEditorMessage(
+            localized("message_linking_requires_filename"), 2);
+        return;
+    }
+    MindMap *map = mindMap();
+    map->forceSingleSelection();
+    if (MindMapNode *node = map->selectedNode())
+        copyPathBasedLink(path, node->guid());
+}
+
+void EditorWindowController::pasteLink()
+{
+    if (!m_document)
+        return;
+    m_document->commitModelessEditors();
+    TopicLinkBuffer &buffer = TopicLinkBuffer::instance();
+    const DiagramLink *link = buffer.link();
+    if (!link || link->linkType() != DiagramLink::LinkTypeCloudMap)
+        return;
+    if (linkPathForCopy().isEmpty()) {
+        FeedbackCenter::feedbackCenter().showEditorMessage(
+            localized("message_linking_requires_filename"), 2);
+        return;
+    }
+    MindMap *map = mindMap();
+    map->forceSingleSelection();
+    MindMapNode *node = map->selectedNode();
+    MindMapStorage *storage = m_document->currentStorage();
+    if (!node || !storage)
+        return;
+    map->prepareUndoableOperation(localized("hyperlink_link_mindmap"));
+    const QString relative = storage->makeCloudLinkRelative(link->pathBasedLink());
+    node->linkToFileURL(QString(), relative, link->element());
+}
+
+void EditorWindowController::applyPreset()
+{
+    MindMap *map = mindMap();
+    if (!map)
+        return;
+    if (MindMapEditor *view = mindMapEditor())
+        view->cancelEditorModes(true);
+    const std::shared_ptr<StylePreset> preset
+        = StylePresetsWindow::pickStylePresetForElement(map->selectedElement());
+    if (preset && preset->style())
+        map->applyStylePresetToSelection(preset->style().get());
+}
+
+void EditorWindowController::addPresetFromSelection()
+{
+    MindMap *map = mindMap();
+    if (!map)
+        return;
+    if (MindMapEditor *view = mindMapEditor())
+        view->cancelEditorModes(true);
+    MindMapElement *element = map->selectedElement();
+    const ElementStyle *style = styleOfElement(element);
+    StylePresets *presets = nullptr;
+    switch (element ? element->elementType() : 0) {
+    case ElementTypeNode:
+        presets = &NodeStylePresets::nodeStylePresets();
+        break;
+    case ElementTypeCrossLink:
+    case ElementTypeParentRelation:
+        presets = &RelationStylePresets::relationStylePresets();
+        break;
+    case ElementTypeText:
+        presets = &TextStylePresets::textStylePresets();
+        break;
+    case ElementTypeNodeGroup:
+        if (style)
+            NodeGroupStylePresets::nodeGroupStylePresets().addPreset(style);
+        return;
+    default:
+        return;
+    }
+    if (!style || style->customizedProps() == 0) {
+        FeedbackCenter::feedbackCenter().showEditorNotification(
+            localized("error_caption"), localized("style_preset_uncustomized_style_not_added"), 2);
+        return;
+    }
+    presets->addPreset(style);
+}
+
+void EditorWindowController::invokeMindMapStyle()
+{
+    if (MindMap *map = mindMap())
+        map->setSelectedElement(nullptr);
+    m_inspectorViewController->showStyleInspectorPanel();
+}
+
+void EditorWindowController::zoomFactorSelected(QObject *sender)
+{
+    const qint64 tag = ActionDispatch::tag(qobject_cast<QAction *>(sender));
+    MindMapEditor *view = mindMapEditor();
+    if (tag > 0 && view)
+        view->zoomAtCenterPoint(double(tag) / 100.0);
+}
+
+void EditorWindowController::showEditorNotification(const std::shared_ptr<FeedbackItem> &item,
+                                                    double duration)
+{
+    if (NotificationViewController *banner = NotificationViewController::forWindow(this, m_clock))
+        banner->showEditorNotification(item, mindMapEditor(), duration);
+}
+
+bool EditorWindowController::respondsToAction(const QString &selector) const
+{
+    const QString action = canonical(selector);
+    if (action == Action::sendEmailMessage)
+        return false; // the share panel comes with the share service
+    return ownActions().contains(action) || selector == Action::performMiniaturize
+        || selector == Action::performZoom || selector == Action::arrangeInFront;
+}
+
+void EditorWindowController::performAction(const QString &selector, QObject *sender)
+{
+    const QString action = canonical(selector);
+    MindMapEditor *view = mindMapEditor();
+    if (selector == Action::performMiniaturize)
+        showMinimized();
+    else if (selector == Action::performZoom)
+        isMaximized() ? showNormal() : showMaximized();
+    else if (selector == Action::arrangeInFront)
+        raise();
+    else if (zoomActions().contains(action)) {
+        if (view)
+            view->performAction(action, sender);
+    } else if (action == Action::zoomFactorSelected)
+        zoomFactorSelected(sender);
+    else if (action == Action::toggleSlideShow)
+        setPresentingSlides(!m_presentingSlides);
+    else if (action == Action::nextSlide) {
+        if (view && view->presentingSlides())
+            selectNextSlide();
+    } else if (action == Action::previousSlide) {
+        if (view && view->presentingSlides())
+            selectPreviousSlide();
+    } else if (action == Action::toggleReadOnlyMode)
+        setEditorMode(m_editorMode == 1 ? 0 : 1);
+    else if (action == Action::focusEditor)
+        focusEditor();
+    else if (action == Action::findNext)
+        m_editorViewController->findNext();
+    else if (action == Action::findPrevious)
+        m_editorViewController->findPrevious();
+    else if (action == Action::showBrainstormbar)
+        m_editorViewController->showBrainstormbar();
+    else if (action == Action::showMapSearchbar)
+        m_inspectorViewController->startOutlinerSearch();
+    else if (action == Action::toggleOutlinerPanel)
+        m_inspectorViewController->toggleOutlinerPanel();
+    else if (action == Action::showNotePanel)
+        m_inspectorViewController->showNotePanel();
+    else if (action == Action::toggleNotePanel)
+        m_inspectorViewController->toggleNotePanel();
+    else if (action == Action::showIconPickerPanel)
+        m_inspectorViewController->showIconPickerPanel();
+    else if (action == Action::toggleIconPickerPanel)
+        m_inspectorViewController->toggleIconPickerPanel();
+    else if (action == Action::showStyleSelectorPanel)
+        m_inspectorViewController->showStyleSelectorPanel();
+    else if (action == Action::toggleStyleSelectorPanel)
+        m_inspectorViewController->toggleStyleSelectorPanel();
+    else if (action == Action::showStyleInspectorPanel)
+        m_inspectorViewController->showStyleInspectorPanel();
+    else if (action == Action::toggleStyleInspectorPanel)
+        m_inspectorViewController->toggleStyleInspectorPanel();
+    else if (action == Action::toggleSlidesPanel)
+        m_inspectorViewController->toggleSlidesPanel();
+    else if (action == Action::invokeMindMapStyle)
+        invokeMindMapStyle();
+    else if (action == Action::hideInspectorPanel)
+        hideInspectorPanel(sender);
+    else if (action == Action::toggleMindMapExplorer)
+        toggleMindMapExplorer();
+    else if (action == Action::toggleFullScreen)
+        toggleFullScreen();
+    else if (action == Action::applyPreset)
+        applyPreset();
+    else if (action == Action::addPresetFromSelection)
+        addPresetFromSelection();
+    else if (action == Action::copyLink)
+        copyLink();
+    else if (action == Action::pasteLink)
+        pasteLink();
+}
+
+bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item,
+                                                       QAction *menuItem)
+{
+    const QString action = canonical(item.action());
+    const MindMap *map = mindMap();
+    const bool enabled = map && map->enabled();
+    const MindMapElement *selected = map ? map->selectedElement() : nullptr;
+    const int type = selected ? selected->elementType() : 0;
+    if (action == Action::performMiniaturize || action == Action::performZoom
+        || action == Action::arrangeInFront)
+        return true;
+    // Commands of inspector pages that are not built yet have nothing to show.
+    if (const auto page = pageOfCommand().constFind(action); page != pageOfCommand().cend()) {
+        if (!m_inspectorViewController->hasBuiltPage(*page))
+            return false;
+        return action == Action::showMapSearchbar ? enabled : true;
+    }
+    if (action == Action::sendEmailMessage || action == Action::zoomFactorSelected
+        || action == Action::focusEditor)
+        return enabled;
+    if (action == Action::toggleFullScreen) {
+        if (menuItem)
+            menuItem->setVisible(false);
+        return false;
+    }
+    if (action == Action::findNext || action == Action::findPrevious)
+        return enabled && !map->searchMatches().isEmpty();
+    if (action == Action::showBrainstormbar)
+        return isWritable() && !m_presentingSlides && m_editorMode == 0;
+    if (action == Action::applyPreset || action == Action::addPresetFromSelection)
+        return isEditorFocused() && isWritable()
+            && (type == ElementTypeNode || type == ElementTypeCrossLink
+                || type == ElementTypeParentRelation || type == ElementTypeText
+                || type == ElementTypeNodeGroup);
+    if (action == Action::copyLink || action == Action::pasteLink) {
+        const bool hasStorage = m_document && m_document->currentStorage();
+        if (menuItem)
+            menuItem->setVisible(hasStorage);
+        if (!hasStorage || !isEditorFocused() || !isWritable() || type != ElementTypeNode)
+            return false;
+        return action != Action::pasteLink || TopicLinkBuffer::instance().hasLink();
+    }
+    if (zoomActions().contains(action)) {
+        MindMapEditor *view = mindMapEditor();
+        return view && view->validateUserInterfaceItem(item, menuItem);
+    }
+    if (action == Action::toggleMindMapExplorer)
+        return hasExplorer();
+    if (action == Action::hideInspectorPanel)
+        return true;
+    if (action == Action::toggleReadOnlyMode) {
+        if (menuItem && menuItem->isCheckable())
+            menuItem->setChecked(m_editorMode == 1);
+        return true;
+    }
+    if (action == Action::toggleSlideShow) {
+        if (menuItem) {
+            menuItem->setText(localized(m_presentingSlides ? "action_stop_slideshow"
+                                                           : "action_start_slideshow"));
+            menuItem->setVisible(true);
+            return true;
+        }
+        const MapSlides *slides = m_document ? m_document->slides() : nullptr;
+        return m_presentingSlides || (slides && slides->count() > 0);
+    }
+    if (action == Action::nextSlide || action == Action::previousSlide)
+        return m_presentingSlides;
+    return respondsToAction(action);
+}
+
+void EditorWindowController::closeEvent(QCloseEvent *event)
+{
+    if (m_document && !m_document->shouldCloseWindow()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    windowWillClose();
+    if (m_document)
+        m_document->windowDidClose();
+}
+
+void EditorWindowController::windowWillClose()
+{
+    if (!m_windowLoaded)
+        return;
+    saveInspectorState();
+    saveExplorerState();
+    saveWindowFrame();
+    if (m_splitView)
+        UserDefaults::standardUserDefaults().setData(m_splitView->saveState(), splitAutosaveKey());
+    if (m_document && m_document->slides()
+        && m_document->slides()->presenter() == mindMapEditor())
+        m_document->slides()->setPresenter(nullptr);
+    m_windowLoaded = false;
+}

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "app/kit/ActionDispatch.h"
+#include "app/window/InspectorViewController.h"
+#include "app/window/MindMapEditorWindowHost.h"
+#include "core/model/FeedbackCenter.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class Clock;
+class EditorViewController;
+class MapSlides;
+class MindMap;
+class MindMapStorage;
+class QMenu;
+class QSplitter;
+class QToolBar;
+
+// What an editor window needs of the document it shows.
+class EditorWindowDocument
+{
+public:
+    virtual ~EditorWindowDocument() = default;
+    virtual MindMap *mindMap() const = 0;
+    virtual MindMapStorage *currentStorage() const = 0;
+    virtual void commitModelessEditors() = 0;
+    // False when pending edits could not be committed.
+    virtual bool commitEditor() = 0;
+    virtual MapSlides *slides() const = 0;
+    virtual bool forcedReadOnly() const = 0;
+    virtual bool isInViewingMode() const = 0;
+    // The path of the document's own file; empty while untitled.
+    virtual QString documentFilePath() const = 0;
+    // Asked before the window closes; false keeps it open.
+    virtual bool shouldCloseWindow() = 0;
+    // The window has closed; the document may go after this event.
+    virtual void windowDidClose() = 0;
+};
+
+// The window of an editor document: the explorer (when the style has one), the editor pane and
+// the inspector side by side in one splitter, with the window-wide modes full screen, the user's
+// read-only mode and the slide show. It remembers its frame, its split and the inspector's and
+// explorer's state, and answers the window's commands.
+class EditorWindowController : public QMainWindow,
+                               public ActionResponder,
+                               public InspectorWindowHost,
+                               public FeedbackProgressDelegate
+{
+    Q_OBJECT
+
+public:
+    // Keys in the standard user defaults.
+    static const QString MainWindowFrameKey;
+    static const QString SplitFramesMultiWindowKey;
+    static const QString SplitFramesSingleWindowKey;
+    static const QString InspectorClosedKey;
+    static const QString InspectorActiveTabKey;
+    static const QString ExplorerClosedKey;
+    static const QString AutoHideToolbarFullScreenKey;
+
+    // Builds nothing yet: call windowDidLoad. The main menu's items are shared by every window's
+    // menu bar and not owned; a null clock means the system clock.
+    EditorWindowController(EditorWindowDocument *document, QMenu *mainMenu,
+                           Clock *clock = nullptr);
+    ~EditorWindowController() override;
+
+    virtual void windowDidLoad();
+    // The explorer pane, or null for a window without a sidebar.
+    virtual QWidget *instantiateExplorerViewController() { return nullptr; }
+    // Puts the built pages into the inspector, before the stored page is looked up.
+    virtual void installInspectorPages() { }
+
+    EditorWindowDocument *editorDocument() const { return m_document; }
+    // This window as the host that palette menus and pages hold.
+    MindMapEditorWindowHost *editorHost() { return &m_editorHost; }
+    MindMapEditor *mindMapEditor() const override;
+    MindMap *mindMap() const;
+    QSplitter *mainSplitView() const { return m_splitView; }
+    EditorViewController *editorViewController() const { return m_editorViewController; }
+    InspectorViewController *inspectorViewController() const { return m_inspectorViewController; }
+    QWidget *explorerViewController() const { return m_explorerViewController; }
+    bool hasExplorer() const { return m_explorerViewController != nullptr; }
+    bool windowLoaded() const { return m_windowLoaded; }
+    bool presentingSlides() const { return m_presentingSlides; }
+    quint64 editorMode() const { return m_editorMode; }
+    bool hasRtlLayout() const { return m_hasRtlLayout; }
+    // The zoom shown by the toolbar: a left-to-right mark and the percentage.
+    QString zoomFactorText() const { return m_zoomFactorText; }
+    QToolBar *toolbar() const { return m_toolbar; }
+
+    // Inspector host.
+    bool isInspectorVisible() const override;
+    void hideInspectorPanel(QObject *sender) override;
+    void showInspectorPanel() override;
+    void updateInspectorVisibility();
+    bool isExplorerVisible() const;
+    void showMindMapExplorer();
+
+    void restoreWindowLayout();
+    void saveInspectorState();
+    void saveExplorerState();
+    void saveWindowFrame();
+
+    void updateReadOnly();
+    void setEditorMode(quint64 mode);
+    void setPresentingSlides(bool presenting);
+    bool isFullScreen() const;
+    void toggleFullScreen();
+    void updateFullScreenButton();
+    void focusEditor();
+    void toggleMindMapExplorer();
+    void selectNextSlide();
+    void selectPreviousSlide();
+    void selectFirstSlide();
+    // After every window update: the slide buttons, then the read-only state.
+    void windowDidUpdate();
+
+    // Window commands with logic of their own.
+    bool canCreateMapFromSelection() const;
+    // Puts an "orvella" link to the topic of the file on the clipboard, as text.
+    void copyPathBasedLink(const QString &path, const QString &nodeGuid);
+    void applyPreset();
+    void addPresetFromSelection();
+    void invokeMindMapStyle();
+    void zoomFactorSelected(QObject *sender);
+
+    bool respondsToAction(const QString &selector) const override;
+    void performAction(const QString &selector, QObject *sender) override;
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
+
+    // Feedback: banners over the editor; progress is not shown by the window.
+    void startProgress(double, const QString &) override { }
+    void progress(double, const QString &) override { }
+    void endProgress() override { }
+    void showEditorNotification(const std::shared_ptr<FeedbackItem> &item,
+                                double duration) override;
+
+Q_SIGNALS:
+    void zoomFactorTextChanged(const QString &text);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    virtual void windowWillClose();
+    // The path a copied link names: the document's file, or in the one-window style its storage.
+    virtual QString linkPathForCopy() const;
+
+private:
+    int explorerIndex() const { return hasExplorer() ? 0 : -1; }
+    int inspectorIndex() const;
+    void setPaneCollapsed(QWidget *pane, bool collapsed);
+    void splitterMoved();
+    void zoomFactorChanged();
+    void editorEscapePressed();
+    void currentMindMapChanged(const void *object);
+    void showIconPickerRequest(const void *object, const QVariantMap &userInfo);
+    void willEnterFullScreen();
+    void didEnterFullScreen();
+    void willExitFullScreen();
+    void didExitFullScreen();
+    void copyLink();
+    void pasteLink();
+    void presentSlideAtIndex(qsizetype index);
+    qsizetype presentedSlideIndex() const;
+    bool isEditorFocused() const;
+    bool isWritable() const;
+    QString splitAutosaveKey() const;
+
+    class EditorHost : public MindMapEditorWindowHost
+    {
+    public:
+        explicit EditorHost(EditorWindowController *owner)
+            : m_owner(owner)
+        { }
+        MindMapNodeEditor *mindMapEditor() const override;
+
+    private:
+        EditorWindowController *m_owner;
+    };
+
+    EditorWindowDocument *m_document;
+    Clock *m_clock;
+    EditorHost m_editorHost {this};
+    QSplitter *m_splitView = nullptr;
+    QPointer<QWidget> m_explorerViewController;
+    EditorViewController *m_editorViewController = nullptr;
+    InspectorViewController *m_inspectorViewController = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QList<QPointer<QToolBar>> m_toolbarsHiddenForFullScreen;
+    QString m_zoomFactorText;
+    int m_inspectorWidth = 320;
+    int m_explorerWidth = 240;
+    bool m_hasRtlLayout = false;
+    bool m_windowLoaded = false;
+    bool m_restoreClosedInspector = false;
+    bool m_restoreClosedExplorer = false;
+    bool m_presentingSlides = false;
+    bool m_wasFullScreen = false;
+    bool m_exitPrepared = false;
+    quint64 m_editorMode = 0;
+};

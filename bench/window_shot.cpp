@@ -1,0 +1,128 @@
+// Opens a map file in the editor window off-screen and writes a picture of the window.
+//   window_shot FILE OUT.png [--style multi|single] [--page NAME] [--size WxH]
+// NAME is an inspector page as the window stores it ("Outline", "Style", "Slides", ...).
+
+#include "app/shell/Document.h"
+#include "app/shell/DocumentController.h"
+#include "app/shell/MultiWindowDocController.h"
+#include "app/shell/OVDocumentController.h"
+#include "app/shell/SingleWindowDocController.h"
+#include "app/window/EditorWindowController.h"
+#include "core/render/RenderingStartup.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: window_shot FILE OUT.png [--style multi|single] [--page NAME] "
+                         "[--size WxH]\n");
+    return 2;
+}
+
+void settle(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    // Read before QApplication, which would take "--style" as its own widget style.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    int applicationArgc = 1;
+    QApplication application(applicationArgc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Orvella"));
+    QApplication::setApplicationName(QStringLiteral("OrvellaShot"));
+
+    if (arguments.size() < 3)
+        return usage();
+    const QString file = QFileInfo(arguments.at(1)).absoluteFilePath();
+    const QString out = arguments.at(2);
+    QString style = QStringLiteral("multi");
+    QString page;
+    QSize size(1280, 800);
+    for (int i = 3; i < arguments.size(); i += 2) {
+        if (i + 1 >= arguments.size())
+            return usage();
+        const QString option = arguments.at(i);
+        const QString value = arguments.at(i + 1);
+        if (option == QLatin1String("--style"))
+            style = value;
+        else if (option == QLatin1String("--page"))
+            page = value;
+        else if (option == QLatin1String("--size")) {
+            const QStringList parts = value.split(QLatin1Char('x'));
+            size = QSize(parts.value(0).toInt(), parts.value(1).toInt());
+        } else
+            return usage();
+    }
+    if ((style != QLatin1String("multi") && style != QLatin1String("single")) || size.isEmpty())
+        return usage();
+    if (!QFileInfo::exists(file)) {
+        std::fprintf(stderr, "no such file: %s\n", qPrintable(file));
+        return 1;
+    }
+    initRendering();
+
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setBool(true, OVDocumentController::AppStyleConfirmedKey);
+    if (!page.isEmpty()) {
+        defaults.setBool(false, EditorWindowController::InspectorClosedKey);
+        defaults.setString(page, EditorWindowController::InspectorActiveTabKey);
+    }
+    std::unique_ptr<OVDocumentController> controller;
+    if (style == QLatin1String("single"))
+        controller = std::make_unique<SingleWindowDocController>();
+    else
+        controller = std::make_unique<MultiWindowDocController>();
+    controller->applicationWillFinishLaunching();
+    // The one-window style opens maps into the window its launch makes.
+    if (controller->isSingleWindowApp()) {
+        controller->applicationDidFinishLaunching();
+        settle(300);
+    }
+    controller->openDocumentWithContentsOfURL(file, true, [](Document *, bool, const Error &) {});
+    settle(300);
+    QMainWindow *window = nullptr;
+    for (const std::shared_ptr<Document> &document : controller->documents()) {
+        if (document->window())
+            window = document->window();
+    }
+    if (!window) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+        return 1;
+    }
+    window->resize(size);
+    window->show();
+    settle(500);
+    if (!window->grab().save(out)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+        return 1;
+    }
+    std::printf("%s: %dx%d\n", qPrintable(out), window->width(), window->height());
+    controller->applicationWillTerminate();
+    return 0;
+}

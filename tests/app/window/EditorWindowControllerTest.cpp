@@ -1,0 +1,342 @@
+#include "app/window/EditorWindowController.h"
+
+#include "app/editor/MindMapEditor.h"
+#include "app/kit/ActionNames.h"
+#include "app/window/EditorViewController.h"
+#include "app/window/InspectorPageViewController.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/TopicLinkBuffer.h"
+#include "core/model/slides/MapSlides.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/Pasteboard.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QSplitter>
+#include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class FakeDocument : public EditorWindowDocument
+{
+public:
+    FakeDocument()
+        : slidesList(&map)
+    {
+        map.newMindMap(QStringLiteral("g"), true, QStringLiteral("Main"));
+    }
+    MindMap *mindMap() const override { return &map; }
+    MindMapStorage *currentStorage() const override { return nullptr; }
+    void commitModelessEditors() override { }
+    bool commitEditor() override
+    {
+        ++commits;
+        return true;
+    }
+    MapSlides *slides() const override { return &slidesList; }
+    bool forcedReadOnly() const override { return forced; }
+    bool isInViewingMode() const override { return false; }
+    QString documentFilePath() const override { return path; }
+    bool shouldCloseWindow() override { return true; }
+    void windowDidClose() override { ++closes; }
+
+    mutable MindMap map;
+    mutable MapSlides slidesList;
+    QString path;
+    bool forced = false;
+    int commits = 0;
+    int closes = 0;
+};
+
+// A window with two built pages; with `explorer`, the one-window style's sidebar too.
+class TestWindow : public EditorWindowController
+{
+public:
+    TestWindow(EditorWindowDocument *document, bool explorer)
+        : EditorWindowController(document, nullptr)
+        , m_explorer(explorer)
+    { }
+    QWidget *instantiateExplorerViewController() override
+    {
+        return m_explorer ? new QLabel(QStringLiteral("folders")) : nullptr;
+    }
+    void installInspectorPages() override
+    {
+        for (const QString &name : {QStringLiteral("Note"), QStringLiteral("Slides")})
+            inspectorViewController()->setPage(name, new InspectorPageViewController);
+    }
+
+private:
+    bool m_explorer;
+};
+
+class EditorWindowControllerTest : public ::testing::Test
+{
+protected:
+    EditorWindowControllerTest() { forgetWindowState(); }
+    ~EditorWindowControllerTest() override
+    {
+        window.reset();
+        forgetWindowState();
+    }
+
+    static void forgetWindowState()
+    {
+        for (const QString &key :
+             {EditorWindowController::MainWindowFrameKey,
+              EditorWindowController::SplitFramesMultiWindowKey,
+              EditorWindowController::SplitFramesSingleWindowKey,
+              EditorWindowController::InspectorClosedKey,
+              EditorWindowController::InspectorActiveTabKey,
+              EditorWindowController::ExplorerClosedKey,
+              EditorWindowController::AutoHideToolbarFullScreenKey})
+            UserDefaults::standardUserDefaults().removeObjectForKey(key);
+    }
+
+    EditorWindowController *open(bool explorer = false)
+    {
+        window = std::make_unique<TestWindow>(&document, explorer);
+        window->windowDidLoad();
+        window->resize(1000, 700);
+        window->show();
+        return window.get();
+    }
+
+    void closeWindow()
+    {
+        window->close();
+        window.reset();
+    }
+
+    bool validate(const QString &selector, QAction *item = nullptr)
+    {
+        return window->validateUserInterfaceItem(UIValidator(selector, 0), item);
+    }
+
+    UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
+
+    FakeDocument document;
+    std::unique_ptr<EditorWindowController> window;
+};
+
+TEST_F(EditorWindowControllerTest, ComposesEditorAndInspectorAndTheExplorerOnlyWhereTheStyleHasOne)
+{
+    open();
+    EXPECT_EQ(window->mainSplitView()->count(), 2);
+    EXPECT_FALSE(window->hasExplorer());
+    ASSERT_NE(window->mindMapEditor(), nullptr);
+    EXPECT_EQ(window->mindMapEditor()->mindMap(), &document.map);
+    EXPECT_EQ(document.slidesList.presenter(), window->mindMapEditor());
+    // First window ever: the inspector starts closed.
+    EXPECT_FALSE(window->isInspectorVisible());
+    closeWindow();
+    EXPECT_EQ(document.slidesList.presenter(), nullptr);
+    EXPECT_EQ(document.closes, 1);
+
+    forgetWindowState();
+    open(true);
+    EXPECT_EQ(window->mainSplitView()->count(), 3);
+    EXPECT_EQ(window->mainSplitView()->widget(0), window->explorerViewController());
+    EXPECT_TRUE(window->isExplorerVisible());
+    EXPECT_FALSE(window->isInspectorVisible());
+}
+
+TEST_F(EditorWindowControllerTest, PanesAndThePageSurviveClosingAndReopening)
+{
+    open(true);
+    window->inspectorViewController()->showNotePanel();
+    EXPECT_TRUE(window->isInspectorVisible());
+    window->toggleMindMapExplorer();
+    EXPECT_FALSE(window->isExplorerVisible());
+    const int inspectorWidth = window->inspectorViewController()->width();
+    closeWindow();
+    EXPECT_FALSE(defaults().boolForKey(EditorWindowController::InspectorClosedKey));
+    EXPECT_EQ(defaults().stringForKey(EditorWindowController::InspectorActiveTabKey),
+              QStringLiteral("Note"));
+    EXPECT_TRUE(defaults().boolForKey(EditorWindowController::ExplorerClosedKey));
+    EXPECT_FALSE(defaults().dataForKey(EditorWindowController::MainWindowFrameKey).isEmpty());
+
+    open(true);
+    EXPECT_TRUE(window->isInspectorVisible());
+    EXPECT_EQ(window->inspectorViewController()->selectedIdentifier(), QStringLiteral("Note"));
+    EXPECT_FALSE(window->isExplorerVisible());
+    EXPECT_NEAR(window->inspectorViewController()->width(), inspectorWidth, 2);
+    closeWindow();
+
+    // A page stored but not built, or a name no page has, leaves the inspector closed.
+    for (const QString &name : {QStringLiteral("Style"), QStringLiteral("Nothing")}) {
+        defaults().setString(name, EditorWindowController::InspectorActiveTabKey);
+        open();
+        EXPECT_FALSE(window->isInspectorVisible()) << qPrintable(name);
+        closeWindow();
+    }
+}
+
+TEST_F(EditorWindowControllerTest, SlideShowCollapsesAndRestoresTheInspectorInFullScreen)
+{
+    document.slidesList.add();
+    open();
+    window->inspectorViewController()->showNotePanel();
+    ASSERT_TRUE(window->isInspectorVisible());
+
+    window->performAction(Action::startSlideShow, nullptr);
+    EXPECT_TRUE(window->presentingSlides());
+    EXPECT_FALSE(window->isInspectorVisible());
+    EXPECT_TRUE(window->isFullScreen());
+    EXPECT_TRUE(window->mindMapEditor()->isReadOnly());
+    EXPECT_FALSE(defaults().boolForKey(EditorWindowController::InspectorClosedKey));
+    // One slide: it is presented, and neither slide button leads anywhere.
+    EXPECT_NE(window->mindMapEditor()->presentedSlide(), nullptr);
+    EXPECT_FALSE(window->editorViewController()->nextSlideButton()->isEnabled());
+    EXPECT_FALSE(window->editorViewController()->previousSlideButton()->isEnabled());
+
+    // Leaving full screen ends the slide show.
+    window->toggleFullScreen();
+    EXPECT_FALSE(window->presentingSlides());
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_TRUE(window->isInspectorVisible());
+    EXPECT_FALSE(window->mindMapEditor()->isReadOnly());
+    EXPECT_FALSE(defaults().boolForKey(EditorWindowController::InspectorClosedKey));
+
+    // With the inspector closed before, it stays closed.
+    window->hideInspectorPanel(nullptr);
+    window->setPresentingSlides(true);
+    window->setPresentingSlides(false);
+    EXPECT_FALSE(window->isInspectorVisible());
+    EXPECT_FALSE(window->isFullScreen());
+}
+
+TEST_F(EditorWindowControllerTest, FullScreenClosesTheExplorerAndReopensItAfterwards)
+{
+    open(true);
+    ASSERT_TRUE(window->isExplorerVisible());
+    window->toggleFullScreen();
+    EXPECT_FALSE(window->isExplorerVisible());
+    EXPECT_FALSE(defaults().boolForKey(EditorWindowController::ExplorerClosedKey));
+    window->toggleFullScreen();
+    EXPECT_TRUE(window->isExplorerVisible());
+
+    window->toggleMindMapExplorer();
+    window->toggleFullScreen();
+    window->toggleFullScreen();
+    EXPECT_FALSE(window->isExplorerVisible());
+}
+
+TEST_F(EditorWindowControllerTest, ReadOnlyModeCommitsFirstAndKeepsAForcedLock)
+{
+    open();
+    QAction item;
+    item.setCheckable(true);
+    window->performAction(Action::toggleReadOnly, nullptr);
+    EXPECT_EQ(document.commits, 1);
+    EXPECT_TRUE(window->mindMapEditor()->isReadOnly());
+    EXPECT_TRUE(window->inspectorViewController()->page(QStringLiteral("Note"))->readOnly());
+    EXPECT_TRUE(validate(Action::toggleReadOnly, &item));
+    EXPECT_TRUE(item.isChecked());
+    EXPECT_FALSE(validate(Action::showBrainstormBar));
+
+    document.forced = true;
+    window->performAction(Action::toggleReadOnlyMode, nullptr);
+    EXPECT_TRUE(window->mindMapEditor()->isReadOnly());
+    EXPECT_TRUE(window->mindMapEditor()->isForcedLocked());
+    document.forced = false;
+    window->updateReadOnly();
+    EXPECT_FALSE(window->mindMapEditor()->isReadOnly());
+}
+
+TEST_F(EditorWindowControllerTest, ValidationTable)
+{
+    open();
+    QAction menuItem;
+    // The menu's slide-show item is always there and says what it will do.
+    EXPECT_TRUE(validate(Action::startSlideShow, &menuItem));
+    EXPECT_EQ(menuItem.text(), localized("action_start_slideshow"));
+    // A toolbar control is enabled only with slides.
+    EXPECT_FALSE(validate(Action::toggleSlideShow));
+    document.slidesList.add();
+    EXPECT_TRUE(validate(Action::toggleSlideShow));
+    window->setPresentingSlides(true);
+    EXPECT_TRUE(validate(Action::startSlideShow, &menuItem));
+    EXPECT_EQ(menuItem.text(), localized("action_stop_slideshow"));
+    EXPECT_FALSE(validate(Action::showBrainstormbar));
+    EXPECT_TRUE(validate(Action::nextSlide));
+    window->setPresentingSlides(false);
+    EXPECT_FALSE(validate(Action::nextSlide));
+    EXPECT_TRUE(validate(Action::showBrainstormbar));
+
+    // Pages not built yet: their commands have nothing to show.
+    EXPECT_TRUE(validate(Action::showNote));
+    EXPECT_FALSE(validate(Action::showOutline));
+    EXPECT_FALSE(validate(Action::searchMindMap));
+    EXPECT_FALSE(validate(Action::showStyle));
+    EXPECT_TRUE(validate(Action::hideInspector));
+    EXPECT_FALSE(validate(Action::toggleMindMapExplorer));
+
+    // Find follows the matches.
+    EXPECT_FALSE(validate(Action::findNext));
+
+    // Links need a storage; without one the menu items go away.
+    QAction linkItem;
+    EXPECT_FALSE(validate(Action::copyLink, &linkItem));
+    EXPECT_FALSE(linkItem.isVisible());
+    QAction fullScreen;
+    EXPECT_FALSE(validate(Action::toggleFullScreen, &fullScreen));
+    EXPECT_FALSE(fullScreen.isVisible());
+
+    // Presets need the editor's focus and a writable selection.
+    document.map.setSelectedElement(document.map.mainCentralTheme());
+    window->activateWindow();
+    window->mindMapEditor()->setFocus();
+    QApplication::processEvents();
+    if (window->mindMapEditor()->hasFocus()) {
+        EXPECT_TRUE(validate(Action::applyPreset));
+        window->setEditorMode(1);
+        EXPECT_FALSE(validate(Action::applyPreset));
+    }
+}
+
+TEST_F(EditorWindowControllerTest, ZoomTextAndZoomTags)
+{
+    open();
+    QString shown;
+    QObject::connect(window.get(), &EditorWindowController::zoomFactorTextChanged,
+                     [&shown](const QString &text) { shown = text; });
+    window->mindMapEditor()->zoomAtCenterPoint(0.333);
+    EXPECT_EQ(shown, QString(QChar(0x200E)) + QStringLiteral("33%"));
+    QAction tagged;
+    tagged.setProperty("tag", 150);
+    window->performAction(Action::zoomFactorSelected, &tagged);
+    EXPECT_DOUBLE_EQ(window->mindMapEditor()->userScaleFactor(), 1.5);
+    EXPECT_EQ(window->zoomFactorText(), QString(QChar(0x200E)) + QStringLiteral("150%"));
+    tagged.setProperty("tag", 0);
+    window->performAction(Action::zoomFactorSelected, &tagged);
+    EXPECT_DOUBLE_EQ(window->mindMapEditor()->userScaleFactor(), 1.5);
+}
+
+TEST_F(EditorWindowControllerTest, CopiedLinkKeepsPathsWithHashQuestionMarkAndBlanks)
+{
+    open();
+    const QString path = QStringLiteral("/home/u/My maps/#1 plan?.ovmx");
+    window->copyPathBasedLink(path, QStringLiteral("ABC-123"));
+    const QString text = Pasteboard::generalPasteboard().stringForType(PasteboardTypeString);
+    const QUrl url(text);
+    EXPECT_EQ(url.scheme(), QStringLiteral("orvella"));
+    EXPECT_EQ(url.path(), path);
+    EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("guid")), QStringLiteral("ABC-123"));
+    ASSERT_TRUE(TopicLinkBuffer::instance().hasLink());
+    EXPECT_EQ(TopicLinkBuffer::instance().link()->pathBasedLink(), path);
+    EXPECT_EQ(TopicLinkBuffer::instance().link()->element(), QStringLiteral("ABC-123"));
+    TopicLinkBuffer::instance().clear();
+}
+
+} // namespace
