@@ -8,11 +8,13 @@
 #include "app/panels/WebLinkPanel.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/KDUndoManager.h"
+#include "app/storage/ExternalProvider.h"
 #include "app/storage/SafeFileWriter.h"
 #include "app/window/FileTypeSelectorController.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapStorage.h"
+#include "core/formats/OvmxDataCache.h"
 #include "core/formats/SlidesFiler.h"
 #include "core/layout/AutoFocusser.h"
 #include "core/model/FeedbackCenter.h"
@@ -28,6 +30,7 @@
 #include "core/model/slides/MapSlides.h"
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/OffscreenRenderer.h"
+#include "core/support/StringUtils.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/ServiceRegistry.h"
@@ -36,6 +39,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -314,6 +318,41 @@ void EditorDocument::windowDidClose()
     // The document owns its window: it is released after the close event, not inside it.
     if (DocumentController *controller = documentController())
         controller->scheduleRemoval(this);
+}
+
+void EditorDocument::mindMapFromSelection()
+{
+    MindMap *source = mindMap();
+    MindMapNode *node = source->selectedNode();
+    if (!node)
+        return;
+    commitEditor();
+    source->copy();
+    QString title = node->textAsPlainText();
+    title.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    title = title.trimmed();
+    if (title.isEmpty())
+        title = localized("mindmap_default_mind_map_name");
+    // The branch's pictures travel through the working copy's image store.
+    const QString folder = ExternalProvider::createCacheDirectory();
+    if (folder.isEmpty())
+        return;
+    QByteArray data;
+    {
+        OvmxDataCache cache(folder);
+        MindMap map;
+        map.setImageStore(cache.imageStore());
+        map.newMindMap(createGUIDString(), false, QString());
+        map.setStyleSheet(source->styleSheet());
+        map.paste();
+        if (cache.commitMindMap(&map, nullptr))
+            data = cache.getMindMapExportData();
+    }
+    QDir(folder).removeRecursively();
+    if (data.isEmpty())
+        return;
+    openMapFromSelection(data, stringWithSaneFileNameLength(
+                                   stringByRemovingInvalidFileNameCharsAllowSpaces(title, true)));
 }
 
 void EditorDocument::updateReadOnly()

@@ -82,6 +82,7 @@ public:
     QString documentFilePath() const override { return fileURL(); }
     bool shouldCloseWindow() override { return Document::shouldCloseWindow(); }
     void windowDidClose() override;
+    void mindMapFromSelection() override;
     // Hands the forced read-only state to the map view: it shows the padlock and refuses edits
     // while the state holds.
     void updateReadOnly();
@@ -150,6 +151,8 @@ protected:
     const std::shared_ptr<MindMapStorage> &currentStorageShared() const { return m_currentStorage; }
     // Title of templates made from this document.
     virtual QString templateTitle() const;
+    // Opens the container data of a map made from the selection, named for its file.
+    virtual void openMapFromSelection(const QByteArray &data, const QString &name) = 0;
 
 private:
     QString m_editorId;

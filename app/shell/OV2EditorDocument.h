@@ -118,6 +118,12 @@ public:
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
+protected:
+    void openMapFromSelection(const QByteArray &data, const QString &name) override
+    {
+        openUntitledCopy(data, name);
+    }
+
 private:
     // Opens the bytes as a new untitled document named `name`, kept in a recovery file.
     void openUntitledCopy(const QByteArray &data, const QString &name);

@@ -3,11 +3,12 @@
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/DocumentController.h"
-#include "app/window/EditorWindowController.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/MapViewFactory.h"
+#include "app/shell/SingleWindowDocController.h"
 #include "app/storage/DocumentsStorage.h"
 #include "app/window/EditorViewController.h"
+#include "app/window/EditorWindowController.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/RecentHistoryList.h"
@@ -616,4 +617,13 @@ bool SingleWindowEditorDocument::validateUserInterfaceItem(const UIValidator &it
     if (action == Action::closeDocument || action == Action::showMindMapInfo)
         return true;
     return EditorDocument::validateUserInterfaceItem(item, menuItem);
+}
+
+void SingleWindowEditorDocument::openMapFromSelection(const QByteArray &data, const QString &name)
+{
+    MindMapStorage *storage = currentStorage();
+    if (!storage)
+        return;
+    SingleWindowDocController::createNewMindMapWithData(
+        data, QFileInfo(storage->id()).absolutePath(), name);
 }

@@ -84,6 +84,10 @@ public:
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
+protected:
+    // Saved beside the open map, as the user names it.
+    void openMapFromSelection(const QByteArray &data, const QString &name) override;
+
 private:
     void switchTo(MindMapProvider *provider, const QString &mindMapId, const QString &guid,
                   const std::shared_ptr<SelectionParcel> &parcel, bool goingBack);

@@ -125,6 +125,7 @@ const QStringList &ownActions()
             Action::findPrevious,         Action::showBrainstormbar,
             Action::applyPreset,          Action::addPresetFromSelection,
             Action::copyLink,             Action::pasteLink,
+            Action::mindMapFromSelection,
             Action::toggleMindMapExplorer, Action::hideInspectorPanel,
             Action::toggleReadOnlyMode,   Action::toggleSlideShow,
             Action::nextSlide,            Action::previousSlide,
@@ -923,6 +924,10 @@ void EditorWindowController::performAction(const QString &selector, QObject *sen
         copyLink();
     else if (action == Action::pasteLink)
         pasteLink();
+    else if (action == Action::mindMapFromSelection) {
+        if (m_document && canCreateMapFromSelection())
+            m_document->mindMapFromSelection();
+    }
 }
 
 bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item,
@@ -967,6 +972,8 @@ bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item,
             return false;
         return action != Action::pasteLink || TopicLinkBuffer::instance().hasLink();
     }
+    if (action == Action::mindMapFromSelection)
+        return isEditorFocused() && canCreateMapFromSelection();
     if (zoomActions().contains(action)) {
         MindMapEditor *view = mindMapEditor();
         return view && view->validateUserInterfaceItem(item, menuItem);

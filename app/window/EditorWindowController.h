@@ -36,6 +36,8 @@ public:
     virtual bool shouldCloseWindow() = 0;
     // The window has closed; the document may go after this event.
     virtual void windowDidClose() = 0;
+    // Makes a new map of the selected branch, as the window style keeps new maps.
+    virtual void mindMapFromSelection() = 0;
 };
 
 // The window of an editor document: the explorer (when the style has one), the editor pane and

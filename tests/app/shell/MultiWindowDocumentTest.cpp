@@ -36,6 +36,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/ServiceRegistry.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -1447,6 +1448,33 @@ TEST_F(MultiWindowDocumentTest, LinkToWebPageSetsKeepsAndRemovesTheTopicsAddress
     map->undoManager()->undo();
     topic = map->mainCentralTheme()->children().value(0);
     EXPECT_EQ(webLink(topic), QLatin1String("<none>"));
+}
+
+TEST_F(MultiWindowDocumentTest, AMapFromTheSelectionOpensUntitledUnderTheBranchsOneLineName)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
+    MindMapNode *branch = map->mainCentralTheme()->children().value(0);
+    ASSERT_TRUE(branch);
+    map->setSelectedElement(branch);
+    branch->setText(QStringLiteral("Day one\nmorning"), 0);
+    const qsizetype branchTopics = branch->children().size() + 1;
+    const qsizetype before = controller->documents().size();
+
+    document->mindMapFromSelection();
+    ASSERT_EQ(controller->documents().size(), before + 1);
+    auto *copy = dynamic_cast<OV2EditorDocument *>(controller->documents().constLast().get());
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->fileURL().isEmpty());
+    EXPECT_EQ(copy->displayName(), QStringLiteral("Day one morning"));
+    ASSERT_TRUE(copy->mindMap()->mainCentralTheme());
+    EXPECT_EQ(copy->mindMap()->mainCentralTheme()->textAsPlainText(),
+              QStringLiteral("Day one\nmorning"));
+    EXPECT_EQ(copy->mindMap()->mainCentralTheme()->children().size() + 1, branchTopics);
+    EXPECT_EQ(copy->mindMap()->styleSheet(), map->styleSheet());
+    // The branch went through the clipboard, which keeps it.
+    EXPECT_FALSE(Pasteboard::generalPasteboard().types().isEmpty());
 }
 
 TEST_F(MultiWindowDocumentTest, MapAndDocumentLinksAreChosenInAPanelAndKeptRelative)

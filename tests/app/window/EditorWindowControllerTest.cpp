@@ -49,6 +49,7 @@ public:
     QString documentFilePath() const override { return path; }
     bool shouldCloseWindow() override { return true; }
     void windowDidClose() override { ++closes; }
+    void mindMapFromSelection() override { ++mapsFromSelection; }
 
     mutable MindMap map;
     mutable MapSlides slidesList;
@@ -56,6 +57,7 @@ public:
     bool forced = false;
     int commits = 0;
     int closes = 0;
+    int mapsFromSelection = 0;
 };
 
 // A window with two built pages; with `explorer`, the one-window style's sidebar too.
