@@ -15,6 +15,8 @@ list(APPEND ORVELLA_APP_SOURCES
     window/InspectorViewController.cpp
     window/NotificationViewController.cpp
     window/OutlinerSearchBarController.cpp
+    window/OvProToolbar.cpp
+    window/OvToolbar.cpp
     window/RecentHistoryList.cpp
     window/SearchBarContainer.cpp
     window/SlidesExportViewController.cpp
@@ -22,6 +24,9 @@ list(APPEND ORVELLA_APP_SOURCES
     window/SlidesViewController.cpp
     window/StyleMenuPictures.cpp
     window/StyleMenus.cpp
+    window/ToolbarCustomizationDialog.cpp
+    window/ToolbarItem.cpp
+    window/ToolbarPictures.cpp
     window/ToolbarSegmentMenu.cpp
     window/WelcomeMap.cpp
 )

@@ -8,6 +8,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/window/NavigationHistoryFileTest.cpp
     app/window/NotificationViewControllerTest.cpp
     app/window/OutlinerSearchBarControllerTest.cpp
+    app/window/OvToolbarTest.cpp
     app/window/PaletteMenuTest.cpp
     app/window/SlidesViewControllerTest.cpp
     app/window/StyleMenusTest.cpp
