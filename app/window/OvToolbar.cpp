@@ -826,7 +826,10 @@ int OvToolbar::trackedDividerIndex(const QString &identifier) const
 int OvToolbar::trackedDividerPosition(const QString &identifier) const
 {
     const int divider = trackedDividerIndex(identifier);
-    QSplitter *splitView = m_editorController ? m_editorController->mainSplitView() : nullptr;
+    // The split view found when the separators were last updated: the layout also runs from
+    // the split view's own events, which arrive while the window (often the host itself) is
+    // being destroyed, when the host must no longer be asked.
+    auto *splitView = qobject_cast<QSplitter *>(m_watchedSplitView.data());
     // QSplitter's handle 0 is never shown; divider d lies between panes d and d + 1.
     if (divider < 0 || !splitView || divider + 1 >= splitView->count())
         return -1;

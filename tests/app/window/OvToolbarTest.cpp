@@ -387,3 +387,32 @@ TEST_F(OvToolbarTest, TheInspectorItemsFollowTheSplitView)
 }
 
 } // namespace
+
+namespace {
+
+// A window that is its own toolbar host, as the editor window is.
+class HostWindow : public QMainWindow, public FakeHost
+{
+};
+
+} // namespace
+
+TEST(OvToolbarWindowTest, AWindowThatHostsItsToolbarIsDestroyedWithoutCallingItself)
+{
+    auto window = std::make_unique<HostWindow>();
+    auto *splitView = new QSplitter(Qt::Horizontal);
+    splitView->addWidget(new QLabel("editor"));
+    splitView->addWidget(new QLabel("inspector"));
+    window->setCentralWidget(splitView);
+    window->splitView = splitView;
+    auto *toolbar = new OvProToolbar(window.get(), false, window.get());
+    window->addToolBar(toolbar);
+    window->resize(1100, 400);
+    window->show();
+    splitView->setSizes({800, 300});
+    QApplication::processEvents();
+    EXPECT_GE(toolbar->trackingSeparatorPosition("InspectorTracker"), 0);
+    // Hiding and deleting the split view's handles during the window's own destruction moves
+    // nothing that asks the (already destroyed) host part.
+    window.reset();
+}
