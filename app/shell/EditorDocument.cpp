@@ -4,13 +4,18 @@
 #include "app/editor/MindMapViewer.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/ModalPanelController.h"
 #include "app/kit/Presenters.h"
+#include "app/panels/MailOptionsViewController.h"
+#include "app/panels/SharingService.h"
 #include "app/panels/WebLinkPanel.h"
 #include "app/shell/DocumentController.h"
+#include "app/shell/EditorSlidesDocument.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/storage/SafeFileWriter.h"
 #include "app/window/FileTypeSelectorController.h"
+#include "app/window/SlidesViewController.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapStorage.h"
@@ -30,6 +35,7 @@
 #include "core/model/slides/MapSlides.h"
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/OffscreenRenderer.h"
+#include "core/support/AppPaths.h"
 #include "core/support/StringUtils.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -48,6 +54,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -353,6 +360,79 @@ void EditorDocument::mindMapFromSelection()
         return;
     openMapFromSelection(data, stringWithSaneFileNameLength(
                                    stringByRemovingInvalidFileNameCharsAllowSpaces(title, true)));
+}
+
+void EditorDocument::shareDocument()
+{
+    MindMapStorage *storage = m_currentStorage.get();
+    if (!storage)
+        return;
+    const std::weak_ptr<MindMapStorage> remembered = m_currentStorage;
+    MindMap *map = m_mindMap.get();
+    QSizeF selectionSize;
+    const MindMapPaintSelection selection
+        = MindMapPaintSelection::mindMapPaintSelection(map, true);
+    if (!selection.roots().isEmpty())
+        selectionSize = selection.visualArea().adjusted(-30, -30, 30, 30).size();
+    auto *options = new MailOptionsViewController(map->imageExportSize(), selectionSize);
+    ModalPanelController panel(options);
+    panel.setWindowTitle(localized("editor_menu_share"));
+    options->setOkButton(panel.okButton());
+    options->restoreState();
+    const bool confirmed = panel.showPanelModal();
+    const ExportFormatSet formats = options->exportFormats();
+    MindMapExportOptions exportOptions;
+    exportOptions.setSelectionOnly(options->selectionOnly());
+    exportOptions.setScaleFactor(options->imageScaleFactor());
+    exportOptions.setTransparentBackground(options->transparentBackground());
+    const std::shared_ptr<SharingService> service = options->selectedService();
+    if (confirmed)
+        options->commitState();
+    // The map may have changed under the panel in the one-window style: then nothing is shared.
+    if (!confirmed || !service || remembered.lock().get() != m_currentStorage.get())
+        return;
+    commitEditor(nullptr);
+    // A folder of its own in the scratch folder, so that the files keep the map's name; it stays
+    // for the program that takes them, and the scratch folder is emptied at the next launch.
+    QTemporaryDir folder(AppPaths::instance().uniqueFileInScratchDirectory(QStringLiteral("share")));
+    folder.setAutoRemove(false);
+    QStringList files;
+    bool failed = !folder.isValid();
+    for (quint32 code = 0; code <= 8; ++code) {
+        if (!isExportFormatIncluded(formats, code))
+            continue;
+        const QByteArray data = code == 0 ? dataOfType(NativeType)
+                                          : map->exportDataOfFormat(code, exportOptions);
+        if (data.isEmpty()) {
+            failed = true;
+            continue;
+        }
+        if (failed)
+            break;
+        const QString path = folder.filePath(map->exportFileName() + QLatin1Char('.')
+                                             + exportFormatExtension(code));
+        if (!SafeFileWriter::writeData(data, path)) {
+            failed = true;
+            continue;
+        }
+        files.append(path);
+    }
+    if (failed) {
+        FeedbackCenter::feedbackCenter().showEditorNotification(localized("export_failed_error"),
+                                                                QString(), 2);
+        return;
+    }
+    Error error;
+    if (!service->performWithItems(files, &error))
+        FeedbackCenter::feedbackCenter().showEditorNotification(
+            localized("export_failed_error"), error.localizedDescription(), 2);
+}
+
+void EditorDocument::installInspectorPages(EditorWindowController *window)
+{
+    window->inspectorViewController()->setPage(
+        QStringLiteral("Slides"),
+        new SlidesViewController(window, std::make_unique<EditorSlidesDocument>(this)));
 }
 
 void EditorDocument::updateReadOnly()

@@ -83,6 +83,8 @@ public:
     bool shouldCloseWindow() override { return Document::shouldCloseWindow(); }
     void windowDidClose() override;
     void mindMapFromSelection() override;
+    void shareDocument() override;
+    void installInspectorPages(EditorWindowController *window) override;
     // Hands the forced read-only state to the map view: it shows the padlock and refuses edits
     // while the state holds.
     void updateReadOnly();

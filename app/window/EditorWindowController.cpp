@@ -7,6 +7,7 @@
 #include "app/window/EditorViewController.h"
 #include "app/window/InspectorPageViewController.h"
 #include "app/window/NotificationViewController.h"
+#include "app/window/SlidesViewController.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
@@ -258,6 +259,19 @@ void EditorWindowController::windowDidLoad()
     updateReadOnly();
 }
 
+void EditorWindowController::installInspectorPages()
+{
+    if (m_document)
+        m_document->installInspectorPages(this);
+}
+
+SlidesViewController *EditorWindowController::slidesPage() const
+{
+    return m_inspectorViewController ? qobject_cast<SlidesViewController *>(
+               m_inspectorViewController->page(QStringLiteral("Slides")))
+                                     : nullptr;
+}
+
 int EditorWindowController::inspectorIndex() const
 {
     return m_splitView ? m_splitView->indexOf(m_inspectorViewController) : -1;
@@ -480,6 +494,8 @@ void EditorWindowController::setPresentingSlides(bool presenting)
         view->setPresentingSlides(presenting);
         view->setPresentedSlide(nullptr);
     }
+    if (SlidesViewController *page = slidesPage())
+        page->setPresentingSlides(presenting);
     m_editorViewController->nextSlideButton()->setVisible(presenting);
     m_editorViewController->previousSlideButton()->setVisible(presenting);
     // A slide show runs in full screen, and leaving full screen ends it.
@@ -655,16 +671,31 @@ void EditorWindowController::presentSlideAtIndex(qsizetype index)
 
 void EditorWindowController::selectFirstSlide()
 {
+    if (SlidesViewController *page = slidesPage()) {
+        page->selectFirstSlide();
+        windowDidUpdate();
+        return;
+    }
     presentSlideAtIndex(0);
 }
 
 void EditorWindowController::selectNextSlide()
 {
+    if (SlidesViewController *page = slidesPage()) {
+        page->selectNextSlide();
+        windowDidUpdate();
+        return;
+    }
     presentSlideAtIndex(presentedSlideIndex() + 1);
 }
 
 void EditorWindowController::selectPreviousSlide()
 {
+    if (SlidesViewController *page = slidesPage()) {
+        page->selectPreviousSlide();
+        windowDidUpdate();
+        return;
+    }
     const qsizetype index = presentedSlideIndex();
     if (index > 0)
         presentSlideAtIndex(index - 1);
@@ -847,8 +878,6 @@ void EditorWindowController::showEditorNotification(const std::shared_ptr<Feedba
 bool EditorWindowController::respondsToAction(const QString &selector) const
 {
     const QString action = canonical(selector);
-    if (action == Action::sendEmailMessage)
-        return false; // the share panel comes with the share service
     return ownActions().contains(action) || selector == Action::performMiniaturize
         || selector == Action::performZoom || selector == Action::arrangeInFront;
 }
@@ -924,7 +953,10 @@ void EditorWindowController::performAction(const QString &selector, QObject *sen
         copyLink();
     else if (action == Action::pasteLink)
         pasteLink();
-    else if (action == Action::mindMapFromSelection) {
+    else if (action == Action::sendEmailMessage) {
+        if (m_document)
+            m_document->shareDocument();
+    } else if (action == Action::mindMapFromSelection) {
         if (m_document && canCreateMapFromSelection())
             m_document->mindMapFromSelection();
     }

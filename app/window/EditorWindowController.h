@@ -10,12 +10,14 @@
 
 class Clock;
 class EditorViewController;
+class EditorWindowController;
 class MapSlides;
 class MindMap;
 class MindMapStorage;
 class QMenu;
 class QSplitter;
 class QToolBar;
+class SlidesViewController;
 
 // What an editor window needs of the document it shows.
 class EditorWindowDocument
@@ -38,6 +40,10 @@ public:
     virtual void windowDidClose() = 0;
     // Makes a new map of the selected branch, as the window style keeps new maps.
     virtual void mindMapFromSelection() = 0;
+    // Offers the map in the formats the user picks to a sharing service.
+    virtual void shareDocument() { }
+    // Puts the pages the document serves into the window's inspector.
+    virtual void installInspectorPages(EditorWindowController *window) { Q_UNUSED(window); }
 };
 
 // The window of an editor document: the explorer (when the style has one), the editor pane and
@@ -71,7 +77,7 @@ public:
     // The explorer pane, or null for a window without a sidebar.
     virtual QWidget *instantiateExplorerViewController() { return nullptr; }
     // Puts the built pages into the inspector, before the stored page is looked up.
-    virtual void installInspectorPages() { }
+    virtual void installInspectorPages();
 
     EditorWindowDocument *editorDocument() const { return m_document; }
     // This window as the host that palette menus and pages hold.
@@ -150,6 +156,7 @@ protected:
 
 private:
     int explorerIndex() const { return hasExplorer() ? 0 : -1; }
+    SlidesViewController *slidesPage() const;
     int inspectorIndex() const;
     void setPaneCollapsed(QWidget *pane, bool collapsed);
     void splitterMoved();

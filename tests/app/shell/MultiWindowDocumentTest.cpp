@@ -6,7 +6,10 @@
 #include "app/editor/MindMapViewer.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/MenuDefinition.h"
+#include "app/kit/ModalPanelController.h"
 #include "app/panels/ImageLinkPanel.h"
+#include "app/panels/MailOptionsViewController.h"
+#include "app/panels/SharingService.h"
 #include "app/panels/WebLinkPanel.h"
 #include "app/shell/AppModelDialogs.h"
 #include "app/shell/DocumentWindow.h"
@@ -35,8 +38,8 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
-#include "platform/foundation/ServiceRegistry.h"
 #include "platform/foundation/Pasteboard.h"
+#include "platform/foundation/ServiceRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -1475,6 +1478,47 @@ TEST_F(MultiWindowDocumentTest, AMapFromTheSelectionOpensUntitledUnderTheBranchs
     EXPECT_EQ(copy->mindMap()->styleSheet(), map->styleSheet());
     // The branch went through the clipboard, which keeps it.
     EXPECT_FALSE(Pasteboard::generalPasteboard().types().isEmpty());
+}
+
+TEST_F(MultiWindowDocumentTest, ShareWritesEachChosenFormatUnderTheMapsNameForTheService)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    QStringList started;
+    SharingService::setProgramFinderForTesting(
+        [](const QString &name) { return QStringLiteral("/usr/bin/") + name; });
+    SharingService::setProgramStarterForTesting(
+        [&started](const QString &, const QStringList &args) {
+            started = args;
+            return true;
+        });
+    ScriptedModalDialogPresenter dialogs;
+    const auto choose = [](ExportFormatSet formats) {
+        return [formats](ModalDialog *dialog) {
+            auto *options = dialog->findChild<MailOptionsViewController *>();
+            ASSERT_TRUE(options);
+            options->setExportFormats(formats);
+            static_cast<ModalPanelController *>(dialog)->okButtonClicked();
+        };
+    };
+    dialogs.scripts.append(choose(includeExportFormat(
+        includeExportFormat(0, ExportFormatOPML), ExportFormatText)));
+    document->shareDocument();
+    SharingService::setProgramFinderForTesting(nullptr);
+    SharingService::setProgramStarterForTesting(nullptr);
+    ASSERT_EQ(dialogs.titles, QStringList(localized("editor_menu_share")));
+    const QStringList files = started.filter(QStringLiteral("/"));
+    ASSERT_EQ(files.size(), 2);
+    const QString name = document->mindMap()->exportFileName();
+    EXPECT_EQ(QFileInfo(files[0]).fileName(), name + QStringLiteral(".txt"));
+    EXPECT_EQ(QFileInfo(files[1]).fileName(), name + QStringLiteral(".opml"));
+    for (const QString &file : files)
+        EXPECT_GT(QFileInfo(file).size(), 0) << qPrintable(file);
+
+    // Cancelled: nothing is written or started.
+    started.clear();
+    document->shareDocument();
+    EXPECT_TRUE(started.isEmpty());
 }
 
 TEST_F(MultiWindowDocumentTest, MapAndDocumentLinksAreChosenInAPanelAndKeptRelative)
