@@ -132,7 +132,10 @@ int shot(const QString &mapPath, const QString &outPath)
     while (!allThumbnails(document->slides()) && clock.elapsed() < 30000)
         QCoreApplication::processEvents();
     page->selectSlideAtIndex(1, true);
-    QCoreApplication::processEvents();
+    // Lets the animated scroll to the slide finish.
+    clock.restart();
+    while (clock.elapsed() < 1500)
+        QCoreApplication::processEvents();
     if (!window.grab().save(outPath)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(outPath));
         return 1;

@@ -31,6 +31,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDrag>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QListView>
@@ -285,6 +286,16 @@ public:
     { }
 
 protected:
+    // Every drop goes to the model, which asks the page: the list view's own row moves (for
+    // drops between rows) would bypass the page's rules.
+    void dropEvent(QDropEvent *event) override
+    {
+        QAbstractItemView::dropEvent(event);
+        stopAutoScroll();
+        setState(NoState);
+        viewport()->update();
+    }
+
     void startDrag(Qt::DropActions) override
     {
         const QModelIndexList indexes = selectedIndexes();
