@@ -7,6 +7,7 @@
 #include "app/window/EditorViewController.h"
 #include "app/window/InspectorPageViewController.h"
 #include "app/window/NotificationViewController.h"
+#include "app/window/OvProToolbar.h"
 #include "app/window/SlidesViewController.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
@@ -18,6 +19,7 @@
 #include "core/model/slides/MapSlide.h"
 #include "core/model/slides/MapSlides.h"
 #include "core/formats/MindMapStorage.h"
+#include "core/layout/AutoFocusser.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
@@ -106,6 +108,18 @@ const QHash<QString, QString> &pageOfCommand()
     return pages;
 }
 
+// The auto-focus segments and the mode each sets; the lock is mode 4.
+const QHash<QString, int> &autoFocusModes()
+{
+    static const QHash<QString, int> modes = {
+        {QString(Action::autoFocusDisabled), 0},
+        {QString(Action::autoFocusSelected), 1},
+        {QString(Action::autoFocusChildren), 2},
+        {QString(Action::autoFocusBranch), 3},
+    };
+    return modes;
+}
+
 const QStringList &zoomActions()
 {
     static const QStringList actions = {
@@ -126,7 +140,11 @@ const QStringList &ownActions()
             Action::findPrevious,         Action::showBrainstormbar,
             Action::applyPreset,          Action::addPresetFromSelection,
             Action::copyLink,             Action::pasteLink,
-            Action::mindMapFromSelection,
+            Action::mindMapFromSelection, Action::runToolbarCustomizationPalette,
+            Action::toggleToolbarShown,   Action::autoFocusDisabled,
+            Action::autoFocusSelected,    Action::autoFocusChildren,
+            Action::autoFocusBranch,      Action::autoFocusLockBranch,
+            Action::toggleAFIncludeCrossLinkedNodes,
             Action::toggleMindMapExplorer, Action::hideInspectorPanel,
             Action::toggleReadOnlyMode,   Action::toggleSlideShow,
             Action::nextSlide,            Action::previousSlide,
@@ -233,6 +251,7 @@ void EditorWindowController::windowDidLoad()
     m_editorViewController->nextSlideButton()->hide();
     m_editorViewController->previousSlideButton()->hide();
 
+    setupToolbar();
     installInspectorPages();
     m_inspectorViewController->setupCompletedInWindow(this);
     restoreWindowLayout();
@@ -270,6 +289,48 @@ SlidesViewController *EditorWindowController::slidesPage() const
     return m_inspectorViewController ? qobject_cast<SlidesViewController *>(
                m_inspectorViewController->page(QStringLiteral("Slides")))
                                      : nullptr;
+}
+
+void EditorWindowController::setupToolbar()
+{
+    if (m_toolbar) {
+        removeToolBar(m_toolbar);
+        m_toolbar->dropTargetReferences();
+        m_toolbar->deleteLater();
+    }
+    m_toolbar = new OvProToolbar(this, hasExplorer(), this);
+    addToolBar(m_toolbar);
+}
+
+ActionResponder *EditorWindowController::toolbarDocument()
+{
+    return dynamic_cast<ActionResponder *>(m_document);
+}
+
+SegmentedControl *EditorWindowController::buildInspectorTabBar(bool forPalette)
+{
+    return m_inspectorViewController ? m_inspectorViewController->buildInspectorSegments(forPalette)
+                                     : nullptr;
+}
+
+void EditorWindowController::syncInspectorSegments()
+{
+    if (m_inspectorViewController)
+        m_inspectorViewController->syncInspectorSegments();
+}
+
+void EditorWindowController::zoomFactorChangedNotification(QObject *sender)
+{
+    // Called while the toolbar is being made, before this window keeps it.
+    auto *toolbar = qobject_cast<OvToolbar *>(sender);
+    MindMapEditor *view = mindMapEditor();
+    if (toolbar && view)
+        toolbar->setZoomFactorText(OvToolbar::zoomFactorTextForScale(view->userScaleFactor()));
+}
+
+SegmentedControl *EditorWindowController::inspectorTabBar() const
+{
+    return m_toolbar ? m_toolbar->inspectorTabBar() : nullptr;
 }
 
 int EditorWindowController::inspectorIndex() const
@@ -633,6 +694,8 @@ void EditorWindowController::zoomFactorChanged()
         return;
     const qint64 percent = qRound64(view->userScaleFactor() * 100.0);
     m_zoomFactorText = QString(QChar(0x200E)) + QString::number(percent) + QLatin1Char('%');
+    if (m_toolbar)
+        m_toolbar->setZoomFactorText(m_zoomFactorText);
     Q_EMIT zoomFactorTextChanged(m_zoomFactorText);
 }
 
@@ -953,7 +1016,22 @@ void EditorWindowController::performAction(const QString &selector, QObject *sen
         copyLink();
     else if (action == Action::pasteLink)
         pasteLink();
-    else if (action == Action::sendEmailMessage) {
+    else if (action == Action::runToolbarCustomizationPalette) {
+        if (m_toolbar)
+            m_toolbar->runCustomizationPalette();
+    } else if (action == Action::toggleToolbarShown) {
+        if (m_toolbar)
+            m_toolbar->setVisible(!m_toolbar->isVisible());
+    } else if (AutoFocusser *focusser = view ? view->autoFocusser() : nullptr;
+               focusser && autoFocusModes().contains(action))
+        focusser->setAutoFocusMode(autoFocusModes().value(action));
+    else if (action == Action::autoFocusLockBranch) {
+        if (focusser)
+            focusser->lockFocus(mindMap());
+    } else if (action == Action::toggleAFIncludeCrossLinkedNodes) {
+        if (focusser)
+            focusser->setIncludeCrossLinkedNodes(!AutoFocusser::includeCrossLinkedNodes());
+    } else if (action == Action::sendEmailMessage) {
         if (m_document)
             m_document->shareDocument();
     } else if (action == Action::mindMapFromSelection) {
@@ -1006,6 +1084,20 @@ bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item,
     }
     if (action == Action::mindMapFromSelection)
         return isEditorFocused() && canCreateMapFromSelection();
+    if (action == Action::runToolbarCustomizationPalette || action == Action::toggleToolbarShown)
+        return m_toolbar != nullptr;
+    if (autoFocusModes().contains(action) || action == Action::autoFocusLockBranch
+        || action == Action::toggleAFIncludeCrossLinkedNodes) {
+        MindMapEditor *view = mindMapEditor();
+        AutoFocusser *focusser = view ? view->autoFocusser() : nullptr;
+        if (!enabled || !focusser)
+            return false;
+        if (menuItem && menuItem->isCheckable())
+            menuItem->setChecked(action == Action::toggleAFIncludeCrossLinkedNodes
+                                     ? AutoFocusser::includeCrossLinkedNodes()
+                                     : focusser->autoFocusMode() == menuItem->property("tag").toInt());
+        return true;
+    }
     if (zoomActions().contains(action)) {
         MindMapEditor *view = mindMapEditor();
         return view && view->validateUserInterfaceItem(item, menuItem);
@@ -1055,6 +1147,8 @@ void EditorWindowController::windowWillClose()
     saveWindowFrame();
     if (m_splitView)
         UserDefaults::standardUserDefaults().setData(m_splitView->saveState(), splitAutosaveKey());
+    if (m_toolbar)
+        m_toolbar->dropTargetReferences();
     if (m_document && m_document->slides()
         && m_document->slides()->presenter() == mindMapEditor())
         m_document->slides()->setPresenter(nullptr);

@@ -3,6 +3,7 @@
 #include "app/kit/ActionDispatch.h"
 #include "app/window/InspectorViewController.h"
 #include "app/window/MindMapEditorWindowHost.h"
+#include "app/window/OvToolbarHost.h"
 #include "core/model/FeedbackCenter.h"
 
 #include <QMainWindow>
@@ -16,6 +17,7 @@ class MindMap;
 class MindMapStorage;
 class QMenu;
 class QSplitter;
+class OvToolbar;
 class QToolBar;
 class SlidesViewController;
 
@@ -53,7 +55,8 @@ public:
 class EditorWindowController : public QMainWindow,
                                public ActionResponder,
                                public InspectorWindowHost,
-                               public FeedbackProgressDelegate
+                               public FeedbackProgressDelegate,
+                               public OvToolbarHost
 {
     Q_OBJECT
 
@@ -84,7 +87,7 @@ public:
     MindMapEditorWindowHost *editorHost() { return &m_editorHost; }
     MindMapEditor *mindMapEditor() const override;
     MindMap *mindMap() const;
-    QSplitter *mainSplitView() const { return m_splitView; }
+    QSplitter *mainSplitView() const override { return m_splitView; }
     EditorViewController *editorViewController() const { return m_editorViewController; }
     InspectorViewController *inspectorViewController() const { return m_inspectorViewController; }
     QWidget *explorerViewController() const { return m_explorerViewController; }
@@ -95,7 +98,17 @@ public:
     bool hasRtlLayout() const { return m_hasRtlLayout; }
     // The zoom shown by the toolbar: a left-to-right mark and the percentage.
     QString zoomFactorText() const { return m_zoomFactorText; }
-    QToolBar *toolbar() const { return m_toolbar; }
+    OvToolbar *toolbar() const { return m_toolbar; }
+    // Replaces the window's toolbar with a new one in the saved arrangement.
+    void setupToolbar();
+
+    // Toolbar host.
+    ActionResponder *toolbarController() override { return this; }
+    ActionResponder *toolbarDocument() override;
+    SegmentedControl *buildInspectorTabBar(bool forPalette) override;
+    void syncInspectorSegments() override;
+    void zoomFactorChangedNotification(QObject *sender) override;
+    SegmentedControl *inspectorTabBar() const override;
 
     // Inspector host.
     bool isInspectorVisible() const override;
@@ -195,7 +208,7 @@ private:
     QPointer<QWidget> m_explorerViewController;
     EditorViewController *m_editorViewController = nullptr;
     InspectorViewController *m_inspectorViewController = nullptr;
-    QToolBar *m_toolbar = nullptr;
+    OvToolbar *m_toolbar = nullptr;
     QList<QPointer<QToolBar>> m_toolbarsHiddenForFullScreen;
     QString m_zoomFactorText;
     int m_inspectorWidth = 320;
