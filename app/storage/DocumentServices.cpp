@@ -126,6 +126,14 @@ QString DocumentServices::securityScopedURLForFileId(const QString &mindMapId)
     return m_urlCache->securityScopedURL(mindMapId);
 }
 
+QStringList DocumentServices::recentDocumentURLs() const
+{
+    QStringList urls;
+    for (const std::shared_ptr<DocumentURLCacheItem> &item : m_urlCache->items())
+        urls.append(item->url());
+    return urls;
+}
+
 QImage DocumentServices::getThumbnailForFileId(const QString &mindMapId)
 {
     if (mindMapId.isEmpty())
@@ -203,9 +211,19 @@ void DocumentServices::currentMindMapChanged(const Notification &notification)
 
 void DocumentServices::cleanupCache()
 {
+    const QString folder = m_thumbnailImages->imagesDirectory();
+    if (folder.isEmpty())
+        return;
     const QStringList used = m_urlCache->getUsedHashes();
     const QSet<QString> keep(used.cbegin(), used.cend());
-    for (const QString &hash : m_thumbnailImages->imageHashes()) {
+    // Only our own PNG files directly in the folder: links and anything else someone put there
+    // stay untouched.
+    const QFileInfoList entries
+        = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::NoSort);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink() || !entry.isFile() || entry.suffix() != QLatin1String("png"))
+            continue;
+        const QString hash = entry.completeBaseName();
         if (!keep.contains(hash))
             m_thumbnailImages->deleteCustomImage(hash);
     }
@@ -233,17 +251,13 @@ void DocumentServices::renameMindMap(const QString &mindMapId, const QString &ne
         failure = localized("rename_invalid_name_error");
     } else if (QFileInfo::exists(newUrl) || QFileInfo(newUrl).isSymLink()) {
         failure = localized("rename_name_taken_error");
-    } else {
-        QFile file(url);
-        if (file.rename(newUrl)) {
-            m_urlCache->beginUpdate();
-            m_urlCache->update(fileIdForURL(newUrl), newUrl);
-            m_provider->fileMovedFromURL(url, newUrl);
-            m_urlCache->remove(mindMapId);
-            m_urlCache->endUpdate();
-            return;
-        }
-        failure = file.errorString();
+    } else if (safeMovePath(url, newUrl, QString(), &failure)) {
+        m_urlCache->beginUpdate();
+        m_urlCache->update(fileIdForURL(newUrl), newUrl);
+        m_provider->fileMovedFromURL(url, newUrl);
+        m_urlCache->remove(mindMapId);
+        m_urlCache->endUpdate();
+        return;
     }
     if (failure.isEmpty())
         failure = QFileInfo(url).fileName();

@@ -36,6 +36,7 @@ public:
     DocumentsProvider *provider() const { return m_provider.get(); }
     DocumentURLCache *urlCache() const { return m_urlCache.get(); }
     CustomImageStore *thumbnailImages() const override { return m_thumbnailImages.get(); }
+    QStringList recentDocumentURLs() const override;
     // Moves the change-detection schedule to another clock (tests).
     void setClock(Clock *clock);
 

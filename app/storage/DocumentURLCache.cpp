@@ -10,16 +10,24 @@
 
 #include <cmath>
 
+#include <unistd.h>
+
 namespace {
 
-// The desktop's trash of the user's own files.
+// The desktop's trash of the user's own files, or the per-user trash that file managers keep at
+// the top of other volumes (".Trash-<uid>").
 bool isInTrash(const QString &path)
 {
+    const QString cleaned = QDir::cleanPath(path);
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty())
-        return false;
-    const QString trash = QDir::cleanPath(data + QStringLiteral("/Trash")) + QLatin1Char('/');
-    return QDir::cleanPath(path).startsWith(trash);
+    if (!data.isEmpty()) {
+        const QString trash = QDir::cleanPath(data + QStringLiteral("/Trash")) + QLatin1Char('/');
+        if (cleaned.startsWith(trash))
+            return true;
+    }
+    const QString volumeTrash
+        = QStringLiteral("/.Trash-") + QString::number(::getuid()) + QLatin1Char('/');
+    return cleaned.contains(volumeTrash);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "app/storage/ExternalDocument.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/storage/FilesProviderSupport.h"
+#include "app/storage/MindMapSearchCache.h"
+#include "app/storage/MindMapSearchInfo.h"
 #include "app/storage/OV2Provider.h"
 #include "core/formats/OvmxArchiveReader.h"
 #include "core/model/FeedbackCenter.h"
@@ -177,4 +179,33 @@ QByteArray DocumentsProvider::getMindMapXmlScanData(const QString &mindMapId) co
     if (hasPKZIPSignature(data))
         return OvmxArchiveReader::createWithData(data)->extractMindMapDocument();
     return data;
+}
+
+std::shared_ptr<MindMapSearchCache> DocumentsProvider::buildSearchCache()
+{
+    if (!m_searchCache)
+        m_searchCache = std::make_shared<MindMapSearchCache>(this);
+    MindMapSearchCache contents(this);
+    const QStringList urls = m_services ? m_services->recentDocumentURLs() : QStringList();
+    for (const QString &url : urls) {
+        const QString mindMapId = fileIdForURL(url);
+        const std::optional<FileDate> date = getDateOfItemAtPath(url);
+        std::shared_ptr<MindMapSearchInfo> info = m_searchCache->get(mindMapId);
+        if (info) {
+            contents.mergeSearchInfo(info);
+            if (!(info->timestamp() && date && isPracticallyEqualToDate(*info->timestamp(), *date)))
+                info->clearFullText();
+        } else {
+            info = contents.addSearchInfo(mindMapId);
+            info->setTitle(QFileInfo(mindMapId).fileName());
+        }
+        info->setTimestamp(date);
+    }
+    m_searchCache->replaceItems(contents);
+    return m_searchCache;
+}
+
+void DocumentsProvider::dropSearchCache()
+{
+    m_searchCache.reset();
 }

@@ -11,6 +11,8 @@ public:
     virtual ~DocumentsProviderServices() = default;
     virtual QString securityScopedURLForFileId(const QString &mindMapId) = 0;
     virtual CustomImageStore *thumbnailImages() const = 0;
+    // The locations of the recent documents, most recently used first.
+    virtual QStringList recentDocumentURLs() const { return {}; }
 };
 
 // The files provider of the one-window style: serves every native file the user opens on its
@@ -59,7 +61,12 @@ public:
                                 MindMapStorage *reference) override;
     static QString uniqueFilePath(const QString &path);
     QByteArray getMindMapXmlScanData(const QString &mindMapId) const override;
+    // Over the recent documents: a map whose date has not moved keeps its loaded texts.
+    std::shared_ptr<MindMapSearchCache> buildSearchCache() override;
+    void dropSearchCache() override;
+    const std::shared_ptr<MindMapSearchCache> &searchCache() const { return m_searchCache; }
 
 private:
     DocumentsProviderServices *m_services = nullptr;
+    std::shared_ptr<MindMapSearchCache> m_searchCache;
 };

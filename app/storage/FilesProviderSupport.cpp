@@ -1,7 +1,16 @@
 #include "app/storage/FilesProviderSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
 
 QImage filesProviderFolderImage(int side)
 {
@@ -22,5 +31,70 @@ QImage filesProviderFolderImage(int side)
 bool isPlainFileName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/'));
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+namespace {
+
+bool fail(QString *failure, const QString &reason)
+{
+    if (failure)
+        *failure = reason;
+    return false;
+}
+
+// The folder with links resolved; null when it does not exist.
+QString canonicalFolder(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+bool isSameOrBelow(const QString &path, const QString &folder)
+{
+    return path == folder || folder == QLatin1String("/")
+        || path.startsWith(folder + QLatin1Char('/'));
+}
+
+} // namespace
+
+bool safeMovePath(const QString &source, const QString &target, const QString &root,
+                  QString *failure)
+{
+    const QFileInfo sourceInfo(source);
+    const QFileInfo targetInfo(target);
+    if (source.isEmpty() || target.isEmpty() || !QDir::isAbsolutePath(source)
+        || !QDir::isAbsolutePath(target))
+        return fail(failure, QStringLiteral("Not a full path"));
+    if (!sourceInfo.exists() && !sourceInfo.isSymLink())
+        return fail(failure, QStringLiteral("The item does not exist"));
+    if (!isPlainFileName(targetInfo.fileName()))
+        return fail(failure, QStringLiteral("Not a valid name"));
+    if (targetInfo.exists() || targetInfo.isSymLink())
+        return fail(failure, QStringLiteral("An item with that name already exists"));
+    const QString sourceParent = canonicalFolder(sourceInfo.path());
+    const QString targetParent = canonicalFolder(targetInfo.path());
+    if (sourceParent.isEmpty() || targetParent.isEmpty())
+        return fail(failure, QStringLiteral("The folder does not exist"));
+    if (sourceInfo.isDir() && !sourceInfo.isSymLink()) {
+        const QString folder = sourceInfo.canonicalFilePath();
+        if (isSameOrBelow(targetParent, folder))
+            return fail(failure, QStringLiteral("A folder cannot move into itself"));
+    }
+    if (!root.isEmpty()) {
+        const QString rootFolder = canonicalFolder(root);
+        if (rootFolder.isEmpty() || !isSameOrBelow(sourceParent, rootFolder)
+            || !isSameOrBelow(targetParent, rootFolder))
+            return fail(failure, QStringLiteral("Outside the folder"));
+    }
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    // No replacing, even when another program made the target since the checks above.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return fail(failure, QString::fromLocal8Bit(std::strerror(errno)));
+    // File systems without the flag: the checks above stand.
+    if (::rename(from.constData(), to.constData()) == 0)
+        return true;
+    return fail(failure, QString::fromLocal8Bit(std::strerror(errno)));
 }

@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_APP_SOURCES
+    storage/DirectoryProvider.cpp
     storage/DocumentFileInfoCacheFiler.cpp
     storage/DocumentServices.cpp
     storage/DocumentURLCache.cpp
@@ -7,10 +8,16 @@ list(APPEND ORVELLA_APP_SOURCES
     storage/ExternalDocument.cpp
     storage/ExternalFileStorage.cpp
     storage/ExternalProvider.cpp
+    storage/FavoritesStore.cpp
     storage/FilesProviderSupport.cpp
+    storage/FolderWatcher.cpp
+    storage/MindMapSearchCache.cpp
+    storage/MindMapSearchInfo.cpp
     storage/OV2DocumentStorage.cpp
     storage/OV2Provider.cpp
+    storage/OVSearchServices.cpp
     storage/RecoveryFiles.cpp
     storage/SafeFileWriter.cpp
+    storage/SearchCacheLoader.cpp
     storage/SecurityScopedURLResolver.cpp
 )

@@ -1,9 +1,13 @@
 list(APPEND ORVELLA_APP_SOURCES
     window/ApplyPaletteIndexMenu.cpp
     window/BrainstormBarViewController.cpp
+    window/CloudTableView.cpp
     window/EditorViewController.cpp
     window/EditorWindowController.cpp
     window/ElementStylingMenu.cpp
+    window/FileListAdapter.cpp
+    window/FileListItem.cpp
+    window/FileThumbnailGenerator.cpp
     window/FileTypeSelectorController.cpp
     window/GettingStartedMindMapCreator.cpp
     window/HistoryList.cpp

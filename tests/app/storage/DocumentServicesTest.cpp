@@ -6,6 +6,7 @@
 #include "../ScriptedPresenters.h"
 #include "DocumentServicesTestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -130,6 +131,32 @@ TEST_F(DocumentServicesTest, DeleteRemovesFileListEntryThumbnailAndStorage)
     EXPECT_FALSE(QFileInfo::exists(thumbnailPath(path)));
     EXPECT_TRUE(provider()->getOpenStorageFileIds().isEmpty());
     EXPECT_EQ(editor.log.filter(QStringLiteral("deleted ")), QStringList({"deleted " + path}));
+}
+
+TEST_F(DocumentServicesTest, CleanupDeletesOnlyStalePngFilesOfItsFolder)
+{
+    const QString listed = makeFile(QStringLiteral("Listed.ovmx"));
+    services->openURL(listed);
+    ASSERT_FALSE(services->getThumbnailForFileId(listed).isNull());
+    const QString folder = QFileInfo(thumbnailPath(listed)).path();
+    const QString outside = store.userFolder() + QStringLiteral("/precious.png");
+    ASSERT_TRUE(writeFile(outside, "keep"));
+    const QString stale = folder + QStringLiteral("/0123abcd.png");
+    const QString other = folder + QStringLiteral("/notes.txt");
+    const QString link = folder + QStringLiteral("/linked.png");
+    const QString subfolder = folder + QStringLiteral("/nested.png");
+    ASSERT_TRUE(writeFile(stale, "old"));
+    ASSERT_TRUE(writeFile(other, "text"));
+    ASSERT_TRUE(QFile::link(outside, link));
+    ASSERT_TRUE(QDir().mkpath(subfolder + QStringLiteral("/inside")));
+
+    services->cleanupCache();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(thumbnailPath(listed)));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(outside), QByteArray("keep"));
+    EXPECT_TRUE(QFileInfo::exists(subfolder + QStringLiteral("/inside")));
 }
 
 TEST_F(DocumentServicesTest, MakingAMapCurrentMovesItToTheFront)

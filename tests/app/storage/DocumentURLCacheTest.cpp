@@ -6,6 +6,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -193,3 +196,26 @@ TEST_F(DocumentURLCacheTest, ClearHistoryKeepsTheGivenIds)
 }
 
 } // namespace
+
+TEST_F(DocumentURLCacheTest, FilesInEitherTrashLeaveTheList)
+{
+    // The desktop's trash and the per-user trash of another volume.
+    const QString homeTrash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Trash/files");
+    const QString volumeTrash = store.userFolder() + QStringLiteral("/.Trash-")
+        + QString::number(::getuid()) + QStringLiteral("/files");
+    const QString otherUsers = store.userFolder() + QStringLiteral("/.Trash-")
+        + QString::number(::getuid() + 1) + QStringLiteral("/files");
+    DocumentURLCache cache(folder);
+    QStringList paths;
+    for (const QString &trash : {homeTrash, volumeTrash, otherUsers}) {
+        ASSERT_TRUE(QDir().mkpath(trash));
+        const QString path = trash + QStringLiteral("/Map.ovmx");
+        ASSERT_TRUE(writeFile(path, plainMapXml(QStringLiteral("Map"))));
+        cache.update(path, path);
+        paths.append(path);
+    }
+    cache.detectExternalChanges();
+    EXPECT_EQ(ids(cache), QStringList({otherUsers + QStringLiteral("/Map.ovmx")}))
+        << "only a trash of this user counts";
+}
