@@ -1,10 +1,9 @@
 #include "app/storage/FavoritesStore.h"
 
-#include "app/shell/DocumentController.h"
+#include "app/storage/FilesProviderSupport.h"
 #include "app/storage/SafeFileWriter.h"
 #include "core/support/AppPaths.h"
 #include "core/support/UrlUtils.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QDir>
@@ -76,16 +75,9 @@ void FavoritesStore::openFavorite(const QString &path)
 {
     if (path.isEmpty())
         return;
-    DocumentController *controller = DocumentController::sharedDocumentController();
-    if (!controller)
-        return;
     startAccessingSecurityScopedResource(path);
-    controller->openDocumentWithContentsOfURL(
-        path, true, [controller, path](Document *, bool, const Error &error) {
-            stopAccessingSecurityScopedResource(path);
-            if (!error.isNull())
-                controller->presentError(error);
-        });
+    openDocumentAtPath(path);
+    stopAccessingSecurityScopedResource(path);
 }
 
 void FavoritesStore::favoritesChanged()

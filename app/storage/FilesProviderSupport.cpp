@@ -98,3 +98,24 @@ bool safeMovePath(const QString &source, const QString &target, const QString &r
         return true;
     return fail(failure, QString::fromLocal8Bit(std::strerror(errno)));
 }
+
+namespace {
+
+DocumentOpener &documentOpener()
+{
+    static DocumentOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void setDocumentOpener(DocumentOpener opener)
+{
+    documentOpener() = std::move(opener);
+}
+
+void openDocumentAtPath(const QString &path)
+{
+    if (!path.isEmpty() && documentOpener())
+        documentOpener()(path);
+}

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 // Shared by the files providers of the two window styles.
 
 // A blue folder of the given side, drawn rather than shipped.
@@ -17,3 +19,9 @@ bool isPlainFileName(const QString &name);
 // below it (links resolved). False with the reason, and nothing moved, otherwise.
 bool safeMovePath(const QString &source, const QString &target, const QString &root,
                   QString *failure = nullptr);
+
+// Opens a file in a document window; the application sets it at start-up (the document
+// controller, which reports its own errors). Without one nothing opens.
+using DocumentOpener = std::function<void(const QString &path)>;
+void setDocumentOpener(DocumentOpener opener);
+void openDocumentAtPath(const QString &path);

@@ -1,14 +1,13 @@
 #include "app/storage/OVSearchServices.h"
 
-#include "app/shell/DocumentController.h"
+#include "app/storage/FileListItem.h"
+#include "app/storage/FilesProviderSupport.h"
 #include "app/storage/FolderWatcher.h"
 #include "app/storage/MindMapSearchCache.h"
 #include "app/storage/MindMapSearchInfo.h"
 #include "app/storage/OV2Provider.h"
 #include "app/storage/SearchCacheLoader.h"
-#include "app/window/FileListItem.h"
 #include "core/support/UrlUtils.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
@@ -144,14 +143,7 @@ void OVSearchServices::openSearchMatch(const QString &path)
 {
     if (path.isEmpty())
         return;
-    DocumentController *controller = DocumentController::sharedDocumentController();
-    if (!controller)
-        return;
     startAccessingSecurityScopedResource(path);
-    controller->openDocumentWithContentsOfURL(
-        path, true, [controller, path](Document *, bool, const Error &error) {
-            stopAccessingSecurityScopedResource(path);
-            if (!error.isNull())
-                controller->presentError(error);
-        });
+    openDocumentAtPath(path);
+    stopAccessingSecurityScopedResource(path);
 }

@@ -9,6 +9,7 @@ list(APPEND ORVELLA_APP_SOURCES
     storage/ExternalFileStorage.cpp
     storage/ExternalProvider.cpp
     storage/FavoritesStore.cpp
+    storage/FileListItem.cpp
     storage/FilesProviderSupport.cpp
     storage/FolderWatcher.cpp
     storage/MindMapSearchCache.cpp

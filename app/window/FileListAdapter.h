@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window/FileListItem.h"
+#include "app/storage/FileListItem.h"
 
 #include <QAbstractListModel>
 #include <QImage>

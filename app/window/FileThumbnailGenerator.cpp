@@ -1,6 +1,6 @@
 #include "app/window/FileThumbnailGenerator.h"
 
-#include "app/window/FileListItem.h"
+#include "app/storage/FileListItem.h"
 #include "core/render/ThumbnailProvider.h"
 
 #include <QFileInfo>

@@ -6,7 +6,6 @@ list(APPEND ORVELLA_APP_SOURCES
     window/EditorWindowController.cpp
     window/ElementStylingMenu.cpp
     window/FileListAdapter.cpp
-    window/FileListItem.cpp
     window/FileThumbnailGenerator.cpp
     window/FileTypeSelectorController.cpp
     window/GettingStartedMindMapCreator.cpp

@@ -4,7 +4,7 @@
 #include "app/storage/MindMapSearchInfo.h"
 #include "app/storage/OVSearchServices.h"
 #include "app/storage/SearchCacheLoader.h"
-#include "app/window/FileListItem.h"
+#include "app/storage/FileListItem.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include "StorageTestSupport.h"

@@ -1,6 +1,6 @@
 #include "app/window/CloudTableView.h"
 #include "app/window/FileListAdapter.h"
-#include "app/window/FileListItem.h"
+#include "app/storage/FileListItem.h"
 #include "app/window/FileThumbnailGenerator.h"
 
 #include "../storage/StorageTestSupport.h"

@@ -1,4 +1,4 @@
-#include "app/window/FileListItem.h"
+#include "app/storage/FileListItem.h"
 
 #include <QCollator>
 #include <QFileInfo>
