@@ -303,6 +303,11 @@ QIcon ActionBarPictures::picture(const QString &name)
     const auto found = drawers().constFind(name);
     if (found == drawers().constEnd())
         return {};
+    return drawnIcon(*found);
+}
+
+QIcon ActionBarPictures::drawnIcon(const std::function<void(QPainter &, const QColor &)> &draw)
+{
     const QColor color = QGuiApplication::palette().color(QPalette::WindowText);
     QIcon icon;
     for (const qreal ratio : {1.0, 2.0}) {
@@ -316,7 +321,7 @@ QIcon ActionBarPictures::picture(const QString &name)
         pen.setJoinStyle(Qt::RoundJoin);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        (*found)(painter, color);
+        draw(painter, color);
         painter.end();
         icon.addPixmap(pixmap);
     }

@@ -4,6 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QColor;
+class QPainter;
+
 // The small pictures of the action-bar segments, drawn in code at 16 x 16 points in the
 // palette's text colour. Names are those the bars use ("copy", "arrow.up", "send_to_back"...).
 class ActionBarPictures
@@ -12,4 +17,6 @@ public:
     // A null icon for an unknown name.
     static QIcon picture(const QString &name);
     static QStringList names();
+    // A 16 x 16 point icon at both pixel ratios, drawn by `draw` with the text colour's round pen.
+    static QIcon drawnIcon(const std::function<void(QPainter &, const QColor &)> &draw);
 };

@@ -2,6 +2,7 @@
 
 #include "app/kit/ModelessPanelController.h"
 #include "app/panels/SharingService.h"
+#include "app/window/ExportDensities.h"
 #include "core/support/PictureUtils.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
@@ -24,18 +25,7 @@ const QString MailOptionsViewController::TransparentDefaultsKey
 
 namespace {
 
-struct Density
-{
-    const char *titleKey;
-    int tag;
-};
-
-constexpr Density densities[] = {
-    {"share_dialog_png_normal_density", 2},
-    {"share_dialog_png_medium_high_density", 3},
-    {"share_dialog_png_high_density", 4},
-    {"share_dialog_png_xhigh_density", 6},
-};
+constexpr const auto &densities = exportDensities;
 
 // In the order shown.
 struct FormatBox
@@ -126,7 +116,7 @@ void MailOptionsViewController::loadView()
 
     m_qualityLabel = new QLabel(localized("share_dialog_png_density"), this);
     m_qualityPopup = new QComboBox(this);
-    for (const Density &density : densities)
+    for (const ExportDensity &density : densities)
         m_qualityPopup->addItem(localized(density.titleKey), density.tag);
     m_qualityPopup->setCurrentIndex(0);
     layout->addWidget(m_qualityLabel, 2, 0, Qt::AlignRight);

@@ -1,6 +1,7 @@
 #include "app/window/FileTypeSelectorController.h"
 
 #include "app/kit/ModelessPanelController.h"
+#include "app/window/ExportDensities.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/support/PictureUtils.h"
 #include "platform/foundation/Localized.h"
@@ -33,18 +34,7 @@ const char *const fileDescriptionKeys[] = {
     "share_dialog_txt",  "share_dialog_opml", "share_dialog_freemind",
 };
 
-struct Density
-{
-    const char *titleKey;
-    int tag;
-};
-
-constexpr Density densities[] = {
-    {"share_dialog_png_normal_density", 2},
-    {"share_dialog_png_medium_high_density", 3},
-    {"share_dialog_png_high_density", 4},
-    {"share_dialog_png_xhigh_density", 6},
-};
+constexpr const auto &densities = exportDensities;
 
 // Numbers in controls read left to right in every interface direction.
 QString shownNumber(double value)
@@ -112,7 +102,7 @@ void FileTypeSelectorController::loadView()
     layout->addWidget(m_sizeLabel, 4, 1);
     layout->setColumnStretch(2, 1);
 
-    for (const Density &density : densities)
+    for (const ExportDensity &density : densities)
         m_qualityPopup->addItem(localized(density.titleKey), density.tag);
     m_qualityPopup->setCurrentIndex(0);
     m_transparentCheck->setText(localized("transparent_background_title"));

@@ -1,6 +1,7 @@
 #include "app/window/SlidesExportViewController.h"
 
 #include "app/kit/ModelessPanelController.h"
+#include "app/window/ExportDensities.h"
 #include "platform/foundation/Localized.h"
 
 #include <QComboBox>
@@ -9,19 +10,7 @@
 
 namespace {
 
-struct Density
-{
-    const char *titleKey;
-    int tag;
-};
-
-// The tag is twice the scale factor.
-constexpr Density densities[] = {
-    {"share_dialog_png_normal_density", 2},
-    {"share_dialog_png_medium_high_density", 3},
-    {"share_dialog_png_high_density", 4},
-    {"share_dialog_png_xhigh_density", 6},
-};
+constexpr const auto &densities = exportDensities;
 
 } // namespace
 
@@ -39,7 +28,7 @@ void SlidesExportViewController::loadView()
     layout->addWidget(m_qualityLabel);
     layout->addWidget(m_qualityPopup);
     layout->addStretch();
-    for (const Density &density : densities)
+    for (const ExportDensity &density : densities)
         m_qualityPopup->addItem(localized(density.titleKey), density.tag);
     m_qualityPopup->setCurrentIndex(0);
     m_qualityLabel->setText(localized("share_dialog_png_density"));

@@ -177,24 +177,7 @@ QIcon ToolbarPictures::drawnPicture(const QString &name)
     const auto found = drawers().constFind(name);
     if (found == drawers().constEnd())
         return {};
-    const QColor color = QGuiApplication::palette().color(QPalette::WindowText);
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(16, 16) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(color, 1.2);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        (*found)(painter, color);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return ActionBarPictures::drawnIcon(*found);
 }
 
 QIcon ToolbarPictures::picture(const QString &name)
