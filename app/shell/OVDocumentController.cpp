@@ -17,6 +17,7 @@
 #include "app/shell/RetailVersionUpdateChecker.h"
 #include "app/shell/VersionInfoUtils.h"
 #include "app/storage/ExternalProvider.h"
+#include "app/storage/FilesProviderSupport.h"
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/geometry/CloudShapes.h"
 #include "core/model/MindMap.h"
@@ -152,6 +153,8 @@ OVDocumentController::OVDocumentController()
 OVDocumentController::~OVDocumentController()
 {
     UserDefaults::standardUserDefaults().removeChangeCallback(m_appearanceCallback);
+    if (m_running)
+        setDocumentOpener({});
     if (FeedbackCenter::feedbackCenter().delegate() == this)
         FeedbackCenter::feedbackCenter().setDelegate(nullptr);
     if (ServiceRegistry<EditorDocumentList>::registered() == this)
@@ -224,6 +227,13 @@ void OVDocumentController::applicationWillFinishLaunching()
 void OVDocumentController::applicationDidFinishLaunching()
 {
     m_running = true;
+    // Favourites and search matches open their maps through us.
+    setDocumentOpener([this](const QString &path) {
+        openDocumentWithContentsOfURL(path, true, [this](Document *, bool, const Error &error) {
+            if (!error.isNull())
+                presentError(error);
+        });
+    });
     if (m_menuHandler)
         m_menuHandler->updatePreferencesMenu();
     ExternalProvider::cleanupProvidersDirectory();

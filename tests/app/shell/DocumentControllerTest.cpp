@@ -15,6 +15,7 @@
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OVDocumentController.h"
 #include "app/shell/VersionInfoUtils.h"
+#include "app/storage/FilesProviderSupport.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Clock.h"
@@ -543,6 +544,15 @@ TEST_F(ShellControllerTest, OpeningADamagedOrForeignFilePresentsAnErrorAndAddsNo
     started.openLaunchArguments({fixturePath(QStringLiteral("extensions/outline.opml")),
                                  fixturePath(QStringLiteral("extensions/notes.txt"))});
     EXPECT_EQ(started.documents().size(), 3);
+
+    // Favourites and search matches open through the storage layer's hook.
+    openDocumentAtPath(fixturePath(QStringLiteral("extensions/damaged.ovmx")));
+    EXPECT_EQ(alerts.requests.size(), 2);
+    openDocumentAtPath(fixturePath(QStringLiteral("extensions/trip.ovmx")));
+    EXPECT_EQ(started.documents().size(), 4);
+    controller->applicationWillTerminate();
+    controller.reset();
+    openDocumentAtPath(fixturePath(QStringLiteral("extensions/trip.ovmx"))); // no controller: nothing
 }
 
 TEST_F(ShellControllerTest, TheCheckboxMenuMarksTheCommonStateAndAppliesTheChoice)
