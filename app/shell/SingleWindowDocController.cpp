@@ -9,10 +9,12 @@
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OrvellaDocument.h"
 #include "app/shell/SingleWindowEditorDocument.h"
+#include "app/storage/DirectoryProvider.h"
 #include "app/storage/DocumentServices.h"
 #include "app/storage/DocumentsStorage.h"
 #include "app/storage/ExternalDocument.h"
 #include "app/storage/SafeFileWriter.h"
+#include "app/window/DirectoryExplorer.h"
 #include "app/window/NotificationViewController.h"
 #include "app/window/RecentHistoryList.h"
 #include "core/formats/MindMapProvider.h"
@@ -74,11 +76,18 @@ SingleWindowDocController::SingleWindowDocController()
                        [this](const Notification &) { mainWindowWillClose(); });
     center.addObserver(this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
                        [this](const Notification &n) { currentMindMapChanged(n.object); });
+    // The folder explorer's New makes the map in the folder it shows.
+    DirectoryExplorer::setNewDocumentHandler([](const QString &folder) {
+        const QString title = localized("action_new_mindmap");
+        createNewMindMapWithData(
+            OvmxMindMapWriter::getEmptyMindMapData(createGUIDString(), title), folder, title);
+    });
 }
 
 SingleWindowDocController::~SingleWindowDocController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    DirectoryExplorer::setNewDocumentHandler({});
     m_adsTimer.stop();
     m_strayTimer.stop();
     m_strayDocuments.clear();
@@ -296,9 +305,19 @@ void SingleWindowDocController::asyncOpenMindMap(const QString &path, const QVar
     NotificationCenter::defaultCenter().postNotificationName(
         QStringLiteral("CancelExplorerSearchFilter"));
     SingleWindowDocController *controller = sharedSingleWindowController();
+    if (!controller || !controller->m_singleton || path.isEmpty())
+        return;
+    // A map inside one of the explorer's folders opens as that folder's map, so that the
+    // sidebar shows it where it lies.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    DirectoryProvider *folder = DirectoryProvider::directoryProviderForPath(absolute);
+    if (folder && absolute.startsWith(QDir::cleanPath(folder->rootURL()) + QLatin1Char('/'))) {
+        controller->m_singleton->asyncOpenMindMap(folder->id(), absolute, info);
+        return;
+    }
     MindMapProvider *provider
         = MindMapProviders::instance().getProviderByType(MindMapProvider::Files);
-    if (!controller || !controller->m_singleton || !provider || path.isEmpty())
+    if (!provider)
         return;
     controller->m_singleton->asyncOpenMindMap(provider->id(), controller->mindMapIdForPath(path),
                                               info);

@@ -8,7 +8,7 @@
 #include "app/shell/SingleWindowDocController.h"
 #include "app/storage/DocumentsStorage.h"
 #include "app/window/EditorViewController.h"
-#include "app/window/EditorWindowController.h"
+#include "app/window/MainEditorWindowController.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/RecentHistoryList.h"
@@ -539,7 +539,7 @@ void SingleWindowEditorDocument::makeWindowControllers()
         return;
     DocumentController *controller = documentController();
     auto *documentWindow
-        = new EditorWindowController(this, controller ? controller->mainMenu() : nullptr);
+        = new MainEditorWindowController(this, controller ? controller->mainMenu() : nullptr);
     documentWindow->windowDidLoad();
     setWindow(documentWindow);
     updateWindowTitle();

@@ -208,6 +208,11 @@ void FileListAdapter::setDragDataFormat(const QString &format)
     }
 }
 
+FileThumbnailGenerator *FileListAdapter::thumbnailGenerator() const
+{
+    return m_generator;
+}
+
 void FileListAdapter::setThumbnailGenerator(FileThumbnailGenerator *generator)
 {
     if (m_generator)

@@ -68,7 +68,7 @@ public:
     void setDragDataFormat(const QString &format);
     const QString &dragDataFormat() const { return m_dragDataFormat; }
     void setThumbnailGenerator(FileThumbnailGenerator *generator);
-    FileThumbnailGenerator *thumbnailGenerator() const { return m_generator; }
+    FileThumbnailGenerator *thumbnailGenerator() const;
 
     const QList<std::shared_ptr<FileListItem>> &items() const { return m_items; }
     FileListItem *itemAt(int row) const;

@@ -1,10 +1,15 @@
 list(APPEND ORVELLA_APP_SOURCES
     window/ApplyPaletteIndexMenu.cpp
     window/BrainstormBarViewController.cpp
+    window/BreadcrumbBar.cpp
+    window/CloudSetupViewController.cpp
     window/CloudTableView.cpp
+    window/DirectoryExplorer.cpp
+    window/DocumentsExplorer.cpp
     window/EditorViewController.cpp
     window/EditorWindowController.cpp
     window/ElementStylingMenu.cpp
+    window/ExplorerViewController.cpp
     window/FileListAdapter.cpp
     window/FileThumbnailGenerator.cpp
     window/FileTypeSelectorController.cpp
@@ -16,6 +21,9 @@ list(APPEND ORVELLA_APP_SOURCES
     window/ImageSizePopupButtons.cpp
     window/InspectorPageViewController.cpp
     window/InspectorViewController.cpp
+    window/MainEditorWindowController.cpp
+    window/MindMapExplorerBase.cpp
+    window/MindMapSearchField.cpp
     window/NotificationViewController.cpp
     window/OutlinerSearchBarController.cpp
     window/OvProToolbar.cpp

@@ -1,0 +1,334 @@
+#include "app/window/DocumentsExplorer.h"
+
+#include "app/kit/Presenters.h"
+#include "app/storage/DocumentServices.h"
+#include "app/storage/DocumentURLCache.h"
+#include "app/storage/MindMapSearchCache.h"
+#include "app/storage/MindMapSearchInfo.h"
+#include "app/window/FileThumbnailGenerator.h"
+#include "core/formats/MindMapStorage.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/interfaces/EditorInterface.h"
+#include "platform/foundation/FileDate.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+DocumentsExplorer::DocumentsExplorer(qint32 mode, DocumentServices *services, Clock *clock,
+                                     QWidget *parent)
+    : MindMapExplorerBase(mode, parent)
+    , m_services(services ? services : &DocumentServices::instance())
+    , m_adapter(std::make_unique<FileListAdapter>(this))
+    , m_canShowThumbnails(mode == NavigateMode || mode == MapLinkMode)
+    , m_renameSupported(mode == NavigateMode)
+    , m_invalidateTimer(clock)
+{
+    MindMapProvider *owner = provider();
+    m_adapter->setCaseSensitive(owner ? owner->hasCaseSensitiveIds() : true);
+    m_adapter->setDisplayFilesGrayed(mode == MoveToFolderMode);
+    m_adapter->setReadOnly(!m_renameSupported);
+    const QVariant shown = UserDefaults::standardUserDefaults().objectForKey(showThumbnailsKey());
+    m_showThumbnails = m_canShowThumbnails && (!shown.isValid() || shown.toBool());
+    if (m_canShowThumbnails) {
+        m_thumbnails = new FileThumbnailGenerator(this);
+        m_adapter->setThumbnailGenerator(m_thumbnails);
+    }
+    m_adapter->setShowThumbnails(m_showThumbnails);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tableView = new CloudTableView(this);
+    layout->addWidget(m_tableView);
+    m_tableView->setController(this);
+    m_tableView->setEmptyText(localized("caption_recent_files_list"));
+    m_tableView->setEditTriggers(m_renameSupported ? QAbstractItemView::EditKeyPressed
+                                                   : QAbstractItemView::NoEditTriggers);
+    m_adapter->setTableView(m_tableView);
+    connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { tableViewSelectionDidChange(); });
+
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, QLatin1String(customImagesChangedNotification),
+                       m_services->thumbnailImages(),
+                       [this](const Notification &) { thumbnailsChanged(); });
+    center.addObserver(this, QLatin1String(DocumentsURLCacheChangeNotification),
+                       m_services->urlCache(), [this](const Notification &) { refreshListing(); });
+    center.addObserver(this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
+                       [this](const Notification &) { refreshListing(); });
+}
+
+DocumentsExplorer::~DocumentsExplorer()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    m_invalidateTimer.stop();
+    if (m_searchBar && m_searchBar->target() == this)
+        m_searchBar->setTarget(nullptr);
+    m_tableView->setController(nullptr);
+    m_adapter->setTableView(nullptr);
+}
+
+QString DocumentsExplorer::showThumbnailsKey()
+{
+    return QStringLiteral("DocumentsExplorer.ShowThumbnails");
+}
+
+MindMapProvider *DocumentsExplorer::provider() const
+{
+    return m_services->provider();
+}
+
+bool DocumentsExplorer::samePath(const QString &a, const QString &b) const
+{
+    return m_adapter->sourcePathIsEqualToPath(a, b);
+}
+
+void DocumentsExplorer::refreshListing()
+{
+    if (m_navigationLock || !active() || explorerMode() != NavigateMode)
+        return;
+    QList<std::shared_ptr<FileListItem>> items;
+    const auto makeItem = [](const QString &url, const QString &mindMapId) {
+        auto item = std::make_shared<FileListItem>(FileListItem::NativeMap);
+        item->setFileName(QFileInfo(url).fileName());
+        item->setPath(mindMapId);
+        const QFileInfo info(url);
+        if (info.exists()) {
+            item->setSize(quint64(info.size()));
+            item->setModified(getDateOfItemAtPath(url));
+        }
+        return item;
+    };
+    if (!m_searchFilter.isEmpty()) {
+        m_tableView->setEmptyText(localized("map_list_no_search_matches"));
+        MindMapProvider *owner = provider();
+        const std::shared_ptr<MindMapSearchCache> cache
+            = owner ? owner->buildSearchCache() : nullptr;
+        const bool fullText = m_searchBar && m_searchBar->fullTextSearch();
+        if (cache) {
+            for (const std::shared_ptr<MindMapSearchInfo> &match :
+                 cache->getSearchMatches(m_searchFilter, fullText)) {
+                const QString url = m_services->securityScopedURLForFileId(match->mindMapId());
+                if (!url.isEmpty())
+                    items.append(makeItem(url, match->mindMapId()));
+            }
+        }
+    } else {
+        m_tableView->setEmptyText(localized("caption_recent_files_list"));
+        if (DocumentURLCache *cache = m_services->urlCache()) {
+            for (const std::shared_ptr<DocumentURLCacheItem> &entry : cache->items())
+                items.append(makeItem(entry->url(), entry->mindMapId()));
+        }
+    }
+    FileListAdapter::sortItems(items, false);
+    m_adapter->assignItems(items, false);
+    selectCurrentMindMap();
+}
+
+void DocumentsExplorer::selectCurrentMindMap()
+{
+    if (isMoveToFolderMode(explorerMode()) || m_navigationLock)
+        return;
+    EditorInterface *editor = editorInterface();
+    MindMapStorage *storage = editor ? editor->currentStorage() : nullptr;
+    if (!storage || storage->provider() != provider())
+        return;
+    m_navigationLock = true;
+    bool found = false;
+    const QList<std::shared_ptr<FileListItem>> &items = m_adapter->items();
+    for (qsizetype row = 0; row < items.size() && !found; ++row) {
+        if (samePath(items.at(row)->path(), storage->id())) {
+            const QModelIndex index = m_adapter->index(int(row));
+            m_tableView->selectionModel()->setCurrentIndex(index,
+                                                           QItemSelectionModel::ClearAndSelect);
+            m_tableView->scrollTo(index);
+            found = true;
+        }
+    }
+    if (!found && selectedFileListItem())
+        m_tableView->selectionModel()->clearSelection();
+    m_navigationLock = false;
+}
+
+FileListItem *DocumentsExplorer::selectedFileListItem() const
+{
+    const QModelIndexList rows = m_tableView->selectionModel()->selectedRows();
+    return rows.isEmpty() ? nullptr : m_adapter->itemAt(rows.first().row());
+}
+
+void DocumentsExplorer::tableViewSelectionDidChange()
+{
+    if (explorerMode() != NavigateMode || m_navigationLock)
+        return;
+    FileListItem *item = selectedFileListItem();
+    EditorInterface *editor = editorInterface();
+    MindMapProvider *owner = provider();
+    if (!item || !editor || !owner)
+        return;
+    m_navigationLock = true;
+    const QString path = item->path();
+    editor->asyncOpenMindMap(owner->id(), path, QVariant());
+    m_navigationLock = false;
+}
+
+void DocumentsExplorer::setSearchBar(MindMapSearchField *field)
+{
+    if (field != m_searchBar) {
+        if (m_searchBar && m_searchBar->target() == this)
+            m_searchBar->setTarget(nullptr);
+        m_searchBar = field;
+        if (field)
+            field->setTarget(this);
+        cancelSearchFilter();
+    }
+    if (field)
+        field->setEnabled(true);
+}
+
+void DocumentsExplorer::searchBarTextChange(MindMapSearchField *field)
+{
+    setSearchFilter(field->text());
+}
+
+void DocumentsExplorer::setSearchFilter(const QString &filter)
+{
+    m_searchFilter = filter;
+    refreshListing();
+}
+
+void DocumentsExplorer::cancelSearchFilter()
+{
+    if (m_searchBar && !m_searchBar->text().isEmpty()) {
+        const QSignalBlocker blocker(m_searchBar);
+        m_searchBar->clear();
+    }
+    setSearchFilter(QString());
+}
+
+void DocumentsExplorer::searchModeChanged(MindMapSearchField *)
+{
+    if (!m_searchFilter.isEmpty())
+        refreshListing();
+}
+
+void DocumentsExplorer::thumbnailsChanged()
+{
+    if (!active() || !m_showThumbnails)
+        return;
+    m_invalidateTimer.start(ThumbnailInvalidationDelay, [this] {
+        m_invalidateTimer.stop();
+        m_adapter->invalidateThumbnails();
+    });
+}
+
+void DocumentsExplorer::setShowThumbnails(bool show)
+{
+    if (!m_canShowThumbnails || show == m_showThumbnails)
+        return;
+    m_showThumbnails = show;
+    m_adapter->setShowThumbnails(show);
+    UserDefaults::standardUserDefaults().setBool(show, showThumbnailsKey());
+    if (show)
+        refreshListing();
+}
+
+void DocumentsExplorer::rename()
+{
+    if (!m_renameSupported)
+        return;
+    const QModelIndexList rows = m_tableView->selectionModel()->selectedRows();
+    if (!rows.isEmpty())
+        static_cast<QAbstractItemView *>(m_tableView)->edit(rows.first());
+}
+
+void DocumentsExplorer::renameFileItem(FileListItem *item, const QString &newName)
+{
+    if (m_renameSupported && item)
+        m_services->renameMindMap(item->path(), newName);
+}
+
+void DocumentsExplorer::deleteItem()
+{
+    FileListItem *item = selectedFileListItem();
+    if (!item)
+        return;
+    AlertRequest alert;
+    alert.messageText = localized("explorer_delete_file_title");
+    alert.informativeText = formatWithArguments(
+        localized("explorer_delete_file_message").replace(QLatin1String("%s"), QLatin1String("%@")),
+        {item->fileName()});
+    alert.buttons = {localized("action_delete"), localized("Cancel")};
+    const QString mindMapId = item->path();
+    if (AlertPresenter::presenter()->runAlert(alert, window()).button == 0)
+        m_services->deleteMindMap(mindMapId);
+}
+
+void DocumentsExplorer::clearHistory()
+{
+    m_services->clearHistory();
+}
+
+bool DocumentsExplorer::validateAction(const QString &action) const
+{
+    if (action == QLatin1String("toggleShowThumbnails:"))
+        return m_canShowThumbnails;
+    if (action == QLatin1String("refreshListing:"))
+        return true;
+    if (explorerMode() != NavigateMode)
+        return false;
+    if (action == QLatin1String("clearHistory:"))
+        return true;
+    if (action == QLatin1String("delete:") || action == QLatin1String("rename:"))
+        return selectedFileListItem() != nullptr;
+    return false;
+}
+
+QMenu *DocumentsExplorer::updatedContextMenu()
+{
+    if (explorerMode() != NavigateMode)
+        return nullptr;
+    if (!m_contextMenu)
+        m_contextMenu = new QMenu(this);
+    QMenu *menu = m_contextMenu;
+    menu->clear();
+    if (selectedFileListItem()) {
+        if (m_renameSupported)
+            connect(menu->addAction(localized("map_list_rename")), &QAction::triggered, this,
+                    &DocumentsExplorer::rename);
+        connect(menu->addAction(localized("action_delete")), &QAction::triggered, this,
+                &DocumentsExplorer::deleteItem);
+    }
+    connect(menu->addAction(localized("action_clear_history")), &QAction::triggered, this,
+            &DocumentsExplorer::clearHistory);
+    if (m_canShowThumbnails) {
+        menu->addSeparator();
+        connect(menu->addAction(localized(m_showThumbnails ? "explorer_hide_thumbnails"
+                                                            : "explorer_show_thumbnails")),
+                &QAction::triggered, this, &DocumentsExplorer::toggleShowThumbnails);
+    }
+    connect(menu->addAction(localized("action_refresh")), &QAction::triggered, this,
+            &DocumentsExplorer::refreshListing);
+    return menu;
+}
+
+QMenu *DocumentsExplorer::menuForEvent(QContextMenuEvent *event)
+{
+    if (explorerMode() != NavigateMode)
+        return nullptr;
+    if (event) {
+        const QModelIndex index = m_tableView->indexAt(event->pos());
+        if (index.isValid()) {
+            m_navigationLock = true;
+            m_tableView->selectionModel()->setCurrentIndex(index,
+                                                           QItemSelectionModel::ClearAndSelect);
+            m_navigationLock = false;
+        }
+    }
+    m_tableView->setFocus();
+    return updatedContextMenu();
+}
