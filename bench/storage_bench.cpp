@@ -7,7 +7,9 @@
 #include "app/storage/MindMapSearchCache.h"
 #include "app/storage/MindMapSearchInfo.h"
 #include "app/storage/OVSearchServices.h"
+#include "app/storage/DirectoryProvider.h"
 #include "app/window/CloudTableView.h"
+#include "app/window/DirectoryExplorer.h"
 #include "app/window/FileListAdapter.h"
 #include "app/storage/FileListItem.h"
 #include "app/window/FileThumbnailGenerator.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -283,6 +287,52 @@ void fileListBench(const QString &root, int maps, int topics, const QString &pic
     }
 }
 
+// The sidebar's folder page over a folder of maps: the first painted list, then frames while
+// the list scrolls and thumbnails arrive.
+void explorerBench(const QString &root, int maps, int topics)
+{
+    const QString folder = root + QStringLiteral("/explorer");
+    QDir().mkpath(folder);
+    for (int i = 0; i < maps; ++i)
+        writeFile(folder + QStringLiteral("/Map %1.ovmx").arg(i), mapContainer(i, topics));
+    auto provider = std::make_shared<DirectoryProvider>(folder, QStringLiteral("bench"));
+    DirectoryExplorer page(NavigateMode, provider);
+    page.resize(320, 800);
+    page.show();
+    QElapsedTimer timer;
+    timer.start();
+    page.setActive(true);
+    page.grab();
+    std::printf("explorer over %d maps: first painted list %.1f ms\n", maps, milliseconds(timer));
+
+    QScrollBar *bar = page.tableView()->verticalScrollBar();
+    std::vector<double> frames;
+    QElapsedTimer pace;
+    while (bar->value() < bar->maximum()) {
+        pace.start();
+        bar->setValue(bar->value() + 24);
+        QCoreApplication::processEvents();
+        page.tableView()->viewport()->grab();
+        frames.push_back(milliseconds(pace));
+        // The rest of a 60 Hz frame goes to the event loop, as on screen.
+        while (pace.elapsed() < 16)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 16 - int(pace.elapsed()));
+    }
+    const size_t worstFrame = size_t(std::max_element(frames.begin(), frames.end()) - frames.begin());
+    const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16; });
+    std::sort(frames.begin(), frames.end());
+    const auto at = [&frames](double q) { return frames.at(size_t(q * double(frames.size() - 1))); };
+    std::printf("  scrolling: %zu frames, p50 %.1f ms, p95 %.1f ms, worst %.1f ms (frame %zu), "
+                "%lld over 16 ms\n",
+                frames.size(), at(0.5), at(0.95), frames.back(), worstFrame, (long long)over);
+    timer.restart();
+    FileThumbnailGenerator *generator = page.adapter()->thumbnailGenerator();
+    while (generator && generator->pendingCount() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::printf("  thumbnails of every row scrolled past, once the list rests: %.0f ms\n",
+                milliseconds(timer));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -302,6 +352,7 @@ int main(int argc, char **argv)
     QTemporaryDir root;
     searchBench(root.filePath(QStringLiteral("search")), maps, topics);
     listingBench(root.path(), 10000);
+    explorerBench(root.path(), 500, topics);
     fileListBench(root.path(), 500, topics, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     return 0;
 }

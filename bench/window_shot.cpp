@@ -1,5 +1,5 @@
 // Opens a map file in the editor window off-screen and writes a picture of the window.
-//   window_shot FILE OUT.png [--style multi|single] [--page NAME] [--size WxH]
+//   window_shot FILE OUT.png [--style multi|single] [--page NAME] [--size WxH] [--explorer FOLDER]
 // NAME is an inspector page as the window stores it ("Outline", "Style", "Slides", ...).
 
 #include "app/shell/Document.h"
@@ -8,10 +8,13 @@
 #include "app/shell/OVDocumentController.h"
 #include "app/shell/SingleWindowDocController.h"
 #include "app/window/EditorWindowController.h"
+#include "app/window/ExplorerViewController.h"
 #include "core/render/RenderingStartup.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -26,7 +29,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr, "usage: window_shot FILE OUT.png [--style multi|single] [--page NAME] "
-                         "[--size WxH]\n");
+                         "[--size WxH] [--explorer FOLDER]\n");
     return 2;
 }
 
@@ -64,6 +67,7 @@ int main(int argc, char **argv)
     QString style = QStringLiteral("multi");
     QString page;
     QSize size(1280, 800);
+    QString explorerFolder;
     for (int i = 3; i < arguments.size(); i += 2) {
         if (i + 1 >= arguments.size())
             return usage();
@@ -76,6 +80,10 @@ int main(int argc, char **argv)
         else if (option == QLatin1String("--size")) {
             const QStringList parts = value.split(QLatin1Char('x'));
             size = QSize(parts.value(0).toInt(), parts.value(1).toInt());
+        } else if (option == QLatin1String("--explorer")) {
+            // The sidebar lists the folder as one of the user's folders.
+            explorerFolder = QFileInfo(value).absoluteFilePath();
+            style = QStringLiteral("single");
         } else
             return usage();
     }
@@ -87,6 +95,20 @@ int main(int argc, char **argv)
     }
     initRendering();
 
+    if (!explorerFolder.isEmpty()) {
+        const QString list = ExplorerViewController::providersFileName();
+        QDir().mkpath(QFileInfo(list).path());
+        QFile providers(list);
+        const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<providers>"
+                                           "<provider guid=\"shot\" path=\"%1\" title=\"%2\" "
+                                           "icon=\"6\"/></providers>\n")
+                                .arg(explorerFolder.toHtmlEscaped(),
+                                     QFileInfo(explorerFolder).fileName().toHtmlEscaped());
+        if (!providers.open(QIODevice::WriteOnly) || providers.write(xml.toUtf8()) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(list));
+            return 1;
+        }
+    }
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     defaults.setBool(true, OVDocumentController::AppStyleConfirmedKey);
     if (!page.isEmpty()) {

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <charconv>
@@ -184,6 +185,7 @@ void FileListAdapter::setTableView(CloudTableView *tableView)
     if (m_tableView == tableView)
         return;
     if (m_tableView) {
+        disconnect(m_tableView->verticalScrollBar(), nullptr, this, nullptr);
         QAbstractItemDelegate *cells = m_tableView->itemDelegate();
         m_tableView->setModel(nullptr);
         if (cells && cells->parent() == this)
@@ -194,6 +196,11 @@ void FileListAdapter::setTableView(CloudTableView *tableView)
         return;
     m_tableView->setItemDelegate(new FileListCellDelegate(this, this));
     m_tableView->setModel(this);
+    // Scrolling holds thumbnail work back until the list rests.
+    connect(m_tableView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_generator)
+            m_generator->holdFor(FileThumbnailGenerator::ScrollHold);
+    });
     m_tableView->setDragEnabled(!m_dragDataFormat.isEmpty());
     m_tableView->setAcceptDrops(!m_dragDataFormat.isEmpty());
     m_tableView->updateEmptyText();

@@ -78,13 +78,24 @@ void FileThumbnailGenerator::cancelAll()
     m_waiting.clear();
 }
 
+void FileThumbnailGenerator::holdFor(int milliseconds)
+{
+    m_hold = milliseconds;
+    m_holdStart.start();
+}
+
 void FileThumbnailGenerator::scheduleNext()
 {
     if (m_scheduled || m_queue.isEmpty())
         return;
     m_scheduled = true;
-    QTimer::singleShot(0, this, [this] {
+    const qint64 held = m_hold > 0 && m_holdStart.isValid() ? m_hold - m_holdStart.elapsed() : 0;
+    QTimer::singleShot(int(std::max<qint64>(0, held)), this, [this] {
         m_scheduled = false;
+        if (m_hold > 0 && m_holdStart.isValid() && m_holdStart.elapsed() < m_hold) {
+            scheduleNext();
+            return;
+        }
         processNext();
     });
 }

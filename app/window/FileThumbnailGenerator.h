@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -26,6 +27,10 @@ public:
     // Queues the path unless it is waiting already; the image fits size x scale pixels.
     void requestThumbnail(const QString &path, const QSize &size, double scale);
     void cancelAll();
+    // Makes nothing until this long after the last call: a list that scrolls keeps its frames
+    // free of thumbnail work, and thumbnails arrive once it rests.
+    void holdFor(int milliseconds);
+    static constexpr int ScrollHold = 150;
     qsizetype pendingCount() const { return m_queue.size(); }
     // Thumbnails made since creation (benchmarks).
     quint64 madeCount() const { return m_madeCount; }
@@ -52,6 +57,8 @@ private:
     QList<Request> m_queue;
     QHash<QString, QSize> m_waiting;
     bool m_scheduled = false;
+    QElapsedTimer m_holdStart;
+    int m_hold = 0;
     quint64 m_madeCount = 0;
     std::unique_ptr<ThumbnailProvider> m_mapThumbnails;
 };
