@@ -5,7 +5,6 @@
 #include "app/storage/FilesProviderSupport.h"
 #include "app/storage/MindMapSearchCache.h"
 #include "app/storage/MindMapSearchInfo.h"
-#include "app/window/FileThumbnailGenerator.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/model/interfaces/EditorInterface.h"
 #include "platform/foundation/FileDate.h"
@@ -73,23 +72,18 @@ QString DirectoryExplorer::dragDataType(const QString &guid)
 
 DirectoryExplorer::DirectoryExplorer(qint32 mode, const std::shared_ptr<DirectoryProvider> &provider,
                                      QWidget *parent)
-    : MindMapExplorerBase(mode, parent)
+    : FileListExplorer(mode, mode == NavigateMode || mode == MapLinkMode, parent)
     , m_provider(provider)
-    , m_adapter(std::make_unique<FileListAdapter>(this))
-    , m_canShowThumbnails(mode == NavigateMode || mode == MapLinkMode)
 {
-    m_adapter->setCaseSensitive(m_provider->hasCaseSensitiveIds());
-    m_adapter->setDisplayFilesGrayed(mode == MoveToFolderMode);
+    FileListAdapter *list = adapter();
+    CloudTableView *table = tableView();
+    list->setCaseSensitive(m_provider->hasCaseSensitiveIds());
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     const QString guid = m_provider->guid();
     m_sortOnDate = defaults.boolForKey(sortOnDateKey(guid));
     const QVariant shown = defaults.objectForKey(showThumbnailsKey(guid));
-    m_showThumbnails = m_canShowThumbnails && (!shown.isValid() || shown.toBool());
-    if (m_canShowThumbnails) {
-        m_thumbnails = new FileThumbnailGenerator(this);
-        m_adapter->setThumbnailGenerator(m_thumbnails);
-    }
-    m_adapter->setShowThumbnails(m_showThumbnails);
+    m_showThumbnails = canShowThumbnails() && (!shown.isValid() || shown.toBool());
+    list->setShowThumbnails(m_showThumbnails);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -97,25 +91,22 @@ DirectoryExplorer::DirectoryExplorer(qint32 mode, const std::shared_ptr<Director
     m_breadcrumbBar = new BreadcrumbBar(this);
     m_breadcrumbBar->setFixedHeight(22);
     layout->addWidget(m_breadcrumbBar);
-    m_tableView = new CloudTableView(this);
-    layout->addWidget(m_tableView, 1);
-    m_tableView->setController(this);
-    m_tableView->setEmptyText(localized("map_list_empty_folder"));
-    m_adapter->setTableView(m_tableView);
+    layout->addWidget(table, 1);
+    table->setEmptyText(localized("map_list_empty_folder"));
     m_breadcrumbBar->setRootImage(m_provider->iconImage());
     m_breadcrumbBar->setRootCaption(m_provider->title());
     m_breadcrumbBar->setRootPath(m_provider->rootURL());
     m_breadcrumbBar->setNavigationListener(this);
     if (mode == NavigateMode) {
-        m_tableView->setEditTriggers(QAbstractItemView::EditKeyPressed);
-        m_adapter->setDragDataFormat(dragDataType(guid));
+        table->setEditTriggers(QAbstractItemView::EditKeyPressed);
+        list->setDragDataFormat(dragDataType(guid));
     } else {
-        m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_adapter->setReadOnly(true);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setReadOnly(true);
     }
-    connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { tableViewSelectionDidChange(); });
-    connect(m_tableView, &QAbstractItemView::doubleClicked, this,
+    connect(table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { tableViewDoubleClicked(index); });
     NotificationCenter::defaultCenter().addObserver(
         this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
@@ -128,10 +119,6 @@ DirectoryExplorer::~DirectoryExplorer()
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_provider->observer() == this)
         m_provider->setObserver(nullptr);
-    if (m_searchBar && m_searchBar->target() == this)
-        m_searchBar->setTarget(nullptr);
-    m_tableView->setController(nullptr);
-    m_adapter->setTableView(nullptr);
 }
 
 void DirectoryExplorer::onActivated()
@@ -154,12 +141,12 @@ void DirectoryExplorer::activateStateChanged()
 {
     m_pathStack.clear();
     m_breadcrumbBar->setPathItems({});
-    m_adapter->removeAllObjects();
+    adapter()->removeAllObjects();
     ++m_refreshLock;
     cancelSearchFilter();
     --m_refreshLock;
-    if (m_searchBar)
-        m_searchBar->setEnabled(true);
+    if (MindMapSearchField *field = searchBar())
+        field->setEnabled(true);
     rebuildStackForCurrentMindMap();
     refreshListing();
     selectCurrentMindMap();
@@ -175,20 +162,12 @@ void DirectoryExplorer::currentMindMapChanged()
         return;
     // The folder shown already holds the map: only the selection follows, so that a press
     // that opened the map can still drag its row.
-    if (m_searchFilter.isEmpty() && pathStackTop() == QFileInfo(storage->id()).path()
-        && selectItemAtPathLocked(storage->id()))
+    const FileListItem *selected = selectedFileListItem();
+    if (searchFilter().isEmpty() && pathStackTop() == QFileInfo(storage->id()).path()
+        && ((selected && samePath(selected->path(), storage->id()))
+            || selectPathQuietly(storage->id())))
         return;
     activateStateChanged();
-}
-
-bool DirectoryExplorer::selectItemAtPathLocked(const QString &path)
-{
-    const bool locked = m_navigationLock;
-    m_navigationLock = true;
-    const FileListItem *selected = selectedFileListItem();
-    const bool found = (selected && samePath(selected->path(), path)) || selectItemAtPath(path);
-    m_navigationLock = locked;
-    return found;
 }
 
 void DirectoryExplorer::rebuildStackForCurrentMindMap()
@@ -280,11 +259,12 @@ void DirectoryExplorer::refreshListing()
 {
     if (!active() || m_refreshLock > 0)
         return;
-    if (!m_searchFilter.isEmpty()) {
+    CloudTableView *table = tableView();
+    if (!searchFilter().isEmpty()) {
         m_breadcrumbBar->setPathItems({{localized("map_list_search_results"), QString()}});
         m_breadcrumbBar->setBarEnabled(false);
-        m_tableView->setEmptyText(localized("map_list_no_search_matches"));
-        m_adapter->removeAllObjects();
+        table->setEmptyText(localized("map_list_no_search_matches"));
+        adapter()->removeAllObjects();
         loadSearchMatches();
         return;
     }
@@ -293,22 +273,18 @@ void DirectoryExplorer::refreshListing()
         return;
     m_breadcrumbBar->setPathItems(breadcrumbPathItems(folder));
     m_breadcrumbBar->setBarEnabled(true);
-    m_tableView->setEmptyText(localized("map_list_empty_folder"));
+    table->setEmptyText(localized("map_list_empty_folder"));
     if (explorerMode() == NavigateMode)
         m_provider->setShownPath(folder);
     const FileListItem *selected = selectedFileListItem();
     const QString selectedPath = selected ? selected->path() : QString();
     // The scroll position is kept unless the list stands at its top.
-    const int scroll = m_tableView->verticalScrollBar()->value();
-    m_adapter->removeAllObjects();
+    const int scroll = table->verticalScrollBar()->value();
+    adapter()->removeAllObjects();
     loadContentsOfDirectory(folder);
-    m_tableView->verticalScrollBar()->setValue(scroll);
-    if (!selectedPath.isEmpty()) {
-        const bool locked = m_navigationLock;
-        m_navigationLock = true;
-        selectItemAtPath(selectedPath);
-        m_navigationLock = locked;
-    }
+    table->verticalScrollBar()->setValue(scroll);
+    if (!selectedPath.isEmpty())
+        selectPathQuietly(selectedPath);
 }
 
 void DirectoryExplorer::loadContentsOfDirectory(const QString &folder)
@@ -338,7 +314,7 @@ void DirectoryExplorer::loadContentsOfDirectory(const QString &folder)
         items.append(item);
     }
     FileListAdapter::sortItems(items, m_sortOnDate);
-    m_adapter->assignItems(items, false);
+    adapter()->assignItems(items, false);
 }
 
 void DirectoryExplorer::loadSearchMatches()
@@ -350,10 +326,9 @@ void DirectoryExplorer::loadSearchMatches()
     m_isBuilding = false;
     if (!cache)
         return;
-    const bool fullText = m_searchBar && m_searchBar->fullTextSearch();
     QList<std::shared_ptr<FileListItem>> items;
     for (const std::shared_ptr<MindMapSearchInfo> &match :
-         cache->getSearchMatches(m_searchFilter, fullText)) {
+         cache->getSearchMatches(searchFilter(), fullTextSearch())) {
         auto item = std::make_shared<FileListItem>(FileListItem::NativeMap);
         item->setPath(match->mindMapId());
         item->setFileName(match->title());
@@ -362,27 +337,7 @@ void DirectoryExplorer::loadSearchMatches()
         items.append(item);
     }
     FileListAdapter::sortItems(items, m_sortOnDate);
-    m_adapter->assignItems(items, true);
-}
-
-bool DirectoryExplorer::samePath(const QString &a, const QString &b) const
-{
-    return m_adapter->sourcePathIsEqualToPath(a, b);
-}
-
-bool DirectoryExplorer::selectItemAtPath(const QString &path)
-{
-    const QList<std::shared_ptr<FileListItem>> &items = m_adapter->items();
-    for (qsizetype row = 0; row < items.size(); ++row) {
-        if (samePath(items.at(row)->path(), path)) {
-            const QModelIndex index = m_adapter->index(int(row));
-            m_tableView->selectionModel()->setCurrentIndex(
-                index, QItemSelectionModel::ClearAndSelect);
-            m_tableView->scrollTo(index);
-            return true;
-        }
-    }
-    return false;
+    adapter()->assignItems(items, true);
 }
 
 void DirectoryExplorer::selectCurrentMindMap()
@@ -393,17 +348,8 @@ void DirectoryExplorer::selectCurrentMindMap()
     MindMapStorage *storage = editor ? editor->currentStorage() : nullptr;
     if (!storage || storage->provider() != m_provider.get())
         return;
-    const bool locked = m_navigationLock;
-    m_navigationLock = true;
-    if (!selectItemAtPath(storage->id()) && selectedMindMapItem())
-        m_tableView->selectionModel()->clearSelection();
-    m_navigationLock = locked;
-}
-
-FileListItem *DirectoryExplorer::selectedFileListItem() const
-{
-    const QModelIndexList rows = m_tableView->selectionModel()->selectedRows();
-    return rows.isEmpty() ? nullptr : m_adapter->itemAt(rows.first().row());
+    if (!selectPathQuietly(storage->id()) && selectedMindMapItem())
+        clearSelectionQuietly();
 }
 
 FileListItem *DirectoryExplorer::selectedMindMapItem() const
@@ -428,59 +374,27 @@ void DirectoryExplorer::tableViewSelectionDidChange()
 
 void DirectoryExplorer::tableViewDoubleClicked(const QModelIndex &index)
 {
-    FileListItem *item = m_adapter->itemAt(index.row());
+    FileListItem *item = adapter()->itemAt(index.row());
     if (item && item->isDirectory())
         pushPath(item->path());
 }
 
 void DirectoryExplorer::setSearchBar(MindMapSearchField *field)
 {
-    if (m_searchBar && m_searchBar->target() == this)
-        m_searchBar->setTarget(nullptr);
-    m_searchBar = field;
-    if (field)
-        field->setTarget(this);
-    cancelSearchFilter();
-}
-
-void DirectoryExplorer::searchBarTextChange(MindMapSearchField *field)
-{
-    setSearchFilter(field->text());
-}
-
-void DirectoryExplorer::setSearchFilter(const QString &filter)
-{
-    m_searchFilter = filter;
-    refreshListing();
-}
-
-void DirectoryExplorer::cancelSearchFilter()
-{
-    if (m_searchBar && !m_searchBar->text().isEmpty()) {
-        // The field's change comes back through searchBarTextChange.
-        const QSignalBlocker blocker(m_searchBar);
-        m_searchBar->clear();
-    }
-    setSearchFilter(QString());
-}
-
-void DirectoryExplorer::searchModeChanged(MindMapSearchField *)
-{
-    if (!m_searchFilter.isEmpty())
-        refreshListing();
+    lendSearchBar(field);
 }
 
 void DirectoryExplorer::setDefaultFocus()
 {
-    m_tableView->setFocus();
+    tableView()->setFocus();
 }
 
 void DirectoryExplorer::setShowThumbnails(bool show)
 {
-    if (!m_canShowThumbnails || show == m_showThumbnails)
+    if (!canShowThumbnails() || show == m_showThumbnails)
         return;
     m_showThumbnails = show;
-    m_adapter->setShowThumbnails(show);
+    adapter()->setShowThumbnails(show);
     UserDefaults::standardUserDefaults().setBool(show, showThumbnailsKey(m_provider->guid()));
     if (show)
         refreshListing();
@@ -524,9 +438,9 @@ QString DirectoryExplorer::selectedBrowserItemTitle() const
 
 bool DirectoryExplorer::validateAction(const QString &action) const
 {
-    const bool searching = !m_searchFilter.isEmpty();
+    const bool searching = !searchFilter().isEmpty();
     if (action == QLatin1String("toggleShowThumbnails:"))
-        return m_canShowThumbnails;
+        return canShowThumbnails();
     if (action == QLatin1String("goBack:"))
         return !searching && m_pathStack.size() > 1;
     if (explorerMode() != NavigateMode || m_pathStack.isEmpty())
@@ -548,14 +462,14 @@ void DirectoryExplorer::newDocument()
 {
     if (!newDocumentHandler())
         return;
-    const QString folder = m_searchFilter.isEmpty() ? pathStackTop() : QString();
+    const QString folder = searchFilter().isEmpty() ? pathStackTop() : QString();
     newDocumentHandler()(folder);
 }
 
 void DirectoryExplorer::addFolder()
 {
     const QString folder = pathStackTop();
-    if (!m_searchFilter.isEmpty() || folder.isEmpty())
+    if (!searchFilter().isEmpty() || folder.isEmpty())
         return;
     const QString name = FileNameDialog::selectNewFileName(FileNameDialog::NewFolder);
     if (name.isEmpty() || !isPlainFileName(name))
@@ -651,7 +565,7 @@ QMenu *DirectoryExplorer::updatedContextMenu()
         m_contextMenu = new QMenu(this);
     QMenu *menu = m_contextMenu;
     menu->clear();
-    const bool searching = !m_searchFilter.isEmpty();
+    const bool searching = !searchFilter().isEmpty();
     const auto add = [&](const char *key, const char *action, void (DirectoryExplorer::*slot)()) {
         QAction *item = menu->addAction(localized(key));
         item->setData(QLatin1String(action));
@@ -674,7 +588,7 @@ QMenu *DirectoryExplorer::updatedContextMenu()
     }
     if (!menu->isEmpty())
         menu->addSeparator();
-    if (m_canShowThumbnails)
+    if (canShowThumbnails())
         add(m_showThumbnails ? "explorer_hide_thumbnails" : "explorer_show_thumbnails",
             "toggleShowThumbnails:", &DirectoryExplorer::toggleShowThumbnails);
     QMenu *sorting = menu->addMenu(localized("map_list_sorting"));
@@ -693,17 +607,6 @@ QMenu *DirectoryExplorer::menuForEvent(QContextMenuEvent *event)
 {
     if (explorerMode() != NavigateMode)
         return nullptr;
-    if (event) {
-        const QModelIndex index = m_tableView->indexAt(event->pos());
-        if (index.isValid()) {
-            // Choosing the row by hand opens nothing.
-            const bool locked = m_navigationLock;
-            m_navigationLock = true;
-            m_tableView->selectionModel()->setCurrentIndex(index,
-                                                           QItemSelectionModel::ClearAndSelect);
-            m_navigationLock = locked;
-        }
-    }
-    m_tableView->setFocus();
+    selectRowForMenu(event);
     return updatedContextMenu();
 }

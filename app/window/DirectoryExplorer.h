@@ -2,30 +2,22 @@
 
 #include "app/storage/DirectoryProvider.h"
 #include "app/window/BreadcrumbBar.h"
-#include "app/window/CloudTableView.h"
-#include "app/window/FileListAdapter.h"
-#include "app/window/MindMapExplorerBase.h"
-#include "app/window/MindMapSearchField.h"
+#include "app/window/FileListExplorer.h"
 
-#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
-class FileThumbnailGenerator;
 class QMenu;
 
 // Browses the folder tree of one user folder: a breadcrumb bar over the file list. In the sidebar
 // a selected map opens, the page follows the map being edited, and maps and folders are made,
 // renamed, moved and deleted here; in the picker window it picks a document, a map or a folder.
 // While the search field holds text the list shows the folder's search matches.
-class DirectoryExplorer : public MindMapExplorerBase,
+class DirectoryExplorer : public FileListExplorer,
                           public DirectoryProviderObserver,
-                          public BreadcrumbBarListener,
-                          public MindMapSearchFieldTarget,
-                          public FileListAdapterDelegate,
-                          public CloudTableViewDelegate
+                          public BreadcrumbBarListener
 {
     Q_OBJECT
 
@@ -53,7 +45,6 @@ public:
     QString selectedBrowserItem() const override;
     QString selectedBrowserItemTitle() const override;
     void setSearchBar(MindMapSearchField *field) override;
-    void cancelSearchFilter() override;
     void setDefaultFocus() override;
     void addFolder() override;
     void rename() override;
@@ -74,28 +65,21 @@ public:
 
     const QStringList &pathStack() const { return m_pathStack; }
     QString pathStackTop() const { return m_pathStack.isEmpty() ? QString() : m_pathStack.last(); }
-    bool canChangePathStack() const { return m_searchFilter.isEmpty(); }
-    const QString &searchFilter() const { return m_searchFilter; }
-    void setSearchFilter(const QString &filter);
-    FileListItem *selectedFileListItem() const;
+    bool canChangePathStack() const { return searchFilter().isEmpty(); }
     FileListItem *selectedMindMapItem() const;
+    void refreshListing() override;
     void pushPath(const QString &path);
     void popPath();
     void rebuildStackForDirectory(const QString &target);
-    void refreshListing();
-    bool selectItemAtPath(const QString &path);
+    bool selectItemAtPath(const QString &path) { return selectPathQuietly(path); }
 
     BreadcrumbBar *breadcrumbBar() const { return m_breadcrumbBar; }
-    CloudTableView *tableView() const { return m_tableView; }
-    FileListAdapter *adapter() const { return m_adapter.get(); }
     // The context menu, rebuilt for the current state (sidebar mode only; null otherwise).
     QMenu *updatedContextMenu();
 
     // Observer, listener and delegate operations.
     void directoryContentsChanged() override { refreshListing(); }
     void navigateToBreadcrumbPath(const QString &path) override;
-    void searchBarTextChange(MindMapSearchField *field) override;
-    void searchModeChanged(MindMapSearchField *field) override;
     void renameFileItem(FileListItem *item, const QString &newName) override;
     bool moveSourceItem(FileListItem *item, FileListItem *directory) override;
     QMenu *menuForEvent(QContextMenuEvent *event) override;
@@ -112,26 +96,17 @@ private:
     void loadContentsOfDirectory(const QString &folder);
     void loadSearchMatches();
     void selectCurrentMindMap();
-    bool selectItemAtPathLocked(const QString &path);
     void tableViewSelectionDidChange();
     void tableViewDoubleClicked(const QModelIndex &index);
     QList<BreadcrumbBarPathItem> breadcrumbPathItems(const QString &folder) const;
     qint32 fileListItemTypeFilter() const;
-    bool samePath(const QString &a, const QString &b) const;
 
     std::shared_ptr<DirectoryProvider> m_provider;
     QStringList m_pathStack;
-    std::unique_ptr<FileListAdapter> m_adapter;
-    QString m_searchFilter;
-    QPointer<MindMapSearchField> m_searchBar;
     QMenu *m_contextMenu = nullptr;
-    bool m_canShowThumbnails;
     bool m_showThumbnails = false;
     bool m_sortOnDate = false;
     qint64 m_refreshLock = 0;
-    bool m_navigationLock = false;
     bool m_isBuilding = false;
     BreadcrumbBar *m_breadcrumbBar = nullptr;
-    CloudTableView *m_tableView = nullptr;
-    FileThumbnailGenerator *m_thumbnails = nullptr;
 };

@@ -5,7 +5,6 @@
 #include "app/storage/DocumentURLCache.h"
 #include "app/storage/MindMapSearchCache.h"
 #include "app/storage/MindMapSearchInfo.h"
-#include "app/window/FileThumbnailGenerator.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/EditorInterface.h"
@@ -22,35 +21,27 @@
 
 DocumentsExplorer::DocumentsExplorer(qint32 mode, DocumentServices *services, Clock *clock,
                                      QWidget *parent)
-    : MindMapExplorerBase(mode, parent)
+    : FileListExplorer(mode, mode == NavigateMode || mode == MapLinkMode, parent)
     , m_services(services ? services : &DocumentServices::instance())
-    , m_adapter(std::make_unique<FileListAdapter>(this))
-    , m_canShowThumbnails(mode == NavigateMode || mode == MapLinkMode)
     , m_renameSupported(mode == NavigateMode)
     , m_invalidateTimer(clock)
 {
+    FileListAdapter *list = adapter();
+    CloudTableView *table = tableView();
     MindMapProvider *owner = provider();
-    m_adapter->setCaseSensitive(owner ? owner->hasCaseSensitiveIds() : true);
-    m_adapter->setDisplayFilesGrayed(mode == MoveToFolderMode);
-    m_adapter->setReadOnly(!m_renameSupported);
+    list->setCaseSensitive(owner ? owner->hasCaseSensitiveIds() : true);
+    list->setReadOnly(!m_renameSupported);
     const QVariant shown = UserDefaults::standardUserDefaults().objectForKey(showThumbnailsKey());
-    m_showThumbnails = m_canShowThumbnails && (!shown.isValid() || shown.toBool());
-    if (m_canShowThumbnails) {
-        m_thumbnails = new FileThumbnailGenerator(this);
-        m_adapter->setThumbnailGenerator(m_thumbnails);
-    }
-    m_adapter->setShowThumbnails(m_showThumbnails);
+    m_showThumbnails = canShowThumbnails() && (!shown.isValid() || shown.toBool());
+    list->setShowThumbnails(m_showThumbnails);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_tableView = new CloudTableView(this);
-    layout->addWidget(m_tableView);
-    m_tableView->setController(this);
-    m_tableView->setEmptyText(localized("caption_recent_files_list"));
-    m_tableView->setEditTriggers(m_renameSupported ? QAbstractItemView::EditKeyPressed
-                                                   : QAbstractItemView::NoEditTriggers);
-    m_adapter->setTableView(m_tableView);
-    connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    layout->addWidget(table);
+    table->setEmptyText(localized("caption_recent_files_list"));
+    table->setEditTriggers(m_renameSupported ? QAbstractItemView::EditKeyPressed
+                                             : QAbstractItemView::NoEditTriggers);
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { tableViewSelectionDidChange(); });
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
@@ -67,10 +58,6 @@ DocumentsExplorer::~DocumentsExplorer()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     m_invalidateTimer.stop();
-    if (m_searchBar && m_searchBar->target() == this)
-        m_searchBar->setTarget(nullptr);
-    m_tableView->setController(nullptr);
-    m_adapter->setTableView(nullptr);
 }
 
 QString DocumentsExplorer::showThumbnailsKey()
@@ -81,11 +68,6 @@ QString DocumentsExplorer::showThumbnailsKey()
 MindMapProvider *DocumentsExplorer::provider() const
 {
     return m_services->provider();
-}
-
-bool DocumentsExplorer::samePath(const QString &a, const QString &b) const
-{
-    return m_adapter->sourcePathIsEqualToPath(a, b);
 }
 
 void DocumentsExplorer::refreshListing()
@@ -104,29 +86,29 @@ void DocumentsExplorer::refreshListing()
         }
         return item;
     };
-    if (!m_searchFilter.isEmpty()) {
-        m_tableView->setEmptyText(localized("map_list_no_search_matches"));
+    CloudTableView *table = tableView();
+    if (!searchFilter().isEmpty()) {
+        table->setEmptyText(localized("map_list_no_search_matches"));
         MindMapProvider *owner = provider();
         const std::shared_ptr<MindMapSearchCache> cache
             = owner ? owner->buildSearchCache() : nullptr;
-        const bool fullText = m_searchBar && m_searchBar->fullTextSearch();
         if (cache) {
             for (const std::shared_ptr<MindMapSearchInfo> &match :
-                 cache->getSearchMatches(m_searchFilter, fullText)) {
+                 cache->getSearchMatches(searchFilter(), fullTextSearch())) {
                 const QString url = m_services->securityScopedURLForFileId(match->mindMapId());
                 if (!url.isEmpty())
                     items.append(makeItem(url, match->mindMapId()));
             }
         }
     } else {
-        m_tableView->setEmptyText(localized("caption_recent_files_list"));
+        table->setEmptyText(localized("caption_recent_files_list"));
         if (DocumentURLCache *cache = m_services->urlCache()) {
             for (const std::shared_ptr<DocumentURLCacheItem> &entry : cache->items())
                 items.append(makeItem(entry->url(), entry->mindMapId()));
         }
     }
     FileListAdapter::sortItems(items, false);
-    m_adapter->assignItems(items, false);
+    adapter()->assignItems(items, false);
     selectCurrentMindMap();
 }
 
@@ -138,27 +120,8 @@ void DocumentsExplorer::selectCurrentMindMap()
     MindMapStorage *storage = editor ? editor->currentStorage() : nullptr;
     if (!storage || storage->provider() != provider())
         return;
-    m_navigationLock = true;
-    bool found = false;
-    const QList<std::shared_ptr<FileListItem>> &items = m_adapter->items();
-    for (qsizetype row = 0; row < items.size() && !found; ++row) {
-        if (samePath(items.at(row)->path(), storage->id())) {
-            const QModelIndex index = m_adapter->index(int(row));
-            m_tableView->selectionModel()->setCurrentIndex(index,
-                                                           QItemSelectionModel::ClearAndSelect);
-            m_tableView->scrollTo(index);
-            found = true;
-        }
-    }
-    if (!found && selectedFileListItem())
-        m_tableView->selectionModel()->clearSelection();
-    m_navigationLock = false;
-}
-
-FileListItem *DocumentsExplorer::selectedFileListItem() const
-{
-    const QModelIndexList rows = m_tableView->selectionModel()->selectedRows();
-    return rows.isEmpty() ? nullptr : m_adapter->itemAt(rows.first().row());
+    if (!selectPathQuietly(storage->id()) && selectedFileListItem())
+        clearSelectionQuietly();
 }
 
 void DocumentsExplorer::tableViewSelectionDidChange()
@@ -178,42 +141,10 @@ void DocumentsExplorer::tableViewSelectionDidChange()
 
 void DocumentsExplorer::setSearchBar(MindMapSearchField *field)
 {
-    if (field != m_searchBar) {
-        if (m_searchBar && m_searchBar->target() == this)
-            m_searchBar->setTarget(nullptr);
-        m_searchBar = field;
-        if (field)
-            field->setTarget(this);
-        cancelSearchFilter();
-    }
+    if (field != searchBar())
+        lendSearchBar(field);
     if (field)
         field->setEnabled(true);
-}
-
-void DocumentsExplorer::searchBarTextChange(MindMapSearchField *field)
-{
-    setSearchFilter(field->text());
-}
-
-void DocumentsExplorer::setSearchFilter(const QString &filter)
-{
-    m_searchFilter = filter;
-    refreshListing();
-}
-
-void DocumentsExplorer::cancelSearchFilter()
-{
-    if (m_searchBar && !m_searchBar->text().isEmpty()) {
-        const QSignalBlocker blocker(m_searchBar);
-        m_searchBar->clear();
-    }
-    setSearchFilter(QString());
-}
-
-void DocumentsExplorer::searchModeChanged(MindMapSearchField *)
-{
-    if (!m_searchFilter.isEmpty())
-        refreshListing();
 }
 
 void DocumentsExplorer::thumbnailsChanged()
@@ -222,16 +153,16 @@ void DocumentsExplorer::thumbnailsChanged()
         return;
     m_invalidateTimer.start(ThumbnailInvalidationDelay, [this] {
         m_invalidateTimer.stop();
-        m_adapter->invalidateThumbnails();
+        adapter()->invalidateThumbnails();
     });
 }
 
 void DocumentsExplorer::setShowThumbnails(bool show)
 {
-    if (!m_canShowThumbnails || show == m_showThumbnails)
+    if (!canShowThumbnails() || show == m_showThumbnails)
         return;
     m_showThumbnails = show;
-    m_adapter->setShowThumbnails(show);
+    adapter()->setShowThumbnails(show);
     UserDefaults::standardUserDefaults().setBool(show, showThumbnailsKey());
     if (show)
         refreshListing();
@@ -241,9 +172,9 @@ void DocumentsExplorer::rename()
 {
     if (!m_renameSupported)
         return;
-    const QModelIndexList rows = m_tableView->selectionModel()->selectedRows();
+    const QModelIndexList rows = tableView()->selectionModel()->selectedRows();
     if (!rows.isEmpty())
-        static_cast<QAbstractItemView *>(m_tableView)->edit(rows.first());
+        static_cast<QAbstractItemView *>(tableView())->edit(rows.first());
 }
 
 void DocumentsExplorer::renameFileItem(FileListItem *item, const QString &newName)
@@ -276,7 +207,7 @@ void DocumentsExplorer::clearHistory()
 bool DocumentsExplorer::validateAction(const QString &action) const
 {
     if (action == QLatin1String("toggleShowThumbnails:"))
-        return m_canShowThumbnails;
+        return canShowThumbnails();
     if (action == QLatin1String("refreshListing:"))
         return true;
     if (explorerMode() != NavigateMode)
@@ -305,7 +236,7 @@ QMenu *DocumentsExplorer::updatedContextMenu()
     }
     connect(menu->addAction(localized("action_clear_history")), &QAction::triggered, this,
             &DocumentsExplorer::clearHistory);
-    if (m_canShowThumbnails) {
+    if (canShowThumbnails()) {
         menu->addSeparator();
         connect(menu->addAction(localized(m_showThumbnails ? "explorer_hide_thumbnails"
                                                             : "explorer_show_thumbnails")),
@@ -320,15 +251,6 @@ QMenu *DocumentsExplorer::menuForEvent(QContextMenuEvent *event)
 {
     if (explorerMode() != NavigateMode)
         return nullptr;
-    if (event) {
-        const QModelIndex index = m_tableView->indexAt(event->pos());
-        if (index.isValid()) {
-            m_navigationLock = true;
-            m_tableView->selectionModel()->setCurrentIndex(index,
-                                                           QItemSelectionModel::ClearAndSelect);
-            m_navigationLock = false;
-        }
-    }
-    m_tableView->setFocus();
+    selectRowForMenu(event);
     return updatedContextMenu();
 }

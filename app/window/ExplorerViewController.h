@@ -57,6 +57,8 @@ public:
     DocumentsExplorer *documentsExplorer() const { return m_documentsExplorer; }
     QWidget *favoritesPage() const { return m_favoritesPage; }
     CloudSetupViewController *cloudSetupViewController() const { return m_setupPage; }
+    // The sidebar's width when the window first opens.
+    QSize sizeHint() const override { return {260, 480}; }
 
 private:
     void loadDirectoryProviders();

@@ -11,6 +11,7 @@ list(APPEND ORVELLA_APP_SOURCES
     window/ElementStylingMenu.cpp
     window/ExplorerViewController.cpp
     window/FileListAdapter.cpp
+    window/FileListExplorer.cpp
     window/FileThumbnailGenerator.cpp
     window/FileTypeSelectorController.cpp
     window/GettingStartedMindMapCreator.cpp
