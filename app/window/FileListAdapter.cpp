@@ -611,7 +611,7 @@ void FileListCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         const QRect details = name.translated(0, name.height());
         const QString text = index.data(FileListAdapter::DetailsRole).toString();
         painter->drawText(details, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(small).elidedText(text, Qt::ElideMiddle, details.width()));
+                          QFontMetrics(small).elidedText(text, Qt::ElideRight, details.width()));
     }
     painter->restore();
 }
