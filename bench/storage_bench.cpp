@@ -326,11 +326,27 @@ void explorerBench(const QString &root, int maps, int topics)
                 "%lld over 16 ms\n",
                 frames.size(), at(0.5), at(0.95), frames.back(), worstFrame, (long long)over);
     timer.restart();
+    // The rows on screen get theirs first.
+    CloudTableView *table = page.tableView();
+    const auto shownMissing = [&] {
+        for (int row = 0; row < page.adapter()->rowCount(); ++row) {
+            const QRect rect = table->visualRect(page.adapter()->index(row));
+            const FileListItem *item = page.adapter()->itemAt(row);
+            if (rect.intersects(table->viewport()->rect()) && !item->isDirectory()
+                && item->thumbnail().isNull() && !item->thumbnailUnavailable())
+                return true;
+        }
+        return false;
+    };
+    while (shownMissing())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double shown = milliseconds(timer);
     FileThumbnailGenerator *generator = page.adapter()->thumbnailGenerator();
     while (generator && generator->pendingCount() > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::printf("  thumbnails of every row scrolled past, once the list rests: %.0f ms\n",
-                milliseconds(timer));
+    std::printf("  once the list rests: thumbnails of the rows shown after %.0f ms, of every row "
+                "scrolled past after %.0f ms\n",
+                shown, milliseconds(timer));
 }
 
 } // namespace

@@ -104,7 +104,8 @@ void FileThumbnailGenerator::processNext()
 {
     if (m_queue.isEmpty())
         return;
-    const Request request = m_queue.takeFirst();
+    // Newest first: after a scroll the latest requests are the rows on screen.
+    const Request request = m_queue.takeLast();
     m_waiting.remove(request.path);
     const QImage image = makeThumbnail(request.path, request.pixelSize);
     if (!image.isNull())

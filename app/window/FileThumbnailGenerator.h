@@ -13,7 +13,7 @@
 class ThumbnailProvider;
 
 // Thumbnails of the files in the explorer lists: maps through the map painter, pictures through
-// the image readers, PDF files from their first page. Requests wait in a queue and are made one
+// the image readers, PDF files from their first page. Requests wait in a queue and are made newest first, one
 // per turn of the event loop, so no thumbnail is ever made while a list paints or measures rows;
 // requests for a path already waiting are merged. Results arrive through thumbnailReady.
 class FileThumbnailGenerator : public QObject

@@ -228,7 +228,7 @@ TEST_F(ThumbnailTest, GeneratorQueuesMergesAndReadsEveryKind)
     for (int i = 0; i < 4; ++i) {
         const QString path = ready.at(i).at(0).toString();
         const QImage image = ready.at(i).at(1).value<QImage>();
-        EXPECT_EQ(path, paths.at(i));
+        EXPECT_EQ(path, paths.at(3 - i)) << "newest request first";
         if (path == text) {
             EXPECT_TRUE(image.isNull());
             continue;
