@@ -14,7 +14,7 @@ DatePickerViewController::DatePickerViewController(PopoverDatePickerDelegate *de
     , m_delegate(delegate)
     , m_calendar(new QCalendarWidget(this))
     , m_ok(new QPushButton(localized("ok_button_title"), this))
-    , m_clear(new QPushButton(localized("date_picker_clear"), this))
+    , m_clear(new QPushButton(localized("clear_date_caption"), this))
 {
     m_calendar->setSelectedDate(initialDate.isValid() ? initialDate : QDate::currentDate());
     m_ok->setDefault(true);

@@ -148,6 +148,7 @@ OVDocumentController::OVDocumentController()
     ActionDispatch::setApplicationResponder(this);
     ServiceRegistry<EditorDocumentList>::registerService(this);
     ServiceRegistry<AdSchedulerActionTarget>::registerService(this);
+    ServiceRegistry<EditorWindowServices>::registerService(this);
 }
 
 OVDocumentController::~OVDocumentController()
@@ -161,6 +162,8 @@ OVDocumentController::~OVDocumentController()
         ServiceRegistry<EditorDocumentList>::reset();
     if (ServiceRegistry<AdSchedulerActionTarget>::registered() == this)
         ServiceRegistry<AdSchedulerActionTarget>::reset();
+    if (ServiceRegistry<EditorWindowServices>::registered() == this)
+        ServiceRegistry<EditorWindowServices>::reset();
     if (ActionDispatch::applicationResponder() == this)
         ActionDispatch::setApplicationResponder(nullptr);
     setDarkModeProbe(nullptr);
@@ -170,6 +173,13 @@ OVDocumentController::~OVDocumentController()
 OVDocumentController *OVDocumentController::shared()
 {
     return qobject_cast<OVDocumentController *>(sharedDocumentController());
+}
+
+void OVDocumentController::showNotePanel()
+{
+    Document *document = currentDocument();
+    if (auto *window = dynamic_cast<ActionResponder *>(document ? document->window() : nullptr))
+        window->performAction(Action::showNotePanel, this);
 }
 
 QList<EditorInterface *> OVDocumentController::editorInterfaces() const

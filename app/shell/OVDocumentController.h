@@ -5,6 +5,7 @@
 #include "app/shell/PreferencesWindow.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/interfaces/EditorInterface.h"
+#include "core/model/interfaces/EditorWindowServices.h"
 #include "platform/foundation/Clock.h"
 
 #include <QPointer>
@@ -21,7 +22,8 @@ class OV2MenuHandler;
 class OVDocumentController : public DocumentController,
                              public FeedbackProgressDelegate,
                              public EditorDocumentList,
-                             public AdSchedulerActionTarget
+                             public AdSchedulerActionTarget,
+                             public EditorWindowServices
 {
     Q_OBJECT
 public:
@@ -33,6 +35,8 @@ public:
 
     // The open editor documents, for the notices that providers send to the editor.
     QList<EditorInterface *> editorInterfaces() const override;
+    // The topic's note tool: the note page of the current document's window.
+    void showNotePanel() override;
 
     // Launch, in this order, then termination.
     virtual void applicationWillFinishLaunching();

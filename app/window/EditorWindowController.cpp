@@ -5,8 +5,10 @@
 #include "app/kit/WindowUpdateTick.h"
 #include "app/panels/StylePresetsWindow.h"
 #include "app/window/EditorViewController.h"
+#include "app/window/EmbeddedNotePanelController.h"
 #include "app/window/InspectorPageViewController.h"
 #include "app/window/NotificationViewController.h"
+#include "app/window/OutlinerViewController.h"
 #include "app/window/OvProToolbar.h"
 #include "app/window/SlidesViewController.h"
 #include "core/model/MindMap.h"
@@ -280,6 +282,12 @@ void EditorWindowController::windowDidLoad()
 
 void EditorWindowController::installInspectorPages()
 {
+    auto *notes = new EmbeddedNotePanelController(m_inspectorViewController);
+    m_inspectorViewController->setPage(QStringLiteral("Note"), notes);
+    mindMapEditor()->setModelessEditor(notes);
+    auto *outliner = new OutlinerViewController(mindMap(), m_inspectorViewController);
+    m_inspectorViewController->setPage(QStringLiteral("Outline"), outliner);
+    mindMapEditor()->setHierarchyListener(outliner);
     if (m_document)
         m_document->installInspectorPages(this);
 }

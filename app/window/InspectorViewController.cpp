@@ -6,6 +6,7 @@
 #include "app/editor/SegmentedControl.h"
 #include "app/window/InspectorPageViewController.h"
 #include "app/window/OutlinerSearchBarController.h"
+#include "app/window/OutlinerViewController.h"
 #include "core/model/MindMap.h"
 #include "core/model/icons/CustomIcon.h"
 #include "core/model/icons/NodeIcon.h"
@@ -214,7 +215,10 @@ void InspectorViewController::toggleOutlinerPanel()
 
 void InspectorViewController::startOutlinerSearch()
 {
-    showInspectorPanelWithIdentifier(QStringLiteral("Outline"));
+    if (!showInspectorPanelWithIdentifier(QStringLiteral("Outline")))
+        return;
+    if (auto *outliner = qobject_cast<OutlinerViewController *>(page(QStringLiteral("Outline"))))
+        outliner->startSearch();
 }
 
 void InspectorViewController::toggleNotePanel()
@@ -267,6 +271,8 @@ void InspectorViewController::toggleSlidesPanel()
 
 void InspectorViewController::hideInspectorPanel()
 {
+    if (auto *outliner = qobject_cast<OutlinerViewController *>(page(QStringLiteral("Outline"))))
+        outliner->cancelSearch();
     if (m_editorWindowController)
         m_editorWindowController->hideInspectorPanel(this);
     updateInspectorVisibility();

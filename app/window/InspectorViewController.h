@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/window/EmbeddedNotePanelController.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -34,7 +36,7 @@ public:
 // Slides) in a stack, switched from a select-one segmented control, menu commands and shortcuts.
 // It shows, hides and toggles pages, keeps the toolbar segments in step, hands read-only state
 // and window set-up to the pages, and serves the icon and style-sheet pages.
-class InspectorViewController : public QWidget
+class InspectorViewController : public QWidget, public EmbeddedNotePanelControllerDelegate
 {
     Q_OBJECT
 
@@ -60,7 +62,7 @@ public:
     QString pageToolTip(const QString &identifier) const;
 
     MindMapEditor *mindMapEditor() const;
-    MindMap *getActiveMindMap() const;
+    MindMap *getActiveMindMap() const override;
     void setupCompletedInWindow(QWidget *window);
 
     // A new control with one segment per page; only the toolbar's (not the palette's) acts.

@@ -9,6 +9,7 @@ list(APPEND ORVELLA_APP_SOURCES
     window/EditorViewController.cpp
     window/EditorWindowController.cpp
     window/ElementStylingMenu.cpp
+    window/EmbeddedNotePanelController.cpp
     window/ExplorerViewController.cpp
     window/FileListAdapter.cpp
     window/FileListExplorer.cpp
@@ -25,8 +26,12 @@ list(APPEND ORVELLA_APP_SOURCES
     window/MainEditorWindowController.cpp
     window/MindMapExplorerBase.cpp
     window/MindMapSearchField.cpp
+    window/NoteWindowController.cpp
     window/NotificationViewController.cpp
+    window/OutlineCellView.cpp
+    window/OutlineViewAdapter.cpp
     window/OutlinerSearchBarController.cpp
+    window/OutlinerViewController.cpp
     window/OvProToolbar.cpp
     window/OvToolbar.cpp
     window/RecentHistoryList.cpp

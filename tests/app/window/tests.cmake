@@ -8,8 +8,10 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/window/HistoryMenuTest.cpp
     app/window/InspectorViewControllerTest.cpp
     app/window/NavigationHistoryFileTest.cpp
+    app/window/NotePanelTest.cpp
     app/window/NotificationViewControllerTest.cpp
     app/window/OutlinerSearchBarControllerTest.cpp
+    app/window/OutlinerTest.cpp
     app/window/OvToolbarTest.cpp
     app/window/PaletteMenuTest.cpp
     app/window/SlidesViewControllerTest.cpp
