@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_APP_SOURCES
+    panels/DirectoryProviderPanel.cpp
     panels/GroupBorderPanel.cpp
     panels/ImageLinkPanel.cpp
     panels/LayoutModePanel.cpp

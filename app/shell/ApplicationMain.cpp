@@ -9,6 +9,8 @@
 #include "app/shell/OVDocumentController.h"
 #include "app/shell/SingleWindowDocController.h"
 #include "app/shell/StartupMeter.h"
+#include "app/window/ExplorerViewController.h"
+#include "app/window/FavoritesViewController.h"
 #include "core/model/MindMap.h"
 #include "core/model/TopicRelease.h"
 #include "core/render/RenderingStartup.h"
@@ -99,6 +101,9 @@ int orvellaMain(int argc, char **argv)
 
     MultiWindowDocController::registerWindowStyle();
     SingleWindowDocController::registerWindowStyle();
+    // The sidebar's favourites page.
+    ExplorerViewController::setFavoritesPageFactory(
+        [](QWidget *parent) -> QWidget * { return new FavoritesViewController(false, parent); });
     std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
     controller->applicationWillFinishLaunching();
     controller->openLaunchArguments(arguments);

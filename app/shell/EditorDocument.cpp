@@ -13,6 +13,7 @@
 #include "app/shell/EditorSlidesDocument.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/storage/ExternalProvider.h"
+#include "app/storage/FavoritesStore.h"
 #include "app/storage/SafeFileWriter.h"
 #include "app/window/FileTypeSelectorController.h"
 #include "app/window/SlidesViewController.h"
@@ -969,6 +970,8 @@ void EditorDocument::addToFavorites()
         return;
     if (EditorDocumentServices *services = ServiceRegistry<EditorDocumentServices>::registered())
         services->addToFavorites(fileURL());
+    else
+        FavoritesStore::instance().addToFavorites(fileURL());
 }
 
 void EditorDocument::exportToCalendarKind(const QString &selector)

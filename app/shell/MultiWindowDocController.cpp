@@ -15,6 +15,7 @@
 #include "app/storage/OV2Provider.h"
 #include "app/storage/RecoveryFiles.h"
 #include "app/window/NotificationViewController.h"
+#include "app/window/OV2SearchWindowController.h"
 #include "app/window/WelcomeMap.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProviders.h"
@@ -531,20 +532,27 @@ void MultiWindowDocController::presentIfError(const Error &error)
 
 bool MultiWindowDocController::respondsToAction(const QString &selector) const
 {
-    return selector == Action::viewDocument || OVDocumentController::respondsToAction(selector);
+    return selector == Action::viewDocument || selector == Action::openFavorites
+        || selector == Action::searchInDirectories
+        || OVDocumentController::respondsToAction(selector);
 }
 
 void MultiWindowDocController::performAction(const QString &selector, QObject *sender)
 {
     if (selector == Action::viewDocument)
         openDocument();
+    else if (selector == Action::openFavorites)
+        OV2SearchWindowController::showFavorites();
+    else if (selector == Action::searchInDirectories)
+        OV2SearchWindowController::startSearching();
     else
         OVDocumentController::performAction(selector, sender);
 }
 
 bool MultiWindowDocController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
-    if (item.action() == Action::viewDocument)
+    if (item.action() == Action::viewDocument || item.action() == Action::openFavorites
+        || item.action() == Action::searchInDirectories)
         return true;
     return OVDocumentController::validateUserInterfaceItem(item, menuItem);
 }

@@ -7,6 +7,7 @@
 #include "app/storage/FolderWatcher.h"
 #include "app/storage/MindMapSearchCache.h"
 #include "app/storage/OV2Provider.h"
+#include "app/storage/ProviderIconPictures.h"
 #include "app/storage/SearchCacheLoader.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/OvmxArchiveReader.h"
@@ -97,14 +98,8 @@ QString DirectoryProvider::getProviderCustomIcon(quint32 icon)
 
 QImage DirectoryProvider::iconImage() const
 {
-    const QString name = getProviderCustomIcon(m_customIcon);
-    QImage image = name.isEmpty() ? QImage() : StockIcons::bundleImageNamed(name);
-    if (image.isNull())
-        image = StockIcons::bundleImageNamed(QStringLiteral("ov-icon-16x16"));
-    // Pictures not shipped yet: the drawn folder stands in.
-    if (image.isNull())
-        image = filesProviderFolderImage(16);
-    return image;
+    // An unknown choice shows the application's own picture, as an unknown image name would.
+    return providerIconPicture(getProviderCustomIcon(m_customIcon).isEmpty() ? 0 : m_customIcon);
 }
 
 QImage DirectoryProvider::largeIcon() const

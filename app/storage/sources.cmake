@@ -17,6 +17,7 @@ list(APPEND ORVELLA_APP_SOURCES
     storage/OV2DocumentStorage.cpp
     storage/OV2Provider.cpp
     storage/OVSearchServices.cpp
+    storage/ProviderIconPictures.cpp
     storage/RecoveryFiles.cpp
     storage/SafeFileWriter.cpp
     storage/SearchCacheLoader.cpp

@@ -11,6 +11,7 @@ list(APPEND ORVELLA_APP_SOURCES
     window/ElementStylingMenu.cpp
     window/EmbeddedNotePanelController.cpp
     window/ExplorerViewController.cpp
+    window/FavoritesViewController.cpp
     window/FileListAdapter.cpp
     window/FileListExplorer.cpp
     window/FileThumbnailGenerator.cpp
@@ -28,6 +29,7 @@ list(APPEND ORVELLA_APP_SOURCES
     window/MindMapSearchField.cpp
     window/NoteWindowController.cpp
     window/NotificationViewController.cpp
+    window/OV2SearchWindowController.cpp
     window/OutlineCellView.cpp
     window/OutlineViewAdapter.cpp
     window/OutlinerSearchBarController.cpp
@@ -36,6 +38,7 @@ list(APPEND ORVELLA_APP_SOURCES
     window/OvToolbar.cpp
     window/RecentHistoryList.cpp
     window/SearchBarContainer.cpp
+    window/SearchDirectoriesWindowController.cpp
     window/SlidesExportViewController.cpp
     window/SlidesOptionsViewController.cpp
     window/SlidesViewController.cpp
@@ -46,4 +49,5 @@ list(APPEND ORVELLA_APP_SOURCES
     window/ToolbarPictures.cpp
     window/ToolbarSegmentMenu.cpp
     window/WelcomeMap.cpp
+    window/WindowFrameAutosave.cpp
 )

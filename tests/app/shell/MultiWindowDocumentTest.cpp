@@ -20,10 +20,14 @@
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OrvellaDocument.h"
 #include "app/shell/VersionInfoUtils.h"
+#include "app/storage/FavoritesStore.h"
+#include "app/storage/FileListItem.h"
 #include "app/storage/OV2DocumentStorage.h"
 #include "app/storage/RecoveryFiles.h"
 #include "app/storage/SafeFileWriter.h"
+#include "app/window/FavoritesViewController.h"
 #include "app/window/HistoryStack.h"
+#include "app/window/OV2SearchWindowController.h"
 #include "app/window/WelcomeMap.h"
 #include "core/formats/OvmxDataCache.h"
 #include "core/layout/AutoFocusser.h"
@@ -1754,4 +1758,36 @@ TEST_F(MultiWindowDocumentTest, TheAutoFocusItemsSetAndShowTheEditingViewsMode)
     EXPECT_EQ(crossLinks->isChecked(), !crossLinked);
     document->performAction(ActionDispatch::selector(crossLinks), crossLinks);
     EXPECT_EQ(AutoFocusser::includeCrossLinkedNodes(), crossLinked);
+}
+
+TEST_F(MultiWindowDocumentTest, FavouritesAndFolderSearchHaveWindowsOfTheirOwn)
+{
+    ScriptedModalDialogPresenter dialogs;
+    OV2SearchWindowController::setClock(&clock);
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    document->performAction(QStringLiteral("addToFavorites:"), nullptr);
+    EXPECT_TRUE(FavoritesStore::instance().favorites().contains(tripPath));
+
+    for (const char *selector : {"openFavorites:", "searchInDirectories:"}) {
+        EXPECT_TRUE(controller->respondsToAction(QLatin1String(selector))) << selector;
+        EXPECT_TRUE(controller->validateUserInterfaceItem(UIValidator(QLatin1String(selector), 0),
+                                                          nullptr))
+            << selector;
+    }
+    controller->performAction(QStringLiteral("openFavorites:"), nullptr);
+    OV2SearchWindowController *favorites = OV2SearchWindowController::windowForRole(false);
+    ASSERT_TRUE(favorites);
+    EXPECT_TRUE(favorites->isVisible());
+    FavoritesViewController *page = favorites->favoritesViewController();
+    const auto &items = page->fileListItems();
+    ASSERT_TRUE(std::any_of(items.cbegin(), items.cend(),
+                            [&](const auto &item) { return item->path() == tripPath; }));
+    controller->performAction(QStringLiteral("searchInDirectories:"), nullptr);
+    ASSERT_TRUE(OV2SearchWindowController::windowForRole(true));
+
+    FavoritesStore::instance().removeFromFavorites(tripPath);
+    for (bool searching : {false, true})
+        delete OV2SearchWindowController::windowForRole(searching);
+    OV2SearchWindowController::setClock(nullptr);
 }

@@ -2,6 +2,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/window/EditorPaneTest.cpp
     app/window/EditorWindowControllerTest.cpp
     app/window/ExplorerTest.cpp
+    app/window/FavoritesViewControllerTest.cpp
     app/window/FileListTest.cpp
     app/window/FileTypeSelectorControllerTest.cpp
     app/window/HistoryListTest.cpp
