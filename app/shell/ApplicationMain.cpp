@@ -2,6 +2,7 @@
 
 #include "app/editor/MindMapViewer.h"
 #include "app/kit/ClipboardPasteboard.h"
+#include "app/panels/DirectoryProviderPanel.h"
 #include "app/shell/AppModelDialogs.h"
 #include "app/shell/InstanceChannel.h"
 #include "app/shell/MultiWindowDocController.h"
@@ -9,6 +10,7 @@
 #include "app/shell/OVDocumentController.h"
 #include "app/shell/SingleWindowDocController.h"
 #include "app/shell/StartupMeter.h"
+#include "app/window/CloudSetupViewController.h"
 #include "app/window/ExplorerViewController.h"
 #include "app/window/FavoritesViewController.h"
 #include "core/model/MindMap.h"
@@ -101,9 +103,10 @@ int orvellaMain(int argc, char **argv)
 
     MultiWindowDocController::registerWindowStyle();
     SingleWindowDocController::registerWindowStyle();
-    // The sidebar's favourites page.
+    // The sidebar's favourites page, and the dialog its set-up page adds folders with.
     ExplorerViewController::setFavoritesPageFactory(
         [](QWidget *parent) -> QWidget * { return new FavoritesViewController(false, parent); });
+    CloudSetupViewController::setFolderChooser(&DirectoryProviderPanel::execute);
     std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
     controller->applicationWillFinishLaunching();
     controller->openLaunchArguments(arguments);
