@@ -11,6 +11,7 @@
 #include "app/window/OutlinerViewController.h"
 #include "app/window/OvProToolbar.h"
 #include "app/window/SlidesViewController.h"
+#include "app/window/StyleInspectorViewController.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
@@ -288,6 +289,8 @@ void EditorWindowController::installInspectorPages()
     auto *outliner = new OutlinerViewController(mindMap(), m_inspectorViewController);
     m_inspectorViewController->setPage(QStringLiteral("Outline"), outliner);
     mindMapEditor()->setHierarchyListener(outliner);
+    m_inspectorViewController->setPage(QStringLiteral("Style"),
+                                       new StyleInspectorViewController(this));
     if (m_document)
         m_document->installInspectorPages(this);
 }

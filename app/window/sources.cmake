@@ -4,6 +4,8 @@ list(APPEND ORVELLA_APP_SOURCES
     window/BreadcrumbBar.cpp
     window/CloudSetupViewController.cpp
     window/CloudTableView.cpp
+    window/ColorStyleViewController.cpp
+    window/ColorWell.cpp
     window/DirectoryExplorer.cpp
     window/DocumentsExplorer.cpp
     window/EditorViewController.cpp
@@ -16,14 +18,18 @@ list(APPEND ORVELLA_APP_SOURCES
     window/FileListExplorer.cpp
     window/FileThumbnailGenerator.cpp
     window/FileTypeSelectorController.cpp
+    window/FontStyleViewController.cpp
     window/GettingStartedMindMapCreator.cpp
+    window/GroupStyleViewController.cpp
     window/HistoryList.cpp
     window/HistoryMenu.cpp
     window/HistoryPoint.cpp
     window/HistoryStack.cpp
     window/ImageSizePopupButtons.cpp
+    window/ImageStyleViewController.cpp
     window/InspectorPageViewController.cpp
     window/InspectorViewController.cpp
+    window/LabelStyleViewController.cpp
     window/MainEditorWindowController.cpp
     window/MindMapExplorerBase.cpp
     window/MindMapSearchField.cpp
@@ -37,11 +43,16 @@ list(APPEND ORVELLA_APP_SOURCES
     window/OvProToolbar.cpp
     window/OvToolbar.cpp
     window/RecentHistoryList.cpp
+    window/RelationStyleViewController.cpp
     window/SearchBarContainer.cpp
     window/SearchDirectoriesWindowController.cpp
+    window/ShapeStyleViewController.cpp
+    window/SizeStyleViewController.cpp
     window/SlidesExportViewController.cpp
     window/SlidesOptionsViewController.cpp
     window/SlidesViewController.cpp
+    window/StyleInspectorSubViewController.cpp
+    window/StyleInspectorViewController.cpp
     window/StyleMenuPictures.cpp
     window/StyleMenus.cpp
     window/ToolbarCustomizationDialog.cpp

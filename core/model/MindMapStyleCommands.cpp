@@ -20,6 +20,7 @@
 #include "core/styles/RelationStyle.h"
 #include "core/styles/StyleSheet.h"
 #include "core/styles/TextStyle.h"
+#include "core/support/NamedColors.h"
 #include "core/text/FontStyles.h"
 #include "platform/foundation/Localized.h"
 
@@ -283,7 +284,9 @@ void MindMap::toggleFontStyleAspect(quint64 aspect)
 
 void MindMap::changeElementColor(const QColor &color, quint64 aspect)
 {
-    const QColor rgb = color.isValid() ? color.toRgb() : color;
+    // The shared clear colour keeps its identity: a conversion would make it transparent black.
+    const QColor rgb
+        = color.isValid() && !isNormalizedClearColor(color) ? color.toRgb() : color;
     changeSelection(*this, AllButImagesMask, localized("undoable_op_change_style"),
                     [rgb, aspect](MindMapElement *element) {
                         if (MindMapNode *topic = asTopic(element)) {

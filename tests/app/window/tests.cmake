@@ -16,6 +16,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/window/OvToolbarTest.cpp
     app/window/PaletteMenuTest.cpp
     app/window/SlidesViewControllerTest.cpp
+    app/window/StyleInspectorTest.cpp
     app/window/StyleMenusTest.cpp
     app/window/WelcomeMapTest.cpp
 )
