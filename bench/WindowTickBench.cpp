@@ -1,7 +1,8 @@
 // The window-update tick of an editor window with a topic selected and nothing changing: the
 // toolbar's segments and the inspector's segments validated 10,000 times. Reports the time per
 // tick, how many segment states the ticks changed and how many widget updates they caused (none
-// is the target for both).
+// is the target for both). A second run does the same with the Style page shown, and counts the
+// values and enabled states its sections wrote into their controls (none is the target).
 
 #include "RenderFixtures.h"
 #include "app/editor/MindMapEditor.h"
@@ -11,7 +12,10 @@
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/WindowUpdateTick.h"
+#include "app/window/EditorWindowController.h"
 #include "app/window/InspectorViewController.h"
+#include "app/window/StyleInspectorSubViewController.h"
+#include "app/window/StyleInspectorViewController.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
@@ -143,5 +147,74 @@ void BM_WindowUpdateTickNothingChanged(benchmark::State &state)
     ActionDispatch::setWindowDocument(&window, nullptr);
 }
 BENCHMARK(BM_WindowUpdateTickNothingChanged)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The window's document for the Style page run: the map, validated by its own rules.
+class StyleBenchDocument : public EditorWindowDocument, public MapResponder
+{
+public:
+    explicit StyleBenchDocument(MindMap *map)
+        : MapResponder(map)
+        , m_map(map)
+    { }
+    MindMap *mindMap() const override { return m_map; }
+    MindMapStorage *currentStorage() const override { return nullptr; }
+    void commitModelessEditors() override { }
+    bool commitEditor() override { return true; }
+    MapSlides *slides() const override { return nullptr; }
+    bool forcedReadOnly() const override { return false; }
+    bool isInViewingMode() const override { return false; }
+    QString documentFilePath() const override { return QString(); }
+    bool shouldCloseWindow() override { return true; }
+    void windowDidClose() override { }
+    void mindMapFromSelection() override { }
+
+private:
+    MindMap *m_map;
+};
+
+void BM_StylePageTickNothingChanged(benchmark::State &state)
+{
+    const std::unique_ptr<MindMap> generated = generatedMap(1000);
+    MindMap &map = *generated;
+    MindMapNode *theme = map.mainCentralTheme();
+    map.setSelectedElement(theme->children().isEmpty() ? theme : theme->children().constFirst());
+    StyleBenchDocument document(&map);
+    EditorWindowController window(&document, nullptr);
+    window.windowDidLoad();
+    window.resize(1200, 800);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.inspectorViewController()->showStyleInspectorPanel();
+    auto *page = qobject_cast<StyleInspectorViewController *>(
+        window.inspectorViewController()->page(QStringLiteral("Style")));
+    WindowUpdateTick *tick = WindowUpdateTick::forWindow(&window);
+    tick->tick();
+    QApplication::processEvents();
+    // Whatever the first showing leaves to paint is painted before counting.
+    tick->tick();
+    QApplication::processEvents();
+
+    UpdateCounter counter;
+    qApp->installEventFilter(&counter);
+    const quint64 changesBefore = SegmentedControl::segmentChanges();
+    const quint64 controlsBefore = StyleInspectorSubViewController::controlUpdates();
+    for (auto _ : state) {
+        for (int i = 0; i < TicksPerRun; ++i)
+            tick->tick();
+        QApplication::processEvents();
+    }
+    qApp->removeEventFilter(&counter);
+    state.counters["ticks"] = double(state.iterations()) * TicksPerRun;
+    state.counters["segment_changes"] = double(SegmentedControl::segmentChanges() - changesBefore);
+    state.counters["control_updates"]
+        = double(StyleInspectorSubViewController::controlUpdates() - controlsBefore);
+    state.counters["sections_shown"] = double(page ? page->visibleViewControllers().size() : 0);
+    state.counters["widget_updates"] = double(counter.updates);
+    state.counters["seconds_per_tick"]
+        = benchmark::Counter(double(state.iterations()) * TicksPerRun,
+                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    window.close();
+}
+BENCHMARK(BM_StylePageTickNothingChanged)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,6 +1,9 @@
 // Opens a map file in the editor window off-screen and writes a picture of the window.
 //   window_shot FILE OUT.png [--style multi|single] [--page NAME] [--size WxH] [--explorer FOLDER]
-// NAME is an inspector page as the window stores it ("Outline", "Style", "Slides", ...).
+//               [--select KIND]
+// NAME is an inspector page as the window stores it ("Outline", "Style", "Slides", ...). KIND
+// selects the first element of a kind before the picture: topic, label, group, relation,
+// cross-link or none; without it the map keeps the selection it was saved with.
 
 #include "app/shell/Document.h"
 #include "app/shell/DocumentController.h"
@@ -9,13 +12,20 @@
 #include "app/shell/SingleWindowDocController.h"
 #include "app/window/EditorWindowController.h"
 #include "app/window/ExplorerViewController.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/ContainedElement.h"
+#include "core/model/elements/CrossLink.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/NodeGroup.h"
+#include "core/model/elements/ParentRelation.h"
 #include "core/render/RenderingStartup.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -28,8 +38,10 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: window_shot FILE OUT.png [--style multi|single] [--page NAME] "
-                         "[--size WxH] [--explorer FOLDER]\n");
+    std::fprintf(stderr,
+                 "usage: window_shot FILE OUT.png [--style multi|single] [--page NAME] "
+                 "[--size WxH] [--explorer FOLDER] "
+                 "[--select topic|label|group|relation|cross-link|none]\n");
     return 2;
 }
 
@@ -39,6 +51,30 @@ void settle(int milliseconds)
     clock.start();
     while (clock.elapsed() < milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The first element of the kind, or null.
+MindMapElement *firstOfKind(MindMap &map, const QString &kind)
+{
+    if (kind == QLatin1String("none"))
+        return nullptr;
+    for (const auto &node : map.nodes()) {
+        if (kind == QLatin1String("topic"))
+            return node.get();
+        if (kind == QLatin1String("relation") && node->parent() && node->parentRelation())
+            return node->parentRelation();
+        if (kind == QLatin1String("label")) {
+            for (const auto &contained : node->containedElements()) {
+                if (contained->elementType() == ElementTypeText)
+                    return contained.get();
+            }
+        }
+    }
+    if (kind == QLatin1String("group"))
+        return map.nodeGroups().isEmpty() ? nullptr : map.nodeGroups().constFirst().get();
+    if (kind == QLatin1String("cross-link"))
+        return map.crossLinks().isEmpty() ? nullptr : map.crossLinks().constFirst().get();
+    return nullptr;
 }
 
 } // namespace
@@ -66,6 +102,7 @@ int main(int argc, char **argv)
     const QString out = arguments.at(2);
     QString style = QStringLiteral("multi");
     QString page;
+    QString select;
     QSize size(1280, 800);
     QString explorerFolder;
     for (int i = 3; i < arguments.size(); i += 2) {
@@ -77,6 +114,8 @@ int main(int argc, char **argv)
             style = value;
         else if (option == QLatin1String("--page"))
             page = value;
+        else if (option == QLatin1String("--select"))
+            select = value;
         else if (option == QLatin1String("--size")) {
             const QStringList parts = value.split(QLatin1Char('x'));
             size = QSize(parts.value(0).toInt(), parts.value(1).toInt());
@@ -88,6 +127,11 @@ int main(int argc, char **argv)
             return usage();
     }
     if ((style != QLatin1String("multi") && style != QLatin1String("single")) || size.isEmpty())
+        return usage();
+    static const QStringList kinds
+        = {QStringLiteral("topic"),    QStringLiteral("label"),      QStringLiteral("group"),
+           QStringLiteral("relation"), QStringLiteral("cross-link"), QStringLiteral("none")};
+    if (!select.isEmpty() && !kinds.contains(select))
         return usage();
     if (!QFileInfo::exists(file)) {
         std::fprintf(stderr, "no such file: %s\n", qPrintable(file));
@@ -121,6 +165,10 @@ int main(int argc, char **argv)
     else
         controller = std::make_unique<MultiWindowDocController>();
     controller->applicationWillFinishLaunching();
+    // No first-launch messages: their alerts would hold the picture up.
+    defaults.setBool(true,
+                     formatWithArguments(QStringLiteral("new-features-v%@"),
+                                         {QCoreApplication::applicationVersion()}));
     // The one-window style opens maps into the window its launch makes.
     if (controller->isSingleWindowApp()) {
         controller->applicationDidFinishLaunching();
@@ -139,6 +187,17 @@ int main(int argc, char **argv)
     }
     window->resize(size);
     window->show();
+    settle(300);
+    if (!select.isEmpty()) {
+        auto *editorWindow = qobject_cast<EditorWindowController *>(window);
+        MindMap *map = editorWindow ? editorWindow->mindMap() : nullptr;
+        MindMapElement *element = map ? firstOfKind(*map, select) : nullptr;
+        if (map) {
+            map->setSelectedElement(element);
+            if (!element && select != QLatin1String("none"))
+                std::fprintf(stderr, "no %s in %s\n", qPrintable(select), qPrintable(file));
+        }
+    }
     settle(500);
     if (!window->grab().save(out)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
