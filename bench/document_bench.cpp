@@ -3,6 +3,7 @@
 // gone): a native map and the same map as a Freemind file.
 //   document_bench [TOPICS] [REPEATS]
 
+#include "BenchHome.h"
 #include "FreemindBenchMaps.h"
 #include "app/shell/Document.h"
 #include "app/shell/MultiWindowDocController.h"
@@ -78,12 +79,7 @@ Timing openAndClose(MultiWindowDocController &controller, const QString &path)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    const BenchHome home;
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvella"));
     QApplication::setApplicationName(QStringLiteral("OrvellaBench"));

@@ -5,6 +5,7 @@
 // scroll frame and an edit committed through the refresh.
 //   outline_bench [TOPICS] [RUNS]
 
+#include "BenchHome.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/window/OutlineViewAdapter.h"
 #include "app/window/OutlinerSearchBarController.h"
@@ -90,12 +91,7 @@ double timed(const std::function<void()> &work)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    const BenchHome home;
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvella"));
     QApplication::setApplicationName(QStringLiteral("OrvellaBench"));

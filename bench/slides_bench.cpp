@@ -5,6 +5,7 @@
 //   slides_bench [TOPICS] [SLIDES]
 //   slides_bench --shot MAP_FILE OUT.png    the page beside the map with default slides, as a PNG
 
+#include "BenchHome.h"
 #include "OffscreenFixtures.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/shell/EditorSlidesDocument.h"
@@ -150,12 +151,7 @@ int shot(const QString &mapPath, const QString &outPath)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    const BenchHome home;
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvella"));
     QApplication::setApplicationName(QStringLiteral("OrvellaBench"));

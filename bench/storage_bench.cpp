@@ -4,6 +4,7 @@
 // of 500 maps (time to the first painted list, thumbnails made per second).
 //   storage_bench [MAPS] [TOPICS] [LIST.png]
 
+#include "BenchHome.h"
 #include "app/storage/MindMapSearchCache.h"
 #include "app/storage/MindMapSearchInfo.h"
 #include "app/storage/OVSearchServices.h"
@@ -353,12 +354,7 @@ void explorerBench(const QString &root, int maps, int topics)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    const BenchHome home;
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvella"));
     QApplication::setApplicationName(QStringLiteral("OrvellaBench"));

@@ -5,6 +5,7 @@
 // selects the first element of a kind before the picture: topic, label, group, relation,
 // cross-link or none; without it the map keeps the selection it was saved with.
 
+#include "BenchHome.h"
 #include "app/shell/Document.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/MultiWindowDocController.h"
@@ -81,12 +82,7 @@ MindMapElement *firstOfKind(MindMap &map, const QString &kind)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    const BenchHome home;
     // Read before QApplication, which would take "--style" as its own widget style.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
