@@ -1,7 +1,5 @@
 #include "app/storage/DirectoryProvider.h"
 
-#include "app/kit/Presenters.h"
-#include "app/storage/ExternalDocument.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/storage/FilesProviderSupport.h"
 #include "app/storage/FolderWatcher.h"
@@ -10,31 +8,17 @@
 #include "app/storage/ProviderIconPictures.h"
 #include "app/storage/SearchCacheLoader.h"
 #include "core/formats/MindMapProviders.h"
-#include "core/formats/OvmxArchiveReader.h"
-#include "core/model/FeedbackCenter.h"
 #include "core/model/icons/StockIcons.h"
 #include "core/model/interfaces/EditorInterface.h"
-#include "core/support/DataUtils.h"
 #include "platform/foundation/Localized.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <iterator>
 
 namespace {
-
-void showOkAlert(const QString &message, const QString &informative)
-{
-    AlertRequest request;
-    request.messageText = message;
-    request.informativeText = informative;
-    request.buttons = {localized("ok_button_title")};
-    AlertPresenter::presenter()->runAlert(request, nullptr);
-}
 
 QList<ExternalFileStorage *> fileStorages(const QList<std::shared_ptr<MindMapStorage>> &list)
 {
@@ -181,20 +165,12 @@ void DirectoryProvider::asyncOpenStorage(const QString &path, const QVariantMap 
                                          const QString &editorId)
 {
     (void)editorId;
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        if (EditorInterface *editor = EditorInterfaces::mainEditorInterface())
-            editor->openStorage(this, path, info.value(QStringLiteral("guid")));
-        return;
-    }
-    showOkAlert(localized("cannot_open_linked_document"),
-                localized("editor_linked_map_not_found") + QLatin1Char('\n') + path);
+    openStorageOfFile(this, path, path, info);
 }
 
 void DirectoryProvider::openCloudLink(const QString &link)
 {
-    if (link.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(link)))
-        showOkAlert(localized("editor_linked_invalid_doc_link"),
-                    localized("cannot_open_linked_document"));
+    openLocalDocumentLink(link);
 }
 
 QString DirectoryProvider::uploadMediaFromPath(const QString &path, const QString &targetName,
@@ -203,20 +179,10 @@ QString DirectoryProvider::uploadMediaFromPath(const QString &path, const QStrin
     auto *storage = dynamic_cast<ExternalFileStorage *>(reference);
     if (!storage || storage->id().isEmpty() || storage->provider() != this)
         return {};
-    // The name comes from a document: it may only name a file beside the map.
-    if (!isPlainFileName(targetName))
-        return {};
     const QString folder = QFileInfo(storage->id()).path();
     if (!isSameOrBelow(folder, m_rootURL))
         return {};
-    const QString target = uniqueFilePath(folder + QLatin1Char('/') + targetName);
-    QFile source(path);
-    if (!source.copy(target)) {
-        FeedbackCenter::feedbackCenter().showEditorNotification(localized("error_caption"),
-                                                                source.errorString(), 2);
-        return {};
-    }
-    return target;
+    return copyMediaIntoFolder(path, folder, targetName);
 }
 
 QString DirectoryProvider::uniqueFilePath(const QString &path)
@@ -226,12 +192,7 @@ QString DirectoryProvider::uniqueFilePath(const QString &path)
 
 QByteArray DirectoryProvider::getMindMapXmlScanData(const QString &path) const
 {
-    const QByteArray data = ExternalDocument::readSourceData(path);
-    if (data.isEmpty())
-        return {};
-    if (hasPKZIPSignature(data))
-        return OvmxArchiveReader::createWithData(data)->extractMindMapDocument();
-    return data;
+    return mindMapXmlScanDataOfFile(path);
 }
 
 std::shared_ptr<MindMapSearchCache> DirectoryProvider::buildSearchCache()

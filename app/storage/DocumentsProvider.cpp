@@ -1,36 +1,20 @@
 #include "app/storage/DocumentsProvider.h"
 
-#include "app/kit/Presenters.h"
 #include "app/storage/DocumentURLCache.h"
 #include "app/storage/DocumentsStorage.h"
-#include "app/storage/ExternalDocument.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/storage/FilesProviderSupport.h"
 #include "app/storage/MindMapSearchCache.h"
 #include "app/storage/MindMapSearchInfo.h"
 #include "app/storage/OV2Provider.h"
-#include "core/formats/OvmxArchiveReader.h"
-#include "core/model/FeedbackCenter.h"
 #include "core/model/interfaces/EditorInterface.h"
-#include "core/support/DataUtils.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace {
-
-void showOkAlert(const QString &message, const QString &informative)
-{
-    AlertRequest request;
-    request.messageText = message;
-    request.informativeText = informative;
-    request.buttons = {localized("ok_button_title")};
-    AlertPresenter::presenter()->runAlert(request, nullptr);
-}
 
 QList<DocumentsStorage *> documentsStorages(const QList<std::shared_ptr<MindMapStorage>> &list)
 {
@@ -130,20 +114,12 @@ void DocumentsProvider::asyncOpenStorage(const QString &mindMapId, const QVarian
 {
     (void)editorId;
     const QString url = mindMapId.isEmpty() ? QString() : urlForFileId(mindMapId);
-    if (!url.isEmpty() && QFileInfo(url).isFile()) {
-        if (EditorInterface *editor = EditorInterfaces::mainEditorInterface())
-            editor->openStorage(this, mindMapId, info.value(QStringLiteral("guid")));
-        return;
-    }
-    showOkAlert(localized("cannot_open_linked_document"),
-                localized("editor_linked_map_not_found") + QLatin1Char('\n') + url);
+    openStorageOfFile(this, mindMapId, url, info);
 }
 
 void DocumentsProvider::openCloudLink(const QString &link)
 {
-    if (link.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(link)))
-        showOkAlert(localized("editor_linked_invalid_doc_link"),
-                    localized("cannot_open_linked_document"));
+    openLocalDocumentLink(link);
 }
 
 QString DocumentsProvider::uploadMediaFromPath(const QString &path, const QString &targetName,
@@ -152,18 +128,7 @@ QString DocumentsProvider::uploadMediaFromPath(const QString &path, const QStrin
     auto *storage = dynamic_cast<DocumentsStorage *>(reference);
     if (!storage || storage->id().isEmpty())
         return {};
-    // The name comes from a document: it may only name a file beside the map.
-    if (!isPlainFileName(targetName))
-        return {};
-    const QString target = uniqueFilePath(QFileInfo(storage->securityScopedURL()).path()
-                                          + QLatin1Char('/') + targetName);
-    QFile source(path);
-    if (!source.copy(target)) {
-        FeedbackCenter::feedbackCenter().showEditorNotification(localized("error_caption"),
-                                                                source.errorString(), 2);
-        return {};
-    }
-    return target;
+    return copyMediaIntoFolder(path, QFileInfo(storage->securityScopedURL()).path(), targetName);
 }
 
 QString DocumentsProvider::uniqueFilePath(const QString &path)
@@ -173,12 +138,7 @@ QString DocumentsProvider::uniqueFilePath(const QString &path)
 
 QByteArray DocumentsProvider::getMindMapXmlScanData(const QString &mindMapId) const
 {
-    const QByteArray data = ExternalDocument::readSourceData(urlForFileId(mindMapId));
-    if (data.isEmpty())
-        return {};
-    if (hasPKZIPSignature(data))
-        return OvmxArchiveReader::createWithData(data)->extractMindMapDocument();
-    return data;
+    return mindMapXmlScanDataOfFile(urlForFileId(mindMapId));
 }
 
 std::shared_ptr<MindMapSearchCache> DocumentsProvider::buildSearchCache()

@@ -1,5 +1,17 @@
 #include "app/storage/FilesProviderSupport.h"
 
+#include "app/kit/Presenters.h"
+#include "app/storage/ExternalDocument.h"
+#include "app/storage/OV2Provider.h"
+#include "core/formats/OvmxArchiveReader.h"
+#include "core/model/FeedbackCenter.h"
+#include "core/model/interfaces/EditorInterface.h"
+#include "core/support/DataUtils.h"
+#include "platform/foundation/Localized.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -118,4 +130,60 @@ void openDocumentAtPath(const QString &path)
 {
     if (!path.isEmpty() && documentOpener())
         documentOpener()(path);
+}
+
+namespace {
+
+void showOkAlert(const QString &message, const QString &informative)
+{
+    AlertRequest request;
+    request.messageText = message;
+    request.informativeText = informative;
+    request.buttons = {localized("ok_button_title")};
+    AlertPresenter::presenter()->runAlert(request, nullptr);
+}
+
+} // namespace
+
+void openStorageOfFile(MindMapProvider *provider, const QString &mindMapId, const QString &path,
+                       const QVariantMap &info)
+{
+    if (!mindMapId.isEmpty() && !path.isEmpty() && QFileInfo(path).isFile()) {
+        if (EditorInterface *editor = EditorInterfaces::mainEditorInterface())
+            editor->openStorage(provider, mindMapId, info.value(QStringLiteral("guid")));
+        return;
+    }
+    showOkAlert(localized("cannot_open_linked_document"),
+                localized("editor_linked_map_not_found") + QLatin1Char('\n') + path);
+}
+
+void openLocalDocumentLink(const QString &link)
+{
+    if (link.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(link)))
+        showOkAlert(localized("editor_linked_invalid_doc_link"),
+                    localized("cannot_open_linked_document"));
+}
+
+QString copyMediaIntoFolder(const QString &path, const QString &folder, const QString &targetName)
+{
+    if (!isPlainFileName(targetName))
+        return {};
+    const QString target = OV2Provider::uniqueFilePath(folder + QLatin1Char('/') + targetName);
+    QFile source(path);
+    if (!source.copy(target)) {
+        FeedbackCenter::feedbackCenter().showEditorNotification(localized("error_caption"),
+                                                                source.errorString(), 2);
+        return {};
+    }
+    return target;
+}
+
+QByteArray mindMapXmlScanDataOfFile(const QString &path)
+{
+    const QByteArray data = ExternalDocument::readSourceData(path);
+    if (data.isEmpty())
+        return {};
+    if (hasPKZIPSignature(data))
+        return OvmxArchiveReader::createWithData(data)->extractMindMapDocument();
+    return data;
 }

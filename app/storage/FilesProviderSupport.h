@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -25,3 +26,17 @@ bool safeMovePath(const QString &source, const QString &target, const QString &r
 using DocumentOpener = std::function<void(const QString &path)>;
 void setDocumentOpener(DocumentOpener opener);
 void openDocumentAtPath(const QString &path);
+
+class MindMapProvider;
+
+// What the file-based providers do alike. Opens the map in the main editor when the file is
+// there, else says it was not found.
+void openStorageOfFile(MindMapProvider *provider, const QString &mindMapId, const QString &path,
+                       const QVariantMap &info);
+// Opens a linked file with the desktop's program, or says it cannot.
+void openLocalDocumentLink(const QString &link);
+// Copies a picture beside the map under a free name; the name comes from a document, so it may
+// only be one plain file name. The new path, or null (a failed copy is shown).
+QString copyMediaIntoFolder(const QString &path, const QString &folder, const QString &targetName);
+// The map document of a native container or plain map file; null when unreadable.
+QByteArray mindMapXmlScanDataOfFile(const QString &path);
