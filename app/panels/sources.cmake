@@ -1,9 +1,16 @@
 list(APPEND ORVELLA_APP_SOURCES
+    panels/AdvancedOptionsViewController.cpp
     panels/DirectoryProviderPanel.cpp
+    panels/GeneralOptionsViewController.cpp
+    panels/GlobalFontsViewController.cpp
     panels/GroupBorderPanel.cpp
     panels/ImageLinkPanel.cpp
-    panels/LayoutModePanel.cpp
+    panels/LayoutModePanelController.cpp
+    panels/LayoutModePictures.cpp
     panels/MailOptionsViewController.cpp
+    panels/OV2ImageSettingsViewController.cpp
+    panels/PreferencesPage.cpp
+    panels/SnapOptionsViewController.cpp
     panels/SharingService.cpp
     panels/StylePresetsWindow.cpp
     panels/WebLinkPanel.cpp

@@ -4,7 +4,7 @@
 #include "app/kit/StandardMenuBuilder.h"
 #include "app/panels/GroupBorderPanel.h"
 #include "app/panels/ImageLinkPanel.h"
-#include "app/panels/LayoutModePanel.h"
+#include "app/panels/LayoutModePanelController.h"
 
 #include <QApplication>
 
@@ -12,7 +12,7 @@ void AppModelDialogs::selectLayoutModeWithDelegate(LayoutModePanelDelegate *dele
                                                    const NodeLayoutParams &params,
                                                    const LayoutModeContext &context)
 {
-    LayoutModePanel::selectLayoutModeWithDelegate(delegate, params, context);
+    LayoutModePanelController::selectLayoutModeWithDelegate(delegate, params, context);
 }
 
 bool AppModelDialogs::editNodeGroupStyle(NodeGroupStyle *style, qint64 mode)

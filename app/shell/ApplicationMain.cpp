@@ -3,6 +3,7 @@
 #include "app/editor/MindMapViewer.h"
 #include "app/kit/ClipboardPasteboard.h"
 #include "app/panels/DirectoryProviderPanel.h"
+#include "app/panels/GlobalFontsViewController.h"
 #include "app/shell/AppModelDialogs.h"
 #include "app/shell/InstanceChannel.h"
 #include "app/shell/MultiWindowDocController.h"
@@ -109,6 +110,7 @@ int orvellaMain(int argc, char **argv)
     CloudSetupViewController::setFolderChooser(&DirectoryProviderPanel::execute);
     std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
     controller->applicationWillFinishLaunching();
+    GlobalFontsViewController::applyToolTipFontSize();
     controller->openLaunchArguments(arguments);
     controller->applicationDidFinishLaunching();
     // Nothing to open: the start panel or an empty window is what the user sees first.

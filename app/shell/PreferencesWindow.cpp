@@ -1,22 +1,16 @@
 #include "app/shell/PreferencesWindow.h"
 
+#include "app/panels/AdvancedOptionsViewController.h"
+#include "app/panels/GeneralOptionsViewController.h"
+#include "app/panels/GlobalFontsViewController.h"
+#include "app/panels/OV2ImageSettingsViewController.h"
+#include "app/panels/SnapOptionsViewController.h"
 #include "platform/foundation/Localized.h"
 
 #include <QActionGroup>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-QList<PreferencesWindow::Page> &PreferencesWindow::registeredPages()
-{
-    static QList<Page> pages;
-    return pages;
-}
-
-void PreferencesWindow::registerPage(const Page &page)
-{
-    registeredPages().append(page);
-}
 
 PreferencesWindow::PreferencesWindow(QWidget *parent)
     : QDialog(parent)
@@ -27,42 +21,83 @@ PreferencesWindow::PreferencesWindow(QWidget *parent)
     setWindowTitle(QString());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The window fits the page shown; the user cannot resize it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_tabs);
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_pages);
     m_tabs->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_tabs->setIconSize(QSize(24, 24));
+    m_tabs->setMovable(false);
     m_pages->setMinimumWidth(MinimumContentWidth);
-    for (const Page &page : registeredPages()) {
-        QWidget *widget = page.factory ? page.factory() : nullptr;
-        if (!widget)
-            continue;
-        const int index = m_pages->addWidget(widget);
-        QAction *tab = m_tabs->addAction(localized(page.titleKey));
+
+    m_pageList = {new GeneralOptionsViewController, new SnapOptionsViewController,
+                  new GlobalFontsViewController, new OV2ImageSettingsViewController,
+                  new AdvancedOptionsViewController};
+    for (PreferencesPage *page : m_pageList) {
+        page->setContentsMargins(12, 12, 12, 12);
+        const int index = m_pages->addWidget(page);
+        QAction *tab = m_tabs->addAction(
+            PreferencesPage::toolbarPicture(page->toolbarImageName(), palette()),
+            localized(page->toolbarLabelKey()));
         tab->setCheckable(true);
+        tab->setObjectName(page->identifier());
         m_group->addAction(tab);
-        m_identifiers.append(page.identifier);
-        connect(tab, &QAction::triggered, this, [this, index] { m_pages->setCurrentIndex(index); });
-        if (index == 0)
-            tab->setChecked(true);
+        connect(tab, &QAction::triggered, this, [this, index] { showPage(index); });
     }
+    showPage(0);
+}
+
+void PreferencesWindow::showPage(int index)
+{
+    if (QWidget *current = m_pages->currentWidget(); current && m_pages->currentIndex() != index)
+        static_cast<PreferencesPage *>(current)->commitEditing();
+    // Only the shown page counts for the window's size.
+    for (int i = 0; i < m_pages->count(); ++i) {
+        m_pages->widget(i)->setSizePolicy(i == index ? QSizePolicy::Preferred
+                                                     : QSizePolicy::Ignored,
+                                          i == index ? QSizePolicy::Preferred
+                                                     : QSizePolicy::Ignored);
+    }
+    m_pages->setCurrentIndex(index);
+    m_group->actions().at(index)->setChecked(true);
+    setWindowTitle(localized(m_pageList.at(index)->toolbarLabelKey()));
+    adjustSize();
 }
 
 bool PreferencesWindow::selectPage(const QString &identifier)
 {
-    const qsizetype index = m_identifiers.indexOf(identifier);
-    if (index < 0)
-        return false;
-    m_pages->setCurrentIndex(int(index));
-    m_group->actions().at(index)->setChecked(true);
-    return true;
+    for (int i = 0; i < m_pageList.size(); ++i) {
+        if (m_pageList.at(i)->identifier() == identifier) {
+            showPage(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 QString PreferencesWindow::selectedPage() const
 {
     const int index = m_pages->currentIndex();
-    return index >= 0 ? m_identifiers.value(index) : QString();
+    return index >= 0 ? m_pageList.at(index)->identifier() : QString();
 }
 
 int PreferencesWindow::pageCount() const
 {
     return m_pages->count();
+}
+
+PreferencesPage *PreferencesWindow::page(const QString &identifier) const
+{
+    for (PreferencesPage *page : m_pageList) {
+        if (page->identifier() == identifier)
+            return page;
+    }
+    return nullptr;
+}
+
+void PreferencesWindow::hideEvent(QHideEvent *event)
+{
+    if (auto *current = static_cast<PreferencesPage *>(m_pages->currentWidget()))
+        current->commitEditing();
+    QDialog::hideEvent(event);
 }

@@ -2,29 +2,17 @@
 
 #include <QDialog>
 
-#include <functional>
-
+class PreferencesPage;
+class QActionGroup;
 class QStackedWidget;
 class QToolBar;
-class QActionGroup;
 
-// The preferences window: its pages as tabs of a tool bar. Pages are registered by the code
-// that builds them; the window builds every registered page in registration order.
+// The preferences window: its pages as checkable tabs of a tool bar over the page stack. Made
+// once and kept; it takes the size of the page shown, never narrower than the minimum width.
 class PreferencesWindow : public QDialog
 {
     Q_OBJECT
 public:
-    using PageFactory = std::function<QWidget *()>;
-    struct Page
-    {
-        QString identifier;
-        QString titleKey;
-        PageFactory factory;
-    };
-    // Adds a page to every window made later.
-    static void registerPage(const Page &page);
-    static QList<Page> &registeredPages();
-
     static constexpr int MinimumContentWidth = 515;
 
     explicit PreferencesWindow(QWidget *parent = nullptr);
@@ -33,10 +21,17 @@ public:
     bool selectPage(const QString &identifier);
     QString selectedPage() const;
     int pageCount() const;
+    PreferencesPage *page(const QString &identifier) const;
+    QToolBar *tabs() const { return m_tabs; }
+
+protected:
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void showPage(int index);
+
     QToolBar *m_tabs;
     QStackedWidget *m_pages;
     QActionGroup *m_group;
-    QStringList m_identifiers;
+    QList<PreferencesPage *> m_pageList;
 };

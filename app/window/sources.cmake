@@ -6,6 +6,7 @@ list(APPEND ORVELLA_APP_SOURCES
     window/CloudTableView.cpp
     window/ColorStyleViewController.cpp
     window/ColorWell.cpp
+    window/FontSelectorView.cpp
     window/DirectoryExplorer.cpp
     window/DocumentsExplorer.cpp
     window/EditorViewController.cpp

@@ -216,8 +216,8 @@ void MindMap::changeLayoutMode()
     if (!m_layoutModeDelegate)
         m_layoutModeDelegate = std::make_shared<LayoutModeDelegate>(this);
     LayoutModeContext context;
-    context.layoutMode = node->effectiveLayoutMode();
-    context.multipleSelection = hasMultipleSelection() ? 1 : 0;
+    context.effectiveMode = node->effectiveLayoutMode();
+    context.viewMode = hasMultipleSelection() ? 1 : 0;
     dialogs->selectLayoutModeWithDelegate(m_layoutModeDelegate.get(),
                                           NodeLayoutParams::createWithNode(*node), context);
 }

@@ -4,13 +4,14 @@
 
 class NodeLayoutParams;
 
-// What the layout-mode dialog is told about the selection it edits.
+// Who asks the layout-mode dialog, which decides the modes it offers.
 struct LayoutModeContext
 {
-    // The focused topic's effective layout mode.
-    qint32 layoutMode = 0;
-    // 1 when more than one element is selected, else 0.
-    quint64 multipleSelection = 0;
+    // The layout in force at the topic (the focused topic's effective mode, or free form for
+    // the defaults of new maps).
+    qint32 effectiveMode = 0;
+    // 0: one topic selected; 1: several topics selected; 2: the defaults for new maps.
+    quint64 viewMode = 0;
 };
 
 // Receives the layout chosen in the layout-mode dialog; nothing is called on cancel.

@@ -2,8 +2,9 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/panels/DirectoryProviderPanelTest.cpp
     app/panels/GroupBorderPanelTest.cpp
     app/panels/ImageLinkPanelTest.cpp
-    app/panels/LayoutModePanelTest.cpp
+    app/panels/LayoutModePanelControllerTest.cpp
     app/panels/MailOptionsViewControllerTest.cpp
+    app/panels/PreferencesPagesTest.cpp
     app/panels/StylePresetsWindowTest.cpp
     app/panels/WebLinkPanelTest.cpp
 )

@@ -5,6 +5,7 @@
 #include "app/editor/UrlRedirector.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/panels/GeneralOptionsViewController.h"
 #include "app/shell/AppAppearance.h"
 #include "app/shell/AppModelDialogs.h"
 #include "app/shell/Document.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -351,6 +353,23 @@ TEST_F(ShellControllerTest, AppearanceIsClampedAndDarkOnlyWhenAskedOrFollowed)
     EXPECT_TRUE(started.appearance()->isDark());
     UserDefaults::standardUserDefaults().setInteger(0, QStringLiteral("appAppearance"));
     EXPECT_EQ(started.appAppearance(), 0);
+
+    // From the preferences window, which is made once and opens at the page asked for.
+    started.showPreferencesAtIdentifier(QStringLiteral("GlobalFonts"));
+    PreferencesWindow *window = started.preferencesWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->selectedPage(), QLatin1String("GlobalFonts"));
+    started.showPreferencesAtIdentifier(QString());
+    EXPECT_EQ(started.preferencesWindow(), window);
+    EXPECT_EQ(window->selectedPage(), QLatin1String("GlobalFonts"));
+    window->selectPage(QStringLiteral("GeneralOptions"));
+    auto *general = static_cast<GeneralOptionsViewController *>(
+        window->page(QStringLiteral("GeneralOptions")));
+    general->appearancePopup()->setCurrentIndex(2);
+    EXPECT_TRUE(started.appearance()->isDark());
+    general->appearancePopup()->setCurrentIndex(1);
+    EXPECT_FALSE(AppAppearance::isDarkPalette(QGuiApplication::palette()));
+    started.closePreferencesPanel();
 }
 
 namespace {

@@ -43,7 +43,7 @@ public:
                                       const LayoutModeContext &context) override
     {
         log.append(
-            QStringLiteral("layout %1 %2").arg(context.layoutMode).arg(context.multipleSelection));
+            QStringLiteral("layout %1 %2").arg(context.effectiveMode).arg(context.viewMode));
         if (confirm && delegate)
             delegate->layoutModeSelected(chosenLayout);
     }

@@ -1,16 +1,19 @@
-#include "app/panels/LayoutModePanel.h"
+#include "app/panels/LayoutModePanelController.h"
 
 #include "app/kit/PanelButtons.h"
+#include "app/panels/LayoutModePictures.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "platform/foundation/Localized.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,22 +21,28 @@ namespace {
 constexpr int DirectionRadioCount = 5;
 constexpr int FlowRadioCount = 4;
 
-// 1 when several topics are selected, else 0.
-bool severalTopics(const LayoutModeContext &context)
-{
-    return context.multipleSelection != 0;
-}
+constexpr quint64 OneTopic = 0;
+constexpr quint64 NewMapDefaults = 2;
 
 // Radial suits only a branch whose parent leaves it free; radial and matrix branches can
-// only go back to their parent's layout.
+// only go back to their parent's layout; a new map has no parent to inherit from.
 bool modeEnabled(LayoutMode mode, const LayoutModeContext &context)
 {
-    const bool single = !severalTopics(context);
     if (mode == 0)
-        return true;
+        return context.viewMode != NewMapDefaults;
     if (mode == 7)
-        return single && context.layoutMode == 1;
-    return !(single && (context.layoutMode == 7 || context.layoutMode == 8));
+        return context.viewMode == NewMapDefaults
+            || (context.viewMode == OneTopic && context.effectiveMode == 1);
+    return !(context.viewMode == OneTopic
+             && (context.effectiveMode == 7 || context.effectiveMode == 8));
+}
+
+// The stored default of a new map cannot be "as parent": it starts as free form instead.
+NodeLayoutParams startingParams(const NodeLayoutParams &params, const LayoutModeContext &context)
+{
+    if (context.viewMode == NewMapDefaults && params.mode() == 0)
+        return NodeLayoutParams(1, defaultLayoutDirection2(1), defaultLayoutFlow(1));
+    return params;
 }
 
 // Hidden choices keep their room, so that the dialog keeps its size from mode to mode.
@@ -67,18 +76,24 @@ std::optional<Value> checkedTag(const QList<QRadioButton *> &radios, const QList
 
 } // namespace
 
-LayoutModePanel::LayoutModePanel(const NodeLayoutParams &params, const LayoutModeContext &context,
-                                 QWidget *parent)
-    : QDialog(parent)
-    , m_layoutMode(params.mode())
+LayoutModePanelController::LayoutModePanelController(const NodeLayoutParams &startParams,
+                                                     const LayoutModeContext &context,
+                                                     QWidget *parent)
+    // Closing without OK ends the run with no answer.
+    : ModalDialog(-1001, parent)
     , m_context(context)
 {
+    const NodeLayoutParams params = startingParams(startParams, context);
+    m_layoutMode = params.mode();
     setWindowTitle(localized("action_layout"));
     setModal(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(localized("layout_mode_title"), this));
-    auto *grid = new QWidget(this);
+    auto *grid = new QFrame(this);
+    grid->setFrameShape(QFrame::StyledPanel);
+    grid->setBackgroundRole(QPalette::Base);
+    grid->setAutoFillBackground(true);
     buildModeGrid(grid);
     layout->addWidget(grid);
 
@@ -122,22 +137,28 @@ LayoutModePanel::LayoutModePanel(const NodeLayoutParams &params, const LayoutMod
     setLayoutFlow(params.flow());
 }
 
-void LayoutModePanel::buildModeGrid(QWidget *grid)
+void LayoutModePanelController::buildModeGrid(QWidget *grid)
 {
     auto *gridLayout = new QGridLayout(grid);
     gridLayout->setSpacing(8);
     for (LayoutMode mode = 0; mode <= highLayoutMode; ++mode) {
         QString title = localizedLayoutModeName(mode);
         // The parent button names the layout the topic would inherit.
-        if (mode == 0 && !severalTopics(m_context))
+        if (mode == 0 && m_context.viewMode == OneTopic)
             title = QStringLiteral("%1\n(%2)")
-                        .arg(title, localizedLayoutModeName(m_context.layoutMode));
-        auto *button = new QPushButton(title, grid);
+                        .arg(title, localizedLayoutModeName(m_context.effectiveMode));
+        auto *button = new QToolButton(grid);
+        button->setText(title);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setIcon(layoutModePicture(layoutModeImageName(mode), palette()));
+        button->setIconSize(layoutModePictureSize());
         button->setCheckable(true);
+        button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setMinimumSize(120, 56);
+        button->setMinimumSize(140, 92);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         button->setEnabled(modeEnabled(mode, m_context));
-        connect(button, &QPushButton::clicked, this, [this, mode] {
+        connect(button, &QToolButton::clicked, this, [this, mode] {
             // A click on the current mode keeps its direction and flow.
             if (mode != m_layoutMode)
                 setLayoutMode(mode);
@@ -149,7 +170,7 @@ void LayoutModePanel::buildModeGrid(QWidget *grid)
     }
 }
 
-QList<LayoutDirection> LayoutModePanel::directionChoices(LayoutMode mode)
+QList<LayoutDirection> LayoutModePanelController::directionChoices(LayoutMode mode)
 {
     switch (mode) {
     case 1:
@@ -172,7 +193,7 @@ QList<LayoutDirection> LayoutModePanel::directionChoices(LayoutMode mode)
     }
 }
 
-QList<LayoutFlow> LayoutModePanel::flowChoices(LayoutMode mode)
+QList<LayoutFlow> LayoutModePanelController::flowChoices(LayoutMode mode)
 {
     switch (mode) {
     case 0:
@@ -192,7 +213,7 @@ QList<LayoutFlow> LayoutModePanel::flowChoices(LayoutMode mode)
     }
 }
 
-void LayoutModePanel::setLayoutMode(LayoutMode mode)
+void LayoutModePanelController::setLayoutMode(LayoutMode mode)
 {
     m_layoutMode = mode;
     for (qsizetype i = 0; i < m_modeButtons.size(); ++i)
@@ -219,7 +240,7 @@ void LayoutModePanel::setLayoutMode(LayoutMode mode)
     updateFlowRadios();
 }
 
-void LayoutModePanel::updateDirectionRadios()
+void LayoutModePanelController::updateDirectionRadios()
 {
     m_directionTags = directionChoices(m_layoutMode);
     for (qsizetype i = 0; i < m_directionRadios.size(); ++i) {
@@ -231,7 +252,7 @@ void LayoutModePanel::updateDirectionRadios()
     setLayoutDirection(defaultLayoutDirection2(m_layoutMode));
 }
 
-void LayoutModePanel::updateFlowRadios()
+void LayoutModePanelController::updateFlowRadios()
 {
     m_flowTags = flowChoices(m_layoutMode);
     for (qsizetype i = 0; i < m_flowRadios.size(); ++i) {
@@ -243,41 +264,41 @@ void LayoutModePanel::updateFlowRadios()
     setLayoutFlow(defaultLayoutFlow(m_layoutMode));
 }
 
-LayoutDirection LayoutModePanel::layoutDirection() const
+LayoutDirection LayoutModePanelController::layoutDirection() const
 {
     return checkedTag(m_directionRadios, m_directionTags)
         .value_or(defaultLayoutDirection2(m_layoutMode));
 }
 
-LayoutFlow LayoutModePanel::layoutFlow() const
+LayoutFlow LayoutModePanelController::layoutFlow() const
 {
     return checkedTag(m_flowRadios, m_flowTags).value_or(defaultLayoutFlow(m_layoutMode));
 }
 
-void LayoutModePanel::setLayoutDirection(LayoutDirection direction)
+void LayoutModePanelController::setLayoutDirection(LayoutDirection direction)
 {
     selectRadio(m_directionRadios, m_directionTags, direction);
 }
 
-void LayoutModePanel::setLayoutFlow(LayoutFlow flow)
+void LayoutModePanelController::setLayoutFlow(LayoutFlow flow)
 {
     selectRadio(m_flowRadios, m_flowTags, flow);
 }
 
-NodeLayoutParams LayoutModePanel::layoutParams() const
+NodeLayoutParams LayoutModePanelController::layoutParams() const
 {
     return NodeLayoutParams(m_layoutMode, layoutDirection(), layoutFlow());
 }
 
-void LayoutModePanel::selectLayoutModeWithDelegate(LayoutModePanelDelegate *delegate,
+void LayoutModePanelController::selectLayoutModeWithDelegate(LayoutModePanelDelegate *delegate,
                                                    const NodeLayoutParams &params,
                                                    const LayoutModeContext &context)
 {
     QPointer<QWidget> keyWindow = QApplication::activeWindow();
     std::optional<NodeLayoutParams> result;
     {
-        LayoutModePanel panel(params, context, keyWindow);
-        if (panel.exec() == QDialog::Accepted)
+        LayoutModePanelController panel(params, context, keyWindow);
+        if (panel.runModal() >= 1)
             result = panel.layoutParams();
     }
     if (keyWindow)

@@ -3,7 +3,8 @@
 #include "core/geometry/LayoutModes.h"
 #include "core/model/interfaces/LayoutModePanelDelegate.h"
 
-#include <QDialog>
+#include "app/kit/ModalDialog.h"
+
 #include <QList>
 
 #include <optional>
@@ -12,17 +13,19 @@ class NodeLayoutParams;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 class QWidget;
 
 // The modal chooser of a topic's layout: the nine modes as a three-by-three grid of toggle
 // buttons, and the direction and flow radios that the chosen mode offers.
-class LayoutModePanel : public QDialog
+class LayoutModePanelController : public ModalDialog
 {
     Q_OBJECT
 
 public:
-    LayoutModePanel(const NodeLayoutParams &params, const LayoutModeContext &context,
-                    QWidget *parent = nullptr);
+    // For the defaults of new maps a starting mode of "as parent" becomes free form.
+    LayoutModePanelController(const NodeLayoutParams &params, const LayoutModeContext &context,
+                              QWidget *parent = nullptr);
 
     // Runs the chooser modally over the active window; on OK the delegate gets the choice.
     static void selectLayoutModeWithDelegate(LayoutModePanelDelegate *delegate,
@@ -45,7 +48,7 @@ public:
     // The chosen triple.
     NodeLayoutParams layoutParams() const;
 
-    QPushButton *modeButton(LayoutMode mode) const { return m_modeButtons.value(mode); }
+    QToolButton *modeButton(LayoutMode mode) const { return m_modeButtons.value(mode); }
     const QList<QRadioButton *> &directionRadios() const { return m_directionRadios; }
     const QList<QRadioButton *> &flowRadios() const { return m_flowRadios; }
     QPushButton *okButton() const { return m_okButton; }
@@ -58,7 +61,7 @@ private:
 
     LayoutMode m_layoutMode = 0;
     LayoutModeContext m_context;
-    QList<QPushButton *> m_modeButtons;
+    QList<QToolButton *> m_modeButtons;
     QList<QRadioButton *> m_directionRadios;
     QList<QRadioButton *> m_flowRadios;
     QList<LayoutDirection> m_directionTags;
