@@ -1,15 +1,18 @@
 // Opens a map file in the editor window off-screen and writes a picture of the window.
 //   window_shot FILE OUT.png [--style multi|single] [--page NAME] [--size WxH] [--explorer FOLDER]
-//               [--select KIND]
+//               [--select KIND] [--preferences ID]
 // NAME is an inspector page as the window stores it ("Outline", "Style", "Slides", ...). KIND
 // selects the first element of a kind before the picture: topic, label, group, relation,
-// cross-link or none; without it the map keeps the selection it was saved with.
+// cross-link or none; without it the map keeps the selection it was saved with. ID pictures
+// the preferences window at that page ("GeneralOptions", "SnapOptions", "GlobalFonts",
+// "ImageOptions", "AdvancedOptions") instead of the editor window.
 
 #include "BenchHome.h"
 #include "app/shell/Document.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OVDocumentController.h"
+#include "app/shell/PreferencesWindow.h"
 #include "app/shell/SingleWindowDocController.h"
 #include "app/window/EditorWindowController.h"
 #include "app/window/ExplorerViewController.h"
@@ -42,7 +45,7 @@ int usage()
     std::fprintf(stderr,
                  "usage: window_shot FILE OUT.png [--style multi|single] [--page NAME] "
                  "[--size WxH] [--explorer FOLDER] "
-                 "[--select topic|label|group|relation|cross-link|none]\n");
+                 "[--select topic|label|group|relation|cross-link|none] [--preferences ID]\n");
     return 2;
 }
 
@@ -101,6 +104,7 @@ int main(int argc, char **argv)
     QString select;
     QSize size(1280, 800);
     QString explorerFolder;
+    QString preferences;
     for (int i = 3; i < arguments.size(); i += 2) {
         if (i + 1 >= arguments.size())
             return usage();
@@ -112,6 +116,8 @@ int main(int argc, char **argv)
             page = value;
         else if (option == QLatin1String("--select"))
             select = value;
+        else if (option == QLatin1String("--preferences"))
+            preferences = value;
         else if (option == QLatin1String("--size")) {
             const QStringList parts = value.split(QLatin1Char('x'));
             size = QSize(parts.value(0).toInt(), parts.value(1).toInt());
@@ -195,11 +201,22 @@ int main(int argc, char **argv)
         }
     }
     settle(500);
-    if (!window->grab().save(out)) {
+    QWidget *shot = window;
+    if (!preferences.isEmpty()) {
+        controller->showPreferencesAtIdentifier(preferences);
+        PreferencesWindow *panel = controller->preferencesWindow();
+        if (!panel || panel->selectedPage() != preferences) {
+            std::fprintf(stderr, "no preferences page %s\n", qPrintable(preferences));
+            return 1;
+        }
+        settle(300);
+        shot = panel;
+    }
+    if (!shot->grab().save(out)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
         return 1;
     }
-    std::printf("%s: %dx%d\n", qPrintable(out), window->width(), window->height());
+    std::printf("%s: %dx%d\n", qPrintable(out), shot->width(), shot->height());
     controller->applicationWillTerminate();
     return 0;
 }
