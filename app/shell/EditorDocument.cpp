@@ -4,7 +4,6 @@
 #include "app/editor/MindMapViewer.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
-#include "app/kit/ModalPanelController.h"
 #include "app/kit/Presenters.h"
 #include "app/panels/MailOptionsViewController.h"
 #include "app/panels/SharingService.h"
@@ -14,6 +13,10 @@
 #include "app/shell/KDUndoManager.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/storage/FavoritesStore.h"
+#include "app/importexport/PrintOptionsViewController.h"
+#include "app/importexport/PrintUtils.h"
+#include "app/importexport/TiledMindMapRenderingView.h"
+#include "app/kit/ModalPanelController.h"
 #include "app/storage/SafeFileWriter.h"
 #include "app/window/FileTypeSelectorController.h"
 #include "app/window/SlidesViewController.h"
@@ -242,31 +245,6 @@ Error exportError(qint64 code)
     return OrvellaErrorWithDetails(
         code, localized("export_failed_error"),
         localized(code == 1 ? "db_unspecified_error" : "share_handler_unsupported_format_error"));
-}
-
-// Prints on the printer, or, when it prints into a PDF file, into memory first and then writes
-// the file in one checked step: the printer's own file says nothing when the disk is full and
-// leaves an empty or cut file in place of the previous one.
-bool printPages(QPrinter &printer, const std::function<void(QPagedPaintDevice &)> &print,
-                Error *error)
-{
-    const QString path
-        = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-    if (path.isEmpty()) {
-        print(printer);
-        return true;
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(printer.resolution());
-        writer.setPageLayout(printer.pageLayout());
-        writer.setTitle(printer.docName());
-        writer.setCreator(printer.creator());
-        print(writer);
-    }
-    return SafeFileWriter::writeData(buffer.data(), path, error);
 }
 
 } // namespace
@@ -718,33 +696,25 @@ void EditorDocument::printDocument()
 {
     if (!m_currentStorage)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    const bool hasSelection = !m_mindMap->getSelectedRootNodes().isEmpty();
-    printer.setPrintRange(QPrinter::AllPages);
-    if (!printRunner()(printer, window()))
-        return;
     commitEditor(nullptr);
-    MindMapExportOptions options;
-    options.setSelectionOnly(hasSelection && printer.printRange() == QPrinter::Selection);
-    options.setScaleFactor(2.0);
-    const QImage image = OffscreenRenderer::createImageWithMindMap(m_mindMap.get(), options);
-    if (image.isNull())
+    // Laid out, so that both areas are known.
+    m_mindMap->validateElementStates();
+    const QSizeF mapSize
+        = MindMapPaintSelection::mindMapPaintSelection(m_mindMap.get(), false).visualArea().size();
+    const QSizeF selectionSize
+        = m_mindMap->getSelectedRootNodes().isEmpty()
+        ? QSizeF()
+        : MindMapPaintSelection::mindMapPaintSelection(m_mindMap.get(), true).visualArea().size();
+    auto *options = new PrintOptionsViewController(mapSize, selectionSize);
+    ModalPanelController panel(options, QString(), window());
+    panel.setWindowTitle(localized("editor_menu_print_mindmap"));
+    if (!panel.showPanelModal())
         return;
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    options->commitSettings();
     Error error;
-    const bool printed = printPages(
-        printer,
-        [&](QPagedPaintDevice &device) {
-            QPainter painter;
-            if (!painter.begin(&device))
-                return;
-            QSizeF size = image.size();
-            size.scale(page.size(), Qt::KeepAspectRatio);
-            painter.drawImage(QRectF(QPointF(0, 0), size), image);
-            painter.end();
-        },
-        &error);
-    if (!printed)
+    if (!TiledMindMapRenderingView::printMindMapTiled(
+            m_mindMap.get(), options->selectionOnly(), options->printMode(), options->tileScale(),
+            options->pageFormat(), options->printOptions(), window(), &error))
         m_mindMap->presentErrorAlt(error);
 }
 
@@ -759,7 +729,7 @@ void EditorDocument::printOutline()
     QTextDocument outline;
     outline.setHtml(QString::fromUtf8(m_mindMap->exportDataOfFormat(ExportFormatHTMLOutline)));
     Error error;
-    if (!printPages(
+    if (!PrintUtils::printSafely(
             printer, [&](QPagedPaintDevice &device) { outline.print(&device); }, &error))
         m_mindMap->presentErrorAlt(error);
 }

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
+#include "app/importexport/TiledMindMapRenderingView.h"
+#include "app/kit/ModalPanelController.h"
 #include "app/editor/InplaceEditingView.h"
 #include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/MindMapEditor.h"
@@ -1302,6 +1304,21 @@ TEST_F(MultiWindowDocumentTest, PrintingToAFileOnAFullDiskKeepsThePreviousFileAn
         printer.setOutputFileName(path);
         return true;
     });
+    // The map prints through its options panel, confirmed, and the preview, which prints.
+    ScriptedModalDialogPresenter dialogs;
+    for (int run = 0; run < 2; ++run) {
+        dialogs.scripts.append([](ModalDialog *dialog) {
+            auto *panel = qobject_cast<ModalPanelController *>(dialog);
+            ASSERT_TRUE(panel);
+            panel->okButtonClicked();
+        });
+    }
+    TiledMindMapRenderingView::setPreviewRunner(
+        [&path](QPrinter &printer, const std::function<void(QPrinter &)> &paint, QWidget *) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            paint(printer);
+        });
     class Feedback : public FeedbackProgressDelegate
     {
     public:
@@ -1356,6 +1373,9 @@ TEST_F(MultiWindowDocumentTest, PrintingToAFileOnAFullDiskKeepsThePreviousFileAn
     sigaction(SIGXFSZ, &previousAction, nullptr);
     FeedbackCenter::feedbackCenter().setDelegate(previousDelegate);
     EditorDocument::setPrintDialogRunner([](QPrinter &, QWidget *) { return false; });
+    TiledMindMapRenderingView::setPreviewRunner(nullptr);
+    EXPECT_EQ(dialogs.titles,
+              QStringList(2, localized("editor_menu_print_mindmap")));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files),
               QStringList {QStringLiteral("printed.pdf")});
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/importexport/PrintMatrix.h"
+
+#include <functional>
+
+class Error;
+class QPagedPaintDevice;
+class QPrinter;
+
+// How many pages across and down a tiled print needs.
+class PrintUtils
+{
+public:
+    // Map points to page points.
+    static constexpr double MapPrintScale = 0.54;
+    // 20 mm on every side of a page.
+    static constexpr double PageMargin = 56.69291338582678;
+
+    // The grid for the orientation that needs fewer pages; on a tie, the orientation that
+    // matches the map's shape. pageSize is the printable size in portrait.
+    static PrintMatrix calcPrintMatrix(const QSizeF &mapSize, const QSizeF &pageSize,
+                                       double tileScale);
+    // The grid for the page as given.
+    static PrintMatrix doCalcMatrix(const QSizeF &mapSize, const QSizeF &pageSize,
+                                    double tileScale);
+    // The page minus its margins.
+    static QSizeF printableSize(const QSizeF &pageSize);
+
+    // Prints on the printer, or, when it prints into a PDF file, into memory first and then
+    // writes the file in one checked step: the printer's own file says nothing when the disk is
+    // full and leaves an empty or cut file in place of the previous one.
+    static bool printSafely(QPrinter &printer,
+                            const std::function<void(QPagedPaintDevice &)> &print, Error *error);
+};
