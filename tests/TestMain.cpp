@@ -30,10 +30,11 @@ extern "C" const char *__ubsan_default_options()
     return "print_stacktrace=1:halt_on_error=1";
 }
 
-// Leaks inside system libraries that Qt's offscreen platform loads; not ours to fix.
+// Leaks inside system libraries that Qt's offscreen platform loads, and the page caches that
+// Qt Pdf's engine keeps when a test reads back a PDF's text; not ours to fix.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6Pdf.so\n";
 }
 
 int main(int argc, char **argv)

@@ -31,7 +31,7 @@ void showPrintPreview(QPrinter &printer, const std::function<void(QPrinter &)> &
     preview.exec();
 }
 
-TiledMindMapRenderingView::PreviewRunner &previewRunner()
+TiledMindMapRenderingView::PreviewRunner &runnerInUse()
 {
     static TiledMindMapRenderingView::PreviewRunner runner = showPrintPreview;
     return runner;
@@ -41,7 +41,12 @@ TiledMindMapRenderingView::PreviewRunner &previewRunner()
 
 void TiledMindMapRenderingView::setPreviewRunner(PreviewRunner runner)
 {
-    previewRunner() = runner ? std::move(runner) : PreviewRunner(showPrintPreview);
+    runnerInUse() = runner ? std::move(runner) : PreviewRunner(showPrintPreview);
+}
+
+const TiledMindMapRenderingView::PreviewRunner &TiledMindMapRenderingView::previewRunner()
+{
+    return runnerInUse();
 }
 
 TiledMindMapRenderingView::TiledMindMapRenderingView(MindMap *mindMap, bool selectionOnly,
@@ -98,7 +103,7 @@ bool TiledMindMapRenderingView::printMindMapTiled(MindMap *mindMap, bool selecti
     view->setUpPrinter(printer);
     bool written = true;
     Error failure;
-    previewRunner()(
+    runnerInUse()(
         printer,
         [view, &written, &failure](QPrinter &target) {
             written = PrintUtils::printSafely(

@@ -36,6 +36,7 @@ public:
         = std::function<void(QPrinter &printer, const std::function<void(QPrinter &)> &paint,
                              QWidget *parent)>;
     static void setPreviewRunner(PreviewRunner runner);
+    static const PreviewRunner &previewRunner();
 
     // pageSize is the format's portrait size in points.
     TiledMindMapRenderingView(MindMap *mindMap, bool selectionOnly, quint64 printMode,

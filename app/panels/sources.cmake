@@ -8,6 +8,7 @@ list(APPEND ORVELLA_APP_SOURCES
     panels/LayoutModePanelController.cpp
     panels/LayoutModePictures.cpp
     panels/MailOptionsViewController.cpp
+    panels/OutlineOptionsViewController.cpp
     panels/OV2ImageSettingsViewController.cpp
     panels/PreferencesPage.cpp
     panels/SnapOptionsViewController.cpp

@@ -5,6 +5,7 @@
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
+#include "app/panels/OutlineOptionsViewController.h"
 #include "app/panels/MailOptionsViewController.h"
 #include "app/panels/SharingService.h"
 #include "app/panels/WebLinkPanel.h"
@@ -13,6 +14,8 @@
 #include "app/shell/KDUndoManager.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/storage/FavoritesStore.h"
+#include "app/importexport/OutlineRenderingView.h"
+#include "app/importexport/PdfOutlineGenerator.h"
 #include "app/importexport/PrintOptionsViewController.h"
 #include "app/importexport/PrintUtils.h"
 #include "app/importexport/TiledMindMapRenderingView.h"
@@ -46,7 +49,6 @@
 #include "platform/foundation/ServiceRegistry.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -55,11 +57,7 @@
 #include <QFormLayout>
 #include <QHash>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QUrl>
 
 #include <functional>
@@ -217,15 +215,6 @@ bool isSelectAllAction(const QString &selector)
         || selector == Action::selectSearchMatches;
 }
 
-EditorDocument::PrintDialogRunner &printRunner()
-{
-    static EditorDocument::PrintDialogRunner runner = [](QPrinter &printer, QWidget *parent) {
-        QPrintDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
-    };
-    return runner;
-}
-
 // A name the file system takes: no folder separators, no control characters.
 QString canonicalFileName(QString name)
 {
@@ -267,11 +256,6 @@ EditorDocument::~EditorDocument()
     m_slides.reset();
     m_mindMap->dropDocument(this);
     m_mindMap.reset();
-}
-
-void EditorDocument::setPrintDialogRunner(PrintDialogRunner runner)
-{
-    printRunner() = std::move(runner);
 }
 
 const QStringList &EditorDocument::forwardedActions()
@@ -722,67 +706,47 @@ void EditorDocument::printOutline()
 {
     if (!m_currentStorage)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    if (!printRunner()(printer, window()))
+    auto *options = new OutlineOptionsViewController(!m_mindMap->getSelectedRootNodes().isEmpty());
+    ModalPanelController panel(options, QString(), window());
+    panel.setWindowTitle(localized("editor_menu_print_outline"));
+    if (!panel.showPanelModal())
         return;
+    options->commitSettings();
     commitEditor(nullptr);
-    QTextDocument outline;
-    outline.setHtml(QString::fromUtf8(m_mindMap->exportDataOfFormat(ExportFormatHTMLOutline)));
     Error error;
-    if (!PrintUtils::printSafely(
-            printer, [&](QPagedPaintDevice &device) { outline.print(&device); }, &error))
+    if (!OutlineRenderingView::printMindMapOutline(m_mindMap.get(), options->selectionOnly(),
+                                                   options->outlineOptions(),
+                                                   options->pageFormat(), window(), &error))
         m_mindMap->presentErrorAlt(error);
 }
-
-namespace {
-
-// The outline export's accessory: whether only the selected branches are exported.
-struct ExportAccessory
-{
-    QWidget widget;
-    QCheckBox *selectionOnly = nullptr;
-
-    explicit ExportAccessory(bool hasSelection)
-    {
-        auto *layout = new QFormLayout(&widget);
-        selectionOnly = new QCheckBox(localized("export_selection_only"), &widget);
-        selectionOnly->setEnabled(hasSelection);
-        layout->addRow(selectionOnly);
-    }
-};
-
-} // namespace
 
 void EditorDocument::exportOutline()
 {
     if (!window() || !m_currentStorage)
         return;
     commitEditor(nullptr);
-    ExportAccessory accessory(!m_mindMap->getSelectedRootNodes().isEmpty());
+    OutlineOptionsViewController accessory(!m_mindMap->getSelectedRootNodes().isEmpty());
     FilePanelRequest panel;
     panel.mode = FilePanelRequest::Save;
     panel.title = localized("action_export_outline");
     panel.directory = mapFolder();
     panel.fileName = canonicalFileName(m_mindMap->exportFileName()) + QStringLiteral(".pdf");
     panel.nameFilters = {QStringLiteral("PDF (*.pdf)")};
-    panel.accessoryView = &accessory.widget;
+    panel.accessoryView = &accessory;
     const QStringList chosen = FilePanelPresenter::presenter()->runPanel(panel, window());
     if (chosen.isEmpty())
         return;
-    const std::shared_ptr<MindMapExportOptions> options
-        = MindMapExportOptions::exportOptionsSelectionOnly(accessory.selectionOnly->isChecked());
-    QTextDocument outline;
-    outline.setHtml(
-        QString::fromUtf8(m_mindMap->exportDataOfFormat(ExportFormatHTMLOutline, *options)));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        outline.print(&writer);
-    }
-    // Failures end silently.
-    if (SafeFileWriter::writeData(buffer.data(), chosen.first()))
+    accessory.commitSettings();
+    const QByteArray pdf = PdfOutlineGenerator::pdfOutlineDataWithMindMap(
+        m_mindMap.get(), accessory.selectionOnly(), accessory.outlineOptions(),
+        accessory.pageFormat());
+    if (pdf.isEmpty())
+        return;
+    Error error;
+    if (SafeFileWriter::writeData(pdf, chosen.first(), &error))
         exportCompleted(chosen.first());
+    else
+        m_mindMap->presentErrorAlt(error);
 }
 
 void EditorDocument::exportDocument()

@@ -18,7 +18,6 @@ class MapSlides;
 class MindMapNodeEditor;
 class MindMapProvider;
 class MindMapViewer;
-class QPrinter;
 class QWidget;
 
 // Stores the editor documents hand maps to: templates, favourites, calendars and web sites. The
@@ -128,10 +127,6 @@ public:
     // Writes the export of the chosen file; false with the error to show (codes 1 to 3).
     bool writeExport(const QString &path, bool selectionOnly, double scale, bool transparent,
                      Error *error);
-
-    // The print dialog's runner: true when the user chose to print. Tests replace it.
-    using PrintDialogRunner = std::function<bool(QPrinter &printer, QWidget *parent)>;
-    static void setPrintDialogRunner(PrintDialogRunner runner);
 
     // Actions forwarded unchanged to the map.
     static const QStringList &forwardedActions();

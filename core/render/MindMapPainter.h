@@ -46,6 +46,10 @@ public:
     static void paintMindMap(QPainter &painter, const MindMapPaintSelection &selection,
                              quint32 flags, const QRectF &clipRect = QRectF());
 
+    // The calendar mark before a date: a sheet with a red band and two rings, in the square of
+    // the rectangle's width.
+    static void paintCalendarPicture(QPainter &painter, const QRectF &rect);
+
     // Thumbnails and slide images, each a new image; see MindMapPainterThumbnails.cpp.
     static QImage createThumbnailImage(MindMap *mindMap);
     // Options: paintFlagHighResThumbnail and thumbnailOptionNoFrame; other bits are ignored.

@@ -50,8 +50,9 @@ void paintVoiceMemoPicture(QPainter &painter, const QRectF &rect, const QColor &
     strokeIfVisible(painter, stand, color);
 }
 
-// The calendar mark before a date: a sheet with a red band and two rings.
-void paintCalendarPicture(QPainter &painter, const QRectF &rect)
+} // namespace
+
+void MindMapPainter::paintCalendarPicture(QPainter &painter, const QRectF &rect)
 {
     const double s = rect.width() / 16;
     const QRectF sheet(rect.x() + 1 * s, rect.y() + 2 * s, 14 * s, 13 * s);
@@ -71,8 +72,6 @@ void paintCalendarPicture(QPainter &painter, const QRectF &rect)
     }
     grid.fill(painter, QColor(150, 150, 150));
 }
-
-} // namespace
 
 void MindMapPainter::paintNodeIcon(const QImage &image, const QPointF &origin, const QSizeF &size,
                                    qreal alpha)

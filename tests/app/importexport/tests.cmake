@@ -1,3 +1,4 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/importexport/OutlineTest.cpp
     app/importexport/PrintTest.cpp
 )

@@ -2,6 +2,7 @@
 #include "app/ScriptedPresenters.h"
 #include "app/importexport/TiledMindMapRenderingView.h"
 #include "app/kit/ModalPanelController.h"
+#include "app/panels/OutlineOptionsViewController.h"
 #include "app/editor/InplaceEditingView.h"
 #include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/MindMapEditor.h"
@@ -1300,13 +1301,10 @@ TEST_F(MultiWindowDocumentTest, PrintingToAFileOnAFullDiskKeepsThePreviousFileAn
     OV2EditorDocument *document = open(tripPath);
     ASSERT_TRUE(document);
     const QString path = folder.filePath(QStringLiteral("printed.pdf"));
-    EditorDocument::setPrintDialogRunner([&path](QPrinter &printer, QWidget *) {
-        printer.setOutputFileName(path);
-        return true;
-    });
-    // The map prints through its options panel, confirmed, and the preview, which prints.
+    // The map and its outline print through their options panels, confirmed, and the preview,
+    // which prints.
     ScriptedModalDialogPresenter dialogs;
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 4; ++run) {
         dialogs.scripts.append([](ModalDialog *dialog) {
             auto *panel = qobject_cast<ModalPanelController *>(dialog);
             ASSERT_TRUE(panel);
@@ -1372,10 +1370,11 @@ TEST_F(MultiWindowDocumentTest, PrintingToAFileOnAFullDiskKeepsThePreviousFileAn
     }
     sigaction(SIGXFSZ, &previousAction, nullptr);
     FeedbackCenter::feedbackCenter().setDelegate(previousDelegate);
-    EditorDocument::setPrintDialogRunner([](QPrinter &, QWidget *) { return false; });
     TiledMindMapRenderingView::setPreviewRunner(nullptr);
-    EXPECT_EQ(dialogs.titles,
-              QStringList(2, localized("editor_menu_print_mindmap")));
+    EXPECT_EQ(dialogs.titles, (QStringList {localized("editor_menu_print_mindmap"),
+                                            localized("editor_menu_print_mindmap"),
+                                            localized("editor_menu_print_outline"),
+                                            localized("editor_menu_print_outline")}));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files),
               QStringList {QStringLiteral("printed.pdf")});
 }
@@ -1400,14 +1399,15 @@ TEST_F(MultiWindowDocumentTest, TheOutlineExportKeepsToTheSelectionWhenAsked)
             packing = node.get();
     }
     ASSERT_TRUE(packing);
-    // Ticks the accessory's "selection only" box as the user would, then answers the panel.
+    // Picks the accessory's selection range as the user would, then answers the panel.
     class TickingPanel : public FilePanelPresenter
     {
     public:
         QStringList runPanel(const FilePanelRequest &request, QWidget *) override
         {
-            if (auto *box = request.accessoryView->findChild<QCheckBox *>())
-                box->setChecked(tick && box->isEnabled());
+            if (auto *options = qobject_cast<OutlineOptionsViewController *>(request.accessoryView))
+                options->rangeSelectionRadio()->setChecked(
+                    tick && options->rangeSelectionRadio()->isEnabled());
             return {path};
         }
         bool tick = false;

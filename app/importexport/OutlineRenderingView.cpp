@@ -1,0 +1,52 @@
+#include "app/importexport/OutlineRenderingView.h"
+
+#include "app/importexport/PdfOutlineGenerator.h"
+#include "app/importexport/PrintUtils.h"
+#include "app/importexport/TiledMindMapRenderingView.h"
+#include "core/model/MindMap.h"
+#include "platform/foundation/Error.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+
+#include <memory>
+
+bool OutlineRenderingView::printMindMapOutline(MindMap *mindMap, bool selectionOnly,
+                                               quint64 options, quint64 pageFormat,
+                                               QWidget *parent, Error *error)
+{
+    if (!mindMap)
+        return true;
+    mindMap->validateElementStates();
+    const auto generator
+        = std::make_shared<PdfOutlineGenerator>(mindMap, selectionOnly, options, pageFormat);
+    QPrinter &printer = TiledMindMapRenderingView::sharedPrinter();
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    printer.setPageSize(
+        QPageSize(generator->pageSize(), QPageSize::Point, QString(), QPageSize::ExactMatch));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(printJobTitle());
+    bool written = true;
+    Error failure;
+    TiledMindMapRenderingView::previewRunner()(
+        printer,
+        [generator, &written, &failure](QPrinter &target) {
+            written = PrintUtils::printSafely(
+                          target,
+                          [&generator](QPagedPaintDevice &device) {
+                              generator->paintOutline(device);
+                          },
+                          &failure)
+                && written;
+        },
+        parent);
+    if (!written && error)
+        *error = failure;
+    return written;
+}
+
+QString OutlineRenderingView::printJobTitle()
+{
+    return QStringLiteral("Orvella Mind Map");
+}
