@@ -43,6 +43,11 @@ public:
             box.setEscapeButton(buttons.at(cancelIndex));
         else if (buttons.size() >= 2)
             box.setEscapeButton(buttons.last());
+        // Shown below the texts; given back to its owner before the box goes.
+        if (request.accessoryView) {
+            if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+                grid->addWidget(request.accessoryView, grid->rowCount(), 0, 1, -1);
+        }
         QCheckBox *suppression = nullptr;
         if (!request.suppressionText.isEmpty()) {
             suppression = new QCheckBox(request.suppressionText, &box);
@@ -50,6 +55,8 @@ public:
             box.setCheckBox(suppression);
         }
         box.exec();
+        if (request.accessoryView)
+            request.accessoryView->setParent(nullptr);
         AlertAnswer answer;
         answer.button = buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
         answer.suppressed = suppression && suppression->isChecked();
@@ -102,6 +109,8 @@ public:
             dialog.selectNameFilter(request.selectedNameFilter);
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
+        if (!request.prompt.isEmpty())
+            dialog.setLabelText(QFileDialog::Accept, request.prompt);
         if (request.accessoryView) {
             if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
                 grid->addWidget(request.accessoryView, grid->rowCount(), 0, 1, -1);

@@ -28,6 +28,8 @@ struct AlertRequest
     QString suppressionText;
     // The check box's state when the alert opens.
     bool suppressionChecked = false;
+    // Shown below the texts (a choice the alert asks for); not owned.
+    QWidget *accessoryView = nullptr;
 };
 
 struct AlertAnswer
@@ -63,6 +65,8 @@ struct FilePanelRequest
     QString title;
     QString directory;
     QString fileName;
+    // The accept button's title; empty keeps the panel's own.
+    QString prompt;
     // QFileDialog name filters, "Mind Maps (*.ovmx)".
     QStringList nameFilters;
     QString selectedNameFilter;

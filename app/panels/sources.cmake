@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_APP_SOURCES
     panels/AdvancedOptionsViewController.cpp
+    panels/AppStyleSetupViewController.cpp
     panels/DirectoryProviderPanel.cpp
     panels/GeneralOptionsViewController.cpp
     panels/GlobalFontsViewController.cpp
@@ -9,7 +10,9 @@ list(APPEND ORVELLA_APP_SOURCES
     panels/LayoutModePictures.cpp
     panels/MailOptionsViewController.cpp
     panels/OutlineOptionsViewController.cpp
+    panels/OV2DefaultActionPanel.cpp
     panels/OV2ImageSettingsViewController.cpp
+    panels/OV2SetupWindowController.cpp
     panels/PreferencesPage.cpp
     panels/SnapOptionsViewController.cpp
     panels/SharingService.cpp

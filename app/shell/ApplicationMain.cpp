@@ -4,6 +4,7 @@
 #include "app/kit/ClipboardPasteboard.h"
 #include "app/panels/DirectoryProviderPanel.h"
 #include "app/panels/GlobalFontsViewController.h"
+#include "app/panels/OV2SetupWindowController.h"
 #include "app/shell/AppModelDialogs.h"
 #include "app/shell/InstanceChannel.h"
 #include "app/shell/MultiWindowDocController.h"
@@ -11,6 +12,7 @@
 #include "app/shell/OVDocumentController.h"
 #include "app/shell/SingleWindowDocController.h"
 #include "app/shell/StartupMeter.h"
+#include "app/storage/OV2V1Converter.h"
 #include "app/window/CloudSetupViewController.h"
 #include "app/window/ExplorerViewController.h"
 #include "app/window/FavoritesViewController.h"
@@ -108,6 +110,9 @@ int orvellaMain(int argc, char **argv)
     ExplorerViewController::setFavoritesPageFactory(
         [](QWidget *parent) -> QWidget * { return new FavoritesViewController(false, parent); });
     CloudSetupViewController::setFolderChooser(&DirectoryProviderPanel::execute);
+    // The first multi-window start offers to move the old library into ordinary files.
+    OV2V1Converter::setSetupRunner(&OV2SetupWindowController::runOV2Setup);
+    MultiWindowDocController::setV1ConversionHook(&OV2V1Converter::runV1Conversion);
     std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
     controller->applicationWillFinishLaunching();
     GlobalFontsViewController::applyToolTipFontSize();

@@ -3,6 +3,7 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
+#include "app/panels/OV2DefaultActionPanel.h"
 #include "app/shell/MapViewFactory.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OV2MenuHandler.h"
@@ -499,17 +500,10 @@ bool MultiWindowDocController::showWelcomeMindMap(bool force)
 
 void MultiWindowDocController::runDefaultActionPanel()
 {
-    AlertRequest alert;
-    alert.style = AlertRequest::Informational;
-    alert.messageText = localized("default_action_panel_message");
-    alert.informativeText = applicationBundleName() + QLatin1Char(' ')
-        + VersionInfoUtils::readibleVersionBuildNumber();
-    alert.buttons = {localized("default_action_panel_open"), localized("action_new_mindmap"),
-                     localized("Cancel")};
-    const AlertAnswer answer = AlertPresenter::presenter()->runAlert(alert, nullptr);
-    if (answer.button == 0)
+    const int answer = OV2DefaultActionPanel::runDefaultActionPanel();
+    if (answer == OV2DefaultActionPanel::OpenAction)
         openDocument();
-    else if (answer.button == 1)
+    else if (answer == OV2DefaultActionPanel::NewAction)
         newDocument();
 }
 

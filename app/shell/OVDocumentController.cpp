@@ -7,6 +7,7 @@
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/StandardMenuBuilder.h"
+#include "app/panels/AppStyleSetupViewController.h"
 #include "app/shell/AdScheduler.h"
 #include "app/shell/AppAppearance.h"
 #include "app/shell/Document.h"
@@ -426,18 +427,17 @@ bool OVDocumentController::checkAppStyleMessage()
     defaults.setBool(true, AppStyleConfirmedKey);
     if (isSingleWindowApp())
         return false;
+    AppStyleSetupViewController choice;
     AlertRequest alert;
     alert.style = AlertRequest::Informational;
     alert.messageText = localized("message_how_to_work_with_mindmap_files");
     alert.informativeText = QStringLiteral(" ");
+    alert.accessoryView = &choice;
     addOKButton(alert);
-    const int singleWindow = int(alert.buttons.size());
-    alert.buttons.append(localized("app_style_single_window_button"));
-    // Dismissing the message keeps the style; only the button changes it.
     alert.escapeButton = 0;
-    const AlertAnswer answer
-        = AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
-    if (answer.button != singleWindow)
+    AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
+    // The choice counts however the alert was closed: it starts on the current style.
+    if (!choice.singleWindowModeSelected())
         return true;
     defaults.setBool(true, SingleWindowAppKey);
     AlertRequest restart;

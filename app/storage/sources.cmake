@@ -12,8 +12,14 @@ list(APPEND ORVELLA_APP_SOURCES
     storage/FileListItem.cpp
     storage/FilesProviderSupport.cpp
     storage/FolderWatcher.cpp
+    storage/LocalStorePublisher.cpp
+    storage/MindMapInfoItem.cpp
     storage/MindMapSearchCache.cpp
     storage/MindMapSearchInfo.cpp
+    storage/MindMapStore.cpp
+    storage/MindMapStoreFolder.cpp
+    storage/MindMapStoreItem.cpp
+    storage/OV2V1Converter.cpp
     storage/OV2DocumentStorage.cpp
     storage/OV2Provider.cpp
     storage/OVSearchServices.cpp

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <charconv>
 #include <cstring>
 
 QByteArray stringArrayPropertyList(const QStringList &strings)
@@ -54,4 +55,85 @@ bool writeStringArrayPropertyList(const QString &path, const QStringList &string
     if (path.isEmpty())
         return false;
     return writeFileAtomically(path, stringArrayPropertyList(strings));
+}
+
+namespace {
+
+constexpr int MaximumPropertyListDepth = 32;
+
+QVariant propertyListValue(pugi::xml_node node, int depth);
+
+QVariantMap propertyListDictionary(pugi::xml_node dict, int depth)
+{
+    QVariantMap map;
+    if (depth > MaximumPropertyListDepth)
+        return map;
+    QString key;
+    bool haveKey = false;
+    for (pugi::xml_node child : dict.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (std::strcmp(child.name(), "key") == 0) {
+            key = QString::fromUtf8(child.child_value());
+            haveKey = true;
+            continue;
+        }
+        if (haveKey)
+            map.insert(key, propertyListValue(child, depth + 1));
+        haveKey = false;
+    }
+    return map;
+}
+
+QVariant propertyListValue(pugi::xml_node node, int depth)
+{
+    const char *name = node.name();
+    if (std::strcmp(name, "dict") == 0)
+        return propertyListDictionary(node, depth);
+    if (std::strcmp(name, "array") == 0) {
+        QVariantList list;
+        if (depth <= MaximumPropertyListDepth) {
+            for (pugi::xml_node child : node.children())
+                if (child.type() == pugi::node_element)
+                    list.append(propertyListValue(child, depth + 1));
+        }
+        return list;
+    }
+    if (std::strcmp(name, "true") == 0)
+        return true;
+    if (std::strcmp(name, "false") == 0)
+        return false;
+    const QByteArray text = QByteArray(node.child_value()).trimmed();
+    if (std::strcmp(name, "integer") == 0) {
+        qint64 value = 0;
+        std::from_chars(text.constData(), text.constData() + text.size(), value);
+        return value;
+    }
+    if (std::strcmp(name, "real") == 0) {
+        double value = 0;
+        std::from_chars(text.constData(), text.constData() + text.size(), value);
+        return value;
+    }
+    return QString::fromUtf8(node.child_value());
+}
+
+} // namespace
+
+std::optional<QVariantMap> readDictionaryPropertyList(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumDictionaryPropertyListSize)
+        return std::nullopt;
+    const QByteArray data = file.read(MaximumDictionaryPropertyListSize);
+    pugi::xml_document document;
+    if (!document.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default,
+                              pugi::encoding_utf8))
+        return std::nullopt;
+    pugi::xml_node root = document.document_element();
+    const pugi::xml_node dict = std::strcmp(root.name(), "dict") == 0 ? root : root.child("dict");
+    if (!dict)
+        return std::nullopt;
+    return propertyListDictionary(dict, 0);
 }

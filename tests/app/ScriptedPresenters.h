@@ -22,10 +22,14 @@ public:
     AlertAnswer runAlert(const AlertRequest &request, QWidget *) override
     {
         requests.append(request);
+        if (!scripts.isEmpty())
+            scripts.takeFirst()(request);
         return answers.isEmpty() ? AlertAnswer {} : answers.takeFirst();
     }
 
     QList<AlertAnswer> answers; // consumed in order; closed (-1) when empty
+    // Run, in order, on the alerts while they are shown (to work their accessory views).
+    QList<std::function<void(const AlertRequest &)>> scripts;
     QList<AlertRequest> requests;
 
 private:

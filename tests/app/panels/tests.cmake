@@ -5,6 +5,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/panels/LayoutModePanelControllerTest.cpp
     app/panels/MailOptionsViewControllerTest.cpp
     app/panels/PreferencesPagesTest.cpp
+    app/panels/SetupPanelsTest.cpp
     app/panels/StylePresetsWindowTest.cpp
     app/panels/WebLinkPanelTest.cpp
 )

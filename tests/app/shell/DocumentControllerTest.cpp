@@ -5,6 +5,7 @@
 #include "app/editor/UrlRedirector.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/panels/AppStyleSetupViewController.h"
 #include "app/panels/GeneralOptionsViewController.h"
 #include "app/shell/AppAppearance.h"
 #include "app/shell/AppModelDialogs.h"
@@ -35,8 +36,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <minizip/zip.h>
@@ -118,6 +121,7 @@ protected:
     ManualClock clock;
     ScriptedAlertPresenter alerts;
     ScriptedFilePanelPresenter panels;
+    ScriptedModalDialogPresenter modalDialogs;
     QTemporaryDir folder;
     std::unique_ptr<OVDocumentController> controller;
 };
@@ -454,10 +458,24 @@ TEST_F(ShellControllerTest, StartUpMessagesShowAtMostOneEachTime)
     started.checkScheduledAds();
     EXPECT_EQ(alerts.requests.size(), 2);
 
+    // The message offers the two styles, multiple windows first; closing it keeps that.
+    ASSERT_TRUE(alerts.requests.at(0).accessoryView);
+    EXPECT_FALSE(isSingleWindowApp());
+    EXPECT_FALSE(
+        UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("singleWindowApp")));
+
     // Choosing the single window style in the message stores it for the next start.
     clearDefaults();
     alerts.requests.clear();
-    alerts.answers = {AlertAnswer {1, false}, AlertAnswer {0, false}};
+    alerts.scripts.append([](const AlertRequest &request) {
+        auto *choice = qobject_cast<AppStyleSetupViewController *>(request.accessoryView);
+        ASSERT_TRUE(choice);
+        EXPECT_FALSE(choice->singleWindowModeSelected());
+        // The alert shows it; so does the script, before clicking.
+        choice->show();
+        QTest::mouseClick(choice->singleWindowRadio(), Qt::LeftButton);
+    });
+    alerts.answers = {AlertAnswer {0, false}, AlertAnswer {0, false}};
     EXPECT_TRUE(started.checkAppStyleMessage());
     EXPECT_TRUE(UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("singleWindowApp")));
     ASSERT_EQ(alerts.requests.size(), 2);

@@ -220,6 +220,8 @@ protected:
     ManualClock clock;
     ScriptedAlertPresenter alerts;
     ScriptedFilePanelPresenter panels;
+    // The start panel is a dialog: run from a script, never in a modal loop.
+    ScriptedModalDialogPresenter startPanels;
     QTemporaryDir folder;
     QString tripPath;
     std::unique_ptr<MultiWindowDocController> controller;
@@ -769,6 +771,7 @@ TEST_F(MultiWindowDocumentTest, LaunchChoosesBetweenRestoringTheWelcomeMapAndThe
         controller.reset();
         clearDefaults();
         alerts.requests.clear();
+        startPanels.titles.clear();
         controller = std::make_unique<MultiWindowDocController>();
         controller->setClock(&clock);
         controller->setEditorClock(&clock);
@@ -776,11 +779,10 @@ TEST_F(MultiWindowDocumentTest, LaunchChoosesBetweenRestoringTheWelcomeMapAndThe
         c.prepare();
         controller->applicationDidFinishLaunching();
         EXPECT_EQ(controller->documents().size(), c.documents);
-        EXPECT_EQ(alerts.requests.size(), c.panels);
-        // The start panel names the application and its readable version.
+        // What the user is shown: the start panel, or an alert about a file.
+        EXPECT_EQ(alerts.requests.size() + startPanels.titles.size(), c.panels);
         if (c.panels == 1 && c.documents == 0) {
-            EXPECT_TRUE(alerts.requests.last().informativeText.endsWith(
-                VersionInfoUtils::readibleVersionBuildNumber()));
+            EXPECT_EQ(startPanels.titles, QStringList(QCoreApplication::applicationName()));
         }
         if (QLatin1String(c.name) == QLatin1String("first launch")) {
             const QList<OV2EditorDocument *> documents = editorDocuments();

@@ -7,6 +7,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/storage/ExternalFileStorageTest.cpp
     app/storage/ExternalProviderTest.cpp
     app/storage/FavoritesStoreTest.cpp
+    app/storage/LegacyLibraryTest.cpp
     app/storage/OV2DocumentStorageTest.cpp
     app/storage/RecoveryFilesTest.cpp
     app/storage/SafeFileWriterTest.cpp

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/kit/ModalDialog.h"
+
+class QLabel;
+class QPushButton;
+
+// The start-up panel of the multi-window style: the application's name and version and two
+// buttons, create a new map or open one.
+class OV2DefaultActionPanel : public ModalDialog
+{
+    Q_OBJECT
+
+public:
+    enum ActionResult : qint32 { NoAction = 0, OpenAction = 1, NewAction = 2 };
+
+    explicit OV2DefaultActionPanel(QWidget *parent = nullptr);
+
+    // 1 open, 2 new, 0 when the panel was closed without a choice.
+    static int runDefaultActionPanel();
+
+    qint32 actionResult() const { return m_actionResult; }
+    void newMindMapClicked();
+    void openMindMapClicked();
+
+    QLabel *appNameLabel() const { return m_appNameLabel; }
+    QLabel *versionLabel() const { return m_versionLabel; }
+    QPushButton *createNewButton() const { return m_createNewButton; }
+    QPushButton *openButton() const { return m_openButton; }
+
+private:
+    qint32 m_actionResult = NoAction;
+    QLabel *m_appNameLabel = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QPushButton *m_createNewButton = nullptr;
+    QPushButton *m_openButton = nullptr;
+};
