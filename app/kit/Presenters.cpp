@@ -4,6 +4,7 @@
 #include "platform/foundation/ServiceRegistry.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -43,16 +44,27 @@ public:
             box.setEscapeButton(buttons.at(cancelIndex));
         else if (buttons.size() >= 2)
             box.setEscapeButton(buttons.last());
-        // Shown below the texts; given back to its owner before the box goes.
-        if (request.accessoryView) {
-            if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-                grid->addWidget(request.accessoryView, grid->rowCount(), 0, 1, -1);
-        }
         QCheckBox *suppression = nullptr;
         if (!request.suppressionText.isEmpty()) {
             suppression = new QCheckBox(request.suppressionText, &box);
             suppression->setChecked(request.suppressionChecked);
             box.setCheckBox(suppression);
+        }
+        // Placed after the check box, which lays the box out anew: between the texts and the
+        // buttons. Given back to its owner before the box goes.
+        if (request.accessoryView) {
+            auto *grid = qobject_cast<QGridLayout *>(box.layout());
+            auto *buttonBox = box.findChild<QDialogButtonBox *>();
+            const int index = grid && buttonBox ? grid->indexOf(buttonBox) : -1;
+            if (index >= 0) {
+                int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+                grid->removeWidget(buttonBox);
+                grid->addWidget(request.accessoryView, row, 0, 1, -1);
+                grid->addWidget(buttonBox, row + 1, column, rowSpan, columnSpan);
+            } else if (grid) {
+                grid->addWidget(request.accessoryView, grid->rowCount(), 0, 1, -1);
+            }
         }
         box.exec();
         if (request.accessoryView)
