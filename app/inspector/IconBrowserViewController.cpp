@@ -1,59 +1,52 @@
 #include "app/inspector/IconBrowserViewController.h"
 
-#include "platform/foundation/Localized.h"
-
-#include <QCheckBox>
-#include <QHBoxLayout>
-#include <QToolButton>
-
-IconBrowserToolbar::IconBrowserToolbar(QWidget *parent)
-    : QWidget(parent)
-    , m_addButton(new QToolButton(this))
-    , m_deleteButton(new QToolButton(this))
-    , m_largeSizeIcons(new QCheckBox(localized("icon_browser_large_icons"), this))
-{
-    m_addButton->setText(QStringLiteral("+"));
-    m_deleteButton->setText(QStringLiteral("\u2212"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_addButton);
-    layout->addWidget(m_deleteButton);
-    layout->addStretch();
-    layout->addWidget(m_largeSizeIcons);
-}
-
-bool IconBrowserToolbar::largeSizeIcons() const
-{
-    return m_largeSizeIcons->isChecked();
-}
-
-void IconBrowserToolbar::setLargeSizeIcons(bool large)
-{
-    m_largeSizeIcons->setChecked(large);
-}
-
-void IconBrowserToolbar::removeAddButton()
-{
-    delete m_addButton;
-    m_addButton = nullptr;
-}
-
-void IconBrowserToolbar::removeDeleteButton()
-{
-    delete m_deleteButton;
-    m_deleteButton = nullptr;
-}
+#include <QVBoxLayout>
 
 IconBrowserViewController::IconBrowserViewController(QWidget *parent)
     : QWidget(parent)
 { }
 
+IconBrowserViewController::~IconBrowserViewController()
+{
+    if (m_toolbar && m_toolbar->delegate() == this)
+        m_toolbar->setDelegate(nullptr);
+}
+
+void IconBrowserViewController::insertInTabView(QWidget *view, qreal topOffset, qreal bottomOffset)
+{
+    m_enabled = true;
+    if (!view)
+        return;
+    auto *layout = qobject_cast<QVBoxLayout *>(view->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(view);
+        layout->setSpacing(0);
+    }
+    // The strip, when there is one, is already the layout's first item and takes the top offset.
+    const int top = layout->count() > 0 ? 0 : int(topOffset);
+    layout->setContentsMargins(0, top, 0, int(bottomOffset));
+    layout->addWidget(this, 1);
+}
+
 void IconBrowserViewController::setEditing(bool editing)
 {
     m_editing = editing;
+    if (m_toolbar)
+        m_toolbar->setEditing(editing);
 }
 
-void IconBrowserViewController::setToolbar(IconBrowserToolbar *toolbar)
+void IconBrowserViewController::toggleEditing()
 {
+    setEditing(!m_editing);
+}
+
+void IconBrowserViewController::setToolbar(IconPickerToolbarController *toolbar)
+{
+    if (toolbar == m_toolbar)
+        return;
+    if (m_toolbar && m_toolbar->delegate() == this)
+        m_toolbar->setDelegate(nullptr);
     m_toolbar = toolbar;
+    if (m_toolbar)
+        m_toolbar->setDelegate(this);
 }

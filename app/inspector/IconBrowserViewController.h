@@ -1,54 +1,46 @@
 #pragma once
 
+#include "app/inspector/IconPickerToolbarController.h"
+
+#include <QPointer>
 #include <QWidget>
 
 class QAbstractItemView;
-class QCheckBox;
-class QToolButton;
 
-// The tool strip above an icon page: add and delete buttons and the large-icon switch.
-class IconBrowserToolbar : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit IconBrowserToolbar(QWidget *parent = nullptr);
-
-    bool largeSizeIcons() const;
-    void setLargeSizeIcons(bool large);
-    void removeAddButton();
-    void removeDeleteButton();
-
-    // Null once removed.
-    QToolButton *addButton() const { return m_addButton; }
-    QToolButton *deleteButton() const { return m_deleteButton; }
-
-private:
-    QToolButton *m_addButton = nullptr;
-    QToolButton *m_deleteButton = nullptr;
-    QCheckBox *m_largeSizeIcons = nullptr;
-};
-
-// Base of the icon picker's pages: a grid of icons with an edit mode and a tool strip.
-class IconBrowserViewController : public QWidget
+// Base of the icon picker's browsers: a grid of icons with an edit mode, below a tool strip.
+// Picks are handed on only while the browser is enabled; it becomes enabled when it is put into
+// its tab and then follows the Icon page.
+class IconBrowserViewController : public QWidget, public IconPickerToolbarDelegate
 {
     Q_OBJECT
 
 public:
     explicit IconBrowserViewController(QWidget *parent = nullptr);
+    ~IconBrowserViewController() override;
 
-    // The page's grid.
+    // Enables the browser and fills the tab's view below the strip.
+    void insertInTabView(QWidget *view, qreal topOffset, qreal bottomOffset);
+
+    // The browser's grid.
     virtual QAbstractItemView *browserView() const = 0;
 
     bool editing() const { return m_editing; }
     virtual void setEditing(bool editing);
-    bool enabled() const { return isEnabled(); }
+    void toggleEditing() override;
+    void addIcon() override { }
+    void deleteIcon() override { }
 
-    // Not owned.
-    IconBrowserToolbar *toolbar() const { return m_toolbar; }
-    virtual void setToolbar(IconBrowserToolbar *toolbar);
+    // Whether picks are handed on; separate from the widget's own enabled state, which would
+    // also stop editing.
+    bool enabled() const { return m_enabled; }
+    void setBrowserEnabled(bool enabled) { m_enabled = enabled; }
+
+    // Not owned: the strip lives in the same tab.
+    IconPickerToolbarController *toolbar() const { return m_toolbar; }
+    virtual void setToolbar(IconPickerToolbarController *toolbar);
 
 private:
     bool m_editing = false;
-    IconBrowserToolbar *m_toolbar = nullptr;
+    bool m_enabled = false;
+    QPointer<IconPickerToolbarController> m_toolbar;
 };

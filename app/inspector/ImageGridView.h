@@ -1,33 +1,47 @@
 #pragma once
 
 #include "app/inspector/CollectionImageViewItem.h"
+#include "app/inspector/CollectionViewEx.h"
 
 #include <QAbstractListModel>
 #include <QDropEvent>
 #include <QListView>
 #include <QMimeData>
 
+#include <functional>
+
 // A wrapping grid of same-sized pictures that are picked one at a time and reordered by dragging.
 // Drops go straight to the model, whose rules decide; the list view's own item moving is not
 // wanted.
-class ImageGridView : public QListView
+class ImageGridView : public CollectionViewEx
 {
 public:
     static constexpr int SectionInset = 4;
 
     explicit ImageGridView(QWidget *parent)
-        : QListView(parent)
+        : CollectionViewEx(parent)
     {
         setViewportMargins(SectionInset, SectionInset, SectionInset, SectionInset);
     }
 
+    // Told when a drag that started here has ended, dropped anywhere or not.
+    std::function<void()> dragEnded;
+
 protected:
     void dropEvent(QDropEvent *event) override { QAbstractItemView::dropEvent(event); }
+    void startDrag(Qt::DropActions supportedActions) override
+    {
+        QListView::startDrag(supportedActions);
+        if (dragEnded)
+            dragEnded();
+    }
 };
 
 // The grid's common settings, once the owner knows its item size.
 inline void setUpImageGrid(QListView *view, const QSize &itemSize)
 {
+    // A wrapping left-to-right list rather than icon mode: its drop positions are before, on and
+    // after an item along the line, where icon mode's are above and below.
     view->setViewMode(QListView::ListMode);
     view->setFlow(QListView::LeftToRight);
     view->setWrapping(true);

@@ -153,7 +153,7 @@ QAbstractItemView *StockIconViewController::browserView() const
     return m_collectionView;
 }
 
-void StockIconViewController::setToolbar(IconBrowserToolbar *toolbar)
+void StockIconViewController::setToolbar(IconPickerToolbarController *toolbar)
 {
     IconBrowserViewController::setToolbar(toolbar);
     // Stock icons can be neither added nor deleted.
@@ -184,11 +184,16 @@ QString StockIconViewController::selectedIconName() const
 
 void StockIconViewController::selectionDidChange()
 {
-    if (editing() || !enabled())
+    if (editing())
         return;
     const QString name = selectedIconName();
     if (name.isEmpty())
         return;
+    // Without a topic to receive it the click only clears the selection.
+    if (!enabled()) {
+        clearSelection();
+        return;
+    }
     const bool large = toolbar() && toolbar()->largeSizeIcons();
     const QString iconName = FlatStockIcons::iconNameForBaseName(name, large ? 1 : 0);
     if (m_delegate)

@@ -31,7 +31,7 @@ public:
     IconSelectorTarget *delegate() const { return m_delegate; }
     qsizetype dragSourceIndex() const { return m_dragSourceIndex; }
 
-    void setToolbar(IconBrowserToolbar *toolbar) override;
+    void setToolbar(IconPickerToolbarController *toolbar) override;
     void setEditing(bool editing) override;
     void clearSelection();
     // Null when nothing is selected.

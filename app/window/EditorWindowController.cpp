@@ -5,6 +5,7 @@
 #include "app/kit/WindowUpdateTick.h"
 #include "app/panels/StylePresetsWindow.h"
 #include "app/window/EditorViewController.h"
+#include "app/window/EmbeddedIconPickerController.h"
 #include "app/window/EmbeddedNotePanelController.h"
 #include "app/window/InspectorPageViewController.h"
 #include "app/window/NotificationViewController.h"
@@ -289,6 +290,9 @@ void EditorWindowController::installInspectorPages()
     auto *outliner = new OutlinerViewController(mindMap(), m_inspectorViewController);
     m_inspectorViewController->setPage(QStringLiteral("Outline"), outliner);
     mindMapEditor()->setHierarchyListener(outliner);
+    auto *icons = new EmbeddedIconPickerController(m_inspectorViewController);
+    m_inspectorViewController->setPage(QStringLiteral("Icon"), icons);
+    mindMapEditor()->setMindMapChangedListener(icons);
     m_inspectorViewController->setPage(QStringLiteral("Style"),
                                        new StyleInspectorViewController(this));
     if (m_document)

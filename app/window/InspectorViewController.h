@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/inspector/IconPickerPanelDelegate.h"
 #include "app/window/EmbeddedNotePanelController.h"
 
 #include <QList>
@@ -36,7 +37,9 @@ public:
 // Slides) in a stack, switched from a select-one segmented control, menu commands and shortcuts.
 // It shows, hides and toggles pages, keeps the toolbar segments in step, hands read-only state
 // and window set-up to the pages, and serves the icon and style-sheet pages.
-class InspectorViewController : public QWidget, public EmbeddedNotePanelControllerDelegate
+class InspectorViewController : public QWidget,
+                                public EmbeddedNotePanelControllerDelegate,
+                                public IconPickerPanelDelegate
 {
     Q_OBJECT
 
@@ -61,7 +64,7 @@ public:
     // The tooltip of the page's segment: its title and shortcut.
     QString pageToolTip(const QString &identifier) const;
 
-    MindMapEditor *mindMapEditor() const;
+    MindMapEditor *mindMapEditor() const override;
     MindMap *getActiveMindMap() const override;
     void setupCompletedInWindow(QWidget *window);
 
@@ -91,8 +94,8 @@ public:
     void syncInspectorSegments();
 
     // Served to the icon page: a picked icon by name, or a picture turned into an icon.
-    void iconPickerIconPicked(const QString &iconName, bool append);
-    void addIconFromImage(const QImage &image, double customScale, bool append);
+    void iconPickerIconPicked(const QString &iconName, bool append) override;
+    void addIconFromImage(const QImage &image, double customScale, bool append) override;
     // Served to the style-sheet page.
     std::shared_ptr<StyleSheet> getSelectedStyleSheet() const;
     void applyStyleSheet(const std::shared_ptr<StyleSheet> &sheet);

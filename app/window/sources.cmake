@@ -12,6 +12,7 @@ list(APPEND ORVELLA_APP_SOURCES
     window/EditorViewController.cpp
     window/EditorWindowController.cpp
     window/ElementStylingMenu.cpp
+    window/EmbeddedIconPickerController.cpp
     window/EmbeddedNotePanelController.cpp
     window/ExplorerViewController.cpp
     window/FavoritesViewController.cpp

@@ -242,6 +242,10 @@ public:
     void forceDispatchEvents();
     qint64 updateCount() const { return m_updateCount; }
     quint64 lockedChanges() const { return m_lockedChanges; }
+    // Grows whenever a topic's icons or the set of topics may have changed, so that lists of the
+    // map's icons are collected again only then.
+    quint64 iconsRevision() const { return m_iconsRevision; }
+    void iconsChanged() { ++m_iconsRevision; }
 
     // Reports from elements and commands.
     void elementInvalidated(MindMapElement *element);
@@ -572,7 +576,12 @@ private:
     friend class ModelTestAccess;
 
     bool insideBatch() const { return m_updateCount != 0; }
-    void recordChanges(quint64 bits) { m_lockedChanges |= bits; }
+    void recordChanges(quint64 bits)
+    {
+        m_lockedChanges |= bits;
+        if (bits & cHierarchyChanged)
+            ++m_iconsRevision;
+    }
     void dispatchChanges();
     void clearSelectionFlags();
     // Structure-edit helpers.
@@ -601,6 +610,7 @@ private:
     QByteArray m_delayedUndoState;
     QString m_delayedUndoOperation;
     qint64 m_updateCount = 0;
+    quint64 m_iconsRevision = 0;
     quint64 m_lockedChanges = 0;
     bool m_autoLayoutBusy = false;
     bool m_needsLayout = false;

@@ -518,6 +518,8 @@ void MindMapNode::includeNodeUpdateState(quint64 bits)
 
 void MindMapNode::nodeIconChanged(NodeIcon *)
 {
+    if (mindMap())
+        mindMap()->iconsChanged();
     includeNodeUpdateState(NodeUpdateSize);
     if (!m_isLoading && mindMap())
         mindMap()->invalidateSearchMatches();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -60,7 +61,9 @@ void appendRegionalIndicatorPairs(QStringList &clusters, const QString &run)
     }
 }
 
-QStringList graphemeClusters(const QString &text)
+} // namespace
+
+QStringList EmojiIconStore::graphemeClusters(const QString &text)
 {
     QStringList clusters;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -83,6 +86,46 @@ QStringList graphemeClusters(const QString &text)
     appendRegionalIndicatorPairs(clusters, indicatorRun);
     return clusters;
 }
+
+namespace {
+
+// The ranges of the emoji data's Extended_Pictographic property, coarsened where the gaps hold
+// no letters, digits or punctuation; Qt does not expose the property itself.
+constexpr std::pair<char32_t, char32_t> pictographicRanges[] = {
+    {0x00A9, 0x00A9},   {0x00AE, 0x00AE}, {0x203C, 0x203C}, {0x2049, 0x2049}, {0x2122, 0x2122},
+    {0x2139, 0x2139},   {0x2194, 0x2199}, {0x21A9, 0x21AA}, {0x231A, 0x231B}, {0x2328, 0x2328},
+    {0x2388, 0x2388},   {0x23CF, 0x23CF}, {0x23E9, 0x23F3}, {0x23F8, 0x23FA}, {0x24C2, 0x24C2},
+    {0x25AA, 0x25AB},   {0x25B6, 0x25B6}, {0x25C0, 0x25C0}, {0x25FB, 0x25FE}, {0x2600, 0x27BF},
+    {0x2934, 0x2935},   {0x2B05, 0x2B07}, {0x2B1B, 0x2B1C}, {0x2B50, 0x2B50}, {0x2B55, 0x2B55},
+    {0x3030, 0x3030},   {0x303D, 0x303D}, {0x3297, 0x3297}, {0x3299, 0x3299}, {0x1F000, 0x1FAFF},
+    {0x1FC00, 0x1FFFD},
+};
+
+constexpr char32_t CombiningEnclosingKeycap = 0x20E3;
+
+bool isPictographic(char32_t code)
+{
+    for (const auto &[first, last] : pictographicRanges) {
+        if (code < first)
+            return false;
+        if (code <= last)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool EmojiIconStore::isPictographicCluster(const QString &cluster)
+{
+    const QList<uint> codes = cluster.toUcs4();
+    // A keycap ("1" + U+FE0F + U+20E3) is an emoji made of a digit.
+    return std::any_of(codes.begin(), codes.end(), [](uint code) {
+        return code == CombiningEnclosingKeycap || isPictographic(char32_t(code));
+    });
+}
+
+namespace {
 
 QImage drawnEmoji(const QString &emoji, qint64 size, bool yUpwards)
 {
@@ -204,6 +247,14 @@ void EmojiIconStore::addEmojis(const QString &emojis, qsizetype index)
 {
     beginUpdate();
     for (const QString &emoji : graphemeClusters(emojis))
+        insertEmoji(emoji, index++);
+    endUpdate();
+}
+
+void EmojiIconStore::addEmojiList(const QStringList &emojis, qsizetype index)
+{
+    beginUpdate();
+    for (const QString &emoji : emojis)
         insertEmoji(emoji, index++);
     endUpdate();
 }

@@ -45,9 +45,17 @@ public:
     static void drawEmojiInCurrentContext(QPainter &painter, const QString &emoji,
                                           const QSizeF &iconSize, bool yUpwards = false);
 
+    // The string's grapheme clusters; runs of regional indicators are paired into flags.
+    static QStringList graphemeClusters(const QString &text);
+    // Whether the cluster holds a pictographic code point (or is a keycap): plain letters,
+    // digits and punctuation are no emoji.
+    static bool isPictographicCluster(const QString &cluster);
+
     // Inserts every grapheme cluster of the string, in order, in one batch. Indexes beyond the
     // end append.
     void addEmojis(const QString &emojis, qsizetype index);
+    // Inserts the entries as they are, in order, in one batch.
+    void addEmojiList(const QStringList &emojis, qsizetype index);
     void addEmoji(const QString &emoji, qsizetype index);
     void addEmoji(const QString &emoji);
     void deleteEmojiAtIndex(qsizetype index);

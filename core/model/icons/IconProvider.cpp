@@ -36,6 +36,11 @@ bool IconProvider::iconName(const QString &name, const QString &otherName) const
     return name == otherName;
 }
 
+QString IconProvider::canonicalName(const QString &name) const
+{
+    return name;
+}
+
 QImage IconProvider::getPreviewImage(const QString & /*name*/) const
 {
     return {};
@@ -60,6 +65,11 @@ QString StockIconProvider::identifier() const
 bool StockIconProvider::iconName(const QString &name, const QString &otherName) const
 {
     return name == otherName || withLargeVariant(name) == withLargeVariant(otherName);
+}
+
+QString StockIconProvider::canonicalName(const QString &name) const
+{
+    return withLargeVariant(name);
 }
 
 QImage StockIconProvider::getPreviewImage(const QString &name) const

@@ -19,6 +19,9 @@ public:
     virtual QString identifier() const;
     // Whether two names denote the same icon of this source.
     virtual bool iconName(const QString &name, const QString &otherName) const;
+    // One spelling for all names this source counts as the same icon; lets callers test
+    // membership through a hash set.
+    virtual QString canonicalName(const QString &name) const;
     virtual QImage getPreviewImage(const QString &name) const;
     virtual void selectIcon(const QString &name, bool largeSize, IconSelectorTarget *target,
                             bool append) const;
@@ -32,6 +35,7 @@ public:
 
     QString identifier() const override;
     bool iconName(const QString &name, const QString &otherName) const override;
+    QString canonicalName(const QString &name) const override;
     QImage getPreviewImage(const QString &name) const override;
     void selectIcon(const QString &name, bool largeSize, IconSelectorTarget *target,
                     bool append) const override;

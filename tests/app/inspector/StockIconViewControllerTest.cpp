@@ -37,6 +37,8 @@ protected:
         StockIcons::resetInstance();
         IconHistoryStore::resetInstance();
         page = std::make_unique<StockIconViewController>(&target);
+        // As when put into its tab.
+        page->setBrowserEnabled(true);
         page->resize(400, 300);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -94,10 +96,10 @@ protected:
 
 TEST_F(StockIconViewControllerTest, ClickHandsTheVariantToTheTargetAndRecordsIt)
 {
-    IconBrowserToolbar toolbar;
+    IconPickerToolbarController toolbar;
     page->setToolbar(&toolbar);
-    EXPECT_EQ(toolbar.addButton(), nullptr);
-    EXPECT_EQ(toolbar.deleteButton(), nullptr);
+    EXPECT_TRUE(toolbar.addButton()->isHidden());
+    EXPECT_TRUE(toolbar.deleteButton()->isHidden());
     EXPECT_EQ(page->collectionView()->model()->rowCount(), names.size());
 
     click(2);
