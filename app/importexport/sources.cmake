@@ -1,4 +1,8 @@
 list(APPEND ORVELLA_APP_SOURCES
+    importexport/CalendarExportOptions.cpp
+    importexport/CalendarExportOptionsViewController.cpp
+    importexport/CalendarExporter.cpp
+    importexport/IcsCalendarExporter.cpp
     importexport/OutlineRenderingView.cpp
     importexport/PdfOutlineGenerator.cpp
     importexport/PrintMatrix.cpp

@@ -2,6 +2,8 @@
 
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/importexport/CalendarExporter.h"
+#include "app/importexport/IcsCalendarExporter.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
@@ -910,16 +912,15 @@ void EditorDocument::addToFavorites()
 
 void EditorDocument::exportToCalendarKind(const QString &selector)
 {
-    EditorDocumentServices *services = ServiceRegistry<EditorDocumentServices>::registered();
-    if (!m_currentStorage || !services)
+    if (!m_currentStorage)
         return;
     const QString title = m_currentStorage->title();
-    if (selector == Action::exportToReminders)
-        services->exportToReminders(m_mindMap.get(), title);
+    if (selector == Action::exportToIcs)
+        IcsCalendarExporter::exportToIcs(m_mindMap.get(), title, window(), mapFolder());
     else if (selector == Action::exportToCalendar)
-        services->exportToCalendar(m_mindMap.get(), title);
-    else if (selector == Action::exportToIcs)
-        services->exportToIcs(m_mindMap.get(), title);
+        CalendarExporter::exportToCalendar(m_mindMap.get(), title, window());
+    else if (selector == Action::exportToReminders)
+        CalendarExporter::exportToReminders(m_mindMap.get(), title, window());
 }
 
 QString EditorDocument::mapFolder() const

@@ -20,7 +20,7 @@ class MindMapProvider;
 class MindMapViewer;
 class QWidget;
 
-// Stores the editor documents hand maps to: templates, favourites, calendars and web sites. The
+// Stores the editor documents hand maps to: templates, favourites and web sites. The
 // application registers one in ServiceRegistry<EditorDocumentServices>; without one these
 // actions do nothing after their checks.
 class EditorDocumentServices
@@ -29,9 +29,6 @@ public:
     virtual ~EditorDocumentServices() = default;
     virtual bool addTemplate(const QByteArray &data, const QString &title) = 0;
     virtual void addToFavorites(const QString &path) = 0;
-    virtual void exportToReminders(MindMap *mindMap, const QString &title) = 0;
-    virtual void exportToCalendar(MindMap *mindMap, const QString &title) = 0;
-    virtual void exportToIcs(MindMap *mindMap, const QString &title) = 0;
     virtual void exportAsWebsite(MindMap *mindMap, const QString &storageId,
                                  const QString &archivePath)
         = 0;

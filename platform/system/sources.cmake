@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_PLATFORM_SOURCES
+    system/CalendarStore.cpp
     system/ContactStore.cpp
     system/GrammarChecker.cpp
     system/SpellChecker.cpp

@@ -1,4 +1,6 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/importexport/CalendarExporterTest.cpp
+    app/importexport/IcsCalendarExporterTest.cpp
     app/importexport/OutlineTest.cpp
     app/importexport/PrintTest.cpp
 )

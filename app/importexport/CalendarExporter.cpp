@@ -1,0 +1,185 @@
+#include "app/importexport/CalendarExporter.h"
+
+#include "app/importexport/CalendarExportOptionsViewController.h"
+#include "app/importexport/IcsCalendarExporter.h"
+#include "app/kit/ModalPanelController.h"
+#include "app/kit/Presenters.h"
+#include "core/model/FeedbackCenter.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "platform/foundation/Localized.h"
+#include "platform/system/CalendarStore.h"
+
+namespace {
+
+// The item wrapped in a calendar object of its own, as a vdir keeps it.
+QByteArray itemFile(const QStringList &component)
+{
+    QStringList lines {QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("VERSION:2.0"),
+                       QStringLiteral("PRODID:") + IcsCalendarExporter::ProductIdentifier};
+    lines += component;
+    lines << QStringLiteral("END:VCALENDAR");
+    return IcsCalendarExporter::joinLines(lines) + QByteArrayLiteral("\r\n");
+}
+
+QString countMessage(const char *key, qsizetype count)
+{
+    // The table's "%d" counts like "%@": the number is handed over as text.
+    return localizedFormat(QString::fromLatin1(key), {QString::number(count)});
+}
+
+} // namespace
+
+CalendarExporter &CalendarExporter::instance()
+{
+    static CalendarExporter exporter;
+    return exporter;
+}
+
+void CalendarExporter::exportToCalendar(MindMap *mindMap, const QString &title, QWidget *parent)
+{
+    if (!mindMap)
+        return;
+    if (!CalendarStore().canWrite(CalendarStore::EntityTypeEvent)) {
+        showCalendarError(
+            localizedFormat(QStringLiteral("calendar_permission_required_description"),
+                            {CalendarStore().rootFolder(CalendarStore::EntityTypeEvent)}));
+        return;
+    }
+    instance().addCalendarEvents(mindMap, title, parent);
+}
+
+void CalendarExporter::exportToReminders(MindMap *mindMap, const QString &title, QWidget *parent)
+{
+    if (!mindMap)
+        return;
+    if (!CalendarStore().canWrite(CalendarStore::EntityTypeReminder)) {
+        showReminderError(
+            localizedFormat(QStringLiteral("reminders_permission_required_description"),
+                            {CalendarStore().rootFolder(CalendarStore::EntityTypeReminder)}));
+        return;
+    }
+    instance().addReminders(mindMap, title, parent);
+}
+
+void CalendarExporter::addCalendarEvents(MindMap *mindMap, const QString &title, QWidget *parent)
+{
+    auto *view = new CalendarExportOptionsViewController(mindMap->selectedNode() != nullptr);
+    ModalPanelController panel(view, localized("action_export_to_calendar_message"), parent);
+    panel.setWindowTitle(localized("action_export_to_calendar"));
+    if (!panel.showPanelModal())
+        return;
+    view->commitSelectedSettings();
+    CalendarExportOptions options;
+    options.mindMap = mindMap;
+    options.title = title;
+    options.selectionOnly = view->selectionOnly();
+    options.allDayEvent = view->allDayEvent();
+    options.eventTime = view->eventTime();
+    options.reminderDays = view->reminderDays();
+    doAddCalendarEvents(options);
+}
+
+void CalendarExporter::addReminders(MindMap *mindMap, const QString &title, QWidget *parent)
+{
+    AlertRequest alert;
+    alert.style = AlertRequest::Informational;
+    alert.messageText = localized("action_export_to_reminders") + QLatin1Char('?');
+    alert.informativeText = localized("action_export_to_reminders_message");
+    alert.buttons = {localized("ok_button_title"), localized("cancel_button_title")};
+    if (AlertPresenter::presenter()->runAlert(alert, parent).button != 0)
+        return;
+    doAddReminders(mindMap, title);
+}
+
+QString CalendarExporter::doAddCalendarEvents(const CalendarExportOptions &options)
+{
+    const QString stamp = IcsCalendarExporter::getTimeStamp();
+    const QList<QStringList> events = IcsCalendarExporter::instance().eventLines(
+        options, stamp, [](const MindMapNode *topic) { return getReminderNote(topic); });
+    if (events.isEmpty()) {
+        showCalendarError(localized("calendar_export_error_no_dates_found"));
+        return QString();
+    }
+    QList<CalendarStoreItem> items;
+    items.reserve(events.size());
+    for (const QStringList &event : events) {
+        // The second line is the UID's, as the writer puts it.
+        items.append({event.at(1).mid(4), itemFile(event)});
+    }
+    Error error;
+    const QString folder = CalendarStore().createCollection(CalendarStore::EntityTypeEvent,
+                                                            options.title, items, &error);
+    if (folder.isNull()) {
+        showCalendarError(error.localizedDescription());
+        return folder;
+    }
+    FeedbackCenter::feedbackCenter().showEditorNotification(
+        localized("action_export_to_calendar"),
+        countMessage("export_to_calendar_number_of_events_added", items.size()), 0);
+    return folder;
+}
+
+QString CalendarExporter::doAddReminders(MindMap *mindMap, const QString &title)
+{
+    const QString stamp = IcsCalendarExporter::getTimeStamp();
+    QList<CalendarStoreItem> items;
+    for (MindMapNode *topic : collectExportTopics(mindMap, false)) {
+        const qint32 mode = topic->checkboxMode();
+        if (mode != 1 && mode != 2)
+            continue;
+        const QString uid = IcsCalendarExporter::escapeParam(topic->guid());
+        const QString text = topic->textAsPlainText();
+        QStringList lines {
+            QStringLiteral("BEGIN:VTODO"), QStringLiteral("UID:") + uid,
+            QStringLiteral("DTSTAMP:") + stamp,
+            QStringLiteral("SUMMARY:")
+                + IcsCalendarExporter::escapeParam(IcsCalendarExporter::singleLineTitle(text))};
+        if (const QString note = getReminderNote(topic); !note.isNull())
+            lines << QStringLiteral("DESCRIPTION:") + IcsCalendarExporter::escapeParam(note);
+        if (topic->checkedState() == 1)
+            lines << QStringLiteral("STATUS:COMPLETED") << QStringLiteral("COMPLETED:") + stamp
+                  << QStringLiteral("PERCENT-COMPLETE:100");
+        else
+            lines << QStringLiteral("STATUS:NEEDS-ACTION");
+        lines << QStringLiteral("END:VTODO");
+        items.append({uid, itemFile(lines)});
+    }
+    if (items.isEmpty()) {
+        showReminderError(localized("reminder_export_error_no_checkboxes_found"));
+        return QString();
+    }
+    Error error;
+    const QString folder
+        = CalendarStore().createCollection(CalendarStore::EntityTypeReminder, title, items, &error);
+    if (folder.isNull()) {
+        showReminderError(error.localizedDescription());
+        return folder;
+    }
+    FeedbackCenter::feedbackCenter().showEditorNotification(
+        localized("action_export_to_reminders"),
+        countMessage("export_to_reminders_number_of_reminders_added", items.size()), 0);
+    return folder;
+}
+
+QString CalendarExporter::getReminderNote(const MindMapNode *topic)
+{
+    if (!topic || !topic->parent())
+        return QString();
+    QStringList texts;
+    for (const MindMapNode *ancestor = topic->parent(); ancestor; ancestor = ancestor->parent())
+        texts.prepend(IcsCalendarExporter::singleLineTitle(ancestor->textAsPlainText()));
+    return texts.join(QStringLiteral(" - "));
+}
+
+void CalendarExporter::showCalendarError(const QString &message)
+{
+    FeedbackCenter::feedbackCenter().showEditorNotification(localized("action_export_to_calendar"),
+                                                            message, 2);
+}
+
+void CalendarExporter::showReminderError(const QString &message)
+{
+    FeedbackCenter::feedbackCenter().showEditorNotification(localized("action_export_to_reminders"),
+                                                            message, 2);
+}
