@@ -180,10 +180,11 @@ int main(int argc, char **argv)
         Library olderLibrary;
         olderLibrary.folder = older;
         qsizetype count = 0;
-        std::printf("  %-34s %8.1f ms (%lld maps rewritten)\n", "older form, first load:",
-                    loadMilliseconds(olderLibrary, caches, &count), (long long)count);
-        std::printf("  %-34s %8.1f ms\n", "older form, second load:",
-                    loadMilliseconds(olderLibrary, caches, &count));
+        const double first = loadMilliseconds(olderLibrary, caches, &count);
+        std::printf("  %-34s %8.1f ms (%lld maps rewritten)\n", "older form, first load:", first,
+                    (long long)count);
+        const double second = loadMilliseconds(olderLibrary, caches, &count);
+        std::printf("  %-34s %8.1f ms\n", "older form, second load:", second);
     }
 
     // The copy into ordinary files, links rewritten.

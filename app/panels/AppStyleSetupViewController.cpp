@@ -109,6 +109,8 @@ AppStyleSetupViewController::AppStyleSetupViewController(QWidget *parent)
     grid->addWidget(m_singleWindowImage, 2, 0, 2, 1, Qt::AlignTop);
     grid->addWidget(m_singleWindowRadio, 2, 1);
     grid->addWidget(m_singleWindowLabel, 3, 1);
+    // The texts take the spare width, so that each picture stays beside its choice.
+    grid->setColumnStretch(1, 1);
     grid->setRowMinimumHeight(1, 56);
     grid->setRowMinimumHeight(3, 56);
     layout->addLayout(grid);

@@ -50,6 +50,7 @@ MindMapStore::MindMapStore(const QString &folder, const QString &cachesFolder)
 
 MindMapStore::~MindMapStore()
 {
+    m_mapsByGuid.clear();
     m_mindMaps.clear();
     m_rootFolder.reset();
 }
@@ -73,11 +74,7 @@ MindMapInfoItem *MindMapStore::mindMapByGuid(const QString &guid) const
 {
     if (guid.isEmpty())
         return nullptr;
-    for (const std::shared_ptr<MindMapInfoItem> &map : m_mindMaps) {
-        if (map->guid().compare(guid, Qt::CaseInsensitive) == 0)
-            return map.get();
-    }
-    return nullptr;
+    return m_mapsByGuid.value(guid.toCaseFolded());
 }
 
 MindMapStoreFolder *MindMapStore::folderByGuid(const QString &guid) const
@@ -176,6 +173,8 @@ void MindMapStore::validateIndex()
             continue;
         m_rootFolder->insertChild(item);
         m_mindMaps.append(item);
+        if (const QString key = item->guid().toCaseFolded(); !m_mapsByGuid.contains(key))
+            m_mapsByGuid.insert(key, item.get());
         QVariantMap entry = cache.value(name).toMap();
         if (entry.isEmpty())
             entry = cache.value(item->mindMapFile()).toMap();

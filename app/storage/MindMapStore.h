@@ -2,6 +2,7 @@
 
 #include "app/storage/MindMapStoreFolder.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -64,6 +65,8 @@ private:
     void walkIndexFolder(const pugi::xml_node &element, MindMapStoreFolder *folder, int depth);
 
     QList<std::shared_ptr<MindMapInfoItem>> m_mindMaps;
+    // Case-folded GUID to the first map with it: the index names every map once.
+    QHash<QString, MindMapInfoItem *> m_mapsByGuid;
     qint64 m_lockCount = 0;
     bool m_lockedChanges = false;
     std::shared_ptr<MindMapStoreFolder> m_rootFolder;
