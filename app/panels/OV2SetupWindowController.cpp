@@ -178,6 +178,10 @@ void OV2SetupWindowController::selectLocalDirectory()
         return;
     m_localTargetDirectory = folder;
     setStage(4);
+    // The copy keeps the event loop waiting: the page is drawn now, over what the folder panel
+    // left on the screen.
+    if (isVisible())
+        repaint();
     m_publishing = true;
     LocalStorePublisher publisher(folder, true);
     publisher.setDelegate(this);
