@@ -4,6 +4,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/support/NamedColorsTest.cpp
     core/support/ParallelTest.cpp
     core/support/PictureUtilsTest.cpp
+    core/support/PropertyListTest.cpp
     core/support/ProtocolUtilsTest.cpp
     core/support/StringUtilsTest.cpp
     core/support/UnzipArchiveTest.cpp
