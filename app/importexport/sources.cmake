@@ -2,6 +2,8 @@ list(APPEND ORVELLA_APP_SOURCES
     importexport/CalendarExportOptions.cpp
     importexport/CalendarExportOptionsViewController.cpp
     importexport/CalendarExporter.cpp
+    importexport/HTMLExporter.cpp
+    importexport/HtmlWriter.cpp
     importexport/IcsCalendarExporter.cpp
     importexport/OutlineRenderingView.cpp
     importexport/PdfOutlineGenerator.cpp

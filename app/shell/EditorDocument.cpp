@@ -3,6 +3,7 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/importexport/CalendarExporter.h"
+#include "app/importexport/HTMLExporter.h"
 #include "app/importexport/IcsCalendarExporter.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
@@ -865,10 +866,17 @@ void EditorDocument::exportAsWebsite()
     panel.fileName = QStringLiteral("Orvella Web site.zip");
     panel.nameFilters = {QStringLiteral("ZIP (*.zip)")};
     const QStringList chosen = FilePanelPresenter::presenter()->runPanel(panel, window());
-    if (chosen.isEmpty())
+    if (chosen.isEmpty() || !m_currentStorage)
         return;
-    if (EditorDocumentServices *services = ServiceRegistry<EditorDocumentServices>::registered())
-        services->exportAsWebsite(m_mindMap.get(), m_currentStorage->id(), chosen.first());
+    // Every map of the site is read from its file, this one included: unsaved changes go first.
+    if (isDocumentEdited()) {
+        performAction(Action::saveDocument, nullptr);
+        if (isDocumentEdited() || !m_currentStorage)
+            return;
+    }
+    HTMLExporter exporter;
+    exporter.exportMindMap(m_currentStorage->id(), chosen.first());
+    exporter.showErrors(window());
 }
 
 QString EditorDocument::templateTitle() const

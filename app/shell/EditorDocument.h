@@ -20,7 +20,7 @@ class MindMapProvider;
 class MindMapViewer;
 class QWidget;
 
-// Stores the editor documents hand maps to: templates, favourites and web sites. The
+// Stores the editor documents hand maps to: templates and favourites. The
 // application registers one in ServiceRegistry<EditorDocumentServices>; without one these
 // actions do nothing after their checks.
 class EditorDocumentServices
@@ -29,9 +29,6 @@ public:
     virtual ~EditorDocumentServices() = default;
     virtual bool addTemplate(const QByteArray &data, const QString &title) = 0;
     virtual void addToFavorites(const QString &path) = 0;
-    virtual void exportAsWebsite(MindMap *mindMap, const QString &storageId,
-                                 const QString &archivePath)
-        = 0;
 };
 
 // The common base of the editor documents: one map with its slides, read from and committed to

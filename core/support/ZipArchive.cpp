@@ -128,7 +128,7 @@ bool ZipArchive::CreateZipFile2(const QString &path)
 }
 
 bool ZipArchive::addDataToZip(const QByteArray &data, const QDateTime &fileDate,
-                              const QString &newName)
+                              const QString &newName, bool deflate)
 {
     if (!m_zipFile || data.isNull())
         return false;
@@ -148,8 +148,9 @@ bool ZipArchive::addDataToZip(const QByteArray &data, const QDateTime &fileDate,
     info.tmz_date.tm_year = uInt(fields.year);
 
     if (zipOpenNewFileInZip4(m_zipFile, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                             Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
-                             Z_DEFAULT_STRATEGY, nullptr, 0, 0, utf8NameFlag)
+                             deflate ? Z_DEFLATED : 0, deflate ? Z_DEFAULT_COMPRESSION : 0, 0,
+                             -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                             utf8NameFlag)
         != ZIP_OK) {
         m_writeFailed = true;
         return false;
@@ -167,7 +168,7 @@ bool ZipArchive::addDataToZip(const QByteArray &data, const QDateTime &fileDate,
     return stored;
 }
 
-bool ZipArchive::addFileToZip(const QString &path, const QString &newName)
+bool ZipArchive::addFileToZip(const QString &path, const QString &newName, bool deflate)
 {
     const QFileInfo info(path);
     // Only regular files: a FIFO or device could block or never end.
@@ -180,7 +181,8 @@ bool ZipArchive::addFileToZip(const QString &path, const QString &newName)
     if (file.error() != QFileDevice::NoError || data.size() > MaximumArchiveEntrySize)
         return false;
     file.close();
-    return addDataToZip(data.isNull() ? QByteArray("") : data, info.lastModified(), newName);
+    return addDataToZip(data.isNull() ? QByteArray("") : data, info.lastModified(), newName,
+                        deflate);
 }
 
 bool ZipArchive::CloseZipFile2()

@@ -20,10 +20,11 @@ public:
 
     // Starts a new archive that will replace any file at the path.
     bool CreateZipFile2(const QString &path);
-    // One deflated entry; without a date every date field is zero.
-    bool addDataToZip(const QByteArray &data, const QDateTime &fileDate, const QString &newName);
+    // One entry, deflated or stored as it is; without a date every date field is zero.
+    bool addDataToZip(const QByteArray &data, const QDateTime &fileDate, const QString &newName,
+                      bool deflate = true);
     // One entry with a regular file's contents, dated with its modification date.
-    bool addFileToZip(const QString &path, const QString &newName);
+    bool addFileToZip(const QString &path, const QString &newName, bool deflate = true);
     // Finishes the archive and puts it in place; false when none was open or anything failed.
     bool CloseZipFile2();
     // Closes the archive without putting it in place; any previous file stays untouched.

@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
     app/importexport/CalendarExporterTest.cpp
+    app/importexport/HTMLExporterTest.cpp
     app/importexport/IcsCalendarExporterTest.cpp
     app/importexport/OutlineTest.cpp
     app/importexport/PrintTest.cpp

@@ -886,6 +886,23 @@ TEST_F(MultiWindowDocumentTest, FilePanelsForAMapStartInItsFolder)
     }
 }
 
+TEST_F(MultiWindowDocumentTest, AWebSiteIsMadeFromTheSavedMap)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const qsizetype topics = document->mindMap()->nodes().size();
+    addChild(document);
+    ASSERT_TRUE(document->isDocumentEdited());
+    const QString site = folder.filePath(QStringLiteral("site.zip"));
+    panels.answers = {{site}};
+    document->performAction(QStringLiteral("exportAsWebsite:"), nullptr);
+    // The change was saved first, since the site is made from the file.
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(topicCount(tripPath), topics + 1);
+    EXPECT_TRUE(QFileInfo(site).size() > 0);
+    EXPECT_EQ(panels.requests.last().fileName, QStringLiteral("Orvella Web site.zip"));
+}
+
 TEST_F(MultiWindowDocumentTest, ForeignOutlinesAreImportedIntoUntitledDocuments)
 {
     const QString notes = folder.filePath(QStringLiteral("Notes.TXT"));

@@ -1,0 +1,725 @@
+#include "app/importexport/HTMLExporter.h"
+
+#include "app/importexport/HtmlWriter.h"
+#include "app/kit/Presenters.h"
+#include "app/storage/ExternalProvider.h"
+#include "core/formats/MindMapStorage.h"
+#include "core/formats/OvmxDataCache.h"
+#include "core/model/MindMap.h"
+#include "core/model/MindMapExportOptions.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/ElementTypes.h"
+#include "core/model/elements/MindMapImage.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/icons/NodeIcon.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/render/BandedImageWriter.h"
+#include "core/render/MindMapPaintSelection.h"
+#include "core/render/MindMapPainter.h"
+#include "core/render/OffscreenRenderer.h"
+#include "core/support/ArchiveBase.h"
+#include "core/support/DataUtils.h"
+#include "core/support/ProtocolUtils.h"
+#include "core/support/StringUtils.h"
+#include "core/support/ZipArchive.h"
+#include "platform/foundation/Localized.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Map files larger than this are not read.
+constexpr qint64 maximumMapFileSize = MaximumArchiveTotalSize;
+// Seconds a map file may take to read.
+constexpr double maximumMapReadTime = 60;
+// Links that lead through cloud links to further cloud links end after this many steps.
+constexpr int maximumLinkDepth = 8;
+const QString linkLinePrefix = QStringLiteral("»    ");
+
+// Opens a path for reading only when, after links are followed, it is a regular file: a FIFO or
+// device is never waited on. -1 otherwise.
+int openRegularFile(const QString &path, qint64 maximumSize, qint64 *size)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maximumSize) {
+        ::close(fd);
+        return -1;
+    }
+    // Reads of a regular file do not block; the flag goes so that it cannot surprise later.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    *size = status.st_size;
+    return fd;
+}
+
+bool copyRegularFile(const QString &source, const QString &target)
+{
+    qint64 size = 0;
+    const int fd = openRegularFile(source, MaximumArchiveEntrySize, &size);
+    if (fd < 0)
+        return false;
+    QFile input;
+    if (!input.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    QFile output(target);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    qint64 copied = 0;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 count = input.read(buffer.data(), buffer.size());
+        if (count == 0)
+            break;
+        if (count < 0 || output.write(buffer.constData(), count) != count
+            || (copied += count) > MaximumArchiveEntrySize) {
+            output.close();
+            output.remove();
+            return false;
+        }
+    }
+    if (!output.flush()) {
+        output.close();
+        output.remove();
+        return false;
+    }
+    return true;
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size()
+        && file.flush();
+}
+
+QStringList splitLines(const QString &text)
+{
+    QString normalized;
+    normalized.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            normalized += QLatin1Char('\n');
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c.unicode() == 0x2028 || c.unicode() == 0x2029) {
+            normalized += QLatin1Char('\n');
+        } else {
+            normalized += c;
+        }
+    }
+    return normalized.split(QLatin1Char('\n'));
+}
+
+// The text of `p`: the first line, then per further line a line break and the line.
+void addTextToNode(HtmlElement *element, const QString &text)
+{
+    const QStringList lines = splitLines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            element->addElement(QStringLiteral("br"));
+        element->addText(lines.at(i));
+    }
+}
+
+QString coordinate(qreal value)
+{
+    // Halves away from zero; never "-0".
+    return QString::number(std::round(value) + 0.0, 'f', 0);
+}
+
+// The site's icon: a small map of a centre and three topics, drawn here.
+QByteArray favIconData()
+{
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath background;
+        background.addRoundedRect(QRectF(0.5, 0.5, 31, 31), 7, 7);
+        painter.fillPath(background, QColor(0x2f, 0x6f, 0xb5));
+        painter.setPen(QPen(Qt::white, 2));
+        const QPointF centre(13, 17);
+        const QPointF topics[] = {{25, 8}, {26, 18}, {23, 27}};
+        for (const QPointF &topic : topics)
+            painter.drawLine(centre, topic);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(centre, 6, 5);
+        painter.setBrush(QColor(0xff, 0xc8, 0x4a));
+        for (const QPointF &topic : topics)
+            painter.drawEllipse(topic, 3, 3);
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+// The scale that keeps the picture within the bitmap limits; 1 when it fits.
+double pictureScale(const QRectF &bounds)
+{
+    double scale = 1;
+    const double width = bounds.width();
+    const double height = bounds.height();
+    if (width > 0 && height > 0) {
+        const double bytes = width * height * 4;
+        if (bytes > offscreenMaximumBitmapBytes)
+            scale = std::sqrt(offscreenMaximumBitmapBytes / bytes) * 0.999;
+        const double side = double(BandedImageWriter::maximumSide);
+        scale = std::min({scale, side / width, side / height});
+    }
+    return scale;
+}
+
+} // namespace
+
+QString HtmlMindMapInfo::htmlFileName() const
+{
+    return QFileInfo(htmlFilePath).fileName();
+}
+
+QString HtmlMindMapInfo::pngFileName() const
+{
+    return QFileInfo(pngFilePath).fileName();
+}
+
+HTMLExporter::HTMLExporter() = default;
+
+// The export folder goes with the exporter.
+HTMLExporter::~HTMLExporter() = default;
+
+bool HTMLExporter::isPublishedScheme(const QString &scheme)
+{
+    const QString lower = scheme.toLower();
+    return lower == QLatin1String("http") || lower == QLatin1String("https")
+        || lower == QLatin1String("ftp") || lower == QLatin1String("mailto");
+}
+
+QString HTMLExporter::uniqueFileName(const QString &path)
+{
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return path;
+    const QFileInfo info(path);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix();
+    const QDir folder = info.dir();
+    for (qint64 n = 1;; ++n) {
+        QString name = base + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+        if (!suffix.isEmpty())
+            name += QLatin1Char('.') + suffix;
+        const QString candidate = folder.filePath(name);
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
+}
+
+QString HTMLExporter::cutText(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    qsizetype end = length;
+    if (end > 0 && text.at(end - 1).isHighSurrogate() && text.at(end).isLowSurrogate())
+        --end;
+    return text.left(end) + QStringLiteral("[…]");
+}
+
+QString HTMLExporter::encodeRelativeLink(const QString &link)
+{
+    QStringList segments = link.split(QLatin1Char('/'));
+    for (QString &segment : segments)
+        segment = QString::fromLatin1(QUrl::toPercentEncoding(segment));
+    return segments.join(QLatin1Char('/'));
+}
+
+void HTMLExporter::addErrorPair(const QString &message, const QString &link)
+{
+    m_errors << message << linkLinePrefix + link;
+}
+
+bool HTMLExporter::createRootDirectory()
+{
+    m_root = std::make_unique<QTemporaryDir>(QDir::tempPath()
+                                             + QStringLiteral("/orvella-site-XXXXXX"));
+    if (!m_root->isValid()) {
+        m_root.reset();
+        m_errors << localized("share_handler_error_creating_export_store");
+        return false;
+    }
+    m_rootDirectory = m_root->path();
+    m_notesDirectory = m_root->filePath(QStringLiteral("notes"));
+    m_filesDirectory = m_root->filePath(QStringLiteral("files"));
+    QDir().mkpath(m_notesDirectory);
+    QDir().mkpath(m_filesDirectory);
+    return true;
+}
+
+void HTMLExporter::createFavIcon()
+{
+    const QString path
+        = uniqueFileName(QDir(m_rootDirectory).filePath(QStringLiteral("favicon.png")));
+    if (writeFile(path, favIconData()))
+        m_files.append(path);
+}
+
+void HTMLExporter::exportMindMap(const QString &fileId, const QString &archivePath)
+{
+    m_phaseTimes = {};
+    if (!createRootDirectory())
+        return;
+    createFavIcon();
+    addMindMapInfo(fileId);
+    processMindMapInfos();
+    QElapsedTimer timer;
+    timer.start();
+    generateHtmlFiles();
+    m_phaseTimes.pages = timer.restart();
+    zipGeneratedFiles(archivePath);
+    m_phaseTimes.archive = timer.elapsed();
+}
+
+HtmlMindMapInfo *HTMLExporter::findMindMapInfo(const QString &fileId) const
+{
+    const auto found = m_mindMapIndex.constFind(fileId);
+    return found == m_mindMapIndex.constEnd() ? nullptr : m_mindMapFileInfos.at(*found).get();
+}
+
+bool HTMLExporter::containsMindMapFileId(const QString &fileId) const
+{
+    return m_mindMapIndex.contains(fileId);
+}
+
+void HTMLExporter::addMindMapInfo(const QString &fileId)
+{
+    if (containsMindMapFileId(fileId))
+        return;
+    m_mindMapIndex.insert(fileId, m_mindMapFileInfos.size());
+    m_mindMapFileInfos.append(std::make_shared<HtmlMindMapInfo>(fileId));
+}
+
+HtmlMindMapInfo *HTMLExporter::firstUnprocessedMindMapInfo()
+{
+    // Infos are taken in list order and only appended, so the first unprocessed one never lies
+    // before the last one taken.
+    while (m_nextUnprocessed < m_mindMapFileInfos.size()) {
+        HtmlMindMapInfo *info = m_mindMapFileInfos.at(m_nextUnprocessed).get();
+        if (!info->processed)
+            return info;
+        ++m_nextUnprocessed;
+    }
+    return nullptr;
+}
+
+void HTMLExporter::processMindMapInfos()
+{
+    while (HtmlMindMapInfo *info = firstUnprocessedMindMapInfo()) {
+        info->processed = true;
+        processMindMapInfo(info);
+    }
+}
+
+QByteArray HTMLExporter::emptyHtmlFileData()
+{
+    HtmlElement html(QStringLiteral("html"));
+    html.addElement(QStringLiteral("head"))
+        ->addElement(QStringLiteral("title"))
+        ->addText(QStringLiteral("Untitled"));
+    html.addElement(QStringLiteral("body"));
+    return html.documentData();
+}
+
+void HTMLExporter::processMindMapInfo(HtmlMindMapInfo *info)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray data = readRegularFile(info->fileId, maximumMapFileSize, maximumMapReadTime);
+    if (data.isNull()) {
+        addErrorPair(localized("editor_linked_map_not_found"), info->fileId);
+        m_phaseTimes.read += timer.elapsed();
+        return;
+    }
+    const QString cacheDirectory = ExternalProvider::createCacheDirectory();
+    if (cacheDirectory.isNull()) {
+        addErrorPair(localized("editor_linked_map_not_found"), info->fileId);
+        m_phaseTimes.read += timer.elapsed();
+        return;
+    }
+    // The working copy and its pictures go when this map is done; pictures are copied by then.
+    OvmxDataCache cache(cacheDirectory);
+    cache.open(data);
+    data.clear();
+
+    QString title
+        = stringWithSaneFileNameLength(stringByRemovingInvalidFileNameCharsAllowSpaces(
+                                           QFileInfo(info->fileId).completeBaseName(), false))
+              .remove(QLatin1Char('.'));
+    if (title.isEmpty())
+        title = localized("mindmap_mindmap");
+    info->title = title;
+
+    MindMap map(cache.imageStore());
+    Error error;
+    const QByteArray xml = cache.getMindMapXMLData();
+    if (xml.isNull() || !map.readFromData(xml, QString(), 1, &error)) {
+        m_phaseTimes.read += timer.elapsed();
+        return;
+    }
+    m_phaseTimes.read += timer.restart();
+
+    const QString pageName = title.toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QDir root(m_rootDirectory);
+    info->htmlFilePath = uniqueFileName(root.filePath(pageName + QStringLiteral(".html")));
+    writeFile(info->htmlFilePath, emptyHtmlFileData());
+    info->pngFilePath = uniqueFileName(root.filePath(pageName + QStringLiteral(".png")));
+
+    // One picture pixel per map point, unless the picture would pass the bitmap limits.
+    map.validateElementStates();
+    const QRectF bounds = visualAreaToImageBounds(
+        MindMapPaintSelection::mindMapPaintSelection(&map, false).visualArea());
+    const double scale = pictureScale(bounds);
+    MindMapExportOptions options;
+    options.setSelectionOnly(false);
+    options.setScaleFactor(scale);
+    {
+        QFile picture(info->pngFilePath);
+        if (picture.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && OffscreenRenderer::writeBitmap(&map, MapRenderingFormat::PNG, options, &picture)
+            && picture.flush())
+            m_files.append(info->pngFilePath);
+    }
+    m_phaseTimes.render += timer.restart();
+
+    if (info->valid())
+        scanLinks(&map, info, bounds.topLeft(), scale);
+    m_phaseTimes.links += timer.elapsed();
+}
+
+void HTMLExporter::scanLinks(MindMap *mindMap, HtmlMindMapInfo *info, const QPointF &origin,
+                             double scale)
+{
+    const auto place = [&](const QRectF &rect) {
+        return QRectF((rect.left() - origin.x()) * scale, (rect.top() - origin.y()) * scale,
+                      rect.width() * scale, rect.height() * scale);
+    };
+    for (const std::shared_ptr<MindMapNode> &topic : mindMap->nodes()) {
+        if (DiagramLink *link = topic->diagramLink()) {
+            HtmlMapArea area;
+            if (convertDiagramLinkToHtmlMapArea(link, info, &area)) {
+                QSizeF size;
+                if (NodeIcon *icon = link->icon())
+                    size = QSizeF(icon->size().width() - 2 * icon->hMargin(),
+                                  icon->size().height() - 2 * icon->vMargin());
+                area.bounds = place(QRectF(topic->diagramLinkOrigin(), size));
+                info->mapItems.append(area);
+            }
+        }
+        if (topic->hasNote()) {
+            HtmlMapArea area;
+            if (generateNoteFile(topic.get(), &area)) {
+                const QPointF centre = MindMapPainter::noteIndicatorCenter(topic.get());
+                area.bounds = place(QRectF(centre.x() - 8, centre.y() - 8, 16, 16));
+                info->mapItems.append(area);
+            }
+        }
+        for (const std::shared_ptr<ContainedElement> &element : topic->containedElements()) {
+            if (element->elementType() != ElementTypeImage)
+                continue;
+            auto *image = static_cast<MindMapImage *>(element.get());
+            HtmlMapArea area;
+            if (convertImageLinkToHtmlArea(mindMap, image, info, &area)) {
+                area.bounds = place(image->bounds());
+                info->mapItems.append(area);
+            }
+        }
+    }
+}
+
+bool HTMLExporter::convertDiagramLinkToHtmlMapArea(DiagramLink *link, HtmlMindMapInfo *info,
+                                                   HtmlMapArea *area)
+{
+    const QString linkId = link->linkID();
+    switch (link->linkType()) {
+    case DiagramLink::LinkTypeLocalMap:
+        addErrorPair(localized("editor_linked_local_mindmap_in_cloud_error"), linkId);
+        return false;
+    case DiagramLink::LinkTypeURL:
+        if (convertURLLinkToHtmlArea(linkId, info, area))
+            return true;
+        addErrorPair(localized("cannot_open_linked_document"), linkId);
+        return false;
+    case DiagramLink::LinkTypeCloudMap: {
+        const QString path = MindMapStorage::expandCloudLinkRelativeTo(linkId, info->fileId);
+        if (path == info->fileId)
+            return false;
+        addMindMapInfo(path);
+        area->linkType = HtmlMapArea::LinkTypeMap;
+        area->linkId = path;
+        return true;
+    }
+    case DiagramLink::LinkTypeCloudDocument:
+        if (convertURLLinkToHtmlArea(
+                MindMapStorage::expandCloudLinkRelativeTo(linkId, info->fileId), info, area))
+            return true;
+        addErrorPair(localized("cannot_open_linked_document"), linkId);
+        return false;
+    case DiagramLink::LinkTypeEmailContact:
+        area->linkType = HtmlMapArea::LinkTypeEmail;
+        area->linkId = QStringLiteral("mailto:") + linkId;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HTMLExporter::convertImageLinkToHtmlArea(MindMap *mindMap, MindMapImage *image,
+                                              HtmlMindMapInfo *info, HtmlMapArea *area)
+{
+    if (const QString link = image->imageLink(); !link.isEmpty()) {
+        if (convertURLLinkToHtmlArea(link, info, area))
+            return true;
+        addErrorPair(localized("cannot_open_linked_document"), link);
+        return false;
+    }
+    const QString hash = image->imageHash();
+    if (hash.isEmpty())
+        return false;
+    const std::shared_ptr<CustomImageStore> &store = mindMap->imageStore();
+    const QString path = store ? store->customImageFilePath(hash) : QString();
+    // The map's own pictures are part of the map, not files of the user to list.
+    m_embeddingMapPicture = true;
+    const bool embedded
+        = !path.isEmpty() && QFileInfo::exists(path) && convertURLLinkToHtmlArea(path, info, area);
+    m_embeddingMapPicture = false;
+    if (embedded)
+        return true;
+    m_errors << localized("cannot_open_linked_document")
+             << linkLinePrefix + QStringLiteral("Image MD5: ") + hash;
+    return false;
+}
+
+bool HTMLExporter::convertURLLinkToHtmlArea(const QString &link, HtmlMindMapInfo *info,
+                                            HtmlMapArea *area, int depth)
+{
+    if (link.isEmpty() || depth > maximumLinkDepth)
+        return false;
+    QString protocol;
+    QString document;
+    if (ProtocolUtils::convertLink(link, &protocol, &document)) {
+        if (protocol.compare(QLatin1String("assets-library"), Qt::CaseInsensitive) == 0)
+            return false;
+        if (protocol.compare(QLatin1String("cloud"), Qt::CaseInsensitive) == 0)
+            return convertURLLinkToHtmlArea(
+                MindMapStorage::expandCloudLinkRelativeTo(document, info->fileId), info, area,
+                depth + 1);
+        const QUrl url = DiagramLink::resolveURLString(link);
+        if (!url.isValid() || !isPublishedScheme(url.scheme()))
+            return false;
+        area->linkType = HtmlMapArea::LinkTypeURL;
+        area->linkId = QString::fromLatin1(url.toEncoded());
+        return true;
+    }
+    // An address without "//", which only e-mail links have among the published ones.
+    const QUrl url(link, QUrl::StrictMode);
+    if (url.isValid() && url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) {
+        area->linkType = HtmlMapArea::LinkTypeEmail;
+        area->linkId = QStringLiteral("mailto:") + url.path();
+        return true;
+    }
+    // A file; links to pages of a PDF are taken as links to the file itself.
+    return embedFile(link, area);
+}
+
+bool HTMLExporter::embedFile(const QString &path, HtmlMapArea *area)
+{
+    // Relative paths have no folder to be relative to; the editor does not open them either.
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    const QString source = QFileInfo(path).canonicalFilePath();
+    if (source.isEmpty())
+        return false;
+    if (const auto found = m_embeddedFiles.constFind(source); found != m_embeddedFiles.constEnd()) {
+        area->linkType = HtmlMapArea::LinkTypeFile;
+        area->linkId = *found;
+        return true;
+    }
+    QString name
+        = stringByRemovingInvalidFileNameCharsAllowSpaces(QFileInfo(path).fileName(), true);
+    if (name.isEmpty())
+        name = QStringLiteral("file");
+    const QString target = uniqueFileName(QDir(m_filesDirectory).filePath(name));
+    if (!copyRegularFile(source, target))
+        return false;
+    m_files.append(target);
+    const QString link = QStringLiteral("files/") + QFileInfo(target).fileName();
+    m_embeddedFiles.insert(source, link);
+    if (!m_embeddingMapPicture)
+        m_embeddedSources.append(path);
+    area->linkType = HtmlMapArea::LinkTypeFile;
+    area->linkId = link;
+    return true;
+}
+
+bool HTMLExporter::generateNoteFile(MindMapNode *node, HtmlMapArea *area)
+{
+    const QString text = node->textAsPlainText();
+    const QString note = node->noteAsPlainText();
+    HtmlElement html(QStringLiteral("html"));
+    HtmlElement *head = html.addElement(QStringLiteral("head"));
+    head->addElement(QStringLiteral("title"))
+        ->addText(formatWithArguments(QStringLiteral("%@ - %@"), {localized("note_title"), text}));
+    head->addElement(QStringLiteral("link"))
+        ->setAttribute(QStringLiteral("rel"), QStringLiteral("shortcut icon"))
+        ->setAttribute(QStringLiteral("type"), QStringLiteral("image/png"))
+        ->setAttribute(QStringLiteral("href"), QStringLiteral("../favicon.png"));
+    HtmlElement *body = html.addElement(QStringLiteral("body"));
+    addTextToNode(body->addElement(QStringLiteral("h2")), text);
+    body->addElement(QStringLiteral("hr"));
+    addTextToNode(body->addElement(QStringLiteral("p")), note);
+
+    ++m_noteIndex;
+    const QString path
+        = uniqueFileName(QDir(m_notesDirectory)
+                             .filePath(QStringLiteral("note_") + QString::number(m_noteIndex)
+                                       + QStringLiteral(".html")));
+    if (!writeFile(path, html.documentData()))
+        return false;
+    m_files.append(path);
+    area->linkType = HtmlMapArea::LinkTypeNote;
+    area->linkId = QStringLiteral("notes/") + QFileInfo(path).fileName();
+    area->note = note;
+    return true;
+}
+
+void HTMLExporter::generateHtmlFiles()
+{
+    for (const std::shared_ptr<HtmlMindMapInfo> &info : std::as_const(m_mindMapFileInfos)) {
+        if (!info->valid())
+            continue;
+        HtmlElement html(QStringLiteral("html"));
+        HtmlElement *head = html.addElement(QStringLiteral("head"));
+        head->addElement(QStringLiteral("title"))->addText(info->title);
+        head->addElement(QStringLiteral("link"))
+            ->setAttribute(QStringLiteral("rel"), QStringLiteral("shortcut icon"))
+            ->setAttribute(QStringLiteral("type"), QStringLiteral("image/png"))
+            ->setAttribute(QStringLiteral("href"), QStringLiteral("favicon.png"));
+        HtmlElement *body = html.addElement(QStringLiteral("body"));
+        HtmlElement *img = body->addElement(QStringLiteral("img"));
+        img->setAttribute(QStringLiteral("src"), encodeRelativeLink(info->pngFileName()))
+            ->setAttribute(QStringLiteral("border"), QStringLiteral("none"));
+        if (!info->mapItems.isEmpty()) {
+            img->setAttribute(QStringLiteral("usemap"), QStringLiteral("#map"));
+            HtmlElement *map = body->addElement(QStringLiteral("map"));
+            map->setAttribute(QStringLiteral("name"), QStringLiteral("map"));
+            for (const HtmlMapArea &item : std::as_const(info->mapItems)) {
+                QString href;
+                switch (item.linkType) {
+                case HtmlMapArea::LinkTypeMap: {
+                    const HtmlMindMapInfo *target = findMindMapInfo(item.linkId);
+                    if (!target || !target->valid())
+                        continue;
+                    href = encodeRelativeLink(target->htmlFileName());
+                    break;
+                }
+                case HtmlMapArea::LinkTypeURL:
+                    href = item.linkId;
+                    break;
+                case HtmlMapArea::LinkTypeEmail:
+                    href = QStringLiteral("mailto:")
+                        + QString::fromLatin1(QUrl::toPercentEncoding(item.linkId.mid(7),
+                                                                      QByteArrayLiteral("@+")));
+                    break;
+                default:
+                    href = encodeRelativeLink(item.linkId);
+                    break;
+                }
+                const QRectF &r = item.bounds;
+                HtmlElement *area = map->addElement(QStringLiteral("area"));
+                area->setAttribute(QStringLiteral("shape"), QStringLiteral("rect"))
+                    ->setAttribute(QStringLiteral("coords"),
+                                   coordinate(r.left()) + QLatin1Char(',') + coordinate(r.top())
+                                       + QLatin1Char(',') + coordinate(r.right()) + QLatin1Char(',')
+                                       + coordinate(r.bottom()))
+                    ->setAttribute(QStringLiteral("href"), href);
+                if (item.linkType == HtmlMapArea::LinkTypeURL)
+                    area->setAttribute(QStringLiteral("target"), QStringLiteral("_blank"));
+                if (!item.note.isEmpty())
+                    area->setAttribute(QStringLiteral("title"),
+                                       cutText(item.note, MaximumNoteTitleLength));
+            }
+        }
+        if (writeFile(info->htmlFilePath, html.documentData()))
+            m_files.append(info->htmlFilePath);
+    }
+}
+
+void HTMLExporter::zipGeneratedFiles(const QString &archivePath)
+{
+    ZipArchive archive;
+    if (!archive.CreateZipFile2(archivePath)) {
+        m_errors << localized("share_handler_error_creating_export_store");
+        return;
+    }
+    const QString prefix = m_rootDirectory + QLatin1Char('/');
+    for (const QString &path : std::as_const(m_files)) {
+        // Entry names are relative to the site's root.
+        const QString name = path.startsWith(prefix) ? path.mid(prefix.size()) : QString();
+        // Pictures are compressed already.
+        const bool stored = path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+        if (name.isEmpty() || !archive.addFileToZip(path, name, !stored))
+            addErrorPair(localized("website_export_error_file_not_packed"), name);
+    }
+    if (!archive.CloseZipFile2())
+        m_errors << localized("share_handler_error_creating_export_store");
+}
+
+void HTMLExporter::showErrors(QWidget *parent) const
+{
+    if (m_errors.isEmpty() && m_embeddedSources.isEmpty())
+        return;
+    const auto shortened = [](QStringList lines) {
+        if (lines.size() > MaximumShownLines) {
+            lines.resize(MaximumShownLines);
+            lines.append(QStringLiteral("[…]"));
+        }
+        return lines;
+    };
+    QStringList lines = shortened(m_errors);
+    // The copied files are published with the site: the user is told which.
+    if (!m_embeddedSources.isEmpty()) {
+        if (!lines.isEmpty())
+            lines.append(QString());
+        lines.append(localized("website_export_embedded_files"));
+        lines += shortened(m_embeddedSources);
+    }
+    AlertRequest alert;
+    alert.style = AlertRequest::Informational;
+    alert.messageText = localized("action_export_as_website");
+    alert.informativeText
+        = (m_errors.isEmpty() ? QString() : localized("warning_caption") + QStringLiteral("\n\n"))
+        + lines.join(QLatin1Char('\n'));
+    alert.buttons = {localized("ok_button_title")};
+    AlertPresenter::presenter()->runAlert(alert, parent);
+}

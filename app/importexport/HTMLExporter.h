@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class DiagramLink;
+class MindMap;
+class MindMapImage;
+class MindMapNode;
+class QTemporaryDir;
+class QWidget;
+
+// One clickable rectangle of a site page.
+class HtmlMapArea
+{
+public:
+    enum LinkType : quint64 {
+        LinkTypeMap = 0,
+        LinkTypeURL = 1,
+        LinkTypeEmail = 2,
+        LinkTypeNote = 3,
+        LinkTypeFile = 4,
+    };
+
+    quint64 linkType = LinkTypeMap;
+    // The linked map's file path, the absolute URL, "mailto:" and the address, or the target's
+    // path relative to the site's root.
+    QString linkId;
+    // The plain note text of note areas.
+    QString note;
+    // In the page's picture, from its top-left corner.
+    QRectF bounds;
+};
+
+// One map of the site, and one item of the export's queue.
+class HtmlMindMapInfo
+{
+public:
+    explicit HtmlMindMapInfo(const QString &fileId)
+        : fileId(fileId)
+    { }
+
+    // The map file's path; the map's identity within one export.
+    QString fileId;
+    QString title;
+    // Absolute paths in the export folder; empty until the map was read.
+    QString htmlFilePath;
+    QString pngFilePath;
+    QList<HtmlMapArea> mapItems;
+    bool processed = false;
+
+    QString htmlFileName() const;
+    QString pngFileName() const;
+    bool valid() const { return !htmlFilePath.isEmpty() && !pngFilePath.isEmpty(); }
+};
+
+// Turns a saved map and every map file it links to, directly or through other maps, into a
+// static web site in one zip archive: a page with the map's picture and an image map per map,
+// a page per note, and copies of linked local files. Failures are collected and shown at the
+// end; an archive is written whenever one can be made.
+class HTMLExporter
+{
+public:
+    HTMLExporter();
+    ~HTMLExporter();
+    HTMLExporter(const HTMLExporter &) = delete;
+    HTMLExporter &operator=(const HTMLExporter &) = delete;
+
+    // Link schemes that become links of a page.
+    static bool isPublishedScheme(const QString &scheme);
+    // Lines shown at most before the rest is cut.
+    static constexpr qsizetype MaximumShownLines = 20;
+    // Characters of a note shown in its area's title.
+    static constexpr qsizetype MaximumNoteTitleLength = 512;
+
+    void exportMindMap(const QString &fileId, const QString &archivePath);
+    // The errors and the copied files, if any, in an alert.
+    void showErrors(QWidget *parent = nullptr) const;
+
+    const QStringList &errors() const { return m_errors; }
+    const QStringList &files() const { return m_files; }
+    const QList<std::shared_ptr<HtmlMindMapInfo>> &mindMapFileInfos() const
+    {
+        return m_mindMapFileInfos;
+    }
+    // Copied source file -> its link in the site.
+    const QHash<QString, QString> &embeddedFiles() const { return m_embeddedFiles; }
+    QString rootDirectory() const { return m_rootDirectory; }
+
+    // Time spent in each phase of the last export, in milliseconds: reading maps, drawing
+    // pictures, copying files and notes, writing pages, packing the archive.
+    struct PhaseTimes
+    {
+        qint64 read = 0;
+        qint64 render = 0;
+        qint64 links = 0;
+        qint64 pages = 0;
+        qint64 archive = 0;
+    };
+    const PhaseTimes &phaseTimes() const { return m_phaseTimes; }
+
+    // A free path in the folder of the given one: "map.png", "map (1).png", ...
+    static QString uniqueFileName(const QString &path);
+    // The text cut to the characters, without splitting a character in two, and "[…]" added
+    // when it was longer.
+    static QString cutText(const QString &text, qsizetype length);
+    // Each segment of a relative link percent-encoded.
+    static QString encodeRelativeLink(const QString &link);
+
+private:
+    bool createRootDirectory();
+    void createFavIcon();
+    void processMindMapInfos();
+    HtmlMindMapInfo *firstUnprocessedMindMapInfo();
+    void processMindMapInfo(HtmlMindMapInfo *info);
+    // Areas relative to the picture's origin in map points, times the picture's scale.
+    void scanLinks(MindMap *mindMap, HtmlMindMapInfo *info, const QPointF &origin, double scale);
+    bool convertDiagramLinkToHtmlMapArea(DiagramLink *link, HtmlMindMapInfo *info,
+                                         HtmlMapArea *area);
+    bool convertImageLinkToHtmlArea(MindMap *mindMap, MindMapImage *image, HtmlMindMapInfo *info,
+                                    HtmlMapArea *area);
+    bool convertURLLinkToHtmlArea(const QString &link, HtmlMindMapInfo *info, HtmlMapArea *area,
+                                  int depth = 0);
+    bool embedFile(const QString &path, HtmlMapArea *area);
+    bool generateNoteFile(MindMapNode *node, HtmlMapArea *area);
+    void generateHtmlFiles();
+    void zipGeneratedFiles(const QString &archivePath);
+    HtmlMindMapInfo *findMindMapInfo(const QString &fileId) const;
+    bool containsMindMapFileId(const QString &fileId) const;
+    void addMindMapInfo(const QString &fileId);
+    void addErrorPair(const QString &message, const QString &link);
+    static QByteArray emptyHtmlFileData();
+
+    QHash<QString, QString> m_embeddedFiles;
+    // The user's files copied into the site, as linked.
+    QStringList m_embeddedSources;
+    bool m_embeddingMapPicture = false;
+    QStringList m_errors;
+    QStringList m_files;
+    QList<std::shared_ptr<HtmlMindMapInfo>> m_mindMapFileInfos;
+    QHash<QString, qsizetype> m_mindMapIndex;
+    qsizetype m_nextUnprocessed = 0;
+    qint64 m_noteIndex = 0;
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_rootDirectory;
+    QString m_notesDirectory;
+    QString m_filesDirectory;
+    PhaseTimes m_phaseTimes;
+};

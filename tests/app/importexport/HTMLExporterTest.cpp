@@ -1,0 +1,430 @@
+#include "app/importexport/HTMLExporter.h"
+
+#include "app/ScriptedPresenters.h"
+#include "app/importexport/HtmlWriter.h"
+#include "core/formats/OvmxDataCache.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/CrossLink.h"
+#include "core/model/elements/MindMapImage.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/images/CustomImageStore.h"
+#include "platform/foundation/Localized.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <minizip/unzip.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QDir(qEnvironmentVariable("ORVELLA_FIXTURES"))
+        .filePath(QStringLiteral("website/") + name);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray pngOf(const QSize &size, const QColor &color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+struct ZipEntry
+{
+    QString name;
+    int method = -1;
+    bool utf8Name = false;
+    QByteArray data;
+};
+
+QList<ZipEntry> zipEntries(const QString &path)
+{
+    QList<ZipEntry> entries;
+    unzFile zip = unzOpen(QFile::encodeName(path).constData());
+    if (!zip)
+        return entries;
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        unz_file_info info {};
+        char name[1024];
+        if (unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        ZipEntry entry;
+        entry.name = QString::fromUtf8(name);
+        entry.method = int(info.compression_method);
+        entry.utf8Name = (info.flag & 0x800) != 0;
+        if (unzOpenCurrentFile(zip) == UNZ_OK) {
+            entry.data.resize(qsizetype(info.uncompressed_size));
+            unzReadCurrentFile(zip, entry.data.data(), unsigned(entry.data.size()));
+            unzCloseCurrentFile(zip);
+        }
+        entries.append(entry);
+    }
+    unzClose(zip);
+    return entries;
+}
+
+const ZipEntry *entryNamed(const QList<ZipEntry> &entries, const QString &name)
+{
+    for (const ZipEntry &entry : entries) {
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// Maps written as the application saves them, built by a function on a map with its own store.
+class MapFiles
+{
+public:
+    explicit MapFiles(const QString &folder)
+        : m_folder(folder)
+    { }
+
+    QString write(const QString &relativePath,
+                  const std::function<void(MindMap &, CustomImageStore &)> &build)
+    {
+        const QString cacheFolder
+            = m_folder + QStringLiteral("/.cache") + QString::number(++m_count);
+        OvmxDataCache cache(cacheFolder);
+        MindMap map(cache.imageStore());
+        map.newMindMap(QStringLiteral("map-") + QString::number(m_count), true, QString());
+        build(map, *cache.imageStore());
+        cache.commitMindMap(&map, nullptr);
+        const QString path = QDir(m_folder).filePath(relativePath);
+        writeFile(path, cache.getOvmxData());
+        return path;
+    }
+
+private:
+    QString m_folder;
+    int m_count = 0;
+};
+
+// The map's theme, given its text.
+MindMapNode *theme(MindMap &map, const QString &text)
+{
+    MindMapNode *node = map.centralThemes().constFirst().get();
+    node->setText(text, 1);
+    return node;
+}
+
+// A child placed as the editor places new topics.
+MindMapNode *child(MindMap &map, MindMapNode *parent, const QString &text)
+{
+    MindMapNode *node = map.addChildToNode(parent);
+    node->setText(text, 1);
+    return node;
+}
+
+// Golden files are compared as text; ORVELLA_WRITE_GOLDEN rewrites them from the output.
+void expectGolden(const QByteArray &actual, const QString &name)
+{
+    if (qEnvironmentVariableIsSet("ORVELLA_WRITE_GOLDEN"))
+        writeFile(fixture(name), actual);
+    EXPECT_EQ(actual.toStdString(), readFile(fixture(name)).toStdString()) << qPrintable(name);
+}
+
+class HTMLExporterTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    ScriptedAlertPresenter alerts;
+};
+
+} // namespace
+
+TEST(HtmlWriterTest, VoidElementsHaveNoEndTagAndTextsAreEscaped)
+{
+    HtmlElement html(QStringLiteral("html"));
+    HtmlElement *body = html.addElement(QStringLiteral("body"));
+    body->addElement(QStringLiteral("img"))
+        ->setAttribute(QStringLiteral("alt"), QStringLiteral("a \"b\" & <c>"));
+    HtmlElement *p = body->addElement(QStringLiteral("p"));
+    p->addText(QStringLiteral("1 < 2"));
+    p->addElement(QStringLiteral("br"));
+    p->addText(QStringLiteral("x & y"));
+    body->addElement(QStringLiteral("div"));
+    EXPECT_EQ(html.documentData(),
+              QByteArray("\xEF\xBB\xBF<!DOCTYPE html>\n<html>\n  <body>\n"
+                         "    <img alt=\"a &quot;b&quot; &amp; &lt;c&gt;\">\n"
+                         "    <p>1 &lt; 2<br>x &amp; y</p>\n    <div></div>\n  </body>\n"
+                         "</html>\n"));
+}
+
+TEST(HTMLExporterHelpersTest, NamesLinksAndCutTexts)
+{
+    QTemporaryDir dir;
+    const QString map = dir.filePath(QStringLiteral("map.png"));
+    EXPECT_EQ(HTMLExporter::uniqueFileName(map), map);
+    writeFile(map, "x");
+    EXPECT_EQ(HTMLExporter::uniqueFileName(map), dir.filePath(QStringLiteral("map (1).png")));
+    writeFile(dir.filePath(QStringLiteral("map (1).png")), "x");
+    EXPECT_EQ(HTMLExporter::uniqueFileName(map), dir.filePath(QStringLiteral("map (2).png")));
+
+    EXPECT_EQ(HTMLExporter::encodeRelativeLink(QStringLiteral("files/a#b%20c (1).txt")),
+              QStringLiteral("files/a%23b%2520c%20%281%29.txt"));
+
+    const QString emoji = QString::fromUtf8("🚚");
+    EXPECT_EQ(HTMLExporter::cutText(QString(511, QLatin1Char('a')) + emoji, 512),
+              QString(511, QLatin1Char('a')) + QStringLiteral("[…]"));
+    EXPECT_EQ(HTMLExporter::cutText(QStringLiteral("short"), 512), QStringLiteral("short"));
+    for (const char *scheme : {"http", "HTTPS", "ftp", "mailto"})
+        EXPECT_TRUE(HTMLExporter::isPublishedScheme(QString::fromLatin1(scheme)));
+    for (const char *scheme : {"javascript", "file", "data", "vbscript", ""})
+        EXPECT_FALSE(HTMLExporter::isPublishedScheme(QString::fromLatin1(scheme)));
+}
+
+// Alpha links to Beta, to itself, to the web, to an address, to a phone and to a local file, and
+// has notes, a picture and a cross-link; Beta links back, to the same file and to a second map
+// that is also named "beta" in a sub-folder, which links back to Beta and shows a picture whose
+// link is a local picture file.
+TEST_F(HTMLExporterTest, ThreeLinkedMapsMakeTheGoldenSite)
+{
+    MapFiles maps(folder.path());
+    const QString report = folder.filePath(QStringLiteral("docs/Quarterly report.pdf"));
+    writeFile(report, "%PDF-1.4 report");
+    const QString photo = folder.filePath(QStringLiteral("docs/photo.png"));
+    writeFile(photo, pngOf({20, 10}, Qt::green));
+    const QString longNote
+        = QString(300, QLatin1Char('n')) + QStringLiteral("\n") + QString(299, QLatin1Char('m'));
+
+    const QString alpha
+        = maps.write(QStringLiteral("Alpha Plan.ovmx"), [&](MindMap &map, CustomImageStore &store) {
+              MindMapNode *root = theme(map, QStringLiteral("Alpha"));
+              child(map, root, QStringLiteral("To Beta"))
+                  ->linkToCloudMap(QStringLiteral("./beta.ovmx"), {}, {});
+              child(map, root, QStringLiteral("Myself"))
+                  ->linkToCloudMap(QStringLiteral("./Alpha Plan.ovmx"), {}, {});
+              child(map, root, QStringLiteral("Web"))
+                  ->linkToURL(QStringLiteral("https://example.com/a b?x=1&y=\"2\""));
+              child(map, root, QStringLiteral("Mail"))
+                  ->linkToEmailContact(QStringLiteral("bob@example.com"), QString());
+              child(map, root, QStringLiteral("Phone"))
+                  ->linkToPhoneContact(QStringLiteral("+1 555 0100"), QString());
+              MindMapNode *file = child(map, root, QStringLiteral("Report"));
+              file->linkToURL(report);
+              file->setNote(longNote, 1);
+              MindMapNode *noted = child(map, root, QStringLiteral("Notes <&>"));
+              noted->setNote(QStringLiteral("first line\nsecond \"line\" & <more>"), 1);
+              map.internalAddCrossLinkFromSource(noted, file);
+              const QString hash = store.storeImagePngData(pngOf({40, 30}, Qt::blue));
+              root->addCustomImage(hash, QString());
+          });
+    maps.write(QStringLiteral("beta.ovmx"), [&](MindMap &map, CustomImageStore &) {
+        MindMapNode *root = theme(map, QStringLiteral("Beta"));
+        child(map, root, QStringLiteral("Back"))
+            ->linkToCloudMap(QStringLiteral("./Alpha Plan.ovmx"), {}, {});
+        child(map, root, QStringLiteral("Same report"))->linkToURL(report);
+        child(map, root, QStringLiteral("Deeper"))
+            ->linkToCloudMap(QStringLiteral("./sub/beta.ovmx"), {}, {});
+    });
+    maps.write(QStringLiteral("sub/beta.ovmx"), [&](MindMap &map, CustomImageStore &store) {
+        MindMapNode *root = theme(map, QStringLiteral("Gamma"));
+        child(map, root, QStringLiteral("Up"))
+            ->linkToCloudMap(QStringLiteral("../beta.ovmx"), {}, {});
+        const QString hash = store.storeImagePngData(pngOf({16, 16}, Qt::red));
+        root->addCustomImage(hash, QString())->setImageLink(photo);
+    });
+
+    const QString archive = folder.filePath(QStringLiteral("site.zip"));
+    HTMLExporter exporter;
+    exporter.exportMindMap(alpha, archive);
+    EXPECT_EQ(exporter.mindMapFileInfos().size(), 3);
+
+    const QList<ZipEntry> entries = zipEntries(archive);
+    QString listing;
+    for (const ZipEntry &entry : entries) {
+        EXPECT_TRUE(entry.utf8Name) << qPrintable(entry.name);
+        EXPECT_FALSE(entry.name.startsWith(QLatin1Char('/'))) << qPrintable(entry.name);
+        // Pictures are stored, everything else deflated.
+        EXPECT_EQ(entry.method, entry.name.endsWith(QLatin1String(".png")) ? 0 : 8)
+            << qPrintable(entry.name);
+        // Picture copies are named by their hash.
+        listing += QString(entry.name)
+                       .replace(QRegularExpression(QStringLiteral("[0-9a-f]{40}")),
+                                QStringLiteral("HASH"))
+            + QLatin1Char('\n');
+    }
+    expectGolden(listing.toUtf8(), QStringLiteral("entries.txt"));
+    for (const char *page : {"alphaplan.html", "beta.html", "beta (1).html", "notes/note_1.html"}) {
+        const ZipEntry *entry = entryNamed(entries, QString::fromLatin1(page));
+        ASSERT_TRUE(entry) << page;
+        EXPECT_TRUE(entry->data.startsWith("\xEF\xBB\xBF"));
+        QString text = QString::fromUtf8(entry->data);
+        text.replace(QRegularExpression(QStringLiteral("[0-9a-f]{40}")), QStringLiteral("HASH"));
+        expectGolden(text.toUtf8(), QString::fromLatin1(page).replace(u'/', u'-'));
+    }
+    EXPECT_EQ(entryNamed(entries, QStringLiteral("files/Quarterly report.pdf"))->data,
+              "%PDF-1.4 report");
+    EXPECT_EQ(entryNamed(entries, QStringLiteral("files/photo.png"))->data, readFile(photo));
+
+    // Every area lies inside its picture.
+    for (const auto &info : exporter.mindMapFileInfos()) {
+        const QImage picture = QImage::fromData(entryNamed(entries, info->pngFileName())->data);
+        ASSERT_FALSE(picture.isNull());
+        for (const HtmlMapArea &area : info->mapItems)
+            EXPECT_TRUE(QRectF(QPointF(0, 0), picture.size()).contains(area.bounds))
+                << qPrintable(area.linkId);
+    }
+
+    // No errors, but the copied files are listed for the user.
+    EXPECT_TRUE(exporter.errors().isEmpty()) << qPrintable(exporter.errors().join(u'\n'));
+    exporter.showErrors();
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_TRUE(alerts.requests.first().informativeText.contains(report));
+    EXPECT_TRUE(alerts.requests.first().informativeText.contains(photo));
+    // The export folder goes with the exporter.
+    const QString root = exporter.rootDirectory();
+    EXPECT_TRUE(QFileInfo(root).isDir());
+}
+
+TEST_F(HTMLExporterTest, HostileLinksAndNamesExportSafely)
+{
+    MapFiles maps(folder.path());
+    const QString fifo = folder.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.ovmx"))).constData(), 0600),
+        0);
+    const QString odd = folder.filePath(QStringLiteral("a#b%20c.txt"));
+    writeFile(odd, "odd");
+    const QString hostile
+        = maps.write(QStringLiteral("Hash #1 100%.ovmx"), [&](MindMap &map, CustomImageStore &) {
+              MindMapNode *root = theme(map, QStringLiteral("<script>alert(1)</script>"));
+              child(map, root, QStringLiteral("js"))
+                  ->linkToURL(QStringLiteral("javascript:alert(1)"));
+              child(map, root, QStringLiteral("data"))
+                  ->linkToURL(QStringLiteral("data://text/html,<script>alert(1)</script>"));
+              child(map, root, QStringLiteral("file url"))
+                  ->linkToURL(QStringLiteral("file:///etc/passwd"));
+              child(map, root, QStringLiteral("fifo"))->linkToURL(fifo);
+              child(map, root, QStringLiteral("folder"))->linkToURL(folder.path());
+              child(map, root, QStringLiteral("relative"))
+                  ->linkToURL(QStringLiteral("../../etc/passwd"));
+              child(map, root, QStringLiteral("odd"))->linkToURL(odd);
+              child(map, root, QStringLiteral("pipe map"))
+                  ->linkToCloudMap(QStringLiteral("./pipe.ovmx"), {}, {});
+              child(map, root, QStringLiteral("quote"))
+                  ->linkToURL(QStringLiteral("https://example.com/\"><script>x</script>"));
+              child(map, root, QStringLiteral("note"))
+                  ->setNote(QStringLiteral("\"><script>alert(2)</script>"), 1);
+          });
+
+    const QString archive = folder.filePath(QStringLiteral("site.zip"));
+    HTMLExporter exporter;
+    exporter.exportMindMap(hostile, archive);
+    const QList<ZipEntry> entries = zipEntries(archive);
+    QStringList names;
+    for (const ZipEntry &entry : entries) {
+        names.append(entry.name);
+        EXPECT_FALSE(entry.name.startsWith(QLatin1Char('/')));
+        EXPECT_FALSE(entry.name.contains(QLatin1String("..")));
+    }
+    EXPECT_EQ(names,
+              QStringList({QStringLiteral("favicon.png"), QStringLiteral("hash#1100%.png"),
+                           QStringLiteral("files/a#b%20c.txt"), QStringLiteral("notes/note_1.html"),
+                           QStringLiteral("hash#1100%.html")}));
+    const QString page
+        = QString::fromUtf8(entryNamed(entries, QStringLiteral("hash#1100%.html"))->data);
+    EXPECT_TRUE(page.contains(QStringLiteral("<img src=\"hash%231100%25.png\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("href=\"files/a%23b%2520c.txt\"")));
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("href=\"https://example.com/%22%3E%3Cscript%3Ex%3C/script%3E\"")));
+    EXPECT_FALSE(page.contains(QLatin1String("javascript")));
+    EXPECT_FALSE(page.contains(QLatin1String("<script")));
+    EXPECT_FALSE(page.contains(QLatin1String("passwd")));
+    EXPECT_FALSE(page.contains(QLatin1String("data:")));
+    const QString note
+        = QString::fromUtf8(entryNamed(entries, QStringLiteral("notes/note_1.html"))->data);
+    EXPECT_TRUE(
+        note.contains(QStringLiteral("<p>&quot;&gt;&lt;script&gt;alert(2)&lt;/script&gt;</p>")));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("title=\"&quot;&gt;&lt;script&gt;alert(2)&lt;/script&gt;\"")));
+
+    // Each refused link is one pair of lines.
+    const QStringList &errors = exporter.errors();
+    for (const QString &refused :
+         {QStringLiteral("javascript:alert(1)"), QStringLiteral("file:///etc/passwd"), fifo,
+          folder.path(), QStringLiteral("../../etc/passwd")}) {
+        const qsizetype line = errors.indexOf(QStringLiteral("»    ") + refused);
+        ASSERT_GE(line, 1) << qPrintable(refused);
+        EXPECT_EQ(errors.at(line - 1), localized("cannot_open_linked_document"));
+    }
+    EXPECT_TRUE(
+        errors.contains(QStringLiteral("»    ") + folder.filePath(QStringLiteral("pipe.ovmx"))));
+    EXPECT_EQ(errors.size(), 14);
+
+    // The alert shows the first 20 lines of a long list.
+    exporter.showErrors();
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_TRUE(alerts.requests.first().informativeText.contains(localized("warning_caption")));
+    EXPECT_TRUE(alerts.requests.first().informativeText.contains(odd));
+}
+
+TEST_F(HTMLExporterTest, ManyErrorsAreCutAndAnUnwritableArchiveIsReported)
+{
+    MapFiles maps(folder.path());
+    const QString map
+        = maps.write(QStringLiteral("broken.ovmx"), [&](MindMap &map, CustomImageStore &) {
+              MindMapNode *root = theme(map, QStringLiteral("Broken"));
+              for (int i = 0; i < 15; ++i)
+                  child(map, root, QString::number(i))
+                      ->linkToURL(QStringLiteral("/nowhere/") + QString::number(i));
+          });
+    HTMLExporter exporter;
+    exporter.exportMindMap(map, folder.filePath(QStringLiteral("missing/site.zip")));
+    EXPECT_EQ(exporter.errors().size(), 31);
+    EXPECT_EQ(exporter.errors().last(), localized("share_handler_error_creating_export_store"));
+    exporter.showErrors();
+    ASSERT_EQ(alerts.requests.size(), 1);
+    const QStringList lines = alerts.requests.first().informativeText.split(u'\n');
+    EXPECT_EQ(lines.last(), QStringLiteral("[…]"));
+    EXPECT_EQ(lines.size(), 2 + 21);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("missing"))));
+
+    // A map without links, notes or pictures: a page without an image map.
+    const QString plain
+        = maps.write(QStringLiteral("plain.ovmx"), [&](MindMap &map, CustomImageStore &) {
+              theme(map, QStringLiteral("Plain"));
+          });
+    const QString archive = folder.filePath(QStringLiteral("plain.zip"));
+    HTMLExporter again;
+    again.exportMindMap(plain, archive);
+    const QString page
+        = QString::fromUtf8(entryNamed(zipEntries(archive), QStringLiteral("plain.html"))->data);
+    EXPECT_TRUE(page.contains(QStringLiteral("<img src=\"plain.png\" border=\"none\">")));
+    EXPECT_FALSE(page.contains(QLatin1String("<map")));
+    QString root;
+    {
+        HTMLExporter scoped;
+        scoped.exportMindMap(plain, archive);
+        root = scoped.rootDirectory();
+        EXPECT_TRUE(QFileInfo(root).isDir());
+    }
+    EXPECT_FALSE(QFileInfo::exists(root));
+}
