@@ -1,7 +1,8 @@
 // Opens a map file in the editor window off-screen and writes a picture of the window.
 //   window_shot FILE OUT.png [--style multi|single] [--page NAME] [--size WxH] [--explorer FOLDER]
-//               [--select KIND] [--preferences ID]
-// NAME is an inspector page as the window stores it ("Outline", "Style", "Slides", ...). KIND
+//               [--select KIND] [--preferences ID] [--icon-tab TAB]
+// NAME is an inspector page as the window stores it ("Outline", "Icon", "Style", "Slides", ...);
+// with "Icon", TAB chooses the icon browser shown: history, stock, emoji or custom. KIND
 // selects the first element of a kind before the picture: topic, label, group, relation,
 // cross-link or none; without it the map keeps the selection it was saved with. ID pictures
 // the preferences window at that page ("GeneralOptions", "SnapOptions", "GlobalFonts",
@@ -15,6 +16,7 @@
 #include "app/shell/PreferencesWindow.h"
 #include "app/shell/SingleWindowDocController.h"
 #include "app/window/EditorWindowController.h"
+#include "app/window/EmbeddedIconPickerController.h"
 #include "app/window/ExplorerViewController.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/ContainedElement.h"
@@ -45,7 +47,8 @@ int usage()
     std::fprintf(stderr,
                  "usage: window_shot FILE OUT.png [--style multi|single] [--page NAME] "
                  "[--size WxH] [--explorer FOLDER] "
-                 "[--select topic|label|group|relation|cross-link|none] [--preferences ID]\n");
+                 "[--select topic|label|group|relation|cross-link|none] [--preferences ID] "
+                 "[--icon-tab history|stock|emoji|custom]\n");
     return 2;
 }
 
@@ -105,6 +108,7 @@ int main(int argc, char **argv)
     QSize size(1280, 800);
     QString explorerFolder;
     QString preferences;
+    QString iconTab;
     for (int i = 3; i < arguments.size(); i += 2) {
         if (i + 1 >= arguments.size())
             return usage();
@@ -118,6 +122,8 @@ int main(int argc, char **argv)
             select = value;
         else if (option == QLatin1String("--preferences"))
             preferences = value;
+        else if (option == QLatin1String("--icon-tab"))
+            iconTab = value;
         else if (option == QLatin1String("--size")) {
             const QStringList parts = value.split(QLatin1Char('x'));
             size = QSize(parts.value(0).toInt(), parts.value(1).toInt());
@@ -134,6 +140,10 @@ int main(int argc, char **argv)
         = {QStringLiteral("topic"),    QStringLiteral("label"),      QStringLiteral("group"),
            QStringLiteral("relation"), QStringLiteral("cross-link"), QStringLiteral("none")};
     if (!select.isEmpty() && !kinds.contains(select))
+        return usage();
+    static const QStringList iconTabs = {QStringLiteral("history"), QStringLiteral("stock"),
+                                         QStringLiteral("emoji"), QStringLiteral("custom")};
+    if (!iconTab.isEmpty() && !iconTabs.contains(iconTab))
         return usage();
     if (!QFileInfo::exists(file)) {
         std::fprintf(stderr, "no such file: %s\n", qPrintable(file));
@@ -161,6 +171,8 @@ int main(int argc, char **argv)
         defaults.setBool(false, EditorWindowController::InspectorClosedKey);
         defaults.setString(page, EditorWindowController::InspectorActiveTabKey);
     }
+    if (!iconTab.isEmpty())
+        defaults.setString(iconTab, QLatin1String(EmbeddedIconPickerController::SelectedTabKey));
     std::unique_ptr<OVDocumentController> controller;
     if (style == QLatin1String("single"))
         controller = std::make_unique<SingleWindowDocController>();

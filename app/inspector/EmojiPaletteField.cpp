@@ -18,7 +18,7 @@ EmojiPaletteField::EmojiPaletteField(QWidget *parent)
     m_field = new QLineEdit(this);
     m_field->setDragEnabled(true);
     QFont font = m_field->font();
-    font.setFamilies({font.family(), QStringLiteral("Noto Color Emoji")});
+    font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
     font.setPointSizeF(font.pointSizeF() * 1.5);
     m_field->setFont(font);
     layout->addWidget(hint);

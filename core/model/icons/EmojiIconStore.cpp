@@ -222,6 +222,9 @@ void EmojiIconStore::drawEmojiInCurrentContext(QPainter &painter, const QString 
     if (pixelSize <= 0 || emoji.isEmpty())
         return;
     QFont font;
+    // The colour emoji font first: the text fonts carry black outlines of some emoji, which
+    // would win otherwise. Characters it lacks come from the text font.
+    font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
     font.setPixelSize(pixelSize);
     const QFontMetricsF metrics(font);
     const QSizeF textSize = metrics.size(Qt::TextSingleLine, emoji);
