@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -39,21 +40,37 @@ public:
 struct Figures
 {
     QList<double> runs;
-    void add(double milliseconds) { runs.append(milliseconds); }
+    QList<double> cpu;
+    void add(std::pair<double, double> milliseconds)
+    {
+        runs.append(milliseconds.first);
+        cpu.append(milliseconds.second);
+    }
     void print(const char *name)
     {
         std::sort(runs.begin(), runs.end());
-        std::printf("%-46s median %8.3f ms   worst %8.3f ms   (%lld runs)\n", name,
-                    runs.at(runs.size() / 2), runs.constLast(), qint64(runs.size()));
+        std::sort(cpu.begin(), cpu.end());
+        std::printf("%-46s median %7.3f ms  worst %7.3f ms  (processor %7.3f ms, %lld runs)\n",
+                    name, runs.at(runs.size() / 2), runs.constLast(), cpu.at(cpu.size() / 2),
+                    qint64(runs.size()));
     }
 };
 
-double timed(const std::function<void()> &work)
+double threadMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Wall time, and the main thread's processor time, which a busy machine disturbs less.
+std::pair<double, double> timed(const std::function<void()> &work)
 {
     QElapsedTimer clock;
+    const double cpuStart = threadMilliseconds();
     clock.start();
     work();
-    return double(clock.nsecsElapsed()) / 1e6;
+    return {double(clock.nsecsElapsed()) / 1e6, threadMilliseconds() - cpuStart};
 }
 
 // Topics in branches of 50 below one theme, each with three icons.

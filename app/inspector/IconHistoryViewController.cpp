@@ -14,9 +14,25 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <unordered_set>
+
 namespace {
 
 constexpr int HeaderRole = Qt::UserRole + 1;
+
+// FNV-1a over the UTF-16 units: icon names are short, and a scan hashes tens of thousands.
+struct NameHash
+{
+    size_t operator()(QStringView name) const noexcept
+    {
+        size_t hash = 14695981039346656037ULL;
+        for (const QChar unit : name) {
+            hash ^= unit.unicode();
+            hash *= 1099511628211ULL;
+        }
+        return hash;
+    }
+};
 constexpr double MapIconCustomScale = 0.5;
 
 // Grid items, and the section header drawn as an item as wide as the grid, which puts it on a
@@ -244,20 +260,26 @@ void IconHistoryViewController::collectMapIcons(MindMap *mindMap)
     m_scaledMapProvider->setCustomScale(MapIconCustomScale);
     m_unscaledMapProvider = std::make_shared<MapCustomIconProvider>(map);
     const std::shared_ptr<IconProvider> stock = getStockIconProvider();
+    // Most icons of a large map repeat a few names: those already seen, with or without a
+    // custom scale, are passed over before anything is built for them. The icons keep their
+    // names alive for the scan, so the set holds views of them.
+    std::unordered_set<QStringView, NameHash> seen[2];
     for (const std::shared_ptr<MindMapNode> &node : mindMap->nodes()) {
-        if (!node->hasIcon())
+        const IconContainer *container = node->iconContainer();
+        if (!container)
             continue;
-        for (const std::shared_ptr<NodeIcon> &icon : node->iconContainer()->icons()) {
+        for (const std::shared_ptr<NodeIcon> &icon : container->icons()) {
+            const QString &imageName = icon->imageName();
+            const bool scaled = icon->hasCustomScale();
+            if (!seen[scaled ? 1 : 0].insert(QStringView(imageName)).second)
+                continue;
             std::shared_ptr<IconProvider> provider;
             QString name;
             if (const auto *picture = dynamic_cast<const CustomIcon *>(icon.get())) {
                 name = picture->imageHash();
-                if (picture->hasCustomScale())
-                    provider = m_scaledMapProvider;
-                else
-                    provider = m_unscaledMapProvider;
+                provider = scaled ? m_scaledMapProvider : m_unscaledMapProvider;
             } else {
-                name = icon->imageName();
+                name = imageName;
                 provider = stock;
             }
             auto key = std::make_pair<const IconProvider *, QString>(provider.get(),

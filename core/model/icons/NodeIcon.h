@@ -35,7 +35,7 @@ public:
     qreal vMargin() const { return m_vMargin; }
     const QImage &image() const { return m_image; }
     void setImage(const QImage &image) { m_image = image; }
-    QString imageName() const { return m_imageName; }
+    const QString &imageName() const { return m_imageName; }
 
 protected:
     NodeIcon() = default;
