@@ -172,6 +172,11 @@ void EmbeddedIconPickerController::tabViewDidSelectTabViewItem(int index)
     if (QWidget *tab = m_tabs->widget(index))
         UserDefaults::standardUserDefaults().setString(tab->objectName(),
                                                        QLatin1String(SelectedTabKey));
+    // The map's icons were left alone while another tab was shown.
+    if (index == HistoryTab && !hidden() && m_delegate) {
+        MindMapEditor *editor = m_delegate->mindMapEditor();
+        mindMapChanged(editor ? editor->mindMap() : nullptr);
+    }
 }
 
 void EmbeddedIconPickerController::setupCompletedInWindow(QWidget *window)
@@ -238,7 +243,8 @@ void EmbeddedIconPickerController::setHidden(bool hidden)
 
 void EmbeddedIconPickerController::mindMapChanged(MindMap *mindMap)
 {
-    if (!hidden() && mindMap)
+    // Only a shown history lists the map's icons; switching to it brings them up to date.
+    if (!hidden() && mindMap && m_tabs->currentIndex() == HistoryTab)
         m_historyIconPicker->mindMapChanged(mindMap);
 }
 
