@@ -5,6 +5,7 @@
 #include <QFontDialog>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
@@ -77,6 +78,19 @@ QFontDialog *FontSelectorView::sharedFontPanel()
 void FontSelectorView::orderFrontFontPanel()
 {
     QFontDialog *panel = sharedFontPanel();
+    if (!panel->isVisible()) {
+        // Beside the window it serves, not over the wells it edits.
+        if (QWidget *window = QApplication::activeWindow(); window && window != panel) {
+            const QRect frame = window->frameGeometry();
+            const QSize size = panel->sizeHint();
+            const QScreen *screen = window->screen();
+            const QRect room = screen ? screen->availableGeometry() : QRect();
+            QPoint at(frame.right() + 12, frame.top());
+            if (room.isValid() && at.x() + size.width() > room.right())
+                at.setX(std::max(room.left(), frame.left() - 12 - size.width()));
+            panel->move(at);
+        }
+    }
     panel->show();
     panel->raise();
 }

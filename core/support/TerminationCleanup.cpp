@@ -49,12 +49,8 @@ void TerminationCleanup::install()
             // Held to the end: a folder forgotten meanwhile is being removed by its owner.
             folderLock().lock();
             for (const QString &folder : std::as_const(folders())) {
-                if (folder.isEmpty() || !QDir::isAbsolutePath(folder)
-                    || folder == QDir::rootPath() || folder == QDir::homePath())
-                    continue;
-                // Other threads run on and may still write into it (a font cache, say): a
-                // file made during the removal leaves the folder behind, so go again.
-                for (int attempt = 0; attempt < 20 && QDir(folder).exists(); ++attempt)
+                if (!folder.isEmpty() && QDir::isAbsolutePath(folder) && folder != QDir::rootPath()
+                    && folder != QDir::homePath())
                     QDir(folder).removeRecursively();
             }
             std::signal(number, SIG_DFL);
