@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -208,6 +209,7 @@ void GeneralOptionsViewController::updateDefaultLayoutParams(NodeLayoutParams pa
 {
     if (params.mode() == 0)
         params = NodeLayoutParams(1);
+    m_shownLayout = params;
     m_layoutModeButton->setIcon(layoutModePicture(layoutModeImageName(params.mode()), palette()));
     QString direction = localizedLayoutDirectionName(params.direction());
     if (params.flow() != defaultLayoutFlow(params.mode()))
@@ -215,4 +217,12 @@ void GeneralOptionsViewController::updateDefaultLayoutParams(NodeLayoutParams pa
                                                   localizedLayoutFlowName(params.flow()));
     m_layoutModeButton->setText(
         QStringLiteral("%1\n%2").arg(localizedLayoutModeName(params.mode()), direction));
+}
+
+void GeneralOptionsViewController::changeEvent(QEvent *event)
+{
+    PreferencesPage::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_layoutModeButton)
+        m_layoutModeButton->setIcon(
+            layoutModePicture(layoutModeImageName(m_shownLayout.mode()), palette()));
 }

@@ -41,6 +41,10 @@ public:
     QCheckBox *tabsCheckButton() const { return m_tabsCheckButton; }
     QCheckBox *updateCheckButton() const { return m_updateCheckButton; }
 
+protected:
+    // The layout picture is drawn in the palette's colours.
+    void changeEvent(QEvent *event) override;
+
 private:
     void appearanceChanged();
     void appStyleRadioClicked();
@@ -48,6 +52,7 @@ private:
     void layoutModeButtonClicked();
 
     bool m_loading = false;
+    NodeLayoutParams m_shownLayout;
     QComboBox *m_appearancePopup = nullptr;
     QRadioButton *m_multiWindowRadio = nullptr;
     QRadioButton *m_singleWindowRadio = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/foundation/Localized.h"
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -100,4 +101,15 @@ void PreferencesWindow::hideEvent(QHideEvent *event)
     if (auto *current = static_cast<PreferencesPage *>(m_pages->currentWidget()))
         current->commitEditing();
     QDialog::hideEvent(event);
+}
+
+void PreferencesWindow::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    const QList<QAction *> tabs = m_group->actions();
+    for (qsizetype i = 0; i < tabs.size() && i < m_pageList.size(); ++i)
+        tabs.at(i)->setIcon(
+            PreferencesPage::toolbarPicture(m_pageList.at(i)->toolbarImageName(), palette()));
 }

@@ -26,6 +26,8 @@ public:
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    // The tab pictures are drawn in the palette's colours: a new appearance redraws them.
+    void changeEvent(QEvent *event) override;
 
 private:
     void showPage(int index);
