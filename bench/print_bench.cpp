@@ -2,6 +2,7 @@
 // and 200 pages (time and bytes per page should stay flat as the page count grows, since each
 // page paints only what reaches it), and the outline PDF of 10,000 topics.
 //   print_bench [TOPICS] [OUTLINE_TOPICS]
+// PRINT_DPI sets the PDF's resolution; PRINT_SAVE=FILE keeps the last tiled PDF.
 
 #include "BenchHome.h"
 #include "OffscreenFixtures.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPdfWriter>
 
 #include <cmath>
@@ -41,11 +43,18 @@ PrintRun printTiled(MindMap *map, double tileScale)
     clock.start();
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(1200);
+        writer.setResolution(qEnvironmentVariableIntValue("PRINT_DPI") > 0
+                                 ? qEnvironmentVariableIntValue("PRINT_DPI")
+                                 : TiledMindMapRenderingView::PrintResolution);
         writer.setPageSize(QPageSize(view.pageSize(), QPageSize::Point, QString(),
                                      QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         view.printPages(writer);
+    }
+    if (!qEnvironmentVariableIsEmpty("PRINT_SAVE")) {
+        QFile out(qEnvironmentVariable("PRINT_SAVE"));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(buffer.data());
     }
     PrintRun run;
     run.milliseconds = double(clock.nsecsElapsed()) / 1e6;
@@ -77,7 +86,9 @@ int main(int argc, char **argv)
 
     std::unique_ptr<MindMap> map = spreadMap(topics);
     map->validateElementStates();
-    std::printf("tiled print of %d topics (A4, corner marks, 1200 dpi PDF):\n", topics);
+    std::printf("tiled print of %d topics (A4, corner marks, PDF at the printer's %d dpi, or "
+                "PRINT_DPI):\n",
+                topics, TiledMindMapRenderingView::PrintResolution);
     for (const double wanted : {1.0, 12.0, 48.0, 200.0}) {
         const PrintRun run = printTiled(map.get(), scaleForPages(map.get(), wanted));
         std::printf("  %4lld pages: %8.1f ms, %6.2f ms/page, %8lld bytes, %7.0f bytes/page\n",

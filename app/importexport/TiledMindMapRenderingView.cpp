@@ -71,8 +71,12 @@ TiledMindMapRenderingView::TiledMindMapRenderingView(MindMap *mindMap, bool sele
 QPrinter &TiledMindMapRenderingView::sharedPrinter()
 {
     static std::unique_ptr<QPrinter> printer;
-    if (!printer)
+    if (!printer) {
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Lines are flattened at the device's resolution: 300 dpi is finer than paper shows,
+        // where 1200 made prints four times larger and slower for nothing visible.
+        printer->setResolution(PrintResolution);
+    }
     return *printer;
 }
 

@@ -28,6 +28,8 @@ public:
     static constexpr quint64 OptionPageRectangle = 1;
     static constexpr quint64 OptionCornerMarks = 2;
     static constexpr quint64 OptionTransparentBackground = 4;
+    // Dots per inch of the application's printer.
+    static constexpr int PrintResolution = 300;
 
     // Shows the printer's pages before they are printed; paint draws every page on the
     // printer it is given. Tests put one in that prints straight into a file; null puts the
