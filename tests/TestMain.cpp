@@ -30,11 +30,13 @@ extern "C" const char *__ubsan_default_options()
     return "print_stacktrace=1:halt_on_error=1";
 }
 
-// Leaks inside system libraries that Qt's offscreen platform loads, and the page caches that
-// Qt Pdf's engine keeps when a test reads back a PDF's text; not ours to fix.
+// Leaks inside system libraries that Qt's offscreen platform loads, the page caches that Qt Pdf's
+// engine keeps when a test reads back a PDF's text, and the gesture recogniser that the PDF view
+// registers once for the process; not ours to fix.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6Pdf.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6Pdf.so\n"
+           "leak:QScroller::grabGesture\n";
 }
 
 int main(int argc, char **argv)

@@ -10,6 +10,7 @@
 #include "app/editor/Popover.h"
 #include "app/editor/SpellingPanel.h"
 #include "app/editor/UrlRedirector.h"
+#include "app/importexport/PdfPreviewManager.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "core/formats/MindMapProvider.h"
@@ -924,7 +925,9 @@ bool MindMapEditor::handleLinkClick(MindMapNode *node)
         bool handled = false;
         if (link->isValid()) {
             const QString address = link->linkID();
-            handled = UrlRedirector::instance().handleOpenUrl(address);
+            // A page of a PDF opens in the application's own preview.
+            handled = PdfPreviewManager::openPdfLink(address)
+                || UrlRedirector::instance().handleOpenUrl(address);
             if (!handled) {
                 // Addresses with a scheme (mailto:, https:) go to the policy as they are; only
                 // paths and host-less names are resolved to files.

@@ -6,7 +6,10 @@ list(APPEND ORVELLA_APP_SOURCES
     importexport/HtmlWriter.cpp
     importexport/IcsCalendarExporter.cpp
     importexport/OutlineRenderingView.cpp
+    importexport/PdfOutlinedViewController.cpp
     importexport/PdfOutlineGenerator.cpp
+    importexport/PdfPreviewManager.cpp
+    importexport/PdfPreviewWindowController.cpp
     importexport/PrintMatrix.cpp
     importexport/PrintOptionsViewController.cpp
     importexport/PrintUtils.cpp

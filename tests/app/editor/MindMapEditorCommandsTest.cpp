@@ -6,6 +6,8 @@
 #include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/Popover.h"
 #include "app/editor/SpellingPanel.h"
+#include "app/importexport/PdfPreviewManager.h"
+#include "app/importexport/PdfPreviewWindowController.h"
 #include "app/kit/ActionDispatch.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/FeedbackCenter.h"
@@ -35,6 +37,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -296,6 +300,23 @@ TEST_F(MindMapEditorCommandsTest, EveryLinkKindGoesThroughThePolicy)
                                     : QStringList {localized("editor_link_error_dialog_title")
                                                    + QLatin1String(": ") + c.error});
     }
+
+    // A page of a PDF opens in the application's preview, not on the desktop.
+    const QString pdf = dir.filePath(QStringLiteral("guide.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        writer.newPage();
+    }
+    opener.opened.clear();
+    child->linkToURL(pdf + QStringLiteral("#page=2"));
+    ASSERT_TRUE(view.handleLinkClick(child));
+    EXPECT_TRUE(opener.opened.isEmpty());
+    PdfPreviewWindowController *preview = PdfPreviewManager::instance().controllerForFile(pdf);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->currentPageNumber(), 2);
+    preview->close();
+    EXPECT_FALSE(PdfPreviewManager::instance().controllerForFile(pdf));
 }
 
 TEST_F(MindMapEditorCommandsTest, MapAndCloudLinksAreReportedNotOpened)
