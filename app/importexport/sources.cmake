@@ -6,6 +6,7 @@ list(APPEND ORVELLA_APP_SOURCES
     importexport/HtmlWriter.cpp
     importexport/IcsCalendarExporter.cpp
     importexport/OutlineRenderingView.cpp
+    importexport/PdfConverter.cpp
     importexport/PdfOutlinedViewController.cpp
     importexport/PdfOutlineGenerator.cpp
     importexport/PdfPreviewManager.cpp

@@ -7,25 +7,24 @@
 
 class Error;
 
-// Turns a PDF's outline into native document data. Registered in
-// ServiceRegistry<PdfConverter> by the import code; without one, PDF outlines are not imported.
-class PdfConverter
+// Stand-ins for the import converters: a test registers one in
+// ServiceRegistry<PdfImportConverter>; without one, PdfConverter reads the PDF.
+class PdfImportConverter
 {
 public:
-    virtual ~PdfConverter() = default;
+    virtual ~PdfImportConverter() = default;
     // (PDF bytes, the file's path relative to its folder, flag) -> native XML of a map with
-    // the file as central topic and the outline entries as child topics; empty when the PDF has
-    // no outline.
+    // the file as central topic and the outline entries as child topics; empty when the data is
+    // no readable PDF.
     virtual QByteArray ovmxDataFromPdf(const QByteArray &pdf, const QString &path, bool isCloud)
         = 0;
 };
 
-// Converts an iThoughts archive into a native file written beside it. Registered in
-// ServiceRegistry<IThoughtsConverter>; without one, such files are refused.
-class IThoughtsConverter
+// The same for iThoughts archives: without a registered one, IThoughtsConverter converts.
+class IThoughtsImportConverter
 {
 public:
-    virtual ~IThoughtsConverter() = default;
-    // The path of the written native file, or empty with the error.
+    virtual ~IThoughtsImportConverter() = default;
+    // The path of the native file written beside the archive, or empty with the error.
     virtual QString convertITMZToOvmx(const QString &path, Error *error) = 0;
 };

@@ -70,7 +70,7 @@ Error openError(const QString &path, const Error &cause)
     // Texts of our own that already say what is wrong stay the reason.
     const QStringList own
         = {localized("error_file_too_large"), localized("error_damaged_document"),
-           localized("error_type_not_supported"), localized("error_pdf_import_not_available")};
+           localized("error_type_not_supported"), localized("error_pdf_not_readable")};
     QStringList detail;
     for (const QString &text : {cause.localizedFailureReason(), cause.localizedDescription()}) {
         if (text.isEmpty() || text == info.fileName()
@@ -324,13 +324,12 @@ void MultiWindowDocController::openDocumentWithContentsOfURL(const QString &path
     }
     const qint32 format = detectFormat(path, typeName);
     // Not read here yet: said so, rather than read as something it is not.
-    if (format == ImportFormatPDFOutline || (format == 0 && isMarkupType(typeName))) {
-        const QString reason = format == ImportFormatPDFOutline
-            ? localized("error_pdf_import_not_available")
-            : localized("error_type_not_supported");
+    if (format == 0 && isMarkupType(typeName)) {
         if (completion)
             completion(nullptr, false,
-                       openError(path, OrvellaErrorWithDetails(1, reason, QString())));
+                       openError(path,
+                                 OrvellaErrorWithDetails(1, localized("error_type_not_supported"),
+                                                         QString())));
         return;
     }
     if (format >= 3 && format <= 7) {

@@ -3,6 +3,7 @@
 #include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/UrlRedirector.h"
+#include "app/importexport/PdfConverter.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/Presenters.h"
@@ -592,7 +593,7 @@ bool OVDocumentController::importWithOwnWriter(const QString &path, qint32 forma
 
 void OVDocumentController::importIThoughtsFileFormURL(const QString &path)
 {
-    IThoughtsConverter *converter = ServiceRegistry<IThoughtsConverter>::registered();
+    IThoughtsImportConverter *converter = ServiceRegistry<IThoughtsImportConverter>::registered();
     Error error;
     const QString converted = converter ? converter->convertITMZToOvmx(path, &error) : QString();
     if (converted.isEmpty()) {
@@ -611,24 +612,38 @@ void OVDocumentController::importIThoughtsFileFormURL(const QString &path)
 
 void OVDocumentController::importPdfBookmarksFromURL(const QString &path, const QByteArray &data)
 {
-    PdfConverter *converter = ServiceRegistry<PdfConverter>::registered();
-    if (!converter)
-        return;
     const QFileInfo source(path);
-    const QByteArray document = converter->ovmxDataFromPdf(data, source.fileName(), true);
-    if (document.isEmpty())
+    PdfImportConverter *converter = ServiceRegistry<PdfImportConverter>::registered();
+    const QByteArray document = converter
+        ? converter->ovmxDataFromPdf(data, source.fileName(), true)
+        : PdfConverter::ovmxDataFromPdf(data, source.fileName(), true);
+    // A PDF that cannot be read is said so, rather than nothing happening.
+    const auto fail = [this, &source](const QString &reason) {
+        presentError(OrvellaErrorWithDetails(
+            1,
+            localizedFormat(QStringLiteral("error_cannot_open_named_document"),
+                            {source.fileName()}),
+            reason));
+    };
+    if (document.isEmpty()) {
+        fail(localized("error_pdf_not_readable"));
         return;
+    }
     const QString target = uniqueFileName(
         source.dir().filePath(source.completeBaseName() + QStringLiteral(".ovmx")));
     std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
-    if (!writer)
-        return;
-    writer->addMindMapDocumentData(document);
-    const QByteArray archive = writer->getArchiveData();
+    QByteArray archive;
+    if (writer) {
+        writer->addMindMapDocumentData(document);
+        archive = writer->getArchiveData();
+    }
     QSaveFile file(target);
     if (archive.isEmpty() || !file.open(QIODevice::WriteOnly)
-        || file.write(archive) != archive.size() || !file.commit())
+        || file.write(archive) != archive.size() || !file.commit()) {
+        fail(localizedFormat(QStringLiteral("error_import_cannot_write"),
+                             {QFileInfo(target).fileName()}));
         return;
+    }
     openDocumentWithContentsOfURL(target, true, [this](Document *, bool, const Error &failure) {
         if (!failure.isNull())
             presentError(failure);

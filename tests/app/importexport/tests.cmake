@@ -3,6 +3,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/importexport/HTMLExporterTest.cpp
     app/importexport/IcsCalendarExporterTest.cpp
     app/importexport/OutlineTest.cpp
+    app/importexport/PdfConverterTest.cpp
     app/importexport/PdfPreviewTest.cpp
     app/importexport/PrintTest.cpp
 )

@@ -691,7 +691,7 @@ TEST(OVAppCreatorTest, TheOneWindowStyleFallsBackToTheMultiWindowControllerThatC
 
 TEST_F(ShellControllerTest, APdfOutlineBecomesANativeFileBesideItAndIsOpened)
 {
-    class FakePdfConverter : public PdfConverter
+    class FakePdfConverter : public PdfImportConverter
     {
     public:
         QByteArray ovmxDataFromPdf(const QByteArray &pdf, const QString &path,
@@ -708,13 +708,21 @@ TEST_F(ShellControllerTest, APdfOutlineBecomesANativeFileBesideItAndIsOpened)
     const QString pdf = folder.filePath(QStringLiteral("Report.pdf"));
     QFile(folder.filePath(QStringLiteral("Report.ovmx"))).open(QIODevice::WriteOnly);
 
-    // Without a converter, or without an outline, nothing is written.
+    // Data that is no PDF, or no map from the converter: nothing is written and the user is told.
     started.importPdfBookmarksFromURL(pdf, "%PDF");
     FakePdfConverter converter;
-    ScopedServiceRegistration<PdfConverter> registration(&converter);
+    ScopedServiceRegistration<PdfImportConverter> registration(&converter);
     started.importPdfBookmarksFromURL(pdf, "%PDF");
     EXPECT_EQ(converter.calls, QStringList {"Report.pdf %PDF cloud"});
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("Report (1).ovmx"))));
+    ASSERT_EQ(alerts.requests.size(), 2);
+    for (const AlertRequest &alert : std::as_const(alerts.requests)) {
+        EXPECT_EQ(alert.messageText,
+                  localizedFormat(QStringLiteral("error_cannot_open_named_document"),
+                                  {QStringLiteral("Report.pdf")}));
+        EXPECT_EQ(alert.informativeText, localized("error_pdf_not_readable"));
+    }
+    alerts.requests.clear();
 
     MapDocument source;
     ASSERT_TRUE(source.readFromURL(fixturePath(QStringLiteral("extensions/trip.ovmx")), nullptr));

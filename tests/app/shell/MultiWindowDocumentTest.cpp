@@ -852,7 +852,7 @@ TEST_F(MultiWindowDocumentTest, AFileThatCannotBeOpenedGivesOneAlertNamingItAndW
         {"empty.ovmx", "error_file_empty", false},
         {"notes.ovmx", "error_damaged_document", true},
         {"page.html", "error_type_not_supported", false},
-        {"paper.pdf", "error_pdf_import_not_available", false},
+        {"paper.pdf", "error_pdf_not_readable", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,127 @@
+#include "app/importexport/PdfConverter.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/images/CustomImageStore.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A PDF of the given pages made by Ghostscript from PostScript with outline marks.
+QByteArray makePdf(int pages, const QByteArray &marks)
+{
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (gs.isEmpty())
+        return QByteArray();
+    QTemporaryDir folder;
+    QFile source(folder.filePath(QStringLiteral("in.ps")));
+    if (!source.open(QIODevice::WriteOnly))
+        return QByteArray();
+    source.write("%!PS\n/Helvetica findfont 20 scalefont setfont\n1 1 ");
+    source.write(QByteArray::number(pages));
+    source.write(" { 72 720 moveto 3 string cvs show showpage } for\n");
+    source.write(marks);
+    source.close();
+    const QString output = folder.filePath(QStringLiteral("out.pdf"));
+    QProcess process;
+    process.start(gs,
+                  {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                   QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=pdfwrite"),
+                   QStringLiteral("-sOutputFile=") + output, source.fileName()});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QByteArray();
+    QFile result(output);
+    return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
+}
+
+// "text [type target]" of the topic and, indented, of its branch.
+void describe(const MindMapNode *node, int depth, QStringList &lines)
+{
+    QString line = QString(depth * 2, QLatin1Char(' ')) + node->text();
+    if (const DiagramLink *link = node->diagramLink())
+        line += QStringLiteral(" [%1 %2]").arg(link->linkType()).arg(link->linkID());
+    lines.append(line);
+    for (const MindMapNode *child : node->children())
+        describe(child, depth + 1, lines);
+}
+
+// The map written by the converter, read back from its native XML, a line per topic.
+std::string importedOutline(const QByteArray &pdf, const QString &path, bool isCloud)
+{
+    const QByteArray data = PdfConverter::ovmxDataFromPdf(pdf, path, isCloud);
+    if (data.isEmpty())
+        return "(nothing)";
+    MindMap map(CustomImageStore::nullImageStore());
+    if (!map.readFromData(data, QString(), 1))
+        return "(unreadable)";
+    QStringList lines;
+    for (const auto &theme : map.centralThemes())
+        describe(theme.get(), 0, lines);
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+TEST(PdfConverterTest, NestedBookmarksBecomeNestedTopicsLinkedToTheirPages)
+{
+    const QByteArray pdf = makePdf(4,
+                                   "[/Count 2 /Page 1 /Title (Chapter 1) /OUT pdfmark\n"
+                                   "[/Page 2 /Title (Section 1.1) /OUT pdfmark\n"
+                                   "[/Count -1 /Page 3 /Title (Section 1.2) /OUT pdfmark\n"
+                                   "[/Page 3 /Title (Deep) /OUT pdfmark\n"
+                                   "[/Page 4 /Title (Chapter 2) /OUT pdfmark\n"
+                                   "[/Title (Web) /Action << /Subtype /URI "
+                                   "/URI (https://example.com) >> /OUT pdfmark\n");
+    if (pdf.isEmpty())
+        GTEST_SKIP() << "Ghostscript is not installed";
+    // Document links (type 3) for the application, web-style links (type 1) otherwise; an entry
+    // without a page in the document gets no link. Document links are kept from the root of the
+    // map's folder.
+    EXPECT_EQ(importedOutline(pdf, QStringLiteral("The Guide.pdf"), true),
+              "The Guide [3 /The Guide.pdf]\n"
+              "  Chapter 1 [3 /The Guide.pdf#page=1]\n"
+              "    Section 1.1 [3 /The Guide.pdf#page=2]\n"
+              "    Section 1.2 [3 /The Guide.pdf#page=3]\n"
+              "      Deep [3 /The Guide.pdf#page=3]\n"
+              "  Chapter 2 [3 /The Guide.pdf#page=4]\n"
+              "  Web");
+    EXPECT_TRUE(importedOutline(pdf, QStringLiteral("docs/g.v2.pdf"), false)
+                    .starts_with("g.v2 [1 docs/g.v2.pdf]\n  Chapter 1 [1 docs/g.v2.pdf#page=1]\n"));
+}
+
+TEST(PdfConverterTest, APdfWithoutOutlineGivesTheCentralTopicAloneAndNoPdfGivesNothing)
+{
+    const QByteArray pdf = makePdf(1, QByteArray());
+    if (pdf.isEmpty())
+        GTEST_SKIP() << "Ghostscript is not installed";
+    EXPECT_EQ(importedOutline(pdf, QStringLiteral("Plain.pdf"), true), "Plain [3 /Plain.pdf]");
+    for (const QByteArray &data :
+         {QByteArray(), QByteArray("%PDF-1.4\n%%EOF\n"), pdf.left(pdf.size() / 3)}) {
+        SCOPED_TRACE(data.size());
+        EXPECT_TRUE(PdfConverter::ovmxDataFromPdf(data, QStringLiteral("x.pdf"), true).isNull());
+    }
+}
+
+TEST(PdfConverterTest, AnOutlineDeeperThanTheLimitIsCutAtTheLimit)
+{
+    QByteArray marks;
+    const int depth = PdfConverter::MaximumOutlineDepth + 6;
+    for (int level = 0; level < depth; ++level)
+        marks += "[/Count " + QByteArray(level + 1 < depth ? "1" : "0") + " /Page 1 /Title (L"
+            + QByteArray::number(level) + ") /OUT pdfmark\n";
+    const QByteArray pdf = makePdf(1, marks);
+    if (pdf.isEmpty())
+        GTEST_SKIP() << "Ghostscript is not installed";
+    const QStringList lines
+        = QString::fromStdString(importedOutline(pdf, QStringLiteral("Deep.pdf"), true))
+              .split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 1 + PdfConverter::MaximumOutlineDepth);
+    EXPECT_TRUE(lines.last().trimmed().startsWith(
+        QStringLiteral("L%1 ").arg(PdfConverter::MaximumOutlineDepth - 1)));
+}
