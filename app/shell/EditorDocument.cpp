@@ -922,7 +922,12 @@ void EditorDocument::exportToCalendarKind(const QString &selector)
 {
     if (!m_currentStorage)
         return;
-    const QString title = m_currentStorage->title();
+    // The calendar is named after the map: its file's name without the native extension.
+    QString title = m_currentStorage->title();
+    if (title.endsWith(QLatin1String(".ovmx"), Qt::CaseInsensitive))
+        title.chop(5);
+    if (title.isEmpty())
+        title = m_mindMap->exportFileName();
     if (selector == Action::exportToIcs)
         IcsCalendarExporter::exportToIcs(m_mindMap.get(), title, window(), mapFolder());
     else if (selector == Action::exportToCalendar)

@@ -901,6 +901,10 @@ TEST_F(MultiWindowDocumentTest, AWebSiteIsMadeFromTheSavedMap)
     EXPECT_EQ(topicCount(tripPath), topics + 1);
     EXPECT_TRUE(QFileInfo(site).size() > 0);
     EXPECT_EQ(panels.requests.last().fileName, QStringLiteral("Orvella Web site.zip"));
+
+    // Calendars are named after the map, without the file's extension.
+    document->performAction(QStringLiteral("exportToIcs:"), nullptr);
+    EXPECT_EQ(panels.requests.last().fileName, QStringLiteral("trip.ics"));
 }
 
 TEST_F(MultiWindowDocumentTest, ForeignOutlinesAreImportedIntoUntitledDocuments)
