@@ -1,6 +1,7 @@
 #include "app/importexport/HTMLExporter.h"
 
 #include "app/importexport/HtmlWriter.h"
+#include "app/importexport/PdfPreviewManager.h"
 #include "app/kit/Presenters.h"
 #include "app/storage/ExternalProvider.h"
 #include "core/formats/MindMapStorage.h"
@@ -525,6 +526,9 @@ bool HTMLExporter::convertURLLinkToHtmlArea(const QString &link, HtmlMindMapInfo
 {
     if (link.isEmpty() || depth > maximumLinkDepth)
         return false;
+    // A link to a page of a PDF, as a path or a file URL, publishes the whole file.
+    if (const std::optional<PdfLinkParams> pdf = PdfPreviewManager::extractFilePdfLinkParams(link))
+        return embedFile(pdf->path, area);
     QString protocol;
     QString document;
     if (ProtocolUtils::convertLink(link, &protocol, &document)) {
@@ -548,7 +552,6 @@ bool HTMLExporter::convertURLLinkToHtmlArea(const QString &link, HtmlMindMapInfo
         area->linkId = QStringLiteral("mailto:") + url.path();
         return true;
     }
-    // A file; links to pages of a PDF are taken as links to the file itself.
     return embedFile(link, area);
 }
 

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
@@ -384,6 +385,29 @@ TEST_F(HTMLExporterTest, HostileLinksAndNamesExportSafely)
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_TRUE(alerts.requests.first().informativeText.contains(localized("warning_caption")));
     EXPECT_TRUE(alerts.requests.first().informativeText.contains(odd));
+}
+
+TEST_F(HTMLExporterTest, LinksToPagesOfAPdfPublishTheWholeFile)
+{
+    MapFiles maps(folder.path());
+    const QString pdf = folder.filePath(QStringLiteral("docs/Guide book.pdf"));
+    writeFile(pdf, "%PDF-1.4 guide");
+    const QString map
+        = maps.write(QStringLiteral("pages.ovmx"), [&](MindMap &map, CustomImageStore &) {
+              MindMapNode *root = theme(map, QStringLiteral("Pages"));
+              child(map, root, QStringLiteral("path"))->linkToURL(pdf + QStringLiteral("#page=2"));
+              child(map, root, QStringLiteral("url"))
+                  ->linkToURL(QUrl::fromLocalFile(pdf).toString() + QStringLiteral("#page=3"));
+          });
+    const QString archive = folder.filePath(QStringLiteral("site.zip"));
+    HTMLExporter exporter;
+    exporter.exportMindMap(map, archive);
+    EXPECT_TRUE(exporter.errors().isEmpty()) << qPrintable(exporter.errors().join(u'\n'));
+    const QList<ZipEntry> entries = zipEntries(archive);
+    ASSERT_TRUE(entryNamed(entries, QStringLiteral("files/Guide book.pdf")));
+    EXPECT_EQ(entryNamed(entries, QStringLiteral("files/Guide book.pdf"))->data, "%PDF-1.4 guide");
+    const QString page = QString::fromUtf8(entryNamed(entries, QStringLiteral("pages.html"))->data);
+    EXPECT_EQ(page.count(QStringLiteral("href=\"files/Guide%20book.pdf\"")), 2);
 }
 
 TEST_F(HTMLExporterTest, ManyErrorsAreCutAndAnUnwritableArchiveIsReported)
