@@ -108,17 +108,11 @@ PrintOptionsViewController::PrintOptionsViewController(const QSizeF &mapSize,
     }
     form->addRow(localized("print_mode"), modes);
 
-    auto *ranges = new QWidget(this);
-    auto *rangeLayout = new QVBoxLayout(ranges);
-    rangeLayout->setContentsMargins(0, 0, 0, 0);
-    m_rangeMindMapRadio = new QRadioButton(localized("share_dialog_print_range_mindmap"), ranges);
-    m_rangeSelectionRadio
-        = new QRadioButton(localized("share_dialog_print_range_selection"), ranges);
-    rangeLayout->addWidget(m_rangeMindMapRadio);
-    rangeLayout->addWidget(m_rangeSelectionRadio);
+    const PrintRangeRadios ranges = addPrintRangeRadios(form, this, m_allowSelectionRange);
+    m_rangeMindMapRadio = ranges.mindMap;
+    m_rangeSelectionRadio = ranges.selection;
     for (QRadioButton *radio : {m_rangeMindMapRadio, m_rangeSelectionRadio})
         connect(radio, &QRadioButton::clicked, this, &PrintOptionsViewController::tileScaleChanged);
-    form->addRow(localized("share_dialog_print_range"), ranges);
 
     auto *scaleBox = new QWidget(this);
     auto *scaleLayout = new QVBoxLayout(scaleBox);
@@ -159,8 +153,6 @@ PrintOptionsViewController::PrintOptionsViewController(const QSizeF &mapSize,
     form->addRow(QString(), m_transparentBackgroundCheck);
 
     setPrintMode(0);
-    m_rangeMindMapRadio->setChecked(true);
-    m_rangeSelectionRadio->setEnabled(m_allowSelectionRange);
     m_pageBorderPopup->setCurrentIndex(0);
     setTileScale(1.0);
     loadSettings();
@@ -169,10 +161,7 @@ PrintOptionsViewController::PrintOptionsViewController(const QSizeF &mapSize,
 
 void PrintOptionsViewController::initPageFormatPopup()
 {
-    m_pageFormatPopup->clear();
-    for (quint64 format = 0; format <= lastPageFormat(); ++format)
-        m_pageFormatPopup->addItem(pageFormatToString(format));
-    m_pageFormatPopup->setCurrentIndex(int(DefaultPageFormat));
+    fillPageFormatPopup(m_pageFormatPopup);
 }
 
 QRadioButton *PrintOptionsViewController::modeRadio(quint64 mode) const

@@ -2,9 +2,12 @@
 
 #include "platform/foundation/Localized.h"
 
+#include <QComboBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <array>
@@ -107,4 +110,28 @@ QPageSize pageFormatToPageSize(quint64 index)
 QRectF visualAreaToPrintBounds(const QRectF &visualArea)
 {
     return visualArea.adjusted(-18, -18, 18, 18);
+}
+
+void fillPageFormatPopup(QComboBox *popup)
+{
+    popup->clear();
+    for (quint64 format = 0; format <= lastPageFormat(); ++format)
+        popup->addItem(pageFormatToString(format));
+    popup->setCurrentIndex(int(DefaultPageFormat));
+}
+
+PrintRangeRadios addPrintRangeRadios(QFormLayout *form, QWidget *parent, bool allowSelection)
+{
+    auto *ranges = new QWidget(parent);
+    auto *layout = new QVBoxLayout(ranges);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PrintRangeRadios radios;
+    radios.mindMap = new QRadioButton(localized("share_dialog_print_range_mindmap"), ranges);
+    radios.selection = new QRadioButton(localized("share_dialog_print_range_selection"), ranges);
+    layout->addWidget(radios.mindMap);
+    layout->addWidget(radios.selection);
+    radios.mindMap->setChecked(true);
+    radios.selection->setEnabled(allowSelection);
+    form->addRow(localized("share_dialog_print_range"), ranges);
+    return radios;
 }

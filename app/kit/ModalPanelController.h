@@ -7,7 +7,10 @@
 #include <QSizeF>
 #include <QString>
 
+class QComboBox;
+class QFormLayout;
 class QLabel;
+class QRadioButton;
 class QPushButton;
 
 // The generic modal panel: an optional information text at the top, a hosted view in the middle
@@ -58,3 +61,14 @@ quint64 lastPageFormat();
 QPageSize pageFormatToPageSize(quint64 index);
 // The map's visual area grown by 18 points on every side.
 QRectF visualAreaToPrintBounds(const QRectF &visualArea);
+// Every page format by name, A4 selected.
+void fillPageFormatPopup(QComboBox *popup);
+
+// The "Range" row of the print and outline options: the whole map (on) or the selection, which
+// is enabled only when something is selected.
+struct PrintRangeRadios
+{
+    QRadioButton *mindMap = nullptr;
+    QRadioButton *selection = nullptr;
+};
+PrintRangeRadios addPrintRangeRadios(QFormLayout *form, QWidget *parent, bool allowSelection);

@@ -57,6 +57,10 @@ ImageLinkPanel::ImageLinkPanel(QWidget *parent)
     m_okButton = buttons.ok;
     m_cancelButton = buttons.cancel;
 
+    // No zoom: the panel has nothing to grow into.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    rememberWindowFrame(this, QStringLiteral("OV2ImageLinkPanelFrame"));
+
     const UserDefaults &defaults = UserDefaults::standardUserDefaults();
     const QVariant storedMode = defaults.objectForKey(LinkModeKey);
     if (storedMode.isValid())
@@ -78,6 +82,9 @@ void ImageLinkPanel::setLinkData(const ImageLinkData &data)
         if (mode == LinkSource)
             mode = (options & ImageLinkData::CloudLinkAvailable) ? LinkSource : SaveInFolder;
     }
+    // A remembered choice this picture does not allow would start on a disabled radio.
+    if (mode < Embed || mode > NoFullSize || !m_radios.at(mode)->isEnabled())
+        mode = Embed;
     setSelectedLinkMode(mode);
 }
 

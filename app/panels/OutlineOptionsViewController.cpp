@@ -50,17 +50,9 @@ OutlineOptionsViewController::OutlineOptionsViewController(bool allowSelectionRa
     auto *form = new QFormLayout(this);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignTop);
 
-    auto *ranges = new QWidget(this);
-    auto *rangeLayout = new QVBoxLayout(ranges);
-    rangeLayout->setContentsMargins(0, 0, 0, 0);
-    m_rangeMindMapRadio = new QRadioButton(localized("share_dialog_print_range_mindmap"), ranges);
-    m_rangeSelectionRadio
-        = new QRadioButton(localized("share_dialog_print_range_selection"), ranges);
-    rangeLayout->addWidget(m_rangeMindMapRadio);
-    rangeLayout->addWidget(m_rangeSelectionRadio);
-    m_rangeMindMapRadio->setChecked(true);
-    m_rangeSelectionRadio->setEnabled(m_allowSelectionRange);
-    form->addRow(localized("share_dialog_print_range"), ranges);
+    const PrintRangeRadios ranges = addPrintRangeRadios(form, this, m_allowSelectionRange);
+    m_rangeMindMapRadio = ranges.mindMap;
+    m_rangeSelectionRadio = ranges.selection;
 
     m_outlinePresetPopup = new QComboBox(this);
     m_outlinePresetPopup->addItem(localized("outline_options_select_preset"));
@@ -89,9 +81,7 @@ OutlineOptionsViewController::OutlineOptionsViewController(bool allowSelectionRa
     form->addRow(localized("outline_options_filter"), filters);
 
     m_pageFormatPopup = new QComboBox(this);
-    for (quint64 format = 0; format <= lastPageFormat(); ++format)
-        m_pageFormatPopup->addItem(pageFormatToString(format));
-    m_pageFormatPopup->setCurrentIndex(int(DefaultPageFormat));
+    fillPageFormatPopup(m_pageFormatPopup);
     form->addRow(localized("page_size_caption"), m_pageFormatPopup);
 
     setOutlineOptions(PdfOutlineGenerator::DefaultOptions);

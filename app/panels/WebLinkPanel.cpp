@@ -1,6 +1,7 @@
 #include "app/panels/WebLinkPanel.h"
 
 #include "app/editor/LinkOpeningPolicy.h"
+#include "app/kit/PanelButtons.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/StandardMenuBuilder.h"
 #include "core/model/elements/DiagramLink.h"
@@ -48,6 +49,7 @@ WebLinkPanel::WebLinkPanel(QWidget *parent)
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_testButton, &QPushButton::clicked, this, &WebLinkPanel::testLink);
     updateStatus();
+    rememberWindowFrame(this, QStringLiteral("URLLinkPanelFrame"));
 }
 
 void WebLinkPanel::selectLink(const DiagramLink *link)

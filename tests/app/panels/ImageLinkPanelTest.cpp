@@ -25,8 +25,9 @@ TEST(ImageLinkPanelTest, TheChoicesFollowWhereThePictureCameFromAndTheLastChoice
         bool sizeShown;
     } cases[] = {
         {ImageLinkData::FilePathKnown, -1, 0, true, true, ImageLinkPanel::LinkSource, false},
-        {0, -1, 0, false, true, ImageLinkPanel::LinkSource, false},
-        {ImageLinkData::CloudLinkAvailable, 1, 0, false, false, ImageLinkPanel::LinkSource, false},
+        // A start on a choice this picture does not allow falls back to embedding.
+        {0, -1, 0, false, true, ImageLinkPanel::Embed, true},
+        {ImageLinkData::CloudLinkAvailable, 1, 0, false, false, ImageLinkPanel::Embed, true},
         // A stored link to the file becomes a copy in the folder where no link can be made.
         {ImageLinkData::FilePathKnown, 1, 0, true, true, ImageLinkPanel::SaveInFolder, true},
         {ImageLinkData::FilePathKnown, 0, 1000, true, true, ImageLinkPanel::Embed, true},

@@ -3,6 +3,7 @@
 #include "app/ScriptedPresenters.h"
 #include "app/editor/LinkOpeningPolicy.h"
 #include "platform/foundation/ServiceRegistry.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,4 +35,22 @@ TEST(WebLinkPanelTest, OkAndTestNeedAnAddressAndAnUnusableOneIsReported)
     panel.testButton()->click();
     EXPECT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(alerts.requests.size(), 1);
+}
+
+TEST(WebLinkPanelTest, ThePanelOpensWhereTheUserLeftIt)
+{
+    UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("URLLinkPanelFrame"));
+    QRect left;
+    {
+        WebLinkPanel panel;
+        panel.show();
+        panel.setGeometry(QRect(140, 120, 520, 170));
+        left = panel.geometry();
+        panel.hide();
+    }
+    EXPECT_FALSE(
+        UserDefaults::standardUserDefaults().dataForKey(QStringLiteral("URLLinkPanelFrame")).isEmpty());
+    WebLinkPanel again;
+    EXPECT_EQ(again.geometry(), left);
+    UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("URLLinkPanelFrame"));
 }
