@@ -14,6 +14,8 @@
 #include "app/shell/StartupMeter.h"
 #include "app/storage/OV2V1Converter.h"
 #include "app/window/CloudSetupViewController.h"
+#include "app/window/DirectoryExplorer.h"
+#include "app/window/ExplorerBrowserController.h"
 #include "app/window/ExplorerViewController.h"
 #include "app/window/FavoritesViewController.h"
 #include "core/model/MindMap.h"
@@ -110,6 +112,12 @@ int orvellaMain(int argc, char **argv)
     ExplorerViewController::setFavoritesPageFactory(
         [](QWidget *parent) -> QWidget * { return new FavoritesViewController(false, parent); });
     CloudSetupViewController::setFolderChooser(&DirectoryProviderPanel::execute);
+    // The sidebar's Move to Folder picks the target in the picker window.
+    DirectoryExplorer::setMoveTargetPicker(
+        [](const std::shared_ptr<DirectoryProvider> &provider,
+           std::function<void(const QString &)> answer) {
+            ExplorerBrowserController::selectMoveToCloudTarget(provider, std::move(answer));
+        });
     // The first multi-window start offers to move the old library into ordinary files.
     OV2V1Converter::setSetupRunner(&OV2SetupWindowController::runOV2Setup);
     MultiWindowDocController::setV1ConversionHook(&OV2V1Converter::runV1Conversion);

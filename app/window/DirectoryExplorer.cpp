@@ -534,7 +534,7 @@ void DirectoryExplorer::moveToFolder()
     const QString path = item->path();
     const bool folder = item->isDirectory();
     std::shared_ptr<DirectoryProvider> provider = m_provider;
-    moveTargetPicker()(provider.get(), [provider, path, folder](const QString &target) {
+    moveTargetPicker()(provider, [provider, path, folder](const QString &target) {
         if (!target.isEmpty())
             provider->movePath(path, folder, target);
     });

@@ -28,8 +28,8 @@ public:
     static void setNewDocumentHandler(NewDocumentHandler handler);
     // Picks the folder an item moves to (the picker window in its move mode); answers through the
     // callback. The application sets it; without one the command is off.
-    using MoveTargetPicker
-        = std::function<void(DirectoryProvider *, std::function<void(const QString &)>)>;
+    using MoveTargetPicker = std::function<void(const std::shared_ptr<DirectoryProvider> &,
+                                                std::function<void(const QString &)>)>;
     static void setMoveTargetPicker(MoveTargetPicker picker);
 
     DirectoryExplorer(qint32 mode, const std::shared_ptr<DirectoryProvider> &provider,

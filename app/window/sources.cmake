@@ -14,6 +14,7 @@ list(APPEND ORVELLA_APP_SOURCES
     window/ElementStylingMenu.cpp
     window/EmbeddedIconPickerController.cpp
     window/EmbeddedNotePanelController.cpp
+    window/ExplorerBrowserController.cpp
     window/ExplorerViewController.cpp
     window/FavoritesViewController.cpp
     window/FileListAdapter.cpp

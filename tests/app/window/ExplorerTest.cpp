@@ -1,10 +1,12 @@
 #include "../ScriptedPresenters.h"
 #include "app/kit/FileNameDialog.h"
 #include "../storage/DocumentServicesTestSupport.h"
+#include "app/kit/WindowUpdateTick.h"
 #include "app/storage/DirectoryProvider.h"
 #include "app/window/BreadcrumbBar.h"
 #include "app/window/CloudSetupViewController.h"
 #include "app/window/DirectoryExplorer.h"
+#include "app/window/ExplorerBrowserController.h"
 #include "app/window/DocumentsExplorer.h"
 #include "app/window/ExplorerViewController.h"
 #include "app/window/MindMapSearchField.h"
@@ -22,7 +24,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -234,6 +238,52 @@ TEST_F(DirectoryExplorerTest, ListsEachModesTypesFoldersFirstAndFollowsTheEdited
     EXPECT_EQ(page->pathStackTop(), root + "/Empty");
     EXPECT_TRUE(page->tableView()->showsEmptyText());
     editor.storage = nullptr;
+}
+
+TEST_F(DirectoryExplorerTest, ThePickerWindowAnswersOnlyWhatItsModeAllowsAndOnlyOnOk)
+{
+    QStringList answers;
+    const auto record = [&answers](const QString &path) { answers.append(path); };
+    const auto select = [this](ExplorerBrowserController *picker, const QString &name) {
+        auto *page = static_cast<DirectoryExplorer *>(picker->explorer());
+        const int row = rowOf(*page, name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        page->tableView()->setCurrentIndex(page->adapter()->index(row));
+        WindowUpdateTick::forWindow(picker)->tick();
+    };
+
+    // A map link: folders and other documents leave OK off.
+    ExplorerBrowserController *maps
+        = ExplorerBrowserController::runBrowserForProvider(provider, MapLinkMode, QString(), record);
+    ASSERT_TRUE(maps);
+    EXPECT_EQ(maps->windowTitle(), localized("hyperlink_link_mindmap"));
+    EXPECT_FALSE(maps->okButton()->isEnabled());
+    select(maps, QStringLiteral("a"));
+    EXPECT_FALSE(maps->okButton()->isEnabled());
+    select(maps, QStringLiteral("Map 2.ovmx"));
+    ASSERT_TRUE(maps->okButton()->isEnabled());
+    EXPECT_EQ(maps->targetLabel()->text(),
+              localized("explorer_link_to_document_caption") + QStringLiteral(" [Maps]/Map 2.ovmx"));
+    maps->okButton()->click();
+    EXPECT_EQ(answers, QStringList {root + QStringLiteral("/Map 2.ovmx")});
+
+    // A move: the shown folder, whatever is selected in it; Cancel answers nothing.
+    ExplorerBrowserController *move
+        = ExplorerBrowserController::selectMoveToCloudTarget(provider, record);
+    ASSERT_TRUE(move);
+    EXPECT_TRUE(move->okButton()->isEnabled());
+    select(move, QStringLiteral("Empty"));
+    move->okButton()->click();
+    EXPECT_EQ(answers.constLast(), root);
+    ExplorerBrowserController *cancelled
+        = ExplorerBrowserController::selectMoveToCloudTarget(provider, record);
+    ASSERT_TRUE(cancelled);
+    cancelled->cancelButton()->click();
+    EXPECT_EQ(answers.size(), 2);
+
+    // Only folder providers get the picker.
+    EXPECT_FALSE(ExplorerBrowserController::runBrowserForProvider(nullptr, MoveToFolderMode,
+                                                                  QString(), record));
 }
 
 TEST_F(DirectoryExplorerTest, ASearchSwapsTheBreadcrumbAndClearingRestoresTheFolder)
