@@ -1,5 +1,7 @@
-// Writes the exports of a map file into a folder, for a person to open: the web site (site.zip)
-// and the dated topics as an iCalendar file (calendar.ics, all-day events, no alarms).
+// Writes the exports of a map file into a folder, for a person to open: the web site (site.zip),
+// the dated topics as an iCalendar file (calendar.ics, all-day events, no alarms), the text
+// outline (outline.pdf, the default outline options on A4) and a tiled print (print.pdf, A4 at
+// the tile scale 1 with corner marks, as the application's printer writes it).
 //   export_map IN OUTDIR
 // IN is any map file the application reads; the web site of a file in another format is made
 // from a native copy of it.
@@ -7,6 +9,9 @@
 #include "BenchHome.h"
 #include "app/importexport/HTMLExporter.h"
 #include "app/importexport/IcsCalendarExporter.h"
+#include "app/importexport/PdfOutlineGenerator.h"
+#include "app/importexport/TiledMindMapRenderingView.h"
+#include "app/kit/ModalPanelController.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/OvmxArchiveReader.h"
 #include "core/formats/OvmxDataCache.h"
@@ -18,8 +23,10 @@
 #include "platform/foundation/Error.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -82,11 +89,47 @@ bool writeCalendar(const Input &input, const QString &path, QString *reason)
     return writeData(data, path, reason);
 }
 
+bool writeOutline(const Input &input, const QString &path, QString *reason)
+{
+    const QByteArray data = PdfOutlineGenerator::pdfOutlineDataWithMindMap(
+        input.map, false, PdfOutlineGenerator::DefaultOptions, DefaultPageFormat);
+    if (data.isEmpty()) {
+        *reason = QStringLiteral("the outline could not be made");
+        return false;
+    }
+    return writeData(data, path, reason);
+}
+
+bool writePrint(const Input &input, const QString &path, QString *reason)
+{
+    input.map->validateElementStates();
+    const TiledMindMapRenderingView view(input.map, false,
+                                         TiledMindMapRenderingView::PrintModeTiledScaled, 1.0,
+                                         pageFormatToSize(DefaultPageFormat),
+                                         TiledMindMapRenderingView::OptionCornerMarks);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(TiledMindMapRenderingView::PrintResolution);
+        writer.setPageSize(
+            QPageSize(view.pageSize(), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (!view.printPages(writer)) {
+            *reason = QStringLiteral("the pages could not be painted");
+            return false;
+        }
+    }
+    return writeData(buffer.data(), path, reason);
+}
+
 const QList<Output> &outputs()
 {
     static const QList<Output> list {
         {"site.zip", writeSite},
         {"calendar.ics", writeCalendar},
+        {"outline.pdf", writeOutline},
+        {"print.pdf", writePrint},
     };
     return list;
 }
