@@ -1,5 +1,7 @@
 #include "app/importexport/PdfConverter.h"
 
+#include "app/importexport/PdfOutlineCheck.h"
+
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
@@ -48,6 +50,9 @@ bool PdfConverter::importMindMap()
 {
     MindMap *map = mindMap();
     if (!map || !map->isEmpty() || m_pdfData.isEmpty() || m_pdfData.size() > MaximumPdfSize)
+        return false;
+    // An outline that loops would take Qt's bookmark model down with it.
+    if (!pdfOutlineIsTree(m_pdfData))
         return false;
     QPdfDocument document;
     QBuffer buffer(&m_pdfData);

@@ -4,10 +4,13 @@ list(APPEND ORVELLA_APP_SOURCES
     importexport/CalendarExporter.cpp
     importexport/HTMLExporter.cpp
     importexport/HtmlWriter.cpp
+    importexport/IThoughtsConverter.cpp
+    importexport/IThoughtsMindMapReader.cpp
     importexport/IcsCalendarExporter.cpp
     importexport/OutlineRenderingView.cpp
     importexport/PdfConverter.cpp
     importexport/PdfOutlinedViewController.cpp
+    importexport/PdfOutlineCheck.cpp
     importexport/PdfOutlineGenerator.cpp
     importexport/PdfPreviewManager.cpp
     importexport/PdfPreviewWindowController.cpp

@@ -3,6 +3,7 @@
 #include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/UrlRedirector.h"
+#include "app/importexport/IThoughtsConverter.h"
 #include "app/importexport/PdfConverter.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/MenuDefinition.h"
@@ -595,13 +596,17 @@ void OVDocumentController::importIThoughtsFileFormURL(const QString &path)
 {
     IThoughtsImportConverter *converter = ServiceRegistry<IThoughtsImportConverter>::registered();
     Error error;
-    const QString converted = converter ? converter->convertITMZToOvmx(path, &error) : QString();
+    const QString converted = converter ? converter->convertITMZToOvmx(path, &error)
+                                        : IThoughtsConverter::convertITMZToOvmx(path, &error);
     if (converted.isEmpty()) {
-        if (!converter)
-            error = OrvellaErrorWithDetails(1, localized("error_cannot_open_document"),
-                                            localized("error_unsupported_document_type"));
-        if (!error.isNull())
-            presentError(error);
+        // The converter's codes alone say nothing to a person: the file's name and why.
+        if (error.isNull() || error.localizedDescription().isEmpty())
+            error = OrvellaErrorWithDetails(
+                error.isNull() ? 1 : error.code(),
+                localizedFormat(QStringLiteral("error_cannot_open_named_document"),
+                                {QFileInfo(path).fileName()}),
+                localized("error_itmz_not_readable"));
+        presentError(error);
         return;
     }
     openDocumentWithContentsOfURL(converted, true, [this](Document *, bool, const Error &failure) {

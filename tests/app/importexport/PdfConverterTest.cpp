@@ -5,6 +5,7 @@
 #include "core/model/images/CustomImageStore.h"
 
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -105,6 +106,43 @@ TEST(PdfConverterTest, APdfWithoutOutlineGivesTheCentralTopicAloneAndNoPdfGivesN
          {QByteArray(), QByteArray("%PDF-1.4\n%%EOF\n"), pdf.left(pdf.size() / 3)}) {
         SCOPED_TRACE(data.size());
         EXPECT_TRUE(PdfConverter::ovmxDataFromPdf(data, QStringLiteral("x.pdf"), true).isNull());
+    }
+}
+
+TEST(PdfConverterTest, AnOutlineThatLoopsIsRefused)
+{
+    // One page; outline item 5 is its own first child (a) or its own next sibling's sibling (b).
+    const auto pdf = [](const QByteArray &item) {
+        const QList<QByteArray> objects = {
+            "<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+            "<< /Type /Outlines /First 5 0 R /Last 5 0 R /Count 1 >>",
+            item,
+            "<< /Title (B) /Parent 4 0 R /Next 5 0 R /Dest [3 0 R /Fit] >>",
+        };
+        QByteArray data = "%PDF-1.4\n";
+        QList<qsizetype> offsets;
+        for (qsizetype index = 0; index < objects.size(); ++index) {
+            offsets.append(data.size());
+            data += QByteArray::number(index + 1) + " 0 obj\n" + objects.at(index) + "\nendobj\n";
+        }
+        const qsizetype xref = data.size();
+        data += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+        for (const qsizetype offset : offsets)
+            data += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        data += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
+            + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        return data;
+    };
+    const QByteArray fine = pdf("<< /Title (A) /Parent 4 0 R /Dest [3 0 R /Fit] >>");
+    EXPECT_FALSE(PdfConverter::ovmxDataFromPdf(fine, QStringLiteral("x.pdf"), true).isEmpty());
+    for (const QByteArray &item :
+         {QByteArray("<< /Title (A) /Parent 4 0 R /First 5 0 R /Dest [3 0 R /Fit] >>"),
+          QByteArray("<< /Title (A) /Parent 4 0 R /Next 6 0 R /Dest [3 0 R /Fit] >>")}) {
+        SCOPED_TRACE(item.toStdString());
+        EXPECT_TRUE(
+            PdfConverter::ovmxDataFromPdf(pdf(item), QStringLiteral("x.pdf"), true).isNull());
     }
 }
 

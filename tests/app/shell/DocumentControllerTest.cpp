@@ -733,9 +733,11 @@ TEST_F(ShellControllerTest, APdfOutlineBecomesANativeFileBesideItAndIsOpened)
     EXPECT_TRUE(started.documentForURL(written));
     EXPECT_TRUE(alerts.requests.isEmpty());
 
-    // iThoughts files need their converter: without it the user is told.
+    // An iThoughts file that cannot be converted is named and the user told why.
     started.importIThoughtsFileFormURL(folder.filePath(QStringLiteral("Old.itmz")));
     ASSERT_EQ(alerts.requests.size(), 1);
-    EXPECT_EQ(alerts.requests.first().informativeText,
-              localized("error_unsupported_document_type"));
+    EXPECT_EQ(alerts.requests.first().messageText,
+              localizedFormat(QStringLiteral("error_cannot_open_named_document"),
+                              {QStringLiteral("Old.itmz")}));
+    EXPECT_EQ(alerts.requests.first().informativeText, localized("error_itmz_not_readable"));
 }

@@ -42,6 +42,7 @@
 #include "core/model/interfaces/MindMapRenderingView.h"
 #include "core/render/OffscreenRenderer.h"
 #include "core/styles/NodeStyle.h"
+#include "core/support/ZipArchive.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -67,6 +68,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -905,6 +907,51 @@ TEST_F(MultiWindowDocumentTest, AWebSiteIsMadeFromTheSavedMap)
     // Calendars are named after the map, without the file's extension.
     document->performAction(QStringLiteral("exportToIcs:"), nullptr);
     EXPECT_EQ(panels.requests.last().fileName, QStringLiteral("trip.ics"));
+}
+
+TEST_F(MultiWindowDocumentTest, AnIThoughtsMapOrAPdfOpensAsANewMapBesideIt)
+{
+    const QString itmz = folder.filePath(QStringLiteral("Plan.itmz"));
+    {
+        ZipArchive archive;
+        ASSERT_TRUE(archive.CreateZipFile2(itmz));
+        ASSERT_TRUE(archive.addDataToZip(
+            "<iThoughts><topics><topic text=\"Plan\"><topic text=\"Step\"/></topic></topics>"
+            "</iThoughts>",
+            QDateTime::currentDateTime(), QStringLiteral("mapdata.xml")));
+        ASSERT_TRUE(archive.CloseZipFile2());
+    }
+    QList<std::pair<QString, qsizetype>> sources = {{itmz, 2}};
+    // A PDF of two pages with a bookmark each, when Ghostscript is there to make it.
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    const QString postScript = folder.filePath(QStringLiteral("paper.ps"));
+    const QString pdf = folder.filePath(QStringLiteral("Paper.pdf"));
+    if (!gs.isEmpty()
+        && writeBytes(postScript, "%!PS\nshowpage showpage\n"
+                                  "[/Page 1 /Title (One) /OUT pdfmark\n"
+                                  "[/Page 2 /Title (Two) /OUT pdfmark\n")
+        && QProcess::execute(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
+                                  QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+                                  QStringLiteral("-sDEVICE=pdfwrite"),
+                                  QStringLiteral("-sOutputFile=") + pdf, postScript})
+            == 0)
+        sources.append({pdf, 3});
+    for (const auto &[source, topics] : sources) {
+        SCOPED_TRACE(source.toStdString());
+        const QFileInfo info(source);
+        const QString written = info.dir().filePath(info.completeBaseName() + ".ovmx");
+        // A map of the same name beside it is kept.
+        ASSERT_TRUE(writeBytes(written, "keep"));
+        controller->openDocumentWithContentsOfURL(source, true, {});
+        const QString beside = info.dir().filePath(info.completeBaseName() + " (1).ovmx");
+        auto *document = dynamic_cast<OV2EditorDocument *>(controller->documentForURL(beside));
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->mindMap()->nodes().size(), topics);
+        QFile kept(written);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("keep"));
+    }
+    EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
 TEST_F(MultiWindowDocumentTest, ForeignOutlinesAreImportedIntoUntitledDocuments)

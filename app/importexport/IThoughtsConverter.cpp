@@ -1,0 +1,200 @@
+#include "app/importexport/IThoughtsConverter.h"
+
+#include "app/importexport/IThoughtsMindMapReader.h"
+#include "core/formats/OvmxArchiveWriter.h"
+#include "core/model/MindMap.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/support/PictureUtils.h"
+#include "core/support/UnzipArchive.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+IThoughtsConverter::IThoughtsConverter() = default;
+
+IThoughtsConverter::~IThoughtsConverter() = default;
+
+QString IThoughtsConverter::cacheDirectory() const
+{
+    return m_cacheDirectory ? m_cacheDirectory->path() : QString();
+}
+
+void IThoughtsConverter::setError(Error *error, qint64 code)
+{
+    ::setError(error, Error(QString::fromLatin1(ErrorDomain), code));
+}
+
+QString IThoughtsConverter::convertITMZToOvmx(const QString &path, Error *error)
+{
+    IThoughtsConverter converter;
+    // The temporary folder goes with the converter, whatever the outcome.
+    return converter.convert(path, error);
+}
+
+bool IThoughtsConverter::createCacheDirectory()
+{
+    auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath()
+                                                  + QStringLiteral("/orvella-itmz-XXXXXX"));
+    if (!folder->isValid())
+        return false;
+    m_cacheDirectory = std::move(folder);
+    return true;
+}
+
+QString IThoughtsConverter::uniqueFileName(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return path;
+    const QString suffix = info.suffix();
+    const QString name = suffix.isEmpty() ? info.fileName() : info.completeBaseName();
+    for (qint64 counter = 1;; ++counter) {
+        QString candidate
+            = name + QStringLiteral(" (") + QString::number(counter) + QLatin1Char(')');
+        if (!suffix.isEmpty())
+            candidate += QLatin1Char('.') + suffix;
+        const QString candidatePath = info.dir().filePath(candidate);
+        const QFileInfo existing(candidatePath);
+        if (!existing.exists() && !existing.isSymLink())
+            return candidatePath;
+    }
+}
+
+int IThoughtsConverter::openZipDocument(const QString &path)
+{
+    UnzipArchive archive;
+    if (!archive.UnzipOpenFile(path))
+        return 1;
+    // Only the entry at the archive's root: the name is matched whole, without regard to case.
+    Error failure;
+    m_mapData
+        = archive.extractFileData(QStringLiteral("mapdata.xml"), MaximumMapDataSize, &failure);
+    if (m_mapData.isNull())
+        return failure.code() == ArchiveErrorMissingEntry ? 2 : 1;
+    extractImages(archive);
+    return 0;
+}
+
+void IThoughtsConverter::extractImages(UnzipArchive &archive)
+{
+    QStringList names;
+    archive.readContainedFiles(names);
+    for (const QString &name : std::as_const(names)) {
+        // Pictures lie in a folder of "assets" named by their identifier.
+        const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+        if (slash < 7 || !name.startsWith(QLatin1String("assets/"), Qt::CaseInsensitive))
+            continue;
+        const QString hash = name.mid(7, slash - 7);
+        // The name becomes a file name: one plain component only.
+        if (!IThoughtsMindMapReader::isSafeImageHash(hash))
+            continue;
+        const QString target = m_imageStore->customImageFilePath(hash);
+        if (target.isEmpty())
+            continue;
+        const QByteArray data = archive.extractFileData(name, MaximumPictureEntrySize);
+        if (data.isEmpty())
+            continue;
+        const QImage picture = decodePictureData(data);
+        if (picture.isNull())
+            continue;
+        const qint64 width = std::max<qint64>(1, picture.width());
+        const qint64 height = std::max<qint64>(1, picture.height());
+        // Pictures are only ever reduced.
+        const double scale
+            = std::min(1.0, double(ThumbnailImageSizeLimit) / double(std::max(width, height)));
+        const int newWidth = std::max(1, int(std::round(double(width) * scale)));
+        const int newHeight = std::max(1, int(std::round(double(height) * scale)));
+        QImage scaled(newWidth, newHeight, QImage::Format_ARGB32_Premultiplied);
+        scaled.fill(Qt::transparent);
+        {
+            QPainter painter(&scaled);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.drawImage(QRectF(0, 0, newWidth, newHeight), picture);
+        }
+        const QByteArray png = pngData(scaled);
+        QFile file(target);
+        if (png.isEmpty() || !file.open(QIODevice::WriteOnly))
+            continue;
+        file.write(png);
+    }
+}
+
+QString IThoughtsConverter::convert(const QString &path, Error *error)
+{
+    const QUrl url(path);
+    QString source = path;
+    if (url.isLocalFile())
+        source = url.toLocalFile();
+    else if (path.contains(QStringLiteral("://")) || path.isEmpty()) {
+        setError(error, 1);
+        return QString();
+    }
+    if (!createCacheDirectory()) {
+        setError(error, 2);
+        return QString();
+    }
+    const QString images = QDir(cacheDirectory()).filePath(QStringLiteral("images"));
+    if (!QDir().mkpath(images)) {
+        ::setError(error,
+                   OrvellaErrorWithDetails(1, localized("itmz_error_converting"),
+                                           localizedFormat(QStringLiteral("archive_write_error"),
+                                                           {QStringLiteral("images")})));
+        return QString();
+    }
+    m_imageStore = std::make_shared<CustomImageStore>(images);
+
+    const int opened = openZipDocument(source);
+    if (opened == 2) {
+        ::setError(error,
+                   Error(QString::fromLatin1(ErrorDomain), 3,
+                         {{LocalizedDescriptionKey, localized("itmz_error_converting")},
+                          {LocalizedFailureReasonKey, localized("itmz_error_old_format")},
+                          {QStringLiteral("NSLocalizedRecoverySuggestion"),
+                           localized("itmz_error_old_format")}}));
+        return QString();
+    }
+    if (opened != 0) {
+        setError(error, 3);
+        return QString();
+    }
+
+    QByteArray document;
+    {
+        MindMap map(m_imageStore);
+        IThoughtsMindMapReader reader(&map, m_mapData);
+        // A map that could not be read is not written: the user would get an empty map.
+        if (!map.importWithImporter(&reader, QString())) {
+            ::setError(
+                error,
+                Error(QString::fromLatin1(ErrorDomain), 3,
+                      {{LocalizedDescriptionKey, localized("itmz_error_converting")},
+                       {LocalizedFailureReasonKey, localized("itmz_error_unreadable_map")}}));
+            return QString();
+        }
+        document = map.dataOfType(1, error);
+    }
+    if (document.isEmpty())
+        return QString();
+
+    const QFileInfo info(source);
+    const QString target
+        = uniqueFileName(info.dir().filePath(info.completeBaseName() + QStringLiteral(".ovmx")));
+    {
+        OvmxArchiveWriter writer(target);
+        writer.addMindMapDocumentData(document);
+        writer.addCustomImages(m_imageStore->imageHashes(), m_imageStore.get());
+        if (writer.getArchiveData(error).isNull())
+            return QString();
+    }
+    return target;
+}

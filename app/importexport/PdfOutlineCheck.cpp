@@ -1,0 +1,226 @@
+#include "app/importexport/PdfOutlineCheck.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr qsizetype MaximumInflatedStream = 64 * 1024 * 1024;
+constexpr qsizetype MaximumOutlineItems = 1000000;
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The object number of "key N G R" inside the text; -1 without such a reference.
+qint64 reference(QByteArrayView text, QByteArrayView key)
+{
+    qsizetype at = 0;
+    while ((at = text.indexOf(key, at)) >= 0) {
+        qsizetype pos = at + key.size();
+        at = pos;
+        // "/First" must not match "/FirstChar".
+        if (pos < text.size() && (std::isalnum(static_cast<unsigned char>(text[pos]))))
+            continue;
+        while (pos < text.size() && isSpace(text[pos]))
+            ++pos;
+        qint64 number = 0;
+        qsizetype digits = 0;
+        while (pos < text.size() && isDigit(text[pos]) && digits < 12) {
+            number = number * 10 + (text[pos++] - '0');
+            ++digits;
+        }
+        if (digits == 0)
+            continue;
+        while (pos < text.size() && isSpace(text[pos]))
+            ++pos;
+        qsizetype generation = 0;
+        while (pos < text.size() && isDigit(text[pos]) && generation < 6) {
+            ++pos;
+            ++generation;
+        }
+        while (pos < text.size() && isSpace(text[pos]))
+            ++pos;
+        if (generation > 0 && pos < text.size() && text[pos] == 'R')
+            return number;
+    }
+    return -1;
+}
+
+// A plain number after the key ("/N 12"); -1 without one.
+qint64 number(QByteArrayView text, QByteArrayView key)
+{
+    qsizetype pos = text.indexOf(key);
+    if (pos < 0)
+        return -1;
+    pos += key.size();
+    while (pos < text.size() && isSpace(text[pos]))
+        ++pos;
+    qint64 value = 0;
+    qsizetype digits = 0;
+    while (pos < text.size() && isDigit(text[pos]) && digits < 12) {
+        value = value * 10 + (text[pos++] - '0');
+        ++digits;
+    }
+    return digits > 0 ? value : -1;
+}
+
+QByteArray inflate(QByteArrayView compressed)
+{
+    z_stream stream {};
+    if (inflateInit(&stream) != Z_OK)
+        return QByteArray();
+    QByteArray output;
+    char buffer[16384];
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.data()));
+    stream.avail_in = uInt(std::min<qsizetype>(compressed.size(), 0x7fffffff));
+    int result = Z_OK;
+    while (result == Z_OK && output.size() < MaximumInflatedStream) {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        result = ::inflate(&stream, Z_NO_FLUSH);
+        output.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        if (result == Z_BUF_ERROR && stream.avail_in == 0)
+            break;
+    }
+    inflateEnd(&stream);
+    return output;
+}
+
+// The objects of a compressed object stream: "/N" pairs of number and offset from "/First".
+void readObjectStream(QByteArrayView dictionary, QByteArrayView data,
+                      QHash<qint64, QByteArray> &objects)
+{
+    const qint64 count = number(dictionary, "/N");
+    const qint64 first = number(dictionary, "/First");
+    if (count <= 0 || first < 0 || first > data.size())
+        return;
+    QList<std::pair<qint64, qint64>> entries;
+    qsizetype pos = 0;
+    for (qint64 index = 0; index < count && pos < first; ++index) {
+        qint64 values[2] = {-1, -1};
+        for (qint64 &value : values) {
+            while (pos < first && isSpace(data[pos]))
+                ++pos;
+            qsizetype digits = 0;
+            value = 0;
+            while (pos < first && isDigit(data[pos]) && digits < 12) {
+                value = value * 10 + (data[pos++] - '0');
+                ++digits;
+            }
+            if (digits == 0)
+                return;
+        }
+        entries.append({values[0], first + values[1]});
+    }
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const qint64 start = entries.at(index).second;
+        const qint64 end = index + 1 < entries.size() ? entries.at(index + 1).second : data.size();
+        if (start < 0 || start > end || end > data.size())
+            continue;
+        objects.insert(entries.at(index).first, data.sliced(start, end - start).toByteArray());
+    }
+}
+
+} // namespace
+
+bool pdfOutlineIsTree(const QByteArray &pdf)
+{
+    // Every "N G obj ... endobj"; a later definition of a number replaces an earlier one, as
+    // incremental updates do.
+    QHash<qint64, QByteArray> objects;
+    QList<std::pair<QByteArray, QByteArray>> objectStreams;
+    const QByteArrayView file(pdf);
+    qsizetype at = 0;
+    while ((at = file.indexOf("obj", at)) >= 0) {
+        const qsizetype keyword = at;
+        at += 3;
+        if (keyword > 0 && !isSpace(file[keyword - 1]))
+            continue;
+        qsizetype pos = keyword - 1;
+        while (pos >= 0 && isSpace(file[pos]))
+            --pos;
+        qsizetype digitsEnd = pos;
+        while (pos >= 0 && isDigit(file[pos]))
+            --pos;
+        if (pos == digitsEnd)
+            continue;
+        while (pos >= 0 && isSpace(file[pos]))
+            --pos;
+        digitsEnd = pos;
+        while (pos >= 0 && isDigit(file[pos]))
+            --pos;
+        if (pos == digitsEnd || digitsEnd - pos > 12)
+            continue;
+        const qint64 objectNumber
+            = QByteArray::fromRawData(file.data() + pos + 1, digitsEnd - pos).toLongLong();
+        qsizetype end = file.indexOf("endobj", at);
+        if (end < 0)
+            end = file.size();
+        const QByteArrayView body = file.sliced(at, end - at);
+        const qsizetype streamStart = body.indexOf("stream");
+        const QByteArrayView dictionary = streamStart >= 0 ? body.first(streamStart) : body;
+        objects.insert(objectNumber, dictionary.toByteArray());
+        if (streamStart >= 0 && dictionary.contains("/ObjStm")
+            && dictionary.contains("/FlateDecode")) {
+            qsizetype dataStart = streamStart + 6;
+            if (dataStart < body.size() && body[dataStart] == '\r')
+                ++dataStart;
+            if (dataStart < body.size() && body[dataStart] == '\n')
+                ++dataStart;
+            qsizetype dataEnd = body.indexOf("endstream", dataStart);
+            if (dataEnd < 0)
+                dataEnd = body.size();
+            objectStreams.append({dictionary.toByteArray(),
+                                  body.sliced(dataStart, dataEnd - dataStart).toByteArray()});
+        }
+        at = end;
+    }
+    for (const auto &[dictionary, data] : std::as_const(objectStreams)) {
+        const QByteArray inflated = inflate(data);
+        readObjectStream(dictionary, inflated, objects);
+    }
+
+    // The outline's items from each "/Outlines" reference (a catalog), over "/First" and "/Next".
+    QSet<qint64> seen;
+    for (auto object = objects.cbegin(); object != objects.cend(); ++object) {
+        const qint64 root = reference(object.value(), "/Outlines");
+        if (root < 0 || seen.contains(root))
+            continue;
+        QSet<qint64> visited {root};
+        QList<qint64> pending;
+        const auto follow = [&](qint64 from) {
+            const QByteArray &item = objects.value(from);
+            for (const char *key : {"/First", "/Next"}) {
+                const qint64 next = reference(item, key);
+                if (next < 0)
+                    continue;
+                if (visited.contains(next))
+                    return false;
+                visited.insert(next);
+                pending.append(next);
+            }
+            return true;
+        };
+        if (!follow(root))
+            return false;
+        while (!pending.isEmpty()) {
+            if (!follow(pending.takeLast()) || visited.size() > MaximumOutlineItems)
+                return false;
+        }
+        seen.unite(visited);
+    }
+    return true;
+}

@@ -1,0 +1,31 @@
+// Feeds arbitrary bytes to the PDF-outline import.
+// Built only by the "fuzz" preset (libFuzzer with AddressSanitizer).
+
+#include "app/importexport/PdfConverter.h"
+#include "core/layout/CoreServices.h"
+
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+
+// The font database of the system keeps its caches until exit; that is not ours to report.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    registerCoreServices();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    PdfConverter::ovmxDataFromPdf(bytes, QStringLiteral("input.pdf"), (size & 1) != 0);
+    return 0;
+}
