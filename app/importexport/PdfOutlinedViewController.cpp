@@ -1,5 +1,8 @@
 #include "app/importexport/PdfOutlinedViewController.h"
 
+#include "app/importexport/PdfOutlineCheck.h"
+
+#include <QFile>
 #include <QHeaderView>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
@@ -7,6 +10,21 @@
 #include <QPdfView>
 #include <QSplitter>
 #include <QTreeView>
+
+namespace {
+
+// Qt's outline model recurses without end on an outline that loops, so the file is checked
+// first; a file too large to check whole is shown without its outline.
+bool outlineIsSafe(const QString &fileName)
+{
+    constexpr qint64 LargestChecked = qint64(256) * 1024 * 1024;
+    QFile file(fileName);
+    if (file.size() > LargestChecked || !file.open(QIODevice::ReadOnly))
+        return false;
+    return pdfOutlineIsTree(file.readAll());
+}
+
+} // namespace
 
 PdfOutlinedViewController::PdfOutlinedViewController(const QString &fileName, QWidget *parent)
     : QMainWindow(parent)
@@ -21,7 +39,7 @@ PdfOutlinedViewController::PdfOutlinedViewController(const QString &fileName, QW
     m_splitView = new QSplitter(this);
     m_pdfView = new QPdfView(m_splitView);
     m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
-    if (m_document) {
+    if (m_document && outlineIsSafe(fileName)) {
         auto *bookmarks = new QPdfBookmarkModel(this);
         bookmarks->setDocument(m_document);
         if (bookmarks->rowCount() > 0) {
@@ -42,6 +60,8 @@ PdfOutlinedViewController::PdfOutlinedViewController(const QString &fileName, QW
         } else {
             delete bookmarks;
         }
+    }
+    if (m_document) {
         m_pdfView->setDocument(m_document);
         connect(m_pdfView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
                 [this] { updateTitle(); });

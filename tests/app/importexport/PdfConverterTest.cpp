@@ -1,4 +1,6 @@
 #include "app/importexport/PdfConverter.h"
+
+#include "HandMadePdf.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
@@ -112,29 +114,7 @@ TEST(PdfConverterTest, APdfWithoutOutlineGivesTheCentralTopicAloneAndNoPdfGivesN
 TEST(PdfConverterTest, AnOutlineThatLoopsIsRefused)
 {
     // One page; outline item 5 is its own first child (a) or its own next sibling's sibling (b).
-    const auto pdf = [](const QByteArray &item) {
-        const QList<QByteArray> objects = {
-            "<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
-            "<< /Type /Outlines /First 5 0 R /Last 5 0 R /Count 1 >>",
-            item,
-            "<< /Title (B) /Parent 4 0 R /Next 5 0 R /Dest [3 0 R /Fit] >>",
-        };
-        QByteArray data = "%PDF-1.4\n";
-        QList<qsizetype> offsets;
-        for (qsizetype index = 0; index < objects.size(); ++index) {
-            offsets.append(data.size());
-            data += QByteArray::number(index + 1) + " 0 obj\n" + objects.at(index) + "\nendobj\n";
-        }
-        const qsizetype xref = data.size();
-        data += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-        for (const qsizetype offset : offsets)
-            data += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-        data += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
-            + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-        return data;
-    };
+    const auto pdf = [](const QByteArray &item) { return pdfWithOutlineItem(item); };
     const QByteArray fine = pdf("<< /Title (A) /Parent 4 0 R /Dest [3 0 R /Fit] >>");
     EXPECT_FALSE(PdfConverter::ovmxDataFromPdf(fine, QStringLiteral("x.pdf"), true).isEmpty());
     for (const QByteArray &item :

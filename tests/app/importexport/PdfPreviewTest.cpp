@@ -1,4 +1,6 @@
 #include "app/importexport/PdfPreviewManager.h"
+
+#include "HandMadePdf.h"
 #include "app/importexport/PdfPreviewWindowController.h"
 #include "platform/foundation/Localized.h"
 
@@ -153,4 +155,19 @@ TEST(PdfPreviewTest, AnOutlineShowsBesideThePagesAndAnUnreadableFileStillOpens)
     EXPECT_FALSE(unreadable.document());
     EXPECT_EQ(unreadable.currentPageNumber(), -1);
     EXPECT_EQ(unreadable.windowTitle(), localized("unable_to_open_document"));
+}
+
+TEST(PdfPreviewTest, AnOutlineThatLoopsShowsThePagesWithoutTheOutline)
+{
+    QTemporaryDir dir;
+    const QString looping = dir.filePath(QStringLiteral("looping.pdf"));
+    QFile file(looping);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Outline item 5 is its own first child: Qt's outline model would recurse without end.
+    file.write(pdfWithOutlineItem("<< /Title (A) /Parent 4 0 R /First 5 0 R /Dest [3 0 R /Fit] >>"));
+    file.close();
+    PdfPreviewWindowController window(looping, 1);
+    ASSERT_TRUE(window.document());
+    EXPECT_FALSE(window.outlineView());
+    EXPECT_EQ(window.currentPageNumber(), 1);
 }
