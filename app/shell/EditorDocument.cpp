@@ -1,5 +1,6 @@
 #include "app/shell/EditorDocument.h"
 
+#include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/importexport/CalendarExporter.h"
@@ -19,6 +20,7 @@
 #include "app/storage/FavoritesStore.h"
 #include "app/importexport/OutlineRenderingView.h"
 #include "app/importexport/PdfOutlineGenerator.h"
+#include "app/importexport/PdfPreviewManager.h"
 #include "app/importexport/PrintOptionsViewController.h"
 #include "app/importexport/PrintUtils.h"
 #include "app/importexport/TiledMindMapRenderingView.h"
@@ -677,6 +679,18 @@ void EditorDocument::addURLLink()
     const std::shared_ptr<MindMapElement> still = topic.lock();
     if (still && still.get() == map->selectedNode())
         map->linkNode(map->selectedNode(), link.linkID());
+}
+
+void EditorDocument::openDocumentLink(const QString &link, const QString &path)
+{
+    // A page of a PDF opens in the application's own preview.
+    if (PdfPreviewManager::openPdfLink(path))
+        return;
+    const LinkOpeningPolicy::Outcome outcome = LinkOpeningPolicy::openLocalFile(path, window());
+    // A declined confirmation is the user's answer, not a failure.
+    if (outcome != LinkOpeningPolicy::Opened && outcome != LinkOpeningPolicy::Declined)
+        FeedbackCenter::feedbackCenter().showEditorNotification(
+            localized("cannot_open_linked_document"), link, 2);
 }
 
 void EditorDocument::printDocument()

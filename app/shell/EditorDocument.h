@@ -113,6 +113,10 @@ public:
     void exportToCalendarKind(const QString &selector);
     // Asks for the selected topic's web address and links the topic to it.
     void addURLLink();
+    // A clicked link to a document at the expanded path: a PDF page opens in the preview,
+    // anything else through the link policy; a failure is shown as a notification naming
+    // the link.
+    void openDocumentLink(const QString &link, const QString &path);
     // The View menu's auto-focus items: a mode by tag, the lock, the cross-linked topics.
     void changeAutoFocus(const QString &selector, QObject *sender);
     AutoFocusser *autoFocusser() const;

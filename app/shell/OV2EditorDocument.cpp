@@ -3,7 +3,6 @@
 #include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
-#include "app/importexport/PdfPreviewManager.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/DocumentController.h"
@@ -882,17 +881,9 @@ void OV2EditorDocument::handleLinkClicked(const QVariantMap &info)
     const QString path = storage->expandCloudLink(link);
     const QString element = info.value(QStringLiteral("linkElement")).toString();
     switch (info.value(QStringLiteral("linkType")).toInt()) {
-    case DiagramLink::LinkTypeCloudDocument: {
-        // A page of a PDF opens in the application's own preview.
-        if (PdfPreviewManager::openPdfLink(path))
-            return;
-        const LinkOpeningPolicy::Outcome outcome = LinkOpeningPolicy::openLocalFile(path, window());
-        // A declined confirmation is the user's answer, not a failure.
-        if (outcome != LinkOpeningPolicy::Opened && outcome != LinkOpeningPolicy::Declined)
-            FeedbackCenter::feedbackCenter().showEditorNotification(
-                localized("cannot_open_linked_document"), link, 2);
+    case DiagramLink::LinkTypeCloudDocument:
+        openDocumentLink(link, path);
         return;
-    }
     case DiagramLink::LinkTypeCloudMap:
         break;
     default:

@@ -1,5 +1,7 @@
 #include "app/shell/SingleWindowEditorDocument.h"
 
+#include "app/editor/MindMapEditor.h"
+#include "app/editor/MindMapViewer.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/DocumentController.h"
@@ -18,6 +20,7 @@
 #include "core/model/DocumentInformation.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
+#include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
@@ -48,6 +51,7 @@ SingleWindowEditorDocument::SingleWindowEditorDocument()
 
 SingleWindowEditorDocument::~SingleWindowEditorDocument()
 {
+    NotificationCenter::defaultCenter().removeObserver(this);
     m_autoSaveTimer.stop();
     m_startEditingTimer.stop();
     // The view goes before the storage hands the map back.
@@ -543,6 +547,32 @@ void SingleWindowEditorDocument::makeWindowControllers()
     documentWindow->windowDidLoad();
     setWindow(documentWindow);
     updateWindowTitle();
+    if (MindMapEditor *editor = documentWindow->editorViewController()->mindMapEditor()) {
+        NotificationCenter::defaultCenter().addObserver(
+            this, QLatin1String(MindMapViewHandleLinkClickedNotification), editor,
+            [this](const Notification &notification) { handleLinkClicked(notification.userInfo); });
+    }
+}
+
+void SingleWindowEditorDocument::handleLinkClicked(const QVariantMap &info)
+{
+    MindMapStorage *storage = currentStorage();
+    if (!storage)
+        return;
+    const QString link = info.value(QStringLiteral("linkInfo")).toString();
+    const QString path = storage->expandCloudLink(link);
+    const QString element = info.value(QStringLiteral("linkElement")).toString();
+    switch (info.value(QStringLiteral("linkType")).toInt()) {
+    case DiagramLink::LinkTypeCloudMap:
+        SingleWindowDocController::asyncOpenMindMap(
+            path, element.isEmpty() ? QVariant() : QVariant(element));
+        break;
+    case DiagramLink::LinkTypeCloudDocument:
+        openDocumentLink(link, path);
+        break;
+    default:
+        break;
+    }
 }
 
 void SingleWindowEditorDocument::updateWindowTitle()

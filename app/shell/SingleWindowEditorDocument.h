@@ -80,6 +80,9 @@ public:
     void updateChangeCount(DocumentChangeType change) override;
 
     void makeWindowControllers() override;
+    // A clicked map link opens its map (at its topic) in this window; a document link opens
+    // as in the other window style.
+    void handleLinkClicked(const QVariantMap &info);
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;

@@ -13,6 +13,8 @@
 #include "app/window/HistoryStack.h"
 #include "app/window/NotificationViewController.h"
 #include "app/window/RecentHistoryList.h"
+#include "app/importexport/PdfPreviewManager.h"
+#include "app/importexport/PdfPreviewWindowController.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
@@ -21,6 +23,7 @@
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
+#include "core/model/elements/DiagramLink.h"
 #include "core/model/ModelFakes.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Clock.h"
@@ -32,6 +35,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QPdfWriter>
+#include <QPainter>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
@@ -722,4 +727,26 @@ TEST_F(SingleWindowControllerTest, TheMessageScheduleIsCheckedASecondAfterAMapOp
               mapViewOfWindow(single()->window())->parentWidget());
     clock.advance(10);
     EXPECT_FALSE(banners->isShowing());
+}
+
+TEST_F(SingleWindowDocumentTest, ADocumentLinkToAPdfPageOpensThePreview)
+{
+    open(0);
+    const QString pdf = folder.filePath(QStringLiteral("guide.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        writer.newPage();
+    }
+    document->handleLinkClicked({{QStringLiteral("linkInfo"), pdf + QStringLiteral("#page=2")},
+                                 {QStringLiteral("linkType"), DiagramLink::LinkTypeCloudDocument}});
+    PdfPreviewWindowController *preview = PdfPreviewManager::instance().controllerForFile(pdf);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->currentPageNumber(), 2);
+    preview->close();
+    // Without an open map nothing is resolved.
+    document->closeDocument();
+    document->handleLinkClicked({{QStringLiteral("linkInfo"), pdf + QStringLiteral("#page=1")},
+                                 {QStringLiteral("linkType"), DiagramLink::LinkTypeCloudDocument}});
+    EXPECT_FALSE(PdfPreviewManager::instance().controllerForFile(pdf));
 }
