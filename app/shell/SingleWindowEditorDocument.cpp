@@ -10,6 +10,7 @@
 #include "app/shell/SingleWindowDocController.h"
 #include "app/storage/DocumentsStorage.h"
 #include "app/window/EditorViewController.h"
+#include "app/window/ExplorerBrowserController.h"
 #include "app/window/MainEditorWindowController.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
@@ -554,6 +555,43 @@ void SingleWindowEditorDocument::makeWindowControllers()
     }
 }
 
+void SingleWindowEditorDocument::addStorageLink(bool mapLink)
+{
+    commitModelessEditors();
+    MindMapStorage *storage = currentStorage();
+    if (!storage)
+        return;
+    MindMap *map = mindMap();
+    map->forceSingleSelection();
+    MindMapNode *node = map->selectedNode();
+    if (!node)
+        return;
+    std::shared_ptr<MindMapProvider> provider;
+    for (const std::shared_ptr<MindMapProvider> &candidate :
+         MindMapProviders::instance().providers()) {
+        if (candidate.get() == storage->provider())
+            provider = candidate;
+    }
+    if (!provider)
+        return;
+    const std::weak_ptr<MindMapElement> topic = node->shared_from_this();
+    const std::weak_ptr<int> alive = m_lifeToken;
+    auto answer = [this, alive, topic](const QString &chosen) {
+        if (chosen.isEmpty() || alive.expired())
+            return;
+        MindMapStorage *current = currentStorage();
+        const std::shared_ptr<MindMapElement> still = topic.lock();
+        // The picker is modeless: the user may have moved on meanwhile.
+        if (!current || !still || still.get() != mindMap()->selectedNode())
+            return;
+        mindMap()->linkToFileURL(QString(), current->makeCloudLinkRelative(chosen), QString());
+    };
+    if (mapLink)
+        ExplorerBrowserController::selectMindMapHyperLink(provider, QString(), answer);
+    else
+        ExplorerBrowserController::selectCloudDocLink(provider, QString(), answer);
+}
+
 void SingleWindowEditorDocument::handleLinkClicked(const QVariantMap &info)
 {
     MindMapStorage *storage = currentStorage();
@@ -601,6 +639,7 @@ bool SingleWindowEditorDocument::respondsToAction(const QString &selector) const
     static const QStringList own = {
         Action::saveDocument,    Action::closeDocument,         Action::navigateBackward,
         Action::showMindMapInfo, Action::revertDocumentToSaved, Action::duplicateDocument,
+        Action::addDiagramLink,  Action::addCloudDocumentLink,
     };
     return own.contains(selector) || EditorDocument::respondsToAction(selector);
 }
@@ -619,6 +658,10 @@ void SingleWindowEditorDocument::performAction(const QString &selector, QObject 
         revertDocumentToSaved();
     else if (selector == Action::duplicateDocument)
         duplicateDocument();
+    else if (selector == Action::addDiagramLink)
+        addStorageLink(true);
+    else if (selector == Action::addCloudDocumentLink)
+        addStorageLink(false);
     else
         EditorDocument::performAction(selector, sender);
 }
@@ -646,6 +689,11 @@ bool SingleWindowEditorDocument::validateUserInterfaceItem(const UIValidator &it
         return bool(m_newMapHandler);
     if (action == Action::closeDocument || action == Action::showMindMapInfo)
         return true;
+    if (action == Action::addDiagramLink || action == Action::addCloudDocumentLink) {
+        if (menuItem)
+            menuItem->setVisible(true);
+        return isEditorFocused() && !mindMap()->readOnly() && mindMap()->selectedNode();
+    }
     return EditorDocument::validateUserInterfaceItem(item, menuItem);
 }
 

@@ -83,6 +83,9 @@ public:
     // A clicked map link opens its map (at its topic) in this window; a document link opens
     // as in the other window style.
     void handleLinkClicked(const QVariantMap &info);
+    // Links the selected topic to a map (or any document) picked in the picker window over
+    // the open map's folder, or in an open panel for maps that lie elsewhere.
+    void addStorageLink(bool mapLink);
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
@@ -92,6 +95,8 @@ protected:
     void openMapFromSelection(const QByteArray &data, const QString &name) override;
 
 private:
+    // Answers that arrive after the document went are dropped.
+    std::shared_ptr<int> m_lifeToken = std::make_shared<int>(0);
     void switchTo(MindMapProvider *provider, const QString &mindMapId, const QString &guid,
                   const std::shared_ptr<SelectionParcel> &parcel, bool goingBack);
     void openPoint(const QString &providerId, const QString &mindMapId,
