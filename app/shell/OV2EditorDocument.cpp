@@ -87,6 +87,7 @@ OV2EditorDocument::~OV2EditorDocument()
     m_autosaveTimer.stop();
     m_startEditingTimer.stop();
     m_recoveryCopyTimer.stop();
+    m_unsavedReminderTimer.stop();
     NotificationCenter::defaultCenter().removeObserver(this);
     // The view goes before the storage hands the map back.
     setWindow(nullptr);
@@ -209,6 +210,7 @@ void OV2EditorDocument::setClock(Clock *clock)
     m_autosaveTimer.setClock(clock);
     m_startEditingTimer.setClock(clock);
     m_recoveryCopyTimer.setClock(clock);
+    m_unsavedReminderTimer.setClock(clock);
 }
 
 bool OV2EditorDocument::forcedReadOnly() const
@@ -810,6 +812,35 @@ void OV2EditorDocument::makeWindowControllers()
     if (MindMapEditorScrollState *state = mindMap()->loadedEditorScrollState())
         mindMap()->setEditorScrollState(*state);
     mindMap()->forceDispatchEvents();
+    // A map that has never been saved reminds its user to save it.
+    if (fileURL().isEmpty())
+        m_unsavedReminderTimer.start(UnsavedReminderDelay, [this] { checkUnsavedData(); });
+}
+
+void OV2EditorDocument::checkUnsavedData()
+{
+    if (!fileURL().isEmpty())
+        return;
+    if (canAutoSave()) {
+        AlertRequest alert;
+        alert.style = AlertRequest::Informational;
+        alert.messageText = localized("action_save_document");
+        alert.informativeText = localized("message_save_to_avoid_data_loss");
+        alert.buttons = {localized("action_save_document"), localized("action_dismiss_no_thanks")};
+        alert.escapeButton = 1;
+        alert.suppressionText = localized("message_option_dont_show_again");
+        const AlertAnswer answer = AlertPresenter::presenter()->runAlert(alert, window());
+        if (answer.button == 0)
+            saveDocument();
+        if (answer.suppressed)
+            return;
+    } else {
+        // Never interrupt an edit: a banner says the same.
+        FeedbackCenter::feedbackCenter().showEditorNotification(
+            localized("action_save_document"), localized("message_save_to_avoid_data_loss"), 1);
+    }
+    if (fileURL().isEmpty())
+        m_unsavedReminderTimer.start(UnsavedReminderRepeat, [this] { checkUnsavedData(); });
 }
 
 void OV2EditorDocument::updateWindowTitle()

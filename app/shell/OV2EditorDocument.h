@@ -28,6 +28,10 @@ public:
     static constexpr double ReadTimeLimit = 60.0;
     // Seconds after an imported map first shows until its recovery copy is written.
     static constexpr double RecoveryCopyDelay = 0.5;
+    // The reminder to save a map that has no file: first after twenty minutes, then every
+    // half hour until it is saved or the user asks for no more.
+    static constexpr double UnsavedReminderDelay = 1200.0;
+    static constexpr double UnsavedReminderRepeat = 1800.0;
 
     OV2EditorDocument();
     ~OV2EditorDocument() override;
@@ -67,6 +71,8 @@ public:
     void dropStorage(MindMapStorage *storage) override;
 
     void makeWindowControllers() override;
+    void checkUnsavedData();
+    bool unsavedReminderArmed() const { return m_unsavedReminderTimer.isActive(); }
     void updateChangeCount(DocumentChangeType change) override;
 
     // Saving. `autosaving` marks an implicitly cancellable save in place.
@@ -164,4 +170,5 @@ private:
     ClockTimer m_autosaveTimer;
     ClockTimer m_startEditingTimer;
     ClockTimer m_recoveryCopyTimer;
+    ClockTimer m_unsavedReminderTimer;
 };

@@ -1881,3 +1881,37 @@ TEST_F(MultiWindowDocumentTest, FavouritesAndFolderSearchHaveWindowsOfTheirOwn)
         delete OV2SearchWindowController::windowForRole(searching);
     OV2SearchWindowController::setClock(nullptr);
 }
+
+TEST_F(MultiWindowDocumentTest, AnUntitledMapRemindsItsUserToSaveItUntilToldNotTo)
+{
+    auto *document = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->unsavedReminderArmed());
+    const auto reminders = [this] {
+        return std::count_if(alerts.requests.cbegin(), alerts.requests.cend(),
+                             [](const AlertRequest &r) {
+                                 return r.informativeText
+                                     == localized("message_save_to_avoid_data_loss");
+                             });
+    };
+    clock.advance(OV2EditorDocument::UnsavedReminderDelay - 1);
+    EXPECT_EQ(reminders(), 0);
+    alerts.answers.append(AlertAnswer {1, false}); // not now
+    clock.advance(2);
+    ASSERT_EQ(reminders(), 1);
+    EXPECT_FALSE(alerts.requests.constLast().suppressionText.isEmpty());
+    EXPECT_TRUE(document->unsavedReminderArmed());
+    clock.advance(OV2EditorDocument::UnsavedReminderDelay);
+    EXPECT_EQ(reminders(), 1); // the next one comes after half an hour
+    alerts.answers.append(AlertAnswer {1, true}); // not now, and never again
+    clock.advance(OV2EditorDocument::UnsavedReminderRepeat - OV2EditorDocument::UnsavedReminderDelay
+                  + 1);
+    EXPECT_EQ(reminders(), 2);
+    EXPECT_FALSE(document->unsavedReminderArmed());
+
+    // A map with a file is never reminded.
+    OV2EditorDocument *saved = open(tripPath);
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->unsavedReminderArmed());
+    document->updateChangeCount(ChangeCleared);
+}
