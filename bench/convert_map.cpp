@@ -1,5 +1,7 @@
 // Imports any file the application reads (native, OPML, Freemind, text, iThoughts, PDF outline)
 // and writes it as a native map, so that imports can be tried without the window.
+
+#include "BenchMapReader.h"
 #include "app/importexport/IThoughtsConverter.h"
 #include "app/importexport/PdfConverter.h"
 #include "core/formats/MindMapFormats.h"
@@ -116,22 +118,10 @@ int main(int argc, char **argv)
     }
 
     auto store = std::make_shared<CustomImageStore>(work->path());
-    MindMap map(store);
-    qint32 format = MindMap::detectMindMapFormat(data);
-    // Plain outlines carry no mark of their own: their extension tells.
-    if (format == ImportFormatUnknown)
-        format = extensionToImportFormat(suffix);
-    if (format == ImportFormatNativeZip) {
-        std::unique_ptr<OvmxArchiveReader> archive = OvmxArchiveReader::createWithData(data);
-        archive->importCustomImages(store.get());
-        data = archive->extractMindMapDocument();
-        format = ImportFormatNativeXML;
-    }
-    Error error;
-    if (!map.readFromData(data, QString(), format, &error))
-        return fail(QStringLiteral("cannot open ") + input + QStringLiteral(": ")
-                    + errorText(error));
-    if (!writeNative(output, map.dataOfType(ImportFormatNativeXML), store.get()))
+    std::unique_ptr<MindMap> map = readBenchMapData(data, input, store, &reason);
+    if (!map)
+        return fail(QStringLiteral("cannot open ") + input + QStringLiteral(": ") + reason);
+    if (!writeNative(output, map->dataOfType(ImportFormatNativeXML), store.get()))
         return fail(QStringLiteral("cannot write ") + output);
     return 0;
 }

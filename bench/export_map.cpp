@@ -7,6 +7,7 @@
 // from a native copy of it.
 
 #include "BenchHome.h"
+#include "BenchMapReader.h"
 #include "app/importexport/HTMLExporter.h"
 #include "app/importexport/IcsCalendarExporter.h"
 #include "app/importexport/PdfOutlineGenerator.h"
@@ -144,25 +145,9 @@ std::unique_ptr<MindMap> readMap(const QString &path,
         std::fprintf(stderr, "%s\n", qPrintable(reason));
         return nullptr;
     }
-    qint32 format = MindMap::detectMindMapFormat(data);
-    if (format == ImportFormatUnknown)
-        format = extensionToImportFormat(QFileInfo(path).suffix().toLower());
-    *native = format == ImportFormatNativeZip;
-    if (format == ImportFormatNativeZip) {
-        std::unique_ptr<OvmxArchiveReader> archive = OvmxArchiveReader::createWithData(data);
-        if (!archive)
-            return nullptr;
-        archive->importCustomImages(store.get());
-        data = archive->extractMindMapDocument();
-        format = ImportFormatNativeXML;
-    }
-    auto map = std::make_unique<MindMap>(store);
-    Error error;
-    if (!map->readFromData(data, QString(), format, &error)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(path),
-                     qPrintable(error.localizedDescription()));
-        return nullptr;
-    }
+    std::unique_ptr<MindMap> map = readBenchMapData(data, path, store, &reason, native);
+    if (!map)
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(path), qPrintable(reason));
     return map;
 }
 

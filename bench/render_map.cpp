@@ -2,6 +2,7 @@
 // paints it into a PNG band by band, as an image export does. "fixture:NAME" paints a map built in
 // code.
 
+#include "BenchMapReader.h"
 #include "RenderFixtures.h"
 
 #include "core/formats/MindMapFormats.h"
@@ -56,25 +57,9 @@ std::unique_ptr<MindMap> readMap(const QString &path,
         std::fprintf(stderr, "%s\n", qPrintable(reason));
         return nullptr;
     }
-    auto map = std::make_unique<MindMap>(store);
-    qint32 format = MindMap::detectMindMapFormat(data);
-    // Plain outlines carry no mark of their own: their extension tells.
-    if (format == ImportFormatUnknown)
-        format = extensionToImportFormat(QFileInfo(path).suffix().toLower());
-    if (format == ImportFormatNativeZip) {
-        std::unique_ptr<OvmxArchiveReader> archive = OvmxArchiveReader::createWithData(data);
-        if (!archive)
-            return nullptr;
-        archive->importCustomImages(store.get());
-        data = archive->extractMindMapDocument();
-        format = ImportFormatNativeXML;
-    }
-    Error error;
-    if (!map->readFromData(data, QString(), format, &error)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(path),
-                     qPrintable(error.localizedDescription()));
-        return nullptr;
-    }
+    std::unique_ptr<MindMap> map = readBenchMapData(data, path, store, &reason);
+    if (!map)
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(path), qPrintable(reason));
     return map;
 }
 
