@@ -4,11 +4,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
+#include <fcntl.h>
 #include <pthread.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -25,13 +29,18 @@ QStringList &folders()
     return list;
 }
 
-sigset_t terminationSignals()
+constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+// The handler's way to the cleaning thread: writing to a pipe is safe in a signal handler.
+int g_signalPipe[2] = {-1, -1};
+
+void forwardSignal(int number)
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
-        sigaddset(&signals, number);
-    return signals;
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(number);
+    // Nothing to do on failure: a full pipe already holds a signal for the thread.
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
 }
 
 } // namespace
@@ -40,18 +49,30 @@ void TerminationCleanup::install()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        const sigset_t signals = terminationSignals();
-        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-        std::thread([signals] {
-            int number = 0;
-            if (sigwait(&signals, &number) != 0)
+        if (::pipe2(g_signalPipe, O_CLOEXEC) != 0)
+            return;
+        std::thread([] {
+            unsigned char byte = 0;
+            ssize_t got = 0;
+            do {
+                got = ::read(g_signalPipe[0], &byte, 1);
+            } while (got < 0 && errno == EINTR);
+            if (got != 1)
                 return;
+            const int number = byte;
             // Held to the end: a folder forgotten meanwhile is being removed by its owner.
             folderLock().lock();
             for (const QString &folder : std::as_const(folders())) {
-                if (!folder.isEmpty() && QDir::isAbsolutePath(folder) && folder != QDir::rootPath()
-                    && folder != QDir::homePath())
+                if (folder.isEmpty() || !QDir::isAbsolutePath(folder)
+                    || folder == QDir::rootPath() || folder == QDir::homePath())
+                    continue;
+                // The program's other threads run on meanwhile, and Qt makes a missing runtime
+                // folder again when it next looks for it: remove until it stays gone.
+                for (int attempt = 0; attempt < 50 && QDir(folder).exists(); ++attempt) {
                     QDir(folder).removeRecursively();
+                    if (QDir(folder).exists())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
             }
             std::signal(number, SIG_DFL);
             sigset_t only;
@@ -61,6 +82,16 @@ void TerminationCleanup::install()
             std::raise(number);
             std::_Exit(128 + number);
         }).detach();
+        // A handler rather than blocked signals: libraries may unblock signals in the threads
+        // they make, and a signal taken by such a thread would end the program uncleaned.
+        struct sigaction action
+        {
+        };
+        action.sa_handler = forwardSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int number : TerminationSignals)
+            sigaction(number, &action, nullptr);
     });
 }
 
