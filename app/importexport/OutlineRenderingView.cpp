@@ -6,7 +6,6 @@
 #include "core/model/MindMap.h"
 #include "platform/foundation/Error.h"
 
-#include <QPageLayout>
 #include <QPrinter>
 
 #include <memory>
@@ -21,12 +20,7 @@ bool OutlineRenderingView::printMindMapOutline(MindMap *mindMap, bool selectionO
     const auto generator
         = std::make_shared<PdfOutlineGenerator>(mindMap, selectionOnly, options, pageFormat);
     QPrinter &printer = TiledMindMapRenderingView::sharedPrinter();
-    printer.setFullPage(true);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    printer.setPageSize(
-        QPageSize(generator->pageSize(), QPageSize::Point, QString(), QPageSize::ExactMatch));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(printJobTitle());
+    PrintUtils::setUpPrinter(printer, generator->pageSize(), true);
     bool written = true;
     Error failure;
     TiledMindMapRenderingView::previewRunner()(
@@ -48,5 +42,5 @@ bool OutlineRenderingView::printMindMapOutline(MindMap *mindMap, bool selectionO
 
 QString OutlineRenderingView::printJobTitle()
 {
-    return QStringLiteral("Orvella Mind Map");
+    return PrintUtils::printJobTitle();
 }

@@ -55,6 +55,16 @@ QSizeF PrintUtils::printableSize(const QSizeF &pageSize)
     return pageSize - QSizeF(2 * PageMargin, 2 * PageMargin);
 }
 
+void PrintUtils::setUpPrinter(QPrinter &printer, const QSizeF &portraitPage, bool portrait)
+{
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    printer.setPageSize(
+        QPageSize(portraitPage, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    printer.setDocName(printJobTitle());
+}
+
 bool PrintUtils::printSafely(QPrinter &printer,
                              const std::function<void(QPagedPaintDevice &)> &print, Error *error)
 {

@@ -2,6 +2,8 @@
 
 #include "app/importexport/PrintMatrix.h"
 
+#include <QString>
+
 #include <functional>
 
 class Error;
@@ -30,6 +32,11 @@ public:
     // Prints on the printer, or, when it prints into a PDF file, into memory first and then
     // writes the file in one checked step: the printer's own file says nothing when the disk is
     // full and leaves an empty or cut file in place of the previous one.
+    // The application's printer for a print: the whole page (no margins), the exact page size in
+    // portrait and the orientation, the job's title.
+    static void setUpPrinter(QPrinter &printer, const QSizeF &portraitPage, bool portrait);
+    static QString printJobTitle() { return QStringLiteral("Orvella Mind Map"); }
+
     static bool printSafely(QPrinter &printer,
                             const std::function<void(QPagedPaintDevice &)> &print, Error *error);
 };

@@ -83,12 +83,7 @@ QPrinter &TiledMindMapRenderingView::sharedPrinter()
 void TiledMindMapRenderingView::setUpPrinter(QPrinter &printer) const
 {
     const QSizeF portrait = m_printMatrix.isPortrait() ? m_pageSize : m_pageSize.transposed();
-    printer.setFullPage(true);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    printer.setPageSize(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::ExactMatch));
-    printer.setPageOrientation(m_printMatrix.isPortrait() ? QPageLayout::Portrait
-                                                          : QPageLayout::Landscape);
-    printer.setDocName(printJobTitle());
+    PrintUtils::setUpPrinter(printer, portrait, m_printMatrix.isPortrait());
     printer.setFromTo(0, 0);
 }
 
@@ -131,7 +126,7 @@ QRectF TiledMindMapRenderingView::rectForPage(qint64 page) const
 
 QString TiledMindMapRenderingView::printJobTitle() const
 {
-    return QStringLiteral("Orvella Mind Map");
+    return PrintUtils::printJobTitle();
 }
 
 void TiledMindMapRenderingView::drawPage(QPainter &painter, qint64 page) const

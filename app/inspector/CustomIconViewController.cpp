@@ -237,16 +237,7 @@ void CustomIconViewController::clearSelection()
 
 void CustomIconViewController::selectIconAtIndex(qsizetype index)
 {
-    ++m_changingSelection;
-    if (index >= 0 && index < m_imageHashes.size()) {
-        const QModelIndex item = m_model->index(int(index));
-        m_collectionView->selectionModel()->select(item, QItemSelectionModel::ClearAndSelect);
-        m_collectionView->scrollTo(item, QAbstractItemView::PositionAtCenter);
-    } else {
-        m_collectionView->selectionModel()->clearSelection();
-    }
-    --m_changingSelection;
-    updateButtonStates();
+    selectRowQuietly(index, m_imageHashes.size());
 }
 
 void CustomIconViewController::updateButtonStates()

@@ -50,7 +50,7 @@ public:
     qsizetype indexOfImageHash(const QString &hash) const;
     void clearSelection();
     void selectIconAtIndex(qsizetype index);
-    void updateButtonStates();
+    void updateButtonStates() override;
 
     void addIcon() override;
     void deleteIcon() override;
@@ -71,5 +71,4 @@ private:
     CustomIconListModel *m_model = nullptr;
     qsizetype m_dragSourceIndex = -1;
     // Raised while the controller changes the selection itself.
-    int m_changingSelection = 0;
 };

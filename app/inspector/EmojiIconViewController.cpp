@@ -162,16 +162,7 @@ void EmojiIconViewController::clearSelection()
 
 void EmojiIconViewController::selectEmojiAtIndex(qsizetype index)
 {
-    ++m_changingSelection;
-    if (index >= 0 && index < EmojiIconStore::instance().emojis().size()) {
-        const QModelIndex item = m_model->index(int(index));
-        m_collectionView->selectionModel()->select(item, QItemSelectionModel::ClearAndSelect);
-        m_collectionView->scrollTo(item, QAbstractItemView::PositionAtCenter);
-    } else {
-        m_collectionView->selectionModel()->clearSelection();
-    }
-    --m_changingSelection;
-    updateButtonStates();
+    selectRowQuietly(index, EmojiIconStore::instance().emojis().size());
 }
 
 void EmojiIconViewController::updateButtonStates()

@@ -48,7 +48,7 @@ public:
     QString selectedImageHash() const;
     void clearSelection();
     void selectEmojiAtIndex(qsizetype index);
-    void updateButtonStates();
+    void updateButtonStates() override;
     void emojisChangedNotify();
 
     void addIcon() override;
@@ -77,5 +77,4 @@ private:
     EmojiIconListModel *m_model = nullptr;
     QPointer<EmojiPaletteField> m_paletteField;
     qsizetype m_dragSourceIndex = -1;
-    int m_changingSelection = 0;
 };

@@ -1,5 +1,7 @@
 #include "app/inspector/IconBrowserViewController.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QVBoxLayout>
 
 IconBrowserViewController::IconBrowserViewController(QWidget *parent)
@@ -49,4 +51,19 @@ void IconBrowserViewController::setToolbar(IconPickerToolbarController *toolbar)
     m_toolbar = toolbar;
     if (m_toolbar)
         m_toolbar->setDelegate(this);
+}
+
+void IconBrowserViewController::selectRowQuietly(qsizetype row, qsizetype count)
+{
+    QAbstractItemView *view = browserView();
+    ++m_changingSelection;
+    if (row >= 0 && row < count) {
+        const QModelIndex item = view->model()->index(int(row), 0);
+        view->selectionModel()->select(item, QItemSelectionModel::ClearAndSelect);
+        view->scrollTo(item, QAbstractItemView::PositionAtCenter);
+    } else {
+        view->selectionModel()->clearSelection();
+    }
+    --m_changingSelection;
+    updateButtonStates();
 }

@@ -39,6 +39,15 @@ public:
     IconPickerToolbarController *toolbar() const { return m_toolbar; }
     virtual void setToolbar(IconPickerToolbarController *toolbar);
 
+protected:
+    // Selects the row and shows it, or selects nothing for a row outside 0..count-1, without
+    // the change counting as the user's; then refreshes the strip's buttons.
+    void selectRowQuietly(qsizetype row, qsizetype count);
+    virtual void updateButtonStates() { }
+
+    // Above 0 while the browser itself changes the selection.
+    int m_changingSelection = 0;
+
 private:
     bool m_editing = false;
     bool m_enabled = false;
