@@ -6,7 +6,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -56,7 +55,6 @@ private:
     QComboBox *m_appearancePopup = nullptr;
     QRadioButton *m_multiWindowRadio = nullptr;
     QRadioButton *m_singleWindowRadio = nullptr;
-    QLabel *m_singleWindowImage = nullptr;
     QPushButton *m_appStyleHelpButton = nullptr;
     QComboBox *m_layoutPopup = nullptr;
     QToolButton *m_layoutModeButton = nullptr;

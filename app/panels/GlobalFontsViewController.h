@@ -27,7 +27,7 @@ public:
     qint64 notePanelFontSize() const { return m_notePanelFontSize; }
     void setNotePanelFontSize(qint64 size);
 
-    // The item titles of the size pop-ups: the default, then "‎N pts".
+    // The sizes the pop-ups offer, in points; 0 is the default size.
     static QList<int> fontSizeTags();
 
     // Central themes, main branches, sub-branches, labels, outline.
