@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -34,13 +35,25 @@ constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 // The handler's way to the cleaning thread: writing to a pipe is safe in a signal handler.
 int g_signalPipe[2] = {-1, -1};
 
+pthread_t g_cleaningThread {};
+
 void forwardSignal(int number)
 {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
     // Nothing to do on failure: a full pipe already holds a signal for the thread.
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
-    errno = saved;
+    if (pthread_equal(pthread_self(), g_cleaningThread)) {
+        errno = saved;
+        return;
+    }
+    // The thread that took the signal waits for the end: running on, it could make a removed
+    // folder again (Qt makes a missing runtime folder when it looks for it). Should the cleaning
+    // thread not end the program, it ends after five seconds anyway.
+    const timespec pause {0, 10 * 1000 * 1000};
+    for (int tick = 0; tick < 500; ++tick)
+        ::nanosleep(&pause, nullptr);
+    ::_exit(128 + number);
 }
 
 } // namespace
@@ -51,7 +64,13 @@ void TerminationCleanup::install()
     std::call_once(once, [] {
         if (::pipe2(g_signalPipe, O_CLOEXEC) != 0)
             return;
-        std::thread([] {
+        std::thread cleaner([] {
+            // The signals go to the other threads, whose handler then holds them still.
+            sigset_t signals;
+            sigemptyset(&signals);
+            for (const int number : TerminationSignals)
+                sigaddset(&signals, number);
+            pthread_sigmask(SIG_BLOCK, &signals, nullptr);
             unsigned char byte = 0;
             ssize_t got = 0;
             do {
@@ -81,7 +100,9 @@ void TerminationCleanup::install()
             pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
             std::raise(number);
             std::_Exit(128 + number);
-        }).detach();
+        });
+        g_cleaningThread = cleaner.native_handle();
+        cleaner.detach();
         // A handler rather than blocked signals: libraries may unblock signals in the threads
         // they make, and a signal taken by such a thread would end the program uncleaned.
         struct sigaction action
