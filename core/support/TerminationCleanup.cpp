@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -36,25 +37,52 @@ constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 int g_signalPipe[2] = {-1, -1};
 
 pthread_t g_cleaningThread {};
+std::atomic<int> g_terminating {0};
+// Whether this thread holds the folder list: it must let it go before it holds still.
+thread_local bool t_holdsFolderLock = false;
 
-void forwardSignal(int number)
+// The thread that took the signal waits for the end: running on, it could make a removed folder
+// again (Qt makes a missing runtime folder when it looks for it). Should the cleaning thread not
+// end the program, it ends after five seconds anyway.
+[[noreturn]] void holdStill(int number)
 {
-    const int saved = errno;
-    const unsigned char byte = static_cast<unsigned char>(number);
-    // Nothing to do on failure: a full pipe already holds a signal for the thread.
-    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
-    if (pthread_equal(pthread_self(), g_cleaningThread)) {
-        errno = saved;
-        return;
-    }
-    // The thread that took the signal waits for the end: running on, it could make a removed
-    // folder again (Qt makes a missing runtime folder when it looks for it). Should the cleaning
-    // thread not end the program, it ends after five seconds anyway.
     const timespec pause {0, 10 * 1000 * 1000};
     for (int tick = 0; tick < 500; ++tick)
         ::nanosleep(&pause, nullptr);
     ::_exit(128 + number);
 }
+
+void forwardSignal(int number)
+{
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(number);
+    g_terminating.store(number);
+    // Nothing to do on failure: a full pipe already holds a signal for the thread.
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    if (pthread_equal(pthread_self(), g_cleaningThread) || t_holdsFolderLock) {
+        errno = saved;
+        return;
+    }
+    holdStill(number);
+}
+
+// The folder list, held; a signal that came meanwhile holds the thread still once it is let go.
+class FolderListLock
+{
+public:
+    FolderListLock()
+    {
+        folderLock().lock();
+        t_holdsFolderLock = true;
+    }
+    ~FolderListLock()
+    {
+        t_holdsFolderLock = false;
+        folderLock().unlock();
+        if (const int number = g_terminating.load())
+            holdStill(number);
+    }
+};
 
 } // namespace
 
@@ -118,19 +146,19 @@ void TerminationCleanup::install()
 
 void TerminationCleanup::removeOnTermination(const QString &folder)
 {
-    const std::lock_guard<std::mutex> lock(folderLock());
+    const FolderListLock lock;
     folders().append(folder);
 }
 
 void TerminationCleanup::forget(const QString &folder)
 {
-    const std::lock_guard<std::mutex> lock(folderLock());
+    const FolderListLock lock;
     folders().removeAll(folder);
 }
 
 std::unique_ptr<QTemporaryDir> TerminationCleanup::temporaryFolder(const QString &templatePath)
 {
-    const std::lock_guard<std::mutex> lock(folderLock());
+    const FolderListLock lock;
     auto folder = std::make_unique<QTemporaryDir>(templatePath);
     if (!folder->isValid())
         return nullptr;
