@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -13,7 +12,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <thread>
-#include <time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -36,53 +34,14 @@ constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 // The handler's way to the cleaning thread: writing to a pipe is safe in a signal handler.
 int g_signalPipe[2] = {-1, -1};
 
-pthread_t g_cleaningThread {};
-std::atomic<int> g_terminating {0};
-// Whether this thread holds the folder list: it must let it go before it holds still.
-thread_local bool t_holdsFolderLock = false;
-
-// The thread that took the signal waits for the end: running on, it could make a removed folder
-// again (Qt makes a missing runtime folder when it looks for it). Should the cleaning thread not
-// end the program, it ends after five seconds anyway.
-[[noreturn]] void holdStill(int number)
-{
-    const timespec pause {0, 10 * 1000 * 1000};
-    for (int tick = 0; tick < 500; ++tick)
-        ::nanosleep(&pause, nullptr);
-    ::_exit(128 + number);
-}
-
 void forwardSignal(int number)
 {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
-    g_terminating.store(number);
     // Nothing to do on failure: a full pipe already holds a signal for the thread.
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
-    if (pthread_equal(pthread_self(), g_cleaningThread) || t_holdsFolderLock) {
-        errno = saved;
-        return;
-    }
-    holdStill(number);
+    errno = saved;
 }
-
-// The folder list, held; a signal that came meanwhile holds the thread still once it is let go.
-class FolderListLock
-{
-public:
-    FolderListLock()
-    {
-        folderLock().lock();
-        t_holdsFolderLock = true;
-    }
-    ~FolderListLock()
-    {
-        t_holdsFolderLock = false;
-        folderLock().unlock();
-        if (const int number = g_terminating.load())
-            holdStill(number);
-    }
-};
 
 } // namespace
 
@@ -92,13 +51,7 @@ void TerminationCleanup::install()
     std::call_once(once, [] {
         if (::pipe2(g_signalPipe, O_CLOEXEC) != 0)
             return;
-        std::thread cleaner([] {
-            // The signals go to the other threads, whose handler then holds them still.
-            sigset_t signals;
-            sigemptyset(&signals);
-            for (const int number : TerminationSignals)
-                sigaddset(&signals, number);
-            pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        std::thread([] {
             unsigned char byte = 0;
             ssize_t got = 0;
             do {
@@ -128,9 +81,7 @@ void TerminationCleanup::install()
             pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
             std::raise(number);
             std::_Exit(128 + number);
-        });
-        g_cleaningThread = cleaner.native_handle();
-        cleaner.detach();
+        }).detach();
         // A handler rather than blocked signals: libraries may unblock signals in the threads
         // they make, and a signal taken by such a thread would end the program uncleaned.
         struct sigaction action
@@ -146,19 +97,19 @@ void TerminationCleanup::install()
 
 void TerminationCleanup::removeOnTermination(const QString &folder)
 {
-    const FolderListLock lock;
+    const std::lock_guard<std::mutex> lock(folderLock());
     folders().append(folder);
 }
 
 void TerminationCleanup::forget(const QString &folder)
 {
-    const FolderListLock lock;
+    const std::lock_guard<std::mutex> lock(folderLock());
     folders().removeAll(folder);
 }
 
 std::unique_ptr<QTemporaryDir> TerminationCleanup::temporaryFolder(const QString &templatePath)
 {
-    const FolderListLock lock;
+    const std::lock_guard<std::mutex> lock(folderLock());
     auto folder = std::make_unique<QTemporaryDir>(templatePath);
     if (!folder->isValid())
         return nullptr;

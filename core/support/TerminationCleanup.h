@@ -7,9 +7,9 @@
 class QTemporaryDir;
 
 // Folders a command-line program removes when a termination signal (SIGTERM, SIGINT, SIGHUP,
-// SIGQUIT) ends it, as its normal end would. The thread that takes the signal hands it to one
-// waiting thread and holds still; that thread removes the folders and then ends the program as
-// the signal would have. Call install() first thing in main.
+// SIGQUIT) ends it, as its normal end would. Whichever thread takes the signal, its handler only
+// wakes one waiting thread, which removes the folders and then ends the program as the signal
+// would have. Call install() first thing in main.
 class TerminationCleanup
 {
 public:
