@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 ExtensionProgram::ExtensionProgram(int &argc, char **argv, const char *name)
@@ -48,8 +49,11 @@ bool ExtensionProgram::start(HostProgram program)
         const QString temporary = QFileInfo(QDir::tempPath()).absoluteFilePath();
         m_runtime = TerminationCleanup::temporaryFolder(
             temporary + QStringLiteral("/orvella-runtime-XXXXXX"));
-        if (m_runtime) {
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+        // Qt makes the runtime folder again when it is missing, but never its parent: once the
+        // parent is gone (a signal's cleanup on another thread), nothing can come back.
+        const QString inner = m_runtime ? m_runtime->filePath(QStringLiteral("run")) : QString();
+        if (m_runtime && ::mkdir(QFile::encodeName(inner).constData(), 0700) == 0) {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(inner));
             // A sandbox that mounts only /usr has no fontconfig set-up: point it at the fonts.
             if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE")
                 && !QFileInfo::exists(QStringLiteral("/etc/fonts/fonts.conf"))) {

@@ -66,8 +66,8 @@ void TerminationCleanup::install()
                 if (folder.isEmpty() || !QDir::isAbsolutePath(folder)
                     || folder == QDir::rootPath() || folder == QDir::homePath())
                     continue;
-                // The program's other threads run on meanwhile, and Qt makes a missing runtime
-                // folder again when it next looks for it: remove until it stays gone.
+                // The program's other threads run on meanwhile and may still write into the
+                // folder: remove until it stays gone.
                 for (int attempt = 0; attempt < 50 && QDir(folder).exists(); ++attempt) {
                     QDir(folder).removeRecursively();
                     if (QDir(folder).exists())
