@@ -13,6 +13,7 @@
 #include "app/shell/SingleWindowDocController.h"
 #include "app/shell/StartupMeter.h"
 #include "app/storage/OV2V1Converter.h"
+#include "app/storage/TemplatesManager.h"
 #include "app/window/CloudSetupViewController.h"
 #include "app/window/DirectoryExplorer.h"
 #include "app/window/ExplorerBrowserController.h"
@@ -122,6 +123,8 @@ int orvellaMain(int argc, char **argv)
     OV2V1Converter::setSetupRunner(&OV2SetupWindowController::runOV2Setup);
     MultiWindowDocController::setV1ConversionHook(&OV2V1Converter::runV1Conversion);
     std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
+    // The templates folder is installed early, before the first New.
+    TemplatesManager::instance();
     controller->applicationWillFinishLaunching();
     GlobalFontsViewController::applyToolTipFontSize();
     controller->openLaunchArguments(arguments);

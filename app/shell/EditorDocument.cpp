@@ -26,6 +26,7 @@
 #include "app/importexport/TiledMindMapRenderingView.h"
 #include "app/kit/ModalPanelController.h"
 #include "app/storage/SafeFileWriter.h"
+#include "app/storage/TemplatesManager.h"
 #include "app/window/FileTypeSelectorController.h"
 #include "app/window/SlidesViewController.h"
 #include "core/formats/MindMapFormats.h"
@@ -911,10 +912,11 @@ void EditorDocument::addToTemplates()
     if (provider && provider->type() == 0 && title.contains(QLatin1Char('.')))
         title = QFileInfo(title).completeBaseName();
     EditorDocumentServices *services = ServiceRegistry<EditorDocumentServices>::registered();
-    if (!services)
-        return;
+    const bool added = !data.isEmpty()
+        && (services ? services->addTemplate(data, title)
+                     : TemplatesManager::instance().addTemplate(data, title));
     FeedbackCenter &feedback = FeedbackCenter::feedbackCenter();
-    if (!data.isEmpty() && services->addTemplate(data, title))
+    if (added)
         feedback.showEditorNotification(localized("action_add_to_templates"),
                                         localized("mindmap_added_to_templates_message"), 0);
     else

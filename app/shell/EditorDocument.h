@@ -20,9 +20,9 @@ class MindMapProvider;
 class MindMapViewer;
 class QWidget;
 
-// Stores the editor documents hand maps to: templates and favourites. The
-// application registers one in ServiceRegistry<EditorDocumentServices>; without one these
-// actions do nothing after their checks.
+// Stores the editor documents hand maps to: templates and favourites. Tests register one in
+// ServiceRegistry<EditorDocumentServices>; without one the templates manager and the favourites
+// store take them.
 class EditorDocumentServices
 {
 public:

@@ -28,4 +28,6 @@ list(APPEND ORVELLA_APP_SOURCES
     storage/SafeFileWriter.cpp
     storage/SearchCacheLoader.cpp
     storage/SecurityScopedURLResolver.cpp
+    storage/TemplateInfo.cpp
+    storage/TemplatesManager.cpp
 )

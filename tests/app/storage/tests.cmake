@@ -13,4 +13,5 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/storage/SafeFileWriterTest.cpp
     app/storage/SafeMoveTest.cpp
     app/storage/SearchTest.cpp
+    app/storage/TemplatesManagerTest.cpp
 )
