@@ -13,6 +13,7 @@ list(APPEND ORVELLA_APP_SOURCES
     panels/OV2DefaultActionPanel.cpp
     panels/OV2ImageSettingsViewController.cpp
     panels/OV2SetupWindowController.cpp
+    panels/PatternsWindow.cpp
     panels/PreferencesPage.cpp
     panels/SnapOptionsViewController.cpp
     panels/SharingService.cpp

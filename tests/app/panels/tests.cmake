@@ -4,6 +4,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/panels/ImageLinkPanelTest.cpp
     app/panels/LayoutModePanelControllerTest.cpp
     app/panels/MailOptionsViewControllerTest.cpp
+    app/panels/PatternsWindowTest.cpp
     app/panels/PreferencesPagesTest.cpp
     app/panels/SetupPanelsTest.cpp
     app/panels/StylePresetsWindowTest.cpp
