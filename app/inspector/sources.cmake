@@ -9,4 +9,5 @@ list(APPEND ORVELLA_APP_SOURCES
     inspector/IconPickerPictures.cpp
     inspector/IconPickerToolbarController.cpp
     inspector/StockIconViewController.cpp
+    inspector/StyleSheetCollectionViewBrowser.cpp
 )

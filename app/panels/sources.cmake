@@ -1,6 +1,7 @@
 list(APPEND ORVELLA_APP_SOURCES
     panels/AdvancedOptionsViewController.cpp
     panels/AppStyleSetupViewController.cpp
+    panels/ColorSchemeViewController.cpp
     panels/DirectoryProviderPanel.cpp
     panels/GeneralOptionsViewController.cpp
     panels/GlobalFontsViewController.cpp

@@ -13,6 +13,7 @@
 #include "app/window/OvProToolbar.h"
 #include "app/window/SlidesViewController.h"
 #include "app/window/StyleInspectorViewController.h"
+#include "app/window/StyleSelectorViewController.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
@@ -76,6 +77,7 @@ const QHash<QString, QString> &menuAliases()
         {QString(Action::showNote), QString(Action::showNotePanel)},
         {QString(Action::showIcons), QString(Action::showIconPickerPanel)},
         {QString(Action::showStyleSheets), QString(Action::showStyleSelectorPanel)},
+        {QString(Action::selectStyleSheet), QString(Action::showStyleSelectorPanel)},
         {QString(Action::showStyle), QString(Action::showStyleInspectorPanel)},
         {QString(Action::showElementStyle), QString(Action::showStyleInspectorPanel)},
         {QString(Action::showSlides), QString(Action::toggleSlidesPanel)},
@@ -293,6 +295,8 @@ void EditorWindowController::installInspectorPages()
     auto *icons = new EmbeddedIconPickerController(m_inspectorViewController);
     m_inspectorViewController->setPage(QStringLiteral("Icon"), icons);
     mindMapEditor()->setMindMapChangedListener(icons);
+    m_inspectorViewController->setPage(
+        QStringLiteral("Stylesheet"), new StyleSelectorViewController(m_inspectorViewController));
     m_inspectorViewController->setPage(QStringLiteral("Style"),
                                        new StyleInspectorViewController(this));
     if (m_document)

@@ -2,6 +2,7 @@
 
 #include "app/inspector/IconPickerPanelDelegate.h"
 #include "app/window/EmbeddedNotePanelController.h"
+#include "app/window/StyleSelectorViewController.h"
 
 #include <QList>
 #include <QObject>
@@ -39,7 +40,8 @@ public:
 // and window set-up to the pages, and serves the icon and style-sheet pages.
 class InspectorViewController : public QWidget,
                                 public EmbeddedNotePanelControllerDelegate,
-                                public IconPickerPanelDelegate
+                                public IconPickerPanelDelegate,
+                                public StyleSheetSelectorDelegate
 {
     Q_OBJECT
 
@@ -97,8 +99,8 @@ public:
     void iconPickerIconPicked(const QString &iconName, bool append) override;
     void addIconFromImage(const QImage &image, double customScale, bool append) override;
     // Served to the style-sheet page.
-    std::shared_ptr<StyleSheet> getSelectedStyleSheet() const;
-    void applyStyleSheet(const std::shared_ptr<StyleSheet> &sheet);
+    std::shared_ptr<StyleSheet> getSelectedStyleSheet() const override;
+    void applyStyleSheet(const std::shared_ptr<StyleSheet> &sheet) override;
 
 private:
     int indexOf(const QString &identifier) const;

@@ -56,6 +56,7 @@ list(APPEND ORVELLA_APP_SOURCES
     window/SlidesViewController.cpp
     window/StyleInspectorSubViewController.cpp
     window/StyleInspectorViewController.cpp
+    window/StyleSelectorViewController.cpp
     window/StyleMenuPictures.cpp
     window/StyleMenus.cpp
     window/ToolbarCustomizationDialog.cpp

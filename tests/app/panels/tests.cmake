@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/panels/ColorSchemeViewControllerTest.cpp
     app/panels/DirectoryProviderPanelTest.cpp
     app/panels/GroupBorderPanelTest.cpp
     app/panels/ImageLinkPanelTest.cpp

@@ -17,6 +17,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/window/PaletteMenuTest.cpp
     app/window/SlidesViewControllerTest.cpp
     app/window/StyleInspectorTest.cpp
+    app/window/StyleSelectorTest.cpp
     app/window/StyleMenusTest.cpp
     app/window/WelcomeMapTest.cpp
 )
