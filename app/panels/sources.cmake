@@ -1,6 +1,7 @@
 list(APPEND ORVELLA_APP_SOURCES
     panels/AdvancedOptionsViewController.cpp
     panels/AppStyleSetupViewController.cpp
+    panels/BaseTextStyleFrame.cpp
     panels/ColorSchemeViewController.cpp
     panels/DirectoryProviderPanel.cpp
     panels/GeneralOptionsViewController.cpp
@@ -10,14 +11,19 @@ list(APPEND ORVELLA_APP_SOURCES
     panels/LayoutModePanelController.cpp
     panels/LayoutModePictures.cpp
     panels/MailOptionsViewController.cpp
+    panels/NodeGroupStyleFrame.cpp
+    panels/NodeStyleFrame.cpp
     panels/OutlineOptionsViewController.cpp
     panels/OV2DefaultActionPanel.cpp
     panels/OV2ImageSettingsViewController.cpp
     panels/OV2SetupWindowController.cpp
     panels/PatternsWindow.cpp
     panels/PreferencesPage.cpp
+    panels/RelationStyleFrame.cpp
     panels/SnapOptionsViewController.cpp
     panels/SharingService.cpp
+    panels/StyleFrameKit.cpp
     panels/StylePresetsWindow.cpp
+    panels/TextStyleFrame.cpp
     panels/WebLinkPanel.cpp
 )

@@ -8,6 +8,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/panels/PatternsWindowTest.cpp
     app/panels/PreferencesPagesTest.cpp
     app/panels/SetupPanelsTest.cpp
+    app/panels/StyleFramesTest.cpp
     app/panels/StylePresetsWindowTest.cpp
     app/panels/WebLinkPanelTest.cpp
 )
