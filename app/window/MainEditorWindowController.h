@@ -24,6 +24,8 @@ public:
 
 protected:
     void windowWillClose() override;
+    // The map's own file: the document's file is the storage's working copy here.
+    QString linkPathForCopy() const override;
 
 private:
     ExplorerViewController *m_explorer = nullptr;

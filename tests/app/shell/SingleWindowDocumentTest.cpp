@@ -3,12 +3,14 @@
 #include "app/editor/NotificationView.h"
 #include "app/kit/UIValidator.h"
 #include "app/shell/AdScheduler.h"
+#include "app/storage/DocumentServices.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/SingleWindowDocController.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/shell/MapViewFactory.h"
 #include "app/shell/SingleWindowEditorDocument.h"
+#include "app/window/EditorWindowController.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/NotificationViewController.h"
@@ -20,10 +22,12 @@
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/formats/OvmxArchiveReader.h"
+#include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/TopicLinkBuffer.h"
 #include "core/model/ModelFakes.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Clock.h"
@@ -749,4 +753,87 @@ TEST_F(SingleWindowDocumentTest, ADocumentLinkToAPdfPageOpensThePreview)
     document->handleLinkClicked({{QStringLiteral("linkInfo"), pdf + QStringLiteral("#page=1")},
                                  {QStringLiteral("linkType"), DiagramLink::LinkTypeCloudDocument}});
     EXPECT_FALSE(PdfPreviewManager::instance().controllerForFile(pdf));
+}
+
+TEST_F(SingleWindowControllerTest, AMapLinkOpensItsTopicAndAMapFromTheSelectionIsSavedBesideIt)
+{
+    // Maps opened by path go through the recent documents' provider (made afresh: an earlier
+    // test's services registered theirs with a registry that is gone).
+    MindMapProviders::instance().unregisterProvider(files.get());
+    DocumentServices::resetInstance();
+    ScriptedFilePanelPresenter panels;
+    launch();
+    // A native map beside alpha with a topic to link to.
+    const QString beta = folder.filePath(QStringLiteral("beta.ovmx"));
+    QString targetGuid;
+    {
+        MindMap map;
+        map.newMindMap(QUuid::createUuid().toString(QUuid::WithoutBraces), true, u"beta"_qs);
+        MindMapNode *target = map.addChildToNode(map.mainCentralTheme());
+        ASSERT_TRUE(target);
+        target->setText(QStringLiteral("Target"), 0);
+        targetGuid = target->guid();
+        std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
+        ASSERT_TRUE(writer);
+        writer->addMindMapDocumentData(map.dataOfType(1));
+        QFile file(beta);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(writer->getArchiveData());
+    }
+    // Maps opened by path may be known by an id of the recent documents: compare their files.
+    const auto openFile = [this] {
+        MindMapStorage *storage = single()->currentStorage();
+        return storage ? storage->provider()->getSourceFileURL(storage->id()) : QString();
+    };
+    single()->asyncOpenMindMap(provider->id(), paths[0], {});
+    ASSERT_EQ(openIdOf(), paths[0]);
+
+    // A map link, relative to the open map, opens its map here with the topic selected.
+    single()->handleLinkClicked({{QStringLiteral("linkInfo"), QStringLiteral("./beta.ovmx")},
+                                 {QStringLiteral("linkType"), DiagramLink::LinkTypeCloudMap},
+                                 {QStringLiteral("linkElement"), targetGuid}});
+    ASSERT_EQ(openFile(), beta);
+    MindMap *map = single()->mindMap();
+    ASSERT_TRUE(map->selectedElement());
+    EXPECT_EQ(map->selectedElement()->guid(), targetGuid);
+
+    // The selected branch becomes a new map, saved where the user says beside the open one,
+    // and opened; a line break in its text becomes a blank in the proposed name.
+    auto *branch = dynamic_cast<MindMapNode *>(map->selectedElement());
+    ASSERT_TRUE(branch);
+    branch->setText(QStringLiteral("Target\nnext"), 0);
+    ASSERT_TRUE(map->addChildToNode(branch));
+    map->setSelectedElement(branch);
+    const QString saved = folder.filePath(QStringLiteral("Target next.ovmx"));
+    panels.answers = {{saved}};
+    single()->mindMapFromSelection();
+    ASSERT_EQ(panels.requests.size(), 1);
+    EXPECT_EQ(panels.requests[0].fileName, QStringLiteral("Target next.ovmx"));
+    EXPECT_EQ(panels.requests[0].directory, folder.path());
+    ASSERT_TRUE(QFileInfo(saved).isFile());
+    ASSERT_EQ(openFile(), saved);
+    MindMapNode *theme = single()->mindMap()->mainCentralTheme();
+    ASSERT_TRUE(theme);
+    EXPECT_EQ(theme->textAsPlainText(), QStringLiteral("Target\nnext"));
+    EXPECT_EQ(theme->children().size(), 1);
+    EXPECT_EQ(single()->mindMap()->nodes().size(), 2);
+
+    // Copy Link names the open map and the topic; Paste Link in another map links to them,
+    // relative to that map, as one undo step.
+    auto *window = dynamic_cast<EditorWindowController *>(single()->window());
+    ASSERT_TRUE(window);
+    single()->mindMap()->setSelectedElement(theme);
+    const QString themeGuid = theme->guid();
+    window->performAction(u"copyLink:"_qs, nullptr);
+    single()->asyncOpenMindMap(provider->id(), paths[0], {});
+    ASSERT_EQ(openIdOf(), paths[0]);
+    MindMapNode *alpha = single()->mindMap()->mainCentralTheme();
+    single()->mindMap()->setSelectedElement(alpha);
+    window->performAction(u"pasteLink:"_qs, nullptr);
+    ASSERT_TRUE(alpha->diagramLink());
+    EXPECT_EQ(alpha->diagramLink()->linkType(), DiagramLink::LinkTypeCloudMap);
+    EXPECT_EQ(alpha->diagramLink()->pathBasedLink(), QStringLiteral("./Target next.ovmx"));
+    EXPECT_EQ(alpha->diagramLink()->element(), themeGuid);
+    single()->mindMap()->undoManager()->undo();
+    EXPECT_FALSE(single()->mindMap()->mainCentralTheme()->diagramLink());
 }
