@@ -183,9 +183,11 @@ const QHash<QString, MapAction> &mapActions()
             {Action::toggleStrikeThroughFontStyle, 4},
             {Action::toggleUnderlineFontStyle, 8},
         };
-        for (const auto &[selector, aspect] : fontAspects)
-            table.insert(selector,
+        for (const auto &entry : fontAspects) {
+            const quint64 aspect = entry.second;
+            table.insert(entry.first,
                          [aspect](MindMap *map, QObject *) { map->toggleFontStyleAspect(aspect); });
+        }
         table.insert(Action::selectAllNodes, selectAllOf(1));
         table.insert(Action::selectAllRelations, selectAllOf(4));
         table.insert(Action::selectAllCrossLinks, selectAllOf(2));
