@@ -70,7 +70,12 @@ bool ExtensionProgram::start(HostProgram program)
             }
         }
     }
-    m_application = std::make_unique<QGuiApplication>(m_argc, m_argv);
+    {
+        // The application looks up its runtime folder while it is made; a signal meanwhile
+        // would leave it making a fall-back folder in the temporary folder after the cleanup.
+        const std::unique_lock<std::mutex> hold = TerminationCleanup::holdCleanup();
+        m_application = std::make_unique<QGuiApplication>(m_argc, m_argv);
+    }
     QGuiApplication::setOrganizationName(QStringLiteral("Orvella"));
     QGuiApplication::setApplicationName(QString::fromLatin1(m_name));
     const char *cacheFolder = program == HostProgram::Thumbnailer ? "orvella-thumbnailer"

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <mutex>
 #include <fcntl.h>
 #include <pthread.h>
 #include <thread>
@@ -105,6 +104,11 @@ void TerminationCleanup::forget(const QString &folder)
 {
     const std::lock_guard<std::mutex> lock(folderLock());
     folders().removeAll(folder);
+}
+
+std::unique_lock<std::mutex> TerminationCleanup::holdCleanup()
+{
+    return std::unique_lock<std::mutex>(folderLock());
 }
 
 std::unique_ptr<QTemporaryDir> TerminationCleanup::temporaryFolder(const QString &templatePath)

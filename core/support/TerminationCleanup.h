@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 class QTemporaryDir;
 
@@ -20,4 +21,8 @@ public:
     // between its making and its listing); null when it cannot be made.
     static std::unique_ptr<QTemporaryDir> temporaryFolder(const QString &templatePath);
     static void forget(const QString &folder);
+    // While the answer is held a signal's cleanup waits: for start-up work that must not see its
+    // folders vanish under it (Qt makes a fall-back runtime folder when the given one is gone).
+    // Nothing that lists or forgets folders may run meanwhile.
+    [[nodiscard]] static std::unique_lock<std::mutex> holdCleanup();
 };
