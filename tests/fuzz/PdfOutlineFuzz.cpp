@@ -12,7 +12,8 @@
 // The font database of the system keeps its caches until exit; that is not ours to report.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig\n";
+    // Qt Pdf keeps its document caches for the process's life.
+    return "leak:libfontconfig\nleak:libQt6Pdf\n";
 }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
