@@ -24,6 +24,8 @@ list(APPEND ORVELLA_APP_SOURCES
     panels/SharingService.cpp
     panels/StyleFrameKit.cpp
     panels/StylePresetsWindow.cpp
+    panels/TemplateCollectionViewItem.cpp
+    panels/TemplatesWindowController.cpp
     panels/TextStyleFrame.cpp
     panels/WebLinkPanel.cpp
 )

@@ -5,6 +5,7 @@
 #include "app/panels/DirectoryProviderPanel.h"
 #include "app/panels/GlobalFontsViewController.h"
 #include "app/panels/OV2SetupWindowController.h"
+#include "app/panels/TemplatesWindowController.h"
 #include "app/shell/AppModelDialogs.h"
 #include "app/shell/InstanceChannel.h"
 #include "app/shell/MultiWindowDocController.h"
@@ -13,6 +14,7 @@
 #include "app/shell/SingleWindowDocController.h"
 #include "app/shell/StartupMeter.h"
 #include "app/storage/OV2V1Converter.h"
+#include "app/storage/TemplateInfo.h"
 #include "app/storage/TemplatesManager.h"
 #include "app/window/CloudSetupViewController.h"
 #include "app/window/DirectoryExplorer.h"
@@ -122,6 +124,17 @@ int orvellaMain(int argc, char **argv)
     // The first multi-window start offers to move the old library into ordinary files.
     OV2V1Converter::setSetupRunner(&OV2SetupWindowController::runOV2Setup);
     MultiWindowDocController::setV1ConversionHook(&OV2V1Converter::runV1Conversion);
+    // New starts from a template picked in the templates window.
+    OVDocumentController::setTemplatePicker([] {
+        OVDocumentController::TemplateChoice choice;
+        if (const std::shared_ptr<TemplateInfo> picked
+            = TemplatesWindowController::pickMindMapTemplate()) {
+            choice.chosen = true;
+            choice.fileName = picked->fileName();
+            choice.title = picked->title();
+        }
+        return choice;
+    });
     std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
     // The templates folder is installed early, before the first New.
     TemplatesManager::instance();

@@ -116,12 +116,6 @@ MultiWindowDocController::ConversionHook &conversionHook()
     return hook;
 }
 
-MultiWindowDocController::TemplatePicker &templatePicker()
-{
-    static MultiWindowDocController::TemplatePicker picker;
-    return picker;
-}
-
 Error userCancelledError()
 {
     return Error(QStringLiteral("NSCocoaErrorDomain"), 3072);
@@ -174,11 +168,6 @@ void MultiWindowDocController::registerWindowStyle()
 void MultiWindowDocController::setV1ConversionHook(ConversionHook hook)
 {
     conversionHook() = std::move(hook);
-}
-
-void MultiWindowDocController::setTemplatePicker(TemplatePicker picker)
-{
-    templatePicker() = std::move(picker);
 }
 
 void MultiWindowDocController::setEditorClock(Clock *clock)
@@ -392,11 +381,7 @@ Document *MultiWindowDocController::openUntitledDocument(bool display)
 
 void MultiWindowDocController::newDocument()
 {
-    TemplateChoice choice;
-    if (const TemplatePicker &picker = templatePicker())
-        choice = picker();
-    else
-        choice.chosen = true; // no template gallery yet: the empty map
+    const TemplateChoice choice = pickTemplate();
     if (!choice.chosen)
         return;
     if (choice.fileName.isEmpty()) {

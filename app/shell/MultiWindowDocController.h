@@ -68,15 +68,6 @@ public:
     // anything else to go on. Until a converter is installed it answers 0.
     using ConversionHook = std::function<int()>;
     static void setV1ConversionHook(ConversionHook hook);
-    // Picks a template for a new map: (chosen, template file or empty, title).
-    struct TemplateChoice
-    {
-        bool chosen = false;
-        QString fileName;
-        QString title;
-    };
-    using TemplatePicker = std::function<TemplateChoice()>;
-    static void setTemplatePicker(TemplatePicker picker);
 
     // The clock of the documents' saves in place and the delayed start-up messages.
     void setEditorClock(Clock *clock);

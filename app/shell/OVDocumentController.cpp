@@ -178,6 +178,30 @@ OVDocumentController *OVDocumentController::shared()
     return qobject_cast<OVDocumentController *>(sharedDocumentController());
 }
 
+namespace {
+
+OVDocumentController::TemplatePicker &templatePicker()
+{
+    static OVDocumentController::TemplatePicker picker;
+    return picker;
+}
+
+} // namespace
+
+void OVDocumentController::setTemplatePicker(TemplatePicker picker)
+{
+    templatePicker() = std::move(picker);
+}
+
+OVDocumentController::TemplateChoice OVDocumentController::pickTemplate()
+{
+    if (const TemplatePicker &picker = templatePicker())
+        return picker();
+    TemplateChoice blank;
+    blank.chosen = true;
+    return blank;
+}
+
 void OVDocumentController::showNotePanel()
 {
     Document *document = currentDocument();

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class AppAppearance;
@@ -32,6 +33,19 @@ public:
 
     // The shared controller when it is one of ours, else null.
     static OVDocumentController *shared();
+
+    // The template a new map starts from: (chosen, template file or empty for the blank map,
+    // title). The application installs the templates window; without a picker the blank map is
+    // chosen.
+    struct TemplateChoice
+    {
+        bool chosen = false;
+        QString fileName;
+        QString title;
+    };
+    using TemplatePicker = std::function<TemplateChoice()>;
+    static void setTemplatePicker(TemplatePicker picker);
+    static TemplateChoice pickTemplate();
 
     // The open editor documents, for the notices that providers send to the editor.
     QList<EditorInterface *> editorInterfaces() const override;

@@ -21,9 +21,11 @@
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/formats/OvmxArchiveWriter.h"
+#include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/support/DataUtils.h"
 #include "core/support/StringUtils.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -49,6 +51,8 @@ Error userCancelledError()
 }
 
 const QString NativeExtension = QStringLiteral("ovmx");
+// Seconds a template file may take to read.
+constexpr double TemplateReadTimeLimit = 30.0;
 
 // The folder of the open map when its id is a file path, else empty.
 QString folderOfStorage(const MindMapStorage *storage)
@@ -77,11 +81,8 @@ SingleWindowDocController::SingleWindowDocController()
     center.addObserver(this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
                        [this](const Notification &n) { currentMindMapChanged(n.object); });
     // The folder explorer's New makes the map in the folder it shows.
-    DirectoryExplorer::setNewDocumentHandler([](const QString &folder) {
-        const QString title = localized("action_new_mindmap");
-        createNewMindMapWithData(
-            OvmxMindMapWriter::getEmptyMindMapData(createGUIDString(), title), folder, title);
-    });
+    DirectoryExplorer::setNewDocumentHandler(
+        [this](const QString &folder) { newDocumentInFolder(folder); });
 }
 
 SingleWindowDocController::~SingleWindowDocController()
@@ -410,10 +411,30 @@ void SingleWindowDocController::createNewMindMapWithData(const QByteArray &data,
 
 void SingleWindowDocController::newDocument()
 {
-    // Without a template gallery the choice is always the blank map.
-    const QString title = localized("action_new_mindmap");
-    createNewMindMapWithData(OvmxMindMapWriter::getEmptyMindMapData(createGUIDString(), title),
-                             QString(), title);
+    newDocumentInFolder(QString());
+}
+
+void SingleWindowDocController::newDocumentInFolder(const QString &folder)
+{
+    const TemplateChoice choice = pickTemplate();
+    if (!choice.chosen)
+        return;
+    if (choice.fileName.isEmpty()) {
+        const QString title = localized("action_new_mindmap");
+        createNewMindMapWithData(OvmxMindMapWriter::getEmptyMindMapData(createGUIDString(), title),
+                                 folder, title);
+        return;
+    }
+    QString reason;
+    const QByteArray data = readRegularFile(choice.fileName, MaximumMindMapDocumentSize,
+                                            TemplateReadTimeLimit, &reason);
+    if (data.isEmpty()) {
+        if (DocumentController *shared = sharedDocumentController())
+            shared->presentError(
+                OrvellaErrorWithDetails(0, localized("error_damaged_document"), reason));
+        return;
+    }
+    createNewMindMapWithData(data, folder, choice.title);
 }
 
 QStringList SingleWindowDocController::runModalOpenPanel(FilePanelRequest &panel,

@@ -35,8 +35,10 @@ public:
     void openDocumentWithContentsOfURL(const QString &path, bool display,
                                        const OpenCompletion &completion) override;
     Document *openUntitledDocument(bool display) override;
-    // A blank map (there is no template gallery yet) saved where the user says, then opened.
+    // The map of the picked template (or a blank one) saved where the user says, then opened.
     void newDocument() override;
+    // The same, with the save panel starting in the folder (null: the open map's folder).
+    void newDocumentInFolder(const QString &folder);
     QStringList runModalOpenPanel(FilePanelRequest &panel, const QStringList &types) override;
 
     // Writes the data to the file chosen in a save panel, which starts in the folder, else in

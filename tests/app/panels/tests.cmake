@@ -10,5 +10,6 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/panels/SetupPanelsTest.cpp
     app/panels/StyleFramesTest.cpp
     app/panels/StylePresetsWindowTest.cpp
+    app/panels/TemplatesWindowControllerTest.cpp
     app/panels/WebLinkPanelTest.cpp
 )

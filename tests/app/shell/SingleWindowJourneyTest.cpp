@@ -15,8 +15,10 @@
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/OvmxArchiveReader.h"
+#include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/model/images/CustomImageStore.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -284,4 +286,36 @@ TEST_F(SingleWindowJourneyTest, AnEditAfterUndoingPastTheSaveIsNotTakenForTheSav
     const QString stored = storedMap(tripPath);
     EXPECT_TRUE(stored.contains(QStringLiteral("Stove")));
     EXPECT_FALSE(stored.contains(QStringLiteral("Tent")));
+}
+
+TEST_F(SingleWindowJourneyTest, NewSavesThePickedTemplateWhereTheUserSaysAndOpensIt)
+{
+    openFile(tripPath);
+    const QString templateFile = folder.filePath(QStringLiteral("Week.ovmx"));
+    {
+        QFile file(templateFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        MindMap map(std::make_shared<CustomImageStore>());
+        map.addMindMapNodeAsChild(nullptr, {})->setText(QStringLiteral("Week"), 1);
+        map.rethinkCentralThemes();
+        file.write(OvmxMindMapWriter::writeMindMap(&map));
+    }
+    OVDocumentController::TemplateChoice choice;
+    OVDocumentController::setTemplatePicker([&choice] { return choice; });
+
+    // Cancelled in the templates window: no save panel.
+    controller->performAction(QStringLiteral("newDocument:"), nullptr);
+    EXPECT_TRUE(panels.requests.isEmpty());
+
+    choice = {true, templateFile, QStringLiteral("Week Plan")};
+    const QString target = folder.filePath(QStringLiteral("My week.ovmx"));
+    panels.answers = {{target}};
+    controller->performAction(QStringLiteral("newDocument:"), nullptr);
+    OVDocumentController::setTemplatePicker({});
+    ASSERT_EQ(panels.requests.size(), 1);
+    EXPECT_EQ(panels.requests.constFirst().fileName,
+              SingleWindowDocController::newMapFileName(QStringLiteral("Week Plan")));
+    ASSERT_TRUE(single() && single()->currentStorage());
+    EXPECT_EQ(single()->currentStorage()->id(), target);
+    EXPECT_EQ(single()->mindMap()->mainCentralTheme()->text(), QStringLiteral("Week"));
 }
