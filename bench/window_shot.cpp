@@ -1,14 +1,16 @@
 // Opens a map file in the editor window off-screen and writes a picture of the window.
 //   window_shot FILE OUT.png [--style multi|single] [--page NAME] [--size WxH] [--explorer FOLDER]
-//               [--select KIND] [--preferences ID] [--icon-tab TAB]
+//               [--select KIND] [--preferences ID] [--icon-tab TAB] [--dialog templates]
 // NAME is an inspector page as the window stores it ("Outline", "Icon", "Style", "Slides", ...);
 // with "Icon", TAB chooses the icon browser shown: history, stock, emoji or custom. KIND
 // selects the first element of a kind before the picture: topic, label, group, relation,
 // cross-link or none; without it the map keeps the selection it was saved with. ID pictures
 // the preferences window at that page ("GeneralOptions", "SnapOptions", "GlobalFonts",
-// "ImageOptions", "AdvancedOptions") instead of the editor window.
+// "ImageOptions", "AdvancedOptions") instead of the editor window. "--dialog templates" pictures
+// the templates window of File > New over the editor window.
 
 #include "BenchHome.h"
+#include "app/panels/TemplatesWindowController.h"
 #include "app/shell/Document.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/MultiWindowDocController.h"
@@ -48,7 +50,7 @@ int usage()
                  "usage: window_shot FILE OUT.png [--style multi|single] [--page NAME] "
                  "[--size WxH] [--explorer FOLDER] "
                  "[--select topic|label|group|relation|cross-link|none] [--preferences ID] "
-                 "[--icon-tab history|stock|emoji|custom]\n");
+                 "[--icon-tab history|stock|emoji|custom] [--dialog templates]\n");
     return 2;
 }
 
@@ -109,6 +111,7 @@ int main(int argc, char **argv)
     QString explorerFolder;
     QString preferences;
     QString iconTab;
+    QString dialog;
     for (int i = 3; i < arguments.size(); i += 2) {
         if (i + 1 >= arguments.size())
             return usage();
@@ -124,6 +127,8 @@ int main(int argc, char **argv)
             preferences = value;
         else if (option == QLatin1String("--icon-tab"))
             iconTab = value;
+        else if (option == QLatin1String("--dialog") && value == QLatin1String("templates"))
+            dialog = value;
         else if (option == QLatin1String("--size")) {
             const QStringList parts = value.split(QLatin1Char('x'));
             size = QSize(parts.value(0).toInt(), parts.value(1).toInt());
@@ -223,6 +228,13 @@ int main(int argc, char **argv)
         }
         settle(300);
         shot = panel;
+    }
+    std::unique_ptr<TemplatesWindowController> templates;
+    if (dialog == QLatin1String("templates")) {
+        templates = std::make_unique<TemplatesWindowController>(window);
+        templates->show();
+        settle(300);
+        shot = templates.get();
     }
     if (!shot->grab().save(out)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));

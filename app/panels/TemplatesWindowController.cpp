@@ -3,6 +3,7 @@
 #include "app/editor/SegmentedControl.h"
 #include "app/inspector/CollectionViewEx.h"
 #include "app/inspector/IconPickerPictures.h"
+#include "app/inspector/ImageGridView.h"
 #include "app/kit/ModelessPanelController.h"
 #include "app/kit/Presenters.h"
 #include "app/panels/TemplateCollectionViewItem.h"
@@ -22,6 +23,7 @@
 
 namespace {
 
+// Between cells and around them: half of it is the grid's inset, half each cell's margin.
 constexpr int ItemSpacing = 8;
 constexpr int VisibleColumns = 4;
 constexpr int VisibleRows = 3;
@@ -94,20 +96,22 @@ void TemplatesWindowController::windowDidLoad()
     setWindowTitle(localized("action_new_mindmap_from_template"));
     auto *layout = new QVBoxLayout(this);
 
-    m_collectionView = new CollectionViewEx(this);
+    m_collectionView = new ImageGridView(this);
     m_collectionView->setViewMode(QListView::ListMode);
     m_collectionView->setFlow(QListView::LeftToRight);
     m_collectionView->setWrapping(true);
     m_collectionView->setResizeMode(QListView::Adjust);
     m_collectionView->setUniformItemSizes(true);
-    m_collectionView->setSpacing(ItemSpacing);
+    m_collectionView->setSpacing(ItemSpacing / 2);
     m_collectionView->setItemDelegate(new TemplateCollectionViewItem(m_collectionView));
     m_collectionView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_collectionView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_collectionView->setMinimumSize(
         VisibleColumns * (TemplateCollectionViewItem::ItemWidth + ItemSpacing) + ItemSpacing
-            + m_collectionView->verticalScrollBar()->sizeHint().width() + 4,
-        VisibleRows * (TemplateCollectionViewItem::ItemHeight + ItemSpacing) + ItemSpacing + 4);
+            + m_collectionView->verticalScrollBar()->sizeHint().width()
+            + 2 * m_collectionView->frameWidth() + 1,
+        VisibleRows * (TemplateCollectionViewItem::ItemHeight + ItemSpacing) + ItemSpacing
+            + 2 * m_collectionView->frameWidth());
     m_model = new TemplatesListModel(&m_templates, this);
     m_collectionView->setModel(m_model);
     m_collectionView->viewport()->installEventFilter(this);
