@@ -17,7 +17,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -108,8 +108,9 @@ void TemplatesWindowController::windowDidLoad()
     m_collectionView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_collectionView->setMinimumSize(
         VisibleColumns * (TemplateCollectionViewItem::ItemWidth + ItemSpacing) + ItemSpacing
-            + m_collectionView->verticalScrollBar()->sizeHint().width()
-            + 2 * m_collectionView->frameWidth() + 1,
+            + m_collectionView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                     m_collectionView)
+            + 2 * m_collectionView->frameWidth() + 4,
         VisibleRows * (TemplateCollectionViewItem::ItemHeight + ItemSpacing) + ItemSpacing
             + 2 * m_collectionView->frameWidth());
     m_model = new TemplatesListModel(&m_templates, this);
