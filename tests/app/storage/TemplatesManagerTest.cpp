@@ -1,4 +1,6 @@
 #include "app/storage/TemplatesManager.h"
+#include "core/styles/StyleManager.h"
+#include "core/styles/StyleSheetOptions.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/ServiceRegistry.h"
@@ -114,20 +116,49 @@ TEST_F(TemplatesManagerTest, ListsBlankClipboardBuiltInsThenUserTemplatesByTitle
     EXPECT_FALSE(list.at(13)->isSystem());
     EXPECT_EQ(list.at(13)->version(), 0u);
 
-    // Pictures: drawn blank ones per appearance, rendered maps for the files.
-    EXPECT_EQ(list.at(0)->thumbnail(), TemplatesManager::blankTemplateThumbnail());
-    EXPECT_NE(TemplatesManager::blankTemplateThumbnail(),
-              TemplatesManager::darkBlankTemplateThumbnail());
-    EXPECT_EQ(manager.getTemplates(true).at(0)->thumbnail(),
-              TemplatesManager::darkBlankTemplateThumbnail());
+    // Pictures: rendered maps for the files, drawn blank ones (filled, with a blue frame).
     for (const auto &info : list) {
         EXPECT_FALSE(info->thumbnail().isNull()) << qPrintable(info->title());
         EXPECT_EQ(info->thumbnail().deviceIndependentSize().toSize(), QSize(192, 108))
             << qPrintable(info->title());
     }
-    const QImage blankPicture = TemplatesManager::blankTemplateThumbnail();
-    EXPECT_EQ(blankPicture.pixelColor(blankPicture.width() / 2, blankPicture.height() / 2),
-              QColor(Qt::white));
+    EXPECT_EQ(list.at(0)->thumbnail(), TemplatesManager::blankTemplateThumbnail());
+    const struct
+    {
+        QImage picture;
+        QColor fill;
+    } blanks[] = {{TemplatesManager::blankTemplateThumbnail(), QColor(255, 255, 255)},
+                  {TemplatesManager::darkBlankTemplateThumbnail(), QColor(24, 24, 24)}};
+    for (const auto &blank : blanks) {
+        const QImage &picture = blank.picture;
+        EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), blank.fill);
+        EXPECT_EQ(picture.pixelColor(0, picture.height() / 2), QColor(0, 122, 255));
+    }
+
+    // The dark appearance has pictures of its own, kept apart from the light ones.
+    StyleSheetOptions &options = StyleManager::styleManager().options();
+    options.setUseDarkMode(true);
+    const QList<std::shared_ptr<TemplateInfo>> dark = manager.getTemplates(true);
+    options.setUseDarkMode(false);
+    ASSERT_EQ(dark.size(), list.size());
+    EXPECT_EQ(dark.at(0)->thumbnail(), TemplatesManager::darkBlankTemplateThumbnail());
+    EXPECT_NE(dark.at(2)->thumbnail(), list.at(2)->thumbnail());
+    EXPECT_EQ(manager.getTemplates(false).at(2)->thumbnail(), list.at(2)->thumbnail());
+}
+
+TEST_F(TemplatesManagerTest, AClipboardThatFailsToReadIsToldAndNotOffered)
+{
+    RecordingFeedback feedback;
+    pasteboard.declareTypes({PasteboardTypeString});
+    pasteboard.setString(QStringLiteral("<?xml version=\"1.0\"?>\n<opml version=\"2.0\"><head/>"
+                                        "<body><outline text=\"Open\"></body></opml>"),
+                         PasteboardTypeString);
+    const QList<std::shared_ptr<TemplateInfo>> list
+        = TemplatesManager::instance().getTemplates(false);
+    EXPECT_FALSE(entryTitled(list, localized("template_title_from_clipboard")));
+    ASSERT_EQ(feedback.items.size(), 1);
+    EXPECT_EQ(feedback.items.constFirst()->state(), 2u);
+    EXPECT_FALSE(feedback.items.constFirst()->message().isEmpty());
 }
 
 TEST_F(TemplatesManagerTest, AddedTemplatesGetFreeNamesThatAStartKeeps)
