@@ -5,6 +5,7 @@ list(APPEND ORVELLA_APP_SOURCES
     panels/ColorSchemeViewController.cpp
     panels/DirectoryProviderPanel.cpp
     panels/GeneralOptionsViewController.cpp
+    panels/GeneralStyleOptionsController.cpp
     panels/GlobalFontsViewController.cpp
     panels/GroupBorderPanel.cpp
     panels/ImageLinkPanel.cpp

@@ -1,6 +1,7 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
     app/panels/ColorSchemeViewControllerTest.cpp
     app/panels/DirectoryProviderPanelTest.cpp
+    app/panels/GeneralStyleOptionsControllerTest.cpp
     app/panels/GroupBorderPanelTest.cpp
     app/panels/ImageLinkPanelTest.cpp
     app/panels/LayoutModePanelControllerTest.cpp
