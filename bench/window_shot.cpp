@@ -1,15 +1,18 @@
 // Opens a map file in the editor window off-screen and writes a picture of the window.
 //   window_shot FILE OUT.png [--style multi|single] [--page NAME] [--size WxH] [--explorer FOLDER]
-//               [--select KIND] [--preferences ID] [--icon-tab TAB] [--dialog templates]
+//               [--select KIND] [--preferences ID] [--icon-tab TAB] [--dialog DIALOG]
 // NAME is an inspector page as the window stores it ("Outline", "Icon", "Style", "Slides", ...);
 // with "Icon", TAB chooses the icon browser shown: history, stock, emoji or custom. KIND
 // selects the first element of a kind before the picture: topic, label, group, relation,
 // cross-link or none; without it the map keeps the selection it was saved with. ID pictures
 // the preferences window at that page ("GeneralOptions", "SnapOptions", "GlobalFonts",
 // "ImageOptions", "AdvancedOptions") instead of the editor window. "--dialog templates" pictures
-// the templates window of File > New over the editor window.
+// the templates window of File > New over the editor window; "--dialog style-editor" pictures
+// the style-sheet editor on the map's sheet, "style-editor:N" at section N (0 palette, 1 general,
+// 2 topics, 3 relations, 4 cross-links, 5 labels), levelled ones at level 0.
 
 #include "BenchHome.h"
+#include "app/panels/CustomStyleEditorController.h"
 #include "app/panels/TemplatesWindowController.h"
 #include "app/shell/Document.h"
 #include "app/shell/DocumentController.h"
@@ -50,7 +53,7 @@ int usage()
                  "usage: window_shot FILE OUT.png [--style multi|single] [--page NAME] "
                  "[--size WxH] [--explorer FOLDER] "
                  "[--select topic|label|group|relation|cross-link|none] [--preferences ID] "
-                 "[--icon-tab history|stock|emoji|custom] [--dialog templates]\n");
+                 "[--icon-tab history|stock|emoji|custom] [--dialog templates|style-editor[:N]]\n");
     return 2;
 }
 
@@ -127,7 +130,9 @@ int main(int argc, char **argv)
             preferences = value;
         else if (option == QLatin1String("--icon-tab"))
             iconTab = value;
-        else if (option == QLatin1String("--dialog") && value == QLatin1String("templates"))
+        else if (option == QLatin1String("--dialog")
+                 && (value == QLatin1String("templates")
+                     || value.startsWith(QLatin1String("style-editor"))))
             dialog = value;
         else if (option == QLatin1String("--size")) {
             const QStringList parts = value.split(QLatin1Char('x'));
@@ -230,11 +235,27 @@ int main(int argc, char **argv)
         shot = panel;
     }
     std::unique_ptr<TemplatesWindowController> templates;
+    std::unique_ptr<CustomStyleEditorController> styleEditor;
     if (dialog == QLatin1String("templates")) {
         templates = std::make_unique<TemplatesWindowController>(window);
         templates->show();
         settle(300);
         shot = templates.get();
+    } else if (dialog.startsWith(QLatin1String("style-editor"))) {
+        auto *editorWindow = qobject_cast<EditorWindowController *>(window);
+        MindMap *map = editorWindow ? editorWindow->mindMap() : nullptr;
+        if (!map || !map->styleSheet())
+            return usage();
+        styleEditor = std::make_unique<CustomStyleEditorController>(window);
+        styleEditor->loadFromStyleSheet(map->styleSheet().get());
+        const int section = dialog.section(QLatin1Char(':'), 1).toInt();
+        const bool levelled = section == CustomStyleEditorController::TopicsSection
+            || section == CustomStyleEditorController::RelationsSection;
+        styleEditor->selectRow(section, levelled ? 0 : -1);
+        styleEditor->resize(900, 640);
+        styleEditor->show();
+        settle(300);
+        shot = styleEditor.get();
     }
     if (!shot->grab().save(out)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));

@@ -3,6 +3,7 @@ list(APPEND ORVELLA_APP_SOURCES
     panels/AppStyleSetupViewController.cpp
     panels/BaseTextStyleFrame.cpp
     panels/ColorSchemeViewController.cpp
+    panels/CustomStyleEditorController.cpp
     panels/DirectoryProviderPanel.cpp
     panels/GeneralOptionsViewController.cpp
     panels/GeneralStyleOptionsController.cpp

@@ -5,6 +5,7 @@
 #include "app/inspector/StyleSheetCollectionViewBrowser.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/WindowUpdateTick.h"
+#include "app/panels/CustomStyleEditorController.h"
 #include "app/window/ToolbarPictures.h"
 #include "core/model/MindMap.h"
 #include "core/styles/CustomStyleSheet.h"
@@ -175,8 +176,7 @@ void StyleSelectorViewController::applyStyleSheet(const std::shared_ptr<StyleShe
 void StyleSelectorViewController::updateButtonsState()
 {
     const std::shared_ptr<StyleSheet> sheet = selectedStyleSheet();
-    // The style-sheet editor is not part of this build yet.
-    m_toolsSegments->setEnabled(false, EditSegment);
+    m_toolsSegments->setEnabled(sheet != nullptr, EditSegment);
     m_toolsSegments->setEnabled(sheet && sheet->isCustomStyle(), DeleteSegment);
 }
 
@@ -197,7 +197,11 @@ void StyleSelectorViewController::toolsSegmentClicked(int segment)
     }
 }
 
-void StyleSelectorViewController::editStyleSheet() { }
+void StyleSelectorViewController::editStyleSheet()
+{
+    if (const std::shared_ptr<StyleSheet> sheet = selectedStyleSheet())
+        CustomStyleEditorController::editStyleSheet(sheet);
+}
 
 void StyleSelectorViewController::deleteCustomStyleSheet()
 {

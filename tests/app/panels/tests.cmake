@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
     app/panels/ColorSchemeViewControllerTest.cpp
+    app/panels/CustomStyleEditorTest.cpp
     app/panels/DirectoryProviderPanelTest.cpp
     app/panels/GeneralStyleOptionsControllerTest.cpp
     app/panels/GroupBorderPanelTest.cpp

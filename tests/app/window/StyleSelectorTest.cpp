@@ -168,15 +168,22 @@ TEST_F(StyleSelectorTest, ClickAppliesTheSheetAndTheGridFollowsTheMap)
     EXPECT_EQ(page->selectedStyleSheet(), sheets.at(1));
 }
 
-TEST_F(StyleSelectorTest, DeletingACustomSheetAsksFirst)
+TEST_F(StyleSelectorTest, EditsTheSelectedSheetAndDeletesACustomOneAfterAsking)
 {
     ScriptedAlertPresenter alerts;
+    ScriptedModalDialogPresenter dialogs;
     const auto custom = addCustomSheet(QStringLiteral("Mine <b>bold<b>"));
     MapDelegate delegate;
     delegate.map.setStyleSheet(custom);
     auto page = showSelector(&delegate);
     ASSERT_EQ(page->selectedStyleSheet(), custom);
     EXPECT_TRUE(segmentEnabled(page.get(), StyleSelectorViewController::DeleteSegment));
+
+    // Edit opens the style-sheet editor on the selected sheet.
+    ASSERT_TRUE(segmentEnabled(page.get(), StyleSelectorViewController::EditSegment));
+    page->toolsSegments()->segmentButton(StyleSelectorViewController::EditSegment)->click();
+    ASSERT_EQ(dialogs.titles.size(), 1);
+    EXPECT_TRUE(dialogs.titles.first().contains(QStringLiteral("Mine <b>bold<b>")));
 
     // Cancel keeps it; the question names the sheet as it is.
     alerts.answers = {AlertAnswer {1}};
@@ -192,6 +199,7 @@ TEST_F(StyleSelectorTest, DeletingACustomSheetAsksFirst)
     EXPECT_FALSE(QFile::exists(custom->fileName()));
     EXPECT_EQ(StyleManager::styleManager().indexOfStyleKey(custom->styleKeyName()), -1);
     EXPECT_EQ(page->selectedStyleSheet(), nullptr);
+    EXPECT_FALSE(segmentEnabled(page.get(), StyleSelectorViewController::EditSegment));
     EXPECT_EQ(grid(page.get())->model()->rowCount(),
               StyleManager::styleManager().orderedStyleSheets().size());
 }
