@@ -52,7 +52,7 @@ bool PdfConverter::importMindMap()
     if (!map || !map->isEmpty() || m_pdfData.isEmpty() || m_pdfData.size() > MaximumPdfSize)
         return false;
     // An outline that loops would take Qt's bookmark model down with it.
-    if (!pdfOutlineIsTree(m_pdfData))
+    if (!pdfOutlineIsSafe(m_pdfData))
         return false;
     QPdfDocument document;
     QBuffer buffer(&m_pdfData);

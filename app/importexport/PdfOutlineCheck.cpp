@@ -1,18 +1,30 @@
 #include "app/importexport/PdfOutlineCheck.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QList>
+#include <QPdfBookmarkModel>
+#include <QPdfDocument>
+#include <QProcess>
 #include <QSet>
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
 constexpr qsizetype MaximumInflatedStream = 64 * 1024 * 1024;
 constexpr qsizetype MaximumOutlineItems = 1000000;
+constexpr qsizetype MaximumProbedFile = qsizetype(256) * 1024 * 1024;
+constexpr int ProbeTimeoutMs = 20000;
+// Set in the child that builds the bookmark model; any program that can check a PDF can be it.
+constexpr char ProbeVariable[] = "ORVELLA_PDF_OUTLINE_PROBE";
 
 bool isSpace(char c)
 {
@@ -223,4 +235,82 @@ bool pdfOutlineIsTree(const QByteArray &pdf)
         seen.unite(visited);
     }
     return true;
+}
+
+namespace {
+
+// The child's side: the PDF on standard input, the answer in the exit status. An outline Qt's
+// library walks without end overflows the stack here and the parent sees the crash.
+[[noreturn]] void runOutlineProbe()
+{
+    int argc = 1;
+    char name[] = "pdf-outline-probe";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        ::_exit(2);
+    QByteArray data = input.read(MaximumProbedFile + 1);
+    if (data.size() > MaximumProbedFile)
+        ::_exit(2);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    QPdfBookmarkModel model;
+    model.setDocument(&document);
+    qsizetype items = 0;
+    QList<QModelIndex> pending {QModelIndex()};
+    while (!pending.isEmpty()) {
+        const QModelIndex parent = pending.takeLast();
+        const int rows = model.rowCount(parent);
+        items += rows;
+        if (items > MaximumOutlineItems)
+            ::_exit(1);
+        for (int row = 0; row < rows; ++row)
+            pending.append(model.index(row, 0, parent));
+    }
+    // No exit handlers: the child shares the parent's program and none of its state.
+    ::_exit(0);
+}
+
+// Runs before main in whatever program was started as the probe.
+const bool g_probeChecked = [] {
+    if (qEnvironmentVariableIsSet(ProbeVariable))
+        runOutlineProbe();
+    return true;
+}();
+
+} // namespace
+
+bool pdfOutlineIsSafe(const QByteArray &pdf)
+{
+    if (pdf.size() > MaximumProbedFile || !pdfOutlineIsTree(pdf))
+        return false;
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(ProbeVariable), QStringLiteral("1"));
+    probe.setProcessEnvironment(environment);
+    probe.setStandardOutputFile(QProcess::nullDevice());
+    probe.setStandardErrorFile(QProcess::nullDevice());
+    // This very program, whatever it is called: it turns into the probe before its main.
+    probe.start(QStringLiteral("/proc/self/exe"), {});
+    if (!probe.waitForStarted(ProbeTimeoutMs))
+        return false;
+    qint64 written = 0;
+    while (written < pdf.size()) {
+        const qint64 now = probe.write(pdf.constData() + written, pdf.size() - written);
+        if (now < 0)
+            break;
+        written += now;
+        if (!probe.waitForBytesWritten(ProbeTimeoutMs))
+            break;
+    }
+    probe.closeWriteChannel();
+    if (!probe.waitForFinished(ProbeTimeoutMs)) {
+        probe.kill();
+        probe.waitForFinished();
+        return false;
+    }
+    return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }

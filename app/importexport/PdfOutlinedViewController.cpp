@@ -21,7 +21,7 @@ bool outlineIsSafe(const QString &fileName)
     QFile file(fileName);
     if (file.size() > LargestChecked || !file.open(QIODevice::ReadOnly))
         return false;
-    return pdfOutlineIsTree(file.readAll());
+    return pdfOutlineIsSafe(file.readAll());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/importexport/PdfConverter.h"
 
 #include "HandMadePdf.h"
+#include "TestSupport.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
@@ -124,6 +125,12 @@ TEST(PdfConverterTest, AnOutlineThatLoopsIsRefused)
         EXPECT_TRUE(
             PdfConverter::ovmxDataFromPdf(pdf(item), QStringLiteral("x.pdf"), true).isNull());
     }
+    // A damaged file whose outline loops only as Qt's library rebuilds it (found by fuzzing):
+    // refused, where building the outline would overflow the stack.
+    QFile damaged(fixturePath(QStringLiteral("formats/damaged-outline.pdf")));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        PdfConverter::ovmxDataFromPdf(damaged.readAll(), QStringLiteral("x.pdf"), true).isNull());
 }
 
 TEST(PdfConverterTest, AnOutlineDeeperThanTheLimitIsCutAtTheLimit)

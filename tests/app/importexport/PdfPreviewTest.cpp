@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "app/importexport/PdfPreviewManager.h"
 
 #include "HandMadePdf.h"
@@ -170,4 +171,9 @@ TEST(PdfPreviewTest, AnOutlineThatLoopsShowsThePagesWithoutTheOutline)
     ASSERT_TRUE(window.document());
     EXPECT_FALSE(window.outlineView());
     EXPECT_EQ(window.currentPageNumber(), 1);
+
+    // A damaged file whose outline loops only as Qt's library rebuilds it (found by fuzzing).
+    PdfPreviewWindowController damaged(fixturePath(QStringLiteral("formats/damaged-outline.pdf")), 1);
+    ASSERT_TRUE(damaged.document());
+    EXPECT_FALSE(damaged.outlineView());
 }
