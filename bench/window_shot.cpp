@@ -9,10 +9,13 @@
 // "ImageOptions", "AdvancedOptions") instead of the editor window. "--dialog templates" pictures
 // the templates window of File > New over the editor window; "--dialog style-editor" pictures
 // the style-sheet editor on the map's sheet, "style-editor:N" at section N (0 palette, 1 general,
-// 2 topics, 3 relations, 4 cross-links, 5 labels), levelled ones at level 0.
+// 2 topics, 3 relations, 4 cross-links, 5 labels), levelled ones at level 0; "--dialog map-style"
+// and "--dialog group-border" picture the map style dialog and the group border dialog.
 
 #include "BenchHome.h"
 #include "app/panels/CustomStyleEditorController.h"
+#include "app/panels/MapStyleController.h"
+#include "app/panels/NodeGroupWindowController.h"
 #include "app/panels/TemplatesWindowController.h"
 #include "app/shell/Document.h"
 #include "app/shell/DocumentController.h"
@@ -30,6 +33,7 @@
 #include "core/model/elements/NodeGroup.h"
 #include "core/model/elements/ParentRelation.h"
 #include "core/render/RenderingStartup.h"
+#include "core/styles/NodeGroupStyle.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -53,7 +57,8 @@ int usage()
                  "usage: window_shot FILE OUT.png [--style multi|single] [--page NAME] "
                  "[--size WxH] [--explorer FOLDER] "
                  "[--select topic|label|group|relation|cross-link|none] [--preferences ID] "
-                 "[--icon-tab history|stock|emoji|custom] [--dialog templates|style-editor[:N]]\n");
+                 "[--icon-tab history|stock|emoji|custom] [--dialog "
+                 "templates|style-editor[:N]|map-style|group-border]\n");
     return 2;
 }
 
@@ -131,7 +136,8 @@ int main(int argc, char **argv)
         else if (option == QLatin1String("--icon-tab"))
             iconTab = value;
         else if (option == QLatin1String("--dialog")
-                 && (value == QLatin1String("templates")
+                 && (value == QLatin1String("templates") || value == QLatin1String("map-style")
+                     || value == QLatin1String("group-border")
                      || value.startsWith(QLatin1String("style-editor"))))
             dialog = value;
         else if (option == QLatin1String("--size")) {
@@ -236,6 +242,7 @@ int main(int argc, char **argv)
     }
     std::unique_ptr<TemplatesWindowController> templates;
     std::unique_ptr<CustomStyleEditorController> styleEditor;
+    std::unique_ptr<QWidget> styleDialog;
     if (dialog == QLatin1String("templates")) {
         templates = std::make_unique<TemplatesWindowController>(window);
         templates->show();
@@ -256,6 +263,21 @@ int main(int argc, char **argv)
         styleEditor->show();
         settle(300);
         shot = styleEditor.get();
+    } else if (dialog == QLatin1String("map-style") || dialog == QLatin1String("group-border")) {
+        auto *editorWindow = qobject_cast<EditorWindowController *>(window);
+        MindMap *map = editorWindow ? editorWindow->mindMap() : nullptr;
+        if (dialog == QLatin1String("map-style")) {
+            auto mapStyle = std::make_unique<MapStyleController>(window);
+            mapStyle->loadFromMindMap(map);
+            styleDialog = std::move(mapStyle);
+        } else {
+            const NodeGroupStyle style;
+            styleDialog = std::make_unique<NodeGroupWindowController>(&style, window);
+            styleDialog->setWindowTitle(localized("action_add_group_border"));
+        }
+        styleDialog->show();
+        settle(300);
+        shot = styleDialog.get();
     }
     if (!shot->grab().save(out)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));

@@ -8,11 +8,12 @@ list(APPEND ORVELLA_APP_SOURCES
     panels/GeneralOptionsViewController.cpp
     panels/GeneralStyleOptionsController.cpp
     panels/GlobalFontsViewController.cpp
-    panels/GroupBorderPanel.cpp
     panels/ImageLinkPanel.cpp
     panels/LayoutModePanelController.cpp
     panels/LayoutModePictures.cpp
     panels/MailOptionsViewController.cpp
+    panels/MapStyleController.cpp
+    panels/NodeGroupWindowController.cpp
     panels/NodeGroupStyleFrame.cpp
     panels/NodeStyleFrame.cpp
     panels/OutlineOptionsViewController.cpp

@@ -2,9 +2,10 @@
 
 #include "app/kit/Presenters.h"
 #include "app/kit/StandardMenuBuilder.h"
-#include "app/panels/GroupBorderPanel.h"
 #include "app/panels/ImageLinkPanel.h"
 #include "app/panels/LayoutModePanelController.h"
+#include "app/panels/MapStyleController.h"
+#include "app/panels/NodeGroupWindowController.h"
 
 #include <QApplication>
 
@@ -17,12 +18,12 @@ void AppModelDialogs::selectLayoutModeWithDelegate(LayoutModePanelDelegate *dele
 
 bool AppModelDialogs::editNodeGroupStyle(NodeGroupStyle *style, qint64 mode)
 {
-    return GroupBorderPanel::editNodeGroupStyle(style, mode);
+    return NodeGroupWindowController::editNodeGroupStyle(style, mode);
 }
 
-bool AppModelDialogs::editMindMapStyle(MindMap *)
+bool AppModelDialogs::editMindMapStyle(MindMap *mindMap)
 {
-    return false;
+    return MapStyleController::editMindMapStyle(mindMap);
 }
 
 bool AppModelDialogs::executeWithImageLinkData(ImageLinkData *data)

@@ -3,10 +3,11 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/panels/CustomStyleEditorTest.cpp
     app/panels/DirectoryProviderPanelTest.cpp
     app/panels/GeneralStyleOptionsControllerTest.cpp
-    app/panels/GroupBorderPanelTest.cpp
     app/panels/ImageLinkPanelTest.cpp
     app/panels/LayoutModePanelControllerTest.cpp
     app/panels/MailOptionsViewControllerTest.cpp
+    app/panels/MapStyleControllerTest.cpp
+    app/panels/NodeGroupWindowControllerTest.cpp
     app/panels/PatternsWindowTest.cpp
     app/panels/PreferencesPagesTest.cpp
     app/panels/SetupPanelsTest.cpp
