@@ -188,6 +188,11 @@ void CustomStyleEditorController::loadFromStyleSheet(const StyleSheet *sheet)
     if (!sheet)
         return;
     m_styleSheet->assign(sheet);
+    // A sheet keeps its label colour without marking it as set, and the label page writes back
+    // only what is marked: mark it, or saving would turn every label black.
+    if (TextStyle *label = m_styleSheet->textStyle().get();
+        label && !label->isPropCustomized(TextStylePropTextColor) && label->textColor().isValid())
+        label->setPropCustomized(TextStylePropTextColor, true);
     m_colorSchemeEditor->loadFromStyleSheet(m_styleSheet.get());
     m_generalOptionsFrame->loadFromStyleSheet(m_styleSheet.get());
     m_nodeStyleFrame->loadFromNodeStyle(m_styleSheet->nodeStyle().get());

@@ -21,7 +21,9 @@
 #include "core/styles/NodeStyle.h"
 #include "core/styles/PatternInfo.h"
 #include "core/styles/PatternManager.h"
+#include "core/styles/RelationStyle.h"
 #include "core/styles/StyleManager.h"
+#include "core/styles/TextStyle.h"
 #include "core/support/AppPaths.h"
 #include "core/support/NamedColors.h"
 #include "platform/foundation/Localized.h"
@@ -40,6 +42,7 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -334,4 +337,71 @@ TEST_F(CustomStyleEditorTest, ClosingWithChangesAsksFirst)
     auto editor = shownEditor(builtIn("system.soft-palette").get());
     editor->close();
     EXPECT_TRUE(alerts.requests.isEmpty());
+}
+
+TEST_F(CustomStyleEditorTest, AnUneditedSheetPassesThroughTheEditorUnchanged)
+{
+    // What the styles answer, level by level: the editor writes some properties explicitly, so
+    // the files differ, but nothing a map shows may.
+    const auto describe = [](const StyleSheet &sheet) {
+        QStringList lines;
+        const auto nodes = sheet.leveledNodeStyle();
+        for (qint64 level = 0; level < nodes->numberOfLevels(); ++level) {
+            const NodeStyle *style = nodes->styleForLevel(level).get();
+            lines.append(QStringLiteral("topic %1: %2 %3 %4 %5 %6 %7 %8 %9 %10")
+                             .arg(level)
+                             .arg(style->alignment())
+                             .arg(style->borderStyle())
+                             .arg(style->borderWidth())
+                             .arg(style->strokeStyle())
+                             .arg(style->fillColor().name(QColor::HexArgb),
+                                  style->strokeColor().name(QColor::HexArgb),
+                                  style->textColor().name(QColor::HexArgb))
+                             .arg(style->fontStyle())
+                             .arg(style->fontSize()));
+        }
+        const auto relations = sheet.leveledRelationStyle();
+        QList<const RelationStyle *> relationStyles;
+        for (qint64 level = 0; level < relations->numberOfLevels(); ++level)
+            relationStyles.append(relations->styleForLevel(level).get());
+        relationStyles.append(sheet.crossLinkStyle().get());
+        for (const RelationStyle *style : relationStyles)
+            lines.append(QStringLiteral("relation: %1 %2 %3 %4 %5 %6")
+                             .arg(style->lineStyle())
+                             .arg(style->lineWidth())
+                             .arg(style->relationPathStyle())
+                             .arg(style->sourceArrowStyle())
+                             .arg(style->targetArrowStyle())
+                             .arg(style->color().name(QColor::HexArgb)));
+        const TextStyle *label = sheet.textStyle().get();
+        lines.append(QStringLiteral("label: %1 %2 %3 %4 %5")
+                         .arg(label->alignment())
+                         .arg(label->callOut())
+                         .arg(label->fillColor().name(QColor::HexArgb),
+                              label->textColor().name(QColor::HexArgb))
+                         .arg(label->fontSize()));
+        lines.append(QStringLiteral("map: %1 %2 %3")
+                         .arg(sheet.connectionStyle())
+                         .arg(sheet.tintedCheckboxColor())
+                         .arg(sheet.tintedNoteIndicatorColor()));
+        return lines.join(QLatin1Char('\n')).toStdString();
+    };
+    for (const std::shared_ptr<StyleSheet> &sheet : StyleManager::styleManager().styleSheets()) {
+        SCOPED_TRACE(sheet->styleKeyName().toStdString());
+        CustomStyleEditorController editor;
+        editor.loadFromStyleSheet(sheet.get());
+        // Every page shown once, so that every frame commits.
+        for (int section = 0; section < CustomStyleEditorController::SectionCount; ++section) {
+            qint64 levels = 0;
+            if (section == CustomStyleEditorController::TopicsSection)
+                levels = sheet->leveledNodeStyle()->numberOfLevels();
+            else if (section == CustomStyleEditorController::RelationsSection)
+                levels = sheet->leveledRelationStyle()->numberOfLevels();
+            editor.selectRow(section);
+            for (qint64 level = 0; level < levels; ++level)
+                editor.selectRow(section, level);
+        }
+        editor.commitToEditingStyleSheet();
+        EXPECT_EQ(describe(*editor.styleSheet()), describe(*sheet));
+    }
 }
