@@ -1,6 +1,8 @@
 // Opens and closes maps the way the application does, each in its window, and prints the median
 // times of opening (until the window has painted the map) and closing (until the document is
-// gone): a native map and the same map as a Freemind file.
+// gone), as the application does it (topics released in slices after the window is gone, then
+// also until the last slice) and with the topics released at once: a native map and the same map
+// as a Freemind file.
 //   document_bench [TOPICS] [REPEATS]
 
 #include "BenchHome.h"
@@ -11,6 +13,7 @@
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"
+#include "core/model/TopicRelease.h"
 #include "core/render/RenderingStartup.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -43,6 +46,8 @@ struct Timing
 {
     double open = 0;
     double close = 0;
+    // Until the last topic is released.
+    double released = 0;
 };
 
 Timing openAndClose(MultiWindowDocController &controller, const QString &path)
@@ -72,6 +77,9 @@ Timing openAndClose(MultiWindowDocController &controller, const QString &path)
     while (!controller.documents().isEmpty())
         QCoreApplication::processEvents();
     timing.close = double(clock.nsecsElapsed()) / 1e6;
+    while (hasTopicsWaitingForRelease())
+        QCoreApplication::processEvents();
+    timing.released = double(clock.nsecsElapsed()) / 1e6;
     return timing;
 }
 
@@ -108,21 +116,28 @@ int main(int argc, char **argv)
     MultiWindowDocController controller;
     controller.applicationWillFinishLaunching();
 
-    std::vector<double> nativeOpen, nativeClose, importOpen, importClose;
-    // Alternated, so that a change of the machine's load falls on both alike.
-    for (int repeat = 0; repeat < repeats; ++repeat) {
-        const Timing native = openAndClose(controller, nativePath);
-        nativeOpen.push_back(native.open);
-        nativeClose.push_back(native.close);
-        const Timing imported = openAndClose(controller, freemindPath);
-        importOpen.push_back(imported.open);
-        importClose.push_back(imported.close);
-    }
     std::printf("%d topics, median of %d\n", topics, repeats);
-    std::printf("  open native    %9.1f ms   close %9.1f ms\n", median(nativeOpen),
-                median(nativeClose));
-    std::printf("  open Freemind  %9.1f ms   close %9.1f ms   (%.2fx native)\n", median(importOpen),
-                median(importClose), median(importOpen) / median(nativeOpen));
+    for (const bool sliced : {false, true}) {
+        setReleaseTopicsInSlices(sliced);
+        std::vector<double> nativeOpen, nativeClose, importOpen, importClose, released;
+        // Alternated, so that a change of the machine's load falls on both alike.
+        for (int repeat = 0; repeat < repeats; ++repeat) {
+            const Timing native = openAndClose(controller, nativePath);
+            nativeOpen.push_back(native.open);
+            nativeClose.push_back(native.close);
+            released.push_back(native.released);
+            const Timing imported = openAndClose(controller, freemindPath);
+            importOpen.push_back(imported.open);
+            importClose.push_back(imported.close);
+        }
+        std::printf("topics released %s\n", sliced ? "in slices (as the application does)"
+                                                   : "at once");
+        std::printf("  open native    %9.1f ms   close %9.1f ms   all released %9.1f ms\n",
+                    median(nativeOpen), median(nativeClose), median(released));
+        std::printf("  open Freemind  %9.1f ms   close %9.1f ms   (%.2fx native)\n",
+                    median(importOpen), median(importClose),
+                    median(importOpen) / median(nativeOpen));
+    }
     controller.applicationWillTerminate();
     return 0;
 }

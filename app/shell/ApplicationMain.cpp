@@ -138,6 +138,8 @@ int orvellaMain(int argc, char **argv)
     std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
     // The templates folder is installed early, before the first New.
     TemplatesManager::instance();
+    // Closing a big map returns at once; its topics go between events.
+    setReleaseTopicsInSlices(true);
     controller->applicationWillFinishLaunching();
     GlobalFontsViewController::applyToolTipFontSize();
     controller->openLaunchArguments(arguments);

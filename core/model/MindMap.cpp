@@ -102,11 +102,15 @@ MindMap::~MindMap()
     m_centralThemes.clear();
     m_searchMatches.clear();
     // Cut every tree link before the topics go, so that releasing even a very deep or very wide
-    // tree neither walks sibling lists nor reports anything.
+    // tree neither walks sibling lists nor reports anything. A big map's topics may go in slices
+    // after the map: the pictures only they showed leave the store's cache once they are gone.
     if (!leaveTopicsToProcessEnd(m_nodes)) {
         for (const auto &node : std::as_const(m_nodes))
             node->detachForTeardown();
-        m_nodes.clear();
+        std::function<void()> afterwards;
+        if (m_imageStore)
+            afterwards = [store = m_imageStore] { store->dropUnusedImages(); };
+        releaseTopics(m_nodes, std::move(afterwards));
     }
     // A document's undo manager may outlive the map.
     if (m_undoManager)

@@ -59,7 +59,7 @@ void MindMap::internalClearDiagram()
     if (!leaveTopicsToProcessEnd(m_nodes)) {
         for (const auto &node : std::as_const(m_nodes))
             node->detachForTeardown();
-        m_nodes.clear();
+        releaseTopics(m_nodes);
     }
     m_elementStatesPending = true;
     m_documentInformation->reset();

@@ -33,6 +33,7 @@
 #include "app/window/OV2SearchWindowController.h"
 #include "app/window/WelcomeMap.h"
 #include "core/formats/OvmxDataCache.h"
+#include "core/model/TopicRelease.h"
 #include "core/layout/AutoFocusser.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
@@ -1914,4 +1915,38 @@ TEST_F(MultiWindowDocumentTest, AnUntitledMapRemindsItsUserToSaveItUntilToldNotT
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->unsavedReminderArmed());
     document->updateChangeCount(ChangeCleared);
+}
+
+TEST_F(MultiWindowDocumentTest, ABigMapClosesAtOnceAndItsTopicsGoBetweenEventsAfterIt)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<orvella-mindmaps "
+                     "doc-version=\"3\" generator=\"OrvellaOSXN\"><mindmap><meta/><topics>\n"
+                     "<topic id=\"0\" parent=\"-1\" x=\"0.00\" y=\"0.00\" text=\"Root\"/>\n";
+    for (int id = 1; id < 12000; ++id)
+        xml += "<topic id=\"" + QByteArray::number(id) + "\" parent=\""
+            + QByteArray::number((id - 1) / 8) + "\" text=\"Topic " + QByteArray::number(id)
+            + "\"/>\n";
+    xml += "</topics></mindmap></orvella-mindmaps>\n";
+    const QString path = folder.filePath(QStringLiteral("big.ovmx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+    file.close();
+    OV2EditorDocument *document = open(path);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->mindMap()->nodes().size(), 12000);
+    QCoreApplication::processEvents();
+    const std::weak_ptr<MindMapNode> last = document->mindMap()->nodes().constLast();
+
+    setReleaseTopicsInSlices(true);
+    document->close();
+    for (int turn = 0; turn < 1000 && !editorDocuments().isEmpty(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(editorDocuments().isEmpty());
+    // Whatever the topics still reach when they go (styles, pictures, layout state) must
+    // outlive the document: the sanitizer build would report it otherwise.
+    for (int turn = 0; turn < 10000 && hasTopicsWaitingForRelease(); ++turn)
+        QCoreApplication::processEvents();
+    setReleaseTopicsInSlices(false);
+    EXPECT_TRUE(last.expired());
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 namespace {
 
 TEST(MindMapTest, NewMapIsEmptyDisabledAndKeepsThirtyUndoLevels)
@@ -255,6 +257,36 @@ TEST(MindMapTest, ReleasingAMapTellsObserversAboutTheMapNotEachTopic)
         }
         EXPECT_EQ(notificationsBySize.at(0), notificationsBySize.at(1)) << ending;
     }
+}
+
+// Where the program asks for it, a big map's topics go in slices between events after the map
+// is gone; small maps and programs that do not ask release at once.
+TEST(MindMapTest, ABigMapsTopicsGoBetweenEventsWhereTheProgramAsksForIt)
+{
+    const auto makeMap = [](int topics, std::weak_ptr<MindMapNode> *kept) {
+        auto map = std::make_unique<MindMap>();
+        MindMapNode *theme = addTheme(*map);
+        for (int i = 1; i < topics; ++i)
+            addChild(*map, theme);
+        *kept = map->nodes().constLast();
+        return map;
+    };
+    std::weak_ptr<MindMapNode> big;
+    std::weak_ptr<MindMapNode> small;
+    makeMap(12000, &big).reset();
+    EXPECT_TRUE(big.expired());
+
+    setReleaseTopicsInSlices(true);
+    makeMap(12000, &big).reset();
+    makeMap(300, &small).reset();
+    EXPECT_TRUE(small.expired());
+    EXPECT_FALSE(big.expired());
+    EXPECT_TRUE(hasTopicsWaitingForRelease());
+    for (int turn = 0; turn < 10000 && hasTopicsWaitingForRelease(); ++turn)
+        QCoreApplication::processEvents();
+    setReleaseTopicsInSlices(false);
+    EXPECT_TRUE(big.expired());
+    EXPECT_FALSE(hasTopicsWaitingForRelease());
 }
 
 } // namespace
