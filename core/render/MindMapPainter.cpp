@@ -78,7 +78,7 @@ MindMapPainter::MindMapPainter(QPainter &painter, const MindMapPaintSelection &s
         m_scaleFactor = std::isfinite(scale) ? scale : 1.0;
         const double ratio = m_painter.device() ? m_painter.device()->devicePixelRatio() : 1.0;
         m_deviceScale = std::abs(m_scaleFactor) * (std::isfinite(ratio) ? ratio : 1.0);
-        m_levelOfDetail = (flags & paintFlagLevelOfDetail) && !m_thumbnailPainting;
+        m_levelOfDetail = flags & paintFlagLevelOfDetail;
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform, !m_simplifyLines);
         const QPaintEngine *engine = m_painter.paintEngine();
         if ((flags & paintFlagHyperlinks) && engine && engine->type() == QPaintEngine::Pdf) {
@@ -158,11 +158,21 @@ void MindMapPainter::drawStyledText(const StyledText &text, const QSizeF &contai
     if (text.length() == 0 || !isFinitePoint(origin) || !(containerSize.width() > 0)
         || !(containerSize.height() > 0))
         return;
+    if (m_levelOfDetail && containerSize.height() * m_deviceScale < barTextLineHeight) {
+        // Bars whatever its lines: their sizes come from the measured text, and a big map's
+        // picture at low scale lays out none of its texts.
+        if (const std::optional<TextRenderer::Extent> extent
+            = TextRenderer::measuredExtent(text, containerSize, defaultFont)) {
+            drawTextAsBars(extent->usedSize, extent->lineCount, containerSize, origin, color);
+            return;
+        }
+    }
     const TextRenderer::Layout &layout
         = TextLayoutCache::threadCache().layout(text, containerSize, defaultFont);
     if (layout.lineCount() == 0)
         return;
-    if (m_levelOfDetail && drawTextAsBars(layout, containerSize, origin, color))
+    if (m_levelOfDetail
+        && drawTextAsBars(layout.usedSize(), layout.lineCount(), containerSize, origin, color))
         return;
     m_painter.save();
     m_painter.setPen(color.isValid() ? color : QColor(Qt::black));
@@ -170,11 +180,12 @@ void MindMapPainter::drawStyledText(const StyledText &text, const QSizeF &contai
     m_painter.restore();
 }
 
-bool MindMapPainter::drawTextAsBars(const TextRenderer::Layout &layout, const QSizeF &containerSize,
+bool MindMapPainter::drawTextAsBars(const QSizeF &used, int lineCount, const QSizeF &containerSize,
                                     const QPointF &origin, const QColor &color)
 {
-    const QSizeF used = layout.usedSize();
-    const double lineHeight = used.height() / layout.lineCount();
+    if (lineCount <= 0)
+        return true;
+    const double lineHeight = used.height() / lineCount;
     if (!(lineHeight * m_deviceScale < barTextLineHeight))
         return false;
     const double width = std::min(used.width(), containerSize.width());
@@ -183,7 +194,7 @@ bool MindMapPainter::drawTextAsBars(const TextRenderer::Layout &layout, const QS
     // A faint bar where each line's lower-case letters would blur together.
     QColor barColor = color.isValid() ? color : QColor(Qt::black);
     barColor.setAlphaF(barColor.alphaF() * 0.4);
-    for (int line = 0; line < layout.lineCount(); ++line) {
+    for (int line = 0; line < lineCount; ++line) {
         const QRectF bar(origin.x(), origin.y() + (line + 0.4) * lineHeight, width,
                          0.35 * lineHeight);
         m_painter.fillRect(bar, barColor);

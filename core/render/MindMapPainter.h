@@ -52,7 +52,8 @@ public:
 
     // Thumbnails and slide images, each a new image; see MindMapPainterThumbnails.cpp.
     static QImage createThumbnailImage(MindMap *mindMap);
-    // Options: paintFlagHighResThumbnail and thumbnailOptionNoFrame; other bits are ignored.
+    // Options: paintFlagHighResThumbnail, thumbnailOptionNoFrame and paintFlagLevelOfDetail;
+    // other bits are ignored.
     static QImage createThumbnailImage(MindMap *mindMap, const QSize &thumbnailSize,
                                        quint32 options);
     // The blank thumbnail, made once.
@@ -180,7 +181,8 @@ public:
     QColor toolStrokeColor() const { return m_toolStrokeColor; }
     QColor autoNumberStrokeColor() const { return m_autoNumberStrokeColor; }
     bool highlightPainting() const { return m_highlightPainting; }
-    // Set by the interactive view: details too small to see at its scale are drawn plainly.
+    // Set by the interactive view and the thumbnailer: details too small to see at their scale
+    // are drawn plainly.
     bool levelOfDetail() const { return m_levelOfDetail; }
     // Below this height in device pixels a line of text is drawn as a bar with the view's level
     // of detail: its letters would be a smudge a few pixels high.
@@ -199,8 +201,9 @@ private:
     bool suppressed(bool dimmed) const { return dimmed && m_suppressDimmed; }
     void paintDropGlow(const BezierPath &outline);
     void paintNodeText(MindMapNode *node, bool dimmed);
-    // True when it drew the laid-out lines as bars, being too small to read.
-    bool drawTextAsBars(const TextRenderer::Layout &layout, const QSizeF &containerSize,
+    // True when it drew the lines of a laid-out text of that size as bars, being too small to
+    // read; a text without lines counts as drawn.
+    bool drawTextAsBars(const QSizeF &used, int lineCount, const QSizeF &containerSize,
                         const QPointF &origin, const QColor &color);
     // A clickable web link over the rectangle, when painting into a PDF.
     void insertPdfLink(const QRectF &rect, const QUrl &url);

@@ -185,9 +185,14 @@ bool MindMapPainter::paintNodeBorder(MindMapNode *node)
     const QRectF rect = rectInset(bounds, inset, inset);
     const QPointF boxedNumberOrigin(bounds.x() + 8.0, rectMaxY(rect) + width / 2 + 1.0);
 
-    // Rounded outlines come from the cache of drawn outlines, with this path's settings.
-    const auto useRoundedRect = [&path](const QRectF &box, qreal radius) {
-        BezierPath outline = roundedRectPath(box, radius);
+    // Rounded outlines come from the cache of drawn outlines, with this path's settings. A
+    // thumbnail draws each outline once: there the cache would only cost.
+    const auto useRoundedRect = [this, &path](const QRectF &box, qreal radius) {
+        BezierPath outline;
+        if (m_thumbnailPainting)
+            appendRoundedRect(outline, box, radius);
+        else
+            outline = roundedRectPath(box, radius);
         outline.setFlatness(path.flatness());
         outline.setLineWidth(path.lineWidth());
         outline.setLineDash(path.lineDash(), path.lineDashPhase());

@@ -82,7 +82,7 @@ QImage MindMapPainter::createThumbnailImage(MindMap *mindMap, const QSize &thumb
     selection.setToMindMap();
     const QRectF content = visualAreaToImageBounds(selection.visualArea());
     const quint32 flags = paintFlagThumbnail | paintFlagSimplifyLines | paintFlagSimplifyFineDashes
-        | (options & (paintFlagHighResThumbnail | thumbnailOptionNoFrame));
+        | (options & (paintFlagHighResThumbnail | thumbnailOptionNoFrame | paintFlagLevelOfDetail));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);

@@ -117,9 +117,12 @@ QImage ThumbnailProvider::provideThumbnail(const QString &path, const QSize &max
     QImage image;
     Error error;
     if (!document.isEmpty() && map->readFromData(document, QString(), format, &error)) {
+        // Drawn as the map view draws at low zoom: a big map's letters, a pixel high at this
+        // size, become bars and need no layout.
         image = MindMapPainter::createThumbnailImage(map.get(), QSize(int(width), int(height)),
                                                      paintFlagHighResThumbnail
-                                                         | thumbnailOptionNoFrame);
+                                                         | thumbnailOptionNoFrame
+                                                         | paintFlagLevelOfDetail);
         if (image.isNull() && reason)
             *reason = QStringLiteral("the thumbnail could not be drawn");
     } else if (reason) {

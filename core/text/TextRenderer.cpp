@@ -108,6 +108,26 @@ TextRenderer::Layout TextRenderer::layout(const StyledText &text, const QSizeF &
     return result;
 }
 
+std::optional<TextRenderer::Extent> TextRenderer::measuredExtent(const StyledText &text,
+                                                                const QSizeF &containerSize,
+                                                                const QFont &defaultFont)
+{
+    static const QSizeF unlimited(UnlimitedExtent, UnlimitedExtent);
+    const std::optional<QSizeF> size = TextMeasureCache::shared().find(text, defaultFont, unlimited);
+    if (!size || !(size->width() <= containerSize.width())
+        || !(size->height() <= containerSize.height()))
+        return std::nullopt;
+    // One line more than breaks, a CR LF pair counting once.
+    const QString &string = text.string();
+    int lines = 1;
+    for (qsizetype i = 0; i < string.size(); ++i) {
+        const char16_t c = string.at(i).unicode();
+        if (isLineBreak(c) && !(c == u'\r' && i + 1 < string.size() && string.at(i + 1) == u'\n'))
+            ++lines;
+    }
+    return Extent{*size, lines};
+}
+
 QSizeF TextRenderer::sizeForText(const StyledText &text, const QSizeF &containerSize,
                                  const QFont &defaultFont)
 {

@@ -2,6 +2,8 @@
 
 #include "core/text/StyledText.h"
 
+#include <optional>
+
 class QPainter;
 
 // Lays out styled text for measuring and drawing. A measurement and a drawing made from the same
@@ -44,6 +46,16 @@ public:
     static Layout layout(const StyledText &text,
                          const QSizeF &containerSize = QSizeF(UnlimitedExtent, UnlimitedExtent),
                          const QFont &defaultFont = QFont());
+    // What layout() gives for usedSize() and lineCount(), found without laying the text out: known
+    // when its size without limits is in TextMeasureCache and fits the container, so that no
+    // line wraps and none is cut off.
+    struct Extent
+    {
+        QSizeF usedSize;
+        int lineCount = 0;
+    };
+    static std::optional<Extent> measuredExtent(const StyledText &text, const QSizeF &containerSize,
+                                                const QFont &defaultFont = QFont());
     // Cached by text, container size and font (TextMeasureCache).
     static QSizeF sizeForText(const StyledText &text,
                               const QSizeF &containerSize

@@ -4,6 +4,8 @@
 #include "core/formats/MetadataImporter.h"
 #include "core/model/MindMap.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/render/MindMapPainter.h"
+#include "core/render/PaintFlags.h"
 #include "core/render/ThumbnailProvider.h"
 #include "core/styles/StyleManager.h"
 #include "platform/foundation/Error.h"
@@ -223,6 +225,49 @@ TEST_F(ProviderTest, ThumbnailsOfOutlinesDeeperThanTheStack)
     thread->start();
     thread->wait();
     EXPECT_EQ(image.size(), QSize(64, 64)) << reason.toStdString();
+}
+
+TEST_F(ProviderTest, ThumbnailsShowTheMapAsAFullyDetailedPictureDoes)
+{
+    ThumbnailProvider provider;
+    const QString path = fixturePath(QStringLiteral("extensions/trip.ovmx"));
+    MindMap map(CustomImageStore::nullImageStore());
+    ASSERT_TRUE(map.readFromData(fixtureBytes(QStringLiteral("trip.xml")), QString(), 1));
+    // Where the map can be read only outlines thinner than a tenth of a pixel fade; where its
+    // letters are a pixel high they become bars. Everything else is as fully detailed.
+    const struct
+    {
+        int side;
+        int shades; // at most this much lighter or darker
+        double changedShare; // of the pixels the map covers
+    } cases[] = {{256, 16, 0.25}, {40, 80, 0.5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.side);
+        QString reason;
+        const QImage image = provider.provideThumbnail(path, QSize(c.side, c.side), 1, &reason);
+        const QImage full = MindMapPainter::createThumbnailImage(
+            &map, QSize(c.side, c.side), paintFlagHighResThumbnail | thumbnailOptionNoFrame);
+        ASSERT_EQ(image.size(), full.size()) << reason.toStdString();
+        int changed = 0;
+        int shades = 0;
+        int covered = 0;
+        const QRgb background = full.pixel(0, 0);
+        for (int y = 0; y < full.height(); ++y) {
+            for (int x = 0; x < full.width(); ++x) {
+                const QRgb a = image.pixel(x, y);
+                const QRgb b = full.pixel(x, y);
+                covered += b != background;
+                if (a == b)
+                    continue;
+                ++changed;
+                shades = std::max({shades, std::abs(qRed(a) - qRed(b)),
+                                   std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        EXPECT_GT(covered, c.side);
+        EXPECT_LE(shades, c.shades);
+        EXPECT_LE(changed, covered * c.changedShare);
+    }
 }
 
 TEST_F(ProviderTest, ABusyThumbnailProviderTurnsTheRequestAway)

@@ -11,6 +11,7 @@
 #include "core/render/PaintPrimitives.h"
 #include "core/render/RenderingStartup.h"
 #include "core/render/TextLayoutCache.h"
+#include "core/text/TextMeasureCache.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
 #include "platform/graphics/BezierPath.h"
@@ -113,14 +114,16 @@ TEST_F(LevelOfDetailTest, ChangesNothingAtNormalZoomsNorForPicturesOutsideTheVie
         SCOPED_TRACE(scale);
         EXPECT_EQ(raster(small.map, view, scale), raster(small.map, paintFlagDesigning, scale));
     }
-    // Thumbnails ignore the flag whatever their scale.
+    // Nor in a thumbnail where the map can be read.
     const quint32 thumbnail = paintFlagThumbnail | paintFlagHighResThumbnail;
-    EXPECT_EQ(raster(small.map, thumbnail | paintFlagLevelOfDetail, 0.04),
-              raster(small.map, thumbnail, 0.04));
+    EXPECT_EQ(raster(small.map, thumbnail | paintFlagLevelOfDetail, 0.5),
+              raster(small.map, thumbnail, 0.5));
 }
 
 TEST_F(LevelOfDetailTest, LeavesOutWhatCannotShowAtLowZoom)
 {
+    const quint32 view = paintFlagDesigning;
+    const quint32 thumbnail = paintFlagThumbnail | paintFlagHighResThumbnail;
     struct Case
     {
         double borderWidth;
@@ -128,25 +131,28 @@ TEST_F(LevelOfDetailTest, LeavesOutWhatCannotShowAtLowZoom)
         bool levelOfDetail;
         bool outline;
         bool letters;
+        quint32 flags = view;
     };
     const Case cases[] = {
-        // Without the view's flag everything is drawn as it is.
+        // Without the flag everything is drawn as it is.
         {0.25, 0.2, false, true, true},
         {0.25, 0.05, false, true, true},
+        {2.0, 0.05, false, true, true, thumbnail},
         // An outline under a tenth of a device pixel goes; a wider one stays.
         {0.25, 0.2, true, false, true},
         {2.0, 0.2, true, true, true},
         {0.25, 0.5, true, true, true},
         // Letters under about a pixel high become bars.
         {2.0, 0.05, true, true, false},
+        // The same in a thumbnail that asks for it.
+        {0.25, 0.05, true, false, false, thumbnail},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "width " << c.borderWidth << " scale " << c.scale
-                                        << " lod " << c.levelOfDetail);
+                                        << " lod " << c.levelOfDetail << " flags " << c.flags);
         TwoTopics small(c.borderWidth);
-        const std::vector<PaintCall> calls
-            = record(small.map, paintFlagDesigning | (c.levelOfDetail ? paintFlagLevelOfDetail : 0),
-                     c.scale);
+        const std::vector<PaintCall> calls = record(
+            small.map, c.flags | (c.levelOfDetail ? paintFlagLevelOfDetail : 0), c.scale);
         EXPECT_EQ(count(calls, isOutline), c.outline ? 2 : 0);
         EXPECT_EQ(count(calls, isText) > 0, c.letters);
         EXPECT_EQ(count(calls, isTextBar), c.letters ? 0 : 2);
@@ -171,6 +177,26 @@ TEST_F(LevelOfDetailTest, TextBarsCoverTheLinesAndKeepInside)
         EXPECT_LT(call.brushColor().alphaF(), 1.0);
     }
     EXPECT_EQ(bars, 2);
+}
+
+TEST_F(LevelOfDetailTest, BarsFromMeasuredSizesWithoutLayingTextsOut)
+{
+    const quint32 flags = paintFlagDesigning | paintFlagLevelOfDetail;
+    for (double scale : {0.05, 0.01}) {
+        SCOPED_TRACE(scale);
+        TwoTopics small;
+        small.child->setText(QStringLiteral("First line\nsecond"), 1);
+        small.map.validateElementStates();
+        // Measured texts give their bars without a layout...
+        TextLayoutCache::threadCache().clear();
+        const QImage measured = raster(small.map, flags, scale);
+        EXPECT_EQ(TextLayoutCache::threadCache().misses(), 0);
+        // ...and the same bars as laid-out ones, which texts not measured yet get.
+        TextMeasureCache::shared().clear();
+        EXPECT_EQ(raster(small.map, flags, scale), measured);
+        EXPECT_GT(TextLayoutCache::threadCache().misses(), 0);
+        EXPECT_EQ(count(record(small.map, flags, scale), isTextBar), 3);
+    }
 }
 
 TEST_F(LevelOfDetailTest, ClipRectangleCullsTopicsEntirelyOutside)

@@ -2,6 +2,7 @@
 #include "core/text/LineBreaks.h"
 #include "core/text/MinTextSizeCalculator.h"
 #include "core/text/SimpleTextPainter.h"
+#include "core/text/TextMeasureCache.h"
 #include "core/text/TextSizeCalculator.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -184,6 +185,45 @@ TEST(TextRenderer, LinesBelowTheContainerAreNotLaidOutOrDrawn)
         TextRenderer::draw(painter, text, QRectF(0, 0, 300, lineHeight * 2.5));
     }
     EXPECT_EQ(inkBands(image), 2);
+}
+
+TEST(TextRenderer, MeasuredExtentIsTheLayoutsWithoutLayingOut)
+{
+    const QSizeF unlimited(1e7, 1e7);
+    QFont italic = dejaVu(14);
+    italic.setItalic(true);
+    StyledText mixed = styled(QStringLiteral("Budget plan\nsecond line"));
+    mixed.setFont(dejaVu(20), 0, 6);
+    const struct
+    {
+        const char *name;
+        StyledText text;
+    } cases[] = {
+        {"one line", styled(QStringLiteral("Quarterly budget"))},
+        {"breaks of every kind", styled(QStringLiteral("ace\nmno\r\nrsu\rvwx\u2028z\u2029\f\v."))},
+        {"final break", styled(QStringLiteral("ace\n"))},
+        {"fonts mixed on a line", mixed},
+        {"overhanging last letter", styled(QStringLiteral("staff"), italic)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Unknown until the text has been measured without limits.
+        TextMeasureCache::shared().clear();
+        EXPECT_FALSE(TextRenderer::measuredExtent(c.text, unlimited, QFont()));
+        const QSizeF size = TextRenderer::sizeForText(c.text);
+        // In its own measured size, as topics draw their text, and in a larger container.
+        for (const QSizeF &container : {size, size + QSizeF(40, 30)}) {
+            const std::optional<TextRenderer::Extent> extent
+                = TextRenderer::measuredExtent(c.text, container, QFont());
+            ASSERT_TRUE(extent);
+            const TextRenderer::Layout layout = TextRenderer::layout(c.text, container);
+            EXPECT_EQ(extent->usedSize, layout.usedSize());
+            EXPECT_EQ(extent->lineCount, layout.lineCount());
+        }
+        // Where lines would wrap or be cut off only a layout knows.
+        EXPECT_FALSE(TextRenderer::measuredExtent(c.text, size - QSizeF(1, 0), QFont()));
+        EXPECT_FALSE(TextRenderer::measuredExtent(c.text, size - QSizeF(0, 1), QFont()));
+    }
 }
 
 TEST(TextRenderer, SameResultsFromSeveralThreads)
