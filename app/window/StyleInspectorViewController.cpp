@@ -15,6 +15,7 @@
 #include "app/window/GroupStyleViewController.h"
 #include "app/window/ImageStyleViewController.h"
 #include "app/window/LabelStyleViewController.h"
+#include "app/window/MapStyleViewController.h"
 #include "app/window/RelationStyleViewController.h"
 #include "app/window/ShapeStyleViewController.h"
 #include "app/window/SizeStyleViewController.h"
@@ -152,6 +153,8 @@ void StyleInspectorViewController::viewDidLoad()
     addSection(m_imageStyleViewController);
     m_relationStyleController = new RelationStyleViewController(m_editor);
     addSection(m_relationStyleController);
+    m_mapStyleController = new MapStyleViewController(m_editor);
+    addSection(m_mapStyleController);
     showViewControllers({});
 }
 
@@ -287,6 +290,8 @@ void StyleInspectorViewController::selectionChanged(MindMapElement *element)
             add(m_colorStyleController);
             break;
         default:
+            if (isMindMap)
+                add(m_mapStyleController);
             break;
         }
         showViewControllers(shown);

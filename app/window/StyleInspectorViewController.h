@@ -13,6 +13,7 @@ class FontStyleViewController;
 class GroupStyleViewController;
 class ImageStyleViewController;
 class LabelStyleViewController;
+class MapStyleViewController;
 class MindMapEditor;
 class MindMapElement;
 class RelationStyleViewController;
@@ -75,6 +76,7 @@ public:
     {
         return m_relationStyleController;
     }
+    MapStyleViewController *mapStyleController() const { return m_mapStyleController; }
 
 private:
     void viewDidLoad();
@@ -95,6 +97,7 @@ private:
     SizeStyleViewController *m_sizeStyleController = nullptr;
     ImageStyleViewController *m_imageStyleViewController = nullptr;
     RelationStyleViewController *m_relationStyleController = nullptr;
+    MapStyleViewController *m_mapStyleController = nullptr;
     int m_elementType = 0;
     bool m_isMindMap = false;
     bool m_rtl = false;

@@ -33,6 +33,7 @@ list(APPEND ORVELLA_APP_SOURCES
     window/InspectorPageViewController.cpp
     window/InspectorViewController.cpp
     window/LabelStyleViewController.cpp
+    window/MapStyleViewController.cpp
     window/MainEditorWindowController.cpp
     window/MindMapExplorerBase.cpp
     window/MindMapSearchField.cpp

@@ -8,6 +8,7 @@
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/WindowUpdateTick.h"
+#include "app/panels/PatternsWindow.h"
 #include "app/window/ColorStyleViewController.h"
 #include "app/window/ColorWell.h"
 #include "app/window/EditorWindowController.h"
@@ -16,6 +17,7 @@
 #include "app/window/ImageStyleViewController.h"
 #include "app/window/InspectorViewController.h"
 #include "app/window/LabelStyleViewController.h"
+#include "app/window/MapStyleViewController.h"
 #include "app/window/RelationStyleViewController.h"
 #include "app/window/ShapeStyleViewController.h"
 #include "app/window/SizeStyleViewController.h"
@@ -29,8 +31,11 @@
 #include "core/model/elements/ParentRelation.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
 #include "core/styles/KDColorScheme.h"
+#include "core/styles/MindMapStyle.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/NodeStyle.h"
+#include "core/styles/PatternInfo.h"
+#include "core/styles/PatternManager.h"
 #include "core/styles/RelationStyle.h"
 #include "core/styles/TextStyle.h"
 #include "core/support/NamedColors.h"
@@ -43,7 +48,9 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -192,7 +199,12 @@ protected:
     std::string saved()
     {
         static const QRegularExpression guid(QStringLiteral(" guid=\"[^\"]*\""));
-        return QString::fromStdString(savedMap(map())).remove(guid).toStdString();
+        // Undo selects the main topic of a map that had nothing selected.
+        static const QRegularExpression selection(QStringLiteral(" *<selection [^>]*/>\n"));
+        QString text = QString::fromStdString(savedMap(map())).remove(guid);
+        if (ignoreSelection)
+            text.remove(selection);
+        return text.toStdString();
     }
     // Runs the command; it must be one undo step of the name, that undo takes back.
     void expectOneStep(const std::function<void()> &command, const char *nameKey)
@@ -210,6 +222,7 @@ protected:
     }
 
     StyleTestDocument document;
+    bool ignoreSelection = false;
     std::unique_ptr<EditorWindowController> window;
     StyleInspectorViewController *page = nullptr;
     MindMapNode *a = nullptr;
@@ -241,7 +254,7 @@ TEST_F(StyleInspectorTest, SectionStacksFollowTheFirstSelectedElement)
         {"label", [this] { return label; }, {font, labelSection, color}},
         {"group", [this] { return group; }, {shape, groupSection, color}},
         {"cross-link", [this] { return link; }, {relationSection}},
-        {"nothing", [] { return nullptr; }, {}},
+        {"nothing", [] { return nullptr; }, {QStringLiteral("MapStyleViewController")}},
         {"parent relation", [this] { return relation; }, {relationSection}},
     };
     for (const Case &c : cases) {
@@ -809,3 +822,127 @@ TEST_F(StyleInspectorTest, RelationSectionTakesOtherValuesOnItsThirdSegments)
 }
 
 } // namespace
+
+TEST_F(StyleInspectorTest, MapSectionAppliesEachSettingAsOneStep)
+{
+    ignoreSelection = true;
+    select(nullptr);
+    MapStyleViewController *section = page->mapStyleController();
+    ASSERT_TRUE(section->isVisibleTo(page));
+    QColorDialog *panel = ColorWell::sharedColorPanel();
+    const quint64 updates = StyleInspectorSubViewController::controlUpdates();
+    tick();
+    EXPECT_EQ(StyleInspectorSubViewController::controlUpdates(), updates) << "unchanged tick";
+
+    expectOneStep([&] { chooseItem(section->autonumberingPopup(), 2); },
+                  "undoable_op_change_style");
+    expectOneStep([&] { chooseItem(section->autoRollUpPopup(), 1); }, "undoable_op_change_style");
+    expectOneStep([&] { chooseItem(section->connectionStylePopup(), 2); },
+                  "undoable_op_change_style");
+    select(nullptr);
+
+    // Choosing the value already shown is no step.
+    const qsizetype steps = map().undoManager()->undoCount();
+    const int shown = section->autonumberingPopup()->currentIndex();
+    section->autonumberingPopup()->setCurrentIndex(shown);
+    section->autoNumberingSelected();
+    EXPECT_EQ(map().undoManager()->undoCount(), steps);
+
+    // A checkbox colour with transparency means tinted; the tint button and default button too.
+    QTest::mouseClick(section->checkboxColorWell(), Qt::LeftButton);
+    panel->setCurrentColor(QColor(0, 0, 200));
+    EXPECT_EQ(map().style()->checkboxColor().rgb(), QColor(0, 0, 200).rgb());
+    panel->setCurrentColor(QColor(0, 0, 200, 128));
+    EXPECT_TRUE(map().style()->tintedCheckboxColor());
+    EXPECT_TRUE(isNormalizedClearColor(map().style()->checkboxColor()));
+    section->deactivateColorWells();
+    tick();
+    EXPECT_TRUE(isNormalizedClearColor(section->checkboxColorWell()->color()));
+    ASSERT_TRUE(section->defaultCheckboxColorButton()->isEnabled());
+    expectOneStep([&] { QTest::mouseClick(section->defaultCheckboxColorButton(), Qt::LeftButton); },
+                  "undoable_op_change_style");
+    select(nullptr);
+    map().changeNoteIndicatorColor(QColor(Qt::red));
+    tick();
+    expectOneStep(
+        [&] { QTest::mouseClick(section->makeNoteIndicatorTintedButton(), Qt::LeftButton); },
+        "undoable_op_change_style");
+
+    // Read-only: every control is off.
+    select(nullptr);
+    window->mindMapEditor()->setReadOnly(true);
+    tick();
+    for (QWidget *control : std::initializer_list<QWidget *> {
+             section->autonumberingPopup(), section->autoRollUpPopup(),
+             section->connectionStylePopup(), section->backgroundColorWell(),
+             section->backgroundPatternButton(), section->checkboxColorWell(),
+             section->makeCheckboxColorTintedBtn(), section->noteIndicatorColorWell(),
+             section->makeNoteIndicatorTintedButton(), section->mindMapStyleButton(),
+             section->defaultConnectionStyleButton(), section->defaultBackgroundColorButton(),
+             section->defaultCheckboxColorButton(), section->defaultNoteIndicatorButton()})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    window->mindMapEditor()->setReadOnly(false);
+}
+
+TEST_F(StyleInspectorTest, MapSectionPicksBackgroundPatternsLive)
+{
+    ignoreSelection = true;
+    select(nullptr);
+    MapStyleViewController *section = page->mapStyleController();
+    const QList<std::shared_ptr<PatternInfo>> patterns = PatternManager::instance().getPatterns();
+    ASSERT_GE(patterns.size(), 4);
+    const auto clickItem = [](PatternsWindow *picker, int row) {
+        QCoreApplication::processEvents();
+        QListView *grid = picker->collectionView();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 0)).center());
+    };
+
+    // Each click in the picker is applied at once, one step each; the blank pattern removes it.
+    ScriptedModalDialogPresenter presenter;
+    QString initialKey;
+    QStringList applied;
+    presenter.scripts = {[&](ModalDialog *dialog) {
+        auto *picker = static_cast<PatternsWindow *>(dialog);
+        initialKey = picker->selectedPattern()->key();
+        clickItem(picker, 2);
+        applied.append(map().style()->backgroundPattern()->key());
+        clickItem(picker, 3);
+        applied.append(map().style()->backgroundPattern()->key());
+        clickItem(picker, 0);
+        applied.append(map().style()->backgroundPattern() ? QStringLiteral("pattern")
+                                                          : QStringLiteral("none"));
+        clickItem(picker, 3);
+        QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+    }};
+    const qsizetype steps = map().undoManager()->undoCount();
+    QTest::mouseClick(section->backgroundPatternButton(), Qt::LeftButton);
+    EXPECT_EQ(initialKey, QString::fromLatin1(BlankPatternKey));
+    EXPECT_EQ(applied,
+              (QStringList {patterns.at(2)->key(), patterns.at(3)->key(), QStringLiteral("none")}));
+    EXPECT_EQ(map().undoManager()->undoCount(), steps + 4);
+    EXPECT_EQ(map().undoManager()->undoActionName(), localized("undoable_op_change_style"));
+    ASSERT_TRUE(map().style()->backgroundPattern());
+    EXPECT_EQ(map().style()->backgroundPattern()->key(), patterns.at(3)->key());
+    tick();
+    EXPECT_TRUE(section->defaultBackgroundColorButton()->isEnabled());
+
+    // The picker opens on the map's pattern.
+    presenter.scripts = {[&](ModalDialog *dialog) {
+        initialKey = static_cast<PatternsWindow *>(dialog)->selectedPattern()->key();
+    }};
+    QTest::mouseClick(section->backgroundPatternButton(), Qt::LeftButton);
+    EXPECT_EQ(initialKey, patterns.at(3)->key());
+    EXPECT_EQ(map().undoManager()->undoCount(), steps + 4);
+
+    // A colour replaces the pattern and is all that is customised; the default button clears it.
+    QTest::mouseClick(section->backgroundColorWell(), Qt::LeftButton);
+    ColorWell::sharedColorPanel()->setCurrentColor(QColor(250, 240, 200));
+    section->deactivateColorWells();
+    EXPECT_FALSE(map().style()->backgroundPattern());
+    EXPECT_EQ(map().style()->customizedProps() & 6, 2u);
+    tick();
+    expectOneStep(
+        [&] { QTest::mouseClick(section->defaultBackgroundColorButton(), Qt::LeftButton); },
+        "undoable_op_change_style");
+}
