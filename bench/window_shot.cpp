@@ -10,12 +10,14 @@
 // the templates window of File > New over the editor window; "--dialog style-editor" pictures
 // the style-sheet editor on the map's sheet, "style-editor:N" at section N (0 palette, 1 general,
 // 2 topics, 3 relations, 4 cross-links, 5 labels), levelled ones at level 0; "--dialog map-style"
-// and "--dialog group-border" picture the map style dialog and the group border dialog.
+// and "--dialog group-border" picture the map style dialog and the group border dialog;
+// "--dialog patterns" the background pattern picker as the map section opens it.
 
 #include "BenchHome.h"
 #include "app/panels/CustomStyleEditorController.h"
 #include "app/panels/MapStyleController.h"
 #include "app/panels/NodeGroupWindowController.h"
+#include "app/panels/PatternsWindow.h"
 #include "app/panels/TemplatesWindowController.h"
 #include "app/shell/Document.h"
 #include "app/shell/DocumentController.h"
@@ -33,7 +35,9 @@
 #include "core/model/elements/NodeGroup.h"
 #include "core/model/elements/ParentRelation.h"
 #include "core/render/RenderingStartup.h"
+#include "core/styles/MindMapStyle.h"
 #include "core/styles/NodeGroupStyle.h"
+#include "core/styles/PatternInfo.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -51,6 +55,13 @@
 
 namespace {
 
+// The map section's live handler, which the picture needs only for the picker's look.
+class IgnoredPatternClicks : public PatternSelectedHandler
+{
+public:
+    void patternSelected(const std::shared_ptr<PatternInfo> &) override { }
+};
+
 int usage()
 {
     std::fprintf(stderr,
@@ -58,7 +69,7 @@ int usage()
                  "[--size WxH] [--explorer FOLDER] "
                  "[--select topic|label|group|relation|cross-link|none] [--preferences ID] "
                  "[--icon-tab history|stock|emoji|custom] [--dialog "
-                 "templates|style-editor[:N]|map-style|group-border]\n");
+                 "templates|style-editor[:N]|map-style|group-border|patterns]\n");
     return 2;
 }
 
@@ -137,7 +148,7 @@ int main(int argc, char **argv)
             iconTab = value;
         else if (option == QLatin1String("--dialog")
                  && (value == QLatin1String("templates") || value == QLatin1String("map-style")
-                     || value == QLatin1String("group-border")
+                     || value == QLatin1String("group-border") || value == QLatin1String("patterns")
                      || value.startsWith(QLatin1String("style-editor"))))
             dialog = value;
         else if (option == QLatin1String("--size")) {
@@ -242,6 +253,7 @@ int main(int argc, char **argv)
     }
     std::unique_ptr<TemplatesWindowController> templates;
     std::unique_ptr<CustomStyleEditorController> styleEditor;
+    IgnoredPatternClicks patternClicks;
     std::unique_ptr<QWidget> styleDialog;
     if (dialog == QLatin1String("templates")) {
         templates = std::make_unique<TemplatesWindowController>(window);
@@ -275,6 +287,16 @@ int main(int argc, char **argv)
             styleDialog = std::make_unique<NodeGroupWindowController>(&style, window);
             styleDialog->setWindowTitle(localized("action_add_group_border"));
         }
+        styleDialog->show();
+        settle(300);
+        shot = styleDialog.get();
+    } else if (dialog == QLatin1String("patterns")) {
+        auto *editorWindow = qobject_cast<EditorWindowController *>(window);
+        MindMap *map = editorWindow ? editorWindow->mindMap() : nullptr;
+        const std::shared_ptr<PatternInfo> current
+            = map && map->style() ? map->style()->backgroundPattern() : nullptr;
+        styleDialog = std::make_unique<PatternsWindow>(
+            &patternClicks, current ? current->key() : QString(), true, window);
         styleDialog->show();
         settle(300);
         shot = styleDialog.get();
