@@ -309,6 +309,25 @@ TEST_F(PatternsWindowTest, DroppedPicturesAndFilesBecomeCustomPatterns)
             EXPECT_EQ(window->filteredPatterns().constLast(), manager().getPatterns().constLast());
         }
     }
+
+    // A source that would move its file (Shift held) is told that it was copied.
+    const QString otherFile = folder.filePath(QStringLiteral("other.png"));
+    ASSERT_TRUE(picture(Qt::darkRed).save(otherFile, "PNG"));
+    auto window = shownWindow(nullptr, QString(), true);
+    QWidget *viewport = window->collectionView()->viewport();
+    const std::unique_ptr<QMimeData> data = fileData(otherFile);
+    const QPoint point = rect(*window, 1).center();
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(point, offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(point, offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(point, offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    EXPECT_TRUE(QFile::exists(otherFile));
 }
 
 TEST_F(PatternsWindowTest, AddingFromFilesAndDeletingOnlyTouchCustomPatterns)
