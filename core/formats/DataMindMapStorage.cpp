@@ -45,6 +45,28 @@ void removeFolder(const QString &path)
     QDir(path).removeRecursively();
 }
 
+// Pictures come out of the document's archive when the map first asks for them.
+class ArchivePictureStore final : public CustomImageStore
+{
+public:
+    using CustomImageStore::CustomImageStore;
+
+    void setArchive(OvmxArchiveReader *archive) { m_archive = archive; }
+
+    QImage customImageWithHash(const QString &hash, bool limitSize = true) override
+    {
+        if (m_archive && !customImageCache().contains(hash) && !m_asked.contains(hash)) {
+            m_asked.insert(hash);
+            m_archive->importCustomImage(hash, this);
+        }
+        return CustomImageStore::customImageWithHash(hash, limitSize);
+    }
+
+private:
+    OvmxArchiveReader *m_archive = nullptr;
+    QSet<QString> m_asked;
+};
+
 bool isPKZipData(const QByteArray &data)
 {
     return data.startsWith(QByteArrayLiteral("PK\x03\x04"))
@@ -120,7 +142,7 @@ DataMindMapStorage::DataMindMapStorage(const QByteArray &data, DataMindMapProvid
     if (!m_cacheDirectory.isEmpty()) {
         const QString images = m_cacheDirectory + QStringLiteral("/images");
         if (QDir().mkdir(images))
-            m_imageStore = std::make_shared<CustomImageStore>(images);
+            m_imageStore = std::make_shared<ArchivePictureStore>(images);
     }
     if (!m_imageStore) {
         close();
@@ -151,7 +173,7 @@ void DataMindMapStorage::open(const QByteArray &data)
     QByteArray document = data;
     if (isPKZipData(data)) {
         // The archive is read from a copy in our own folder: nothing lands in the shared temp.
-        std::unique_ptr<OvmxArchiveReader> archive;
+        std::unique_ptr<OvmxArchiveReader> &archive = m_archive;
         if (!m_cacheDirectory.isEmpty()) {
             const QString copy = m_cacheDirectory + QStringLiteral("/document.ovmx");
             QSaveFile file(copy);
@@ -163,10 +185,12 @@ void DataMindMapStorage::open(const QByteArray &data)
         if (!archive)
             return;
         document = archive->extractMindMapDocument();
+        if (document.isEmpty() || m_cacheDirectory.isEmpty())
+            archive.reset();
+        else
+            static_cast<ArchivePictureStore *>(m_imageStore.get())->setArchive(archive.get());
         if (document.isEmpty())
             return;
-        if (!m_cacheDirectory.isEmpty())
-            archive->importCustomImages(m_imageStore.get());
     }
     if (m_cacheDirectory.isEmpty()) {
         m_memoryDocument = document;
@@ -189,6 +213,10 @@ QByteArray DataMindMapStorage::mindMapData() const
 
 void DataMindMapStorage::close()
 {
+    // The map may outlive the storage with the store: it asks the archive for nothing more.
+    if (auto *store = dynamic_cast<ArchivePictureStore *>(m_imageStore.get()))
+        store->setArchive(nullptr);
+    m_archive.reset();
     if (m_cacheDirectory.isEmpty())
         return;
     removeFolder(m_cacheDirectory);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class CustomImageStore;
+class OvmxArchiveReader;
 
 // The cache root of one extension program and the working folders below it. Each storage claims
 // a folder of its own with mkdir, which is atomic, so processes and threads sharing the root
@@ -36,8 +37,9 @@ private:
 };
 
 // One document's bytes unpacked for the map reader: "mindmap.xml" and an "images" folder in a
-// claimed folder, removed again when the storage closes. Without a folder (no cache, read-only
-// sandbox) the document is kept in memory and its pictures are left out.
+// claimed folder, removed again when the storage closes. A picture is unpacked into the folder
+// when the map first asks for it, so those it never shows are never read. Without a folder (no
+// cache, read-only sandbox) the document is kept in memory and its pictures are left out.
 class DataMindMapStorage
 {
 public:
@@ -61,6 +63,8 @@ private:
     void open(const QByteArray &data);
 
     std::shared_ptr<CustomImageStore> m_imageStore;
+    // Kept open for the pictures while the storage is.
+    std::unique_ptr<OvmxArchiveReader> m_archive;
     QString m_cacheDirectory;
     QByteArray m_memoryDocument;
 };

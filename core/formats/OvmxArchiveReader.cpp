@@ -72,33 +72,64 @@ QByteArray OvmxArchiveReader::extractFile(const QString &name, Error *error)
     return m_archive.extractFileData(name, error);
 }
 
+namespace {
+
+// The hash an entry "images/<hash>.png" stores a picture under; null for every other entry.
+QString pictureHash(const QString &name)
+{
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (slash < 0 || dot < slash
+        || QStringView(name).left(slash).compare(u"images", Qt::CaseInsensitive) != 0
+        || QStringView(name).mid(dot + 1).compare(u"png", Qt::CaseInsensitive) != 0)
+        return {};
+    const QString hash = name.mid(slash + 1, dot - slash - 1);
+    // The hash becomes a file name: only one harmless component is accepted.
+    return ArchiveBase::isSafeFileName(hash) ? hash : QString();
+}
+
+} // namespace
+
 void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *error)
 {
     if (!imageStore)
         return;
     for (const QString &name : std::as_const(m_files)) {
-        const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (slash < 0 || dot < slash
-            || QStringView(name).left(slash).compare(u"images", Qt::CaseInsensitive) != 0
-            || QStringView(name).mid(dot + 1).compare(u"png", Qt::CaseInsensitive) != 0)
-            continue;
-        const QString hash = name.mid(slash + 1, dot - slash - 1);
-        // The hash becomes a file name: only one harmless component is accepted.
-        if (!ArchiveBase::isSafeFileName(hash))
-            continue;
-        const QString target = imageStore->customImageFilePath(hash);
-        if (target.isEmpty())
-            continue;
-        const QFileInfo existing(target);
-        if (existing.exists() || existing.isSymLink())
-            continue;
-        const QByteArray data = m_archive.extractFileData(name, error);
-        if (data.isNull())
-            continue;
-        // Checked to the last byte: a cut picture left here would be packed into every later
-        // save of the map, and never extracted again since its file exists.
-        if (writeFileAtomically(target, data))
-            imageStore->imageExternallyImported(hash);
+        const QString hash = pictureHash(name);
+        if (!hash.isNull())
+            importEntry(name, hash, imageStore, error);
     }
+}
+
+bool OvmxArchiveReader::importCustomImage(const QString &hash, CustomImageStore *imageStore,
+                                          Error *error)
+{
+    if (!imageStore || hash.isEmpty())
+        return false;
+    for (const QString &name : std::as_const(m_files)) {
+        const QString found = pictureHash(name);
+        if (!found.isNull() && found.compare(hash, Qt::CaseInsensitive) == 0)
+            return importEntry(name, found, imageStore, error);
+    }
+    return false;
+}
+
+bool OvmxArchiveReader::importEntry(const QString &name, const QString &hash,
+                                    CustomImageStore *imageStore, Error *error)
+{
+    const QString target = imageStore->customImageFilePath(hash);
+    if (target.isEmpty())
+        return false;
+    const QFileInfo existing(target);
+    if (existing.exists() || existing.isSymLink())
+        return false;
+    const QByteArray data = m_archive.extractFileData(name, error);
+    if (data.isNull())
+        return false;
+    // Checked to the last byte: a cut picture left here would be packed into every later
+    // save of the map, and never extracted again since its file exists.
+    if (!writeFileAtomically(target, data))
+        return false;
+    imageStore->imageExternallyImported(hash);
+    return true;
 }

@@ -29,6 +29,10 @@ public:
     // Copies every "images/<hash>.png" entry whose hash is a safe file name into the store, never
     // replacing a picture the store already has, and tells the store about each one written.
     void importCustomImages(CustomImageStore *imageStore, Error *error = nullptr);
+    // The same for the one picture of that hash; false when the archive has none or it could
+    // not be written.
+    bool importCustomImage(const QString &hash, CustomImageStore *imageStore,
+                           Error *error = nullptr);
 
     const QStringList &files() const { return m_files; }
     const QString &fileName() const { return m_fileName; }
@@ -37,6 +41,9 @@ public:
     const Error &error() const { return m_error; }
 
 private:
+    bool importEntry(const QString &name, const QString &hash, CustomImageStore *imageStore,
+                     Error *error);
+
     QStringList m_files;
     QString m_fileName;
     UnzipArchive m_archive;

@@ -8,9 +8,11 @@
 #include "core/render/PaintFlags.h"
 #include "core/render/ThumbnailProvider.h"
 #include "core/styles/StyleManager.h"
+#include "core/support/ZipArchive.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/UndoManager.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -101,6 +103,50 @@ TEST(DataMindMapStorage, StartUpRemovesOnlyFoldersOfEndedProcesses)
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_TRUE(QFileInfo::exists(running));
     EXPECT_TRUE(QFileInfo::exists(foreign));
+}
+
+TEST(DataMindMapStorage, UnpacksOnlyThePicturesTheMapAsksFor)
+{
+    QTemporaryDir root;
+    DataMindMapProvider provider(root.path());
+    const auto png = [](const QColor &colour) {
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "png");
+        return bytes;
+    };
+    const QString container = root.filePath(QStringLiteral("pictures.ovmx"));
+    {
+        ZipArchive archive;
+        ASSERT_TRUE(archive.CreateZipFile2(container));
+        ASSERT_TRUE(archive.addDataToZip(fixtureBytes(QStringLiteral("trip.xml")), QDateTime(),
+                                         QStringLiteral("document/mindmap.xml")));
+        ASSERT_TRUE(archive.addDataToZip(png(Qt::red), QDateTime(),
+                                         QStringLiteral("images/shown.png")));
+        ASSERT_TRUE(archive.addDataToZip(png(Qt::blue), QDateTime(),
+                                         QStringLiteral("images/unused.png")));
+        ASSERT_TRUE(archive.CloseZipFile2());
+    }
+    QFile file(container);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::shared_ptr<CustomImageStore> store;
+    {
+        DataMindMapStorage storage(file.readAll(), &provider);
+        store = storage.imageStore();
+        const QDir images(storage.cacheDirectory() + QStringLiteral("/images"));
+        EXPECT_TRUE(storage.mindMapData().contains("Summer trip"));
+        EXPECT_TRUE(images.entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(store->customImageWithHash(QStringLiteral("shown")).pixelColor(4, 4),
+                  QColor(Qt::red));
+        EXPECT_TRUE(store->customImageWithHash(QStringLiteral("missing")).isNull());
+        EXPECT_EQ(images.entryList(QDir::Files), QStringList {QStringLiteral("shown.png")});
+    }
+    // A store kept after its storage closed finds nothing more, and nothing is left.
+    EXPECT_TRUE(store->customImageWithHash(QStringLiteral("unused")).isNull());
+    EXPECT_TRUE(folderNames(provider.providerCacheRootDirectory()).isEmpty());
 }
 
 TEST(DataMindMapStorage, WithoutAFolderTheDocumentStaysInMemory)
