@@ -11,8 +11,13 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include "core/support/Parallel.h"
+
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <mutex>
 
 #include <unordered_set>
 
@@ -260,22 +265,46 @@ void IconHistoryViewController::collectMapIcons(MindMap *mindMap)
     m_scaledMapProvider->setCustomScale(MapIconCustomScale);
     m_unscaledMapProvider = std::make_shared<MapCustomIconProvider>(map);
     const std::shared_ptr<IconProvider> stock = getStockIconProvider();
-    // Most icons of a large map repeat a few names: those already seen, with or without a
-    // custom scale, are passed over before anything is built for them. The icons keep their
-    // names alive for the scan, so the set holds views of them.
+    // Most icons of a large map repeat a few names: each piece of the topic list keeps the
+    // first icon of every name it meets, with or without a custom scale, in topic order. The
+    // pieces are read side by side (the walk waits on memory), then joined in order, so the
+    // icons are listed as a walk over all topics in order would find them. The icons keep their
+    // names alive for the scan, so the sets hold views of them.
+    struct Piece
+    {
+        qsizetype begin = 0;
+        QList<const NodeIcon *> firstIcons;
+    };
+    const QList<std::shared_ptr<MindMapNode>> &nodes = mindMap->nodes();
+    QList<Piece> pieces;
+    std::mutex piecesLock;
+    forRangesInParallel(nodes.size(), 2048, [&](qsizetype begin, qsizetype end) {
+        Piece piece {begin, {}};
+        std::unordered_set<QStringView, NameHash> seen[2];
+        for (qsizetype index = begin; index < end; ++index) {
+            const IconContainer *container = nodes.at(index)->iconContainer();
+            if (!container)
+                continue;
+            for (const std::shared_ptr<NodeIcon> &icon : container->icons()) {
+                if (seen[icon->hasCustomScale() ? 1 : 0].insert(QStringView(icon->imageName())).second)
+                    piece.firstIcons.append(icon.get());
+            }
+        }
+        const std::lock_guard<std::mutex> lock(piecesLock);
+        pieces.append(std::move(piece));
+    });
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Piece &a, const Piece &b) { return a.begin < b.begin; });
     std::unordered_set<QStringView, NameHash> seen[2];
-    for (const std::shared_ptr<MindMapNode> &node : mindMap->nodes()) {
-        const IconContainer *container = node->iconContainer();
-        if (!container)
-            continue;
-        for (const std::shared_ptr<NodeIcon> &icon : container->icons()) {
+    for (const Piece &piece : std::as_const(pieces)) {
+        for (const NodeIcon *icon : piece.firstIcons) {
             const QString &imageName = icon->imageName();
             const bool scaled = icon->hasCustomScale();
             if (!seen[scaled ? 1 : 0].insert(QStringView(imageName)).second)
                 continue;
             std::shared_ptr<IconProvider> provider;
             QString name;
-            if (const auto *picture = dynamic_cast<const CustomIcon *>(icon.get())) {
+            if (const auto *picture = dynamic_cast<const CustomIcon *>(icon)) {
                 name = picture->imageHash();
                 provider = scaled ? m_scaledMapProvider : m_unscaledMapProvider;
             } else {

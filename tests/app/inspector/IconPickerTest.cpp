@@ -466,6 +466,35 @@ TEST(CollectionViewExTest, ReturnAndEnterPressTheDefaultButton)
     EXPECT_EQ(clicks, 2);
 }
 
+// A big map is read in pieces side by side; the icons still come in the order in which a walk
+// over the topics meets them, each once, whichever piece met it first.
+TEST_F(IconStoresFixture, MapIconsOfABigMapComeInTheOrderOfTheTopics)
+{
+    MindMap map;
+    map.newMindMap(QStringLiteral("g"), true, QStringLiteral("Main"));
+    MindMapNode *theme = map.centralThemes().constFirst().get();
+    const QStringList names = FlatStockIcons::flatStockIcons().orderedIconNames().mid(0, 12);
+    ASSERT_EQ(names.size(), 12);
+    QStringList expected;
+    for (int index = 0; index < 9000; ++index) {
+        MindMapNode *topic = addChild(map, theme, QString::number(index));
+        // Late pieces meet names first that early pieces meet later or never.
+        const int pick = index < 4000 ? (index * 5) % 6 : 6 + (index * 7) % 6;
+        const QString name = FlatStockIcons::iconNameForBaseName(names.at(pick), 0);
+        topic->setIconName(name);
+        if (!expected.contains(name))
+            expected.append(name);
+    }
+    RecordingIconTarget target;
+    IconHistoryViewController history(&target);
+    history.setBrowserEnabled(true);
+    history.mindMapChanged(&map);
+    QStringList listed;
+    for (const auto &entry : history.mapIcons())
+        listed.append(entry->name());
+    EXPECT_EQ(listed, expected);
+}
+
 TEST_F(IconStoresFixture, MapIconsAreListedOnceAndCollectedOnlyAfterAChange)
 {
     MindMap map;
