@@ -28,7 +28,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QScopeGuard>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -106,20 +105,10 @@ bool isPdfPath(const QString &path)
 }
 
 // A regular file whose content type is a picture type we can read. Anything else (folders,
-// devices, pipes, programs, unknown content) is only ever linked.
+// devices, pipes, programs, unknown content, PDFs) is only ever linked.
 bool isPictureFile(const QString &path)
 {
-    if (path.isEmpty() || isPdfPath(path) || !QFileInfo(path).isFile())
-        return false;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    if (!type.isValid() || type.isDefault())
-        return false;
-    const QStringList readable = imageUTTypes();
-    for (const QString &picture : readable) {
-        if (type.inherits(picture))
-            return true;
-    }
-    return false;
+    return !isPdfPath(path) && isReadablePictureFile(path);
 }
 
 QString urlOnPasteboard(const Pasteboard &pasteboard)

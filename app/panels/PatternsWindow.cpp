@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -82,20 +81,7 @@ QImage pictureFromData(const QMimeData *data)
 // A regular local file whose content is a picture type that can be read.
 bool isPictureFile(const QUrl &url)
 {
-    if (!url.isLocalFile())
-        return false;
-    const QString path = url.toLocalFile();
-    if (!QFileInfo(path).isFile())
-        return false;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    if (!type.isValid() || type.isDefault())
-        return false;
-    const QStringList readable = imageUTTypes();
-    for (const QString &picture : readable) {
-        if (type.inherits(picture))
-            return true;
-    }
-    return false;
+    return url.isLocalFile() && isReadablePictureFile(url.toLocalFile());
 }
 
 // The local picture files among the data's URLs.

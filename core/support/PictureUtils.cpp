@@ -3,12 +3,15 @@
 #include <QBuffer>
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -175,6 +178,18 @@ QStringList imageUTTypes()
             types.append(QString::fromLatin1(type));
     }
     return types;
+}
+
+bool isReadablePictureFile(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    if (!type.isValid() || type.isDefault())
+        return false;
+    const QStringList readable = imageUTTypes();
+    return std::any_of(readable.cbegin(), readable.cend(),
+                       [&type](const QString &picture) { return type.inherits(picture); });
 }
 
 QImage unscaledImageWithDrawingBlock(const DrawingBlock &block, double width, double height)

@@ -43,6 +43,9 @@ QImage systemImageNamed(const QString &symbolName);
 QImage eraserImage();
 // MIME types of every picture format that can be read.
 QStringList imageUTTypes();
+// A regular file whose content (not its name) is of a picture type that can be read; folders,
+// devices, pipes and unknown content are not.
+bool isReadablePictureFile(const QString &path);
 
 using DrawingBlock = std::function<void(QPainter &painter)>;
 // A one-point-per-pixel RGBA picture of width x height pixels (each truncated) that the block
