@@ -48,12 +48,6 @@ public:
         , m_images(std::move(images))
     { }
 
-    void reload()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-
     int rowCount(const QModelIndex &parent) const override
     {
         return parent.isValid() ? 0 : int(owner()->imageHashes().size());
@@ -71,12 +65,7 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        if (!index.isValid())
-            return owner()->editing() ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
-        Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-        if (owner()->editing())
-            flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-        return flags;
+        return editableFlags(index, owner()->editing());
     }
 
     bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int /*column*/,
@@ -84,7 +73,7 @@ public:
     {
         if (!isOwnMove(data, action))
             return false;
-        const auto [index, onItem] = dropTarget(row, parent);
+        const auto [index, onItem] = dropTarget(row, parent, owner()->imageHashes().size());
         return owner()->validateDrop(index, onItem);
     }
 
@@ -95,22 +84,11 @@ public:
             reload();
             return false;
         }
-        const auto [index, onItem] = dropTarget(row, parent);
+        const auto [index, onItem] = dropTarget(row, parent, owner()->imageHashes().size());
         return owner()->acceptDrop(index, onItem);
     }
 
 private:
-    // Onto an item the view passes the item as parent and no row; before an item its row; in
-    // the empty space after the last item neither.
-    std::pair<qsizetype, bool> dropTarget(int row, const QModelIndex &parent) const
-    {
-        if (parent.isValid() && row < 0)
-            return {parent.row(), true};
-        if (row >= 0)
-            return {row, false};
-        return {owner()->imageHashes().size(), false};
-    }
-
     std::shared_ptr<CustomImageStore> m_images;
 };
 

@@ -31,12 +31,6 @@ public:
         : ImageGridModel(owner, EmojiIconDragDropType)
     { }
 
-    void reload()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-
     QStringList mimeTypes() const override
     {
         return {QString::fromLatin1(EmojiIconDragDropType), QStringLiteral("text/plain")};
@@ -79,25 +73,17 @@ public:
     bool canDropMimeData(const QMimeData *data, Qt::DropAction /*action*/, int row, int /*column*/,
                          const QModelIndex &parent) const override
     {
-        const auto [index, onItem] = dropTarget(row, parent);
+        const auto [index, onItem]
+            = dropTarget(row, parent, EmojiIconStore::instance().emojis().size());
         return owner()->validateDrop(data, index, onItem);
     }
 
     bool dropMimeData(const QMimeData *data, Qt::DropAction /*action*/, int row, int /*column*/,
                       const QModelIndex &parent) override
     {
-        const auto [index, onItem] = dropTarget(row, parent);
+        const auto [index, onItem]
+            = dropTarget(row, parent, EmojiIconStore::instance().emojis().size());
         return owner()->acceptDrop(data, index, onItem);
-    }
-
-private:
-    std::pair<qsizetype, bool> dropTarget(int row, const QModelIndex &parent) const
-    {
-        if (parent.isValid() && row < 0)
-            return {parent.row(), true};
-        if (row >= 0)
-            return {row, false};
-        return {EmojiIconStore::instance().emojis().size(), false};
     }
 };
 

@@ -79,8 +79,37 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
 
+    // The owner's items changed as a whole.
+    void reload()
+    {
+        this->beginResetModel();
+        this->endResetModel();
+    }
+
 protected:
     Owner *owner() const { return m_owner; }
+    // Where a drop lands, as (index, onto that item): the view names a drop onto an item by the
+    // item as parent and no row, a drop between items by the row before which it lands, and a
+    // drop on empty space by neither (after the last of `count` items).
+    static std::pair<qsizetype, bool> dropTarget(int row, const QModelIndex &parent,
+                                                 qsizetype count)
+    {
+        if (parent.isValid() && row < 0)
+            return {parent.row(), true};
+        if (row >= 0)
+            return {row, false};
+        return {count, false};
+    }
+    // A grid whose items are dragged to new places only while it is being edited.
+    static Qt::ItemFlags editableFlags(const QModelIndex &index, bool editing)
+    {
+        if (!index.isValid())
+            return editing ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
+        Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        if (editing)
+            flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+        return flags;
+    }
     bool isOwnMove(const QMimeData *data, Qt::DropAction action) const
     {
         return data && data->hasFormat(m_dragType) && action == Qt::MoveAction;

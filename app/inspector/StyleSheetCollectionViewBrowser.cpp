@@ -66,12 +66,6 @@ public:
         : ImageGridModel(owner, StyleSheetDragDropType)
     { }
 
-    void reload()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-
     int rowCount(const QModelIndex &parent) const override
     {
         return parent.isValid() ? 0 : int(orderedSheets().size());
@@ -92,14 +86,9 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        if (!index.isValid())
-            return owner()->editing() ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
-        Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
         // Drops onto a tile are offered so that they can be refused: only drops between tiles
         // move a sheet.
-        if (owner()->editing())
-            flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-        return flags;
+        return editableFlags(index, owner()->editing());
     }
 
     bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int /*column*/,
@@ -107,7 +96,7 @@ public:
     {
         if (!isOwnMove(data, action))
             return false;
-        const auto [index, onItem] = dropTarget(row, parent);
+        const auto [index, onItem] = dropTarget(row, parent, orderedSheets().size());
         return owner()->validateDrop(index, onItem);
     }
 
@@ -118,20 +107,8 @@ public:
             reload();
             return false;
         }
-        const auto [index, onItem] = dropTarget(row, parent);
+        const auto [index, onItem] = dropTarget(row, parent, orderedSheets().size());
         return owner()->acceptDrop(index, onItem);
-    }
-
-private:
-    // Onto an item the view passes the item as parent and no row; before an item its row; in
-    // the empty space after the last item neither.
-    std::pair<qsizetype, bool> dropTarget(int row, const QModelIndex &parent) const
-    {
-        if (parent.isValid() && row < 0)
-            return {parent.row(), true};
-        if (row >= 0)
-            return {row, false};
-        return {orderedSheets().size(), false};
     }
 };
 
@@ -148,7 +125,8 @@ StyleSheetCollectionViewBrowser::~StyleSheetCollectionViewBrowser()
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void StyleSheetCollectionViewBrowser::viewDidLoad(const std::shared_ptr<StyleSheet> &initialStyleSheet)
+void StyleSheetCollectionViewBrowser::viewDidLoad(
+    const std::shared_ptr<StyleSheet> &initialStyleSheet)
 {
     m_collectionView = new ImageGridView(this);
     m_collectionView->setObjectName(QStringLiteral("styleSheetGrid"));
@@ -174,7 +152,8 @@ void StyleSheetCollectionViewBrowser::viewDidLoad(const std::shared_ptr<StyleShe
 
     const qsizetype selected = selectStyleSheetEx(initialStyleSheet);
     if (selected >= 0)
-        m_collectionView->scrollTo(m_model->index(int(selected)), QAbstractItemView::PositionAtCenter);
+        m_collectionView->scrollTo(m_model->index(int(selected)),
+                                   QAbstractItemView::PositionAtCenter);
 
     NotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(StyleSheetOrderChangedNotification), nullptr,
@@ -200,7 +179,8 @@ void StyleSheetCollectionViewBrowser::selectStyleSheet(const std::shared_ptr<Sty
     selectStyleSheetEx(sheet);
 }
 
-qsizetype StyleSheetCollectionViewBrowser::selectStyleSheetEx(const std::shared_ptr<StyleSheet> &sheet)
+qsizetype
+StyleSheetCollectionViewBrowser::selectStyleSheetEx(const std::shared_ptr<StyleSheet> &sheet)
 {
     const qsizetype index = sheet ? orderedSheets().indexOf(sheet) : -1;
     selectIndexQuietly(index);

@@ -137,12 +137,6 @@ public:
         : ImageGridModel(window, PatternDragDropType)
     { }
 
-    void reload()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-
     QStringList mimeTypes() const override
     {
         QStringList types

@@ -52,12 +52,6 @@ public:
         : ImageGridModel(window, PresetBrowserDragDropType)
     { }
 
-    void reload()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-
     void deletePresetAtRow(int row)
     {
         beginRemoveRows(QModelIndex(), row, row);
