@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeySequence>
@@ -279,6 +281,18 @@ TEST(MenuHandlerTest, TheDesktopsKeysAndMnemonicsComeBesideTheMenusOwn)
         letters.append(letter);
     }
     EXPECT_TRUE(handler.fileMenu() && handler.fileMenu()->title() == QStringLiteral("&File"));
+    // A key bound to two items does nothing at all: every key has one item.
+    QHash<QKeySequence, QString> owners;
+    for (QAction *action : handler.mainMenu()->findChildren<QAction *>()) {
+        for (const QKeySequence &key : action->shortcuts()) {
+            const QString selector = ActionDispatch::selector(action);
+            EXPECT_FALSE(owners.contains(key))
+                << key.toString().toStdString() << ": " << owners.value(key).toStdString()
+                << " and " << selector.toStdString();
+            owners.insert(key, selector);
+        }
+    }
+    EXPECT_TRUE(owners.contains(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)));
 }
 
 TEST(CommandLineTest, HelpAndVersionArePrintedInsteadOfStarting)
