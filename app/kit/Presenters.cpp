@@ -8,10 +8,12 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -66,6 +68,13 @@ public:
                 grid->addWidget(request.accessoryView, grid->rowCount(), 0, 1, -1);
             }
         }
+        // A text field the alert asks for takes the typing at once; Return still answers the
+        // default button.
+        QLineEdit *field = qobject_cast<QLineEdit *>(request.accessoryView);
+        if (!field && request.accessoryView)
+            field = request.accessoryView->findChild<QLineEdit *>();
+        if (field)
+            QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
         box.exec();
         if (request.accessoryView)
             request.accessoryView->setParent(nullptr);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -81,6 +82,30 @@ TEST(PresentersTest, QtAlertShowsEveryTextPlainAndStartsTheCheckBoxAsAsked)
     EXPECT_FALSE(answer.suppressed);
     EXPECT_TRUE(checked);
     EXPECT_EQ(formats, QList<Qt::TextFormat>({Qt::PlainText, Qt::PlainText}));
+}
+
+TEST(PresentersTest, ATextFieldInAnAlertTakesTheTypingAndReturnAnswersTheDefaultButton)
+{
+    QLineEdit field;
+    AlertRequest request;
+    request.messageText = QStringLiteral("Title");
+    request.buttons = {QStringLiteral("OK"), QStringLiteral("Cancel")};
+    request.accessoryView = &field;
+    QWidget *focused = nullptr;
+    // Looked at once the alert has settled, after anything it does on showing.
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            QMessageBox *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            focused = box->focusWidget();
+            QTest::keyClicks(focused, QStringLiteral("Plan"));
+            QTest::keyClick(focused, Qt::Key_Return);
+        });
+    });
+    const AlertAnswer answer = AlertPresenter::presenter()->runAlert(request, nullptr);
+    EXPECT_EQ(focused, &field);
+    EXPECT_EQ(field.text(), QStringLiteral("Plan"));
+    EXPECT_EQ(answer.button, 0);
 }
 
 TEST(PresentersTest, ASavePanelGivesTheChosenTypesExtension)
