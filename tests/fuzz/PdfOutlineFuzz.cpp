@@ -16,6 +16,13 @@ extern "C" const char *__lsan_default_suppressions()
     return "leak:libfontconfig\nleak:libQt6Pdf\n";
 }
 
+// The application made once for the whole run keeps its font engines to the end; leaks of a
+// single input are still found between inputs, only the report at exit is left out.
+extern "C" const char *__asan_default_options()
+{
+    return "leak_check_at_exit=0";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
