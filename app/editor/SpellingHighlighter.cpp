@@ -7,8 +7,17 @@
 
 SpellingHighlighter::SpellingHighlighter(QTextDocument *document, SpellChecker *checker)
     : QSyntaxHighlighter(document)
-    , m_checker(checker ? checker : &SpellChecker::sharedSpellChecker())
+    , m_checker(checker)
 { }
+
+SpellChecker &SpellingHighlighter::checker()
+{
+    // The shared checker loads its dictionary when first asked, which can take tens of
+    // milliseconds; an editor that never holds text should not pay for it.
+    if (!m_checker)
+        m_checker = &SpellChecker::sharedSpellChecker();
+    return *m_checker;
+}
 
 SpellingHighlighter *SpellingHighlighter::existingForTextEdit(const QTextEdit *view)
 {
@@ -46,8 +55,10 @@ void SpellingHighlighter::setGrammarCheckingEnabled(bool enabled)
 
 void SpellingHighlighter::highlightBlock(const QString &text)
 {
+    if (text.isEmpty())
+        return;
     // Sentences first: a misspelled word inside one keeps its own red underline.
-    if (m_grammar && GrammarChecker::checksLanguage(m_checker->language())) {
+    if (m_grammar && GrammarChecker::checksLanguage(checker().language())) {
         QTextCharFormat grammar;
         grammar.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
         grammar.setUnderlineColor(Qt::darkGreen);
@@ -60,6 +71,6 @@ void SpellingHighlighter::highlightBlock(const QString &text)
     QTextCharFormat underline;
     underline.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     underline.setUnderlineColor(Qt::red);
-    for (const SpellRange &range : m_checker->misspelledRanges(text))
+    for (const SpellRange &range : checker().misspelledRanges(text))
         setFormat(int(range.location), int(range.length), underline);
 }

@@ -32,6 +32,8 @@ protected:
     void highlightBlock(const QString &text) override;
 
 private:
+    SpellChecker &checker();
+
     SpellChecker *m_checker;
     bool m_enabled = true;
     bool m_grammar = false;
