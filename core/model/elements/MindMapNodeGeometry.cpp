@@ -6,10 +6,13 @@
 #include "core/model/elements/ContainedElement.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/NodeCheckBox.h"
+#include "core/support/Parallel.h"
 #include "core/support/ValueForms.h"
 #include "platform/foundation/RectRules.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -225,21 +228,65 @@ QRectF MindMapNode::boundsIncludingContainedElements() const
     return unionContainedElementBounds(bounds());
 }
 
+namespace {
+
+// Below this many topics a part costs more to hand to another thread than it saves.
+constexpr qsizetype BoundsTopicsPerThread = 2048;
+
+} // namespace
+
 QRectF MindMapNode::boundsOfMindMapNodes(const QList<MindMapNode *> &nodes, bool includeHidden,
                                          bool includeRelations)
 {
-    QRectF result;
-    for (const MindMapNode *node : nodes) {
-        if (!node || (!node->m_visible && !includeHidden))
-            continue;
-        result = rectUnion(result, node->boundsIncludingContainedElements());
-        if (includeRelations) {
+    // Nested labels and pictures may work out their place on demand, so topics holding them
+    // are measured on the calling thread; the rest only read fixed geometry.
+    const auto unionOf = [&](qsizetype begin, qsizetype end, bool onlyPlain) {
+        QRectF result;
+        for (qsizetype index = begin; index < end; ++index) {
+            const MindMapNode *node = nodes.at(index);
+            if (!node || (!node->m_visible && !includeHidden))
+                continue;
             const ParentRelation *relation = node->m_parentRelation.get();
-            result = relation->unionContainedElementBounds(result);
-            result = relation->unionCustomRelationPath(result);
+            const bool plain = !node->hasContainedElements()
+                && !(includeRelations && relation->hasContainedElements());
+            if (onlyPlain != plain)
+                continue;
+            result = rectUnion(result, node->boundsIncludingContainedElements());
+            if (includeRelations) {
+                result = relation->unionContainedElementBounds(result);
+                result = relation->unionCustomRelationPath(result);
+            }
         }
+        return result;
+    };
+    if (nodes.size() < 2 * BoundsTopicsPerThread) {
+        QRectF result;
+        for (const MindMapNode *node : nodes) {
+            if (!node || (!node->m_visible && !includeHidden))
+                continue;
+            result = rectUnion(result, node->boundsIncludingContainedElements());
+            if (includeRelations) {
+                const ParentRelation *relation = node->m_parentRelation.get();
+                result = relation->unionContainedElementBounds(result);
+                result = relation->unionCustomRelationPath(result);
+            }
+        }
+        return result;
     }
-    return result;
+    std::mutex mutex;
+    QList<std::pair<qsizetype, QRectF>> parts;
+    forRangesInParallel(nodes.size(), BoundsTopicsPerThread, [&](qsizetype begin, qsizetype end) {
+        const QRectF part = unionOf(begin, end, true);
+        const std::lock_guard lock(mutex);
+        parts.append({begin, part});
+    });
+    // The parts are joined in the topics' order, whichever thread finished first.
+    std::sort(parts.begin(), parts.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QRectF result;
+    for (const auto &part : std::as_const(parts))
+        result = rectUnion(result, part.second);
+    return rectUnion(result, unionOf(0, nodes.size(), false));
 }
 
 void MindMapNode::translateMindMapNodes(const QList<MindMapNode *> &nodes, qreal dx, qreal dy)
