@@ -463,10 +463,9 @@ bool EditorDocument::readMindMapData(MindMapStorage *storage, const QByteArray &
         setError(error, damaged);
     SlidesFiler::loadSlides(slides(), storage->getSlidesFileUrl());
     slides()->endLoading();
-    if (result) {
-        mindMap()->requestLayout();
+    // Loading has laid the map out; it is laid out again only when something made that stale.
+    if (result)
         mindMap()->validateElementStates();
-    }
     if (preserveState && editor && scrollState)
         editor->setEditorScrollState(scrollState.get());
     else if (editor && result)
