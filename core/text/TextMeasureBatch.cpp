@@ -4,8 +4,6 @@
 #include "core/text/TextMeasureCache.h"
 #include "core/text/TextRenderer.h"
 
-#include <vector>
-
 namespace {
 
 thread_local TextMeasureBatch *t_current = nullptr;
@@ -72,12 +70,14 @@ void TextMeasureBatch::finish(int threadLimit)
     const qsizetype count = requests.size();
     if (count == 0)
         return;
-    std::vector<QSizeF> sizes(static_cast<std::size_t>(count));
+    TextMeasureCache &cache = TextMeasureCache::shared();
+    // Each size is kept as soon as it is known, so that the keys are hashed on the measuring
+    // threads rather than one after another on this one.
     const auto measure = [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i) {
             const Request &request = requests.at(i);
-            sizes[std::size_t(i)]
-                = TextRenderer::layout(request.text, unlimited(), request.font).usedSize();
+            cache.store(request.text, request.font, unlimited(),
+                        TextRenderer::layout(request.text, unlimited(), request.font).usedSize());
         }
     };
     if (threadLimit <= 1)
@@ -85,11 +85,6 @@ void TextMeasureBatch::finish(int threadLimit)
     else
         forRangesInParallel(count, TextsPerPiece, measure);
 
-    TextMeasureCache &cache = TextMeasureCache::shared();
-    for (qsizetype i = 0; i < count; ++i) {
-        const Request &request = requests.at(i);
-        cache.store(request.text, request.font, unlimited(), sizes[std::size_t(i)]);
-    }
     for (const Request &request : requests) {
         if (request.done)
             request.done();
