@@ -68,14 +68,19 @@ void MindMapFilerBase::completeOutlineImport(bool applyStyleSheet)
     }
     map->validateElementStates();
     layoutMindMapStrictHorizontal(map);
-    map->validateElementStates();
+    // A map being loaded is validated and laid out in full once loading completes; doing it here
+    // as well would lay out every topic twice.
+    const bool loading = map->loadingState() != 0;
+    if (!loading)
+        map->validateElementStates();
     NodeLayoutParams params = NodeLayoutParams::getImportMindMapLayoutParams();
     if (!params.isAutoLayout())
         params = NodeLayoutParams(0);
     const QList<std::shared_ptr<MindMapNode>> themes = map->centralThemes();
     for (const auto &theme : themes)
         theme->setLayout(params);
-    map->validateElementStates();
+    if (!loading)
+        map->validateElementStates();
 }
 
 void layoutMindMapStrictHorizontal(MindMap *mindMap)
