@@ -117,6 +117,42 @@ TEST_F(ValidationFixture, LayoutModeSelectedChangesSelectedTopicsInOneStep)
     EXPECT_EQ(child->layoutMode(), 1);
 }
 
+TEST_F(ValidationFixture, VisualAreaOfABigMapTakesInEveryPart)
+{
+    // Enough topics for the extent to be worked out in parts on several threads. Each side's
+    // extreme lies in another part; the top one is a label's, the lowest a hidden topic's.
+    MindMap map;
+    MindMapNode *theme = addTheme(map, QStringLiteral("t"));
+    theme->setLocation({0, 0});
+    constexpr int count = 6000;
+    QList<MindMapNode *> children;
+    for (int i = 0; i < count; ++i) {
+        children.append(addChild(map, theme, QStringLiteral("c")));
+        children.last()->setLocation({double(i % 100) - 50, double(i / 100) - 30});
+    }
+    MindMapNode *right = children.first();
+    MindMapNode *left = children.last();
+    MindMapNode *labelled = children.at(count / 2);
+    MindMapNode *low = children.at(count / 4);
+    MindMapNode *hidden = children.at(count / 3);
+    right->setLocation({900, 0});
+    left->setLocation({-700, 0});
+    labelled->setLocation({0, 0});
+    FakeContained *label = addFake(labelled, ElementTypeText);
+    label->setRelLocation({0, -800});
+    low->setLocation({0, 400});
+    hidden->setLocation({0, 600});
+    map.validateElementStates();
+    hidden->setVisible(false);
+
+    const QRectF visible(QPointF(left->bounds().left(), label->bounds().top()),
+                         QPointF(right->bounds().right(), low->bounds().bottom()));
+    ASSERT_FALSE(visible.isEmpty());
+    EXPECT_EQ(map.getVisualArea(false), visible);
+    EXPECT_EQ(map.getVisualArea(true),
+              QRectF(visible.topLeft(), QPointF(visible.right(), hidden->bounds().bottom())));
+}
+
 TEST_F(ValidationFixture, VisualAreaCentreAndHitTests)
 {
     MindMap map;
