@@ -113,6 +113,8 @@ int main(int argc, char **argv)
 
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     defaults.setBool(true, OVDocumentController::AppStyleConfirmedKey);
+    // The one-time message would wait for a click in the middle of a measured open.
+    defaults.setBool(true, QStringLiteral("new-features-v") + QCoreApplication::applicationVersion());
     MultiWindowDocController controller;
     controller.applicationWillFinishLaunching();
 
