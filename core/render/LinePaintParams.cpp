@@ -358,12 +358,15 @@ BezierPath visiblePieces(const BezierPath &path, const QList<Polyline> &polyline
 // at the joints, which covers the joins to within a fraction of a pixel. The engine steps such
 // a line from its ends clipped to the device; pieces are at most a few dozen pixels long, so a
 // picture painted in bands paints each band with that many rows to spare (OffscreenRenderer).
-bool drawAsLines(QPainter &painter, const BezierPath &pieces, const QColor &color)
+bool drawAsLines(QPainter &painter, const BezierPath &pieces, const QColor &color,
+                 LineCoverage &coverage)
 {
     const double width = pieces.lineWidth();
     if (color.alpha() != 255 || pieces.lineCapStyle() == LineCapStyle::Round || !(width > 0)
-        || !pieces.lineDash().isEmpty() || painter.combinedTransform().type() > QTransform::TxScale)
+        || !pieces.lineDash().isEmpty() || painter.combinedTransform().type() > QTransform::TxScale) {
+        coverage.flush();
         return false;
+    }
     QList<QLineF> lines;
     lines.reserve(pieces.elementCount());
     const QList<BezierPath::Element> &elements = pieces.elements();
@@ -381,14 +384,22 @@ bool drawAsLines(QPainter &painter, const BezierPath &pieces, const QColor &colo
             = i + 1 < elements.size() && elements.at(i + 1).type == BezierPath::ElementType::LineTo;
         lines.append(QLineF(joinedBefore ? a - half : a, joinedAfter ? b + half : b));
     }
+    const QPen pen = pieces.pen(color);
+    if (coverage.hold(painter, lines, pen))
+        return true;
     painter.save();
-    painter.setPen(pieces.pen(color));
+    painter.setPen(pen);
     painter.drawLines(lines);
     painter.restore();
     return true;
 }
 
 } // namespace
+
+void LinePaintParams::startHoldingLines()
+{
+    m_coverage.start(m_painter->qpainter());
+}
 
 void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
 {
@@ -458,6 +469,7 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
             if (polyline.closed)
                 shape.closePath();
         }
+        m_coverage.flush();
         fillIfVisible(painter, shape, m_strokeColor);
         if (dashes.isEmpty())
             strokeIfVisible(painter, shape, m_strokeColor);
@@ -465,7 +477,7 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
             strokeIfVisible(painter, visiblePieces(path, lines, dashes, step, area), m_strokeColor);
     } else if (m_strokeColor.isValid() && m_lineWidth > 0) {
         const BezierPath pieces = visiblePieces(path, lines, dashes, step, area);
-        if (!raster || !drawAsLines(painter, pieces, m_strokeColor))
+        if (!raster || !drawAsLines(painter, pieces, m_strokeColor, m_coverage))
             strokeIfVisible(painter, pieces, m_strokeColor);
     }
     if (innerWidth > 0) {
@@ -474,7 +486,7 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
         inner.setLineCapStyle(LineCapStyle::Butt);
         inner.setLineJoinStyle(LineJoinStyle::Miter);
         const BezierPath pieces = visiblePieces(inner, lines, innerDashes, step, area);
-        if (!raster || !drawAsLines(painter, pieces, Qt::white))
+        if (!raster || !drawAsLines(painter, pieces, Qt::white, m_coverage))
             strokeIfVisible(painter, pieces, Qt::white);
     }
     finishStroke(path, dashes, innerWidth, innerDashes);
@@ -484,6 +496,7 @@ void LinePaintParams::strokeWhole(BezierPath &path, const QList<qreal> &dashes, 
                                   double innerWidth, const QList<qreal> &innerDashes) const
 {
     QPainter &painter = m_painter->qpainter();
+    m_coverage.flush();
     path.setLineDash(dashes, 0);
     if (fillPath)
         fillIfVisible(painter, path, m_strokeColor);

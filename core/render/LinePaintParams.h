@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/render/LineCoverage.h"
+
 #include <QColor>
 #include <QList>
 
@@ -23,6 +25,15 @@ public:
     // Strokes the path with the pen; a tapered outline is filled first when asked.
     void strokePath(BezierPath &path, bool fillPath) const;
 
+    // Between these, opaque straight lines are held back and painted together, leaving out those
+    // that later ones hide; paintHeldLines() must come before anything else is painted.
+    void startHoldingLines();
+    void stopHoldingLines() const { m_coverage.stop(); }
+    void paintHeldLines() const { m_coverage.flush(); }
+    bool holdingLines() const { return m_coverage.active(); }
+    // The area will be filled opaquely after the held lines, before anything else shows.
+    void coverLater(const QRectF &area) const { m_coverage.coverLater(area); }
+
     qint32 lineStyle() const { return m_lineStyle; }
     double lineWidth() const { return m_lineWidth; }
     QColor strokeColor() const { return m_strokeColor; }
@@ -43,4 +54,5 @@ private:
     double m_lineWidth = 1;
     QColor m_strokeColor;
     bool m_useFlatten = false;
+    mutable LineCoverage m_coverage;
 };

@@ -137,6 +137,55 @@ void MindMapPainter::paintNodeText(MindMapNode *node, bool dimmed)
                    textColor);
 }
 
+QColor MindMapPainter::nodeFillColor(MindMapNode *node, quint64 style, bool dimmed) const
+{
+    const QColor ownFill = node->fillColor();
+    QColor sheetBackground;
+    if (m_mindMap && m_mindMap->styleSheet())
+        sheetBackground = m_mindMap->styleSheet()->backgroundColor();
+    if (!isClear(ownFill)
+        && (style != sbsNone || node->style()->isPropDefined(NodeStylePropFillColor)
+            || ownFill != sheetBackground))
+        return getDimmedColor(ownFill, dimmed);
+    if (node->isTextCollapsed() && !node->hasDate() && !node->isDropTarget())
+        return QColor();
+    if (node->hullColor().isValid())
+        return getDimmedColor(node->hullColor(), dimmed);
+    return m_backgroundColor;
+}
+
+QRectF MindMapPainter::solidNodeArea(MindMapNode *node) const
+{
+    // Only the plain case: an unselected, undimmed topic whose outline is filled opaquely.
+    if (m_highlightPainting || node->isEditing() || !node->isVisible() || node->isSelected()
+        || isDimmed(node))
+        return {};
+    const QRectF bounds = node->bounds();
+    if (!intersectsClip(bounds))
+        return {};
+    const quint64 style = node->borderStyle();
+    if (nodeFillColor(node, style, false).alpha() != 255)
+        return {};
+    if (style == sbsNone) // an outline of width 0 or 1 and a corner radius of at most 2
+        return rectInset(bounds, 3, 1);
+    const double width = node->borderWidth();
+    if (!std::isfinite(width) || width < 0)
+        return {};
+    const QRectF rect = rectInset(bounds, nodeBorderSize - width / 2 - 3.0,
+                                  nodeBorderSize - width / 2 - 3.0);
+    // The middle of a rounded outline, top to bottom: beside the rounded corners.
+    switch (style) {
+    case sbsRoundRect:
+        return rectInset(rect, 7, 0);
+    case sbsHalfRound:
+        return rectInset(rect, std::min(rect.height() / 2, node->halfRoundArcRadius()), 0);
+    case sbsRectangle:
+        return rectInset(rect, 1, 0);
+    default:
+        return {};
+    }
+}
+
 bool MindMapPainter::paintNodeBorder(MindMapNode *node)
 {
     if (node->isEditing())
@@ -247,21 +296,7 @@ bool MindMapPainter::paintNodeBorder(MindMapNode *node)
         strokeColor = QColor(Qt::lightGray);
     } else {
         strokeColor = getDimmedColor(node->strokeColor(), dimmed);
-        const QColor ownFill = node->fillColor();
-        QColor sheetBackground;
-        if (m_mindMap && m_mindMap->styleSheet())
-            sheetBackground = m_mindMap->styleSheet()->backgroundColor();
-        if (!isClear(ownFill)
-            && (style != sbsNone || node->style()->isPropDefined(NodeStylePropFillColor)
-                || ownFill != sheetBackground)) {
-            fillColor = getDimmedColor(ownFill, dimmed);
-        } else if (node->isTextCollapsed() && !node->hasDate() && !node->isDropTarget()) {
-            fillColor = QColor();
-        } else if (node->hullColor().isValid()) {
-            fillColor = getDimmedColor(node->hullColor(), dimmed);
-        } else {
-            fillColor = m_backgroundColor;
-        }
+        fillColor = nodeFillColor(node, style, dimmed);
         if (!isClear(fillColor))
             fillIfVisible(m_painter, path, fillColor);
     }

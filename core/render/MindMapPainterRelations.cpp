@@ -47,8 +47,28 @@ void MindMapPainter::paintRelations()
     // that carry labels or pictures; they are painted above every line.
     m_labelledRelations = QList<MindMapRelation *>();
     m_collectLabelledRelations = true;
+    m_linePaintParams.startHoldingLines();
     for (MindMapNode *root : m_selection.roots())
         paintParentRelations(root);
+    // The topics are painted over the lines: what their fills cover needs no line.
+    if (m_linePaintParams.holdingLines()) {
+        QList<std::pair<MindMapNode *, qsizetype>> stack;
+        for (MindMapNode *root : m_selection.roots()) {
+            m_linePaintParams.coverLater(solidNodeArea(root));
+            stack.append({root, 0});
+            while (!stack.isEmpty()) {
+                auto &[parent, next] = stack.last();
+                if (next >= parent->childCount()) {
+                    stack.removeLast();
+                    continue;
+                }
+                MindMapNode *child = parent->childAtIndex(next++);
+                m_linePaintParams.coverLater(solidNodeArea(child));
+                stack.append({child, 0});
+            }
+        }
+    }
+    m_linePaintParams.stopHoldingLines();
     m_collectLabelledRelations = false;
     for (CrossLink *link : m_selection.crossLinks()) {
         if (!link->asHierarchy())
@@ -94,8 +114,10 @@ void MindMapPainter::paintParentRelations(MindMapNode *node)
             m_labelledRelations.append(child->parentRelation());
         if (child->isHidden() && !child->isSelected() && !child->parentRelation()->isSelected()) {
             bool dimmed = m_searching || (m_autoFocus && !child->isAutoFocused());
-            if (!suppressed(dimmed))
+            if (!suppressed(dimmed)) {
+                m_linePaintParams.paintHeldLines();
                 paintUnhideMarker(child, dimmed);
+            }
         }
         if (child->isVisible())
             enter(child);
@@ -143,6 +165,7 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
     if (m_designing && relation->isSelected()) {
         BezierPath halo = path;
         halo.setLineWidth(std::max(m_linePaintParams.lineWidth() + 6, selectedLineWidth));
+        m_linePaintParams.paintHeldLines();
         strokeIfVisible(m_painter, halo, m_lineSelectionColor);
     }
 
@@ -166,6 +189,7 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
         leadOut.lineToPoint(relationPath.leadOutPoint);
         leadOut.setLineWidth(relationPath.leadOutWidth);
         leadOut.setLineDash(path.lineDash(), 0);
+        m_linePaintParams.paintHeldLines();
         strokeIfVisible(m_painter, leadOut, m_linePaintParams.strokeColor());
     }
 
@@ -175,6 +199,8 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
     const RelationStyle *style = relation->style();
     const qint32 sourceArrow = style ? style->sourceArrowStyle() : 0;
     const qint32 targetArrow = style ? style->targetArrowStyle() : 0;
+    if (sourceArrow != 0 || targetArrow != 0)
+        m_linePaintParams.paintHeldLines();
     if (sourceArrow != 0 && relation->sourceNode())
         paintArrow(relationPath.calcSourceArrowPosition(relation->sourceNode()->bounds()),
                    sourceArrow, m_linePaintParams.strokeColor(), lineScale);

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -437,6 +438,63 @@ TEST_F(MindMapPainterTest, LongLinesAreCutToThePaintedAreaBeforeStroking)
             EXPECT_GT(inked, 200);
             EXPECT_TRUE(cut == whole);
         }
+    }
+}
+
+// Where many lines run under each other and under the topics, those left out change no pixel:
+// the picture is the one painted line by line.
+TEST_F(MindMapPainterTest, LinesHiddenUnderLinesAndTopicsChangeNoPixel)
+{
+    MindMap map;
+    MindMapNode *theme = map.addMindMapNodeAsChild(nullptr, {0, 0});
+    theme->setText(QStringLiteral("Theme"), 1);
+    theme->setLayout(NodeLayoutParams(1));
+    int row = 0;
+    for (int i = 0; i < 4; ++i) {
+        MindMapNode *child = map.addMindMapNodeAsChild(theme, {220, i * 360.0});
+        child->setText(QStringLiteral("Branch"), 1);
+        for (int k = 0; k < 12; ++k) {
+            MindMapNode *leaf = map.addMindMapNodeAsChild(child, {440, 36.0 * row++});
+            leaf->setText(QStringLiteral("Leaf ") + QString::number(row), 1);
+        }
+    }
+    map.rethinkCentralThemes();
+    map.validateElementStates();
+    for (const double zoom : {0.5, 1.0, 4.0}) {
+        SCOPED_TRACE(zoom);
+        const QPointF centre(420, 36.0 * 24);
+        const QRectF view(centre - QPointF(300, 200) / zoom, QSizeF(600, 400) / zoom);
+        const auto picture = [&](bool lineByLine) {
+            QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            // A clip of two rectangles holds no line back; it shifts the edges of the topics'
+            // outlines by a few levels, as any such clip does.
+            if (lineByLine)
+                painter.setClipRegion(QRegion(0, 0, 600, 400) + QRegion(700, 500, 5, 5));
+            painter.scale(zoom, zoom);
+            painter.translate(-view.topLeft());
+            MindMapPainter::paintMindMap(painter, MindMapPaintSelection::wholeMapForView(&map),
+                                         paintFlagDesigning, view);
+            return image;
+        };
+        const QImage held = picture(false);
+        const QImage lineByLine = picture(true);
+        int inked = 0;
+        int largestDifference = 0;
+        for (int y = 0; y < held.height(); ++y) {
+            for (int x = 0; x < held.width(); ++x) {
+                const QRgb a = held.pixel(x, y);
+                const QRgb b = lineByLine.pixel(x, y);
+                inked += a != qRgb(255, 255, 255);
+                largestDifference = std::max({largestDifference, std::abs(qRed(a) - qRed(b)),
+                                              std::abs(qGreen(a) - qGreen(b)),
+                                              std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        EXPECT_GT(inked, 2000);
+        EXPECT_LE(largestDifference, 4);
     }
 }
 

@@ -2,6 +2,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/render/ExtensionProvidersTest.cpp
     core/render/HullPainterTest.cpp
     core/render/LevelOfDetailTest.cpp
+    core/render/LineCoverageTest.cpp
     core/render/MindMapPaintSelectionTest.cpp
     core/render/MindMapPainterTest.cpp
     core/render/OffscreenRendererTest.cpp

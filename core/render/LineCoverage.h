@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QLineF>
+#include <QList>
+#include <QPen>
+#include <QRect>
+#include <QTransform>
+
+#include <vector>
+
+class QPainter;
+
+// Opaque straight lines held back and painted together, leaving out those that later lines of
+// the batch, or opaque areas painted after them (the topics), cover completely: they would not
+// change a pixel. Long lines of a big map lie many deep on the same few pixels where they cross
+// the view, mostly under the topics. The batch must be painted (flush) before anything else is.
+class LineCoverage
+{
+public:
+    // Starts holding lines for the painter's device, transform and clip; holds none when those
+    // are not simple enough to know which pixels get painted.
+    void start(QPainter &painter);
+    // Paints what is held and holds no more; returns how many lines were left out.
+    qsizetype stop();
+    // Paints what is held; returns how many lines were left out.
+    qsizetype flush();
+
+    bool active() const { return m_painter != nullptr; }
+    // The area (logical coordinates) is filled opaquely after the lines held now: they need not
+    // show there.
+    void coverLater(const QRectF &area);
+
+    // Holds the lines, to be drawn with the pen on flush; false (nothing held) when not active.
+    bool hold(QPainter &painter, const QList<QLineF> &lines, const QPen &pen);
+
+private:
+    struct Held
+    {
+        QLineF line;
+        qsizetype pen;
+    };
+    struct Span
+    {
+        int from;
+        int to; // exclusive
+    };
+
+    void addSpan(int band, int from, int to);
+    // The box of the device pixels of the line that nothing painted later covers; empty when
+    // none. Notes the pixels the line fills itself.
+    QRect visiblePart(const QLineF &line, const QPen &pen);
+
+    QPainter *m_painter = nullptr;
+    QTransform m_transform;
+    QRect m_device; // pixels the device has: nothing outside is ever painted
+    QRect m_painted; // pixels surely painted where a line covers them
+    QList<QPen> m_pens;
+    std::vector<Held> m_held;
+    std::vector<QRect> m_coveredLater; // device pixels
+    std::vector<std::vector<Span>> m_bands;
+};
