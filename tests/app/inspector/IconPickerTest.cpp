@@ -1,4 +1,5 @@
 #include "app/window/EmbeddedIconPickerController.h"
+#include "app/DropEvents.h"
 
 #include "../../core/model/CommandStepFixture.h"
 #include "../../core/model/IconSelectorFakes.h"
@@ -89,15 +90,7 @@ void clickItem(QListView *view, int row)
 std::pair<bool, bool> dropAt(QListView *view, const QMimeData &data, const QPoint &point,
                              Qt::DropAction action)
 {
-    QWidget *viewport = view->viewport();
-    QDragEnterEvent enter(point, action, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(point, action, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &move);
-    const bool offered = move.isAccepted();
-    QDropEvent drop(point, action, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &drop);
-    return {offered, drop.isAccepted()};
+    return sendDrop(view->viewport(), data, point, action);
 }
 
 // Process-wide stores in a scratch folder: the map pictures, the user's pictures, the recent

@@ -1,4 +1,5 @@
 #include "app/inspector/StockIconViewController.h"
+#include "app/DropEvents.h"
 
 #include "core/model/IconSelectorFakes.h"
 #include "core/model/icons/IconHistoryStore.h"
@@ -71,15 +72,7 @@ protected:
     {
         QMimeData data;
         data.setData(QString::fromLatin1(StockIconDragDropType), QByteArrayLiteral("Hello"));
-        QWidget *viewport = page->collectionView()->viewport();
-        QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(point, Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &move);
-        const bool offered = move.isAccepted();
-        QDropEvent drop(point, Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &drop);
-        return {offered, drop.isAccepted()};
+        return sendDrop(page->collectionView()->viewport(), data, point);
     }
 
     void startDrag(int row)

@@ -1,4 +1,5 @@
 #include "app/panels/PatternsWindow.h"
+#include "app/DropEvents.h"
 
 #include "app/ScriptedPresenters.h"
 #include "app/editor/SegmentedControl.h"
@@ -58,15 +59,7 @@ std::string joined(const QStringList &keys)
 std::pair<bool, bool> dropAt(QListView *view, const QMimeData &data, const QPoint &point,
                              Qt::DropAction action)
 {
-    QWidget *viewport = view->viewport();
-    QDragEnterEvent enter(point, action, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(point, action, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &move);
-    const bool offered = move.isAccepted();
-    QDropEvent drop(point, action, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &drop);
-    return {offered, drop.isAccepted()};
+    return sendDrop(view->viewport(), data, point, action);
 }
 
 // The pattern manager on the test's store, without user patterns or a saved order.

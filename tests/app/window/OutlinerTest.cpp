@@ -1,4 +1,5 @@
 #include "app/window/OutlinerViewController.h"
+#include "app/DropEvents.h"
 
 #include "app/editor/DatePickerViewController.h"
 #include "app/editor/MindMapEditor.h"
@@ -111,13 +112,7 @@ protected:
     {
         std::unique_ptr<QMimeData> data(adapter()->mimeData({indexOf(node)}));
         ASSERT_NE(data, nullptr);
-        QWidget *viewport = outline()->viewport();
-        QDragEnterEvent enter(target, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(target, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-        QDropEvent drop(target, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &drop);
+        sendDrop(outline()->viewport(), *data, target);
     }
     QPoint upperEdgeOf(const MindMapNode *node) const
     {

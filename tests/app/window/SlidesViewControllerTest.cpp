@@ -1,4 +1,5 @@
 #include "app/window/SlidesViewController.h"
+#include "app/DropEvents.h"
 
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
@@ -131,14 +132,9 @@ protected:
             return false;
         const QRect target = view->visualRect(view->model()->index(onto, 0));
         const QPoint point = target.center();
-        QDragEnterEvent enter(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &enter);
-        QDragMoveEvent move(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &move);
-        QDropEvent drop(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &drop);
+        const bool taken = sendDrop(view->viewport(), *data, point).second;
         delete data;
-        return drop.isAccepted();
+        return taken;
     }
 
     MultiWindowDocController controller;

@@ -1,4 +1,5 @@
 #include "app/window/StyleSelectorViewController.h"
+#include "app/DropEvents.h"
 
 #include "app/ScriptedPresenters.h"
 #include "app/editor/MindMapEditor.h"
@@ -63,14 +64,7 @@ std::string joined(const QStringList &keys)
 // Sends a whole drag with the data over the grid to the point; answers whether it was taken.
 bool dropAt(QListView *view, const QMimeData &data, const QPoint &point)
 {
-    QWidget *viewport = view->viewport();
-    QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(point, Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &move);
-    QDropEvent drop(point, Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &drop);
-    return drop.isAccepted();
+    return sendDrop(view->viewport(), data, point).second;
 }
 
 // A fresh style manager with the custom sheets of a scratch folder and no saved order.
