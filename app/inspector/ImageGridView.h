@@ -28,12 +28,36 @@ public:
     std::function<void()> dragEnded;
 
 protected:
-    void dropEvent(QDropEvent *event) override { QAbstractItemView::dropEvent(event); }
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        CollectionViewEx::dragMoveEvent(event);
+        copyWhenForeign(event);
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        QAbstractItemView::dropEvent(event);
+        copyWhenForeign(event);
+    }
     void startDrag(Qt::DropActions supportedActions) override
     {
         QListView::startDrag(supportedActions);
         if (dragEnded)
             dragEnded();
+    }
+
+private:
+    // What comes from elsewhere (text, pictures, files) is taken as a copy: a source told that
+    // its data moved would delete it. A grid's own items (from this grid, or another window's
+    // grid of the same kind) carry its private drag type, the model's first type.
+    void copyWhenForeign(QDropEvent *event) const
+    {
+        if (!event->isAccepted() || event->source() == this
+            || !(event->possibleActions() & Qt::CopyAction))
+            return;
+        const QStringList types = model() ? model()->mimeTypes() : QStringList();
+        if (!types.isEmpty() && event->mimeData() && event->mimeData()->hasFormat(types.first()))
+            return;
+        event->setDropAction(Qt::CopyAction);
     }
 };
 

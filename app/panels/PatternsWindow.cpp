@@ -98,36 +98,6 @@ QStringList pictureFiles(const QMimeData *data)
     return paths;
 }
 
-// The pattern grid: pictures and files dropped from elsewhere are always copied, so that the
-// source never deletes what it offered, whatever action it proposed.
-class PatternGridView : public ImageGridView
-{
-public:
-    using ImageGridView::ImageGridView;
-
-protected:
-    void dragMoveEvent(QDragMoveEvent *event) override
-    {
-        ImageGridView::dragMoveEvent(event);
-        copyWhenForeign(event);
-    }
-    void dropEvent(QDropEvent *event) override
-    {
-        ImageGridView::dropEvent(event);
-        copyWhenForeign(event);
-    }
-
-private:
-    static void copyWhenForeign(QDropEvent *event)
-    {
-        const QMimeData *data = event->mimeData();
-        if (event->isAccepted() && data
-            && !data->hasFormat(QString::fromLatin1(PatternDragDropType))
-            && (event->possibleActions() & Qt::CopyAction))
-            event->setDropAction(Qt::CopyAction);
-    }
-};
-
 } // namespace
 
 class PatternListModel : public ImageGridModel<PatternsWindow>
@@ -230,7 +200,7 @@ PatternsWindow::~PatternsWindow() = default;
 void PatternsWindow::windowDidLoad()
 {
     m_dragSourceIndex = -1;
-    auto *grid = new PatternGridView(this);
+    auto *grid = new ImageGridView(this);
     m_collectionView = grid;
     m_collectionView->setObjectName(QStringLiteral("collectionView"));
     m_model = new PatternListModel(this);

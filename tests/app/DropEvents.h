@@ -22,3 +22,20 @@ inline std::pair<bool, bool> sendDrop(QWidget *target, const QMimeData &data, co
     QApplication::sendEvent(target, &drop);
     return {offered, drop.isAccepted()};
 }
+
+// As sendDrop, from a source that offers a copy or a move and would rather move (Shift held, as
+// a file manager or a text editor does); answers the action reported back to the source, which
+// deletes its data on a move.
+inline Qt::DropAction sendMovableDrop(QWidget *target, const QMimeData &data, const QPoint &point)
+{
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(point, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(point, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(point, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    if (drop.proposedAction() != Qt::MoveAction)
+        return Qt::IgnoreAction;
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}

@@ -432,12 +432,17 @@ TEST_F(IconStoresFixture, DroppedTextAddsOnlyItsEmoji)
     EXPECT_EQ(EmojiIconStore::instance().emojis(), before + dropped);
     EXPECT_EQ(notifications, 1);
 
+    // Text dragged out of an editor that would move it is only copied: the editor keeps it.
+    QMimeData moved;
+    moved.setText(QStringLiteral("\U0001F680"));
+    EXPECT_EQ(sendMovableDrop(grid->viewport(), moved, end), Qt::CopyAction);
+
     // A long run is capped.
     QMimeData many;
     many.setText(QString(QStringLiteral("\U0001F600")).repeated(200));
     EXPECT_TRUE(dropAt(grid, many, end, Qt::CopyAction).second);
     EXPECT_EQ(EmojiIconStore::instance().emojis().size(),
-              before.size() + dropped.size() + EmojiIconViewController::MaximumEmojisPerDrop);
+              before.size() + dropped.size() + 1 + EmojiIconViewController::MaximumEmojisPerDrop);
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 

@@ -307,19 +307,10 @@ TEST_F(PatternsWindowTest, DroppedPicturesAndFilesBecomeCustomPatterns)
     const QString otherFile = folder.filePath(QStringLiteral("other.png"));
     ASSERT_TRUE(picture(Qt::darkRed).save(otherFile, "PNG"));
     auto window = shownWindow(nullptr, QString(), true);
-    QWidget *viewport = window->collectionView()->viewport();
     const std::unique_ptr<QMimeData> data = fileData(otherFile);
-    const QPoint point = rect(*window, 1).center();
-    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(point, offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
-    QApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(point, offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
-    QApplication::sendEvent(viewport, &move);
-    QDropEvent drop(point, offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
-    ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
-    QApplication::sendEvent(viewport, &drop);
-    EXPECT_TRUE(drop.isAccepted());
-    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(sendMovableDrop(window->collectionView()->viewport(), *data,
+                              rect(*window, 1).center()),
+              Qt::CopyAction);
     EXPECT_TRUE(QFile::exists(otherFile));
 }
 
