@@ -592,6 +592,16 @@ void SingleWindowEditorDocument::addStorageLink(bool mapLink)
         ExplorerBrowserController::selectCloudDocLink(provider, QString(), answer);
 }
 
+QString SingleWindowEditorDocument::documentFilePath() const
+{
+    MindMapStorage *storage = currentStorage();
+    if (!storage)
+        return {};
+    const QString source
+        = storage->provider() ? storage->provider()->getSourceFileURL(storage->id()) : QString();
+    return source.isEmpty() ? storage->id() : source;
+}
+
 void SingleWindowEditorDocument::handleLinkClicked(const QVariantMap &info)
 {
     MindMapStorage *storage = currentStorage();

@@ -42,6 +42,8 @@ public:
     bool commitEditor(Error *error) override;
     void saveDocument();
     bool shouldCloseWindow() override;
+    // The map's own file: fileURL() is the storage's working copy here.
+    QString documentFilePath() const override;
 
     // End of the run: later commits and detaches do nothing, so the last state survives.
     void setTerminated();

@@ -839,17 +839,12 @@ void EditorWindowController::copyPathBasedLink(const QString &path, const QStrin
     pasteboard.setString(url.toString(QUrl::FullyEncoded), PasteboardTypeString);
 }
 
-QString EditorWindowController::linkPathForCopy() const
-{
-    return m_document ? m_document->documentFilePath() : QString();
-}
-
 void EditorWindowController::copyLink()
 {
     if (!m_document)
         return;
     m_document->commitModelessEditors();
-    const QString path = linkPathForCopy();
+    const QString path = m_document->documentFilePath();
     if (path.isEmpty()) {
         FeedbackCenter::feedbackCenter().showEditorMessage(
             localized("message_linking_requires_filename"), 2);
@@ -870,7 +865,7 @@ void EditorWindowController::pasteLink()
     const DiagramLink *link = buffer.link();
     if (!link || link->linkType() != DiagramLink::LinkTypeCloudMap)
         return;
-    if (linkPathForCopy().isEmpty()) {
+    if (m_document->documentFilePath().isEmpty()) {
         FeedbackCenter::feedbackCenter().showEditorMessage(
             localized("message_linking_requires_filename"), 2);
         return;

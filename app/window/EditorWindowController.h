@@ -164,8 +164,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     virtual void windowWillClose();
-    // The path a copied link names: the document's file, or in the one-window style its storage.
-    virtual QString linkPathForCopy() const;
 
 private:
     int explorerIndex() const { return hasExplorer() ? 0 : -1; }

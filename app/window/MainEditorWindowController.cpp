@@ -3,8 +3,6 @@
 #include "app/kit/ActionNames.h"
 #include "app/kit/UIValidator.h"
 #include "app/window/ExplorerViewController.h"
-#include "core/formats/MindMapProvider.h"
-#include "core/formats/MindMapStorage.h"
 
 QWidget *MainEditorWindowController::instantiateExplorerViewController()
 {
@@ -51,14 +49,4 @@ void MainEditorWindowController::windowWillClose()
     if (m_explorer)
         m_explorer->windowWillClose();
     EditorWindowController::windowWillClose();
-}
-
-QString MainEditorWindowController::linkPathForCopy() const
-{
-    MindMapStorage *storage = editorDocument() ? editorDocument()->currentStorage() : nullptr;
-    if (!storage)
-        return {};
-    const QString source
-        = storage->provider() ? storage->provider()->getSourceFileURL(storage->id()) : QString();
-    return source.isEmpty() ? storage->id() : source;
 }

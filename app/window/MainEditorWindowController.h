@@ -24,8 +24,6 @@ public:
 
 protected:
     void windowWillClose() override;
-    // The map's own file: the document's file is the storage's working copy here.
-    QString linkPathForCopy() const override;
 
 private:
     ExplorerViewController *m_explorer = nullptr;
