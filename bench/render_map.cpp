@@ -12,6 +12,7 @@
 #include "core/render/BandedImageWriter.h"
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/MindMapPainter.h"
+#include "core/render/OffscreenRenderer.h"
 #include "core/render/RenderingStartup.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/support/DataUtils.h"
@@ -39,7 +40,8 @@ constexpr double InputTimeLimit = 30.0;
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: render_map IN OUT.png [--scale S]\n"
+                 "usage: render_map IN OUT.png [--scale S] [--one-piece]\n"
+                 "       --one-piece paints the picture as one band, to check the bands against it\n"
                  "       IN is a map file or fixture:NAME (%s)\n",
                  qPrintable(renderFixtureNames().join(QLatin1Char(' '))));
     return 2;
@@ -114,6 +116,8 @@ int main(int argc, char **argv)
         area = QRectF(values[0], values[1], values[2], values[3]);
         arguments.remove(areaIndex, 2);
     }
+    // The whole picture as one band, for comparing a banded picture with it.
+    const bool onePiece = arguments.removeAll(QStringLiteral("--one-piece")) > 0;
     QString nativeOutput;
     const qsizetype nativeIndex = arguments.indexOf(QStringLiteral("--write-native"));
     if (nativeIndex >= 0) {
@@ -191,8 +195,11 @@ int main(int argc, char **argv)
     };
     QSaveFile file(arguments.at(1));
     QString reason;
-    if (!file.open(QIODevice::WriteOnly)
-        || !BandedImageWriter(BandedImageWriter::PNG, size).write(&file, paintBand, &reason)
+    BandedImageWriter writer(BandedImageWriter::PNG, size);
+    writer.setSpareRows(bitmapBandSpareRows);
+    if (onePiece)
+        writer.setBandBytes(qint64(size.width()) * 4 * size.height());
+    if (!file.open(QIODevice::WriteOnly) || !writer.write(&file, paintBand, &reason)
         || !file.commit()) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(arguments.at(1)),
                      qPrintable(reason.isEmpty() ? file.errorString() : reason));

@@ -1,5 +1,7 @@
 #include "core/render/BandedImageWriter.h"
 
+#include "core/support/Parallel.h"
+
 #include <QIODevice>
 
 #include <zlib.h>
@@ -7,15 +9,19 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr qint64 OutputChunk = 256 * 1024;
 // Rows of a TIFF strip aim at this many raw bytes: big enough to compress well, small enough for
 // readers that load a strip at a time.
 constexpr qint64 StripBytes = 1024 * 1024;
 constexpr quint64 TiffFileLimit = 0xFFFFFFFFull;
+// Rows converted to straight RGBA at a time by one piece's encoder.
+constexpr qint64 ConvertBytes = 256 * 1024;
 
 void putBigEndian32(uchar *out, quint32 value)
 {
@@ -25,18 +31,17 @@ void putBigEndian32(uchar *out, quint32 value)
     out[3] = uchar(value);
 }
 
-// One deflate stream whose output goes to a sink in pieces of at most OutputChunk bytes.
+// One deflate stream whose output grows a byte array: a zlib stream, or raw deflate data whose
+// end is either final or flushed to a byte boundary so that further raw data can follow it.
 class Deflater
 {
 public:
-    using Sink = std::function<bool(const char *data, qint64 size)>;
-
-    Deflater(int level, Sink sink)
-        : m_sink(std::move(sink))
-        , m_buffer(OutputChunk)
+    Deflater(int level, bool raw)
     {
         std::memset(&m_stream, 0, sizeof m_stream);
-        m_ready = deflateInit(&m_stream, std::clamp(level, 0, 9)) == Z_OK;
+        m_ready = deflateInit2(&m_stream, std::clamp(level, 0, 9), Z_DEFLATED, raw ? -15 : 15, 8,
+                               Z_DEFAULT_STRATEGY)
+            == Z_OK;
     }
     ~Deflater()
     {
@@ -46,10 +51,10 @@ public:
     Deflater(const Deflater &) = delete;
     Deflater &operator=(const Deflater &) = delete;
 
-    bool ready() const { return m_ready; }
-
     bool add(const uchar *data, qint64 size) { return run(data, size, Z_NO_FLUSH); }
-    bool finish() { return run(nullptr, 0, Z_FINISH); }
+    // Z_FINISH ends the stream; Z_SYNC_FLUSH leaves it open on a byte boundary.
+    bool finish(int flush) { return run(nullptr, 0, flush); }
+    QByteArray take() { return std::exchange(m_output, {}); }
 
 private:
     bool run(const uchar *data, qint64 size, int flush)
@@ -62,27 +67,31 @@ private:
             m_stream.next_in = const_cast<Bytef *>(data);
             m_stream.avail_in = piece;
             const int pieceFlush = piece == size ? flush : Z_NO_FLUSH;
-            int result = Z_OK;
-            do {
-                m_stream.next_out = m_buffer.data();
-                m_stream.avail_out = uInt(m_buffer.size());
-                result = deflate(&m_stream, pieceFlush);
+            for (;;) {
+                if (m_output.size() - m_used < 64 * 1024)
+                    m_output.resize(std::max<qsizetype>(m_output.size() * 2, 256 * 1024));
+                m_stream.next_out = reinterpret_cast<Bytef *>(m_output.data() + m_used);
+                const uInt room = uInt(std::min<qsizetype>(m_output.size() - m_used, 1 << 30));
+                m_stream.avail_out = room;
+                const int result = deflate(&m_stream, pieceFlush);
                 if (result == Z_STREAM_ERROR)
                     return false;
-                const qint64 produced = qint64(m_buffer.size()) - m_stream.avail_out;
-                if (produced > 0
-                    && !m_sink(reinterpret_cast<const char *>(m_buffer.data()), produced))
-                    return false;
-            } while (m_stream.avail_out == 0 || (pieceFlush == Z_FINISH && result != Z_STREAM_END));
+                m_used += room - m_stream.avail_out;
+                if (m_stream.avail_out != 0
+                    && (pieceFlush != Z_FINISH || result == Z_STREAM_END))
+                    break;
+            }
             data += piece;
             size -= piece;
         } while (size > 0);
+        if (flush != Z_NO_FLUSH)
+            m_output.resize(m_used);
         return true;
     }
 
     z_stream m_stream;
-    Sink m_sink;
-    std::vector<uchar> m_buffer;
+    QByteArray m_output;
+    qsizetype m_used = 0;
     bool m_ready = false;
 };
 
@@ -112,15 +121,11 @@ bool writePngChunk(QIODevice *device, const char type[4], const char *data, qint
         && writeAll(device, reinterpret_cast<const char *>(tail), 4);
 }
 
-// The band's pixels as straight 8-bit RGBA, in place where Qt can.
-void toStraightRgba(QImage &band)
+// Rows of a painted band as straight 8-bit RGBA, converted by Qt as a whole picture would be.
+QImage straightRows(const uchar *first, int width, int rows, qsizetype bytesPerLine)
 {
-    band.convertTo(QImage::Format_RGBA8888);
-}
-
-void backToPainting(QImage &band)
-{
-    band.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    return QImage(first, width, rows, bytesPerLine, QImage::Format_ARGB32_Premultiplied)
+        .convertToFormat(QImage::Format_RGBA8888);
 }
 
 int sumOfMagnitudes(const uchar *bytes, qint64 size)
@@ -130,6 +135,106 @@ int sumOfMagnitudes(const uchar *bytes, qint64 size)
     for (qint64 i = 0; i < size; ++i)
         sum += std::abs(int(static_cast<signed char>(bytes[i])));
     return int(std::min<qint64>(sum, INT_MAX));
+}
+
+// What one piece of a band turned into.
+struct EncodedPiece
+{
+    QByteArray bytes;
+    uLong adler = 1; // of the raw bytes, for a PNG piece
+    qint64 rawBytes = 0;
+    bool failed = false;
+};
+using EncodedBand = std::vector<EncodedPiece>;
+
+// The rows of one band: `above` spare rows lead the written ones in the canvas.
+struct BandRows
+{
+    QImage canvas;
+    int above = 0;
+    int top = 0; // the picture's row of the first written row
+    int rows = 0;
+    bool last = false;
+};
+
+using BandEncoder = std::function<EncodedBand(const BandRows &band, const uchar *previousRow)>;
+using BandSink = std::function<bool(EncodedBand &)>;
+
+// Paints band after band on the calling thread into two canvases in turn; each painted band is
+// encoded on a thread of its own (which shares its pieces with the helpers) while the next one is
+// painted, and its output goes to the sink on the calling thread, in order. The encoder gets the
+// picture's row above the band (premultiplied, as painted), or null for the first band.
+bool paintAndEncode(const QSize &size, int bandRows, int spareRows,
+                    const BandedImageWriter::BandPainter &paint, const BandEncoder &encode,
+                    const BandSink &sink, QString *noMemory)
+{
+    const int width = size.width();
+    const int height = size.height();
+    const int spare = height > bandRows ? spareRows : 0;
+    const int bands = (height + bandRows - 1) / bandRows;
+    QImage canvases[2];
+    for (int i = 0; i < std::min(bands, 2); ++i) {
+        canvases[i] = QImage(width, bandRows + 2 * spare, QImage::Format_ARGB32_Premultiplied);
+        if (canvases[i].isNull()) {
+            *noMemory = QStringLiteral("no memory for a band of the picture");
+            return false;
+        }
+    }
+    const qsizetype rowBytes = qsizetype(width) * 4;
+    std::vector<uchar> lastRows[2];
+
+    std::thread encoder;
+    EncodedBand encoded;
+    bool pending = false;
+    const auto collect = [&] {
+        if (encoder.joinable())
+            encoder.join();
+        if (!pending)
+            return true;
+        pending = false;
+        return sink(encoded);
+    };
+    struct Joiner
+    {
+        std::thread &thread;
+        ~Joiner()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joiner {encoder};
+
+    for (int index = 0; index < bands; ++index) {
+        const int top = index * bandRows;
+        const int above = std::min(top, spare);
+        const int below = std::clamp(height - top - bandRows, 0, spare);
+        QImage &store = canvases[index % 2];
+        BandRows band;
+        // The canvas spans exactly the band and its spare rows: what a line piece reaches depends
+        // on where the device ends.
+        band.canvas = QImage(store.bits(), width, bandRows + above + below, store.bytesPerLine(),
+                             QImage::Format_ARGB32_Premultiplied);
+        band.canvas.fill(Qt::transparent);
+        paint(band.canvas, top - above);
+        band.above = above;
+        band.top = top;
+        band.rows = std::min(bandRows, height - top);
+        band.last = index + 1 == bands;
+        if (!collect())
+            return false;
+        std::vector<uchar> &lastRow = lastRows[index % 2];
+        lastRow.assign(band.canvas.constScanLine(above + band.rows - 1),
+                       band.canvas.constScanLine(above + band.rows - 1) + rowBytes);
+        const uchar *previousRow = index > 0 ? lastRows[(index + 1) % 2].data() : nullptr;
+        pending = true;
+        try {
+            encoder = std::thread(
+                [&encoded, &encode, band, previousRow] { encoded = encode(band, previousRow); });
+        } catch (const std::system_error &) {
+            encoded = encode(band, previousRow);
+        }
+    }
+    return collect();
 }
 
 } // namespace
@@ -144,6 +249,12 @@ int BandedImageWriter::rowsPerStrip() const
     const qint64 rowBytes = qint64(m_size.width()) * 4;
     return int(std::clamp<qint64>(std::min(StripBytes, m_bandBytes) / std::max<qint64>(rowBytes, 1),
                                   1, 8192));
+}
+
+int BandedImageWriter::rowsPerPiece() const
+{
+    const qint64 rowBytes = qint64(std::max(m_size.width(), 1)) * 4;
+    return int(std::clamp<qint64>(m_pieceBytes / rowBytes, 1, INT_MAX));
 }
 
 int BandedImageWriter::bandHeight() const
@@ -185,10 +296,6 @@ bool BandedImageWriter::writePng(QIODevice *device, const BandPainter &paint, QS
     const int width = m_size.width();
     const int height = m_size.height();
     const qint64 rowBytes = qint64(width) * 4;
-    const int bandRows = bandHeight();
-    QImage band(width, bandRows, QImage::Format_ARGB32_Premultiplied);
-    if (band.isNull())
-        return fail(QStringLiteral("no memory for a band of the picture"));
 
     static const char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
     uchar header[13];
@@ -201,50 +308,113 @@ bool BandedImageWriter::writePng(QIODevice *device, const BandPainter &paint, QS
         || !writePngChunk(device, "IHDR", reinterpret_cast<const char *>(header), 13))
         return fail(device->errorString());
 
-    bool sinkFailed = false;
-    Deflater deflater(m_compressionLevel, [&](const char *data, qint64 size) {
-        if (!writePngChunk(device, "IDAT", data, size)) {
-            sinkFailed = true;
-            return false;
-        }
-        return true;
-    });
-    if (!deflater.ready())
-        return fail(QStringLiteral("the compressor could not start"));
+    // Each piece of a band is deflated on its own as raw data ending on a byte boundary, the
+    // picture's last piece as the final block; behind one zlib header and the checksum combined
+    // from the pieces' they form one zlib stream.
+    const int level = std::clamp(m_compressionLevel, 0, 9);
+    const int levelFlags = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    QByteArray zlibHeader(2, '\0');
+    zlibHeader[0] = char(0x78);
+    zlibHeader[1] = char((levelFlags << 6) + (31 - ((0x78 << 8) + (levelFlags << 6)) % 31) % 31);
+    const int pieceRows = rowsPerPiece();
+    const int compressionLevel = m_compressionLevel;
 
     // Each row takes the Sub or the Up filter, whichever leaves the smaller bytes; the row above
     // the first is zero, as the format defines it.
-    std::vector<uchar> previous(size_t(rowBytes), 0);
-    std::vector<uchar> sub(size_t(rowBytes) + 1);
-    std::vector<uchar> up(size_t(rowBytes) + 1);
-    sub[0] = 1;
-    up[0] = 2;
-    for (int top = 0; top < height; top += bandRows) {
-        band.fill(Qt::transparent);
-        paint(band, top);
-        toStraightRgba(band);
-        const int rows = std::min(bandRows, height - top);
-        for (int y = 0; y < rows; ++y) {
-            const uchar *row = band.constScanLine(y);
-            for (qint64 i = 0; i < rowBytes; ++i) {
-                sub[size_t(i) + 1] = uchar(row[i] - (i >= 4 ? row[i - 4] : 0));
-                up[size_t(i) + 1] = uchar(row[i] - previous[size_t(i)]);
-            }
-            const std::vector<uchar> &chosen = sumOfMagnitudes(up.data() + 1, rowBytes)
-                    <= sumOfMagnitudes(sub.data() + 1, rowBytes)
-                ? up
-                : sub;
-            if (!deflater.add(chosen.data(), rowBytes + 1))
-                return fail(sinkFailed ? device->errorString()
-                                       : QStringLiteral("the picture could not be compressed"));
-            std::memcpy(previous.data(), row, size_t(rowBytes));
+    const auto encodePiece = [&](const BandRows &band, const uchar *previousRow, int first,
+                                 int count, bool last, EncodedPiece &out) {
+        const qsizetype bytesPerLine = band.canvas.bytesPerLine();
+        const uchar *canvasRow = band.canvas.constScanLine(band.above + first);
+        std::vector<uchar> previous(size_t(rowBytes), 0);
+        const uchar *above = first > 0 ? canvasRow - bytesPerLine : previousRow;
+        if (above) {
+            const QImage row = straightRows(above, width, 1, bytesPerLine);
+            std::memcpy(previous.data(), row.constScanLine(0), size_t(rowBytes));
         }
-        backToPainting(band);
-    }
-    if (!deflater.finish())
-        return fail(sinkFailed ? device->errorString()
-                               : QStringLiteral("the picture could not be compressed"));
-    if (!writePngChunk(device, "IEND", nullptr, 0))
+        std::vector<uchar> sub(size_t(rowBytes) + 1);
+        std::vector<uchar> up(size_t(rowBytes) + 1);
+        sub[0] = 1;
+        up[0] = 2;
+        Deflater deflater(compressionLevel, true);
+        uLong adler = adler32_z(0, nullptr, 0);
+        const int groupRows = int(std::clamp<qint64>(ConvertBytes / rowBytes, 1, count));
+        for (int done = 0; done < count; done += groupRows) {
+            const int rows = std::min(groupRows, count - done);
+            const QImage straight
+                = straightRows(canvasRow + bytesPerLine * done, width, rows, bytesPerLine);
+            if (straight.isNull()) {
+                out.failed = true;
+                return;
+            }
+            for (int y = 0; y < rows; ++y) {
+                const uchar *row = straight.constScanLine(y);
+                const uchar *prior = y > 0 ? straight.constScanLine(y - 1) : previous.data();
+                for (qint64 i = 0; i < rowBytes; ++i) {
+                    sub[size_t(i) + 1] = uchar(row[i] - (i >= 4 ? row[i - 4] : 0));
+                    up[size_t(i) + 1] = uchar(row[i] - prior[i]);
+                }
+                const std::vector<uchar> &chosen = sumOfMagnitudes(up.data() + 1, rowBytes)
+                        <= sumOfMagnitudes(sub.data() + 1, rowBytes)
+                    ? up
+                    : sub;
+                adler = adler32_z(adler, chosen.data(), size_t(rowBytes) + 1);
+                if (!deflater.add(chosen.data(), rowBytes + 1)) {
+                    out.failed = true;
+                    return;
+                }
+            }
+            std::memcpy(previous.data(), straight.constScanLine(rows - 1), size_t(rowBytes));
+        }
+        if (!deflater.finish(last ? Z_FINISH : Z_SYNC_FLUSH)) {
+            out.failed = true;
+            return;
+        }
+        out.bytes = deflater.take();
+        out.adler = adler;
+        out.rawBytes = qint64(count) * (rowBytes + 1);
+    };
+    const BandEncoder encode = [&](const BandRows &band, const uchar *previousRow) {
+        const int pieces = (band.rows + pieceRows - 1) / pieceRows;
+        EncodedBand encoded(size_t(pieces), EncodedPiece {});
+        runInParallel(pieces, [&](qsizetype piece) {
+            const int first = int(piece) * pieceRows;
+            encodePiece(band, previousRow, first, std::min(pieceRows, band.rows - first),
+                        band.last && piece + 1 == pieces, encoded[size_t(piece)]);
+        });
+        return encoded;
+    };
+
+    bool started = false;
+    uLong adler = adler32_z(0, nullptr, 0);
+    bool compressFailed = false;
+    const BandSink sink = [&](EncodedBand &band) {
+        for (size_t i = 0; i < band.size(); ++i) {
+            EncodedPiece &piece = band[i];
+            if (piece.failed) {
+                compressFailed = true;
+                return false;
+            }
+            adler = adler32_combine64(adler, piece.adler, piece.rawBytes);
+            if (!started) {
+                piece.bytes.prepend(zlibHeader);
+                started = true;
+            }
+            piece.bytes.squeeze();
+            if (!writePngChunk(device, "IDAT", piece.bytes.constData(), piece.bytes.size()))
+                return false;
+            piece.bytes = {};
+        }
+        return true;
+    };
+    QString reason;
+    if (!paintAndEncode(m_size, bandHeight(), m_spareRows, paint, encode, sink, &reason))
+        return fail(!reason.isEmpty()   ? reason
+                        : compressFailed ? QStringLiteral("the picture could not be compressed")
+                                         : device->errorString());
+    uchar trailer[4];
+    putBigEndian32(trailer, quint32(adler));
+    if (!writePngChunk(device, "IDAT", reinterpret_cast<const char *>(trailer), 4)
+        || !writePngChunk(device, "IEND", nullptr, 0))
         return fail(device->errorString());
     return true;
 }
@@ -283,11 +453,8 @@ bool BandedImageWriter::writeTiff(QIODevice *device, const BandPainter &paint, Q
     const int width = m_size.width();
     const int height = m_size.height();
     const qint64 rowBytes = qint64(width) * 4;
-    const int bandRows = bandHeight();
     const int stripRows = rowsPerStrip();
-    QImage band(width, bandRows, QImage::Format_ARGB32_Premultiplied);
-    if (band.isNull())
-        return fail(QStringLiteral("no memory for a band of the picture"));
+    const int compressionLevel = m_compressionLevel;
 
     const qint64 start = device->pos();
     // Little-endian header; the directory's offset is filled in at the end.
@@ -298,48 +465,61 @@ bool BandedImageWriter::writeTiff(QIODevice *device, const BandPainter &paint, Q
         return fail(device->errorString());
     quint64 offset = 8;
 
+    // Strips are zlib streams of their own: each is one piece of its band.
+    const BandEncoder encode = [&](const BandRows &band, const uchar *) {
+        const int strips = (band.rows + stripRows - 1) / stripRows;
+        EncodedBand encoded(size_t(strips), EncodedPiece {});
+        runInParallel(strips, [&](qsizetype strip) {
+            EncodedPiece &out = encoded[size_t(strip)];
+            const int first = int(strip) * stripRows;
+            const int count = std::min(stripRows, band.rows - first);
+            const QImage straight
+                = straightRows(band.canvas.constScanLine(band.above + first), width, count,
+                               band.canvas.bytesPerLine());
+            Deflater deflater(compressionLevel, false);
+            out.failed = straight.isNull();
+            for (int y = 0; y < count && !out.failed; ++y)
+                out.failed = !deflater.add(straight.constScanLine(y), rowBytes);
+            if (!out.failed && !deflater.finish(Z_FINISH))
+                out.failed = true;
+            out.bytes = deflater.take();
+        });
+        return encoded;
+    };
+
     QList<quint32> stripOffsets;
     QList<quint32> stripCounts;
     bool tooLarge = false;
-    auto sink = [&](const char *data, qint64 size) {
-        if (offset + quint64(size) > TiffFileLimit) {
-            tooLarge = true;
-            return false;
+    bool compressFailed = false;
+    const BandSink sink = [&](EncodedBand &band) {
+        for (EncodedPiece &strip : band) {
+            if (strip.failed) {
+                compressFailed = true;
+                return false;
+            }
+            // Values and directories start on even offsets.
+            const qint64 size = strip.bytes.size();
+            const quint64 end = offset + quint64(size) + quint64(size % 2);
+            if (end > TiffFileLimit) {
+                tooLarge = true;
+                return false;
+            }
+            if (!writeAll(device, strip.bytes.constData(), size)
+                || (size % 2 && !writeAll(device, "", 1)))
+                return false;
+            stripOffsets.append(quint32(offset));
+            stripCounts.append(quint32(size));
+            offset = end;
+            strip.bytes = {};
         }
-        if (!writeAll(device, data, size))
-            return false;
-        offset += quint64(size);
         return true;
     };
-    auto failedWrite = [&] {
-        return fail(tooLarge ? QStringLiteral("the TIFF file would pass 4 GiB")
-                             : device->errorString());
-    };
-    for (int top = 0; top < height; top += bandRows) {
-        band.fill(Qt::transparent);
-        paint(band, top);
-        toStraightRgba(band);
-        const int rows = std::min(bandRows, height - top);
-        for (int first = 0; first < rows; first += stripRows) {
-            const int count = std::min(stripRows, rows - first);
-            const quint64 stripStart = offset;
-            Deflater deflater(m_compressionLevel, sink);
-            if (!deflater.ready())
-                return fail(QStringLiteral("the compressor could not start"));
-            for (int y = first; y < first + count; ++y) {
-                if (!deflater.add(band.constScanLine(y), rowBytes))
-                    return failedWrite();
-            }
-            if (!deflater.finish())
-                return failedWrite();
-            stripOffsets.append(quint32(stripStart));
-            stripCounts.append(quint32(offset - stripStart));
-            // Values and directories start on even offsets.
-            if (offset % 2 && !sink("", 1))
-                return failedWrite();
-        }
-        backToPainting(band);
-    }
+    QString reason;
+    if (!paintAndEncode(m_size, bandHeight(), m_spareRows, paint, encode, sink, &reason))
+        return fail(!reason.isEmpty() ? reason
+                        : tooLarge    ? QStringLiteral("the TIFF file would pass 4 GiB")
+                        : compressFailed ? QStringLiteral("the picture could not be compressed")
+                                         : device->errorString());
 
     const QList<TiffEntry> entries = {
         {256, 4, {quint32(width)}},

@@ -4,13 +4,16 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 
 class QIODevice;
 
 // Writes a picture as PNG or TIFF while it is painted in horizontal bands, top to bottom, so that
-// only one band of pixels is held whatever the picture's height. Rows are stored as 8-bit RGBA
-// without premultiplication, deflated with zlib.
+// only two bands of pixels are held whatever the picture's height: while one band is painted on
+// the calling thread, the one before is filtered and deflated in pieces on the helper threads.
+// Rows are stored as 8-bit RGBA without premultiplication, deflated with zlib. The file's bytes
+// do not depend on how many threads there are.
 class BandedImageWriter
 {
 public:
@@ -27,7 +30,8 @@ public:
     static constexpr qint64 defaultBandBytes = 64 * 1024 * 1024;
 
     // Paints the picture's rows from `top` into `band`, whose first row is that row; the band is
-    // transparent when it is handed over.
+    // transparent when it is handed over. With spare rows it starts up to that many rows above
+    // the rows to be written and reaches as far below them.
     using BandPainter = std::function<void(QImage &band, int top)>;
 
     BandedImageWriter(Format format, const QSize &size);
@@ -36,6 +40,11 @@ public:
     // which the fast level packs nearly as well as the slow ones.
     void setCompressionLevel(int level) { m_compressionLevel = level; }
     void setBandBytes(qint64 bytes) { m_bandBytes = bytes; }
+    // Rows painted above and below each band, where the picture has them, and then dropped.
+    void setSpareRows(int rows) { m_spareRows = std::max(rows, 0); }
+    // Raw bytes of one piece of a PNG band that is deflated on its own (at least one row); the
+    // pieces join into one zlib stream.
+    void setPieceBytes(qint64 bytes) { m_pieceBytes = bytes; }
 
     // The number of rows a band gets for this picture.
     int bandHeight() const;
@@ -48,9 +57,12 @@ private:
     bool writePng(QIODevice *device, const BandPainter &paint, QString *errorString);
     bool writeTiff(QIODevice *device, const BandPainter &paint, QString *errorString);
     int rowsPerStrip() const;
+    int rowsPerPiece() const;
 
     Format m_format;
     QSize m_size;
     int m_compressionLevel = 1;
     qint64 m_bandBytes = defaultBandBytes;
+    qint64 m_pieceBytes = 2 * 1024 * 1024;
+    int m_spareRows = 0;
 };

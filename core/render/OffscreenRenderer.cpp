@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 const double offscreenPageScale = std::nextafter(0.54, 0.0);
 
@@ -124,32 +123,6 @@ QByteArray OffscreenRenderer::epsData(MindMap *mindMap, bool selectionOnly)
     return device.data();
 }
 
-void OffscreenRenderer::paintBitmapBand(QImage &band, int top, MindMap *mindMap,
-                                        const MindMapPaintSelection &selection,
-                                        const QRectF &bounds, const QSize &size,
-                                        const MindMapExportOptions &options)
-{
-    // The raster engine steps straight lines from their ends clipped to the device, and lines are
-    // cut into pieces of at most a few dozen pixels: a band is painted with rows to spare above
-    // and below, so that every piece reaching its rows lies whole on the device, as it does in a
-    // picture painted in one piece.
-    constexpr int spareRows = 96;
-    const int above = std::min(top, spareRows);
-    const int below = std::clamp(size.height() - top - band.height(), 0, spareRows);
-    if (above > 0 || below > 0) {
-        QImage canvas(band.width(), band.height() + above + below, band.format());
-        if (canvas.isNull())
-            return;
-        canvas.fill(Qt::transparent);
-        paintBitmapRows(canvas, top - above, mindMap, selection, bounds, size, options);
-        const qsizetype rowBytes = qsizetype(band.bytesPerLine());
-        for (int y = 0; y < band.height(); ++y)
-            std::memcpy(band.scanLine(y), canvas.constScanLine(y + above), size_t(rowBytes));
-        return;
-    }
-    paintBitmapRows(band, top, mindMap, selection, bounds, size, options);
-}
-
 void OffscreenRenderer::paintBitmapRows(QImage &image, int top, MindMap *mindMap,
                                         const MindMapPaintSelection &selection,
                                         const QRectF &bounds, const QSize &size,
@@ -198,7 +171,7 @@ QImage OffscreenRenderer::createImageWithMindMap(MindMap *mindMap,
     if (image.isNull())
         return {};
     image.fill(Qt::transparent);
-    paintBitmapBand(image, 0, mindMap, selection, bounds, image.size(), options);
+    paintBitmapRows(image, 0, mindMap, selection, bounds, image.size(), options);
     return image;
 }
 
@@ -239,11 +212,12 @@ bool OffscreenRenderer::writeBitmap(MindMap *mindMap, MapRenderingFormat format,
         format == MapRenderingFormat::PNG ? BandedImageWriter::PNG : BandedImageWriter::TIFF, size);
     if (bandBytes > 0)
         writer.setBandBytes(bandBytes);
+    writer.setSpareRows(bitmapBandSpareRows);
     QString reason;
     const bool written = writer.write(
         device,
         [&](QImage &band, int top) {
-            paintBitmapBand(band, top, mindMap, selection, bounds, size, options);
+            paintBitmapRows(band, top, mindMap, selection, bounds, size, options);
         },
         &reason);
     return written || failed(reason);

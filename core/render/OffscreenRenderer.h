@@ -14,6 +14,11 @@ class QPainter;
 extern const double offscreenPageScale;
 // Bitmaps whose pixel buffer would pass this many bytes are not made.
 inline constexpr double offscreenMaximumBitmapBytes = 4000000000.0;
+// The raster engine steps straight lines from their ends clipped to the device, and lines are
+// cut into pieces of at most a few dozen pixels: a band of a picture is painted with this many
+// rows to spare above and below, so that every piece reaching its rows lies whole on the device,
+// as it does in a picture painted in one piece.
+inline constexpr int bitmapBandSpareRows = 96;
 
 // The renderer behind MindMapRenderingView: pages (PDF, EPS) of the map's area grown by the image
 // margin at the page scale, and bitmaps (PNG, TIFF) at the options' scale. initRendering()
@@ -50,11 +55,8 @@ private:
     // Lays the map out and gives the page of the whole map or the selection; false when there is
     // nothing finite to draw.
     static bool preparePage(MindMap *mindMap, bool selectionOnly, QRectF &page);
-    // Paints the rows of the bitmap from `top` into `band`: background (unless transparent) and
+    // Paints the rows of the bitmap from `top` into `image`: background (unless transparent) and
     // map, at the options' scale.
-    static void paintBitmapBand(QImage &band, int top, MindMap *mindMap,
-                                const MindMapPaintSelection &selection, const QRectF &bounds,
-                                const QSize &size, const MindMapExportOptions &options);
     static void paintBitmapRows(QImage &image, int top, MindMap *mindMap,
                                 const MindMapPaintSelection &selection, const QRectF &bounds,
                                 const QSize &size, const MindMapExportOptions &options);
