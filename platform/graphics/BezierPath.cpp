@@ -55,11 +55,35 @@ qreal length(const QPointF &v)
 
 constexpr qreal kOvalControl = 0.5522847498307936; // 4/3 * (sqrt(2) - 1)
 
+// Room for a rounded rectangle, the longest outline painted for every topic, in one allocation.
+constexpr qsizetype kFirstCapacity = 12;
+
+Qt::FillRule fillRuleOf(WindingRule rule)
+{
+    return rule == WindingRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill;
+}
+
 } // namespace
 
-BezierPath::BezierPath()
+// A path that stays empty allocates nothing: painting makes and drops many of them. The Qt path
+// gets its fill rule with its first element, when its data exists anyway.
+BezierPath::BezierPath() = default;
+
+const QPainterPath &BezierPath::painterPath() const
 {
-    m_path.setFillRule(Qt::WindingFill);
+    if (!m_elements.isEmpty())
+        return m_path;
+    static const QPainterPath emptyNonZero = [] {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        return path;
+    }();
+    static const QPainterPath emptyEvenOdd = [] {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        return path;
+    }();
+    return m_windingRule == WindingRule::EvenOdd ? emptyEvenOdd : emptyNonZero;
 }
 
 BezierPath BezierPath::bezierPathWithRect(const QRectF &rect)
@@ -78,6 +102,9 @@ BezierPath BezierPath::bezierPathWithOvalInRect(const QRectF &rect)
 
 void BezierPath::append(const Element &element)
 {
+    const bool first = m_elements.isEmpty();
+    if (first && m_elements.capacity() < kFirstCapacity)
+        m_elements.reserve(kFirstCapacity);
     m_elements.append(element);
     switch (element.type) {
     case ElementType::MoveTo:
@@ -93,6 +120,8 @@ void BezierPath::append(const Element &element)
         m_path.closeSubpath();
         break;
     }
+    if (first && m_path.fillRule() != fillRuleOf(m_windingRule))
+        m_path.setFillRule(fillRuleOf(m_windingRule));
 }
 
 void BezierPath::moveToPoint(const QPointF &point)
@@ -328,7 +357,7 @@ QRectF BezierPath::controlPointBounds() const
 
 bool BezierPath::containsPoint(const QPointF &point) const
 {
-    return isFinitePoint(point) && m_path.contains(point);
+    return isFinitePoint(point) && !m_elements.isEmpty() && m_path.contains(point);
 }
 
 void BezierPath::setLineWidth(qreal width)
@@ -352,7 +381,8 @@ void BezierPath::setMiterLimit(qreal limit)
 void BezierPath::setWindingRule(WindingRule rule)
 {
     m_windingRule = rule;
-    m_path.setFillRule(rule == WindingRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    if (!m_elements.isEmpty())
+        m_path.setFillRule(fillRuleOf(rule));
 }
 
 void BezierPath::setLineDash(const QList<qreal> &pattern, qreal phase)
@@ -452,7 +482,7 @@ QPainterPath BezierPath::strokeOutline(const QTransform &transform) const
         stroker.setDashPattern(dashes);
         stroker.setDashOffset(stroke.dashOffset() / width);
     }
-    return stroker.createStroke(m_path);
+    return stroker.createStroke(painterPath());
 }
 
 void BezierPath::stroke(QPainter &painter, const QBrush &brush) const
@@ -461,15 +491,15 @@ void BezierPath::stroke(QPainter &painter, const QBrush &brush) const
         painter.fillPath(strokeOutline(painter.combinedTransform()), brush);
         return;
     }
-    painter.strokePath(m_path, pen(brush));
+    painter.strokePath(painterPath(), pen(brush));
 }
 
 void BezierPath::fill(QPainter &painter, const QBrush &brush) const
 {
-    painter.fillPath(m_path, brush);
+    painter.fillPath(painterPath(), brush);
 }
 
 void BezierPath::addClip(QPainter &painter) const
 {
-    painter.setClipPath(m_path, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    painter.setClipPath(painterPath(), painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }

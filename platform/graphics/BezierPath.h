@@ -90,7 +90,7 @@ public:
     const QList<qreal> &lineDash() const { return m_dashPattern; }
     qreal lineDashPhase() const { return m_dashPhase; }
 
-    const QPainterPath &painterPath() const { return m_path; }
+    const QPainterPath &painterPath() const;
     // A pen carrying every stroke attribute of the path.
     QPen pen(const QBrush &brush) const;
     void stroke(QPainter &painter, const QBrush &brush) const;
