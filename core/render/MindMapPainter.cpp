@@ -175,7 +175,7 @@ void MindMapPainter::drawStyledText(const StyledText &text, const QSizeF &contai
         && drawTextAsBars(layout.usedSize(), layout.lineCount(), containerSize, origin, color))
         return;
     m_painter.save();
-    m_painter.setPen(color.isValid() ? color : QColor(Qt::black));
+    m_painter.setPen(plainPen(color.isValid() ? color : QColor(Qt::black)));
     layout.draw(m_painter, origin);
     m_painter.restore();
 }

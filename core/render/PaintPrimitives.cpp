@@ -1,9 +1,11 @@
 #include "core/render/PaintPrimitives.h"
 
 #include "platform/graphics/BezierPath.h"
+#include "platform/graphics/RecentValues.h"
 
 #include <QHash>
 #include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +61,12 @@ BezierPath roundedRectPath(const QRectF &rect, qreal radius)
     appendRoundedRect(path, rect, radius);
     cache.emplace(key, path);
     return path;
+}
+
+QPen plainPen(const QColor &color)
+{
+    thread_local RecentValues<QColor, QPen, 4> pens;
+    return pens.value(color, [&color] { return QPen(color); });
 }
 
 bool isFinitePoint(const QPointF &point)

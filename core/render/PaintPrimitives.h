@@ -6,6 +6,7 @@
 
 class BezierPath;
 class QPainter;
+class QPen;
 
 // Small drawing steps shared by the map painters.
 
@@ -14,6 +15,8 @@ void appendRoundedRect(BezierPath &path, const QRectF &rect, qreal radius);
 // The path appendRoundedRect() makes on an empty path with default settings, kept per thread
 // across paint passes: a repaint draws the same outlines again.
 BezierPath roundedRectPath(const QRectF &rect, qreal radius);
+// QPen(color), shared with the pens recently made for the same colour on this thread.
+QPen plainPen(const QColor &color);
 // True when every coordinate of the rectangle is finite.
 bool isFiniteRect(const QRectF &rect);
 bool isFinitePoint(const QPointF &point);

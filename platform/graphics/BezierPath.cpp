@@ -1,5 +1,7 @@
 #include "platform/graphics/BezierPath.h"
 
+#include "platform/graphics/RecentValues.h"
+
 #include <QBrush>
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -450,6 +452,27 @@ namespace {
 
 thread_local int filledStrokeScopes = 0;
 
+struct PenKey
+{
+    QColor color;
+    qreal width = 0;
+    LineCapStyle cap = LineCapStyle::Butt;
+    LineJoinStyle join = LineJoinStyle::Miter;
+    qreal miterLimit = 0;
+    QList<qreal> dashes;
+    qreal phase = 0;
+
+    bool operator==(const PenKey &other) const
+    {
+        return color == other.color && width == other.width && cap == other.cap
+            && join == other.join && miterLimit == other.miterLimit && dashes == other.dashes
+            && phase == other.phase;
+    }
+};
+
+thread_local RecentValues<PenKey, QPen, 8> recentPens;
+thread_local RecentValues<QColor, QBrush, 8> recentBrushes;
+
 } // namespace
 
 BezierPath::FilledStrokes::FilledStrokes()
@@ -460,6 +483,23 @@ BezierPath::FilledStrokes::FilledStrokes()
 BezierPath::FilledStrokes::~FilledStrokes()
 {
     --filledStrokeScopes;
+}
+
+QBrush BezierPath::solidBrush(const QColor &color)
+{
+    return recentBrushes.value(color, [&color] { return QBrush(color); });
+}
+
+QPen BezierPath::pen(const QColor &color) const
+{
+    const PenKey key {color,     m_lineWidth,   m_lineCap,  m_lineJoin,
+                      m_miterLimit, m_dashPattern, m_dashPhase};
+    return recentPens.value(key, [this, &color] { return pen(QBrush(color)); });
+}
+
+QPen BezierPath::pen(Qt::GlobalColor color) const
+{
+    return pen(QColor(color));
 }
 
 QPainterPath BezierPath::strokeOutline(const QTransform &transform) const
@@ -494,9 +534,33 @@ void BezierPath::stroke(QPainter &painter, const QBrush &brush) const
     painter.strokePath(painterPath(), pen(brush));
 }
 
+void BezierPath::stroke(QPainter &painter, const QColor &color) const
+{
+    if (filledStrokeScopes > 0) {
+        painter.fillPath(strokeOutline(painter.combinedTransform()), solidBrush(color));
+        return;
+    }
+    painter.strokePath(painterPath(), pen(color));
+}
+
+void BezierPath::stroke(QPainter &painter, Qt::GlobalColor color) const
+{
+    stroke(painter, QColor(color));
+}
+
+void BezierPath::fill(QPainter &painter, Qt::GlobalColor color) const
+{
+    fill(painter, QColor(color));
+}
+
 void BezierPath::fill(QPainter &painter, const QBrush &brush) const
 {
     painter.fillPath(painterPath(), brush);
+}
+
+void BezierPath::fill(QPainter &painter, const QColor &color) const
+{
+    painter.fillPath(painterPath(), solidBrush(color));
 }
 
 void BezierPath::addClip(QPainter &painter) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
@@ -93,11 +94,22 @@ public:
     const QPainterPath &painterPath() const;
     // A pen carrying every stroke attribute of the path.
     QPen pen(const QBrush &brush) const;
+    // The same in a plain colour. Recent pens and brushes of plain colours are kept per thread:
+    // strokes and fills repeating one another share a pen or brush instead of allocating their
+    // own, and the paint engine takes a shared one as unchanged.
+    QPen pen(const QColor &color) const;
+    QPen pen(Qt::GlobalColor color) const;
     void stroke(QPainter &painter, const QBrush &brush) const;
+    void stroke(QPainter &painter, const QColor &color) const;
+    void stroke(QPainter &painter, Qt::GlobalColor color) const;
     // The area a stroke covers when painted under that transform: a hairline is one device pixel
     // wide; curves are followed to a quarter of a pixel, as the raster engine strokes them.
     QPainterPath strokeOutline(const QTransform &transform) const;
     void fill(QPainter &painter, const QBrush &brush) const;
+    void fill(QPainter &painter, const QColor &color) const;
+    void fill(QPainter &painter, Qt::GlobalColor color) const;
+    // A brush of the colour from the same per-thread store.
+    static QBrush solidBrush(const QColor &color);
     // Intersects the painter's clip with the filled area.
     void addClip(QPainter &painter) const;
 
