@@ -59,6 +59,7 @@ BezierPath roundedRectPath(const QRectF &rect, qreal radius)
         cache.clear();
     BezierPath path;
     appendRoundedRect(path, rect, radius);
+    path.keepDrawingPath();
     cache.emplace(key, path);
     return path;
 }

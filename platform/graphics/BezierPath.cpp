@@ -67,25 +67,57 @@ Qt::FillRule fillRuleOf(WindingRule rule)
 
 } // namespace
 
-// A path that stays empty allocates nothing: painting makes and drops many of them. The Qt path
-// gets its fill rule with its first element, when its data exists anyway.
 BezierPath::BezierPath() = default;
 
-const QPainterPath &BezierPath::painterPath() const
+namespace {
+
+void appendTo(QPainterPath &out, const QList<BezierPath::Element> &elements)
 {
-    if (!m_elements.isEmpty())
-        return m_path;
-    static const QPainterPath emptyNonZero = [] {
-        QPainterPath path;
-        path.setFillRule(Qt::WindingFill);
-        return path;
-    }();
-    static const QPainterPath emptyEvenOdd = [] {
-        QPainterPath path;
-        path.setFillRule(Qt::OddEvenFill);
-        return path;
-    }();
-    return m_windingRule == WindingRule::EvenOdd ? emptyEvenOdd : emptyNonZero;
+    for (const BezierPath::Element &element : elements) {
+        switch (element.type) {
+        case BezierPath::ElementType::MoveTo:
+            out.moveTo(element.points[0]);
+            break;
+        case BezierPath::ElementType::LineTo:
+            out.lineTo(element.points[0]);
+            break;
+        case BezierPath::ElementType::CurveTo:
+            out.cubicTo(element.points[0], element.points[1], element.points[2]);
+            break;
+        case BezierPath::ElementType::ClosePath:
+            out.closeSubpath();
+            break;
+        }
+    }
+}
+
+} // namespace
+
+QPainterPath BezierPath::painterPath() const
+{
+    QPainterPath path;
+    path.setFillRule(fillRuleOf(m_windingRule));
+    appendTo(path, m_elements);
+    return path;
+}
+
+// Painting builds a great many short-lived paths, most of which are painted once or never (their
+// points are read instead): unless kept, the Qt path is made when it is needed, in one kept per
+// thread whose storage is reused from path to path.
+void BezierPath::keepDrawingPath()
+{
+    m_drawingPath = painterPath();
+}
+
+const QPainterPath &BezierPath::drawingPath() const
+{
+    if (m_drawingPath.elementCount() > 0)
+        return m_drawingPath;
+    thread_local QPainterPath scratch;
+    scratch.clear();
+    appendTo(scratch, m_elements);
+    scratch.setFillRule(fillRuleOf(m_windingRule));
+    return scratch;
 }
 
 BezierPath BezierPath::bezierPathWithRect(const QRectF &rect)
@@ -104,26 +136,10 @@ BezierPath BezierPath::bezierPathWithOvalInRect(const QRectF &rect)
 
 void BezierPath::append(const Element &element)
 {
-    const bool first = m_elements.isEmpty();
-    if (first && m_elements.capacity() < kFirstCapacity)
+    m_drawingPath = QPainterPath();
+    if (m_elements.isEmpty() && m_elements.capacity() < kFirstCapacity)
         m_elements.reserve(kFirstCapacity);
     m_elements.append(element);
-    switch (element.type) {
-    case ElementType::MoveTo:
-        m_path.moveTo(element.points[0]);
-        break;
-    case ElementType::LineTo:
-        m_path.lineTo(element.points[0]);
-        break;
-    case ElementType::CurveTo:
-        m_path.cubicTo(element.points[0], element.points[1], element.points[2]);
-        break;
-    case ElementType::ClosePath:
-        m_path.closeSubpath();
-        break;
-    }
-    if (first && m_path.fillRule() != fillRuleOf(m_windingRule))
-        m_path.setFillRule(fillRuleOf(m_windingRule));
 }
 
 void BezierPath::moveToPoint(const QPointF &point)
@@ -133,7 +149,7 @@ void BezierPath::moveToPoint(const QPointF &point)
     if (!m_elements.isEmpty() && m_elements.last().type == ElementType::MoveTo) {
         // A move right after a move only relocates the start, as in QPainterPath.
         m_elements.removeLast();
-        m_path.moveTo(point);
+        m_drawingPath = QPainterPath();
         m_elements.append({ElementType::MoveTo, {point, {}, {}}});
     } else {
         append({ElementType::MoveTo, {point, {}, {}}});
@@ -342,24 +358,41 @@ void BezierPath::appendBezierPath(const BezierPath &other)
 void BezierPath::removeAllPoints()
 {
     m_elements.clear();
-    m_path.clear();
+    m_drawingPath = QPainterPath();
     m_subpathStart = {};
     m_subpathOpen = false;
 }
 
 QRectF BezierPath::bounds() const
 {
-    return m_path.boundingRect();
+    return m_elements.isEmpty() ? QRectF() : drawingPath().boundingRect();
 }
 
 QRectF BezierPath::controlPointBounds() const
 {
-    return m_path.controlPointRect();
+    if (m_elements.isEmpty())
+        return {};
+    qreal left = m_elements.first().points[0].x();
+    qreal right = left;
+    qreal top = m_elements.first().points[0].y();
+    qreal bottom = top;
+    for (const Element &element : m_elements) {
+        const int count = element.type == ElementType::CurveTo ? 3
+            : element.type == ElementType::ClosePath          ? 0
+                                                              : 1;
+        for (int i = 0; i < count; ++i) {
+            left = std::min(left, element.points[i].x());
+            right = std::max(right, element.points[i].x());
+            top = std::min(top, element.points[i].y());
+            bottom = std::max(bottom, element.points[i].y());
+        }
+    }
+    return QRectF(left, top, right - left, bottom - top);
 }
 
 bool BezierPath::containsPoint(const QPointF &point) const
 {
-    return isFinitePoint(point) && !m_elements.isEmpty() && m_path.contains(point);
+    return isFinitePoint(point) && !m_elements.isEmpty() && drawingPath().contains(point);
 }
 
 void BezierPath::setLineWidth(qreal width)
@@ -382,9 +415,9 @@ void BezierPath::setMiterLimit(qreal limit)
 
 void BezierPath::setWindingRule(WindingRule rule)
 {
+    if (rule != m_windingRule)
+        m_drawingPath = QPainterPath();
     m_windingRule = rule;
-    if (!m_elements.isEmpty())
-        m_path.setFillRule(fillRuleOf(rule));
 }
 
 void BezierPath::setLineDash(const QList<qreal> &pattern, qreal phase)
@@ -465,7 +498,9 @@ struct PenKey
     bool operator==(const PenKey &other) const
     {
         return color == other.color && width == other.width && cap == other.cap
-            && join == other.join && miterLimit == other.miterLimit && dashes == other.dashes
+            && join == other.join && miterLimit == other.miterLimit
+            && std::equal(dashes.cbegin(), dashes.cend(), other.dashes.cbegin(),
+                          other.dashes.cend())
             && phase == other.phase;
     }
 };
@@ -522,7 +557,7 @@ QPainterPath BezierPath::strokeOutline(const QTransform &transform) const
         stroker.setDashPattern(dashes);
         stroker.setDashOffset(stroke.dashOffset() / width);
     }
-    return stroker.createStroke(painterPath());
+    return stroker.createStroke(drawingPath());
 }
 
 void BezierPath::stroke(QPainter &painter, const QBrush &brush) const
@@ -531,7 +566,7 @@ void BezierPath::stroke(QPainter &painter, const QBrush &brush) const
         painter.fillPath(strokeOutline(painter.combinedTransform()), brush);
         return;
     }
-    painter.strokePath(painterPath(), pen(brush));
+    painter.strokePath(drawingPath(), pen(brush));
 }
 
 void BezierPath::stroke(QPainter &painter, const QColor &color) const
@@ -540,7 +575,7 @@ void BezierPath::stroke(QPainter &painter, const QColor &color) const
         painter.fillPath(strokeOutline(painter.combinedTransform()), solidBrush(color));
         return;
     }
-    painter.strokePath(painterPath(), pen(color));
+    painter.strokePath(drawingPath(), pen(color));
 }
 
 void BezierPath::stroke(QPainter &painter, Qt::GlobalColor color) const
@@ -555,15 +590,15 @@ void BezierPath::fill(QPainter &painter, Qt::GlobalColor color) const
 
 void BezierPath::fill(QPainter &painter, const QBrush &brush) const
 {
-    painter.fillPath(painterPath(), brush);
+    painter.fillPath(drawingPath(), brush);
 }
 
 void BezierPath::fill(QPainter &painter, const QColor &color) const
 {
-    painter.fillPath(painterPath(), solidBrush(color));
+    painter.fillPath(drawingPath(), solidBrush(color));
 }
 
 void BezierPath::addClip(QPainter &painter) const
 {
-    painter.setClipPath(painterPath(), painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    painter.setClipPath(drawingPath(), painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }

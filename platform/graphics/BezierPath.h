@@ -19,7 +19,7 @@ enum class WindingRule { NonZero = 0, EvenOdd = 1 };
 // A drawing path with its own stroke attributes, kept over a QPainterPath.
 //
 // The element list is what was appended (move, line, cubic curve, close), so callers and tests can
-// read back exact geometry; the QPainterPath mirrors it for drawing. Calls with a non-finite
+// read back exact geometry; a QPainterPath is made from it to draw. Calls with a non-finite
 // coordinate (or one beyond 1e128, which QPainterPath refuses) are ignored. Angles of arcs are
 // degrees, counter-clockwise meaning from +x towards +y in the path's own coordinates (clockwise on
 // a screen whose y grows downwards). Dash lengths are absolute; pen() converts them to the
@@ -91,7 +91,11 @@ public:
     const QList<qreal> &lineDash() const { return m_dashPattern; }
     qreal lineDashPhase() const { return m_dashPhase; }
 
-    const QPainterPath &painterPath() const;
+    QPainterPath painterPath() const;
+    // Makes the QPainterPath that painting uses now and keeps it, for a path painted again and
+    // again on one thread (Qt keeps what it derives for painting inside it); a change of the
+    // points or winding rule drops it. Without it, each paint makes the QPainterPath afresh.
+    void keepDrawingPath();
     // A pen carrying every stroke attribute of the path.
     QPen pen(const QBrush &brush) const;
     // The same in a plain colour. Recent pens and brushes of plain colours are kept per thread:
@@ -129,10 +133,12 @@ public:
 
 private:
     void append(const Element &element);
+    // The path as a QPainterPath, valid until the next call on this thread.
+    const QPainterPath &drawingPath() const;
     void reopenSubpath();
 
     QList<Element> m_elements;
-    QPainterPath m_path;
+    QPainterPath m_drawingPath;
     QPointF m_subpathStart;
     bool m_subpathOpen = false;
     qreal m_lineWidth = 1.0;

@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -354,4 +355,131 @@ TEST(BezierPath, WindingRuleBoundsAndShapes)
     EXPECT_EQ(oval.elementAt(2).points[2], QPointF(0, 5));
     EXPECT_NEAR(oval.bounds().width(), 20, 1e-9);
     EXPECT_NEAR(oval.bounds().height(), 10, 1e-9);
+}
+
+// The Qt path takes its fill rule with its first point, however the rule and points come.
+TEST(BezierPath, WindingRuleHoldsWhicheverComesFirst)
+{
+    const QRectF outer(0, 0, 10, 10);
+    const QRectF inner(2, 2, 6, 6);
+    const struct
+    {
+        const char *name;
+        std::function<void(BezierPath &)> build;
+        WindingRule rule;
+    } cases[] = {
+        {"even-odd before points",
+         [&](BezierPath &p) {
+             p.setWindingRule(WindingRule::EvenOdd);
+             p.appendBezierPathWithRect(outer);
+             p.appendBezierPathWithRect(inner);
+         },
+         WindingRule::EvenOdd},
+        {"even-odd after points",
+         [&](BezierPath &p) {
+             p.appendBezierPathWithRect(outer);
+             p.appendBezierPathWithRect(inner);
+             p.setWindingRule(WindingRule::EvenOdd);
+         },
+         WindingRule::EvenOdd},
+        {"even-odd, cleared and drawn again",
+         [&](BezierPath &p) {
+             p.setWindingRule(WindingRule::EvenOdd);
+             p.appendBezierPathWithRect(outer);
+             p.removeAllPoints();
+             p.appendBezierPathWithRect(outer);
+             p.appendBezierPathWithRect(inner);
+         },
+         WindingRule::EvenOdd},
+        {"back to non-zero while empty",
+         [&](BezierPath &p) {
+             p.setWindingRule(WindingRule::EvenOdd);
+             p.setWindingRule(WindingRule::NonZero);
+             p.appendBezierPathWithRect(outer);
+             p.appendBezierPathWithRect(inner);
+         },
+         WindingRule::NonZero},
+        {"copy of an empty even-odd path",
+         [&](BezierPath &p) {
+             BezierPath empty;
+             empty.setWindingRule(WindingRule::EvenOdd);
+             p = empty;
+             p.appendBezierPathWithRect(outer);
+             p.appendBezierPathWithRect(inner);
+         },
+         WindingRule::EvenOdd},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BezierPath path;
+        c.build(path);
+        const bool evenOdd = c.rule == WindingRule::EvenOdd;
+        EXPECT_EQ(path.windingRule(), c.rule);
+        EXPECT_EQ(path.painterPath().fillRule(), evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+        EXPECT_EQ(path.containsPoint({5, 5}), !evenOdd);
+        EXPECT_TRUE(path.containsPoint({1, 5}));
+
+        QImage image(12, 12, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        path.fill(painter, Qt::black);
+        painter.end();
+        EXPECT_EQ(isDark(image, 5, 5), !evenOdd);
+        EXPECT_TRUE(isDark(image, 1, 5));
+    }
+
+    BezierPath empty;
+    EXPECT_TRUE(empty.painterPath().isEmpty());
+    EXPECT_EQ(empty.painterPath().fillRule(), Qt::WindingFill);
+    EXPECT_FALSE(empty.containsPoint({0, 0}));
+    empty.setWindingRule(WindingRule::EvenOdd);
+    EXPECT_EQ(empty.painterPath().fillRule(), Qt::OddEvenFill);
+}
+
+// Pens of plain colours are kept and shared; each must still carry the path's attributes of the
+// moment, and a path changed after painting paints its new stroke.
+TEST(BezierPath, PlainColourPensFollowEveryChangeOfThePath)
+{
+    BezierPath path;
+    path.moveToPoint({1, 10});
+    path.lineToPoint({19, 10});
+    const std::function<void(BezierPath &)> changes[] = {
+        [](BezierPath &) {},
+        [](BezierPath &p) { p.setLineWidth(4); },
+        [](BezierPath &p) { p.setLineCapStyle(LineCapStyle::Round); },
+        [](BezierPath &p) { p.setLineJoinStyle(LineJoinStyle::Bevel); },
+        [](BezierPath &p) { p.setMiterLimit(3); },
+        [](BezierPath &p) { p.setLineDash({2, 2}, 0); },
+        [](BezierPath &p) { p.setLineDash({2, 2}, 1); },
+        [](BezierPath &p) { p.setLineDash({}, 0); },
+        [](BezierPath &p) { p.setLineWidth(1); },
+    };
+    const QColor colors[] = {Qt::red, QColor(10, 20, 30, 128)};
+    int step = 0;
+    // Twice round, so that the second round meets pens made in the first.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &change : changes) {
+            SCOPED_TRACE(testing::Message() << "step " << step++);
+            change(path);
+            for (const QColor &color : colors)
+                EXPECT_EQ(path.pen(color), path.pen(QBrush(color)));
+        }
+    }
+
+    // Painted with the first pen, widened, painted again: the second picture shows the width.
+    path.setLineWidth(1);
+    QImage image(20, 20, QImage::Format_ARGB32);
+    const auto darkRows = [&] {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        path.stroke(painter, Qt::black);
+        painter.end();
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            rows += isDark(image, 10, y) ? 1 : 0;
+        return rows;
+    };
+    const int thin = darkRows();
+    path.setLineWidth(6);
+    EXPECT_GE(darkRows(), thin + 4);
 }
