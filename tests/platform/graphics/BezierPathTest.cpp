@@ -483,3 +483,62 @@ TEST(BezierPath, PlainColourPensFollowEveryChangeOfThePath)
     path.setLineWidth(6);
     EXPECT_GE(darkRows(), thin + 4);
 }
+
+// A kept Qt path stands for the points only until they change.
+TEST(BezierPath, KeptDrawingPathFollowsLaterChanges)
+{
+    const QRectF outer(0, 0, 10, 10);
+    const QRectF inner(2, 2, 6, 6);
+    const struct
+    {
+        const char *name;
+        std::function<void(BezierPath &)> change;
+        bool centreDark;
+        bool edgeDark;
+        bool farDark;
+    } cases[] = {
+        {"unchanged", [](BezierPath &) {}, true, true, false},
+        {"a rectangle added", [](BezierPath &p) { p.appendBezierPathWithRect({14, 14, 4, 4}); },
+         true, true, true},
+        {"even-odd", [](BezierPath &p) { p.setWindingRule(WindingRule::EvenOdd); }, false, true,
+         false},
+        {"cleared and redrawn",
+         [&](BezierPath &p) {
+             p.removeAllPoints();
+             p.appendBezierPathWithRect({14, 14, 4, 4});
+         },
+         false, false, true},
+        {"moved start",
+         [&](BezierPath &p) {
+             p.moveToPoint({12, 12});
+             p.moveToPoint({15, 15});
+             p.lineToPoint({19, 15});
+             p.lineToPoint({19, 19});
+             p.lineToPoint({15, 19});
+             p.closePath();
+         },
+         true, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BezierPath path = BezierPath::bezierPathWithRect(outer);
+        path.appendBezierPathWithRect(inner);
+        path.keepDrawingPath();
+        const BezierPath before = path; // a copy keeps what was kept
+        c.change(path);
+
+        QImage image(20, 20, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        path.fill(painter, Qt::black);
+        painter.end();
+        EXPECT_EQ(isDark(image, 5, 5), c.centreDark);
+        EXPECT_EQ(isDark(image, 1, 5), c.edgeDark);
+        EXPECT_EQ(isDark(image, 17, 17), c.farDark);
+        EXPECT_EQ(path.containsPoint({17.5, 17.5}), c.farDark);
+        EXPECT_EQ(path.painterPath().fillRule(),
+                  path.windingRule() == WindingRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+        EXPECT_TRUE(before.containsPoint({5, 5}));
+        EXPECT_FALSE(before.containsPoint({17.5, 17.5}));
+    }
+}
