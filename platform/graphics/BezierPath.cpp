@@ -106,6 +106,8 @@ QPainterPath BezierPath::painterPath() const
 // thread whose storage is reused from path to path.
 void BezierPath::keepDrawingPath()
 {
+    // A kept path lives long: it holds no room to grow.
+    m_elements.squeeze();
     m_drawingPath = painterPath();
 }
 
