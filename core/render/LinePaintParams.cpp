@@ -88,11 +88,27 @@ namespace {
 // Curves are followed to a quarter of a device pixel, as Qt's stroker follows them.
 constexpr double flatteningTolerance = 0.25;
 
-// Appends the cubic's points after p0, halving it until its control points lie within the
-// tolerance of its chord.
-void flattenCubic(QPolygonF &polyline, const QPointF &p0, const QPointF &p1, const QPointF &p2,
-                  const QPointF &p3, double tolerance, int depth)
+bool boxesMeet(const QRectF &a, const QRectF &b)
 {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom()
+        && b.top() <= a.bottom();
+}
+
+// Appends the cubic's points after p0, halving it until its control points lie within the
+// tolerance of its chord. With an area, a part whose control points lie wholly outside it is not
+// halved further: its chord stays outside too, and the parts that meet the area are halved as
+// they would be without one.
+void flattenCubic(QPolygonF &polyline, const QPointF &p0, const QPointF &p1, const QPointF &p2,
+                  const QPointF &p3, double tolerance, int depth, const QRectF *area)
+{
+    if (area) {
+        const auto [minX, maxX] = std::minmax({p0.x(), p1.x(), p2.x(), p3.x()});
+        const auto [minY, maxY] = std::minmax({p0.y(), p1.y(), p2.y(), p3.y()});
+        if (!boxesMeet(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)), *area)) {
+            polyline.append(p3);
+            return;
+        }
+    }
     const QPointF chord = p3 - p0;
     const double length = std::hypot(chord.x(), chord.y());
     const auto distance = [&](const QPointF &p) {
@@ -110,8 +126,8 @@ void flattenCubic(QPolygonF &polyline, const QPointF &p0, const QPointF &p1, con
     const QPointF p012 = (p01 + p12) / 2;
     const QPointF p123 = (p12 + p23) / 2;
     const QPointF middle = (p012 + p123) / 2;
-    flattenCubic(polyline, p0, p01, p012, middle, tolerance, depth + 1);
-    flattenCubic(polyline, middle, p123, p23, p3, tolerance, depth + 1);
+    flattenCubic(polyline, p0, p01, p012, middle, tolerance, depth + 1, area);
+    flattenCubic(polyline, middle, p123, p23, p3, tolerance, depth + 1, area);
 }
 
 struct Polyline
@@ -121,8 +137,9 @@ struct Polyline
 };
 
 // The path's subpaths as polylines. The result depends only on the path and the tolerance, so a
-// line painted in several pieces or bands is the same line in each.
-QList<Polyline> flattenPath(const BezierPath &path, double tolerance)
+// line painted in several pieces or bands is the same line in each; an area leaves the curves
+// outside it unflattened, the same line where it meets the area, but not the same length.
+QList<Polyline> flattenPath(const BezierPath &path, double tolerance, const QRectF *area = nullptr)
 {
     QList<Polyline> polylines;
     bool open = false;
@@ -150,7 +167,7 @@ QList<Polyline> flattenPath(const BezierPath &path, double tolerance)
         case BezierPath::ElementType::CurveTo: {
             Polyline &polyline = current();
             flattenCubic(polyline.points, polyline.points.last(), element.points[0],
-                         element.points[1], element.points[2], tolerance, 0);
+                         element.points[1], element.points[2], tolerance, 0, area);
             break;
         }
         case BezierPath::ElementType::ClosePath:
@@ -161,12 +178,6 @@ QList<Polyline> flattenPath(const BezierPath &path, double tolerance)
         }
     }
     return polylines;
-}
-
-bool boxesMeet(const QRectF &a, const QRectF &b)
-{
-    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom()
-        && b.top() <= a.bottom();
 }
 
 // The part of the segment a-b in the rectangle, edges included, as parameters t0 <= t1 of
@@ -449,8 +460,12 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
         return;
     }
 
-    const QList<Polyline> polylines = flattenPath(path, flatteningTolerance / scale);
     const QRectF *area = cut ? &grown : nullptr;
+    // Dashes are placed by the length of the line before them, and a tapered outline is filled
+    // whole: those need all of the curve.
+    const bool lengthMatters = fillPath || !dashes.isEmpty() || !innerDashes.isEmpty();
+    const QList<Polyline> polylines
+        = flattenPath(path, flatteningTolerance / scale, lengthMatters ? nullptr : area);
     const double step = splitLength / scale;
     // Dashes and white cores run round a tapered outline back to its start.
     QList<Polyline> lines = polylines;
