@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -39,11 +40,42 @@ bool chord(const Quad &quad, double y, double *left, double *right)
     return found;
 }
 
+int clampedInt(double value, int low, int high)
+{
+    if (!(value > low))
+        return low;
+    return value < high ? int(value) : high;
+}
+
+// What the rasteriser's flattening of a filled curve may cut off inside the curve.
+constexpr double curveMargin = 0.5;
+
+// The pixels [from, to) that the rounded rectangle (device pixels) fills completely between the
+// heights y0 < y1; false when none.
+bool roundedSpan(const QRectF &area, double radius, double y0, double y1, int *from, int *to)
+{
+    const QRectF inner = area.adjusted(touchMargin, touchMargin, -touchMargin, -touchMargin);
+    if (y0 < inner.top() || y1 > inner.bottom() || !(y0 < y1))
+        return false;
+    double inset = 0;
+    const double depth = std::max({inner.top() + radius - y0, y1 - (inner.bottom() - radius), 0.0});
+    if (depth > 0)
+        inset = radius - std::sqrt(std::max(0.0, radius * radius - depth * depth)) + curveMargin;
+    const double left = std::ceil(inner.left() + inset);
+    const double right = std::floor(inner.right() - inset);
+    if (!(left < right) || !std::isfinite(left) || !std::isfinite(right))
+        return false;
+    *from = int(std::max(left, -1e9));
+    *to = int(std::min(right, 1e9));
+    return true;
+}
+
 } // namespace
 
-void LineCoverage::start(QPainter &painter)
+void LineCoverage::start(QPainter &painter, bool levelOfDetail)
 {
     stop();
+    m_levelOfDetail = levelOfDetail;
     const QPaintDevice *device = painter.device();
     const QPaintEngine *engine = painter.paintEngine();
     const QTransform transform = painter.deviceTransform();
@@ -56,11 +88,14 @@ void LineCoverage::start(QPainter &painter)
     m_device = QRect(0, 0, int(std::ceil(device->width() * ratio)),
                      int(std::ceil(device->height() * ratio)));
     m_painted = QRect(0, 0, device->width(), device->height());
+    m_reach = m_device;
     const QRegion systemClip = engine->systemClip();
     if (!systemClip.isEmpty()) {
         if (systemClip.rectCount() != 1)
             return;
         m_painted &= systemClip.boundingRect();
+        if (ratio == 1.0)
+            m_reach &= systemClip.boundingRect();
     }
     if (painter.hasClipping()) {
         if (painter.clipRegion().rectCount() != 1)
@@ -69,6 +104,15 @@ void LineCoverage::start(QPainter &painter)
         const QPoint topLeft(int(std::ceil(clip.left())), int(std::ceil(clip.top())));
         const QPoint end(int(std::floor(clip.right())), int(std::floor(clip.bottom())));
         m_painted &= QRect(topLeft, end - QPoint(1, 1));
+        if (std::isfinite(clip.left()) && std::isfinite(clip.right()) && std::isfinite(clip.top())
+            && std::isfinite(clip.bottom())) {
+            const QRectF grid = QRectF(m_reach).intersected(clip);
+            m_reach = grid.isEmpty()
+                ? QRect()
+                : QRect(QPoint(int(std::floor(grid.left())), int(std::floor(grid.top()))),
+                        QPoint(int(std::ceil(grid.right())) - 1,
+                               int(std::ceil(grid.bottom())) - 1));
+        }
     }
     if (m_device.isEmpty())
         return;
@@ -105,8 +149,11 @@ qsizetype LineCoverage::flush()
         m_held.clear();
         m_pens.clear();
         m_coveredLater.clear();
+        m_roundedLater.clear();
         return 0;
     }
+    if (m_levelOfDetail)
+        return flushOpenRows();
     // From the last line painted back: a line is left out where those above it cover it.
     m_bands.assign((m_device.height() + bandRows - 1) / bandRows, {});
     // Areas filled later, and where two of them meet top to bottom, the strip they share: a band
@@ -133,6 +180,23 @@ qsizetype LineCoverage::flush()
         }
     }
     m_coveredLater.clear();
+    for (const Rounded &rounded : m_roundedLater) {
+        const int firstBand
+            = clampedInt(std::floor((rounded.area.top() - m_device.top()) / bandRows), 0,
+                         int(m_bands.size()));
+        const int endBand
+            = clampedInt(std::ceil((rounded.area.bottom() - m_device.top()) / bandRows), 0,
+                         int(m_bands.size()));
+        for (int band = firstBand; band < endBand; ++band) {
+            const int rowsFrom = m_device.top() + band * bandRows;
+            const int rowsTo = std::min(rowsFrom + bandRows, m_device.bottom() + 1);
+            int from = 0;
+            int to = 0;
+            if (roundedSpan(rounded.area, rounded.radius, rowsFrom, rowsTo, &from, &to))
+                addSpan(band, from, to);
+        }
+    }
+    m_roundedLater.clear();
     std::vector<QRect> shown(m_held.size());
     for (size_t i = m_held.size(); i-- > 0;)
         shown[i] = visiblePart(m_held[i].line, m_pens.at(m_held[i].pen));
@@ -279,11 +343,18 @@ void LineCoverage::addSpan(int band, int from, int to)
     spans.insert(first, {from, to});
 }
 
-void LineCoverage::coverLater(const QRectF &area)
+void LineCoverage::coverLater(const QRectF &area, double cornerRadius)
 {
     if (!m_painter || area.isEmpty() || !area.isValid())
         return;
     const QRectF device = m_transform.mapRect(area);
+    if (cornerRadius > 0) {
+        const double radius = std::min({cornerRadius * m_transform.m11(), device.width() / 2,
+                                        device.height() / 2});
+        if (std::isfinite(radius) && device.intersects(QRectF(m_device)))
+            m_roundedLater.push_back({device, radius});
+        return;
+    }
     const double left = std::ceil(device.left() + touchMargin);
     const double top = std::ceil(device.top() + touchMargin);
     const double right = std::floor(device.right() - touchMargin);
@@ -298,4 +369,201 @@ void LineCoverage::coverLater(const QRectF &area)
                               int(std::min<double>(bottom, bounds.bottom())) - 1));
     if (!pixels.isEmpty())
         m_coveredLater.push_back(pixels);
+}
+
+qsizetype LineCoverage::flushOpenRows()
+{
+    // Which pixels of the reachable area (row bits, column by column) the areas covered later
+    // fill; pixels out of reach count as covered, no line changes them.
+    const QRect grid = m_reach;
+    const qint64 wordsPerColumn = (qint64(grid.height()) + 63) / 64;
+    if (grid.isEmpty() || qint64(grid.width()) * wordsPerColumn > (qint64(1) << 22)) {
+        // Too big a picture to note pixel by pixel: the exact way.
+        m_levelOfDetail = false;
+        const qsizetype leftOut = flush();
+        m_levelOfDetail = true;
+        return leftOut;
+    }
+    thread_local std::vector<quint64> covered;
+    covered.assign(size_t(grid.width() * wordsPerColumn), 0);
+    const auto coverRows = [&](int from, int to, int rowFrom, int rowTo) { // device pixels
+        from = std::max(from, grid.left());
+        to = std::min(to, grid.right() + 1);
+        rowFrom = std::max(rowFrom, grid.top()) - grid.top();
+        rowTo = std::min(rowTo, grid.bottom() + 1) - grid.top();
+        for (int x = from; x < to; ++x) {
+            quint64 *words = covered.data() + qint64(x - grid.left()) * wordsPerColumn;
+            for (int row = rowFrom; row < rowTo;) {
+                const int bit = row % 64;
+                const int count = std::min(64 - bit, rowTo - row);
+                words[row / 64] |= (count == 64 ? ~quint64(0) : (quint64(1) << count) - 1) << bit;
+                row += count;
+            }
+        }
+    };
+    for (const QRect &area : m_coveredLater)
+        coverRows(area.left(), area.right() + 1, area.top(), area.bottom() + 1);
+    // Rounded areas row by row, the straight middle at once; where two of them overlap top to
+    // bottom (topics stacked in a column), the row they share is covered by the two together,
+    // up to what the antialiased edges of both let through.
+    std::sort(m_roundedLater.begin(), m_roundedLater.end(),
+              [](const Rounded &a, const Rounded &b) { return a.area.top() < b.area.top(); });
+    for (size_t i = 0; i < m_roundedLater.size(); ++i) {
+        const Rounded &rounded = m_roundedLater[i];
+        const QRectF &area = rounded.area;
+        const int firstRow = clampedInt(std::floor(area.top()), grid.top(), grid.bottom() + 1);
+        const int endRow = clampedInt(std::ceil(area.bottom()), grid.top(), grid.bottom() + 1);
+        const int middleFrom
+            = clampedInt(std::ceil(area.top() + rounded.radius), firstRow, endRow);
+        const int middleTo
+            = clampedInt(std::floor(area.bottom() - rounded.radius), middleFrom, endRow);
+        int from = 0;
+        int to = 0;
+        if (middleFrom < middleTo && roundedSpan(area, rounded.radius, middleFrom, middleTo, &from, &to))
+            coverRows(from, to, middleFrom, middleTo);
+        for (int row = firstRow; row < endRow; ++row) {
+            if (row == middleFrom && middleFrom < middleTo)
+                row = middleTo;
+            if (row < endRow && roundedSpan(area, rounded.radius, row, row + 1, &from, &to))
+                coverRows(from, to, row, row + 1);
+        }
+        for (size_t j = i + 1; j < m_roundedLater.size(); ++j) {
+            const Rounded &below = m_roundedLater[j];
+            const double meetFrom = below.area.top() + touchMargin;
+            const double meetTo = area.bottom() - touchMargin;
+            if (meetFrom > meetTo)
+                break;
+            if (below.area.bottom() <= area.bottom())
+                continue;
+            const int row = int(std::floor(meetFrom));
+            if (row + 1 > meetTo + 1 || row < grid.top() || row > grid.bottom())
+                continue;
+            int aboveFrom = 0, aboveTo = 0, belowFrom = 0, belowTo = 0;
+            if (roundedSpan(area, rounded.radius, row, std::min(meetTo, row + 1.0), &aboveFrom,
+                            &aboveTo)
+                && roundedSpan(below.area, below.radius, std::max(meetFrom, double(row)),
+                               row + 1, &belowFrom, &belowTo))
+                coverRows(std::max(aboveFrom, belowFrom), std::min(aboveTo, belowTo), row,
+                          row + 1);
+        }
+    }
+    m_coveredLater.clear();
+    m_roundedLater.clear();
+
+    // Each line keeps the rows where some pixel it touches stays open, widened by what its ends
+    // reach across rows, so that the cut ends lie under the covering areas.
+    thread_local std::vector<std::pair<QLineF, qsizetype>> shown;
+    shown.clear();
+    std::vector<quint64> open;
+    qsizetype leftOut = 0;
+    for (const Held &held : m_held) {
+        const QPointF a = m_transform.map(held.line.p1());
+        const QPointF b = m_transform.map(held.line.p2());
+        const double half = m_pens.at(held.pen).widthF() * m_transform.m11() / 2;
+        const double reach = half + 1.5;
+        const double left = std::min(a.x(), b.x()) - reach;
+        const double right = std::max(a.x(), b.x()) + reach;
+        const double top = std::min(a.y(), b.y()) - reach;
+        const double bottom = std::max(a.y(), b.y()) + reach;
+        if (!std::isfinite(left + right + top + bottom + half)) {
+            shown.push_back({held.line, held.pen});
+            continue;
+        }
+        const int x0 = clampedInt(std::floor(left), grid.left(), grid.right() + 1);
+        const int x1 = clampedInt(std::ceil(right), grid.left(), grid.right() + 1);
+        const int y0 = clampedInt(std::floor(top), grid.top(), grid.bottom() + 1) - grid.top();
+        const int y1 = clampedInt(std::ceil(bottom), grid.top(), grid.bottom() + 1) - grid.top();
+        if (x0 >= x1 || y0 >= y1) {
+            ++leftOut;
+            continue;
+        }
+        // Rows (grid-relative) where not every touched pixel is covered.
+        const int firstWord = y0 / 64;
+        const int endWord = (y1 - 1) / 64 + 1;
+        open.assign(size_t(endWord - firstWord), ~quint64(0));
+        for (int x = x0; x < x1; ++x) {
+            const quint64 *words = covered.data() + qint64(x - grid.left()) * wordsPerColumn;
+            for (int w = firstWord; w < endWord; ++w)
+                open[size_t(w - firstWord)] &= words[w];
+        }
+        for (int w = firstWord; w < endWord; ++w) {
+            quint64 &word = open[size_t(w - firstWord)];
+            word = ~word;
+            if (w == y0 / 64)
+                word &= ~quint64(0) << (y0 % 64);
+            if (w == (y1 - 1) / 64 && y1 % 64 != 0)
+                word &= (quint64(1) << (y1 % 64)) - 1;
+        }
+        // The runs of open rows, [from, to).
+        thread_local std::vector<std::pair<int, int>> runs;
+        runs.clear();
+        for (int w = firstWord; w < endWord; ++w) {
+            quint64 word = open[size_t(w - firstWord)];
+            while (word) {
+                const int from = std::countr_zero(word);
+                const int length = std::countr_one(word >> from);
+                const int rowFrom = w * 64 + from;
+                const int rowTo = rowFrom + length;
+                if (!runs.empty() && runs.back().second == rowFrom)
+                    runs.back().second = rowTo;
+                else
+                    runs.push_back({rowFrom, rowTo});
+                word = from + length >= 64 ? 0 : word & (~quint64(0) << (from + length));
+            }
+        }
+        if (runs.empty()) {
+            ++leftOut;
+            continue;
+        }
+        const double dx = b.x() - a.x();
+        const double dy = b.y() - a.y();
+        // Only steep lines are cut by rows; a flat one crosses too few for it to pay, and a cut
+        // pays only across enough covered rows.
+        const double margin = half + 2;
+        const double shortestCut = 2 * margin + 12;
+        if (!(std::abs(dy) >= 2 * std::abs(dx)) || !(std::abs(dy) > shortestCut)) {
+            shown.push_back({held.line, held.pen});
+            continue;
+        }
+        const auto emit = [&](double from, double to) { // grid rows
+            const double t0 = std::clamp((from + grid.top() - a.y()) / dy, 0.0, 1.0);
+            const double t1 = std::clamp((to + grid.top() - a.y()) / dy, 0.0, 1.0);
+            const double lo = std::min(t0, t1);
+            const double hi = std::max(t0, t1);
+            if (lo <= 0 && hi >= 1) {
+                shown.push_back({held.line, held.pen});
+                return;
+            }
+            const QPointF p = held.line.p1();
+            const QPointF d = held.line.p2() - p;
+            shown.push_back({QLineF(p + lo * d, p + hi * d), held.pen});
+        };
+        double runFrom = runs.front().first - margin;
+        double runTo = runs.front().second + margin;
+        for (size_t r = 1; r < runs.size(); ++r) {
+            if (runs[r].first - runTo > shortestCut - 2 * margin) {
+                emit(runFrom, runTo);
+                runFrom = runs[r].first - margin;
+            }
+            runTo = runs[r].second + margin;
+        }
+        emit(runFrom, runTo);
+    }
+    QPainter &painter = *m_painter;
+    painter.save();
+    QList<QLineF> run;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        run.append(shown[i].first);
+        const bool last = i + 1 == shown.size() || shown[i + 1].second != shown[i].second;
+        if (last) {
+            painter.setPen(m_pens.at(shown[i].second));
+            painter.drawLines(run);
+            run.clear();
+        }
+    }
+    painter.restore();
+    shown.clear();
+    m_held.clear();
+    m_pens.clear();
+    return leftOut;
 }

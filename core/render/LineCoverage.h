@@ -14,21 +14,25 @@ class QPainter;
 // the batch, or opaque areas painted after them (the topics), cover completely: they would not
 // change a pixel. Long lines of a big map lie many deep on the same few pixels where they cross
 // the view, mostly under the topics. The batch must be painted (flush) before anything else is.
+//
+// The interactive view's cheaper picture (level of detail) paints only the rows of each line that
+// the areas painted later leave open, cut a little into the covered rows; the pixels it shows come
+// out as the exact ones up to the rasteriser's rounding of the shortened lines.
 class LineCoverage
 {
 public:
     // Starts holding lines for the painter's device, transform and clip; holds none when those
     // are not simple enough to know which pixels get painted.
-    void start(QPainter &painter);
+    void start(QPainter &painter, bool levelOfDetail = false);
     // Paints what is held and holds no more; returns how many lines were left out.
     qsizetype stop();
     // Paints what is held; returns how many lines were left out.
     qsizetype flush();
 
     bool active() const { return m_painter != nullptr; }
-    // The area (logical coordinates) is filled opaquely after the lines held now: they need not
-    // show there.
-    void coverLater(const QRectF &area);
+    // The area (logical coordinates), a rectangle with corners rounded to the radius, is filled
+    // opaquely after the lines held now: they need not show there.
+    void coverLater(const QRectF &area, double cornerRadius = 0);
 
     // Holds the lines, to be drawn with the pen on flush; false (nothing held) when not active.
     bool hold(QPainter &painter, const QList<QLineF> &lines, const QPen &pen);
@@ -45,7 +49,15 @@ private:
         int to; // exclusive
     };
 
+    struct Rounded
+    {
+        QRectF area; // device pixels
+        double radius;
+    };
+
     void addSpan(int band, int from, int to);
+    // Paints the held lines cut to the rows the areas covered later leave open.
+    qsizetype flushOpenRows();
     // The box of the device pixels of the line that nothing painted later covers; empty when
     // none. Notes the pixels the line fills itself.
     QRect visiblePart(const QLineF &line, const QPen &pen);
@@ -54,8 +66,11 @@ private:
     QTransform m_transform;
     QRect m_device; // pixels the device has: nothing outside is ever painted
     QRect m_painted; // pixels surely painted where a line covers them
+    QRect m_reach; // pixels the clip lets a line reach at all
+    bool m_levelOfDetail = false;
     QList<QPen> m_pens;
     std::vector<Held> m_held;
     std::vector<QRect> m_coveredLater; // device pixels
+    std::vector<Rounded> m_roundedLater;
     std::vector<std::vector<Span>> m_bands;
 };

@@ -409,7 +409,7 @@ bool drawAsLines(QPainter &painter, const BezierPath &pieces, const QColor &colo
 
 void LinePaintParams::startHoldingLines()
 {
-    m_coverage.start(m_painter->qpainter());
+    m_coverage.start(m_painter->qpainter(), m_painter->levelOfDetail());
 }
 
 void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const

@@ -31,8 +31,12 @@ public:
     void stopHoldingLines() const { m_coverage.stop(); }
     void paintHeldLines() const { m_coverage.flush(); }
     bool holdingLines() const { return m_coverage.active(); }
-    // The area will be filled opaquely after the held lines, before anything else shows.
-    void coverLater(const QRectF &area) const { m_coverage.coverLater(area); }
+    // The area, its corners rounded to the radius, will be filled opaquely after the held lines,
+    // before anything else shows.
+    void coverLater(const QRectF &area, double cornerRadius = 0) const
+    {
+        m_coverage.coverLater(area, cornerRadius);
+    }
 
     qint32 lineStyle() const { return m_lineStyle; }
     double lineWidth() const { return m_lineWidth; }

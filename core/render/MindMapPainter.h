@@ -95,7 +95,7 @@ public:
     bool paintNodeBorder(MindMapNode *node);
     QColor nodeFillColor(MindMapNode *node, quint64 style, bool dimmed) const;
     // What the topic's fill surely covers when the topics are painted; empty when unsure.
-    QRectF solidNodeArea(MindMapNode *node) const;
+    QRectF solidNodeArea(MindMapNode *node, double *cornerRadius) const;
     static void applyBorderStrokeStyle(qint32 strokeStyle, double lineWidth, BezierPath &path);
     static QPointF noteIndicatorCenter(const MindMapNode *node);
     void paintNoteMarker(MindMapNode *node, bool dimmed);

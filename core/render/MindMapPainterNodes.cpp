@@ -154,8 +154,9 @@ QColor MindMapPainter::nodeFillColor(MindMapNode *node, quint64 style, bool dimm
     return m_backgroundColor;
 }
 
-QRectF MindMapPainter::solidNodeArea(MindMapNode *node) const
+QRectF MindMapPainter::solidNodeArea(MindMapNode *node, double *cornerRadius) const
 {
+    *cornerRadius = 0;
     // Only the plain case: an unselected, undimmed topic whose outline is filled opaquely.
     if (m_highlightPainting || node->isEditing() || !node->isVisible() || node->isSelected()
         || isDimmed(node))
@@ -173,14 +174,18 @@ QRectF MindMapPainter::solidNodeArea(MindMapNode *node) const
         return {};
     const QRectF rect = rectInset(bounds, nodeBorderSize - width / 2 - 3.0,
                                   nodeBorderSize - width / 2 - 3.0);
-    // The middle of a rounded outline, top to bottom: beside the rounded corners.
+    // The filled outline, as paintNodeBorder rounds it.
+    const auto rounded = [&](double radius) {
+        *cornerRadius = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+        return rect;
+    };
     switch (style) {
     case sbsRoundRect:
-        return rectInset(rect, 7, 0);
+        return rounded(7);
     case sbsHalfRound:
-        return rectInset(rect, std::min(rect.height() / 2, node->halfRoundArcRadius()), 0);
+        return rounded(std::min(rect.height() / 2, node->halfRoundArcRadius()));
     case sbsRectangle:
-        return rectInset(rect, 1, 0);
+        return rounded(1);
     default:
         return {};
     }

@@ -54,7 +54,9 @@ void MindMapPainter::paintRelations()
     if (m_linePaintParams.holdingLines()) {
         QList<std::pair<MindMapNode *, qsizetype>> stack;
         for (MindMapNode *root : m_selection.roots()) {
-            m_linePaintParams.coverLater(solidNodeArea(root));
+            double radius = 0;
+            const QRectF rootArea = solidNodeArea(root, &radius);
+            m_linePaintParams.coverLater(rootArea, radius);
             stack.append({root, 0});
             while (!stack.isEmpty()) {
                 auto &[parent, next] = stack.last();
@@ -63,7 +65,8 @@ void MindMapPainter::paintRelations()
                     continue;
                 }
                 MindMapNode *child = parent->childAtIndex(next++);
-                m_linePaintParams.coverLater(solidNodeArea(child));
+                const QRectF area = solidNodeArea(child, &radius);
+                m_linePaintParams.coverLater(area, radius);
                 stack.append({child, 0});
             }
         }
