@@ -124,6 +124,10 @@ qsizetype LineCoverage::stop()
 {
     const qsizetype leftOut = flush();
     m_painter = nullptr;
+    m_coveredLater.clear();
+    m_roundedLater.clear();
+    m_coveredPixels.clear();
+    m_coveredPixelsNoted = false;
     return leftOut;
 }
 
@@ -138,6 +142,13 @@ bool LineCoverage::hold(QPainter &painter, const QList<QLineF> &lines, const QPe
     }
     if (m_pens.isEmpty() || m_pens.last() != pen)
         m_pens.append(pen);
+    if (m_levelOfDetail && !m_coveredPixelsNoted && !noteCoveredPixels())
+        m_levelOfDetail = false;
+    if (m_levelOfDetail) {
+        for (const QLineF &line : lines)
+            holdOpenRows(line, m_pens.size() - 1);
+        return true;
+    }
     for (const QLineF &line : lines)
         m_held.push_back({line, m_pens.size() - 1});
     return true;
@@ -145,6 +156,29 @@ bool LineCoverage::hold(QPainter &painter, const QList<QLineF> &lines, const QPe
 
 qsizetype LineCoverage::flush()
 {
+    if (m_levelOfDetail) {
+        // The held parts are cut already; the areas covered later stay noted for the lines
+        // that come after these, as they are painted over those too.
+        const qsizetype leftOut = m_leftOut;
+        m_leftOut = 0;
+        if (m_painter && !m_held.empty()) {
+            QPainter &painter = *m_painter;
+            painter.save();
+            QList<QLineF> run;
+            for (size_t i = 0; i < m_held.size(); ++i) {
+                run.append(m_held[i].line);
+                if (i + 1 == m_held.size() || m_held[i + 1].pen != m_held[i].pen) {
+                    painter.setPen(m_pens.at(m_held[i].pen));
+                    painter.drawLines(run);
+                    run.clear();
+                }
+            }
+            painter.restore();
+        }
+        m_held.clear();
+        m_pens.clear();
+        return leftOut;
+    }
     if (m_held.empty() || !m_painter) {
         m_held.clear();
         m_pens.clear();
@@ -152,8 +186,6 @@ qsizetype LineCoverage::flush()
         m_roundedLater.clear();
         return 0;
     }
-    if (m_levelOfDetail)
-        return flushOpenRows();
     // From the last line painted back: a line is left out where those above it cover it.
     m_bands.assign((m_device.height() + bandRows - 1) / bandRows, {});
     // Areas filled later, and where two of them meet top to bottom, the strip they share: a band
@@ -351,8 +383,10 @@ void LineCoverage::coverLater(const QRectF &area, double cornerRadius)
     if (cornerRadius > 0) {
         const double radius = std::min({cornerRadius * m_transform.m11(), device.width() / 2,
                                         device.height() / 2});
-        if (std::isfinite(radius) && device.intersects(QRectF(m_device)))
+        if (std::isfinite(radius) && device.intersects(QRectF(m_device))) {
             m_roundedLater.push_back({device, radius});
+            m_coveredPixelsNoted = false;
+        }
         return;
     }
     const double left = std::ceil(device.left() + touchMargin);
@@ -367,32 +401,28 @@ void LineCoverage::coverLater(const QRectF &area, double cornerRadius)
                               int(std::max<double>(top, bounds.top()))),
                        QPoint(int(std::min<double>(right, bounds.right())) - 1,
                               int(std::min<double>(bottom, bounds.bottom())) - 1));
-    if (!pixels.isEmpty())
+    if (!pixels.isEmpty()) {
         m_coveredLater.push_back(pixels);
+        m_coveredPixelsNoted = false;
+    }
 }
 
-qsizetype LineCoverage::flushOpenRows()
+bool LineCoverage::noteCoveredPixels()
 {
-    // Which pixels of the reachable area (row bits, column by column) the areas covered later
-    // fill; pixels out of reach count as covered, no line changes them.
+    m_coveredPixelsNoted = true;
     const QRect grid = m_reach;
-    const qint64 wordsPerColumn = (qint64(grid.height()) + 63) / 64;
-    if (grid.isEmpty() || qint64(grid.width()) * wordsPerColumn > (qint64(1) << 22)) {
-        // Too big a picture to note pixel by pixel: the exact way.
-        m_levelOfDetail = false;
-        const qsizetype leftOut = flush();
-        m_levelOfDetail = true;
-        return leftOut;
-    }
-    thread_local std::vector<quint64> covered;
-    covered.assign(size_t(grid.width() * wordsPerColumn), 0);
-    const auto coverRows = [&](int from, int to, int rowFrom, int rowTo) { // device pixels
+    m_wordsPerColumn = (qint64(grid.height()) + 63) / 64;
+    if (grid.isEmpty() || qint64(grid.width()) * m_wordsPerColumn > (qint64(1) << 22))
+        return false;
+    m_coveredPixels.assign(size_t(grid.width() * m_wordsPerColumn), 0);
+    // Rows [rowFrom, rowTo) of the columns [from, to), device pixels.
+    const auto coverRows = [&](int from, int to, int rowFrom, int rowTo) {
         from = std::max(from, grid.left());
         to = std::min(to, grid.right() + 1);
         rowFrom = std::max(rowFrom, grid.top()) - grid.top();
         rowTo = std::min(rowTo, grid.bottom() + 1) - grid.top();
         for (int x = from; x < to; ++x) {
-            quint64 *words = covered.data() + qint64(x - grid.left()) * wordsPerColumn;
+            quint64 *words = m_coveredPixels.data() + qint64(x - grid.left()) * m_wordsPerColumn;
             for (int row = rowFrom; row < rowTo;) {
                 const int bit = row % 64;
                 const int count = std::min(64 - bit, rowTo - row);
@@ -403,167 +433,153 @@ qsizetype LineCoverage::flushOpenRows()
     };
     for (const QRect &area : m_coveredLater)
         coverRows(area.left(), area.right() + 1, area.top(), area.bottom() + 1);
-    // Rounded areas row by row, the straight middle at once; where two of them overlap top to
-    // bottom (topics stacked in a column), the row they share is covered by the two together,
-    // up to what the antialiased edges of both let through.
+    // Rounded areas column by column; where two of them overlap top to bottom (topics stacked in
+    // a column), the row they share is covered by the two together, up to what the antialiased
+    // edges of both let through.
     std::sort(m_roundedLater.begin(), m_roundedLater.end(),
               [](const Rounded &a, const Rounded &b) { return a.area.top() < b.area.top(); });
     for (size_t i = 0; i < m_roundedLater.size(); ++i) {
         const Rounded &rounded = m_roundedLater[i];
-        const QRectF &area = rounded.area;
-        const int firstRow = clampedInt(std::floor(area.top()), grid.top(), grid.bottom() + 1);
-        const int endRow = clampedInt(std::ceil(area.bottom()), grid.top(), grid.bottom() + 1);
-        const int middleFrom
-            = clampedInt(std::ceil(area.top() + rounded.radius), firstRow, endRow);
-        const int middleTo
-            = clampedInt(std::floor(area.bottom() - rounded.radius), middleFrom, endRow);
-        int from = 0;
-        int to = 0;
-        if (middleFrom < middleTo && roundedSpan(area, rounded.radius, middleFrom, middleTo, &from, &to))
-            coverRows(from, to, middleFrom, middleTo);
-        for (int row = firstRow; row < endRow; ++row) {
-            if (row == middleFrom && middleFrom < middleTo)
-                row = middleTo;
-            if (row < endRow && roundedSpan(area, rounded.radius, row, row + 1, &from, &to))
-                coverRows(from, to, row, row + 1);
+        const QRectF inner = rounded.area.adjusted(touchMargin, touchMargin, -touchMargin,
+                                                   -touchMargin);
+        const double radius = rounded.radius;
+        const int firstColumn = clampedInt(std::floor(inner.left()), grid.left(), grid.right() + 1);
+        const int endColumn = clampedInt(std::ceil(inner.right()), grid.left(), grid.right() + 1);
+        for (int x = firstColumn; x < endColumn; ++x) {
+            if (x < inner.left() || x + 1 > inner.right())
+                continue;
+            const double depth = std::max({inner.left() + radius - x,
+                                           x + 1 - (inner.right() - radius), 0.0});
+            const double inset = depth > 0
+                ? radius - std::sqrt(std::max(0.0, radius * radius - depth * depth)) + curveMargin
+                : 0.0;
+            const double top = std::ceil(inner.top() + inset);
+            const double bottom = std::floor(inner.bottom() - inset);
+            if (top < bottom)
+                coverRows(x, x + 1, clampedInt(top, grid.top(), grid.bottom() + 1),
+                          clampedInt(bottom, grid.top(), grid.bottom() + 1));
         }
         for (size_t j = i + 1; j < m_roundedLater.size(); ++j) {
             const Rounded &below = m_roundedLater[j];
             const double meetFrom = below.area.top() + touchMargin;
-            const double meetTo = area.bottom() - touchMargin;
+            const double meetTo = rounded.area.bottom() - touchMargin;
             if (meetFrom > meetTo)
                 break;
-            if (below.area.bottom() <= area.bottom())
+            if (below.area.bottom() <= rounded.area.bottom())
                 continue;
-            const int row = int(std::floor(meetFrom));
+            const double row = std::floor(meetFrom);
             if (row + 1 > meetTo + 1 || row < grid.top() || row > grid.bottom())
                 continue;
             int aboveFrom = 0, aboveTo = 0, belowFrom = 0, belowTo = 0;
-            if (roundedSpan(area, rounded.radius, row, std::min(meetTo, row + 1.0), &aboveFrom,
+            if (roundedSpan(rounded.area, radius, row, std::min(meetTo, row + 1), &aboveFrom,
                             &aboveTo)
-                && roundedSpan(below.area, below.radius, std::max(meetFrom, double(row)),
-                               row + 1, &belowFrom, &belowTo))
-                coverRows(std::max(aboveFrom, belowFrom), std::min(aboveTo, belowTo), row,
-                          row + 1);
+                && roundedSpan(below.area, below.radius, std::max(meetFrom, row), row + 1,
+                               &belowFrom, &belowTo))
+                coverRows(std::max(aboveFrom, belowFrom), std::min(aboveTo, belowTo), int(row),
+                          int(row) + 1);
         }
     }
-    m_coveredLater.clear();
-    m_roundedLater.clear();
+    return true;
+}
 
-    // Each line keeps the rows where some pixel it touches stays open, widened by what its ends
-    // reach across rows, so that the cut ends lie under the covering areas.
-    thread_local std::vector<std::pair<QLineF, qsizetype>> shown;
-    shown.clear();
-    std::vector<quint64> open;
-    qsizetype leftOut = 0;
-    for (const Held &held : m_held) {
-        const QPointF a = m_transform.map(held.line.p1());
-        const QPointF b = m_transform.map(held.line.p2());
-        const double half = m_pens.at(held.pen).widthF() * m_transform.m11() / 2;
-        const double reach = half + 1.5;
-        const double left = std::min(a.x(), b.x()) - reach;
-        const double right = std::max(a.x(), b.x()) + reach;
-        const double top = std::min(a.y(), b.y()) - reach;
-        const double bottom = std::max(a.y(), b.y()) + reach;
-        if (!std::isfinite(left + right + top + bottom + half)) {
-            shown.push_back({held.line, held.pen});
-            continue;
-        }
-        const int x0 = clampedInt(std::floor(left), grid.left(), grid.right() + 1);
-        const int x1 = clampedInt(std::ceil(right), grid.left(), grid.right() + 1);
-        const int y0 = clampedInt(std::floor(top), grid.top(), grid.bottom() + 1) - grid.top();
-        const int y1 = clampedInt(std::ceil(bottom), grid.top(), grid.bottom() + 1) - grid.top();
-        if (x0 >= x1 || y0 >= y1) {
-            ++leftOut;
-            continue;
-        }
-        // Rows (grid-relative) where not every touched pixel is covered.
-        const int firstWord = y0 / 64;
-        const int endWord = (y1 - 1) / 64 + 1;
-        open.assign(size_t(endWord - firstWord), ~quint64(0));
-        for (int x = x0; x < x1; ++x) {
-            const quint64 *words = covered.data() + qint64(x - grid.left()) * wordsPerColumn;
-            for (int w = firstWord; w < endWord; ++w)
-                open[size_t(w - firstWord)] &= words[w];
-        }
-        for (int w = firstWord; w < endWord; ++w) {
-            quint64 &word = open[size_t(w - firstWord)];
-            word = ~word;
-            if (w == y0 / 64)
-                word &= ~quint64(0) << (y0 % 64);
-            if (w == (y1 - 1) / 64 && y1 % 64 != 0)
-                word &= (quint64(1) << (y1 % 64)) - 1;
-        }
-        // The runs of open rows, [from, to).
-        thread_local std::vector<std::pair<int, int>> runs;
-        runs.clear();
-        for (int w = firstWord; w < endWord; ++w) {
-            quint64 word = open[size_t(w - firstWord)];
-            while (word) {
-                const int from = std::countr_zero(word);
-                const int length = std::countr_one(word >> from);
-                const int rowFrom = w * 64 + from;
-                const int rowTo = rowFrom + length;
-                if (!runs.empty() && runs.back().second == rowFrom)
-                    runs.back().second = rowTo;
-                else
-                    runs.push_back({rowFrom, rowTo});
-                word = from + length >= 64 ? 0 : word & (~quint64(0) << (from + length));
-            }
-        }
-        if (runs.empty()) {
-            ++leftOut;
-            continue;
-        }
-        const double dx = b.x() - a.x();
-        const double dy = b.y() - a.y();
-        // Only steep lines are cut by rows; a flat one crosses too few for it to pay, and a cut
-        // pays only across enough covered rows.
-        const double margin = half + 2;
-        const double shortestCut = 2 * margin + 12;
-        if (!(std::abs(dy) >= 2 * std::abs(dx)) || !(std::abs(dy) > shortestCut)) {
-            shown.push_back({held.line, held.pen});
-            continue;
-        }
-        const auto emit = [&](double from, double to) { // grid rows
-            const double t0 = std::clamp((from + grid.top() - a.y()) / dy, 0.0, 1.0);
-            const double t1 = std::clamp((to + grid.top() - a.y()) / dy, 0.0, 1.0);
-            const double lo = std::min(t0, t1);
-            const double hi = std::max(t0, t1);
-            if (lo <= 0 && hi >= 1) {
-                shown.push_back({held.line, held.pen});
-                return;
-            }
-            const QPointF p = held.line.p1();
-            const QPointF d = held.line.p2() - p;
-            shown.push_back({QLineF(p + lo * d, p + hi * d), held.pen});
-        };
-        double runFrom = runs.front().first - margin;
-        double runTo = runs.front().second + margin;
-        for (size_t r = 1; r < runs.size(); ++r) {
-            if (runs[r].first - runTo > shortestCut - 2 * margin) {
-                emit(runFrom, runTo);
-                runFrom = runs[r].first - margin;
-            }
-            runTo = runs[r].second + margin;
-        }
-        emit(runFrom, runTo);
+void LineCoverage::holdOpenRows(const QLineF &line, qsizetype pen)
+{
+    const QRect grid = m_reach;
+    const QPointF a = m_transform.map(line.p1());
+    const QPointF b = m_transform.map(line.p2());
+    const double half = m_pens.at(pen).widthF() * m_transform.m11() / 2;
+    // What the line's ends and antialiased edges reach beyond its middle line.
+    const double reach = half + 1.5;
+    const double left = std::min(a.x(), b.x()) - reach;
+    const double right = std::max(a.x(), b.x()) + reach;
+    const double top = std::min(a.y(), b.y()) - reach;
+    const double bottom = std::max(a.y(), b.y()) + reach;
+    if (!std::isfinite(left + right + top + bottom + half)) {
+        m_held.push_back({line, pen});
+        return;
     }
-    QPainter &painter = *m_painter;
-    painter.save();
-    QList<QLineF> run;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        run.append(shown[i].first);
-        const bool last = i + 1 == shown.size() || shown[i + 1].second != shown[i].second;
-        if (last) {
-            painter.setPen(m_pens.at(shown[i].second));
-            painter.drawLines(run);
-            run.clear();
+    const int y0 = clampedInt(std::floor(top), grid.top(), grid.bottom() + 1) - grid.top();
+    const int y1 = clampedInt(std::ceil(bottom), grid.top(), grid.bottom() + 1) - grid.top();
+    if (clampedInt(std::floor(left), grid.left(), grid.right() + 1)
+            >= clampedInt(std::ceil(right), grid.left(), grid.right() + 1)
+        || y0 >= y1) {
+        ++m_leftOut;
+        return;
+    }
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    // The runs [from, to) of rows (grid-relative) where some pixel the line touches stays open,
+    // 64 rows at a time, each with the columns the line crosses in those rows.
+    thread_local std::vector<std::pair<int, int>> runs;
+    runs.clear();
+    for (int w = y0 / 64; w <= (y1 - 1) / 64; ++w) {
+        const int rowFrom = std::max(y0, w * 64);
+        const int rowTo = std::min(y1, w * 64 + 64);
+        double xFrom = left;
+        double xTo = right;
+        if (std::abs(dy) > 0) {
+            const double t0 = std::clamp((rowFrom + grid.top() - reach - a.y()) / dy, 0.0, 1.0);
+            const double t1 = std::clamp((rowTo + grid.top() + reach - a.y()) / dy, 0.0, 1.0);
+            xFrom = std::min(a.x() + t0 * dx, a.x() + t1 * dx) - reach;
+            xTo = std::max(a.x() + t0 * dx, a.x() + t1 * dx) + reach;
+        }
+        const int x0 = clampedInt(std::floor(xFrom), grid.left(), grid.right() + 1);
+        const int x1 = clampedInt(std::ceil(xTo), grid.left(), grid.right() + 1);
+        if (x0 >= x1)
+            continue;
+        quint64 covered = ~quint64(0);
+        for (int x = x0; x < x1 && covered; ++x)
+            covered &= m_coveredPixels[size_t(qint64(x - grid.left()) * m_wordsPerColumn + w)];
+        quint64 open = ~covered;
+        const int from = rowFrom - w * 64;
+        const int to = rowTo - w * 64;
+        open &= ~quint64(0) << from;
+        if (to < 64)
+            open &= (quint64(1) << to) - 1;
+        while (open) {
+            const int first = std::countr_zero(open);
+            const int length = std::countr_one(open >> first);
+            const int runFrom = w * 64 + first;
+            if (!runs.empty() && runs.back().second == runFrom)
+                runs.back().second = runFrom + length;
+            else
+                runs.push_back({runFrom, runFrom + length});
+            open = first + length >= 64 ? 0 : open & (~quint64(0) << (first + length));
         }
     }
-    painter.restore();
-    shown.clear();
-    m_held.clear();
-    m_pens.clear();
-    return leftOut;
+    if (runs.empty()) {
+        ++m_leftOut;
+        return;
+    }
+    // Only steep lines are cut by rows; a flat one crosses too few for it to pay, and a cut pays
+    // only across enough covered rows. Cut ends lie that far inside the covered rows.
+    const double margin = half + 2;
+    const double shortestCut = 2 * margin + 12;
+    if (!(std::abs(dy) >= 2 * std::abs(dx)) || !(std::abs(dy) > shortestCut)) {
+        m_held.push_back({line, pen});
+        return;
+    }
+    const auto holdPart = [&](double from, double to) { // grid rows
+        const double t0 = std::clamp((from + grid.top() - a.y()) / dy, 0.0, 1.0);
+        const double t1 = std::clamp((to + grid.top() - a.y()) / dy, 0.0, 1.0);
+        const double lo = std::min(t0, t1);
+        const double hi = std::max(t0, t1);
+        if (lo <= 0 && hi >= 1) {
+            m_held.push_back({line, pen});
+            return;
+        }
+        const QPointF p = line.p1();
+        const QPointF d = line.p2() - p;
+        m_held.push_back({QLineF(p + lo * d, p + hi * d), pen});
+    };
+    double partFrom = runs.front().first - margin;
+    double partTo = runs.front().second + margin;
+    for (size_t r = 1; r < runs.size(); ++r) {
+        if (runs[r].first - partTo > shortestCut - 2 * margin) {
+            holdPart(partFrom, partTo);
+            partFrom = runs[r].first - margin;
+        }
+        partTo = runs[r].second + margin;
+    }
+    holdPart(partFrom, partTo);
 }

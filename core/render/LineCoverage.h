@@ -56,8 +56,11 @@ private:
     };
 
     void addSpan(int band, int from, int to);
-    // Paints the held lines cut to the rows the areas covered later leave open.
-    qsizetype flushOpenRows();
+    // Notes which pixels the areas covered later fill (the level of detail); false when the
+    // picture is too big to note them pixel by pixel.
+    bool noteCoveredPixels();
+    // Holds the parts of the line that reach rows the areas covered later leave open.
+    void holdOpenRows(const QLineF &line, qsizetype pen);
     // The box of the device pixels of the line that nothing painted later covers; empty when
     // none. Notes the pixels the line fills itself.
     QRect visiblePart(const QLineF &line, const QPen &pen);
@@ -72,5 +75,10 @@ private:
     std::vector<Held> m_held;
     std::vector<QRect> m_coveredLater; // device pixels
     std::vector<Rounded> m_roundedLater;
+    // Pixels of m_reach that the areas covered later fill: row bits, column after column.
+    std::vector<quint64> m_coveredPixels;
+    qint64 m_wordsPerColumn = 0;
+    bool m_coveredPixelsNoted = false;
+    qsizetype m_leftOut = 0;
     std::vector<std::vector<Span>> m_bands;
 };

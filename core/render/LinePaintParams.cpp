@@ -405,6 +405,41 @@ bool drawAsLines(QPainter &painter, const BezierPath &pieces, const QColor &colo
     return true;
 }
 
+// The view's cheaper picture holds the segments of solid opaque lines whole, cut only to the
+// area: the held lines are cut again to the rows the topics leave open.
+bool holdForView(const MindMapPainter &mapPainter, LineCoverage &coverage, const BezierPath &pen,
+                 const QList<Polyline> &polylines, const QColor &color, const QRectF *area)
+{
+    QPainter &painter = mapPainter.qpainter();
+    const double width = pen.lineWidth();
+    if (!mapPainter.levelOfDetail() || !coverage.active() || color.alpha() != 255
+        || pen.lineCapStyle() == LineCapStyle::Round || !(width > 0)
+        || painter.combinedTransform().type() > QTransform::TxScale)
+        return false;
+    QList<QLineF> segments;
+    for (const Polyline &polyline : polylines) {
+        const QPolygonF &points = polyline.points;
+        for (qsizetype i = 1; i < points.size(); ++i) {
+            const QPointF &a = points.at(i - 1);
+            const QPointF &b = points.at(i);
+            double t0 = 0;
+            double t1 = 1;
+            if (area && !clipSegment(a, b, *area, &t0, &t1))
+                continue;
+            const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+            if (!(length > 0))
+                continue;
+            // Lengthened by half the width where the line goes on, covering the joins.
+            const QPointF half = (b - a) * (width / 2 / length);
+            const bool joinedBefore = i > 1 && t0 <= 0;
+            const bool joinedAfter = i + 1 < points.size() && t1 >= 1;
+            segments.append(QLineF(a + t0 * (b - a) - (joinedBefore ? half : QPointF()),
+                                   a + t1 * (b - a) + (joinedAfter ? half : QPointF())));
+        }
+    }
+    return coverage.hold(painter, segments, pen.pen(color));
+}
+
 } // namespace
 
 void LinePaintParams::startHoldingLines()
@@ -490,7 +525,8 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
             strokeIfVisible(painter, shape, m_strokeColor);
         else
             strokeIfVisible(painter, visiblePieces(path, lines, dashes, step, area), m_strokeColor);
-    } else if (m_strokeColor.isValid() && m_lineWidth > 0) {
+    } else if (m_strokeColor.isValid() && m_lineWidth > 0
+               && !(raster && dashes.isEmpty() && holdForView(*m_painter, m_coverage, path, lines, m_strokeColor, area))) {
         const BezierPath pieces = visiblePieces(path, lines, dashes, step, area);
         if (!raster || !drawAsLines(painter, pieces, m_strokeColor, m_coverage))
             strokeIfVisible(painter, pieces, m_strokeColor);
@@ -500,9 +536,11 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
         inner.setLineWidth(innerWidth);
         inner.setLineCapStyle(LineCapStyle::Butt);
         inner.setLineJoinStyle(LineJoinStyle::Miter);
-        const BezierPath pieces = visiblePieces(inner, lines, innerDashes, step, area);
-        if (!raster || !drawAsLines(painter, pieces, Qt::white, m_coverage))
-            strokeIfVisible(painter, pieces, Qt::white);
+        if (!(raster && innerDashes.isEmpty() && holdForView(*m_painter, m_coverage, inner, lines, Qt::white, area))) {
+            const BezierPath pieces = visiblePieces(inner, lines, innerDashes, step, area);
+            if (!raster || !drawAsLines(painter, pieces, Qt::white, m_coverage))
+                strokeIfVisible(painter, pieces, Qt::white);
+        }
     }
     finishStroke(path, dashes, innerWidth, innerDashes);
 }

@@ -96,6 +96,8 @@ public:
     QColor nodeFillColor(MindMapNode *node, quint64 style, bool dimmed) const;
     // What the topic's fill surely covers when the topics are painted; empty when unsure.
     QRectF solidNodeArea(MindMapNode *node, double *cornerRadius) const;
+    // Tells the held lines which areas the topics' fills will cover.
+    void coverLinesWithTopics();
     static void applyBorderStrokeStyle(qint32 strokeStyle, double lineWidth, BezierPath &path);
     static QPointF noteIndicatorCenter(const MindMapNode *node);
     void paintNoteMarker(MindMapNode *node, bool dimmed);

@@ -48,29 +48,14 @@ void MindMapPainter::paintRelations()
     m_labelledRelations = QList<MindMapRelation *>();
     m_collectLabelledRelations = true;
     m_linePaintParams.startHoldingLines();
+    // The topics are painted over the lines: what their fills cover needs no line. The view's
+    // cheaper picture cuts each line to what they leave open as it comes, so it needs them first.
+    if (m_levelOfDetail)
+        coverLinesWithTopics();
     for (MindMapNode *root : m_selection.roots())
         paintParentRelations(root);
-    // The topics are painted over the lines: what their fills cover needs no line.
-    if (m_linePaintParams.holdingLines()) {
-        QList<std::pair<MindMapNode *, qsizetype>> stack;
-        for (MindMapNode *root : m_selection.roots()) {
-            double radius = 0;
-            const QRectF rootArea = solidNodeArea(root, &radius);
-            m_linePaintParams.coverLater(rootArea, radius);
-            stack.append({root, 0});
-            while (!stack.isEmpty()) {
-                auto &[parent, next] = stack.last();
-                if (next >= parent->childCount()) {
-                    stack.removeLast();
-                    continue;
-                }
-                MindMapNode *child = parent->childAtIndex(next++);
-                const QRectF area = solidNodeArea(child, &radius);
-                m_linePaintParams.coverLater(area, radius);
-                stack.append({child, 0});
-            }
-        }
-    }
+    if (!m_levelOfDetail)
+        coverLinesWithTopics();
     m_linePaintParams.stopHoldingLines();
     m_collectLabelledRelations = false;
     for (CrossLink *link : m_selection.crossLinks()) {
@@ -85,6 +70,30 @@ void MindMapPainter::paintRelations()
             paintContainedElements(link);
     }
     // Anchor lines, element-tool lines and guide lines belong to the editor overlays.
+}
+
+void MindMapPainter::coverLinesWithTopics()
+{
+    if (!m_linePaintParams.holdingLines())
+        return;
+    QList<std::pair<MindMapNode *, qsizetype>> stack;
+    for (MindMapNode *root : m_selection.roots()) {
+        double radius = 0;
+        const QRectF rootArea = solidNodeArea(root, &radius);
+        m_linePaintParams.coverLater(rootArea, radius);
+        stack.append({root, 0});
+        while (!stack.isEmpty()) {
+            auto &[parent, next] = stack.last();
+            if (next >= parent->childCount()) {
+                stack.removeLast();
+                continue;
+            }
+            MindMapNode *child = parent->childAtIndex(next++);
+            const QRectF area = solidNodeArea(child, &radius);
+            m_linePaintParams.coverLater(area, radius);
+            stack.append({child, 0});
+        }
+    }
 }
 
 void MindMapPainter::paintParentRelations(MindMapNode *node)
