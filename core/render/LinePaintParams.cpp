@@ -526,7 +526,8 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
         else
             strokeIfVisible(painter, visiblePieces(path, lines, dashes, step, area), m_strokeColor);
     } else if (m_strokeColor.isValid() && m_lineWidth > 0
-               && !(raster && dashes.isEmpty() && holdForView(*m_painter, m_coverage, path, lines, m_strokeColor, area))) {
+               && !(raster && dashes.isEmpty()
+                    && holdForView(*m_painter, m_coverage, path, lines, m_strokeColor, area))) {
         const BezierPath pieces = visiblePieces(path, lines, dashes, step, area);
         if (!raster || !drawAsLines(painter, pieces, m_strokeColor, m_coverage))
             strokeIfVisible(painter, pieces, m_strokeColor);
@@ -536,7 +537,8 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
         inner.setLineWidth(innerWidth);
         inner.setLineCapStyle(LineCapStyle::Butt);
         inner.setLineJoinStyle(LineJoinStyle::Miter);
-        if (!(raster && innerDashes.isEmpty() && holdForView(*m_painter, m_coverage, inner, lines, Qt::white, area))) {
+        if (!(raster && innerDashes.isEmpty()
+              && holdForView(*m_painter, m_coverage, inner, lines, Qt::white, area))) {
             const BezierPath pieces = visiblePieces(inner, lines, innerDashes, step, area);
             if (!raster || !drawAsLines(painter, pieces, Qt::white, m_coverage))
                 strokeIfVisible(painter, pieces, Qt::white);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainterPath>
+
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -25,7 +28,20 @@ struct Case
     double zoom;
     qsizetype minLeftOut;
     qsizetype maxLeftOut;
+    double cornerRadius = 0; // of the area filled later
 };
+
+void fillLater(QPainter &painter, const QRectF &area, double cornerRadius)
+{
+    const QColor fill(190, 240, 255);
+    if (cornerRadius <= 0) {
+        painter.fillRect(area, fill);
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(area, cornerRadius, cornerRadius);
+    painter.fillPath(path, fill);
+}
 
 QImage paint(const Case &c, bool hold, qsizetype *leftOut)
 {
@@ -47,10 +63,10 @@ QImage paint(const Case &c, bool hold, qsizetype *leftOut)
         }
     }
     if (!c.filledAfter.isEmpty())
-        coverage.coverLater(c.filledAfter);
+        coverage.coverLater(c.filledAfter, c.cornerRadius);
     *leftOut = coverage.stop();
     if (!c.filledAfter.isEmpty())
-        painter.fillRect(c.filledAfter, QColor(190, 240, 255));
+        fillLater(painter, c.filledAfter, c.cornerRadius);
     return image;
 }
 
@@ -123,6 +139,19 @@ TEST(LineCoverageTest, LeavesOutOnlyLinesThatChangeNoPixel)
          4,
          20,
          20},
+        {"lines under the rounded ends of an area filled later",
+         [] {
+             QList<Stroke> strokes;
+             for (int i = 0; i < 30; ++i)
+                 strokes.append(
+                     {{{41.0 + i * 0.7, 30}, {41.5 + i * 0.7, 90}}, 2, Qt::FlatCap, colors[i % 3]});
+             return strokes;
+         },
+         {40, 20, 160, 80},
+         1,
+         1,
+         12,
+         40},
         {"lines thinner than a pixel",
          [] {
              return QList<Stroke>(10, {{{20, 10}, {200, 150}}, 0.5, Qt::FlatCap, colors[2]});
@@ -142,6 +171,159 @@ TEST(LineCoverageTest, LeavesOutOnlyLinesThatChangeNoPixel)
         EXPECT_GE(leftOut, c.minLeftOut);
         EXPECT_LE(leftOut, c.maxLeftOut);
         EXPECT_TRUE(held == direct);
+    }
+}
+
+struct ViewCase
+{
+    const char *name;
+    std::function<QList<Stroke>()> strokes;
+    QList<QRectF> filledAfter; // rounded to half their height, as the topics of a column
+    double zoom;
+    qsizetype minLeftOut;
+};
+
+// Lines under a column of topics, stacked so that each overlaps the next a little.
+QList<QRectF> topicColumn(double left, double top, int count)
+{
+    QList<QRectF> topics;
+    for (int i = 0; i < count; ++i)
+        topics.append(QRectF(left, top + i * 18, 90, 20));
+    return topics;
+}
+
+QImage paintForView(const ViewCase &c, bool held, qsizetype *leftOut)
+{
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(3.3, -1.7);
+    painter.scale(c.zoom, c.zoom);
+    LineCoverage coverage;
+    if (held) {
+        coverage.start(painter, true);
+        for (const QRectF &area : c.filledAfter)
+            coverage.coverLater(area, area.height() / 2);
+    }
+    for (const Stroke &stroke : c.strokes()) {
+        QPen pen(stroke.color, stroke.width);
+        pen.setCapStyle(stroke.cap);
+        if (!coverage.hold(painter, {stroke.line}, pen)) {
+            painter.setPen(pen);
+            painter.drawLines(QList<QLineF> {stroke.line});
+        }
+    }
+    *leftOut = coverage.stop();
+    for (const QRectF &area : c.filledAfter)
+        fillLater(painter, area, area.height() / 2);
+    return image;
+}
+
+// The view's cheaper lines come out where the exact ones are, with their weight: pixels differ by
+// a few levels at most, and each row and each column holds the same ink.
+TEST(LineCoverageTest, ViewPaintsLinesOnlyWhereTopicsLeaveThemOpen)
+{
+    const auto fan = [](double left, double spread) {
+        QList<Stroke> strokes;
+        for (int i = 0; i < 200; ++i)
+            strokes.append({{{left + i * spread * 0.3, -10}, {left + i * spread, 210}},
+                            2,
+                            Qt::FlatCap,
+                            colors[i / 100]});
+        return strokes;
+    };
+    const ViewCase cases[] = {
+        {"a fan of lines a fraction of a pixel apart under a column of topics",
+         [&] { return fan(50, 0.05); },
+         topicColumn(15, -5, 12),
+         1,
+         190},
+        {"the fan along the rounded ends of the topics",
+         [&] { return fan(18, 0.05); },
+         topicColumn(15, -5, 12),
+         1,
+         0},
+        {"the fan thinner than a pixel, zoomed out",
+         [&] { return fan(20, 0.05); },
+         topicColumn(15, -5, 40),
+         0.25,
+         0},
+        {"the fan eight pixels wide, zoomed in",
+         [&] { return fan(50, 0.01); },
+         topicColumn(15, -5, 4),
+         4,
+         190},
+        {"the fan eight pixels wide along the rounded ends",
+         [&] { return fan(18, 0.01); },
+         topicColumn(15, -5, 4),
+         4,
+         0},
+        {"slanted wide lines cut between the topics",
+         [] {
+             QList<Stroke> strokes;
+             for (int i = 0; i < 30; ++i)
+                 strokes.append(
+                     {{{i * 2.0, -10}, {i * 2.0 + 95, 210}}, 3, Qt::FlatCap, colors[i % 3]});
+             return strokes;
+         },
+         topicColumn(10, -5, 12) + topicColumn(60, 4, 12),
+         2,
+         0},
+        {"steep and flat lines crossing topics, square ends",
+         [] {
+             QList<Stroke> strokes;
+             for (int i = 0; i < 12; ++i) {
+                 strokes.append({{{10.0 + i * 20, 5}, {30.0 + i * 17, 195}},
+                                 3,
+                                 Qt::SquareCap,
+                                 colors[i % 3]});
+                 strokes.append({{{5, 10.0 + i * 15}, {290, 30.0 + i * 13}},
+                                 1.5,
+                                 Qt::FlatCap,
+                                 colors[(i + 1) % 3]});
+             }
+             return strokes;
+         },
+         topicColumn(40, 20, 8) + topicColumn(170, 0, 10),
+         1,
+         0},
+    };
+    for (const ViewCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        qsizetype leftOut = 0;
+        qsizetype none = 0;
+        const QImage view = paintForView(c, true, &leftOut);
+        const QImage exact = paintForView(c, false, &none);
+        EXPECT_GE(leftOut, c.minLeftOut);
+        int largest = 0;
+        QList<double> rows(view.height(), 0.0);
+        QList<double> columns(view.width(), 0.0);
+        QList<double> exactRows(view.height(), 0.0);
+        QList<double> exactColumns(view.width(), 0.0);
+        int inked = 0;
+        for (int y = 0; y < view.height(); ++y) {
+            for (int x = 0; x < view.width(); ++x) {
+                const QRgb a = view.pixel(x, y);
+                const QRgb b = exact.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(a) - qRed(b)),
+                                    std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+                const double ink = 3 * 255 - qRed(a) - qGreen(a) - qBlue(a);
+                const double exactInk = 3 * 255 - qRed(b) - qGreen(b) - qBlue(b);
+                inked += exactInk > 0;
+                rows[y] += ink;
+                columns[x] += ink;
+                exactRows[y] += exactInk;
+                exactColumns[x] += exactInk;
+            }
+        }
+        EXPECT_GT(inked, 1000);
+        EXPECT_LE(largest, 12);
+        for (int y = 0; y < view.height(); ++y)
+            EXPECT_NEAR(rows[y], exactRows[y], 0.02 * exactRows[y] + 16) << "row " << y;
+        for (int x = 0; x < view.width(); ++x)
+            EXPECT_NEAR(columns[x], exactColumns[x], 0.02 * exactColumns[x] + 16) << "column " << x;
     }
 }
 

@@ -498,6 +498,84 @@ TEST_F(MindMapPainterTest, LinesHiddenUnderLinesAndTopicsChangeNoPixel)
     }
 }
 
+// The view's cheaper picture paints solid lines only where the topics leave them open: it looks
+// like the exact one within a few levels; tapered and dashed lines keep their exact pixels.
+TEST_F(MindMapPainterTest, ViewsCheaperLinesLookLikeTheExactOnes)
+{
+    struct Case
+    {
+        const char *name;
+        qint32 lineStyle; // -1: the style's own solid line
+        int tolerance;
+    };
+    const Case cases[] = {{"solid lines", -1, 12},
+                          {"tapered lines", penTapered, 0},
+                          {"dashed lines", 0, 0}};
+    for (const Case &c : cases) {
+        MindMap map;
+        MindMapNode *theme = map.addMindMapNodeAsChild(nullptr, {0, 0});
+        theme->setText(QStringLiteral("Theme"), 1);
+        theme->setLayout(NodeLayoutParams(1));
+        int row = 0;
+        for (int i = 0; i < 4; ++i) {
+            MindMapNode *child = map.addMindMapNodeAsChild(theme, {220, i * 360.0});
+            child->setText(QStringLiteral("Branch"), 1);
+            for (int k = 0; k < 12; ++k) {
+                MindMapNode *leaf = map.addMindMapNodeAsChild(child, {440, 36.0 * row++});
+                leaf->setText(QStringLiteral("Leaf ") + QString::number(row), 1);
+                if (c.lineStyle >= 0)
+                    leaf->parentRelation()->style()->changeLineStyle(c.lineStyle);
+            }
+        }
+        map.rethinkCentralThemes();
+        map.validateElementStates();
+        for (const double zoom : {1.0, 4.0}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(zoom));
+            const QPointF centre(420, 36.0 * 24);
+            const QRectF view(centre - QPointF(300, 200) / zoom, QSizeF(600, 400) / zoom);
+            const auto picture = [&](quint32 flags) {
+                QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.scale(zoom, zoom);
+                painter.translate(-view.topLeft());
+                MindMapPainter::paintMindMap(painter, MindMapPaintSelection::wholeMapForView(&map),
+                                             flags, view);
+                return image;
+            };
+            const QImage cheaper = picture(paintFlagDesigning | paintFlagLevelOfDetail);
+            const QImage exact = picture(paintFlagDesigning);
+            // Where the exact lines are drawn in pieces, the pieces overlap by a pixel or two
+            // and darken the edges there a little: compared over 3 x 3 pixels.
+            const auto ink = [](const QImage &image, int x, int y) {
+                const QRgb p = image.pixel(x, y);
+                return 3 * 255 - qRed(p) - qGreen(p) - qBlue(p);
+            };
+            int largestDifference = 0;
+            QList<int> rows(exact.height(), 0);
+            QList<int> exactRows(exact.height(), 0);
+            for (int y = 0; y < exact.height(); ++y) {
+                for (int x = 0; x < exact.width(); ++x) {
+                    rows[y] += ink(cheaper, x, y);
+                    exactRows[y] += ink(exact, x, y);
+                    if (x == 0 || y == 0 || x + 1 == exact.width() || y + 1 == exact.height())
+                        continue;
+                    int difference = 0;
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        for (int dx = -1; dx <= 1; ++dx)
+                            difference += ink(cheaper, x + dx, y + dy) - ink(exact, x + dx, y + dy);
+                    }
+                    largestDifference = std::max(largestDifference, std::abs(difference) / 27);
+                }
+            }
+            EXPECT_LE(largestDifference, c.tolerance);
+            for (int y = 0; y < exact.height(); ++y)
+                EXPECT_NEAR(rows[y], exactRows[y], 0.01 * exactRows[y] + 16) << "row " << y;
+        }
+    }
+}
+
 TEST_F(MindMapPainterTest, ThumbnailsDrawThickSolidLinesWithoutArrowsOrNotes)
 {
     SmallMap small;
