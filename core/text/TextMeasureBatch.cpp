@@ -71,14 +71,17 @@ void TextMeasureBatch::finish(int threadLimit)
     if (count == 0)
         return;
     TextMeasureCache &cache = TextMeasureCache::shared();
-    // Each size is kept as soon as it is known, so that the keys are hashed on the measuring
-    // threads rather than one after another on this one.
+    // Keys are hashed on the measuring threads, and each piece's sizes are kept together.
     const auto measure = [&](qsizetype begin, qsizetype end) {
+        QList<TextMeasureCache::Entry> entries;
+        entries.reserve(end - begin);
+        TextRenderer::Measurer measurer;
         for (qsizetype i = begin; i < end; ++i) {
             const Request &request = requests.at(i);
-            cache.store(request.text, request.font, unlimited(),
-                        TextRenderer::layout(request.text, unlimited(), request.font).usedSize());
+            entries.emplaceBack(request.text, request.font, unlimited(),
+                                measurer.measure(request.text, unlimited(), request.font));
         }
+        cache.store(std::move(entries));
     };
     if (threadLimit <= 1)
         measure(0, count);

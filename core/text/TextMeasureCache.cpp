@@ -111,6 +111,13 @@ void TextMeasureCache::store(const StyledText &text, const QFont &defaultFont,
     insert(std::move(key), size);
 }
 
+void TextMeasureCache::store(QList<Entry> &&entries)
+{
+    QMutexLocker lock(&m_mutex);
+    for (Entry &entry : entries)
+        insert(std::move(entry.key), entry.size);
+}
+
 std::optional<QSizeF> TextMeasureCache::lookup(Key &key)
 {
     if (const auto found = m_current.constFind(key); found != m_current.cend())

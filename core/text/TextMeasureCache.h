@@ -29,6 +29,10 @@ public:
                                const QSizeF &containerSize);
     void store(const StyledText &text, const QFont &defaultFont, const QSizeF &containerSize,
                const QSizeF &size);
+    // Several at once, taking the lock once: threads measuring many texts store their sizes in
+    // pieces rather than contending for it text by text.
+    struct Entry;
+    void store(QList<Entry> &&entries);
 
     void clear();
     qsizetype count() const;
@@ -45,6 +49,17 @@ public:
         size_t hash = 0; // of the fields above, computed once
         bool operator==(const Key &other) const;
         static size_t hashOf(const StyledText &text, const QFont &font, const QSizeF &container);
+    };
+
+    struct Entry
+    {
+        Key key;
+        QSizeF size;
+        Entry(const StyledText &text, const QFont &defaultFont, const QSizeF &containerSize,
+              const QSizeF &measured)
+            : key {text, defaultFont, containerSize, Key::hashOf(text, defaultFont, containerSize)}
+            , size(measured)
+        { }
     };
 
 private:

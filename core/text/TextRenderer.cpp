@@ -61,13 +61,103 @@ void TextRenderer::Layout::draw(QPainter &painter, const QPointF &origin) const
         m_layout->lineAt(i).draw(&painter, origin);
 }
 
+namespace {
+
+// The properties a format may hold while its whole text measures as plain text in its font.
+bool measuresAsItsFont(const QTextCharFormat &format)
+{
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        const int id = it.key();
+        // Everything the format's font is made of: the layout takes it from format.font().
+        const bool fontProperty
+            = (id >= QTextFormat::FirstFontProperty && id <= QTextFormat::LastFontProperty)
+            || id == QTextFormat::TextUnderlineStyle;
+        const bool paintOnly = id == QTextFormat::ForegroundBrush
+            || id == QTextFormat::TextUnderlineColor || id == StyledText::FontAttribute
+            || id == StyledText::ForegroundColorAttribute || id == StyledText::UnderlineStyleAttribute
+            || id == StyledText::StrikethroughStyleAttribute;
+        if (!fontProperty && !paintOnly)
+            return false;
+    }
+    // Qt splits capitalised text into items of its own only when the capitals come from a format.
+    return format.fontCapitalization() == QFont::MixedCase;
+}
+
+} // namespace
+
 TextRenderer::Layout TextRenderer::layout(const StyledText &text, const QSizeF &containerSize,
                                           const QFont &defaultFont)
+{
+    return layout(text, text.formats(), containerSize, defaultFont);
+}
+
+QSizeF TextRenderer::Measurer::measure(const StyledText &text, const QSizeF &containerSize,
+                                      const QFont &defaultFont)
+{
+    const QList<QTextLayout::FormatRange> &formats = text.formats();
+    if (formats.isEmpty())
+        return layout(text, {}, containerSize, ownFont(defaultFont)).usedSize();
+    const QTextLayout::FormatRange &whole = formats.first();
+    if (formats.size() > 1 || whole.start != 0 || whole.length != text.length())
+        return layout(text, formats, containerSize, defaultFont).usedSize();
+    // One format over the whole text: laid out as plain text in the font Qt would take from it.
+    // Texts of one style share their format, so the formats looked at are kept.
+    const Seen *found = nullptr;
+    for (const Seen &entry : m_seen) {
+        if (entry.format == whole.format && entry.defaultFont == defaultFont) {
+            found = &entry;
+            break;
+        }
+    }
+    if (!found) {
+        Seen entry {whole.format, defaultFont, std::nullopt};
+        if (measuresAsItsFont(whole.format))
+            entry.font = ownFont(whole.format.font().resolve(defaultFont));
+        found = &remember(m_seen, m_nextSeen, std::move(entry));
+    }
+    if (!found->font)
+        return layout(text, formats, containerSize, defaultFont).usedSize();
+    return layout(text, {}, containerSize, *found->font).usedSize();
+}
+
+QFont TextRenderer::Measurer::ownFont(const QFont &font)
+{
+    for (const QFont &own : m_fonts) {
+        if (own == font)
+            return own;
+    }
+    QFont own = font;
+    // Setting a property that is not marked as set makes the copy its own.
+    const uint mask = own.resolveMask();
+    own.setResolveMask(0);
+    own.setLetterSpacing(own.letterSpacingType(), own.letterSpacing());
+    own.setResolveMask(mask);
+    if (!(own == font))
+        return font;
+    return remember(m_fonts, m_nextFont, std::move(own));
+}
+
+template<typename T>
+const T &TextRenderer::Measurer::remember(std::vector<T> &list, size_t &next, T &&item)
+{
+    if (list.size() < Capacity) {
+        list.push_back(std::move(item));
+        return list.back();
+    }
+    list[next] = std::move(item);
+    const T &kept = list[next];
+    next = (next + 1) % Capacity;
+    return kept;
+}
+
+TextRenderer::Layout TextRenderer::layout(const StyledText &text,
+                                          QList<QTextLayout::FormatRange> formats,
+                                          const QSizeF &containerSize, const QFont &defaultFont)
 {
     Layout result;
     result.m_textLength = text.length();
     QString string = withLayoutLineBreaks(text.string());
-    QList<QTextLayout::FormatRange> formats = text.formats();
     if (!string.isEmpty() && isLineBreak(text.string().back().unicode())) {
         // The empty line after a final break takes the last character's font: give it a
         // zero-width character to hold that font.

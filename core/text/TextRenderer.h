@@ -3,6 +3,7 @@
 #include "core/text/StyledText.h"
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -46,6 +47,36 @@ public:
     static Layout layout(const StyledText &text,
                          const QSizeF &containerSize = QSizeF(UnlimitedExtent, UnlimitedExtent),
                          const QFont &defaultFont = QFont());
+    // What layout() gives for usedSize(), for many texts measured on several threads at once.
+    // Qt takes its process-wide font lock whenever a layout asks a font for its engine; a font
+    // shared by threads keeps the engine of one of them only, so every other thread loads it
+    // again under that lock, and a format's font is made afresh, and loaded, for every layout.
+    // A measurer lays a text in one font out as plain text in its own copy of that font, made
+    // once. One per thread and piece of work: its fonts belong to the thread that used them.
+    class Measurer
+    {
+    public:
+        QSizeF measure(const StyledText &text,
+                       const QSizeF &containerSize = QSizeF(UnlimitedExtent, UnlimitedExtent),
+                       const QFont &defaultFont = QFont());
+
+    private:
+        static constexpr size_t Capacity = 16;
+        struct Seen
+        {
+            QTextCharFormat format;
+            QFont defaultFont;
+            std::optional<QFont> font; // none: the format needs the full layout
+        };
+        QFont ownFont(const QFont &font);
+        template<typename T>
+        static const T &remember(std::vector<T> &list, size_t &next, T &&item);
+
+        std::vector<Seen> m_seen;
+        std::vector<QFont> m_fonts;
+        size_t m_nextSeen = 0;
+        size_t m_nextFont = 0;
+    };
     // What layout() gives for usedSize() and lineCount(), found without laying the text out: known
     // when its size without limits is in TextMeasureCache and fits the container, so that no
     // line wraps and none is cut off.
@@ -64,4 +95,8 @@ public:
     // Lays the text out into the rectangle and draws it there.
     static void draw(QPainter &painter, const StyledText &text, const QRectF &rect,
                      const QFont &defaultFont = QFont());
+
+private:
+    static Layout layout(const StyledText &text, QList<QTextLayout::FormatRange> formats,
+                         const QSizeF &containerSize, const QFont &defaultFont);
 };

@@ -226,6 +226,83 @@ TEST(TextRenderer, MeasuredExtentIsTheLayoutsWithoutLayingOut)
     }
 }
 
+// A measurer takes shortcuts (a text in one font is laid out as plain text in its own copy of
+// the font); the size must be the layout's in every case.
+TEST(TextRenderer, MeasuringGivesTheLayoutsSize)
+{
+    QFont spaced = dejaVu(13);
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    spaced.setWordSpacing(4);
+    QFont boldNoKerning = dejaVu(11);
+    boldNoKerning.setBold(true);
+    boldNoKerning.setKerning(false);
+    QFont smallCaps = dejaVu(12);
+    smallCaps.setCapitalization(QFont::SmallCaps);
+    QFont pixels(QStringLiteral("DejaVu Serif"));
+    pixels.setPixelSize(17);
+    StyledText decorated = styled(QStringLiteral("Watering can, AV Wa"), spaced);
+    decorated.setForegroundColor(Qt::red, 0, decorated.length());
+    decorated.setUnderlineStyle(1, 0, decorated.length());
+    decorated.setStrikethroughStyle(1, 0, decorated.length());
+    StyledText raised = styled(QStringLiteral("x2 and more"));
+    raised.setSuperscript(1, 0, raised.length());
+    StyledText partly = styled(QStringLiteral("Budget plan"));
+    partly.setFont(boldNoKerning, 0, 6);
+    const QSizeF unlimited(1e7, 1e7);
+    const struct
+    {
+        const char *name;
+        StyledText text;
+        QFont defaultFont;
+        QSizeF container;
+    } cases[] = {
+        {"no format, default font", StyledText(QStringLiteral("Tea AV Wa")), spaced, unlimited},
+        {"letter and word spacing", styled(QStringLiteral("Tea AV Wa office"), spaced), QFont(),
+         unlimited},
+        {"bold without kerning", styled(QStringLiteral("AVATAR Wave"), boldNoKerning), spaced,
+         unlimited},
+        {"small capitals", styled(QStringLiteral("Small Caps"), smallCaps), QFont(), unlimited},
+        {"pixel size", styled(QStringLiteral("Pixel sized"), pixels), QFont(), unlimited},
+        {"colour, underline, strike-out", decorated, QFont(), unlimited},
+        {"superscript", raised, QFont(), unlimited},
+        {"fonts mixed", partly, QFont(), unlimited},
+        {"final break", styled(QStringLiteral("ace\n"), spaced), QFont(), unlimited},
+        {"wrapped", styled(QStringLiteral("ace mno rsu and more words"), spaced), QFont(),
+         {70, 1e7}},
+        {"cut off", styled(QStringLiteral("one\ntwo\nthree"), boldNoKerning), QFont(), {200, 30}},
+        {"empty", StyledText(), dejaVu(20), unlimited},
+    };
+    TextRenderer::Measurer measurer;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSizeF expected = TextRenderer::layout(c.text, c.container, c.defaultFont).usedSize();
+        EXPECT_EQ(measurer.measure(c.text, c.container, c.defaultFont), expected);
+        // Again, now that the measurer keeps the font.
+        EXPECT_EQ(measurer.measure(c.text, c.container, c.defaultFont), expected);
+    }
+    // More fonts than a measurer keeps, measured on threads at once.
+    std::vector<StyledText> texts;
+    std::vector<QSizeF> expected;
+    for (int size = 6; size < 60; ++size) {
+        texts.push_back(styled(QStringLiteral("Topic %1 AV").arg(size), dejaVu(size)));
+        expected.push_back(TextRenderer::layout(texts.back()).usedSize());
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4);
+    for (size_t t = 0; t < mismatches.size(); ++t)
+        threads.emplace_back([&, t] {
+            TextRenderer::Measurer measurer;
+            for (int round = 0; round < 3; ++round) {
+                for (size_t i = 0; i < texts.size(); ++i)
+                    mismatches[t] += measurer.measure(texts[(i + t * 7) % texts.size()])
+                        != expected[(i + t * 7) % texts.size()];
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
 TEST(TextRenderer, SameResultsFromSeveralThreads)
 {
     const StyledText text = styled(QStringLiteral("ace mno rsu and more words to wrap"));
