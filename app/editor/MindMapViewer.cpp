@@ -456,7 +456,9 @@ void MindMapViewer::scrollWheel(const QPointF &delta, bool precise, Qt::Keyboard
 QPointF MindMapViewer::constraintPosition(const QPointF &point) const
 {
     const QRectF safe = safeAreaRect();
-    const QRectF visual = m_mindMap ? m_mindMap->getVisualArea(false) : QRectF();
+    const QRectF visual = m_extentForNextCheck ? *std::exchange(m_extentForNextCheck, std::nullopt)
+        : m_mindMap                            ? m_mindMap->getVisualArea(false)
+                                               : QRectF();
     const double k = m_scaleFactor;
     const double margin = 0.15 * std::min(safe.width(), safe.height());
     const double upperX = (visual.x() + visual.width()) * k - safe.x() - margin;
@@ -552,7 +554,11 @@ void MindMapViewer::scrollSelectedElementToCenter()
 
 void MindMapViewer::scrollMindMapToCenter()
 {
-    scrollMapRectToCenter(m_mindMap ? m_mindMap->getVisualArea(false) : QRectF());
+    const QRectF visual = m_mindMap ? m_mindMap->getVisualArea(false) : QRectF();
+    // Nothing changes the map before the new position is checked against it.
+    m_extentForNextCheck = visual;
+    scrollMapRectToCenter(visual);
+    m_extentForNextCheck.reset();
 }
 
 void MindMapViewer::scrollMapToCenter()

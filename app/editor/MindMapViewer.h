@@ -13,6 +13,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 
 class DragSelector;
 class EditorInterface;
@@ -412,6 +413,9 @@ private:
     std::unique_ptr<AutoFocusser> m_autoFocusser;
     std::unique_ptr<SnapEngine> m_snapEngine;
     QPointF m_position;
+    // The map's extent just worked out for centring it, for the one position check that follows:
+    // a big map's extent takes a walk over every topic.
+    mutable std::optional<QRectF> m_extentForNextCheck;
 
     // Tracking state of the press being held.
     Tracking m_tracking = Tracking::None;
