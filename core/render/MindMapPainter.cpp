@@ -14,6 +14,7 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPen>
 
 #include <cmath>
 
@@ -174,10 +175,12 @@ void MindMapPainter::drawStyledText(const StyledText &text, const QSizeF &contai
     if (m_levelOfDetail
         && drawTextAsBars(layout.usedSize(), layout.lineCount(), containerSize, origin, color))
         return;
-    m_painter.save();
+    // Drawing lines of text changes only the pen, and puts back the one it found: setting and
+    // restoring it here spares a full save of the painter's state for every topic.
+    const QPen previous = m_painter.pen();
     m_painter.setPen(plainPen(color.isValid() ? color : QColor(Qt::black)));
     layout.draw(m_painter, origin);
-    m_painter.restore();
+    m_painter.setPen(previous);
 }
 
 bool MindMapPainter::drawTextAsBars(const QSizeF &used, int lineCount, const QSizeF &containerSize,
