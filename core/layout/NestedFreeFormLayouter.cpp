@@ -76,18 +76,24 @@ void NestedFreeFormLayouter::layoutBranch(MindMapNode *node, bool positionNode,
         updateRelationPaths(node);
 }
 
-void NestedFreeFormLayouter::updateRelationPaths(MindMapNode *node)
+QPointF NestedFreeFormLayouter::rootConnectionPoint(const MindMapNode *node,
+                                                   bool baselineConnected)
 {
     QPointF connection = node->location();
-    MindMapNode *parent = node->parent();
-    if (m_baselineConnected && parent && node->style()->borderStyle() == sbsNone) {
+    const MindMapNode *parent = node->parent();
+    if (baselineConnected && parent && node->style()->borderStyle() == sbsNone) {
         const QSizeF size = node->size();
         const bool right = node->location().x() >= parent->location().x();
         const qreal leadOutWidth = node->parentRelation()->relationPath().leadOutWidth;
         connection += QPointF(right ? size.width() * 0.5 : -size.width() * 0.5,
                               size.height() * 0.5 + leadOutWidth * 0.5);
     }
-    node->setConnectionPoint(connection);
+    return connection;
+}
+
+void NestedFreeFormLayouter::updateRelationPaths(MindMapNode *node)
+{
+    node->setConnectionPoint(rootConnectionPoint(node, m_baselineConnected));
     const auto &style = m_nestedLayouter->mindMap()->style();
     switch (style ? style->connectionStyle() : connectionStyleCentered) {
     case connectionStyleCentered:

@@ -15,4 +15,6 @@ public:
 
     // Moves the topic and its whole branch so that the topic's location becomes the point.
     static void moveNode(MindMapNode *node, const QPointF &location);
+    // Where the lines of the branch the topic is the layout root of start.
+    static QPointF rootConnectionPoint(const MindMapNode *node, bool baselineConnected);
 };

@@ -2,6 +2,7 @@
 
 #include "core/geometry/RelationPath.h"
 #include "core/layout/MapHullBuilder.h"
+#include "core/layout/MovedTopicsRouter.h"
 #include "core/layout/NestedFreeFormLayouter.h"
 #include "core/layout/NestedHorizontalLayouter.h"
 #include "core/layout/NestedLinearLayouter.h"
@@ -261,6 +262,19 @@ void NestedLayoutEngine::layoutMindMap(MindMap *mindMap)
 void NestedLayoutEngine::updateRelationPaths(MindMap *mindMap)
 {
     runWithStackFor(mindMap, [mindMap] { NestedNodeLayouter::updateRelationPaths(mindMap); });
+}
+
+bool NestedLayoutEngine::updateRelationPathsOfTopics(MindMap *mindMap,
+                                                     const QList<MindMapNode *> &moved,
+                                                     QSet<MindMapNode *> &touched)
+{
+    mindMap->beginUpdate();
+    const MovedTopicsRouter::Result result
+        = MovedTopicsRouter::updateRelationPaths(mindMap, moved, touched);
+    if (result == MovedTopicsRouter::RoutedHullsStale)
+        runWithStackFor(mindMap, [mindMap] { rebuildBranchHulls(mindMap); });
+    mindMap->endUpdate();
+    return result != MovedTopicsRouter::Unbounded;
 }
 
 bool NestedLayoutEngine::hitTestRearrangeMarker(MindMap *mindMap, MindMapNode *layoutRoot,

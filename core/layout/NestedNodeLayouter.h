@@ -61,6 +61,8 @@ class NestedLayoutEngine final : public MindMapLayoutEngine
 public:
     void layoutMindMap(MindMap *mindMap) override;
     void updateRelationPaths(MindMap *mindMap) override;
+    bool updateRelationPathsOfTopics(MindMap *mindMap, const QList<MindMapNode *> &moved,
+                                     QSet<MindMapNode *> &touched) override;
     void compressLayoutModes(MindMap *mindMap) override;
     void layoutMindMapStrictHorizontal(MindMap *mindMap) override;
     bool hitTestRearrangeMarker(MindMap *mindMap, MindMapNode *layoutRoot, MindMapNode *draggedNode,

@@ -6,6 +6,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     layout/LayoutDump.cpp
     layout/MapHullBuilder.cpp
     layout/MatrixRearrangeHitTester.cpp
+    layout/MovedTopicsRouter.cpp
     layout/NestedFreeFormLayouter.cpp
     layout/NestedStrictLayouter.cpp
     layout/NestedLinearLayouter.cpp

@@ -416,6 +416,7 @@ void MindMap::updateElementTools(MindMapElement *element)
 void MindMap::elementBoundsChanged(MindMapElement *element)
 {
     m_needsLayout = true;
+    noteBoundsChanged(element);
     // Contained elements are created stale and report only through this when they are added.
     if (!m_validatingElements)
         m_elementStatesPending = true;
@@ -425,6 +426,7 @@ void MindMap::elementBoundsChanged(MindMapElement *element)
 void MindMap::hierarchyChanged()
 {
     m_progressDirty = true;
+    invalidateRelationRouting();
     if (insideBatch()) {
         recordChanges(cHierarchyChanged);
         return;
@@ -519,7 +521,7 @@ void MindMap::styleChanged(ElementStyle *)
     beginUpdate();
     invalidateTextStyles();
     recordChanges(cMindMapChanged);
-    m_needsLayout = true;
+    requestLayout();
     endUpdate();
 }
 

@@ -103,7 +103,13 @@ public:
     quint64 loadingState() const { return m_loadingState; }
     bool autoLayoutBusy() const { return m_autoLayoutBusy; }
     bool needsLayout() const { return m_needsLayout; }
-    void setNeedsLayout(bool needsLayout) { m_needsLayout = needsLayout; }
+    void setNeedsLayout(bool needsLayout)
+    {
+        if (needsLayout)
+            requestLayout();
+        else
+            m_needsLayout = false;
+    }
     bool progressDirty() const { return m_progressDirty; }
     void setProgressDirty(bool dirty) { m_progressDirty = dirty; }
 
@@ -303,9 +309,13 @@ public:
     void updatePathTapers();
     void updateCrossLinkPaths();
     void updateNodeGroups();
-    void requestLayout() { m_needsLayout = true; }
+    // A layout of the whole map; while a drag holds the layout, every line is re-routed.
+    void requestLayout();
+    // Something that lines depend on beyond the topics' places and sizes changed (a layout mode,
+    // a collapse, a visibility): the next re-route during a drag takes in every line.
+    void invalidateRelationRouting();
     void performAutoLayout();
-    void lockAutoLayout() { ++m_autoLayoutLock; }
+    void lockAutoLayout();
     void unlockAutoLayout() { --m_autoLayoutLock; }
     qint64 autoLayoutLock() const { return m_autoLayoutLock; }
     void lockLabelLayout() { ++m_labelLayoutLock; }
@@ -661,6 +671,12 @@ private:
     // The load cycle around one reader or importer.
     bool loadThrough(const std::function<bool()> &fill, const QString &guid);
     qint64 m_autoLayoutLock = 0;
+    // While a drag holds the layout: the topics moved or resized since the lines were last
+    // routed, unless every line is to be re-routed anyway.
+    QHash<MindMapNode *, std::weak_ptr<MindMapElement>> m_topicsMovedWhileLocked;
+    bool m_routeAllRelations = true;
+    void noteBoundsChanged(MindMapElement *element);
+    bool routeMovedTopicsOnly();
     qint64 m_labelLayoutLock = 0;
     std::shared_ptr<LayoutModePanelDelegate> m_layoutModeDelegate;
     // Search, drag markers.

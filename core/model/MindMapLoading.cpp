@@ -64,7 +64,7 @@ void MindMap::internalClearDiagram()
     m_elementStatesPending = true;
     m_documentInformation->reset();
     m_style->reset();
-    m_needsLayout = true;
+    requestLayout();
 }
 
 void MindMap::resetIdsForExistingNodes()
@@ -97,7 +97,7 @@ void MindMap::loadingCompleted()
     const QList<std::shared_ptr<MindMapNode>> themes = m_centralThemes;
     for (const auto &theme : themes)
         theme->updateChildrenVisibility();
-    m_needsLayout = true;
+    requestLayout();
     m_elementStatesPending = true;
     MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
     validateElementStates();

@@ -55,7 +55,7 @@ MindMapNode *MindMap::addMindMapNodeAsChild(MindMapNode *parent, const QPointF &
     m_nodes.append(node);
     forceNodeVisible(node.get());
     elementInvalidated(node.get());
-    m_needsLayout = true;
+    requestLayout();
     return node.get();
 }
 
@@ -63,7 +63,7 @@ MindMapNode *MindMap::addNodeLoadingAtLocation(const QPointF &location)
 {
     std::shared_ptr<MindMapNode> node = MindMapNode::create(this, nullptr, location, true);
     m_nodes.append(node);
-    m_needsLayout = true;
+    requestLayout();
     return node.get();
 }
 
@@ -316,7 +316,7 @@ void MindMap::nodeDeletedInBranch(MindMapNode *node, bool parentGoesToo)
     dropRearrangeMarkers(node);
     if (m_mainCentralTheme == node)
         m_mainCentralTheme = nullptr;
-    m_needsLayout = true;
+    requestLayout();
 }
 
 void MindMap::checkRemovedContainedElements(CompositeElement *composite)
@@ -392,7 +392,7 @@ CrossLink *MindMap::internalAddCrossLinkFromSource(MindMapNode *source, MindMapN
     m_crossLinks.append(link);
     link->setSourceNode(source);
     link->setTargetNode(target);
-    m_needsLayout = true;
+    requestLayout();
     return link.get();
 }
 

@@ -15,6 +15,8 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/RectRules.h"
 
+#include <algorithm>
+
 namespace {
 
 // From this many topics on, a validation measures their texts in one batch.
@@ -100,13 +102,98 @@ void MindMap::validateElementStates()
             crossLink->validateContainedElements();
         m_validatingElements = nested;
     }
-    if (m_needsLayout) {
+    if (m_needsLayout && !routeMovedTopicsOnly()) {
         updatePathTapers();
         performAutoLayout();
         updateCrossLinkPaths();
         updateNodeGroups();
     }
     endUpdate();
+}
+
+void MindMap::requestLayout()
+{
+    m_needsLayout = true;
+    invalidateRelationRouting();
+}
+
+void MindMap::invalidateRelationRouting()
+{
+    m_routeAllRelations = true;
+    m_topicsMovedWhileLocked.clear();
+}
+
+void MindMap::lockAutoLayout()
+{
+    // What moved before the drag was never noted: its first step re-routes every line.
+    if (m_autoLayoutLock++ == 0)
+        invalidateRelationRouting();
+}
+
+void MindMap::noteBoundsChanged(MindMapElement *element)
+{
+    // The routing's own changes, and changes that every line is re-routed for anyway.
+    if (m_autoLayoutLock <= 0 || m_autoLayoutBusy || m_routeAllRelations)
+        return;
+    if (!element || element->elementType() != ElementTypeNode) {
+        invalidateRelationRouting();
+        return;
+    }
+    auto *node = static_cast<MindMapNode *>(element);
+    if (!m_topicsMovedWhileLocked.contains(node))
+        m_topicsMovedWhileLocked.insert(node, node->weak_from_this());
+    // Beyond this share of the map, routing the lines one by one saves nothing.
+    if (m_topicsMovedWhileLocked.size() > m_nodes.size() / 8 + 16)
+        invalidateRelationRouting();
+}
+
+bool MindMap::routeMovedTopicsOnly()
+{
+    if (m_autoLayoutLock <= 0 || m_autoLayoutBusy || m_routeAllRelations)
+        return false;
+    QList<MindMapNode *> moved;
+    moved.reserve(m_topicsMovedWhileLocked.size());
+    for (auto it = m_topicsMovedWhileLocked.cbegin(); it != m_topicsMovedWhileLocked.cend(); ++it) {
+        // A topic that went away without a structural change being reported.
+        if (it.value().expired())
+            return false;
+        moved.append(it.key());
+    }
+    // Tapers follow the line's style and the topic's level only; the lines of the moved topics
+    // and of their children get theirs again.
+    QSet<MindMapNode *> touched;
+    for (MindMapNode *node : std::as_const(moved)) {
+        touched.insert(node);
+        for (MindMapNode *child : node->children())
+            touched.insert(child);
+    }
+    for (MindMapNode *node : std::as_const(touched)) {
+        if (node->isVisible())
+            node->parentRelation()->updatePathTaper();
+    }
+    m_autoLayoutBusy = true;
+    const bool routed
+        = MindMapLayoutEngine::layoutEngine().updateRelationPathsOfTopics(this, moved, touched);
+    m_autoLayoutBusy = false;
+    if (!routed)
+        return false;
+    m_topicsMovedWhileLocked.clear();
+    const auto touches = [&touched](const MindMapNode *node) {
+        return node && touched.contains(const_cast<MindMapNode *>(node));
+    };
+    for (const auto &crossLink : std::as_const(m_crossLinks)) {
+        if (touches(crossLink->sourceNode()) || touches(crossLink->targetNode())) {
+            crossLink->updatePathTaper();
+            crossLink->updatePath();
+        }
+    }
+    for (const auto &group : std::as_const(m_nodeGroups)) {
+        const QList<std::shared_ptr<MindMapNode>> &members = group->nodes();
+        if (std::any_of(members.cbegin(), members.cend(),
+                        [&touches](const auto &member) { return touches(member.get()); }))
+            group->updateBounds();
+    }
+    return true;
 }
 
 void MindMap::updateRollUpProgress()
@@ -158,6 +245,8 @@ void MindMap::performAutoLayout()
     if (m_autoLayoutLock > 0) {
         // The full layout waits until the drag that holds the lock ends.
         engine.updateRelationPaths(this);
+        m_routeAllRelations = false;
+        m_topicsMovedWhileLocked.clear();
     } else {
         // Each topic changes only itself and its nested labels here. The text alignment, which
         // asks the topic's style, follows the automatic alignment after the layout has set it.

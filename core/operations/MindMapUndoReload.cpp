@@ -150,7 +150,7 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     reader.restoreSelection();
     if (!selectedElement())
         setSelectedElement(mainCentralTheme());
-    m_needsLayout = true;
+    requestLayout();
     m_elementStatesPending = true;
     m_progressDirty = true;
     MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);

@@ -375,6 +375,7 @@ void MindMapNode::setLayout(LayoutMode mode, LayoutDirection direction, LayoutFl
     m_layoutFlow = flow;
     if (!m_isLoading)
         includeNodeUpdateState(NodeUpdateSize);
+    invalidateRelationRouting();
 }
 
 void MindMapNode::setLayout(const NodeLayoutParams &params)
@@ -411,6 +412,7 @@ bool MindMapNode::storeVisible(bool visible)
         return false;
     m_visible = visible;
     includeNodeUpdateState(NodeUpdateSize);
+    invalidateRelationRouting();
     return true;
 }
 
@@ -435,6 +437,13 @@ void MindMapNode::updateChildrenVisibility()
     }
 }
 
+// Which lines a drag's re-route takes in follows from these; it cannot tell what they reach.
+void MindMapNode::invalidateRelationRouting()
+{
+    if (!m_isLoading && mindMap())
+        mindMap()->invalidateRelationRouting();
+}
+
 void MindMapNode::setCollapsed(bool collapsed)
 {
     if (collapsed && m_children.isEmpty() && !m_isLoading)
@@ -444,6 +453,7 @@ void MindMapNode::setCollapsed(bool collapsed)
     m_collapsed = collapsed;
     if (m_isLoading)
         return;
+    invalidateRelationRouting();
     updateChildrenVisibility();
     if (mindMap())
         mindMap()->updateElementTools(this);
@@ -480,6 +490,7 @@ void MindMapNode::setBranchCollapsed(bool collapsed)
     }
     if (changed.isEmpty())
         return;
+    invalidateRelationRouting();
     updateChildrenVisibility();
     for (MindMapNode *node : std::as_const(changed)) {
         if (node->mindMap())

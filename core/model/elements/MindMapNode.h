@@ -435,6 +435,7 @@ private:
     void childrenRenumbered(qsizetype first, qsizetype last);
     // Stores a visibility and its size bit, without touching the branch below.
     bool storeVisible(bool visible);
+    void invalidateRelationRouting();
     void setBranchCollapsed(bool collapsed);
     // Cuts every link of the topic; the map does this for all topics before releasing them, so
     // that no teardown walks or reports anything.

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QSet>
 
 #include "platform/foundation/ServiceRegistry.h"
 
@@ -19,6 +20,17 @@ public:
     virtual void layoutMindMap(MindMap *mindMap) = 0;
     // Re-routes relation paths only; used while a drag holds the layout lock.
     virtual void updateRelationPaths(MindMap *mindMap) = 0;
+    // The same for the lines that depend on `moved`, topics moved or resized since the last
+    // re-route, the rest being as that re-route left them; adds to `touched` the topics whose
+    // lines it re-routed. False where that cannot be bounded: the caller re-routes every line.
+    virtual bool updateRelationPathsOfTopics(MindMap *mindMap, const QList<MindMapNode *> &moved,
+                                             QSet<MindMapNode *> &touched)
+    {
+        Q_UNUSED(mindMap)
+        Q_UNUSED(moved)
+        Q_UNUSED(touched)
+        return false;
+    }
     virtual void compressLayoutModes(MindMap *mindMap) = 0;
     // Imported maps: every central theme strict-horizontal, laid out, the branches stacked. The
     // stand-in sets the modes and lays out, leaving the themes where they are.

@@ -2,6 +2,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/layout/AutoFocusserTest.cpp
     core/layout/LayoutGoldenTest.cpp
     core/layout/MapHullBuilderTest.cpp
+    core/layout/MovedTopicsRouterTest.cpp
     core/layout/NestedFreeFormLayouterTest.cpp
     core/layout/NestedHorizontalLayouterTest.cpp
     core/layout/NestedListLayouterTest.cpp
