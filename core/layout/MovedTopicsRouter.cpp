@@ -91,26 +91,13 @@ private:
     // sides, the lines into the topics above, whose side depends on the branches below them.
     bool addNeighbourLines(MindMapNode *topic)
     {
-        QList<MindMapNode *> chain;
-        for (MindMapNode *up = topic; up; up = up->parent())
-            chain.append(up);
-        Owner owner;
-        qsizetype depth = 0;
-        for (qsizetype i = chain.size() - 1; i >= 0; --i, ++depth) {
-            MindMapNode *node = chain.at(i);
-            if (i == 0 || sidesConnected()) {
-                if (depth > 0 && !addLine(node, depth, owner))
-                    return false;
-            }
-            if (i > 0)
-                owner = ownerBelow(node, owner);
-        }
-        // `owner` is now that of the line into the topic, `depth` one below it.
-        const Owner below = ownerBelow(topic, owner);
-        for (MindMapNode *child : topic->children()) {
-            if (!addLine(child, depth, below))
-                return false;
-        }
+        const Place place = placeOf(topic);
+        if (m_unbounded || (place.depth > 0 && !addLine(topic, place.depth, place.owner)))
+            return false;
+        const qsizetype depth = place.depth + 1;
+        const Owner below = ownerBelow(topic, place.owner);
+        if (!addChildLines(topic, depth, below))
+            return false;
         // The lines of a branch start from its root's connection point, which follows the root
         // and its parent.
         if (isFreeFormRoot(topic) && !refreshRoot(topic, depth, below))
@@ -120,6 +107,37 @@ private:
                 return false;
         }
         return true;
+    }
+
+    // The depth of a topic and the owner of the line into it. Each topic above is worked out
+    // once, so that many moved topics in one deep branch cost no more than the branch.
+    struct Place
+    {
+        Owner owner;
+        qsizetype depth = -1;
+    };
+    Place placeOf(MindMapNode *topic)
+    {
+        QList<MindMapNode *> unplaced;
+        Place place;
+        for (MindMapNode *up = topic; up; up = up->parent()) {
+            if (const auto known = m_places.constFind(up); known != m_places.cend()) {
+                place = *known;
+                break;
+            }
+            unplaced.append(up);
+        }
+        for (qsizetype i = unplaced.size() - 1; i >= 0; --i) {
+            MindMapNode *node = unplaced.at(i);
+            place = place.depth < 0
+                ? Place {{}, 0}
+                : Place {ownerBelow(node->parent(), place.owner), place.depth + 1};
+            m_places.insert(node, place);
+            if (i > 0 && sidesConnected() && place.depth > 0
+                && !addLine(node, place.depth, place.owner))
+                m_unbounded = true;
+        }
+        return place;
     }
 
     bool refreshRoot(MindMapNode *root, qsizetype depthBelow, const Owner &ownerOfChildren)
@@ -165,16 +183,19 @@ private:
         case connectionStyleCentered:
             ParentRelationPathsBuilder::routeCenterConnectedLine(
                 parent, topic,
-                atRoot ? QPointF(0, 0) : ParentRelationPathsBuilder::centerConnectedOffsetInto(parent));
+                atRoot ? QPointF(0, 0)
+                       : ParentRelationPathsBuilder::centerConnectedOffsetInto(parent));
             break;
         case connectionStyleBaseline:
             ParentRelationPathsBuilder::routeBaselineConnectedLine(
-                parent, topic, atRoot ? 0 : ParentRelationPathsBuilder::sideConnectedOffsetInto(parent),
+                parent, topic,
+                atRoot ? 0 : ParentRelationPathsBuilder::sideConnectedOffsetInto(parent),
                 isRightOf(owner.root, topic, parent->connectionPoint().x()));
             break;
         default:
             ParentRelationPathsBuilder::routeLeftRightConnectedLine(
-                parent, topic, atRoot ? 0 : ParentRelationPathsBuilder::sideConnectedOffsetInto(parent),
+                parent, topic,
+                atRoot ? 0 : ParentRelationPathsBuilder::sideConnectedOffsetInto(parent),
                 isRightOf(owner.root, topic, parent->connectionPoint().x()));
             break;
         }
@@ -228,6 +249,8 @@ private:
     QSet<MindMapNode *> &m_touched;
     qint32 m_connectionStyle = connectionStyleCentered;
     QHash<const MindMapNode *, Owner> m_owners;
+    QHash<const MindMapNode *, Place> m_places;
+    bool m_unbounded = false;
     std::map<qsizetype, QList<MindMapNode *>> m_pending;
     std::map<const MindMapNode *, std::unique_ptr<ParentRelationPathsBuilder::BranchBalances>>
         m_balances;

@@ -76,8 +76,7 @@ void NestedFreeFormLayouter::layoutBranch(MindMapNode *node, bool positionNode,
         updateRelationPaths(node);
 }
 
-QPointF NestedFreeFormLayouter::rootConnectionPoint(const MindMapNode *node,
-                                                   bool baselineConnected)
+QPointF NestedFreeFormLayouter::rootConnectionPoint(const MindMapNode *node, bool baselineConnected)
 {
     QPointF connection = node->location();
     const MindMapNode *parent = node->parent();

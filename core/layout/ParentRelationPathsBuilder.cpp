@@ -142,12 +142,13 @@ void ParentRelationPathsBuilder::updateCenterConnectedPaths(MindMapNode *node,
                                                             const QPointF &controlOffset,
                                                             bool freeFormOnly)
 {
-    walkBranch<QPointF>(node, controlOffset, freeFormOnly,
-                        [](MindMapNode *topic, const QPointF &offset,
-                           QList<std::pair<MindMapNode *, QPointF>> &next) {
-                            for (MindMapNode *child : topic->children())
-                                next.append({child, routeCenterConnectedLine(topic, child, offset)});
-                        });
+    walkBranch<QPointF>(
+        node, controlOffset, freeFormOnly,
+        [](MindMapNode *topic, const QPointF &offset,
+           QList<std::pair<MindMapNode *, QPointF>> &next) {
+            for (MindMapNode *child : topic->children())
+                next.append({child, routeCenterConnectedLine(topic, child, offset)});
+        });
 }
 
 QPointF ParentRelationPathsBuilder::routeCenterConnectedLine(MindMapNode *topic, MindMapNode *child,
@@ -222,7 +223,7 @@ QPointF ParentRelationPathsBuilder::centerConnectedOffsetInto(const MindMapNode 
 double ParentRelationPathsBuilder::sideConnectedOffsetInto(const MindMapNode *topic)
 {
     return topic->parentRelation()->relationPath().pathDirection == 1 ? SideControlOffset
-                                                                        : -SideControlOffset;
+                                                                      : -SideControlOffset;
 }
 
 void ParentRelationPathsBuilder::updateBaselineConnectedPaths(MindMapNode *node)
@@ -248,8 +249,8 @@ void ParentRelationPathsBuilder::updateBaselineConnectedPaths(MindMapNode *node,
 }
 
 double ParentRelationPathsBuilder::routeBaselineConnectedLine(MindMapNode *topic,
-                                                              MindMapNode *child,
-                                                              double minOffset, bool right)
+                                                              MindMapNode *child, double minOffset,
+                                                              bool right)
 {
     const QPointF start0 = topic->connectionPoint();
     const QRectF topicBounds = topic->bounds();
@@ -327,8 +328,8 @@ void ParentRelationPathsBuilder::updateLeftRightConnectedPaths(MindMapNode *node
 }
 
 double ParentRelationPathsBuilder::routeLeftRightConnectedLine(MindMapNode *topic,
-                                                               MindMapNode *child,
-                                                               double minOffset, bool right)
+                                                               MindMapNode *child, double minOffset,
+                                                               bool right)
 {
     const QPointF start0 = topic->connectionPoint();
     const QRectF bounds = child->bounds();

@@ -98,7 +98,9 @@ struct DragMap
 QString describe(const RelationPath &path)
 {
     QString text;
-    const auto add = [&text](double value) { text += QString::number(value, 'g', 17) + u' '; };
+    const auto add = [&text](double value) {
+        text += QString::number(value, 'g', 17) + u' ';
+    };
     const auto addPoint = [&add](QPointF point) {
         add(point.x());
         add(point.y());
@@ -200,36 +202,33 @@ TEST_P(MovedTopicsRouterTest, EachStepAndTheDropGiveTheMapOfAFullReroute)
     expectSameMap(routed.map, reference.map);
 }
 
-const QList<QPointF> acrossTheTheme {{-440, 310}, {-200, 250}, {-40, 200}, {60, 180},
-                                     {250, 400},  {260, 420}, {-500, -100}};
+const QList<QPointF> acrossTheTheme {{-440, 310}, {-200, 250}, {-40, 200},  {60, 180},
+                                     {250, 400},  {260, 420},  {-500, -100}};
+const QList<QPointF> themeSteps {{-100, 50}, {-400, 260}, {200, 500}};
+const QList<QPointF> nestedSteps {{-100, -500}, {200, -320}, {400, -250}};
+const QList<QPointF> sideSteps {{200, 160}, {-20, 170}, {-300, 80}, {400, 90}};
+const QList<QPointF> farSwings {{-100, 420}, {900, 430}, {1800, 440}, {-900, 400}};
+constexpr auto Centred = connectionStyleCentered;
+constexpr auto Baseline = connectionStyleBaseline;
+constexpr auto Sides = connectionStyleLeftRight;
+constexpr auto Alone = Qt::NoModifier;
+constexpr auto Branch = Qt::ShiftModifier;
 
 INSTANTIATE_TEST_SUITE_P(
     Drags, MovedTopicsRouterTest,
     ::testing::Values(
-        DragCase {"CentredTopicWithAChildLeftBehind", connectionStyleCentered, "a1", Qt::NoModifier,
-                  acrossTheTheme},
-        DragCase {"CentredTopicWithGrandchildrenLeftBehind", connectionStyleCentered, "a",
-                  Qt::NoModifier, acrossTheTheme},
-        DragCase {"CentredThemeAlone", connectionStyleCentered, "T", Qt::NoModifier,
-                  {{-100, 50}, {-400, 260}, {200, 500}}},
-        DragCase {"CentredBranchUnderAHull", connectionStyleCentered, "a", Qt::ShiftModifier,
-                  acrossTheTheme},
-        DragCase {"CentredGroupMemberAndCrossLinkEnd", connectionStyleCentered, "c",
-                  Qt::NoModifier, acrossTheTheme},
-        DragCase {"CentredTopicOfANestedFreeBranch", connectionStyleCentered, "s21",
-                  Qt::NoModifier, {{-100, -500}, {200, -320}, {400, -250}}},
-        DragCase {"BaselineBorderlessTopic", connectionStyleBaseline, "b", Qt::NoModifier,
-                  {{200, 160}, {-20, 170}, {-300, 80}, {400, 90}}},
-        DragCase {"BaselineThemeAlone", connectionStyleBaseline, "T", Qt::NoModifier,
-                  {{-100, 50}, {-400, 260}, {200, 500}}},
-        DragCase {"BaselineBranch", connectionStyleBaseline, "a", Qt::ShiftModifier,
-                  acrossTheTheme},
-        DragCase {"BaselineLeafSwingsItsAncestors", connectionStyleBaseline, "a11",
-                  Qt::NoModifier, {{-100, 420}, {900, 430}, {1800, 440}, {-900, 400}}},
-        DragCase {"SidesTopicWithAChildLeftBehind", connectionStyleLeftRight, "a1",
-                  Qt::NoModifier, acrossTheTheme},
-        DragCase {"SidesLeafSwingsItsAncestors", connectionStyleLeftRight, "a11", Qt::NoModifier,
-                  {{-100, 420}, {900, 430}, {1800, 440}, {-900, 400}}}),
+        DragCase {"CentredTopicWithAChildLeftBehind", Centred, "a1", Alone, acrossTheTheme},
+        DragCase {"CentredTopicWithGrandchildrenLeftBehind", Centred, "a", Alone, acrossTheTheme},
+        DragCase {"CentredThemeAlone", Centred, "T", Alone, themeSteps},
+        DragCase {"CentredBranchUnderAHull", Centred, "a", Branch, acrossTheTheme},
+        DragCase {"CentredGroupMemberAndCrossLinkEnd", Centred, "c", Alone, acrossTheTheme},
+        DragCase {"CentredTopicOfANestedFreeBranch", Centred, "s21", Alone, nestedSteps},
+        DragCase {"BaselineBorderlessTopic", Baseline, "b", Alone, sideSteps},
+        DragCase {"BaselineThemeAlone", Baseline, "T", Alone, themeSteps},
+        DragCase {"BaselineBranch", Baseline, "a", Branch, acrossTheTheme},
+        DragCase {"BaselineLeafSwingsItsAncestors", Baseline, "a11", Alone, farSwings},
+        DragCase {"SidesTopicWithAChildLeftBehind", Sides, "a1", Alone, acrossTheTheme},
+        DragCase {"SidesLeafSwingsItsAncestors", Sides, "a11", Alone, farSwings}),
     [](const testing::TestParamInfo<DragCase> &info) { return std::string(info.param.name); });
 
 // The step re-routes nothing away from the moved topic: a far line keeps what was written to it
