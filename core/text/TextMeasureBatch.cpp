@@ -4,6 +4,8 @@
 #include "core/text/TextMeasureCache.h"
 #include "core/text/TextRenderer.h"
 
+#include <vector>
+
 namespace {
 
 thread_local TextMeasureBatch *t_current = nullptr;
@@ -49,7 +51,7 @@ void TextMeasureBatch::close()
 
 std::optional<QSizeF> TextMeasureBatch::cachedSizeOrDefer(const StyledText &text,
                                                           const QFont &defaultFont,
-                                                          std::function<void()> done)
+                                                          std::function<void(const QSizeF &)> done)
 {
     if (const std::optional<QSizeF> size
         = TextMeasureCache::shared().find(text, defaultFont, unlimited()))
@@ -71,6 +73,7 @@ void TextMeasureBatch::finish(int threadLimit)
     if (count == 0)
         return;
     TextMeasureCache &cache = TextMeasureCache::shared();
+    std::vector<QSizeF> sizes(static_cast<size_t>(count));
     // Keys are hashed on the measuring threads, and each piece's sizes are kept together.
     const auto measure = [&](qsizetype begin, qsizetype end) {
         QList<TextMeasureCache::Entry> entries;
@@ -78,8 +81,8 @@ void TextMeasureBatch::finish(int threadLimit)
         TextRenderer::Measurer measurer;
         for (qsizetype i = begin; i < end; ++i) {
             const Request &request = requests.at(i);
-            entries.emplaceBack(request.text, request.font, unlimited(),
-                                measurer.measure(request.text, unlimited(), request.font));
+            sizes[size_t(i)] = measurer.measure(request.text, unlimited(), request.font);
+            entries.emplaceBack(request.text, request.font, unlimited(), sizes[size_t(i)]);
         }
         cache.store(std::move(entries));
     };
@@ -88,8 +91,8 @@ void TextMeasureBatch::finish(int threadLimit)
     else
         forRangesInParallel(count, TextsPerPiece, measure);
 
-    for (const Request &request : requests) {
-        if (request.done)
-            request.done();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (requests.at(i).done)
+            requests.at(i).done(sizes[size_t(i)]);
     }
 }

@@ -11,7 +11,7 @@
 
 // Text sizes that one pass over many topics needs and the shared measured-size cache does not hold
 // yet. They are measured together on several threads when the pass ends; then every requester is
-// called back to finish with the size from the cache. Sizes are keyed by everything that determines
+// called back with its size, which the cache holds from then on. Sizes are keyed by everything that determines
 // them, so the results are those of measuring one text after another.
 class TextMeasureBatch
 {
@@ -26,9 +26,9 @@ public:
     static TextMeasureBatch *current();
 
     // The size of the text laid out without limits when it is cached; otherwise the request is
-    // kept, finished() calls done once the size is cached, and nothing is answered.
+    // kept, finished() calls done with the size once it is cached, and nothing is answered.
     std::optional<QSizeF> cachedSizeOrDefer(const StyledText &text, const QFont &defaultFont,
-                                            std::function<void()> done);
+                                            std::function<void(const QSizeF &)> done);
     qsizetype deferredCount() const { return m_requests.size(); }
 
     // Closes the batch, measures what was deferred into the shared cache (on the calling thread
@@ -42,7 +42,7 @@ private:
     {
         StyledText text;
         QFont font;
-        std::function<void()> done;
+        std::function<void(const QSizeF &)> done;
     };
     void close();
 

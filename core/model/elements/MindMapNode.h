@@ -457,6 +457,8 @@ private:
     QSizeF m_nestedLabelsSize;
     quint64 m_borderStyle = 1;
     quint64 m_updateState = 0;
+    // Which of the text measurements asked of a batch is the last, whose size counts.
+    quint32 m_textMeasureTicket = 0;
     bool m_validatingState = false;
     bool m_isLoading = false;
     bool m_visible = true;

@@ -160,16 +160,28 @@ QSizeF MindMapNode::calcAttributedStringSize(const StyledText &text, const QFont
 QSizeF MindMapNode::measuredDisplayTextSize()
 {
     const QFont font = m_font.value_or(QFont());
+    // Any later measuring makes a deferred size out of date.
+    const quint32 ticket = ++m_textMeasureTicket;
     TextMeasureBatch *batch
         = NodeTextMeasurer::measuresWithRenderer() ? TextMeasureBatch::current() : nullptr;
     if (!batch)
         return calcAttributedStringSize(m_displayText, font);
     // A text not measured yet is measured with the others of the batch; until then the topic
     // keeps its smallest size and is validated again when the batch calls back.
-    const std::optional<QSizeF> cached = batch->cachedSizeOrDefer(m_displayText, font, [this] {
-        m_updateState |= NodeUpdateText;
-        validateNodeState();
-    });
+    const std::optional<QSizeF> cached
+        = batch->cachedSizeOrDefer(m_displayText, font, [this, ticket](const QSizeF &size) {
+              // Unless the text or its font changed meanwhile, the size is this text's: the
+              // topic takes it without converting and looking its text up again.
+              constexpr quint64 textInputs = NodeUpdateStyle | NodeUpdateFont | NodeUpdateText;
+              if (ticket == m_textMeasureTicket && !(m_updateState & textInputs)
+                  && !m_text.isEmpty()) {
+                  m_textSize = maxSize(m_minSize, size);
+                  m_updateState |= NodeUpdateSize;
+              } else {
+                  m_updateState |= NodeUpdateText;
+              }
+              validateNodeState();
+          });
     return cached.value_or(QSizeF(0, 0));
 }
 
