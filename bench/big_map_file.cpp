@@ -1,6 +1,8 @@
-// Writes a native container of N topics (default 10,000) for the thumbnailer's timing:
-//   big_map_file OUT.ovmx [N]
+// Writes a native container of N topics (default 10,000) for the thumbnailer's and start-up's
+// timings, or with OUT ending in ".mm" a Freemind file of as many topics:
+//   big_map_file OUT.ovmx|OUT.mm [N]
 
+#include "FreemindBenchMaps.h"
 #include "OffscreenFixtures.h"
 
 #include <QGuiApplication>
@@ -15,7 +17,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 2 || arguments.size() > 3) {
-        std::fprintf(stderr, "usage: big_map_file OUT.ovmx [TOPICS]\n");
+        std::fprintf(stderr, "usage: big_map_file OUT.ovmx|OUT.mm [TOPICS]\n");
         return 2;
     }
     bool ok = true;
@@ -24,7 +26,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the topic count must be 1 to 1000000\n");
         return 2;
     }
-    const QByteArray data = spreadMapContainer(topics);
+    const QByteArray data = arguments.at(1).endsWith(QLatin1String(".mm"))
+        ? generatedFreemindFile(topics, true)
+        : spreadMapContainer(topics);
     QSaveFile file(arguments.at(1));
     if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size()
         || !file.commit()) {
