@@ -485,8 +485,8 @@ bool LineCoverage::noteCoveredPixels()
 void LineCoverage::holdOpenRows(const QLineF &line, qsizetype pen)
 {
     const QRect grid = m_reach;
-    const QPointF a = m_transform.map(line.p1());
-    const QPointF b = m_transform.map(line.p2());
+    const QPointF a = toDevice(line.p1());
+    const QPointF b = toDevice(line.p2());
     const double half = m_pens.at(pen).widthF() * m_transform.m11() / 2;
     // What the line's ends and antialiased edges reach beyond its middle line.
     const double reach = half + 1.5;

@@ -55,6 +55,12 @@ private:
         double radius;
     };
 
+    // Held lines are drawn with a transform that only scales and moves.
+    QPointF toDevice(const QPointF &p) const
+    {
+        return {p.x() * m_transform.m11() + m_transform.dx(),
+                p.y() * m_transform.m22() + m_transform.dy()};
+    }
     void addSpan(int band, int from, int to);
     // Notes which pixels the areas covered later fill (the level of detail); false when the
     // picture is too big to note them pixel by pixel.

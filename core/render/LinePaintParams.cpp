@@ -88,6 +88,13 @@ namespace {
 // Curves are followed to a quarter of a device pixel, as Qt's stroker follows them.
 constexpr double flatteningTolerance = 0.25;
 
+// A vector's length; cheaper than std::hypot, which guards against overflow that finite map
+// coordinates do not reach.
+double norm(const QPointF &v)
+{
+    return std::sqrt(v.x() * v.x() + v.y() * v.y());
+}
+
 bool boxesMeet(const QRectF &a, const QRectF &b)
 {
     return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom()
@@ -110,10 +117,10 @@ void flattenCubic(QPolygonF &polyline, const QPointF &p0, const QPointF &p1, con
         }
     }
     const QPointF chord = p3 - p0;
-    const double length = std::hypot(chord.x(), chord.y());
+    const double length = norm(chord);
     const auto distance = [&](const QPointF &p) {
         if (!(length > 0))
-            return std::hypot(p.x() - p0.x(), p.y() - p0.y());
+            return norm(p - p0);
         return std::abs((p.x() - p0.x()) * chord.y() - (p.y() - p0.y()) * chord.x()) / length;
     };
     if (depth >= 16 || std::max(distance(p1), distance(p2)) <= tolerance) {
@@ -426,7 +433,7 @@ bool holdForView(const MindMapPainter &mapPainter, LineCoverage &coverage, const
             double t1 = 1;
             if (area && !clipSegment(a, b, *area, &t0, &t1))
                 continue;
-            const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+            const double length = norm(b - a);
             if (!(length > 0))
                 continue;
             // Lengthened by half the width where the line goes on, covering the joins.
