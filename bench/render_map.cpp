@@ -174,6 +174,7 @@ int main(int argc, char **argv)
         : QString();
     const QRectF clip = area;
     auto paintBand = [&](QImage &band, int top) {
+        OffscreenRenderer::releaseBandTextLayouts();
         const BezierPath::FilledStrokes filledStrokes;
         QPainter painter(&band);
         painter.setRenderHint(QPainter::Antialiasing);

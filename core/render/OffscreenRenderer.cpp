@@ -6,6 +6,8 @@
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/MindMapPainter.h"
 #include "core/render/PaintFlags.h"
+#include "core/render/PaintPrimitives.h"
+#include "core/render/TextLayoutCache.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/PatternInfo.h"
 #include "platform/foundation/Error.h"
@@ -151,6 +153,15 @@ void OffscreenRenderer::paintBitmapRows(QImage &image, int top, MindMap *mindMap
     MindMapPainter::paintMindMap(painter, selection, paintFlagHighResImages, clip);
 }
 
+void OffscreenRenderer::releaseBandTextLayouts()
+{
+    constexpr qsizetype kept = 4096;
+    TextLayoutCache &layouts = TextLayoutCache::threadCache();
+    if (layouts.size() > kept)
+        layouts.clear();
+    trimRoundedRectPaths(kept);
+}
+
 QImage OffscreenRenderer::createImageWithMindMap(MindMap *mindMap,
                                                  const MindMapExportOptions &options)
 {
@@ -217,6 +228,7 @@ bool OffscreenRenderer::writeBitmap(MindMap *mindMap, MapRenderingFormat format,
     const bool written = writer.write(
         device,
         [&](QImage &band, int top) {
+            releaseBandTextLayouts();
             paintBitmapRows(band, top, mindMap, selection, bounds, size, options);
         },
         &reason);

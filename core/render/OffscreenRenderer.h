@@ -44,6 +44,11 @@ public:
                             const MindMapExportOptions &options, QIODevice *device,
                             Error *error = nullptr, qint64 bandBytes = 0);
 
+    // Called before each band of a picture: each topic is painted about once, so the calling
+    // thread keeps no more laid-out texts and outlines than a few bands need, whatever the map's
+    // size.
+    static void releaseBandTextLayouts();
+
     // The style's background over the area of a picture of that size.
     static void paintBackground(QPainter &painter, MindMap *mindMap, const QSizeF &size);
 

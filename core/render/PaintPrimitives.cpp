@@ -30,28 +30,40 @@ void appendRoundedRect(BezierPath &path, const QRectF &rect, qreal radius)
     path.closePath();
 }
 
+namespace {
+
+struct RoundedRectKey
+{
+    qreal x, y, width, height, radius;
+    bool operator==(const RoundedRectKey &other) const
+    {
+        return x == other.x && y == other.y && width == other.width && height == other.height
+            && radius == other.radius;
+    }
+};
+
+struct RoundedRectKeyHash
+{
+    size_t operator()(const RoundedRectKey &key) const
+    {
+        return qHashMulti(0, key.x, key.y, key.width, key.height, key.radius);
+    }
+};
+
+std::unordered_map<RoundedRectKey, BezierPath, RoundedRectKeyHash> &roundedRectCache()
+{
+    thread_local std::unordered_map<RoundedRectKey, BezierPath, RoundedRectKeyHash> cache;
+    return cache;
+}
+
+} // namespace
+
 BezierPath roundedRectPath(const QRectF &rect, qreal radius)
 {
-    struct Key
-    {
-        qreal x, y, width, height, radius;
-        bool operator==(const Key &other) const
-        {
-            return x == other.x && y == other.y && width == other.width && height == other.height
-                && radius == other.radius;
-        }
-    };
-    struct KeyHash
-    {
-        size_t operator()(const Key &key) const
-        {
-            return qHashMulti(0, key.x, key.y, key.width, key.height, key.radius);
-        }
-    };
     // Beyond this many outlines the cache starts afresh.
     constexpr qsizetype maximumEntries = 50'000;
-    thread_local std::unordered_map<Key, BezierPath, KeyHash> cache;
-    const Key key {rect.x(), rect.y(), rect.width(), rect.height(), radius};
+    auto &cache = roundedRectCache();
+    const RoundedRectKey key {rect.x(), rect.y(), rect.width(), rect.height(), radius};
     const auto found = cache.find(key);
     if (found != cache.end())
         return found->second;
@@ -68,6 +80,13 @@ QPen plainPen(const QColor &color)
 {
     thread_local RecentValues<QColor, QPen, 4> pens;
     return pens.value(color, [&color] { return QPen(color); });
+}
+
+void trimRoundedRectPaths(qsizetype kept)
+{
+    auto &cache = roundedRectCache();
+    if (qsizetype(cache.size()) > kept)
+        cache.clear();
 }
 
 bool isFinitePoint(const QPointF &point)

@@ -17,6 +17,8 @@ void appendRoundedRect(BezierPath &path, const QRectF &rect, qreal radius);
 BezierPath roundedRectPath(const QRectF &rect, qreal radius);
 // QPen(color), shared with the pens recently made for the same colour on this thread.
 QPen plainPen(const QColor &color);
+// Drops this thread's kept outlines when there are more than `kept` of them.
+void trimRoundedRectPaths(qsizetype kept);
 // True when every coordinate of the rectangle is finite.
 bool isFiniteRect(const QRectF &rect);
 bool isFinitePoint(const QPointF &point);
