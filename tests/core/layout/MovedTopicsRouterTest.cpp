@@ -264,4 +264,31 @@ TEST(MovedTopicsRouterLocality, ALineAwayFromTheDragIsLeftUntilTheDrop)
     SnapEngineOptions::resetInstance();
 }
 
+// A step deep down a long chain re-routes the lines there and rebuilds the hull above them,
+// without recursing down the chain, and leaves the lines near the top alone.
+TEST(MovedTopicsRouterLocality, ADeepChainIsReroutedWithoutExhaustingTheStack)
+{
+    MindMap deep;
+    const QList<MindMapNode *> chain = addChain(deep, 10000);
+    chain.first()->setDefaultLayoutMode(1);
+    chain.at(8000)->assureHullStyle();
+    deep.validateElementStates();
+    deep.lockAutoLayout();
+    // The drag's first step re-routes everything, the next ones what moved.
+    chain.at(100)->setLocation({50, 60});
+    deep.validateElementStates();
+    const QList<QPointF> hullBefore = deep.branchHulls().constFirst()->points();
+    RelationPath &far = chain.at(10)->parentRelation()->relationPath();
+    far.p3 = QPointF(-1, -1);
+    chain.at(9000)->setLocation({400, 300});
+    chain.last()->setLocation({-500, 200});
+    deep.validateElementStates();
+    EXPECT_EQ(chain.at(9000)->parentRelation()->relationPath().p3, QPointF(400, 300));
+    EXPECT_EQ(chain.at(9001)->parentRelation()->relationPath().p0, QPointF(400, 300));
+    EXPECT_EQ(chain.last()->parentRelation()->relationPath().p3, QPointF(-500, 200));
+    EXPECT_NE(deep.branchHulls().constFirst()->points(), hullBefore);
+    EXPECT_EQ(far.p3, QPointF(-1, -1));
+    deep.unlockAutoLayout();
+}
+
 } // namespace
