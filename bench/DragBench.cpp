@@ -1,6 +1,6 @@
 // One drag step of the element mover (move, snap, drop target and rearrange search, relation
-// paths) on generated maps. Target: p95 under 4 ms at 10,000 topics, without painting. The p95
-// of the timed steps is reported as a counter.
+// paths) on generated maps. Target: p95 under 4 ms at 10,000 topics, without painting; 1,000 and
+// 100,000 topics show the growth. The p95 of the timed steps is reported as a counter.
 
 #include "../tests/core/model/ModelFakes.h"
 
@@ -142,7 +142,11 @@ void BM_DragStepSingleTopic(benchmark::State &state)
 {
     runDrag(state, int(state.range(0)), false);
 }
-BENCHMARK(BM_DragStepSingleTopic)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepSingleTopic)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DragStepBranch200(benchmark::State &state)
 {
