@@ -1,7 +1,11 @@
 // Exports of generated maps: PDF and EPS of 10,000 topics, PNG (painted and encoded in bands) of
-// 1,000 to 100,000 topics, with the file size as a counter.
+// 1,000 to 100,000 topics, with the file size as a counter. The spread map's lines reach from a
+// topic's row to its children's rows ten times further down, so their length, and the pixels the
+// picture has to draw, grow with the square of the topics; the listed map's lines are short, as
+// a laid-out map's are, so its picture grows with the topics.
 
 #include "OffscreenFixtures.h"
+#include "RenderFixtures.h"
 
 #include "core/model/MindMap.h"
 #include "core/model/MindMapExportOptions.h"
@@ -50,11 +54,8 @@ BENCHMARK(BM_EpsExport)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A quarter of full size keeps the 100,000-topic picture to a few hundred megapixels. The file
 // is streamed to disk as the export does.
-void BM_PngExport(benchmark::State &state)
+void pngExportBench(benchmark::State &state, const std::unique_ptr<MindMap> &map)
 {
-    initRendering();
-    const std::unique_ptr<MindMap> map = spreadMap(int(state.range(0)));
-    map->validateElementStates();
     MindMapExportOptions options;
     options.setScaleFactor(0.25);
     qint64 bytes = 0;
@@ -70,7 +71,24 @@ void BM_PngExport(benchmark::State &state)
     }
     state.counters["bytes"] = double(bytes);
 }
+
+void BM_PngExport(benchmark::State &state)
+{
+    initRendering();
+    const std::unique_ptr<MindMap> map = spreadMap(int(state.range(0)));
+    map->validateElementStates();
+    pngExportBench(state, map);
+}
 BENCHMARK(BM_PngExport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PngExportListed(benchmark::State &state)
+{
+    initRendering();
+    const std::unique_ptr<MindMap> map = generatedMap(int(state.range(0)));
+    map->validateElementStates();
+    pngExportBench(state, map);
+}
+BENCHMARK(BM_PngExportListed)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Thumbnail256(benchmark::State &state)
 {
