@@ -87,6 +87,13 @@ void LineCoverage::start(QPainter &painter, bool levelOfDetail)
     const double ratio = std::max(1.0, device->devicePixelRatioF());
     m_device = QRect(0, 0, int(std::ceil(device->width() * ratio)),
                      int(std::ceil(device->height() * ratio)));
+    // A widget paints into its window's picture, its pixels offset by its place in the window:
+    // the engine's device holds them all.
+    if (const QPaintDevice *target = engine->paintDevice(); target && target != device) {
+        const double targetRatio = std::max(1.0, target->devicePixelRatioF());
+        m_device |= QRect(0, 0, int(std::ceil(target->width() * targetRatio)),
+                          int(std::ceil(target->height() * targetRatio)));
+    }
     m_painted = QRect(0, 0, device->width(), device->height());
     m_reach = m_device;
     const QRegion systemClip = engine->systemClip();
