@@ -147,6 +147,8 @@ bool LineCoverage::hold(QPainter &painter, const QList<QLineF> &lines, const QPe
         stop();
         return false;
     }
+    if (m_held.size() >= m_holdLimit)
+        flush();
     if (m_pens.isEmpty() || m_pens.last() != pen)
         m_pens.append(pen);
     if (m_levelOfDetail && !m_coveredPixelsNoted && !noteCoveredPixels())

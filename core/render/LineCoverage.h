@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QTransform>
 
+#include <algorithm>
 #include <vector>
 
 class QPainter;
@@ -35,7 +36,10 @@ public:
     void coverLater(const QRectF &area, double cornerRadius = 0);
 
     // Holds the lines, to be drawn with the pen on flush; false (nothing held) when not active.
+    // Beyond the limit of held pieces what is held is painted first, so that memory stays
+    // bounded however many lines cross the device (fewer lines are left out then).
     bool hold(QPainter &painter, const QList<QLineF> &lines, const QPen &pen);
+    void setHoldLimit(size_t pieces) { m_holdLimit = std::max<size_t>(pieces, 1); }
 
 private:
     struct Held
@@ -79,6 +83,8 @@ private:
     bool m_levelOfDetail = false;
     QList<QPen> m_pens;
     std::vector<Held> m_held;
+    // About 40 MB of held pieces.
+    size_t m_holdLimit = size_t(1) << 20;
     std::vector<QRect> m_coveredLater; // device pixels
     std::vector<Rounded> m_roundedLater;
     // Pixels of m_reach that the areas covered later fill: row bits, column after column.

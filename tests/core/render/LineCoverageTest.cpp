@@ -43,7 +43,7 @@ void fillLater(QPainter &painter, const QRectF &area, double cornerRadius)
     painter.fillPath(path, fill);
 }
 
-QImage paint(const Case &c, bool hold, qsizetype *leftOut)
+QImage paint(const Case &c, bool hold, qsizetype *leftOut, size_t holdLimit = 0)
 {
     QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -52,6 +52,8 @@ QImage paint(const Case &c, bool hold, qsizetype *leftOut)
     painter.translate(3.3, -1.7);
     painter.scale(c.zoom, c.zoom);
     LineCoverage coverage;
+    if (holdLimit > 0)
+        coverage.setHoldLimit(holdLimit);
     if (hold)
         coverage.start(painter);
     for (const Stroke &stroke : c.strokes()) {
@@ -171,6 +173,10 @@ TEST(LineCoverageTest, LeavesOutOnlyLinesThatChangeNoPixel)
         EXPECT_GE(leftOut, c.minLeftOut);
         EXPECT_LE(leftOut, c.maxLeftOut);
         EXPECT_TRUE(held == direct);
+        // Painting what is held whenever a few pieces are held leaves out less, never a pixel.
+        qsizetype fewer = 0;
+        EXPECT_TRUE(paint(c, true, &fewer, 7) == direct);
+        EXPECT_LE(fewer, leftOut);
     }
 }
 
