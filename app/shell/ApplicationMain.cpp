@@ -27,10 +27,13 @@
 #include "core/support/HostProfile.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace {
+
+constexpr int TemplatesInstallDelayMs = 1000;
 
 bool isShownMapView(const QWidget *widget)
 {
@@ -136,14 +139,16 @@ int orvellaMain(int argc, char **argv)
         return choice;
     });
     std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
-    // The templates folder is installed early, before the first New.
-    TemplatesManager::instance();
     // Closing a big map returns at once; its topics go between events.
     setReleaseTopicsInSlices(true);
     controller->applicationWillFinishLaunching();
     GlobalFontsViewController::applyToolTipFontSize();
     controller->openLaunchArguments(arguments);
     controller->applicationDidFinishLaunching();
+    // The templates folder is installed soon after the first maps are shown (a New before that
+    // installs it itself): at the first launch it writes every template to disk.
+    QTimer::singleShot(TemplatesInstallDelayMs, controller.get(),
+                       [] { TemplatesManager::instance(); });
     // Nothing to open: the start panel or an empty window is what the user sees first.
     if (measure && controller->documents().isEmpty())
         meter.acceptAnyWindow();
