@@ -60,13 +60,14 @@ void MindMapFilerBase::completeOutlineImport(bool applyStyleSheet)
         if (const std::shared_ptr<StyleSheet> sheet = map->styleSheet())
             sheet->applyStyleToDiagram(map);
     }
-    map->validateElementStates();
+    // The strict-horizontal layout below needs the topics' sizes, not a layout of its own first.
+    map->validateElementStatesWithoutLayout();
     if (UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("applyDefaultWordWrap"))) {
         const QList<std::shared_ptr<MindMapNode>> nodes = map->nodes();
         for (const auto &node : nodes)
             node->applyDefaultWrap();
     }
-    map->validateElementStates();
+    map->validateElementStatesWithoutLayout();
     layoutMindMapStrictHorizontal(map);
     // A map being loaded is validated and laid out in full once loading completes; doing it here
     // as well would lay out every topic twice.

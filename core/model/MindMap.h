@@ -305,6 +305,8 @@ public:
 
     // Element-state validation and layout coordination.
     void validateElementStates();
+    // The topics' states and sizes alone; the layout they need waits for the next validation.
+    void validateElementStatesWithoutLayout();
     void updateRollUpProgress();
     void updatePathTapers();
     void updateCrossLinkPaths();
@@ -583,6 +585,7 @@ public:
     void editMindMapStyle();
 
 private:
+    void validateElementStates(bool layOut);
     friend class ModelTestAccess;
 
     bool insideBatch() const { return m_updateCount != 0; }

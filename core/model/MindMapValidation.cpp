@@ -73,6 +73,16 @@ void MindMapLayoutEngine::layoutMindMapStrictHorizontal(MindMap *mindMap)
 
 void MindMap::validateElementStates()
 {
+    validateElementStates(true);
+}
+
+void MindMap::validateElementStatesWithoutLayout()
+{
+    validateElementStates(false);
+}
+
+void MindMap::validateElementStates(bool layOut)
+{
     beginUpdate();
     if (m_progressDirty)
         updateRollUpProgress();
@@ -102,7 +112,7 @@ void MindMap::validateElementStates()
             crossLink->validateContainedElements();
         m_validatingElements = nested;
     }
-    if (m_needsLayout && !routeMovedTopicsOnly()) {
+    if (layOut && m_needsLayout && !routeMovedTopicsOnly()) {
         updatePathTapers();
         performAutoLayout();
         updateCrossLinkPaths();
