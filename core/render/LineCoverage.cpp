@@ -170,20 +170,8 @@ qsizetype LineCoverage::flush()
         // that come after these, as they are painted over those too.
         const qsizetype leftOut = m_leftOut;
         m_leftOut = 0;
-        if (m_painter && !m_held.empty()) {
-            QPainter &painter = *m_painter;
-            painter.save();
-            QList<QLineF> run;
-            for (size_t i = 0; i < m_held.size(); ++i) {
-                run.append(m_held[i].line);
-                if (i + 1 == m_held.size() || m_held[i + 1].pen != m_held[i].pen) {
-                    painter.setPen(m_pens.at(m_held[i].pen));
-                    painter.drawLines(run);
-                    run.clear();
-                }
-            }
-            painter.restore();
-        }
+        if (m_painter && !m_held.empty())
+            paintHeld({});
         m_held.clear();
         m_pens.clear();
         return leftOut;
@@ -241,12 +229,22 @@ qsizetype LineCoverage::flush()
     std::vector<QRect> shown(m_held.size());
     for (size_t i = m_held.size(); i-- > 0;)
         shown[i] = visiblePart(m_held[i].line, m_pens.at(m_held[i].pen));
+    const qsizetype leftOut = paintHeld(shown);
+    m_held.clear();
+    m_pens.clear();
+    m_bands.clear();
+    return leftOut;
+}
+
+qsizetype LineCoverage::paintHeld(const std::vector<QRect> &shown)
+{
+    // Held lines in order, those of one pen in one call; a line with nothing shown is left out.
     QPainter &painter = *m_painter;
     painter.save();
     QList<QLineF> run;
     qsizetype leftOut = 0;
     for (size_t i = 0; i < m_held.size(); ++i) {
-        if (shown[i].isEmpty())
+        if (!shown.empty() && shown[i].isEmpty())
             ++leftOut;
         else
             run.append(m_held[i].line);
@@ -258,9 +256,6 @@ qsizetype LineCoverage::flush()
         }
     }
     painter.restore();
-    m_held.clear();
-    m_pens.clear();
-    m_bands.clear();
     return leftOut;
 }
 

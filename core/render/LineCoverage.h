@@ -71,6 +71,8 @@ private:
     bool noteCoveredPixels();
     // Holds the parts of the line that reach rows the areas covered later leave open.
     void holdOpenRows(const QLineF &line, qsizetype pen);
+    // Paints what is held (all of it when shown is empty, else what shows); how many were left out.
+    qsizetype paintHeld(const std::vector<QRect> &shown);
     // The box of the device pixels of the line that nothing painted later covers; empty when
     // none. Notes the pixels the line fills itself.
     QRect visiblePart(const QLineF &line, const QPen &pen);
