@@ -128,10 +128,11 @@ QFont TextRenderer::Measurer::ownFont(const QFont &font)
             return own;
     }
     QFont own = font;
-    // Setting a property that is not marked as set makes the copy its own.
+    // Setting a property that is not marked as set makes the copy its own, without an engine:
+    // this setter copies nothing of the engine another thread may be changing.
     const uint mask = own.resolveMask();
     own.setResolveMask(0);
-    own.setLetterSpacing(own.letterSpacingType(), own.letterSpacing());
+    own.setHintingPreference(own.hintingPreference());
     own.setResolveMask(mask);
     if (!(own == font))
         return font;
