@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <cmath>
+
 std::unique_ptr<MindMap> spreadMap(int topicCount)
 {
     auto map = std::make_unique<MindMap>();
@@ -41,4 +43,23 @@ QByteArray spreadMapContainer(int topicCount)
     std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
     writer->addMindMapDocumentData(OvmxMindMapWriter::writeMindMap(map.get()));
     return writer->getArchiveData();
+}
+
+QPointF longLinesRegion(const MindMap &map)
+{
+    QPointF centre;
+    double longest = -1;
+    for (const auto &node : map.nodes()) {
+        const MindMapNode *parent = node->parent();
+        if (!parent)
+            continue;
+        const QPointF a = parent->location();
+        const QPointF b = node->location();
+        const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+        if (length > longest) {
+            longest = length;
+            centre = (a + b) / 2;
+        }
+    }
+    return centre;
 }

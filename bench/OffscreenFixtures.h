@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointF>
 
 #include <memory>
 
@@ -11,3 +12,5 @@ class MindMap;
 std::unique_ptr<MindMap> spreadMap(int topicCount);
 // The same map as a native container.
 QByteArray spreadMapContainer(int topicCount);
+// The middle of the longest parent line: the region of the map crossed by the most long lines.
+QPointF longLinesRegion(const MindMap &map);

@@ -143,26 +143,6 @@ MindMap &bigSpreadMap()
     return *map;
 }
 
-// The middle of the longest parent line: the view's region crossed by the most long lines.
-QPointF longLinesRegion(MindMap &map)
-{
-    QPointF centre;
-    double longest = -1;
-    for (const auto &node : map.nodes()) {
-        MindMapNode *parent = node->parent();
-        if (!parent)
-            continue;
-        const QPointF a = parent->location();
-        const QPointF b = node->location();
-        const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
-        if (length > longest) {
-            longest = length;
-            centre = (a + b) / 2;
-        }
-    }
-    return centre;
-}
-
 // The editor's repaint of a 1200 x 800 view over that region, at 25 %, 100 % and 400 %.
 void BM_LongLinesRepaint(benchmark::State &state)
 {

@@ -5,7 +5,6 @@
 #include "OffscreenFixtures.h"
 
 #include "core/model/MindMap.h"
-#include "core/model/elements/MindMapNode.h"
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/MindMapPainter.h"
 #include "core/render/PaintFlags.h"
@@ -15,7 +14,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include <cmath>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -35,21 +33,7 @@ int main(int argc, char **argv)
     initRendering();
     std::unique_ptr<MindMap> map = spreadMap(10000);
     map->validateElementStates();
-    // The middle of the longest parent line, as in the benchmark.
-    QPointF centre;
-    double longest = -1;
-    for (const auto &node : map->nodes()) {
-        const MindMapNode *parent = node->parent();
-        if (!parent)
-            continue;
-        const QPointF a = parent->location();
-        const QPointF b = node->location();
-        const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
-        if (length > longest) {
-            longest = length;
-            centre = (a + b) / 2;
-        }
-    }
+    const QPointF centre = longLinesRegion(*map);
     const QSizeF view(1200, 800);
     const QRectF clip(centre - QPointF(view.width(), view.height()) / (2 * zoom), view / zoom);
     const MindMapPaintSelection selection = MindMapPaintSelection::wholeMapForView(map.get());

@@ -226,13 +226,9 @@ double ParentRelationPathsBuilder::sideConnectedOffsetInto(const MindMapNode *to
                                                                       : -SideControlOffset;
 }
 
-void ParentRelationPathsBuilder::updateBaselineConnectedPaths(MindMapNode *node)
-{
-    updateBaselineConnectedPaths(node, 0);
-}
-
-void ParentRelationPathsBuilder::updateBaselineConnectedPaths(MindMapNode *node,
-                                                              double minControlOffset)
+void ParentRelationPathsBuilder::updateSideConnectedPaths(MindMapNode *node,
+                                                          double minControlOffset,
+                                                          SideRoute route)
 {
     if (skipsBranch(node, true))
         return;
@@ -243,9 +239,20 @@ void ParentRelationPathsBuilder::updateBaselineConnectedPaths(MindMapNode *node,
             const double x0 = topic->connectionPoint().x();
             for (MindMapNode *child : topic->children()) {
                 const bool right = balances.isRightOf(child, x0);
-                next.append({child, routeBaselineConnectedLine(topic, child, minOffset, right)});
+                next.append({child, route(topic, child, minOffset, right)});
             }
         });
+}
+
+void ParentRelationPathsBuilder::updateBaselineConnectedPaths(MindMapNode *node)
+{
+    updateBaselineConnectedPaths(node, 0);
+}
+
+void ParentRelationPathsBuilder::updateBaselineConnectedPaths(MindMapNode *node,
+                                                              double minControlOffset)
+{
+    updateSideConnectedPaths(node, minControlOffset, &routeBaselineConnectedLine);
 }
 
 double ParentRelationPathsBuilder::routeBaselineConnectedLine(MindMapNode *topic,
@@ -313,18 +320,7 @@ void ParentRelationPathsBuilder::updateLeftRightConnectedPaths(MindMapNode *node
 void ParentRelationPathsBuilder::updateLeftRightConnectedPaths(MindMapNode *node,
                                                                double minControlOffset)
 {
-    if (skipsBranch(node, true))
-        return;
-    const BranchBalances balances(node);
-    walkBranch<double>(
-        node, minControlOffset, true,
-        [&](MindMapNode *topic, double minOffset, QList<std::pair<MindMapNode *, double>> &next) {
-            const double x0 = topic->connectionPoint().x();
-            for (MindMapNode *child : topic->children()) {
-                const bool right = balances.isRightOf(child, x0);
-                next.append({child, routeLeftRightConnectedLine(topic, child, minOffset, right)});
-            }
-        });
+    updateSideConnectedPaths(node, minControlOffset, &routeLeftRightConnectedLine);
 }
 
 double ParentRelationPathsBuilder::routeLeftRightConnectedLine(MindMapNode *topic,

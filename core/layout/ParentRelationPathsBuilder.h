@@ -53,4 +53,10 @@ public:
         };
         QHash<const MindMapNode *, Entry> m_entries;
     };
+
+private:
+    // The baseline and side walks differ only in how one line is routed.
+    using SideRoute = double (*)(MindMapNode *, MindMapNode *, double, bool);
+    static void updateSideConnectedPaths(MindMapNode *node, double minControlOffset,
+                                         SideRoute route);
 };
