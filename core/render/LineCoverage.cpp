@@ -1,5 +1,8 @@
 #include "core/render/LineCoverage.h"
 
+#include "core/render/BandedLines.h"
+#include "core/support/Parallel.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -18,6 +21,9 @@ constexpr int bandRows = 4;
 // What the antialiased rasteriser may reach beyond a line's exact outline, and what it may fall
 // short of filling inside it.
 constexpr double touchMargin = 1.0 / 16;
+// Pixels stepped along held lines from which drawing them in bands on the helper threads pays
+// for laying the bands over the picture.
+constexpr qint64 bandedSteps = 40000;
 
 using Quad = std::array<QPointF, 4>;
 
@@ -116,9 +122,9 @@ void LineCoverage::start(QPainter &painter, bool levelOfDetail)
             const QRectF grid = QRectF(m_reach).intersected(clip);
             m_reach = grid.isEmpty()
                 ? QRect()
-                : QRect(QPoint(int(std::floor(grid.left())), int(std::floor(grid.top()))),
-                        QPoint(int(std::ceil(grid.right())) - 1,
-                               int(std::ceil(grid.bottom())) - 1));
+                : QRect(
+                    QPoint(int(std::floor(grid.left())), int(std::floor(grid.top()))),
+                    QPoint(int(std::ceil(grid.right())) - 1, int(std::ceil(grid.bottom())) - 1));
         }
     }
     if (m_device.isEmpty())
@@ -210,12 +216,10 @@ qsizetype LineCoverage::flush()
     }
     m_coveredLater.clear();
     for (const Rounded &rounded : m_roundedLater) {
-        const int firstBand
-            = clampedInt(std::floor((rounded.area.top() - m_device.top()) / bandRows), 0,
-                         int(m_bands.size()));
-        const int endBand
-            = clampedInt(std::ceil((rounded.area.bottom() - m_device.top()) / bandRows), 0,
-                         int(m_bands.size()));
+        const int firstBand = clampedInt(
+            std::floor((rounded.area.top() - m_device.top()) / bandRows), 0, int(m_bands.size()));
+        const int endBand = clampedInt(
+            std::ceil((rounded.area.bottom() - m_device.top()) / bandRows), 0, int(m_bands.size()));
         for (int band = firstBand; band < endBand; ++band) {
             const int rowsFrom = m_device.top() + band * bandRows;
             const int rowsTo = std::min(rowsFrom + bandRows, m_device.bottom() + 1);
@@ -239,10 +243,10 @@ qsizetype LineCoverage::flush()
 qsizetype LineCoverage::paintHeld(const std::vector<QRect> &shown)
 {
     // Held lines in order, those of one pen in one call; a line with nothing shown is left out.
-    QPainter &painter = *m_painter;
-    painter.save();
-    QList<QLineF> run;
+    std::vector<PenLines> runs;
     qsizetype leftOut = 0;
+    qint64 steps = 0;
+    QList<QLineF> run;
     for (size_t i = 0; i < m_held.size(); ++i) {
         if (!shown.empty() && shown[i].isEmpty())
             ++leftOut;
@@ -250,10 +254,23 @@ qsizetype LineCoverage::paintHeld(const std::vector<QRect> &shown)
             run.append(m_held[i].line);
         const bool last = i + 1 == m_held.size() || m_held[i + 1].pen != m_held[i].pen;
         if (last && !run.isEmpty()) {
-            painter.setPen(m_pens.at(m_held[i].pen));
-            painter.drawLines(run);
-            run.clear();
+            const QPen &pen = m_pens.at(m_held[i].pen);
+            if (m_levelOfDetail)
+                steps += lineDrawingSteps(m_transform, pen, run);
+            runs.push_back({pen, std::move(run)});
+            run = {};
         }
+    }
+    QPainter &painter = *m_painter;
+    // The view's repaint of many long lines: the helper threads draw bands of it. Exports and
+    // prints are drawn directly, pixel for pixel as ever.
+    if (m_levelOfDetail && steps >= bandedSteps && parallelThreadLimit() > 1
+        && drawLinesInBands(painter, m_reach & m_device, runs))
+        return leftOut;
+    painter.save();
+    for (const PenLines &penLines : runs) {
+        painter.setPen(penLines.pen);
+        painter.drawLines(penLines.lines);
     }
     painter.restore();
     return leftOut;
@@ -385,8 +402,8 @@ void LineCoverage::coverLater(const QRectF &area, double cornerRadius)
         return;
     const QRectF device = m_transform.mapRect(area);
     if (cornerRadius > 0) {
-        const double radius = std::min({cornerRadius * m_transform.m11(), device.width() / 2,
-                                        device.height() / 2});
+        const double radius
+            = std::min({cornerRadius * m_transform.m11(), device.width() / 2, device.height() / 2});
         if (std::isfinite(radius) && device.intersects(QRectF(m_device))) {
             m_roundedLater.push_back({device, radius});
             m_coveredPixelsNoted = false;
@@ -444,16 +461,16 @@ bool LineCoverage::noteCoveredPixels()
               [](const Rounded &a, const Rounded &b) { return a.area.top() < b.area.top(); });
     for (size_t i = 0; i < m_roundedLater.size(); ++i) {
         const Rounded &rounded = m_roundedLater[i];
-        const QRectF inner = rounded.area.adjusted(touchMargin, touchMargin, -touchMargin,
-                                                   -touchMargin);
+        const QRectF inner
+            = rounded.area.adjusted(touchMargin, touchMargin, -touchMargin, -touchMargin);
         const double radius = rounded.radius;
         const int firstColumn = clampedInt(std::floor(inner.left()), grid.left(), grid.right() + 1);
         const int endColumn = clampedInt(std::ceil(inner.right()), grid.left(), grid.right() + 1);
         for (int x = firstColumn; x < endColumn; ++x) {
             if (x < inner.left() || x + 1 > inner.right())
                 continue;
-            const double depth = std::max({inner.left() + radius - x,
-                                           x + 1 - (inner.right() - radius), 0.0});
+            const double depth
+                = std::max({inner.left() + radius - x, x + 1 - (inner.right() - radius), 0.0});
             const double inset = depth > 0
                 ? radius - std::sqrt(std::max(0.0, radius * radius - depth * depth)) + curveMargin
                 : 0.0;

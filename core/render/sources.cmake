@@ -1,6 +1,7 @@
 list(APPEND ORVELLA_CORE_SOURCES
     render/FontResolution.cpp
     render/HullPainter.cpp
+    render/BandedLines.cpp
     render/LineCoverage.cpp
     render/LinePaintParams.cpp
     render/MatrixPainter.cpp
