@@ -295,10 +295,12 @@ void EditorWindowController::installInspectorPages()
     auto *icons = new EmbeddedIconPickerController(m_inspectorViewController);
     m_inspectorViewController->setPage(QStringLiteral("Icon"), icons);
     mindMapEditor()->setMindMapChangedListener(icons);
-    m_inspectorViewController->setPage(
-        QStringLiteral("Stylesheet"), new StyleSelectorViewController(m_inspectorViewController));
-    m_inspectorViewController->setPage(QStringLiteral("Style"),
-                                       new StyleInspectorViewController(this));
+    InspectorViewController *inspector = m_inspectorViewController;
+    inspector->setPageMaker(QStringLiteral("Stylesheet"), [inspector] {
+        return new StyleSelectorViewController(inspector);
+    });
+    inspector->setPageMaker(QStringLiteral("Style"),
+                            [this] { return new StyleInspectorViewController(this); });
     if (m_document)
         m_document->installInspectorPages(this);
 }
@@ -484,7 +486,7 @@ void EditorWindowController::restoreWindowLayout()
     bool shown = false;
     if (!defaults.boolForKey(InspectorClosedKey)) {
         const QString identifier = defaults.stringForKey(InspectorActiveTabKey);
-        if (!identifier.isEmpty() && m_inspectorViewController->hasBuiltPage(identifier)) {
+        if (!identifier.isEmpty() && m_inspectorViewController->hasRealPage(identifier)) {
             m_inspectorViewController->inspectorTabs()->setCurrentWidget(
                 m_inspectorViewController->page(identifier));
             shown = true;
@@ -507,7 +509,7 @@ void EditorWindowController::saveInspectorState()
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     defaults.setBool(m_restoreClosedInspector ? false : !isInspectorVisible(), InspectorClosedKey);
     const QString selected = m_inspectorViewController->selectedIdentifier();
-    if (!selected.isEmpty() && m_inspectorViewController->hasBuiltPage(selected))
+    if (!selected.isEmpty() && m_inspectorViewController->hasRealPage(selected))
         defaults.setString(selected, InspectorActiveTabKey);
 }
 
@@ -724,7 +726,7 @@ void EditorWindowController::showIconPickerRequest(const void *object,
     if (!object || object != mindMap())
         return;
     Q_UNUSED(userInfo);
-    if (m_inspectorViewController->hasBuiltPage(QStringLiteral("Icon")))
+    if (m_inspectorViewController->hasRealPage(QStringLiteral("Icon")))
         m_inspectorViewController->showIconPickerPanel();
 }
 
@@ -1067,7 +1069,7 @@ bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item,
         return true;
     // Commands of inspector pages that are not built yet have nothing to show.
     if (const auto page = pageOfCommand().constFind(action); page != pageOfCommand().cend()) {
-        if (!m_inspectorViewController->hasBuiltPage(*page))
+        if (!m_inspectorViewController->hasRealPage(*page))
             return false;
         return action == Action::showMapSearchbar ? enabled : true;
     }

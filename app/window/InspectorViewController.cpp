@@ -96,12 +96,41 @@ void InspectorViewController::setPage(const QString &identifier, InspectorPageVi
     delete old;
     m_pages[index] = page;
     m_builtPages.insert(identifier);
+    m_pageMakers.remove(identifier);
     if (selected)
         m_inspectorTabs->setCurrentIndex(index);
 }
 
+void InspectorViewController::setPageMaker(const QString &identifier,
+                                           std::function<InspectorPageViewController *()> maker)
+{
+    if (indexOf(identifier) < 0 || !maker)
+        return;
+    m_pageMakers.insert(identifier, std::move(maker));
+}
+
+void InspectorViewController::makePendingPage(const QString &identifier) const
+{
+    const auto found = m_pageMakers.constFind(identifier);
+    if (found == m_pageMakers.cend())
+        return;
+    const std::function<InspectorPageViewController *()> maker = found.value();
+    m_pageMakers.remove(identifier);
+    InspectorPageViewController *made = maker();
+    if (!made)
+        return;
+    auto *self = const_cast<InspectorViewController *>(this);
+    self->setPage(identifier, made);
+    if (m_setupWindow)
+        made->setupCompletedInWindow(m_setupWindow);
+    if (m_readOnlyKnown)
+        made->setReadOnly(m_readOnly);
+    made->setHidden(!(isInspectorVisible() && selectedIdentifier() == identifier));
+}
+
 InspectorPageViewController *InspectorViewController::page(const QString &identifier) const
 {
+    makePendingPage(identifier);
     const int index = indexOf(identifier);
     return index < 0 ? nullptr : m_pages.at(index);
 }
@@ -143,6 +172,7 @@ MindMap *InspectorViewController::getActiveMindMap() const
 
 void InspectorViewController::setupCompletedInWindow(QWidget *window)
 {
+    m_setupWindow = window;
     for (InspectorPageViewController *page : std::as_const(m_pages))
         page->setupCompletedInWindow(window);
 }
@@ -182,6 +212,7 @@ bool InspectorViewController::showInspectorPanelWithIdentifier(const QString &id
 {
     if (!isInspectorVisible())
         showInspectorPanel();
+    makePendingPage(identifier);
     const int index = indexOf(identifier);
     if (index >= 0)
         m_inspectorTabs->setCurrentIndex(index);
@@ -291,6 +322,8 @@ bool InspectorViewController::isInspectorVisible() const
 
 void InspectorViewController::setReadOnly(bool readOnly)
 {
+    m_readOnlyKnown = true;
+    m_readOnly = readOnly;
     for (InspectorPageViewController *page : std::as_const(m_pages))
         page->setReadOnly(readOnly);
 }

@@ -4,6 +4,7 @@
 #include "app/window/EmbeddedNotePanelController.h"
 #include "app/window/StyleSelectorViewController.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class InspectorPageViewController;
@@ -58,9 +60,16 @@ public:
     QStackedWidget *inspectorTabs() const { return m_inspectorTabs; }
     // Replaces the page of the identifier; the inspector owns it.
     void setPage(const QString &identifier, InspectorPageViewController *page);
+    // The page of the identifier is made the first time it is asked for or shown: costly pages
+    // stay out of the window's opening.
+    void setPageMaker(const QString &identifier,
+                      std::function<InspectorPageViewController *()> maker);
     InspectorPageViewController *page(const QString &identifier) const;
-    // Whether a real page replaced the empty stand-in of the identifier.
-    bool hasBuiltPage(const QString &identifier) const { return m_builtPages.contains(identifier); }
+    // Whether a real page stands for the identifier, made already or when first needed.
+    bool hasRealPage(const QString &identifier) const
+    {
+        return m_builtPages.contains(identifier) || m_pageMakers.contains(identifier);
+    }
     // The identifier of the selected page, empty when none is.
     QString selectedIdentifier() const;
     // The tooltip of the page's segment: its title and shortcut.
@@ -105,9 +114,17 @@ public:
 private:
     int indexOf(const QString &identifier) const;
     void focusPage(const QString &identifier);
+    // Makes the page of the identifier if it is still to be made.
+    void makePendingPage(const QString &identifier) const;
 
     InspectorWindowHost *m_editorWindowController;
     QStackedWidget *m_inspectorTabs = nullptr;
-    QList<InspectorPageViewController *> m_pages;
-    QSet<QString> m_builtPages;
+    // Pages made on first use change these from const accessors.
+    mutable QList<InspectorPageViewController *> m_pages;
+    mutable QSet<QString> m_builtPages;
+    mutable QHash<QString, std::function<InspectorPageViewController *()>> m_pageMakers;
+    // What the pages were told so far, for a page made later.
+    QPointer<QWidget> m_setupWindow;
+    bool m_readOnlyKnown = false;
+    bool m_readOnly = false;
 };

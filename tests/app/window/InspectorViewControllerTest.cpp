@@ -154,3 +154,55 @@ TEST_F(InspectorViewControllerTest, PagesFollowReadOnlyAndStyleSheetsApplyOnlyTo
     inspector->applyStyleSheet(nullptr);
     EXPECT_EQ(inspector->getSelectedStyleSheet(), other);
 }
+
+TEST_F(InspectorViewControllerTest, PagesMadeOnFirstUseLearnWhatTheInspectorWasToldBefore)
+{
+    // A page that notes the window it is set up in.
+    struct NotingPage : InspectorPageViewController
+    {
+        void setupCompletedInWindow(QWidget *window) override
+        {
+            InspectorPageViewController::setupCompletedInWindow(window);
+            setUpIn = window;
+        }
+        QWidget *setUpIn = nullptr;
+    };
+    int made = 0;
+    NotingPage *style = nullptr;
+    inspector->setPageMaker(QStringLiteral("Style"), [&] {
+        ++made;
+        return style = new NotingPage;
+    });
+    int slidesMade = 0;
+    inspector->setPageMaker(QStringLiteral("Slides"), [&] {
+        ++slidesMade;
+        return new NotingPage;
+    });
+    inspector->setupCompletedInWindow(&window);
+    inspector->setReadOnly(true);
+    EXPECT_TRUE(inspector->hasRealPage(QStringLiteral("Style")));
+    EXPECT_FALSE(inspector->hasRealPage(QStringLiteral("Note")));
+    EXPECT_EQ(made, 0);
+
+    // Showing another page makes nothing; showing the page makes it once, shown, set up and
+    // read-only as the others.
+    inspector->showNotePanel();
+    EXPECT_EQ(made, 0);
+    inspector->showStyleInspectorPanel();
+    ASSERT_EQ(made, 1);
+    EXPECT_EQ(inspector->page(QStringLiteral("Style")), style);
+    EXPECT_EQ(inspector->selectedIdentifier(), QStringLiteral("Style"));
+    EXPECT_FALSE(style->hidden());
+    EXPECT_EQ(style->setUpIn, &window);
+    EXPECT_TRUE(style->readOnly());
+    inspector->toggleStyleInspectorPanel();
+    inspector->showStyleInspectorPanel();
+    EXPECT_EQ(made, 1);
+
+    // Asking for a page makes it hidden when another page shows.
+    auto *slides = static_cast<NotingPage *>(inspector->page(QStringLiteral("Slides")));
+    EXPECT_EQ(slidesMade, 1);
+    EXPECT_TRUE(slides->hidden());
+    EXPECT_EQ(inspector->selectedIdentifier(), QStringLiteral("Style"));
+    EXPECT_EQ(slides->setUpIn, &window);
+}

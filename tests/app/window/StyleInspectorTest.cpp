@@ -581,7 +581,7 @@ TEST_F(StyleInspectorTest, ToolStripCopiesPastesAndClearsStyles)
 TEST_F(StyleInspectorTest, ReadOnlyDisablesEveryControl)
 {
     select(a);
-    window->mindMapEditor()->setReadOnly(true);
+    window->performAction(Action::toggleReadOnly, nullptr);
     tick();
     FontStyleViewController *font = page->fontStyleController();
     ShapeStyleViewController *shape = page->shapeStyleController();
@@ -593,7 +593,7 @@ TEST_F(StyleInspectorTest, ReadOnlyDisablesEveryControl)
            color->makeTransparentBtn(),  color->paletteColorBtn()};
     for (QWidget *control : controls)
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    window->mindMapEditor()->setReadOnly(false);
+    window->performAction(Action::toggleReadOnly, nullptr);
 }
 
 TEST_F(StyleInspectorTest, UnchangedTicksTouchNoControl)
@@ -813,12 +813,12 @@ TEST_F(StyleInspectorTest, RelationSectionTakesOtherValuesOnItsThirdSegments)
     EXPECT_TRUE(menu->actions().at(6)->isChecked());
     EXPECT_EQ(iconImage(menu->actions().at(2)->icon()), plainImage(arrowStyleImage(2, true)));
 
-    window->mindMapEditor()->setReadOnly(true);
+    window->performAction(Action::toggleReadOnly, nullptr);
     tick();
     EXPECT_FALSE(section->pathStyleSegments()->isEnabled());
     EXPECT_FALSE(section->colorWell()->isEnabled());
     EXPECT_FALSE(section->lineWidthPopup()->isEnabled());
-    window->mindMapEditor()->setReadOnly(false);
+    window->performAction(Action::toggleReadOnly, nullptr);
 }
 
 } // namespace
@@ -870,7 +870,7 @@ TEST_F(StyleInspectorTest, MapSectionAppliesEachSettingAsOneStep)
 
     // Read-only: every control is off.
     select(nullptr);
-    window->mindMapEditor()->setReadOnly(true);
+    window->performAction(Action::toggleReadOnly, nullptr);
     tick();
     for (QWidget *control : std::initializer_list<QWidget *> {
              section->autonumberingPopup(), section->autoRollUpPopup(),
@@ -881,7 +881,7 @@ TEST_F(StyleInspectorTest, MapSectionAppliesEachSettingAsOneStep)
              section->defaultConnectionStyleButton(), section->defaultBackgroundColorButton(),
              section->defaultCheckboxColorButton(), section->defaultNoteIndicatorButton()})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    window->mindMapEditor()->setReadOnly(false);
+    window->performAction(Action::toggleReadOnly, nullptr);
 }
 
 TEST_F(StyleInspectorTest, MapSectionPicksBackgroundPatternsLive)
