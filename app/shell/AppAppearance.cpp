@@ -1,12 +1,93 @@
 #include "app/shell/AppAppearance.h"
 
 #include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
+
+#include <optional>
 
 namespace {
 
 AppAppearance *current = nullptr;
+
+// A style icon read from its files only when first drawn. Qt's first picture file read loads
+// every image format plugin; the menu bar's overflow button would otherwise pay that before the
+// first window shows, though the button is seldom seen.
+class DeferredStyleIcon : public QIconEngine
+{
+public:
+    DeferredStyleIcon(QStyle *style, QStyle::StandardPixmap which, const QStyleOption *option,
+                      const QWidget *widget)
+        : m_style(style)
+        , m_which(which)
+        , m_widget(widget)
+    {
+        // Only the option's general part (the layout direction) picks the picture.
+        if (option)
+            m_option = *option;
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QIconEngine *clone() const override
+    {
+        return new DeferredStyleIcon(m_style, m_which, m_option ? &*m_option : nullptr, m_widget);
+    }
+    QString key() const override { return QStringLiteral("DeferredStyleIcon"); }
+
+private:
+    const QIcon &icon()
+    {
+        if (!m_icon)
+            m_icon = m_style ? m_style->standardIcon(m_which, m_option ? &*m_option : nullptr,
+                                                     m_widget)
+                             : QIcon();
+        return *m_icon;
+    }
+
+    QPointer<QStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    std::optional<QStyleOption> m_option;
+    QPointer<const QWidget> m_widget;
+    std::optional<QIcon> m_icon;
+};
+
+class AppStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        if (which == SP_ToolBarHorizontalExtensionButton
+            || which == SP_ToolBarVerticalExtensionButton)
+            return QIcon(new DeferredStyleIcon(baseStyle(), which, option, widget));
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
 
 } // namespace
 
@@ -15,7 +96,7 @@ AppAppearance::AppAppearance()
     current = this;
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-            QApplication::setStyle(fusion);
+            QApplication::setStyle(new AppStyle(fusion));
         application->installEventFilter(this);
     }
 }

@@ -38,6 +38,9 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -740,4 +743,25 @@ TEST_F(ShellControllerTest, APdfOutlineBecomesANativeFileBesideItAndIsOpened)
               localizedFormat(QStringLiteral("error_cannot_open_named_document"),
                               {QStringLiteral("Old.itmz")}));
     EXPECT_EQ(alerts.requests.first().informativeText, localized("error_itmz_not_readable"));
+}
+
+TEST(AppAppearanceTest, ToolbarOverflowIconsDrawAsTheBaseStyles)
+{
+    AppAppearance appearance;
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_TRUE(fusion);
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            QStyleOption option;
+            option.direction = direction;
+            const QIcon icon = QApplication::style()->standardIcon(which, &option);
+            const QImage drawn = icon.pixmap(QSize(16, 16)).toImage();
+            ASSERT_FALSE(drawn.isNull()) << int(which);
+            EXPECT_EQ(drawn, fusion->standardIcon(which, &option).pixmap(QSize(16, 16)).toImage())
+                << int(which) << ' ' << int(direction);
+            EXPECT_EQ(icon.actualSize(QSize(64, 64)),
+                      fusion->standardIcon(which, &option).actualSize(QSize(64, 64)));
+        }
+    }
 }
