@@ -455,6 +455,9 @@ bool EditorDocument::readMindMapData(MindMapStorage *storage, const QByteArray &
     const Error damaged = OrvellaErrorWithDetails(1, localized("error_cannot_open_document"),
                                                   localized("error_damaged_document"));
     bool result = false;
+    // A map opened for a new window has its texts measured while the window is built.
+    if (!editor)
+        mindMap()->measureTextsAheadOnce();
     if (data.isEmpty())
         setError(error, damaged);
     else
@@ -464,7 +467,7 @@ bool EditorDocument::readMindMapData(MindMapStorage *storage, const QByteArray &
     SlidesFiler::loadSlides(slides(), storage->getSlidesFileUrl());
     slides()->endLoading();
     // Loading has laid the map out; it is laid out again only when something made that stale.
-    if (result)
+    if (result && !mindMap()->measuringTextsAhead())
         mindMap()->validateElementStates();
     if (preserveState && editor && scrollState)
         editor->setEditorScrollState(scrollState.get());

@@ -21,6 +21,7 @@
 #include "core/styles/StyleSheet.h"
 #include "core/support/StringUtils.h"
 #include "core/text/MarkdownSettingsNexus.h"
+#include "core/text/TextMeasureBatch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
@@ -86,6 +87,9 @@ MindMap::MindMap(MindMapDocument *document, std::shared_ptr<CustomImageStore> im
 
 MindMap::~MindMap()
 {
+    // Texts still being measured ahead call nobody back: the topics go with the map.
+    if (m_textsMeasuredAhead)
+        m_textsMeasuredAhead->abandon();
     // The document's undo manager may outlive the map; its snapshots must not call back.
     if (m_undoManager)
         m_undoManager->removeAllActionsWithTarget(this);

@@ -21,6 +21,7 @@ class CustomImageStore;
 class CrossLink;
 class DocumentInformation;
 class Error;
+class TextMeasureBatch;
 class LayoutModePanelDelegate;
 class MapHull;
 class MindMapExportOptions;
@@ -307,6 +308,11 @@ public:
     void validateElementStates();
     // The topics' states and sizes alone; the layout they need waits for the next validation.
     void validateElementStatesWithoutLayout();
+    // The next validation that has many texts to measure measures them on other threads and
+    // returns; the validation after it waits for them and ends the work. An opening window is
+    // built meanwhile. Whatever reads sizes or the layout validates first, as always.
+    void measureTextsAheadOnce() { m_measureTextsAhead = true; }
+    bool measuringTextsAhead() const { return m_textsMeasuredAhead != nullptr; }
     void updateRollUpProgress();
     void updatePathTapers();
     void updateCrossLinkPaths();
@@ -586,6 +592,7 @@ public:
 
 private:
     void validateElementStates(bool layOut);
+    void completeTextsMeasuredAhead();
     friend class ModelTestAccess;
 
     bool insideBatch() const { return m_updateCount != 0; }
@@ -629,6 +636,10 @@ private:
     bool m_needsLayout = false;
     bool m_elementStatesPending = true;
     bool m_validatingElements = false;
+    bool m_measureTextsAhead = false;
+    // The texts being measured ahead, and the topics that wait for them.
+    std::unique_ptr<TextMeasureBatch> m_textsMeasuredAhead;
+    QList<std::shared_ptr<MindMapNode>> m_topicsMeasuredAhead;
     bool m_cancelling = false;
     bool m_committing = false;
     bool m_enabled = false;

@@ -101,6 +101,7 @@ void MindMap::loadingCompleted()
     m_elementStatesPending = true;
     MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
     validateElementStates();
+    m_measureTextsAhead = false;
     const qint32 loadKind = m_loadingState == 2 ? 3 : 2;
     m_loadingState = 0;
     recordChanges(AllChanges);
@@ -187,6 +188,9 @@ void MindMap::clearAndDisableDiagram()
 
 QByteArray MindMap::dataOfType(qint32 format, Error *error)
 {
+    // The file holds the laid-out map, which waits for texts still being measured.
+    if (measuringTextsAhead())
+        validateElementStates();
     return MindMapFiling::filing().dataOfType(this, format, error);
 }
 

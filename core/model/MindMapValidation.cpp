@@ -21,6 +21,8 @@ namespace {
 
 // From this many topics on, a validation measures their texts in one batch.
 constexpr qsizetype BatchMeasuringMinimum = 256;
+// Below this many texts to measure, building a window alongside gains too little.
+constexpr qsizetype MeasuringAheadMinimum = 1024;
 
 // The per-topic steps of a validation take well under a microsecond: below this many topics a
 // piece costs more to hand to another thread, which on busy cores may start late, than it saves.
@@ -84,6 +86,7 @@ void MindMap::validateElementStatesWithoutLayout()
 void MindMap::validateElementStates(bool layOut)
 {
     beginUpdate();
+    completeTextsMeasuredAhead();
     if (m_progressDirty)
         updateRollUpProgress();
     // With nothing stale the walk is skipped; what goes stale during it is walked next time.
@@ -94,9 +97,9 @@ void MindMap::validateElementStates(bool layOut)
         // Validation may add or drop nothing, but a topic's own steps may report back; hold them.
         const QList<std::shared_ptr<MindMapNode>> nodes = m_nodes;
         // Topic texts that no earlier load measured are measured together on several threads.
-        std::optional<TextMeasureBatch> batch;
+        std::unique_ptr<TextMeasureBatch> batch;
         if (nodes.size() >= BatchMeasuringMinimum)
-            batch.emplace();
+            batch = std::make_unique<TextMeasureBatch>();
         for (const auto &node : nodes) {
             // Most topics hold nothing; asking first spares copying their empty lists.
             if (node->hasContainedElements())
@@ -104,6 +107,17 @@ void MindMap::validateElementStates(bool layOut)
             node->validateNodeState();
             if (ParentRelation *relation = node->parentRelation(); relation->hasContainedElements())
                 relation->validateContainedElements();
+        }
+        if (batch && m_measureTextsAhead && layOut && !nested
+            && batch->deferredCount() >= MeasuringAheadMinimum) {
+            // The rest of this validation waits for the next one.
+            m_measureTextsAhead = false;
+            batch->finishInBackground();
+            m_textsMeasuredAhead = std::move(batch);
+            m_topicsMeasuredAhead = nodes;
+            m_validatingElements = nested;
+            endUpdate();
+            return;
         }
         if (batch)
             batch->finish();
@@ -119,6 +133,22 @@ void MindMap::validateElementStates(bool layOut)
         updateNodeGroups();
     }
     endUpdate();
+}
+
+void MindMap::completeTextsMeasuredAhead()
+{
+    if (!m_textsMeasuredAhead)
+        return;
+    const std::unique_ptr<TextMeasureBatch> batch = std::move(m_textsMeasuredAhead);
+    // Held until their sizes are in, as the validation that started the measuring held them.
+    const QList<std::shared_ptr<MindMapNode>> nodes = std::exchange(m_topicsMeasuredAhead, {});
+    const bool nested = m_validatingElements;
+    m_validatingElements = true;
+    batch->join();
+    const QList<std::shared_ptr<CrossLink>> crossLinks = m_crossLinks;
+    for (const auto &crossLink : crossLinks)
+        crossLink->validateContainedElements();
+    m_validatingElements = nested;
 }
 
 void MindMap::requestLayout()

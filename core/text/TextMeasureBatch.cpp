@@ -4,6 +4,8 @@
 #include "core/text/TextMeasureCache.h"
 #include "core/text/TextRenderer.h"
 
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,9 +31,17 @@ TextMeasureBatch::TextMeasureBatch()
     }
 }
 
+struct TextMeasureBatch::Background
+{
+    QList<Request> requests;
+    std::vector<QSizeF> sizes;
+    std::thread thread;
+};
+
 TextMeasureBatch::~TextMeasureBatch()
 {
-    // An abandoned batch still owes its requesters their sizes.
+    // A batch left behind still owes its requesters their sizes.
+    join();
     if (!m_requests.isEmpty())
         finish(1);
     close();
@@ -67,15 +77,63 @@ int TextMeasureBatch::defaultThreadLimit()
 
 void TextMeasureBatch::finish(int threadLimit)
 {
+    join();
     close();
     const QList<Request> requests = std::exchange(m_requests, {});
-    const qsizetype count = requests.size();
-    if (count == 0)
+    if (requests.isEmpty())
         return;
+    std::vector<QSizeF> sizes(static_cast<size_t>(requests.size()));
+    measure(requests, sizes, threadLimit);
+    callBack(requests, sizes);
+}
+
+void TextMeasureBatch::finishInBackground(int threadLimit)
+{
+    join();
+    close();
+    if (m_requests.isEmpty())
+        return;
+    auto background = std::make_unique<Background>();
+    background->requests = std::exchange(m_requests, {});
+    background->sizes.resize(static_cast<size_t>(background->requests.size()));
+    Background *work = background.get();
+    try {
+        work->thread = std::thread(
+            [work, threadLimit] { measure(work->requests, work->sizes, threadLimit); });
+    } catch (const std::system_error &) {
+        // No thread to be had: measured here and now.
+        measure(work->requests, work->sizes, threadLimit);
+    }
+    m_background = std::move(background);
+}
+
+void TextMeasureBatch::join()
+{
+    if (!m_background)
+        return;
+    const std::unique_ptr<Background> background = std::move(m_background);
+    if (background->thread.joinable())
+        background->thread.join();
+    callBack(background->requests, background->sizes);
+}
+
+void TextMeasureBatch::abandon()
+{
+    m_requests.clear();
+    if (!m_background)
+        return;
+    if (m_background->thread.joinable())
+        m_background->thread.join();
+    m_background.reset();
+}
+
+void TextMeasureBatch::measure(const QList<Request> &requests, std::vector<QSizeF> &sizes,
+                               int threadLimit)
+{
+    const qsizetype count = requests.size();
     TextMeasureCache &cache = TextMeasureCache::shared();
-    std::vector<QSizeF> sizes(static_cast<size_t>(count));
     // Keys are hashed on the measuring threads, and each piece's sizes are kept together.
-    const auto measure = [&](qsizetype begin, qsizetype end) {
+    const auto measurePiece = [&](qsizetype begin, qsizetype end) {
         QList<TextMeasureCache::Entry> entries;
         entries.reserve(end - begin);
         TextRenderer::Measurer measurer;
@@ -87,11 +145,14 @@ void TextMeasureBatch::finish(int threadLimit)
         cache.store(std::move(entries));
     };
     if (threadLimit <= 1)
-        measure(0, count);
+        measurePiece(0, count);
     else
-        forRangesInParallel(count, TextsPerPiece, measure);
+        forRangesInParallel(count, TextsPerPiece, measurePiece);
+}
 
-    for (qsizetype i = 0; i < count; ++i) {
+void TextMeasureBatch::callBack(const QList<Request> &requests, const std::vector<QSizeF> &sizes)
+{
+    for (qsizetype i = 0; i < requests.size(); ++i) {
         if (requests.at(i).done)
             requests.at(i).done(sizes[size_t(i)]);
     }

@@ -7,7 +7,9 @@
 #include <QSizeF>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // Text sizes that one pass over many topics needs and the shared measured-size cache does not hold
 // yet. They are measured together on several threads when the pass ends; then every requester is
@@ -37,6 +39,14 @@ public:
     void finish(int threadLimit = defaultThreadLimit());
     static int defaultThreadLimit();
 
+    // Closes the batch and measures what was deferred on other threads while the calling thread
+    // goes on; join() waits for them and calls the requesters back, on the calling thread.
+    void finishInBackground(int threadLimit = defaultThreadLimit());
+    bool measuringInBackground() const { return m_background != nullptr; }
+    void join();
+    // Waits for the measuring and calls nobody back: the requesters are going away.
+    void abandon();
+
 private:
     struct Request
     {
@@ -44,8 +54,13 @@ private:
         QFont font;
         std::function<void(const QSizeF &)> done;
     };
+    struct Background;
     void close();
+    static void measure(const QList<Request> &requests, std::vector<QSizeF> &sizes,
+                        int threadLimit);
+    static void callBack(const QList<Request> &requests, const std::vector<QSizeF> &sizes);
 
     QList<Request> m_requests;
+    std::unique_ptr<Background> m_background;
     bool m_open = false;
 };

@@ -766,3 +766,71 @@ TEST(MeasuredSizesTest, ValidationOnSeveralThreadsEqualsOneThread)
     for (qsizetype i = 0; i < oneThread.size(); ++i)
         EXPECT_TRUE(oneThread.at(i) == severalThreads.at(i)) << "state " << i;
 }
+
+TEST(MeasuredSizesTest, TextsMeasuredAheadGiveTheMapOfAnOrdinaryValidation)
+{
+    MindMap source;
+    source.newMindMap(QStringLiteral("ahead"), true, QStringLiteral("Central theme"));
+    QList<MindMapNode *> parents {source.mainCentralTheme()};
+    for (int i = 1; i < 2400; ++i) {
+        MindMapNode *node = addChild(source, parents.at(i <= 6 ? 0 : 1 + (i - 7) / 4),
+                                     QStringLiteral("Measured ahead %1").arg(i * 7919 % 10007));
+        if (i % 23 == 0) {
+            MindMapText *label = node->addLabel();
+            label->setText(QStringLiteral("label %1").arg(i), 1);
+        }
+        parents.append(node);
+    }
+    addCrossLink(source, parents.at(10), parents.at(2000));
+    const QByteArray document = source.dataOfType(ImportFormatNativeXML);
+
+    const auto read = [&document](MindMap &map, bool ahead) {
+        // Nothing measured before: every text waits for the batch.
+        TextMeasureCache::shared().clear();
+        if (ahead)
+            map.measureTextsAheadOnce();
+        EXPECT_TRUE(map.readFromData(document, QStringLiteral(""), ImportFormatNativeXML));
+    };
+    MindMap ordinary;
+    read(ordinary, false);
+    EXPECT_FALSE(ordinary.measuringTextsAhead());
+    ordinary.validateElementStates();
+
+    MindMap ahead;
+    read(ahead, true);
+    ASSERT_TRUE(ahead.measuringTextsAhead());
+    // Only once: the next validation ends the work and measures nothing ahead again.
+    ahead.validateElementStates();
+    EXPECT_FALSE(ahead.measuringTextsAhead());
+    EXPECT_TRUE(topicStates(ahead) == topicStates(ordinary));
+    EXPECT_EQ(ahead.dataOfType(ImportFormatNativeXML), ordinary.dataOfType(ImportFormatNativeXML));
+    ahead.mainCentralTheme()->children().at(0)->setText(QStringLiteral("changed"), 1);
+    ahead.validateElementStates();
+    EXPECT_FALSE(ahead.measuringTextsAhead());
+
+    // A map written while its texts are measured is written laid out.
+    MindMap written;
+    read(written, true);
+    ASSERT_TRUE(written.measuringTextsAhead());
+    EXPECT_EQ(written.dataOfType(ImportFormatNativeXML), ordinary.dataOfType(ImportFormatNativeXML));
+
+    // A map closed while its texts are measured goes without calling its topics back.
+    {
+        MindMap closed;
+        read(closed, true);
+        EXPECT_TRUE(closed.measuringTextsAhead());
+    }
+    // Measuring ahead is for the load only: an import measured its texts before its layout,
+    // and a later paste of many topics is laid out at once.
+    MindMap imported;
+    TextMeasureCache::shared().clear();
+    imported.measureTextsAheadOnce();
+    EXPECT_TRUE(imported.readFromData(ordinary.dataOfType(ImportFormatFreemind),
+                                      QStringLiteral(""), ImportFormatFreemind));
+    EXPECT_FALSE(imported.measuringTextsAhead());
+    TextMeasureCache::shared().clear();
+    for (int i = 0; i < 1500; ++i)
+        addChild(imported, imported.mainCentralTheme(), QStringLiteral("pasted %1").arg(i));
+    imported.validateElementStates();
+    EXPECT_FALSE(imported.measuringTextsAhead());
+}
