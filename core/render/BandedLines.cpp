@@ -98,9 +98,16 @@ bool drawLinesInBands(QPainter &painter, const QRect &area, const std::vector<Pe
                       int bands)
 {
     const QTransform transform = painter.deviceTransform();
-    // The layers are laid over with no transform: the device transform must be the world's.
-    if (transform.type() > QTransform::TxScale || transform != painter.worldTransform()
-        || painter.device() == nullptr || painter.device()->devicePixelRatioF() != 1.0)
+    // The layers are laid over pixel for pixel: what lies between the world and the device (a
+    // widget's place in its window, the painter's window) may only move by whole pixels.
+    const QTransform world = painter.worldTransform();
+    bool invertible = false;
+    const QTransform between = world.inverted(&invertible) * transform;
+    const double moveX = std::round(between.dx());
+    const double moveY = std::round(between.dy());
+    if (transform.type() > QTransform::TxScale || !invertible
+        || between.type() > QTransform::TxTranslate || std::abs(between.dx() - moveX) > 1e-6
+        || std::abs(between.dy() - moveY) > 1e-6 || std::abs(moveX) > 1e7 || std::abs(moveY) > 1e7)
         return false;
     if (area.isEmpty())
         return true;
@@ -186,7 +193,7 @@ bool drawLinesInBands(QPainter &painter, const QRect &area, const std::vector<Pe
     });
 
     painter.save();
-    painter.resetTransform();
+    painter.setWorldTransform(QTransform::fromTranslate(-moveX, -moveY));
     for (int band = 0; band < bands; ++band) {
         std::unique_ptr<Layer> &layer = layers[size_t(band)];
         const int top = area.top() + int(qint64(area.height()) * band / bands);
@@ -196,7 +203,7 @@ bool drawLinesInBands(QPainter &painter, const QRect &area, const std::vector<Pe
             painter.save();
             painter.setClipRect(QRect(area.left(), top, area.width(), bottom - top),
                                 Qt::IntersectClip);
-            painter.setTransform(transform);
+            painter.setWorldTransform(world);
             for (const PenLines &run : runs) {
                 painter.setPen(run.pen);
                 painter.drawLines(run.lines);

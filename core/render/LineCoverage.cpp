@@ -159,11 +159,7 @@ bool LineCoverage::hold(QPainter &painter, const QList<QLineF> &lines, const QPe
         m_pens.append(pen);
     if (m_levelOfDetail && !m_coveredPixelsNoted && !noteCoveredPixels())
         m_levelOfDetail = false;
-    if (m_levelOfDetail) {
-        for (const QLineF &line : lines)
-            holdOpenRows(line, m_pens.size() - 1);
-        return true;
-    }
+    // The view's lines are cut to the open rows on flush, on the helper threads.
     for (const QLineF &line : lines)
         m_held.push_back({line, m_pens.size() - 1});
     return true;
@@ -172,12 +168,13 @@ bool LineCoverage::hold(QPainter &painter, const QList<QLineF> &lines, const QPe
 qsizetype LineCoverage::flush()
 {
     if (m_levelOfDetail) {
-        // The held parts are cut already; the areas covered later stay noted for the lines
-        // that come after these, as they are painted over those too.
-        const qsizetype leftOut = m_leftOut;
-        m_leftOut = 0;
-        if (m_painter && !m_held.empty())
-            paintHeld({});
+        // The areas covered later stay noted for the lines that come after these, as they are
+        // painted over those too.
+        qsizetype leftOut = 0;
+        if (m_painter && !m_held.empty()) {
+            leftOut = cutToOpenRows();
+            leftOut += paintHeld({});
+        }
         m_held.clear();
         m_pens.clear();
         return leftOut;
@@ -503,7 +500,32 @@ bool LineCoverage::noteCoveredPixels()
     return true;
 }
 
-void LineCoverage::holdOpenRows(const QLineF &line, qsizetype pen)
+qsizetype LineCoverage::cutToOpenRows()
+{
+    // Pieces of lines in order; each piece of the pass cuts its own lines.
+    constexpr qsizetype linesPerPiece = 1024;
+    const qsizetype count = qsizetype(m_held.size());
+    const qsizetype pieces
+        = std::clamp<qsizetype>(count / linesPerPiece, 1, qsizetype(parallelThreadLimit()) * 4);
+    std::vector<std::vector<Held>> cut(size_t(pieces), std::vector<Held> {});
+    std::vector<qsizetype> leftOut(size_t(pieces), 0);
+    runInParallel(pieces, [&](qsizetype piece) {
+        std::vector<Held> &out = cut[size_t(piece)];
+        for (qsizetype i = count * piece / pieces; i < count * (piece + 1) / pieces; ++i)
+            leftOut[size_t(piece)]
+                += holdOpenRows(m_held[size_t(i)].line, m_held[size_t(i)].pen, out);
+    });
+    m_held.clear();
+    qsizetype total = 0;
+    for (qsizetype piece = 0; piece < pieces; ++piece) {
+        m_held.insert(m_held.end(), cut[size_t(piece)].begin(), cut[size_t(piece)].end());
+        total += leftOut[size_t(piece)];
+    }
+    return total;
+}
+
+qsizetype LineCoverage::holdOpenRows(const QLineF &line, qsizetype pen,
+                                     std::vector<Held> &out) const
 {
     const QRect grid = m_reach;
     const QPointF a = toDevice(line.p1());
@@ -516,17 +538,15 @@ void LineCoverage::holdOpenRows(const QLineF &line, qsizetype pen)
     const double top = std::min(a.y(), b.y()) - reach;
     const double bottom = std::max(a.y(), b.y()) + reach;
     if (!std::isfinite(left + right + top + bottom + half)) {
-        m_held.push_back({line, pen});
-        return;
+        out.push_back({line, pen});
+        return 0;
     }
     const int y0 = clampedInt(std::floor(top), grid.top(), grid.bottom() + 1) - grid.top();
     const int y1 = clampedInt(std::ceil(bottom), grid.top(), grid.bottom() + 1) - grid.top();
     if (clampedInt(std::floor(left), grid.left(), grid.right() + 1)
             >= clampedInt(std::ceil(right), grid.left(), grid.right() + 1)
-        || y0 >= y1) {
-        ++m_leftOut;
-        return;
-    }
+        || y0 >= y1)
+        return 1;
     const double dx = b.x() - a.x();
     const double dy = b.y() - a.y();
     // The runs [from, to) of rows (grid-relative) where some pixel the line touches stays open,
@@ -568,17 +588,15 @@ void LineCoverage::holdOpenRows(const QLineF &line, qsizetype pen)
             open = first + length >= 64 ? 0 : open & (~quint64(0) << (first + length));
         }
     }
-    if (runs.empty()) {
-        ++m_leftOut;
-        return;
-    }
+    if (runs.empty())
+        return 1;
     // Only steep lines are cut by rows; a flat one crosses too few for it to pay, and a cut pays
     // only across enough covered rows. Cut ends lie that far inside the covered rows.
     const double margin = half + 2;
     const double shortestCut = 2 * margin + 12;
     if (!(std::abs(dy) >= 2 * std::abs(dx)) || !(std::abs(dy) > shortestCut)) {
-        m_held.push_back({line, pen});
-        return;
+        out.push_back({line, pen});
+        return 0;
     }
     const auto holdPart = [&](double from, double to) { // grid rows
         const double t0 = std::clamp((from + grid.top() - a.y()) / dy, 0.0, 1.0);
@@ -586,12 +604,12 @@ void LineCoverage::holdOpenRows(const QLineF &line, qsizetype pen)
         const double lo = std::min(t0, t1);
         const double hi = std::max(t0, t1);
         if (lo <= 0 && hi >= 1) {
-            m_held.push_back({line, pen});
+            out.push_back({line, pen});
             return;
         }
         const QPointF p = line.p1();
         const QPointF d = line.p2() - p;
-        m_held.push_back({QLineF(p + lo * d, p + hi * d), pen});
+        out.push_back({QLineF(p + lo * d, p + hi * d), pen});
     };
     double partFrom = runs.front().first - margin;
     double partTo = runs.front().second + margin;
@@ -603,4 +621,5 @@ void LineCoverage::holdOpenRows(const QLineF &line, qsizetype pen)
         partTo = runs[r].second + margin;
     }
     holdPart(partFrom, partTo);
+    return 0;
 }

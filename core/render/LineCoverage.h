@@ -36,7 +36,7 @@ public:
     void coverLater(const QRectF &area, double cornerRadius = 0);
 
     // Holds the lines, to be drawn with the pen on flush; false (nothing held) when not active.
-    // Beyond the limit of held pieces what is held is painted first, so that memory stays
+    // Beyond the limit of held lines what is held is painted first, so that memory stays
     // bounded however many lines cross the device (fewer lines are left out then).
     bool hold(QPainter &painter, const QList<QLineF> &lines, const QPen &pen);
     void setHoldLimit(size_t pieces) { m_holdLimit = std::max<size_t>(pieces, 1); }
@@ -69,8 +69,11 @@ private:
     // Notes which pixels the areas covered later fill (the level of detail); false when the
     // picture is too big to note them pixel by pixel.
     bool noteCoveredPixels();
-    // Holds the parts of the line that reach rows the areas covered later leave open.
-    void holdOpenRows(const QLineF &line, qsizetype pen);
+    // Replaces the held lines by their parts that reach rows the areas covered later leave open;
+    // returns how many were left out whole.
+    qsizetype cutToOpenRows();
+    // Appends the parts of the line that reach open rows; 1 when there are none, else 0.
+    qsizetype holdOpenRows(const QLineF &line, qsizetype pen, std::vector<Held> &out) const;
     // Paints what is held (all of it when shown is empty, else what shows); how many were left out.
     qsizetype paintHeld(const std::vector<QRect> &shown);
     // The box of the device pixels of the line that nothing painted later covers; empty when
@@ -93,6 +96,5 @@ private:
     std::vector<quint64> m_coveredPixels;
     qint64 m_wordsPerColumn = 0;
     bool m_coveredPixelsNoted = false;
-    qsizetype m_leftOut = 0;
     std::vector<std::vector<Span>> m_bands;
 };

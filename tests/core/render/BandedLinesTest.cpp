@@ -39,6 +39,7 @@ struct Case
     QRectF clip {}; // logical; none when empty
     int bands = 4;
     bool antialiased = true;
+    QPoint windowOrigin {}; // the painter's window moves the picture by whole pixels
 };
 
 QImage paint(const Case &c, bool banded)
@@ -47,6 +48,7 @@ QImage paint(const Case &c, bool banded)
     image.fill(QColor(250, 245, 235));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, c.antialiased);
+    painter.setWindow(QRect(c.windowOrigin, image.size()));
     painter.translate(c.offset);
     painter.scale(c.zoom, c.zoom);
     if (!c.clip.isEmpty())
@@ -55,8 +57,9 @@ QImage paint(const Case &c, bool banded)
         EXPECT_TRUE(drawLinesInBands(painter, c.area, c.runs, c.bands));
     } else {
         const QTransform transform = painter.transform();
-        painter.resetTransform();
-        painter.setClipRect(c.area, c.clip.isEmpty() ? Qt::ReplaceClip : Qt::IntersectClip);
+        painter.setWorldTransform(QTransform());
+        painter.setClipRect(c.area.translated(c.windowOrigin),
+                            c.clip.isEmpty() ? Qt::ReplaceClip : Qt::IntersectClip);
         painter.setTransform(transform);
         for (const PenLines &run : c.runs) {
             painter.setPen(run.pen);
@@ -99,6 +102,12 @@ TEST(BandedLinesTest, DrawsTheLinesAsDrawnDirectly)
                   {pen(QColor(0, 0, 0, 120), 4), fan(10, 20, 25, 50)}},
          .area = {33, 17, 211, 151},
          .bands = 13},
+        {.name = "a painter whose window moves the picture",
+         .runs = {{pen(blue, 1.3), fan(50, 0, 6, -40)}, {pen(green, 2.2), fan(20, 30, 12, 70)}},
+         .zoom = 1.7,
+         .offset = QPointF(-20.4, -30.1),
+         .area = {30, 0, 250, 170},
+         .windowOrigin = QPoint(-23, 17)},
         {.name = "translucent lines over each other, without antialiasing",
          .runs = {{pen(QColor(200, 0, 0, 128), 3), fan(40, 0, 7, 50)},
                   {pen(QColor(0, 0, 200, 90), 5), fan(40, 290, -7, -50)}},
@@ -132,7 +141,7 @@ TEST(BandedLinesTest, DrawsTheLinesAsDrawnDirectly)
     setParallelThreadLimit(0);
 }
 
-// A transform that turns lines, or device pixels finer than the painter's, are left to the caller.
+// A transform that turns lines, or device pixels finer than the painter's, is left to the caller.
 TEST(BandedLinesTest, RefusesTransformsItCannotLayOver)
 {
     QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);

@@ -276,6 +276,20 @@ TEST(LineCoverageTest, ViewPaintsLinesOnlyWhereTopicsLeaveThemOpen)
          topicColumn(10, -5, 12) + topicColumn(60, 4, 12),
          2,
          0},
+        {"so many lines in three colours that several threads cut and draw them",
+         [] {
+             QList<Stroke> strokes;
+             // Each line lies over nine of other colours drawn before it.
+             for (int i = 0; i < 3000; ++i)
+                 strokes.append({{{10 + i % 300 * 0.9, -10}, {290 - i % 300 * 0.7, 210}},
+                                 1.5,
+                                 Qt::FlatCap,
+                                 colors[i / 1000]});
+             return strokes;
+         },
+         topicColumn(120, -5, 12),
+         1,
+         500},
         {"steep and flat lines crossing topics, square ends",
          [] {
              QList<Stroke> strokes;
