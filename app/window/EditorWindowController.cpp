@@ -238,7 +238,6 @@ void EditorWindowController::windowDidLoad()
         m_splitView->addWidget(explorer);
     }
     auto *view = new MindMapEditor;
-    view->setMindMap(mindMap());
     m_editorViewController = new EditorViewController(view, m_clock);
     m_editorViewController->setFocusProxy(view);
     m_splitView->addWidget(m_editorViewController);
@@ -259,6 +258,8 @@ void EditorWindowController::windowDidLoad()
 
     setupToolbar();
     installInspectorPages();
+    // Given the map last: a map just opened may still have its texts measured meanwhile.
+    view->setMindMap(mindMap());
     m_inspectorViewController->setupCompletedInWindow(this);
     restoreWindowLayout();
     updateFullScreenButton();

@@ -115,7 +115,8 @@ public:
     void setProgressDirty(bool dirty) { m_progressDirty = dirty; }
 
     MindMapNodeEditor *nodeEditor() const { return m_nodeEditor; }
-    void setNodeEditor(MindMapNodeEditor *editor) { m_nodeEditor = editor; }
+    // An editor takes the map laid out, as after any load.
+    void setNodeEditor(MindMapNodeEditor *editor);
     SearchMatchListener *searchListener() const { return m_searchListener; }
     void setSearchListener(SearchMatchListener *listener) { m_searchListener = listener; }
     MindMapModelessEditor *modelessEditor() const { return m_modelessEditor; }
@@ -310,7 +311,7 @@ public:
     void validateElementStatesWithoutLayout();
     // The next validation that has many texts to measure measures them on other threads and
     // returns; the validation after it waits for them and ends the work. An opening window is
-    // built meanwhile. Whatever reads sizes or the layout validates first, as always.
+    // built meanwhile; the editor that attaches (setNodeEditor) waits for them.
     void measureTextsAheadOnce() { m_measureTextsAhead = true; }
     bool measuringTextsAhead() const { return m_textsMeasuredAhead != nullptr; }
     void updateRollUpProgress();

@@ -135,6 +135,14 @@ void MindMap::validateElementStates(bool layOut)
     endUpdate();
 }
 
+void MindMap::setNodeEditor(MindMapNodeEditor *editor)
+{
+    // Validated before the editor hears of it, as a load does.
+    if (editor && measuringTextsAhead())
+        validateElementStates();
+    m_nodeEditor = editor;
+}
+
 void MindMap::completeTextsMeasuredAhead()
 {
     if (!m_textsMeasuredAhead)

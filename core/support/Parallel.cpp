@@ -86,12 +86,14 @@ void setParallelThreadLimit(int limit)
     g_threadLimit.store(std::max(limit, 0), std::memory_order_relaxed);
 }
 
-void runInParallel(qsizetype parts, const std::function<void(qsizetype)> &work)
+void runInParallel(qsizetype parts, const std::function<void(qsizetype)> &work,
+                   int maximumThreads)
 {
     if (parts <= 0)
         return;
-    const qsizetype helperCount = std::min<qsizetype>(parts, parallelThreadLimit()) - 1;
     const int limit = parallelThreadLimit();
+    const int threads = maximumThreads > 0 ? std::min(maximumThreads, limit) : limit;
+    const qsizetype helperCount = std::min<qsizetype>(parts, threads) - 1;
     const int helpers = reserveHelpers(int(helperCount), limit - 1);
     if (helpers == 0) {
         for (qsizetype part = 0; part < parts; ++part)
@@ -118,18 +120,22 @@ void runInParallel(qsizetype parts, const std::function<void(qsizetype)> &work)
 }
 
 void forRangesInParallel(qsizetype count, qsizetype minimumPerPiece,
-                         const std::function<void(qsizetype, qsizetype)> &work)
+                         const std::function<void(qsizetype, qsizetype)> &work,
+                         int maximumThreads)
 {
     if (count <= 0)
         return;
     const qsizetype minimum = std::max<qsizetype>(minimumPerPiece, 1);
-    const qsizetype threads = parallelThreadLimit();
+    const qsizetype threads = maximumThreads > 0
+        ? std::min(maximumThreads, parallelThreadLimit())
+        : parallelThreadLimit();
     if (count < 2 * minimum || threads < 2) {
         work(0, count);
         return;
     }
     const qsizetype pieces = std::clamp<qsizetype>(count / minimum, 2, threads * PiecesPerThread);
-    runInParallel(pieces, [&](qsizetype piece) {
-        work(count * piece / pieces, count * (piece + 1) / pieces);
-    });
+    runInParallel(
+        pieces,
+        [&](qsizetype piece) { work(count * piece / pieces, count * (piece + 1) / pieces); },
+        int(threads));
 }

@@ -15,10 +15,13 @@ void setParallelThreadLimit(int limit);
 // thread takes parts one after another and helper threads that are free join in; a helper the
 // system has not run yet is never waited for, so on busy cores the pass costs at most what the
 // calling thread alone would take plus the parts that helpers had already begun.
-void runInParallel(qsizetype parts, const std::function<void(qsizetype)> &work);
+// At most maximumThreads threads take part, the calling thread included (0: the limit above).
+void runInParallel(qsizetype parts, const std::function<void(qsizetype)> &work,
+                   int maximumThreads = 0);
 
 // Calls work(begin, end) for consecutive ranges that together cover [0, count). A count below
 // twice minimumPerPiece is one range on the calling thread; larger counts are cut into pieces of
 // at least minimumPerPiece items, a few per thread, that runInParallel hands out.
 void forRangesInParallel(qsizetype count, qsizetype minimumPerPiece,
-                         const std::function<void(qsizetype, qsizetype)> &work);
+                         const std::function<void(qsizetype, qsizetype)> &work,
+                         int maximumThreads = 0);

@@ -97,6 +97,8 @@ void TextMeasureBatch::finishInBackground(int threadLimit)
     background->requests = std::exchange(m_requests, {});
     background->sizes.resize(static_cast<size_t>(background->requests.size()));
     Background *work = background.get();
+    // The calling thread keeps a core of its own.
+    threadLimit = std::max(threadLimit - 1, 1);
     try {
         work->thread = std::thread(
             [work, threadLimit] { measure(work->requests, work->sizes, threadLimit); });
@@ -147,7 +149,7 @@ void TextMeasureBatch::measure(const QList<Request> &requests, std::vector<QSize
     if (threadLimit <= 1)
         measurePiece(0, count);
     else
-        forRangesInParallel(count, TextsPerPiece, measurePiece);
+        forRangesInParallel(count, TextsPerPiece, measurePiece, threadLimit);
 }
 
 void TextMeasureBatch::callBack(const QList<Request> &requests, const std::vector<QSizeF> &sizes)

@@ -808,6 +808,18 @@ TEST(MeasuredSizesTest, TextsMeasuredAheadGiveTheMapOfAnOrdinaryValidation)
     ahead.validateElementStates();
     EXPECT_FALSE(ahead.measuringTextsAhead());
 
+    // An editor taking the map finds it laid out, before it hears of any change.
+    MindMap edited;
+    read(edited, true);
+    ASSERT_TRUE(edited.measuringTextsAhead());
+    CallLog log;
+    RecordingNodeEditor editor(&log);
+    edited.setNodeEditor(&editor);
+    EXPECT_FALSE(edited.measuringTextsAhead());
+    EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(topicStates(edited) == topicStates(ordinary));
+    edited.setNodeEditor(nullptr);
+
     // A map written while its texts are measured is written laid out.
     MindMap written;
     read(written, true);

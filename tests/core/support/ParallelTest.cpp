@@ -4,7 +4,9 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -91,4 +93,30 @@ TEST_F(ParallelTest, PartsStuckInAnotherPassNeverHoldAPassBack)
         EXPECT_EQ(count, 1);
     release = true;
     other.join();
+}
+
+TEST_F(ParallelTest, APassAskedForFewerThreadsUsesNoMore)
+{
+    setParallelThreadLimit(8);
+    for (const int maximum : {1, 2, 3}) {
+        std::mutex mutex;
+        std::vector<std::thread::id> threads;
+        std::vector<std::atomic<int>> seen(4000);
+        forRangesInParallel(
+            4000, 16,
+            [&](qsizetype begin, qsizetype end) {
+                for (qsizetype i = begin; i < end; ++i)
+                    ++seen[std::size_t(i)];
+                // Long enough for every thread given to take a piece.
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                const std::lock_guard lock(mutex);
+                if (std::find(threads.begin(), threads.end(), std::this_thread::get_id())
+                    == threads.end())
+                    threads.push_back(std::this_thread::get_id());
+            },
+            maximum);
+        EXPECT_LE(int(threads.size()), maximum);
+        for (const std::atomic<int> &count : seen)
+            ASSERT_EQ(count, 1);
+    }
 }
