@@ -132,6 +132,7 @@ void MindMapPainter::paintStructure()
     if (!m_mindMap)
         return;
     m_mindMap->validateElementStates();
+    measureBranches();
     paintHulls();
     paintNodeGroups();
     paintRelations();

@@ -12,6 +12,8 @@
 #include <QTransform>
 #include <QUrl>
 
+#include <vector>
+
 class BezierPath;
 class MindMap;
 class CompositeElement;
@@ -68,6 +70,10 @@ public:
                    const QRectF &clipRect = QRectF());
     MindMapPainter(const MindMapPainter &) = delete;
     MindMapPainter &operator=(const MindMapPainter &) = delete;
+
+    // With a clip rectangle, whole branches and long lines that cannot reach it are passed over.
+    // Off, every topic and line is tested on its own, as pictures to compare with are made.
+    static void setPassOverOutsideBranches(bool passOver);
 
     // Validates (and so lays out) the map, then paints relations, topics and their elements.
     void paintStructure();
@@ -203,6 +209,20 @@ private:
     bool intersectsClip(const QRectF &bounds) const;
     bool relationIntersectsClip(const MindMapRelation *relation,
                                 const RelationPath &relationPath) const;
+    // The rectangle a line is tested against the clip rectangle with.
+    static QRectF relationTestRect(const MindMapRelation *relation,
+                                   const RelationPath &relationPath);
+    // False when nothing drawn for the line can reach the clip rectangle, though its test
+    // rectangle meets it: a long line crosses the boxes of many views it never enters.
+    bool relationCurveMeetsClip(const MindMapRelation *relation,
+                                const RelationPath &relationPath) const;
+    // With a clip rectangle, the box of everything the walks may paint for each branch, so that
+    // a walk can pass over a branch whose every clip test would fail.
+    void measureBranches();
+    // Called by a walk for each topic it reaches, in the order measureBranches numbered them:
+    // true when the walk passes over the topic's branch. Otherwise `*branchEnd` is the number
+    // just past the branch, for a walk that does not go into it.
+    bool passOverBranch(const MindMapNode *node, qsizetype *branchEnd = nullptr);
     bool suppressed(bool dimmed) const { return dimmed && m_suppressDimmed; }
     void paintDropGlow(const BezierPath &outline);
     void paintNodeText(MindMapNode *node, bool dimmed);
@@ -253,6 +273,21 @@ private:
     // Lines with labels or pictures, noted while the lines are painted.
     bool m_collectLabelledRelations = false;
     QList<MindMapRelation *> m_labelledRelations;
+    // A branch's box, numbered depth first from each root of the selection in turn.
+    struct BranchBox
+    {
+        const MindMapNode *node;
+        double minX;
+        double minY;
+        double maxX;
+        double maxY;
+        // Topics in the branch, itself included.
+        qsizetype size;
+    };
+    std::vector<BranchBox> m_branchBoxes;
+    bool m_cullBranches = false;
+    // The walk's position in m_branchBoxes.
+    qsizetype m_branchIndex = 0;
     // Hull colours cleared for this pass only; put back when it ends.
     QList<std::pair<MindMapNode *, QColor>> m_clearedHullColors;
 };

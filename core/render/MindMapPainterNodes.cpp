@@ -45,7 +45,10 @@ void MindMapPainter::paintNodes()
     // Each root and then its branch depth first, collapsed and hidden topics included (the
     // per-topic code skips them); walked in place rather than collected, for large maps.
     QList<std::pair<MindMapNode *, qsizetype>> stack;
+    m_branchIndex = 0;
     for (MindMapNode *root : m_selection.roots()) {
+        if (passOverBranch(root))
+            continue;
         if (root != dropTarget)
             paintMindMapNode(root);
         stack.append({root, 0});
@@ -56,6 +59,8 @@ void MindMapPainter::paintNodes()
                 continue;
             }
             MindMapNode *child = node->childAtIndex(next++);
+            if (passOverBranch(child))
+                continue;
             if (child != dropTarget)
                 paintMindMapNode(child);
             stack.append({child, 0});

@@ -52,6 +52,7 @@ void MindMapPainter::paintRelations()
     // cheaper picture cuts each line to what they leave open as it comes, so it needs them first.
     if (m_levelOfDetail)
         coverLinesWithTopics();
+    m_branchIndex = 0;
     for (MindMapNode *root : m_selection.roots())
         paintParentRelations(root);
     if (!m_levelOfDetail)
@@ -77,7 +78,10 @@ void MindMapPainter::coverLinesWithTopics()
     if (!m_linePaintParams.holdingLines())
         return;
     QList<std::pair<MindMapNode *, qsizetype>> stack;
+    m_branchIndex = 0;
     for (MindMapNode *root : m_selection.roots()) {
+        if (passOverBranch(root))
+            continue;
         double radius = 0;
         const QRectF rootArea = solidNodeArea(root, &radius);
         m_linePaintParams.coverLater(rootArea, radius);
@@ -89,6 +93,8 @@ void MindMapPainter::coverLinesWithTopics()
                 continue;
             }
             MindMapNode *child = parent->childAtIndex(next++);
+            if (passOverBranch(child))
+                continue;
             const QRectF area = solidNodeArea(child, &radius);
             m_linePaintParams.coverLater(area, radius);
             stack.append({child, 0});
@@ -105,14 +111,20 @@ void MindMapPainter::paintParentRelations(MindMapNode *node)
         qsizetype nextChild;
     };
     QList<Level> pending;
-    auto enter = [&](MindMapNode *topic) {
-        if (!topic || topic->collapsed())
+    // Topics the walk does not go into leave their branch's numbers behind.
+    auto enter = [&](MindMapNode *topic, qsizetype branchEnd) {
+        if (!topic || topic->collapsed()) {
+            m_branchIndex = branchEnd;
             return;
+        }
         if (topic->layoutMode() == 5)
             paintTopDownConnector(topic);
         pending.append({topic, 0});
     };
-    enter(node);
+    qsizetype branchEnd = 0;
+    if (!node || passOverBranch(node, &branchEnd))
+        return;
+    enter(node, branchEnd);
     while (!pending.isEmpty()) {
         Level &level = pending.last();
         if (level.nextChild >= level.node->childCount()) {
@@ -120,6 +132,8 @@ void MindMapPainter::paintParentRelations(MindMapNode *node)
             continue;
         }
         MindMapNode *child = level.node->childAtIndex(level.nextChild++);
+        if (passOverBranch(child, &branchEnd))
+            continue;
         paintRelation(child->parentRelation());
         if (m_collectLabelledRelations && child->isVisible()
             && child->parentRelation()->hasContainedElements())
@@ -132,7 +146,9 @@ void MindMapPainter::paintParentRelations(MindMapNode *node)
             }
         }
         if (child->isVisible())
-            enter(child);
+            enter(child, branchEnd);
+        else
+            m_branchIndex = branchEnd;
     }
 }
 
@@ -161,7 +177,9 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
     if (relationPath.isNull())
         relation->bounds();
 
-    if (m_useClipRect && !relationIntersectsClip(relation, relationPath))
+    if (m_useClipRect
+        && (!relationIntersectsClip(relation, relationPath)
+            || !relationCurveMeetsClip(relation, relationPath)))
         return;
 
     m_linePaintParams.setStyle(relation->style(), relation->styleReferenceNode(), dimmed,
@@ -227,6 +245,12 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
 bool MindMapPainter::relationIntersectsClip(const MindMapRelation *relation,
                                             const RelationPath &relationPath) const
 {
+    return intersectsClip(relationTestRect(relation, relationPath));
+}
+
+QRectF MindMapPainter::relationTestRect(const MindMapRelation *relation,
+                                        const RelationPath &relationPath)
+{
     // The end points' box grown by 10, and 20 x 20 squares around the lead-in and lead-out
     // points; computed in place, as a repaint tests every line of the map.
     const QPointF &p0 = relationPath.p0;
@@ -249,7 +273,7 @@ bool MindMapPainter::relationIntersectsClip(const MindMapRelation *relation,
     if (relationPath.isOrthogonal()
         || relationPath.bezierStyle() == RelationPath::BezierStyleCustomQuad)
         r = relation->unionCustomRelationPath(r);
-    return intersectsClip(r);
+    return r;
 }
 
 void MindMapPainter::paintArrow(const ArrowPosition &position, qint32 arrowStyle,

@@ -8,6 +8,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     render/BandedImageWriter.cpp
     render/MindMapPaintSelection.cpp
     render/MindMapPainter.cpp
+    render/MindMapPainterBranches.cpp
     render/MindMapPainterDecorations.cpp
     render/MindMapPainterHulls.cpp
     render/MindMapPainterLabels.cpp

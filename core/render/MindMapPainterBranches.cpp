@@ -1,0 +1,215 @@
+// Passing over branches that lie wholly outside the clip rectangle: on a big map a repaint of a
+// small part otherwise tests every topic and line of the map one by one.
+#include "core/render/MindMapPainter.h"
+
+#include "core/geometry/RelationPath.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/MindMapRelation.h"
+#include "core/model/elements/ParentRelation.h"
+#include "core/render/PaintPrimitives.h"
+#include "core/styles/RelationStyle.h"
+#include "platform/foundation/RectRules.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+std::atomic<bool> passOverOutsideBranches = true;
+
+void include(double *box, const QRectF &rect)
+{
+    // What the clip tests see as not finite never meets the clip rectangle.
+    if (!isFiniteRect(rect))
+        return;
+    box[0] = std::min(box[0], std::min(rect.left(), rect.right()));
+    box[1] = std::min(box[1], std::min(rect.top(), rect.bottom()));
+    box[2] = std::max(box[2], std::max(rect.left(), rect.right()));
+    box[3] = std::max(box[3], std::max(rect.top(), rect.bottom()));
+}
+
+// What is painted for the topic in the walks without a test against the clip rectangle, or
+// besides the walk's own drawing.
+bool paintedWithoutClipTest(const MindMapNode *node)
+{
+    // Matrices and top-down combs are drawn on entering the topic; labels and pictures, the
+    // lines that carry them and unhide markers are painted and tested apart from the walk.
+    return node->layoutMode() == 8 || (node->layoutMode() == 5 && node->childCount() > 0)
+        || node->hasContainedElements() || node->isHidden()
+        || node->parentRelation()->hasContainedElements();
+}
+
+bool boxesMeet(const QRectF &area, double minX, double minY, double maxX, double maxY)
+{
+    return minX <= area.right() && area.left() <= maxX && minY <= area.bottom()
+        && area.top() <= maxY;
+}
+
+// True when the cubic may come into the area: a part of it whose control points' box misses the
+// area lies outside, as the curve lies within its control points' hull.
+bool cubicMeets(const QRectF &area, const QPointF &p0, const QPointF &p1, const QPointF &p2,
+                const QPointF &p3, int depth)
+{
+    const double minX = std::min({p0.x(), p1.x(), p2.x(), p3.x()});
+    const double maxX = std::max({p0.x(), p1.x(), p2.x(), p3.x()});
+    const double minY = std::min({p0.y(), p1.y(), p2.y(), p3.y()});
+    const double maxY = std::max({p0.y(), p1.y(), p2.y(), p3.y()});
+    if (!boxesMeet(area, minX, minY, maxX, maxY))
+        return false;
+    if (depth == 0 || area.contains(p0) || area.contains(p3)
+        || (minX >= area.left() && maxX <= area.right() && minY >= area.top()
+            && maxY <= area.bottom()))
+        return true;
+    const QPointF p01 = (p0 + p1) / 2;
+    const QPointF p12 = (p1 + p2) / 2;
+    const QPointF p23 = (p2 + p3) / 2;
+    const QPointF p012 = (p01 + p12) / 2;
+    const QPointF p123 = (p12 + p23) / 2;
+    const QPointF mid = (p012 + p123) / 2;
+    return cubicMeets(area, p0, p01, p012, mid, depth - 1)
+        || cubicMeets(area, mid, p123, p23, p3, depth - 1);
+}
+
+bool segmentMeets(const QRectF &area, const QPointF &a, const QPointF &b)
+{
+    return cubicMeets(area, a, a, b, b, 12);
+}
+
+} // namespace
+
+void MindMapPainter::setPassOverOutsideBranches(bool passOver)
+{
+    passOverOutsideBranches = passOver;
+}
+
+bool MindMapPainter::relationCurveMeetsClip(const MindMapRelation *relation,
+                                            const RelationPath &relationPath) const
+{
+    const RelationPath &path = relationPath;
+    const int kind = path.bezierStyle();
+    // Orthogonal and custom paths, and rounded lead-ins, keep to their test rectangle alone.
+    if (!passOverOutsideBranches.load(std::memory_order_relaxed)
+        || (kind != RelationPath::BezierStyleCubic && kind != RelationPath::BezierStyleStraight)
+        || (path.hasLeadIn() && !(path.leadInRadius < 1.0)))
+        return true;
+    // How far anything drawn for the line may reach beyond its middle: half its width or more
+    // (the widest style, a lead-out's width, a selection halo), a taper's half-width, and arrow
+    // heads, which grow with the width.
+    const RelationStyle *style = relation->style();
+    const double width = std::max({style ? style->lineWidth() : 0.0, path.leadOutWidth, 8.0});
+    const double taper = std::abs(double(path.taperWidth));
+    const double reach = 40 + 4 * width + taper;
+    if (!std::isfinite(reach))
+        return true;
+    const QRectF clip = m_clipRect.normalized();
+    const QRectF area = clip.adjusted(-reach, -reach, reach, reach);
+    if (path.hasLeadIn() && segmentMeets(area, path.leadInPoint, path.p0))
+        return true;
+    if (path.hasLeadOut && segmentMeets(area, path.p3, path.leadOutPoint))
+        return true;
+    if (kind == RelationPath::BezierStyleStraight)
+        return segmentMeets(area, path.p0, path.p3);
+    // A cubic drawn straight lies on the chord, within the control points' hull.
+    return cubicMeets(area, path.p0, path.p1, path.p2, path.p3, 12);
+}
+
+void MindMapPainter::measureBranches()
+{
+    m_branchBoxes.clear();
+    m_cullBranches = false;
+    if (!m_useClipRect || !passOverOutsideBranches.load(std::memory_order_relaxed))
+        return;
+    // The boxes hold every rectangle the walks test a topic or line with: the topic's bounds
+    // (its fill's area lies within them) and the test rectangle of the line that leads to it.
+    // A branch whose box misses the clip rectangle fails every one of those tests.
+    struct Pending
+    {
+        MindMapNode *node;
+        qsizetype index;
+        qsizetype nextChild;
+    };
+    QList<Pending> stack;
+    if (m_mindMap)
+        m_branchBoxes.reserve(m_mindMap->nodes().size());
+    const auto open = [&](MindMapNode *node) {
+        double box[4] = {infinity, infinity, -infinity, -infinity};
+        if (paintedWithoutClipTest(node)) {
+            box[0] = box[1] = -infinity;
+            box[2] = box[3] = infinity;
+        } else {
+            include(box, node->bounds());
+            if (node->parent()) {
+                ParentRelation *relation = node->parentRelation();
+                RelationPath &path = relation->relationPath();
+                // As the painting of a shown line does: an unset path becomes the straight line.
+                // A hidden line is never tested.
+                if (!path.isNull())
+                    include(box, relationTestRect(relation, path));
+                else if (relation->isVisible()) {
+                    relation->bounds();
+                    include(box, relationTestRect(relation, path));
+                }
+            }
+        }
+        stack.append({node, qsizetype(m_branchBoxes.size()), 0});
+        m_branchBoxes.push_back({node, box[0], box[1], box[2], box[3], 1});
+    };
+    for (MindMapNode *root : m_selection.roots()) {
+        if (!root)
+            continue;
+        open(root);
+        while (!stack.isEmpty()) {
+            Pending &top = stack.last();
+            if (top.nextChild < top.node->childCount()) {
+                open(top.node->childAtIndex(top.nextChild++));
+                continue;
+            }
+            const BranchBox branch = m_branchBoxes[top.index];
+            stack.removeLast();
+            if (stack.isEmpty())
+                continue;
+            BranchBox &parent = m_branchBoxes[stack.last().index];
+            parent.minX = std::min(parent.minX, branch.minX);
+            parent.minY = std::min(parent.minY, branch.minY);
+            parent.maxX = std::max(parent.maxX, branch.maxX);
+            parent.maxY = std::max(parent.maxY, branch.maxY);
+            parent.size += branch.size;
+        }
+    }
+    m_cullBranches = true;
+}
+
+bool MindMapPainter::passOverBranch(const MindMapNode *node, qsizetype *branchEnd)
+{
+    if (!m_cullBranches)
+        return false;
+    if (m_branchIndex < 0 || m_branchIndex >= qsizetype(m_branchBoxes.size())
+        || m_branchBoxes[m_branchIndex].node != node) {
+        // A walk that strays from the numbering paints everything from here on.
+        Q_ASSERT_X(false, "MindMapPainter::passOverBranch", "walk out of step");
+        m_cullBranches = false;
+        return false;
+    }
+    const BranchBox &box = m_branchBoxes[m_branchIndex];
+    const QRectF &clip = m_clipRect;
+    // Touching counts as meeting: the clip tests never find less.
+    const bool misses = box.maxX < std::min(clip.left(), clip.right())
+        || box.minX > std::max(clip.left(), clip.right())
+        || box.maxY < std::min(clip.top(), clip.bottom())
+        || box.minY > std::max(clip.top(), clip.bottom());
+    if (misses) {
+        m_branchIndex += box.size;
+        return true;
+    }
+    if (branchEnd)
+        *branchEnd = m_branchIndex + box.size;
+    ++m_branchIndex;
+    return false;
+}
