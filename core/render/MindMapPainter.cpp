@@ -7,6 +7,7 @@
 #include "core/render/PaintFlags.h"
 #include "core/render/PaintPrimitives.h"
 #include "core/render/TextLayoutCache.h"
+#include "core/render/TextPictureCache.h"
 #include "core/styles/HSLTransformer.h"
 #include "core/styles/MindMapStyle.h"
 #include "platform/foundation/RectRules.h"
@@ -180,7 +181,13 @@ void MindMapPainter::drawStyledText(const StyledText &text, const QSizeF &contai
     // restoring it here spares a full save of the painter's state for every topic.
     const QPen previous = m_painter.pen();
     m_painter.setPen(plainPen(color.isValid() ? color : QColor(Qt::black)));
-    layout.draw(m_painter, origin);
+    // Big letters are drawn as outlines each time; the view draws them from pictures.
+    const bool picture = m_levelOfDetail
+        && layout.usedSize().height() / layout.lineCount() * m_deviceScale >= pictureTextLineHeight
+        && m_painter.paintEngine() && m_painter.paintEngine()->type() == QPaintEngine::Raster
+        && m_painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!picture || !TextPictureCache::threadCache().draw(m_painter, layout, origin))
+        layout.draw(m_painter, origin);
     m_painter.setPen(previous);
 }
 

@@ -198,6 +198,9 @@ public:
     // Below this height in device pixels a line of text is drawn as a bar with the view's level
     // of detail: its letters would be a smudge a few pixels high.
     static constexpr double barTextLineHeight = 3.0;
+    // From this height in device pixels a line of text is drawn from a picture with the view's
+    // level of detail: Qt no longer draws such letters from its glyph cache.
+    static constexpr double pictureTextLineHeight = 60.0;
     // Below this width in device pixels a topic's outline is left out with the view's level of
     // detail.
     static constexpr double faintOutlinePixels = 0.1;

@@ -22,5 +22,6 @@ list(APPEND ORVELLA_CORE_SOURCES
     render/RenderingStartup.cpp
     render/StylePreviewCache.cpp
     render/TextLayoutCache.cpp
+    render/TextPictureCache.cpp
     render/ThumbnailProvider.cpp
 )

@@ -61,6 +61,16 @@ void TextRenderer::Layout::draw(QPainter &painter, const QPointF &origin) const
         m_layout->lineAt(i).draw(&painter, origin);
 }
 
+QRectF TextRenderer::Layout::linesRect() const
+{
+    QRectF rect;
+    for (int i = 0; i < m_lineCount; ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        rect = rect.united(line.naturalTextRect());
+    }
+    return rect;
+}
+
 namespace {
 
 // The properties a format may hold while its whole text measures as plain text in its font.

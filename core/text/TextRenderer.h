@@ -2,6 +2,9 @@
 
 #include "core/text/StyledText.h"
 
+#include <QRectF>
+
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,6 +35,10 @@ public:
         // Draws the laid-out lines with the container's top left at origin; text without a
         // colour of its own takes the painter's pen.
         void draw(QPainter &painter, const QPointF &origin) const;
+        // The box of the laid-out lines, relative to the container's top left.
+        QRectF linesRect() const;
+        // The same object for every copy of this layout, and for as long as one lives.
+        const std::shared_ptr<QTextLayout> &textLayout() const { return m_layout; }
 
     private:
         friend class TextRenderer;

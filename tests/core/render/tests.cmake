@@ -12,4 +12,5 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/render/OverlayPainterTest.cpp
     core/render/ProgressIconPainterTest.cpp
     core/render/StylePreviewCacheTest.cpp
+    core/render/TextPictureCacheTest.cpp
 )
