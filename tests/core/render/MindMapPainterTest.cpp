@@ -12,6 +12,7 @@
 #include "core/render/PaintFlags.h"
 #include "core/render/RenderingStartup.h"
 #include "core/render/TextLayoutCache.h"
+#include "core/render/TextPictureCache.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
@@ -511,6 +512,11 @@ TEST_F(MindMapPainterTest, ViewsCheaperLinesLookLikeTheExactOnes)
     const Case cases[] = {{"solid lines", -1, 12},
                           {"tapered lines", penTapered, 0},
                           {"dashed lines", 0, 0}};
+    // The view's big texts come from pictures, whose blending may round a level apart at the
+    // edges of letters; here the lines are compared.
+    TextPictureCache &pictures = TextPictureCache::threadCache();
+    const qint64 budget = pictures.byteBudget();
+    pictures.setByteBudget(0);
     for (const Case &c : cases) {
         MindMap map;
         MindMapNode *theme = map.addMindMapNodeAsChild(nullptr, {0, 0});
@@ -574,6 +580,7 @@ TEST_F(MindMapPainterTest, ViewsCheaperLinesLookLikeTheExactOnes)
                 EXPECT_NEAR(rows[y], exactRows[y], 0.01 * exactRows[y] + 16) << "row " << y;
         }
     }
+    pictures.setByteBudget(budget);
 }
 
 TEST_F(MindMapPainterTest, ThumbnailsDrawThickSolidLinesWithoutArrowsOrNotes)
