@@ -155,9 +155,11 @@ bool drawLinesInBands(QPainter &painter, const QRect &area, const std::vector<Pe
         p.setRenderHints(hints);
         p.setClipRect(QRect(QPoint(0, 0), rows.size()));
         p.setTransform(transform * QTransform::fromTranslate(-rows.left(), -rows.top()));
-        // The columns drawn into; all of them when a box is not a number.
+        // The pixels drawn into; all of the band's when a box is not a number.
         double left = rows.right() + 1;
         double right = rows.left();
+        double up = rows.bottom() + 1;
+        double down = rows.top();
         bool unknown = false;
         QList<QLineF> lines;
         for (size_t r = 0; r < runs.size(); ++r) {
@@ -169,9 +171,11 @@ bool drawLinesInBands(QPainter &painter, const QRect &area, const std::vector<Pe
                     || box.right < rows.left() || box.left > rows.right() + 1)
                     continue;
                 lines.append(all.at(i));
-                unknown = unknown || !(box.left <= box.right);
+                unknown = unknown || !(box.left <= box.right && box.top <= box.bottom);
                 left = std::min(left, box.left);
                 right = std::max(right, box.right);
+                up = std::min(up, box.top);
+                down = std::max(down, box.bottom);
             }
             if (lines.isEmpty())
                 continue;
@@ -182,13 +186,19 @@ bool drawLinesInBands(QPainter &painter, const QRect &area, const std::vector<Pe
         if (unknown) {
             left = rows.left();
             right = rows.right() + 1;
+            up = rows.top();
+            down = rows.bottom() + 1;
         }
-        const int from
-            = int(std::clamp(std::floor(left), double(rows.left()), double(rows.right() + 1)));
-        const int to
-            = int(std::clamp(std::ceil(right), double(rows.left()), double(rows.right() + 1)));
-        if (from < to)
-            layer->drawn = QRect(from - rows.left(), 0, to - from, rows.height());
+        const auto pixel = [](double value, int low, int high) {
+            return int(std::clamp(value, double(low), double(high)));
+        };
+        const int from = pixel(std::floor(left), rows.left(), rows.right() + 1);
+        const int to = pixel(std::ceil(right), rows.left(), rows.right() + 1);
+        const int rowFrom = pixel(std::floor(up), rows.top(), rows.bottom() + 1);
+        const int rowTo = pixel(std::ceil(down), rows.top(), rows.bottom() + 1);
+        if (from < to && rowFrom < rowTo)
+            layer->drawn
+                = QRect(from - rows.left(), rowFrom - rows.top(), to - from, rowTo - rowFrom);
         layers[size_t(band)] = std::move(layer);
     });
 

@@ -29,6 +29,18 @@ QList<QLineF> fan(int count, double left, double step, double shift)
     return lines;
 }
 
+// Short lines all over the picture, each a few pixels from the last.
+QList<QLineF> scattered(int seed)
+{
+    QList<QLineF> lines;
+    for (int i = 0; i < 120; ++i) {
+        const double x = (i * 37 + seed * 11) % 290 + 0.3 * seed;
+        const double y = (i * 53 + seed * 29) % 190 + 0.7;
+        lines.append(QLineF(x, y, x + 3 + (i + seed) % 9, y + 1 + (i * 7) % 6));
+    }
+    return lines;
+}
+
 struct Case
 {
     const char *name;
@@ -108,6 +120,10 @@ TEST(BandedLinesTest, DrawsTheLinesAsDrawnDirectly)
          .offset = QPointF(-20.4, -30.1),
          .area = {30, 0, 250, 170},
          .windowOrigin = QPoint(-23, 17)},
+        {.name = "short wide lines that start and end inside the bands",
+         .runs = {{pen(green, 2.5, Qt::SquareCap), scattered(0)},
+                  {pen(red, 1.5), scattered(1)},
+                  {pen(blue, 4), scattered(2)}}},
         {.name = "translucent lines over each other, without antialiasing",
          .runs = {{pen(QColor(200, 0, 0, 128), 3), fan(40, 0, 7, 50)},
                   {pen(QColor(0, 0, 200, 90), 5), fan(40, 290, -7, -50)}},
