@@ -576,7 +576,7 @@ void OvmxMindMapWriter::writeRelationCustomPath(const MindMapRelation *relation,
 {
     if (!relation->hasCustomPath())
         return;
-    const QPointF offset = relation->relationPath().customOffset();
+    const QPointF offset = relation->currentPath().customOffset();
     auto point = relationElement.append_child("path").append_child("custom-point");
     addFloatAttribute(point, "x", offset.x());
     addFloatAttribute(point, "y", offset.y());

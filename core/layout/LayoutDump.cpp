@@ -62,7 +62,7 @@ QByteArray layoutDump(const MindMap *mindMap)
         out += '\n';
         if (!node->parent())
             continue;
-        const RelationPath &path = node->parentRelation()->relationPath();
+        const RelationPath &path = node->parentRelation()->currentPath();
         out += "  path kind " + QByteArray::number(path.bezierStyle());
         appendPoint(out, "p0", path.p0);
         appendPoint(out, "p1", path.p1);

@@ -95,10 +95,10 @@ void MapHullBuilder::buildHullsForBranch(MindMapNode *node, const QColor &curren
                         m_currentGrahamScan->addInputRect(element->bounds());
                 }
                 if (child->isHidden())
-                    m_currentGrahamScan->addInputPoint(relation->relationPath().endPoint());
+                    m_currentGrahamScan->addInputPoint(relation->currentPath().endPoint());
                 const LayoutMode mode = child->effectiveLayoutMode();
                 if (mode == 4 || mode == 5 || mode == 6)
-                    m_currentGrahamScan->addInputPoint(relation->relationPath().p0);
+                    m_currentGrahamScan->addInputPoint(relation->currentPath().p0);
             }
             buildHullsForBranch(child, color);
         }

@@ -282,7 +282,7 @@ void NodeCreatorTools::attachEmbeddedImageTools(MindMapNode *node)
 void NodeCreatorTools::attachRelationTools(MindMapRelation *relation)
 {
     const QPointF centre = relation->location();
-    const RelationPath &path = relation->relationPath();
+    const RelationPath &path = relation->currentPath();
     m_tools[2].offset = QPointF(0, 0);
     if (MindMapNode *source = relation->sourceNode()) {
         m_tools[7].offset = path.isNull()

@@ -12,6 +12,7 @@
 #include <QTransform>
 #include <QUrl>
 
+#include <memory>
 #include <vector>
 
 class BezierPath;
@@ -287,7 +288,8 @@ private:
         // Topics in the branch, itself included.
         qsizetype size;
     };
-    std::vector<BranchBox> m_branchBoxes;
+    // Kept between the passes of a thread while no topic or line of any map changes.
+    std::shared_ptr<const std::vector<BranchBox>> m_branchBoxes;
     bool m_cullBranches = false;
     // The walk's position in m_branchBoxes.
     qsizetype m_branchIndex = 0;

@@ -4,6 +4,7 @@
 
 #include "core/geometry/RelationPath.h"
 #include "core/model/MindMap.h"
+#include "core/model/elements/GeometryRevision.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapRelation.h"
 #include "core/model/elements/ParentRelation.h"
@@ -122,13 +123,32 @@ bool MindMapPainter::relationCurveMeetsClip(const MindMapRelation *relation,
 
 void MindMapPainter::measureBranches()
 {
-    m_branchBoxes.clear();
+    m_branchBoxes.reset();
     m_cullBranches = false;
     if (!m_useClipRect || !passOverOutsideBranches.load(std::memory_order_relaxed))
         return;
+    // The boxes of the last pass on this thread serve while nothing they come from changed.
+    struct Kept
+    {
+        const MindMap *map = nullptr;
+        QList<MindMapNode *> roots;
+        quint64 revision = 0;
+        std::shared_ptr<const std::vector<BranchBox>> boxes;
+    };
+    thread_local Kept kept;
+    // Read first: whatever changes while the boxes are measured makes the next pass measure again.
+    const quint64 revision = GeometryRevision::current();
+    if (kept.boxes && kept.map == m_mindMap && kept.revision == revision
+        && kept.roots == m_selection.roots()) {
+        m_branchBoxes = kept.boxes;
+        m_cullBranches = true;
+        return;
+    }
+
     // The boxes hold every rectangle the walks test a topic or line with: the topic's bounds
     // (its fill's area lies within them) and the test rectangle of the line that leads to it.
     // A branch whose box misses the clip rectangle fails every one of those tests.
+    auto boxes = std::make_shared<std::vector<BranchBox>>();
     struct Pending
     {
         MindMapNode *node;
@@ -137,7 +157,7 @@ void MindMapPainter::measureBranches()
     };
     QList<Pending> stack;
     if (m_mindMap)
-        m_branchBoxes.reserve(m_mindMap->nodes().size());
+        boxes->reserve(m_mindMap->nodes().size());
     const auto open = [&](MindMapNode *node) {
         double box[4] = {infinity, infinity, -infinity, -infinity};
         if (paintedWithoutClipTest(node)) {
@@ -147,7 +167,7 @@ void MindMapPainter::measureBranches()
             include(box, node->bounds());
             if (node->parent()) {
                 ParentRelation *relation = node->parentRelation();
-                RelationPath &path = relation->relationPath();
+                RelationPath &path = relation->currentPath();
                 // As the painting of a shown line does: an unset path becomes the straight line.
                 // A hidden line is never tested.
                 if (!path.isNull())
@@ -158,8 +178,8 @@ void MindMapPainter::measureBranches()
                 }
             }
         }
-        stack.append({node, qsizetype(m_branchBoxes.size()), 0});
-        m_branchBoxes.push_back({node, box[0], box[1], box[2], box[3], 1});
+        stack.append({node, qsizetype(boxes->size()), 0});
+        boxes->push_back({node, box[0], box[1], box[2], box[3], 1});
     };
     for (MindMapNode *root : m_selection.roots()) {
         if (!root)
@@ -171,11 +191,11 @@ void MindMapPainter::measureBranches()
                 open(top.node->childAtIndex(top.nextChild++));
                 continue;
             }
-            const BranchBox branch = m_branchBoxes[top.index];
+            const BranchBox branch = (*boxes)[top.index];
             stack.removeLast();
             if (stack.isEmpty())
                 continue;
-            BranchBox &parent = m_branchBoxes[stack.last().index];
+            BranchBox &parent = (*boxes)[stack.last().index];
             parent.minX = std::min(parent.minX, branch.minX);
             parent.minY = std::min(parent.minY, branch.minY);
             parent.maxX = std::max(parent.maxX, branch.maxX);
@@ -183,6 +203,8 @@ void MindMapPainter::measureBranches()
             parent.size += branch.size;
         }
     }
+    kept = {m_mindMap, m_selection.roots(), revision, boxes};
+    m_branchBoxes = std::move(boxes);
     m_cullBranches = true;
 }
 
@@ -190,14 +212,15 @@ bool MindMapPainter::passOverBranch(const MindMapNode *node, qsizetype *branchEn
 {
     if (!m_cullBranches)
         return false;
-    if (m_branchIndex < 0 || m_branchIndex >= qsizetype(m_branchBoxes.size())
-        || m_branchBoxes[m_branchIndex].node != node) {
+    const std::vector<BranchBox> &boxes = *m_branchBoxes;
+    if (m_branchIndex < 0 || m_branchIndex >= qsizetype(boxes.size())
+        || boxes[m_branchIndex].node != node) {
         // A walk that strays from the numbering paints everything from here on.
         Q_ASSERT_X(false, "MindMapPainter::passOverBranch", "walk out of step");
         m_cullBranches = false;
         return false;
     }
-    const BranchBox &box = m_branchBoxes[m_branchIndex];
+    const BranchBox &box = boxes[m_branchIndex];
     const QRectF &clip = m_clipRect;
     // Touching counts as meeting: the clip tests never find less.
     const bool misses = box.maxX < std::min(clip.left(), clip.right())

@@ -172,7 +172,7 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
     const bool dimmed = m_searching || (m_autoFocus && !relation->isAutoFocused());
     if (suppressed(dimmed))
         return;
-    RelationPath &relationPath = relation->relationPath();
+    RelationPath &relationPath = relation->currentPath();
     // An unset path becomes the straight line between the ends.
     if (relationPath.isNull())
         relation->bounds();
@@ -364,11 +364,11 @@ void MindMapPainter::paintTopDownConnector(MindMapNode *node)
     QPointF start = node->location();
     if (m_mindMap && m_mindMap->style() && m_mindMap->style()->connectionStyle() == 1 && down
         && node->parent()) {
-        start = node->parentRelation()->relationPath().leadOutPoint - QPointF(0, w / 2);
+        start = node->parentRelation()->currentPath().leadOutPoint - QPointF(0, w / 2);
     }
     MindMapNode *first = node->childAtIndex(0);
     first->parentRelation()->bounds();
-    const double y0 = first->parentRelation()->relationPath().p0.y();
+    const double y0 = first->parentRelation()->currentPath().p0.y();
 
     double minX = start.x();
     double maxX = start.x();

@@ -1,4 +1,5 @@
 #include "core/model/elements/CompositeElement.h"
+#include "core/model/elements/GeometryRevision.h"
 
 #include "core/model/MindMap.h"
 #include "core/model/elements/ContainedElement.h"
@@ -51,6 +52,7 @@ void CompositeElement::moveContainedElement(ContainedElement *element, Composite
         return;
     const std::shared_ptr<ContainedElement> keep = m_containedElements.takeAt(index);
     container->m_containedElements.append(keep);
+    GeometryRevision::changed();
     keep->relinkedToContainer(container);
     keep->assignDefaultLocation();
     container->containedElementChanged(keep.get());
@@ -66,6 +68,7 @@ void CompositeElement::removeContainedElement(ContainedElement *element)
     const std::shared_ptr<ContainedElement> keep = m_containedElements.at(index);
     keep->relinkedToContainer(nullptr);
     m_containedElements.removeAt(index);
+    GeometryRevision::changed();
     containedElementChanged(nullptr);
 }
 
@@ -82,6 +85,7 @@ void CompositeElement::moveContainedElement(ContainedElement *element, qsizetype
         || current == NotFound)
         return;
     m_containedElements.move(current, index);
+    GeometryRevision::changed();
     containedElementChanged(element);
 }
 
@@ -141,6 +145,7 @@ void CompositeElement::addContainedElement(std::shared_ptr<ContainedElement> ele
         return;
     ContainedElement *added = element.get();
     m_containedElements.append(std::move(element));
+    GeometryRevision::changed();
     containedElementChanged(added);
 }
 

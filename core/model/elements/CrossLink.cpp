@@ -84,12 +84,12 @@ bool CrossLink::adjustedEnd(const MindMapNode *node, const QPointF &location, bo
     if (!node->parent() || node->borderStyle() != sbsNone || !node->parentRelation())
         return false;
     const QRectF r = node->bounds();
-    const RelationPath &path = relationPath();
+    const RelationPath &path = currentPath();
     const QPointF a = source ? path.calcSourceArrowPosition(r).position()
                              : path.calcTargetArrowPosition(r).position();
     if (a.y() < rectMaxY(r) || a.x() < rectMinX(r) || a.x() > rectMaxX(r))
         return false;
-    const RelationPath &parentPath = node->parentRelation()->relationPath();
+    const RelationPath &parentPath = node->parentRelation()->currentPath();
     const double underline = parentPath.leadOutPoint.y();
     const double width = parentPath.leadOutWidth;
     // Leaves the bottom edge on the underline the parent line leads out of.
@@ -138,12 +138,12 @@ void CrossLink::updatePath()
     unsigned targetDirection = 0;
     if (m_asHierarchy) {
         if (source->parent() && source->parentRelation()) {
-            const RelationPath &parentPath = source->parentRelation()->relationPath();
+            const RelationPath &parentPath = source->parentRelation()->currentPath();
             p0 = parentPath.hasLeadOut ? parentPath.leadOutPoint : parentPath.p3;
             sourceDirection = parentPath.pathDirection;
         }
         if (target->parent() && target->parentRelation()) {
-            const RelationPath &parentPath = target->parentRelation()->relationPath();
+            const RelationPath &parentPath = target->parentRelation()->currentPath();
             p3 = parentPath.p3;
             targetDirection = parentPath.pathDirection;
         }

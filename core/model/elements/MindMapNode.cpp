@@ -1,4 +1,5 @@
 #include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/GeometryRevision.h"
 
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
@@ -57,7 +58,9 @@ MindMapNode::MindMapNode(CreateKey, MindMap *mindMap, const QPointF &location, b
     , m_size(100, 20)
     , m_textSize(100, 20)
     , m_checkbox(this)
-{ }
+{
+    GeometryRevision::changed();
+}
 
 std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *parent,
                                                  const QPointF &location, bool isLoading)
@@ -77,6 +80,7 @@ std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *
 
 MindMapNode::~MindMapNode()
 {
+    GeometryRevision::changed();
     clearMindMap();
     if (m_style)
         m_style->setListener(nullptr);
@@ -94,6 +98,7 @@ void MindMapNode::detachForTeardown()
     m_children.clear();
     m_parent = nullptr;
     ++s_parentGeneration;
+    GeometryRevision::changed();
 }
 
 void MindMapNode::loaded()
@@ -102,6 +107,7 @@ void MindMapNode::loaded()
         m_isLoading = false;
     if (!m_parent && m_isHidden) {
         m_isHidden = false;
+        GeometryRevision::changed();
         setVisible(true);
     }
     m_updateState |= NodeUpdateStyle | NodeUpdateFont | NodeUpdateAutoNumber | NodeUpdateDate;
@@ -163,6 +169,7 @@ void MindMapNode::insertChildNode(MindMapNode *child)
     m_children.append(child);
     child->m_parent = this;
     ++s_parentGeneration;
+    GeometryRevision::changed();
     // Whether a topic has a number at all depends on its having a parent.
     if (!m_isLoading)
         child->includeNodeUpdateState(NodeUpdateAutoNumber);
@@ -177,6 +184,7 @@ void MindMapNode::removeChildNode(MindMapNode *child)
     child->m_parent = nullptr;
     ++s_parentGeneration;
     m_children.removeAt(index);
+    GeometryRevision::changed();
     if (m_children.isEmpty()) {
         m_collapsed = false;
         m_outlineCollapsed = false;
@@ -189,6 +197,7 @@ void MindMapNode::moveChildFromIndex(qsizetype from, qsizetype to)
     if (from == to || to < 0 || to >= m_children.size() || from < 0 || from >= m_children.size())
         return;
     m_children.move(from, to);
+    GeometryRevision::changed();
     childrenRenumbered(std::min(from, to), std::max(from, to));
 }
 
@@ -210,6 +219,7 @@ void MindMapNode::sortChildren()
     });
     for (qsizetype i = 0; i < keyed.size(); ++i)
         m_children[i] = keyed.at(i).second;
+    GeometryRevision::changed();
     childrenRenumbered(0, m_children.size() - 1);
 }
 
@@ -371,6 +381,7 @@ void MindMapNode::setLayout(LayoutMode mode, LayoutDirection direction, LayoutFl
     if (mode == m_layoutMode && direction == m_layoutDirection && flow == m_layoutFlow)
         return;
     m_layoutMode = mode;
+    GeometryRevision::changed();
     m_layoutDirection = direction;
     m_layoutFlow = flow;
     if (!m_isLoading)
@@ -411,6 +422,7 @@ bool MindMapNode::storeVisible(bool visible)
     if (visible == m_visible)
         return false;
     m_visible = visible;
+    GeometryRevision::changed();
     includeNodeUpdateState(NodeUpdateSize);
     invalidateRelationRouting();
     return true;
@@ -451,6 +463,7 @@ void MindMapNode::setCollapsed(bool collapsed)
     if (collapsed == m_collapsed)
         return;
     m_collapsed = collapsed;
+    GeometryRevision::changed();
     if (m_isLoading)
         return;
     invalidateRelationRouting();
@@ -465,6 +478,7 @@ void MindMapNode::setIsHidden(bool hidden)
     if (hidden == m_isHidden)
         return;
     m_isHidden = hidden;
+    GeometryRevision::changed();
     if (m_isLoading)
         return;
     if (m_parent)
@@ -485,6 +499,7 @@ void MindMapNode::setBranchCollapsed(bool collapsed)
         if (value == node->m_collapsed)
             continue;
         node->m_collapsed = value;
+        GeometryRevision::changed();
         if (!node->m_isLoading)
             changed.append(node);
     }

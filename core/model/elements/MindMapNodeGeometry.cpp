@@ -1,4 +1,5 @@
 #include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/GeometryRevision.h"
 
 #include "core/geometry/GeometryUtils.h"
 #include "core/geometry/RelationPath.h"
@@ -53,6 +54,7 @@ bool MindMapNode::storeLocation(const QPointF &location)
     if (point == m_location)
         return false;
     m_location = point;
+    GeometryRevision::changed();
     return true;
 }
 
@@ -212,7 +214,7 @@ QRectF MindMapNode::getCollapseMarkerBounds() const
 
 QRectF MindMapNode::getUnhideMarkerBounds() const
 {
-    return rectCenteredAt(m_parentRelation->relationPath().p3, MarkSize);
+    return rectCenteredAt(m_parentRelation->currentPath().p3, MarkSize);
 }
 
 void MindMapNode::assignDefaultLocation(ContainedElement *element)

@@ -1,4 +1,5 @@
 #include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/GeometryRevision.h"
 
 #include "core/geometry/CloudShapes.h"
 #include "core/model/MindMap.h"
@@ -441,6 +442,7 @@ void MindMapNode::validateNodeState()
         m_contentInset = (width - w) / 2;
         m_requiredSize = QSizeF(width, height);
         m_size = unstretchedSize();
+        GeometryRevision::changed();
         alignNestedLabels();
         if (mindMap())
             mindMap()->elementBoundsChanged(this);
@@ -469,12 +471,14 @@ QSizeF MindMapNode::unstretchedSize() const
 void MindMapNode::stretchToSize(const QSizeF &size)
 {
     m_size = maxSize(size, unstretchedSize());
+    GeometryRevision::changed();
     alignNestedLabels();
 }
 
 void MindMapNode::resetStretching()
 {
     m_size = unstretchedSize();
+    GeometryRevision::changed();
     alignNestedLabels();
 }
 

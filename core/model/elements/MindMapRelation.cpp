@@ -119,8 +119,10 @@ MindMapElement *MindMapRelation::performHitTest(const QPointF &point)
 
 void MindMapRelation::ensurePath() const
 {
-    if (m_relationPath->isNull())
+    if (m_relationPath->isNull()) {
         m_relationPath->setStraightLine(sourceNode()->location(), targetNode()->location());
+        GeometryRevision::changed();
+    }
 }
 
 QRectF MindMapRelation::bounds() const
@@ -183,6 +185,7 @@ void MindMapRelation::moveCustomPoint(const QPointF &point)
     if (m_style->relationPathStyle() == relationPathStraight)
         m_style->changePathStyle(relationPathOrtho);
     m_relationPath->moveCustomPoint(point);
+    GeometryRevision::changed();
     if (MindMap *map = mindMap())
         map->elementBoundsChanged(this);
 }
@@ -221,6 +224,7 @@ void MindMapRelation::updatePathTaper()
     const double width = m_style->lineWidth();
     const qint32 pathStyle = m_style->relationPathStyle();
     RelationPath &path = *m_relationPath;
+    GeometryRevision::changed();
     path.taperWidth = 0;
     path.leadOutWidth = width;
     if (pathStyle == relationPathOrtho || pathStyle == relationPathRounded || !isTapered())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/elements/CompositeElement.h"
+#include "core/model/elements/GeometryRevision.h"
 #include "core/styles/ElementStyleListener.h"
 
 class ElementStyle;
@@ -56,7 +57,14 @@ public:
     bool isTapered() const;
 
     RelationStyle *style() const { return m_style.get(); }
-    RelationPath &relationPath() const { return *m_relationPath; }
+    // For changing the path: notes that lines may have changed.
+    RelationPath &relationPath() const
+    {
+        GeometryRevision::changed();
+        return *m_relationPath;
+    }
+    // The path as it stands, for drawing it and reading it.
+    RelationPath &currentPath() const { return *m_relationPath; }
     bool hasCustomPath() const { return m_hasCustomPath; }
 
     // The map's style supplies the parent of the own style and the connection style. Until a map

@@ -26,7 +26,7 @@ std::shared_ptr<MindMapNode> retained(MindMapNode *node)
 QPointF hiddenNodePoint(const MindMapNode *node)
 {
     const ParentRelation *relation = node->parentRelation();
-    return relation ? relation->relationPath().endPoint() : node->location();
+    return relation ? relation->currentPath().endPoint() : node->location();
 }
 
 QRectF boundsIncludingContainedElements(const MindMapNode *node)

@@ -3,6 +3,7 @@
 
 #include "core/geometry/RelationPath.h"
 #include "core/model/MindMap.h"
+#include "core/model/elements/GeometryRevision.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapText.h"
 #include "core/model/elements/ParentRelation.h"
@@ -99,7 +100,7 @@ protected:
         }
         // Small views beside the middle of a few lines, just within reach of a thick stroke.
         for (int index : {9, 10, 41}) {
-            const RelationPath &path = topic(*map, index)->parentRelation()->relationPath();
+            const RelationPath &path = topic(*map, index)->parentRelation()->currentPath();
             const QPointF d = path.derivative(0.5);
             const double length = std::hypot(d.x(), d.y());
             if (!(length > 0))
@@ -119,8 +120,11 @@ protected:
         for (const auto &[clip, zoom] : views()) {
             SCOPED_TRACE(testing::Message() << change << ", zoom " << zoom << ", clip " << clip.x()
                                             << "," << clip.y());
+            // Passed over first, with the branches' boxes kept from before the change if they
+            // were kept wrongly.
+            const QImage passedOver = repaint(clip, zoom, true);
             const QImage reference = repaint(clip, zoom, false);
-            EXPECT_TRUE(repaint(clip, zoom, true) == reference);
+            EXPECT_TRUE(passedOver == reference);
             // Most views show something, so that the comparison says something.
             QImage blank(reference.size(), reference.format());
             blank.fill(Qt::white);
@@ -190,8 +194,12 @@ TEST_F(ClippedRepaintTest, ShowsWhatTestingEveryTopicShowsAfterEachKindOfChange)
     };
     for (const Change &change : changes) {
         map = spreadMap(400, 6);
-        // Painted once before the change, as a view would be.
+        // Painted before the change, as a view would be; painting changes nothing the
+        // branches' boxes come from, so they are kept for the next pass.
         repaint(views().first().first, views().first().second, true);
+        const quint64 revision = GeometryRevision::current();
+        repaint(views().last().first, views().last().second, true);
+        EXPECT_EQ(GeometryRevision::current(), revision);
         change.apply(*map);
         map->validateElementStates();
         expectSamePictures(change.name);
