@@ -10,9 +10,23 @@
 class GeometryRevision
 {
 public:
-    static quint64 current() { return s_revision.load(std::memory_order_acquire); }
-    static void changed() { s_revision.fetch_add(1, std::memory_order_acq_rel); }
+    static quint64 current()
+    {
+        if (s_changed.load(std::memory_order_acquire)) {
+            s_changed.store(false, std::memory_order_relaxed);
+            s_revision.fetch_add(1, std::memory_order_acq_rel);
+        }
+        return s_revision.load(std::memory_order_acquire);
+    }
+    // Called for every topic of a layout on the helper threads: only the first change after a
+    // look writes, so that the threads do not contend for the flag.
+    static void changed()
+    {
+        if (!s_changed.load(std::memory_order_relaxed))
+            s_changed.store(true, std::memory_order_release);
+    }
 
 private:
+    static inline std::atomic<bool> s_changed {false};
     static inline std::atomic<quint64> s_revision {0};
 };
