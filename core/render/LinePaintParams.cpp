@@ -127,14 +127,11 @@ void flattenCubic(QPolygonF &polyline, const QPointF &p0, const QPointF &p1, con
         polyline.append(p3);
         return;
     }
-    const QPointF p01 = (p0 + p1) / 2;
-    const QPointF p12 = (p1 + p2) / 2;
-    const QPointF p23 = (p2 + p3) / 2;
-    const QPointF p012 = (p01 + p12) / 2;
-    const QPointF p123 = (p12 + p23) / 2;
-    const QPointF middle = (p012 + p123) / 2;
-    flattenCubic(polyline, p0, p01, p012, middle, tolerance, depth + 1, area);
-    flattenCubic(polyline, middle, p123, p23, p3, tolerance, depth + 1, area);
+    const CubicHalves halves = splitCubic(p0, p1, p2, p3);
+    const QPointF *a = halves.first;
+    const QPointF *b = halves.second;
+    flattenCubic(polyline, a[0], a[1], a[2], a[3], tolerance, depth + 1, area);
+    flattenCubic(polyline, b[0], b[1], b[2], b[3], tolerance, depth + 1, area);
 }
 
 struct Polyline

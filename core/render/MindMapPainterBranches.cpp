@@ -68,14 +68,11 @@ bool cubicMeets(const QRectF &area, const QPointF &p0, const QPointF &p1, const 
         || (minX >= area.left() && maxX <= area.right() && minY >= area.top()
             && maxY <= area.bottom()))
         return true;
-    const QPointF p01 = (p0 + p1) / 2;
-    const QPointF p12 = (p1 + p2) / 2;
-    const QPointF p23 = (p2 + p3) / 2;
-    const QPointF p012 = (p01 + p12) / 2;
-    const QPointF p123 = (p12 + p23) / 2;
-    const QPointF mid = (p012 + p123) / 2;
-    return cubicMeets(area, p0, p01, p012, mid, depth - 1)
-        || cubicMeets(area, mid, p123, p23, p3, depth - 1);
+    const CubicHalves halves = splitCubic(p0, p1, p2, p3);
+    const QPointF *a = halves.first;
+    const QPointF *b = halves.second;
+    return cubicMeets(area, a[0], a[1], a[2], a[3], depth - 1)
+        || cubicMeets(area, b[0], b[1], b[2], b[3], depth - 1);
 }
 
 bool segmentMeets(const QRectF &area, const QPointF &a, const QPointF &b)

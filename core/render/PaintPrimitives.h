@@ -19,6 +19,23 @@ BezierPath roundedRectPath(const QRectF &rect, qreal radius);
 QPen plainPen(const QColor &color);
 // Drops this thread's kept outlines when there are more than `kept` of them.
 void trimRoundedRectPaths(qsizetype kept);
+// A cubic curve cut at its middle (de Casteljau): the control points of the two halves.
+struct CubicHalves
+{
+    QPointF first[4];
+    QPointF second[4];
+};
+inline CubicHalves splitCubic(const QPointF &p0, const QPointF &p1, const QPointF &p2,
+                              const QPointF &p3)
+{
+    const QPointF p01 = (p0 + p1) / 2;
+    const QPointF p12 = (p1 + p2) / 2;
+    const QPointF p23 = (p2 + p3) / 2;
+    const QPointF p012 = (p01 + p12) / 2;
+    const QPointF p123 = (p12 + p23) / 2;
+    const QPointF middle = (p012 + p123) / 2;
+    return {{p0, p01, p012, middle}, {middle, p123, p23, p3}};
+}
 // True when every coordinate of the rectangle is finite.
 bool isFiniteRect(const QRectF &rect);
 bool isFinitePoint(const QPointF &point);
