@@ -135,13 +135,16 @@ bool drawLinesInBands(QPainter &painter, const QRect &area, const std::vector<Pe
         }
     }
 
+    const auto bandRows = [&](qsizetype band) {
+        const int top = area.top() + int(qint64(area.height()) * band / bands);
+        const int bottom = area.top() + int(qint64(area.height()) * (band + 1) / bands);
+        return QRect(area.left(), top, area.width(), bottom - top);
+    };
     const QPainter::RenderHints hints = painter.renderHints();
     std::vector<std::unique_ptr<Layer>> layers;
     layers.resize(size_t(bands));
     runInParallel(bands, [&](qsizetype band) {
-        const int top = area.top() + int(qint64(area.height()) * band / bands);
-        const int bottom = area.top() + int(qint64(area.height()) * (band + 1) / bands);
-        const QRect rows(area.left(), top, area.width(), bottom - top);
+        const QRect rows = bandRows(band);
         std::unique_ptr<Layer> layer = layerPool().take(rows.size());
         if (!layer)
             return;
@@ -206,13 +209,11 @@ bool drawLinesInBands(QPainter &painter, const QRect &area, const std::vector<Pe
     painter.setWorldTransform(QTransform::fromTranslate(-moveX, -moveY));
     for (int band = 0; band < bands; ++band) {
         std::unique_ptr<Layer> &layer = layers[size_t(band)];
-        const int top = area.top() + int(qint64(area.height()) * band / bands);
+        const QRect rows = bandRows(band);
         if (!layer) {
             // No memory for this band's layer: drawn directly, clipped to its rows.
-            const int bottom = area.top() + int(qint64(area.height()) * (band + 1) / bands);
             painter.save();
-            painter.setClipRect(QRect(area.left(), top, area.width(), bottom - top),
-                                Qt::IntersectClip);
+            painter.setClipRect(rows, Qt::IntersectClip);
             painter.setWorldTransform(world);
             for (const PenLines &run : runs) {
                 painter.setPen(run.pen);
@@ -222,8 +223,7 @@ bool drawLinesInBands(QPainter &painter, const QRect &area, const std::vector<Pe
             continue;
         }
         if (!layer->drawn.isEmpty())
-            painter.drawImage(QPoint(area.left(), top) + layer->drawn.topLeft(), layer->image,
-                              layer->drawn);
+            painter.drawImage(rows.topLeft() + layer->drawn.topLeft(), layer->image, layer->drawn);
         layerPool().giveBack(std::move(layer));
     }
     painter.restore();

@@ -95,12 +95,6 @@ double norm(const QPointF &v)
     return std::sqrt(v.x() * v.x() + v.y() * v.y());
 }
 
-bool boxesMeet(const QRectF &a, const QRectF &b)
-{
-    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom()
-        && b.top() <= a.bottom();
-}
-
 // Appends the cubic's points after p0, halving it until its control points lie within the
 // tolerance of its chord. With an area, a part whose control points lie wholly outside it is not
 // halved further: its chord stays outside too, and the parts that meet the area are halved as
@@ -111,7 +105,7 @@ void flattenCubic(QPolygonF &polyline, const QPointF &p0, const QPointF &p1, con
     if (area) {
         const auto [minX, maxX] = std::minmax({p0.x(), p1.x(), p2.x(), p3.x()});
         const auto [minY, maxY] = std::minmax({p0.y(), p1.y(), p2.y(), p3.y()});
-        if (!boxesMeet(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)), *area)) {
+        if (!boxMeetsArea(minX, minY, maxX, maxY, *area)) {
             polyline.append(p3);
             return;
         }
@@ -378,7 +372,8 @@ bool drawAsLines(QPainter &painter, const BezierPath &pieces, const QColor &colo
 {
     const double width = pieces.lineWidth();
     if (color.alpha() != 255 || pieces.lineCapStyle() == LineCapStyle::Round || !(width > 0)
-        || !pieces.lineDash().isEmpty() || painter.combinedTransform().type() > QTransform::TxScale) {
+        || !pieces.lineDash().isEmpty()
+        || painter.combinedTransform().type() > QTransform::TxScale) {
         coverage.flush();
         return false;
     }
@@ -479,7 +474,7 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
         const double margin = m_lineWidth / 2 * std::max(1.0, path.miterLimit()) + 2 / scale;
         grown = m_painter->clipRect().adjusted(-margin, -margin, margin, margin);
         const QRectF bounds = path.controlPointBounds();
-        if (!boxesMeet(bounds, grown)) {
+        if (!boxMeetsArea(bounds.left(), bounds.top(), bounds.right(), bounds.bottom(), grown)) {
             finishStroke(path, dashes, innerWidth, innerDashes);
             return;
         }

@@ -47,12 +47,6 @@ bool paintedWithoutClipTest(const MindMapNode *node)
         || node->parentRelation()->hasContainedElements();
 }
 
-bool boxesMeet(const QRectF &area, double minX, double minY, double maxX, double maxY)
-{
-    return minX <= area.right() && area.left() <= maxX && minY <= area.bottom()
-        && area.top() <= maxY;
-}
-
 // True when the cubic may come into the area: a part of it whose control points' box misses the
 // area lies outside, as the curve lies within its control points' hull.
 bool cubicMeets(const QRectF &area, const QPointF &p0, const QPointF &p1, const QPointF &p2,
@@ -62,7 +56,7 @@ bool cubicMeets(const QRectF &area, const QPointF &p0, const QPointF &p1, const 
     const double maxX = std::max({p0.x(), p1.x(), p2.x(), p3.x()});
     const double minY = std::min({p0.y(), p1.y(), p2.y(), p3.y()});
     const double maxY = std::max({p0.y(), p1.y(), p2.y(), p3.y()});
-    if (!boxesMeet(area, minX, minY, maxX, maxY))
+    if (!boxMeetsArea(minX, minY, maxX, maxY, area))
         return false;
     if (depth == 0 || area.contains(p0) || area.contains(p3)
         || (minX >= area.left() && maxX <= area.right() && minY >= area.top()

@@ -19,6 +19,12 @@ BezierPath roundedRectPath(const QRectF &rect, qreal radius);
 QPen plainPen(const QColor &color);
 // Drops this thread's kept outlines when there are more than `kept` of them.
 void trimRoundedRectPaths(qsizetype kept);
+// Whether the box from (minX, minY) to (maxX, maxY) meets the normalised area; touching counts.
+inline bool boxMeetsArea(double minX, double minY, double maxX, double maxY, const QRectF &area)
+{
+    return minX <= area.right() && area.left() <= maxX && minY <= area.bottom()
+        && area.top() <= maxY;
+}
 // A cubic curve cut at its middle (de Casteljau): the control points of the two halves.
 struct CubicHalves
 {

@@ -13,8 +13,8 @@
 
 // Text sizes that one pass over many topics needs and the shared measured-size cache does not hold
 // yet. They are measured together on several threads when the pass ends; then every requester is
-// called back with its size, which the cache holds from then on. Sizes are keyed by everything that determines
-// them, so the results are those of measuring one text after another.
+// called back with its size, which the cache holds from then on. Sizes are keyed by everything that
+// determines them, so the results are those of measuring one text after another.
 class TextMeasureBatch
 {
 public:
@@ -42,7 +42,6 @@ public:
     // Closes the batch and measures what was deferred on other threads while the calling thread
     // goes on; join() waits for them and calls the requesters back, on the calling thread.
     void finishInBackground(int threadLimit = defaultThreadLimit());
-    bool measuringInBackground() const { return m_background != nullptr; }
     void join();
     // Waits for the measuring and calls nobody back: the requesters are going away.
     void abandon();

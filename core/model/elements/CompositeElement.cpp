@@ -1,8 +1,8 @@
 #include "core/model/elements/CompositeElement.h"
-#include "core/model/elements/GeometryRevision.h"
 
 #include "core/model/MindMap.h"
 #include "core/model/elements/ContainedElement.h"
+#include "core/model/elements/GeometryRevision.h"
 #include "core/model/elements/MindMapImage.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapText.h"

@@ -1,8 +1,8 @@
 #include "core/model/elements/MindMapNode.h"
-#include "core/model/elements/GeometryRevision.h"
 
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/GeometryRevision.h"
 #include "core/model/elements/NodeCheckBox.h"
 #include "core/model/elements/NodeHullStyle.h"
 #include "core/styles/KDColorScheme.h"

@@ -1,11 +1,11 @@
 #include "core/model/elements/MindMapNode.h"
-#include "core/model/elements/GeometryRevision.h"
 
 #include "core/geometry/GeometryUtils.h"
 #include "core/geometry/RelationPath.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/ContainedElement.h"
 #include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/GeometryRevision.h"
 #include "core/model/elements/NodeCheckBox.h"
 #include "core/support/Parallel.h"
 #include "core/support/ValueForms.h"

@@ -1,9 +1,9 @@
 #include "core/model/elements/MindMapNode.h"
-#include "core/model/elements/GeometryRevision.h"
 
 #include "core/geometry/CloudShapes.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/GeometryRevision.h"
 #include "core/model/elements/MindMapText.h"
 #include "core/model/elements/NodeCheckBox.h"
 #include "core/model/icons/EmbeddedImage.h"
