@@ -20,6 +20,24 @@ inline constexpr auto caseIndexName = [](const auto &info) {
     return "case" + std::to_string(info.index);
 };
 
+// Names the cases of a parameterised suite by their `name` field, written as one word ("action
+// bar" becomes "ActionBar"), for case names that are readable and stable.
+inline constexpr auto caseFieldName = [](const auto &info) {
+    std::string result;
+    bool upper = true;
+    for (const char *c = info.param.name; *c; ++c) {
+        const bool alnum
+            = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+        if (!alnum) {
+            upper = true;
+            continue;
+        }
+        result += upper && *c >= 'a' && *c <= 'z' ? char(*c - 'a' + 'A') : *c;
+        upper = false;
+    }
+    return result;
+};
+
 // Switches the C and Qt default locales to German (decimal comma) for one scope, to prove that
 // file forms of numbers ignore the locale.
 class GermanLocale

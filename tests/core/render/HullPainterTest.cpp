@@ -282,6 +282,7 @@ namespace {
 
 struct GroupCase
 {
+    const char *name;
     qint32 borderStyle;
     bool hull; // drawn from the group's hull polygon
 };
@@ -367,13 +368,16 @@ TEST_P(GroupStyleTest, FillsAndStrokesTheStyleShapeAndColoursTheMembers)
         EXPECT_TRUE(sameColor(member->hullColor(), HullFill));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllStyles, GroupStyleTest,
-    testing::Values(GroupCase {groupBorderRoundRect, false},
-                    GroupCase {groupBorderRectangle, false}, GroupCase {groupBorderEllipse, false},
-                    GroupCase {groupBorderCircle, false}, GroupCase {groupBorderDiamond, false},
-                    GroupCase {groupBorderCloud, false}, GroupCase {groupBorderHull, true},
-                    GroupCase {groupBorderCloudHull, true}));
+INSTANTIATE_TEST_SUITE_P(AllStyles, GroupStyleTest,
+                         testing::Values(GroupCase {"RoundRect", groupBorderRoundRect, false},
+                                         GroupCase {"Rectangle", groupBorderRectangle, false},
+                                         GroupCase {"Ellipse", groupBorderEllipse, false},
+                                         GroupCase {"Circle", groupBorderCircle, false},
+                                         GroupCase {"Diamond", groupBorderDiamond, false},
+                                         GroupCase {"Cloud", groupBorderCloud, false},
+                                         GroupCase {"Hull", groupBorderHull, true},
+                                         GroupCase {"CloudHull", groupBorderCloudHull, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GroupStyleTest, SelectedGroupsShowADashedOutlineOnlyWhileDesigning)
 {

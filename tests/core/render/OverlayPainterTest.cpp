@@ -1,5 +1,6 @@
 #include "RecordingPaintDevice.h"
 
+#include "TestSupport.h"
 #include "core/layout/LayoutTestSupport.h"
 
 #include "core/geometry/GuideLine.h"
@@ -182,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
         GlyphCase {"hide shown", 9, {}, false, {{96.5, 100}, {103.5, 100}}, {{100, 96.5}}},
         GlyphCase {"hide hidden", 9, {}, true, {{96.5, 100}, {100, 96.5}, {100, 103.5}}, {}},
         GlyphCase {"rotate", 10, {}, false, {{96, 96}, {100, 96}, {99, 100}}, {}},
-        GlyphCase {"unlock", 12, {}, false, {{96, 100}, {104, 104}}, {}}));
+        GlyphCase {"unlock", 12, {}, false, {{96, 100}, {104, 104}}, {}}),
+    caseFieldName);
 
 TEST_F(OverlayPainterTest, DiscsReconnectHandlesAndTheEye)
 {
