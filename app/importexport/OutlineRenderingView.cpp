@@ -21,13 +21,14 @@ bool OutlineRenderingView::printMindMapOutline(MindMap *mindMap, bool selectionO
         = std::make_shared<PdfOutlineGenerator>(mindMap, selectionOnly, options, pageFormat);
     QPrinter &printer = TiledMindMapRenderingView::sharedPrinter();
     PrintUtils::setUpPrinter(printer, generator->pageSize(), true);
+    const QPageLayout layout = printer.pageLayout();
     bool written = true;
     Error failure;
     TiledMindMapRenderingView::previewRunner()(
         printer,
-        [generator, &written, &failure](QPrinter &target) {
+        [generator, &layout, &written, &failure](QPrinter &target) {
             written = PrintUtils::printSafely(
-                          target,
+                          target, layout,
                           [&generator](QPagedPaintDevice &device) {
                               generator->paintOutline(device);
                           },

@@ -4,6 +4,7 @@
 #include "platform/foundation/Error.h"
 
 #include <QBuffer>
+#include <QPaintEngine>
 #include <QPdfWriter>
 #include <QPrinter>
 
@@ -65,9 +66,23 @@ void PrintUtils::setUpPrinter(QPrinter &printer, const QSizeF &portraitPage, boo
     printer.setDocName(printJobTitle());
 }
 
-bool PrintUtils::printSafely(QPrinter &printer,
+bool PrintUtils::isPreviewing(QPrinter &printer)
+{
+    // The preview swaps in a paint engine that records pictures; printers and PDF files have
+    // engines of their own kinds.
+    const QPaintEngine *engine = printer.paintEngine();
+    return engine && engine->type() == QPaintEngine::Picture;
+}
+
+bool PrintUtils::printSafely(QPrinter &printer, const QPageLayout &layout,
                              const std::function<void(QPagedPaintDevice &)> &print, Error *error)
 {
+    if (layout.isValid())
+        printer.setPageLayout(layout);
+    if (isPreviewing(printer)) {
+        print(printer);
+        return true;
+    }
     const QString path
         = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     if (path.isEmpty()) {

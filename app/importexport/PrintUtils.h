@@ -2,6 +2,7 @@
 
 #include "app/importexport/PrintMatrix.h"
 
+#include <QPageLayout>
 #include <QString>
 
 #include <functional>
@@ -29,14 +30,20 @@ public:
     // The page minus its margins.
     static QSizeF printableSize(const QSizeF &pageSize);
 
-    // Prints on the printer, or, when it prints into a PDF file, into memory first and then
-    // writes the file in one checked step: the printer's own file says nothing when the disk is
-    // full and leaves an empty or cut file in place of the previous one.
     // The application's printer for a print: the whole page (no margins), the exact page size in
     // portrait and the orientation, the job's title.
     static void setUpPrinter(QPrinter &printer, const QSizeF &portraitPage, bool portrait);
     static QString printJobTitle() { return QStringLiteral("Orvella Mind Map"); }
 
-    static bool printSafely(QPrinter &printer,
+    // Whether the printer is drawing the pages of a print preview, not printing them.
+    static bool isPreviewing(QPrinter &printer);
+
+    // Draws the pages on the printer with the print's own page layout: the print dialog puts
+    // the paper of the printer it offers in place of the one chosen for the print.
+    // A preview draws on the printer only, whatever file the printer last printed into. A print
+    // into a PDF file goes into memory first and then writes the file in one checked step: the
+    // printer's own file says nothing when the disk is full and leaves an empty or cut file in
+    // place of the previous one.
+    static bool printSafely(QPrinter &printer, const QPageLayout &layout,
                             const std::function<void(QPagedPaintDevice &)> &print, Error *error);
 };

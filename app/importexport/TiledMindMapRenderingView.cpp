@@ -100,13 +100,15 @@ bool TiledMindMapRenderingView::printMindMapTiled(MindMap *mindMap, bool selecti
         mindMap, selectionOnly, printMode, tileScale, pageFormatToSize(pageFormat), options);
     QPrinter &printer = sharedPrinter();
     view->setUpPrinter(printer);
+    const QPageLayout layout = printer.pageLayout();
     bool written = true;
     Error failure;
     runnerInUse()(
         printer,
-        [view, &written, &failure](QPrinter &target) {
+        [view, &layout, &written, &failure](QPrinter &target) {
             written = PrintUtils::printSafely(
-                          target, [&view](QPagedPaintDevice &device) { view->printPages(device); },
+                          target, layout,
+                          [&view](QPagedPaintDevice &device) { view->printPages(device); },
                           &failure)
                 && written;
         },

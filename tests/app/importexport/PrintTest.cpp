@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "app/importexport/OutlineRenderingView.h"
 #include "app/importexport/PrintOptionsViewController.h"
 #include "app/importexport/PrintUtils.h"
 #include "app/importexport/TiledMindMapRenderingView.h"
@@ -9,18 +10,24 @@
 #include "core/styles/MindMapStyle.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +54,44 @@ void forgetPrintOptions()
                             "PrintOptions.TransparentBackground"})
         UserDefaults::standardUserDefaults().removeObjectForKey(QLatin1String(key));
 }
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The size of the first page of a PDF file in points, through poppler's pdfinfo.
+QSizeF pdfPageSize(const QString &path)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(30000))
+        return {};
+    const QRegularExpressionMatch size
+        = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"))
+              .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return size.hasMatch() ? QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble())
+                           : QSizeF();
+}
+
+// The map's and the outline's print, each through the preview, on A4.
+struct PrintCase
+{
+    const char *name;
+    bool (*print)(MindMap *map);
+};
+
+const PrintCase printCases[] = {
+    {"map",
+     [](MindMap *map) {
+         return TiledMindMapRenderingView::printMindMapTiled(map, false, 0, 1.0, 3, 0);
+     }},
+    {"outline",
+     [](MindMap *map) {
+         return OutlineRenderingView::printMindMapOutline(map, false, 0x6b, 3);
+     }},
+};
 
 } // namespace
 
@@ -216,4 +261,71 @@ TEST(TiledPrintTest, ATiledPrintHasTheGridsPagesInAPdf)
     EXPECT_NEAR(size.captured(2).toDouble(), view.pageSize().height(), 1);
     // The application's printer keeps the page set-up for the next print.
     EXPECT_TRUE(TiledMindMapRenderingView::sharedPrinter().fullPage());
+}
+
+TEST(PrintPreviewTest, APreviewAfterAPrintIntoAFileShowsThePagesAndLeavesTheFileAlone)
+{
+    std::unique_ptr<MindMap> map = readFixtureMap();
+    ASSERT_TRUE(map);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("last print.pdf"));
+    QFile last(path);
+    ASSERT_TRUE(last.open(QIODevice::WriteOnly));
+    last.write("%PDF-1.4 the user's last print");
+    last.close();
+    const QByteArray before = fileBytes(path);
+    // The printer remembers the file of the last print.
+    QPrinter &printer = TiledMindMapRenderingView::sharedPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+
+    for (const PrintCase &print : printCases) {
+        SCOPED_TRACE(print.name);
+        // The real preview dialog: looked at, then closed without printing.
+        int shownPages = -1;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            closer.stop();
+            if (auto *pages = dialog->findChild<QPrintPreviewWidget *>())
+                shownPages = pages->pageCount();
+            dialog->reject();
+        });
+        closer.start(10);
+        EXPECT_TRUE(print.print(map.get()));
+        closer.stop();
+        EXPECT_GT(shownPages, 0);
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+                  QStringList(QFileInfo(path).fileName()));
+    }
+    printer.setOutputFileName(QString());
+}
+
+TEST(PrintPreviewTest, ThePrintDialogsPaperDoesNotReplaceThePageFormatOfThePrint)
+{
+    std::unique_ptr<MindMap> map = readFixtureMap();
+    ASSERT_TRUE(map);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("printed.pdf"));
+    TiledMindMapRenderingView::setPreviewRunner(
+        [&path](QPrinter &printer, const std::function<void(QPrinter &)> &paint, QWidget *) {
+            // Confirming the print dialog puts its printer's paper on the printer.
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            printer.setPageSize(QPageSize(QPageSize::Letter));
+            paint(printer);
+        });
+    for (const PrintCase &print : printCases) {
+        SCOPED_TRACE(print.name);
+        QFile::remove(path);
+        ASSERT_TRUE(print.print(map.get()));
+        // A4 as chosen, in either orientation.
+        const QSizeF size = pdfPageSize(path);
+        EXPECT_NEAR(std::min(size.width(), size.height()), A4.width(), 1);
+        EXPECT_NEAR(std::max(size.width(), size.height()), A4.height(), 1);
+    }
+    TiledMindMapRenderingView::setPreviewRunner(nullptr);
 }
