@@ -1,13 +1,18 @@
 #include "app/kit/ActionDispatch.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace {
@@ -21,6 +26,8 @@ struct DispatchState
     QPointer<QObject> shortcutValidator;
     // Where the focus was before the menu bar or an open menu took it.
     QPointer<QWidget> focusBeforeMenu;
+    // Containers whose focused widgets hand their commands on.
+    QHash<QWidget *, std::function<QWidget *()>> forwarding;
 };
 
 DispatchState &state()
@@ -38,11 +45,41 @@ bool isMenuFocus(const QWidget *widget)
             || widget->window()->windowType() == Qt::Popup);
 }
 
+// Widgets that take the commands for themselves: text editors with their own undo and copy,
+// and receivers with actions of their own (the outliner, the note).
+bool keepsOwnCommands(QWidget *widget)
+{
+    if (dynamic_cast<ActionResponder *>(widget))
+        return true;
+    if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QTextEdit *>(widget)
+        || qobject_cast<QPlainTextEdit *>(widget) || qobject_cast<QAbstractSpinBox *>(widget))
+        return true;
+    const auto *combo = qobject_cast<QComboBox *>(widget);
+    return combo && combo->isEditable();
+}
+
+QWidget *forwardedFocus(QWidget *focus)
+{
+    const DispatchState &dispatch = state();
+    if (!focus || dispatch.forwarding.isEmpty())
+        return focus;
+    for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
+        if (const auto found = dispatch.forwarding.constFind(widget);
+            found != dispatch.forwarding.constEnd()) {
+            QWidget *target = found.value()();
+            return target && target->window() == focus->window() ? target : focus;
+        }
+        if (keepsOwnCommands(widget) || widget->isWindow())
+            return focus;
+    }
+    return focus;
+}
+
 QWidget *chainStart()
 {
     QWidget *focus = QApplication::focusWidget();
     if (!isMenuFocus(focus))
-        return focus;
+        return forwardedFocus(focus);
     QWidget *active = QApplication::activeWindow();
     QWidget *before = ActionDispatch::commandFocusWidget(active);
     return before && !isMenuFocus(before) ? before : active;
@@ -175,8 +212,8 @@ QWidget *commandFocusWidget(QWidget *window)
     QWidget *focus = window->focusWidget();
     QWidget *before = state().focusBeforeMenu;
     if (isMenuFocus(focus) && before && before->window() == window)
-        return before;
-    return focus;
+        return forwardedFocus(before);
+    return forwardedFocus(focus);
 }
 
 ActionResponder *targetForAction(const QString &selector, QWidget *focus)
@@ -260,6 +297,21 @@ void setWindowDocument(QWidget *window, ActionResponder *document)
         QObject::connect(window, &QObject::destroyed,
                          [window] { state().windowDocuments.remove(window); });
     dispatch.windowDocuments.insert(window, document);
+}
+
+void setCommandForwarding(QWidget *container, std::function<QWidget *()> target)
+{
+    if (!container)
+        return;
+    DispatchState &dispatch = state();
+    if (!target) {
+        dispatch.forwarding.remove(container);
+        return;
+    }
+    if (!dispatch.forwarding.contains(container))
+        QObject::connect(container, &QObject::destroyed,
+                         [container] { state().forwarding.remove(container); });
+    dispatch.forwarding.insert(container, std::move(target));
 }
 
 ActionResponder *windowDocument(QWidget *window)

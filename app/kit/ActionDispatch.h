@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QObject;
@@ -32,7 +34,9 @@ public:
 // Sends actions to the receiver that answers them, and enables menu items before they show.
 //
 // The receiver of an action is the first that responds to it of:
-//   1. the focused widget and its parents up to its window (widgets that are ActionResponders),
+//   1. the focused widget and its parents up to its window (widgets that are ActionResponders);
+//      inside a forwarding container (setCommandForwarding) the container's target stands for
+//      the focused widget,
 //   2. the document of the active window (setWindowDocument),
 //   3. the application's responder, the document controller (setApplicationResponder).
 // Menu items keep their selector in the QAction property "selector" (and an optional integer
@@ -66,6 +70,13 @@ void validateAction(QAction *action);
 void installMenuValidation(QMenu *menu);
 // Installs validation on the menu and every submenu below it.
 void installMenuValidationRecursively(QMenu *menu);
+
+// Commands given while the focus is inside `container` go to the widget `target` answers (the
+// inspector hands them to its window's map editor), and that widget counts as focused for them.
+// A focused widget that edits text or answers actions of its own keeps them: text fields keep
+// their own undo. A null target, or one in another window, forwards nothing; an empty function
+// forgets the container, as does its destruction.
+void setCommandForwarding(QWidget *container, std::function<QWidget *()> target);
 
 // The document that answers for a window; null forgets it. Not owned; cleared when the window
 // is destroyed.

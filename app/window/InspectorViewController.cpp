@@ -4,6 +4,7 @@
 #include "app/editor/MapDropTarget.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/SegmentedControl.h"
+#include "app/kit/ActionDispatch.h"
 #include "app/window/InspectorPageViewController.h"
 #include "app/window/OutlinerSearchBarController.h"
 #include "app/window/OutlinerViewController.h"
@@ -67,6 +68,11 @@ InspectorViewController::InspectorViewController(InspectorWindowHost *editorWind
         m_pages.append(page);
         m_inspectorTabs->addWidget(page);
     }
+    // What a page does not answer itself goes on to the map: undo, copy and the map's commands
+    // stay at hand after a click on a page's control.
+    ActionDispatch::setCommandForwarding(this, [this]() -> QWidget * {
+        return m_editorWindowController ? m_editorWindowController->mindMapEditor() : nullptr;
+    });
     NotificationCenter::defaultCenter().addObserver(
         this, OutlinerSearchBarController::CancelledNotification, nullptr,
         [this](const Notification &notification) {
@@ -80,6 +86,7 @@ InspectorViewController::InspectorViewController(InspectorWindowHost *editorWind
 InspectorViewController::~InspectorViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    ActionDispatch::setCommandForwarding(this, nullptr);
     m_editorWindowController = nullptr;
 }
 

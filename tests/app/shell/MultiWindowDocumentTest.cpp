@@ -29,7 +29,9 @@
 #include "app/storage/RecoveryFiles.h"
 #include "app/storage/SafeFileWriter.h"
 #include "app/window/FavoritesViewController.h"
+#include "app/window/EditorWindowController.h"
 #include "app/window/HistoryStack.h"
+#include "app/window/InspectorViewController.h"
 #include "app/window/OV2SearchWindowController.h"
 #include "app/window/WelcomeMap.h"
 #include "core/formats/OvmxDataCache.h"
@@ -61,6 +63,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -1186,6 +1189,75 @@ TEST_F(MultiWindowDocumentTest, UndoActsOnlyWhileTheMapHasTheFocus)
     EXPECT_FALSE(undo->canUndo());
     EXPECT_FALSE(
         document.validateUserInterfaceItem(UIValidator(QStringLiteral("undo:"), 0), nullptr));
+}
+
+TEST_F(MultiWindowDocumentTest, UndoAndTheMapsCommandsStayAtHandAfterAClickInTheInspector)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    auto *window = qobject_cast<EditorWindowController *>(document->window());
+    ASSERT_TRUE(window);
+    QApplication::setActiveWindow(window);
+    if (!window->isActiveWindow())
+        GTEST_SKIP() << "the platform does not activate windows";
+    QHash<QString, QAction *> items;
+    for (QMenu *menu : controller->mainMenu()->findChildren<QMenu *>()) {
+        for (QAction *action : menu->actions())
+            items.insert(ActionDispatch::selector(action), action);
+    }
+    QAction *undo = items.value(QStringLiteral("undo:"));
+    QAction *copy = items.value(QStringLiteral("copy:"));
+    ASSERT_TRUE(undo && copy);
+    MindMap *map = document->mindMap();
+    mapViewOfWindow(window)->setFocus();
+    const qsizetype topics = map->nodes().size();
+    addChild(document);
+    ASSERT_EQ(map->nodes().size(), topics + 1);
+    InspectorViewController *inspector = window->inspectorViewController();
+
+    for (const char *identifier : {"Style", "Stylesheet"}) {
+        SCOPED_TRACE(identifier);
+        ASSERT_TRUE(inspector->showInspectorPanelWithIdentifier(QLatin1String(identifier)));
+        QWidget *page = inspector->page(QLatin1String(identifier));
+        ASSERT_TRUE(page);
+        QCoreApplication::processEvents();
+        // A click on a caption of the page, which gives the focus to the page's scroll area, or
+        // on a button that changes nothing in the map (the style sheets' edit mode).
+        QWidget *control = nullptr;
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (!control && label->isVisible() && !label->text().isEmpty())
+                control = label;
+        }
+        for (QPushButton *button : page->findChildren<QPushButton *>()) {
+            if (!control && button->isVisible()
+                && button->text() == localized("editor_menu_edit_group"))
+                control = button;
+        }
+        ASSERT_TRUE(control);
+        QTest::mouseClick(control, Qt::LeftButton);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && page->isAncestorOf(focus));
+        for (QAction *item : {undo, copy}) {
+            item->setEnabled(false);
+            ActionDispatch::validateAction(item);
+            EXPECT_TRUE(item->isEnabled()) << ActionDispatch::selector(item).toStdString();
+        }
+    }
+    undo->trigger();
+    EXPECT_EQ(map->nodes().size(), topics);
+    EXPECT_TRUE(inspector->isAncestorOf(QApplication::focusWidget()));
+
+    // A text field of the inspector keeps its own undo.
+    auto *field = new QLineEdit(inspector->page(QStringLiteral("Style")));
+    field->show();
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    addChild(document);
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(map->nodes().size(), topics + 1);
+    delete field;
 }
 
 TEST_F(MultiWindowDocumentTest, TheDesktopActionOpensANewMap)
