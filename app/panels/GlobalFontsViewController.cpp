@@ -224,12 +224,6 @@ void GlobalFontsViewController::applyToolTipFontSize()
     QToolTip::setFont(font);
 }
 
-void GlobalFontsViewController::showEvent(QShowEvent *event)
-{
-    PreferencesPage::showEvent(event);
-    FontSelectorView::orderFrontFontPanel();
-}
-
 void GlobalFontsViewController::hideEvent(QHideEvent *event)
 {
     PreferencesPage::hideEvent(event);

@@ -41,7 +41,8 @@ public:
     static void applyToolTipFontSize();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    // The font dialog opens for a click on a well or on the fonts button, and closes with the
+    // page.
     void hideEvent(QHideEvent *event) override;
 
 private:

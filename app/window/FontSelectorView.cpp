@@ -10,6 +10,7 @@
 namespace {
 
 QPointer<FontSelectorView> g_receivingWell;
+QPointer<QFontDialog> g_fontPanel;
 
 QFont systemFontOfSize12()
 {
@@ -60,7 +61,7 @@ void FontSelectorView::changeFont(const QFont &font)
 
 QFontDialog *FontSelectorView::sharedFontPanel()
 {
-    static QPointer<QFontDialog> panel;
+    QPointer<QFontDialog> &panel = g_fontPanel;
     if (!panel) {
         panel = new QFontDialog;
         panel->setAttribute(Qt::WA_QuitOnClose, false);
@@ -140,8 +141,11 @@ void FontSelectorView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     update();
-    // Only a focus the user gave brings the dialog; a window coming back keeps it as it is.
-    if (event->reason() == Qt::ActiveWindowFocusReason && g_receivingWell == this)
+    // Only a click brings the dialog: a page or window that opens puts the focus into its first
+    // well by itself. An open dialog follows the focus to another well; a window coming back
+    // keeps it as it is.
+    const bool clicked = event->reason() == Qt::MouseFocusReason;
+    if (!clicked && (g_receivingWell == this || !g_fontPanel || !g_fontPanel->isVisible()))
         return;
     g_receivingWell = this;
     QFontDialog *panel = sharedFontPanel();
@@ -149,7 +153,8 @@ void FontSelectorView::focusInEvent(QFocusEvent *event)
     panel->blockSignals(true);
     panel->setCurrentFont(m_font);
     panel->blockSignals(false);
-    orderFrontFontPanel();
+    if (clicked)
+        orderFrontFontPanel();
 }
 
 void FontSelectorView::focusOutEvent(QFocusEvent *event)

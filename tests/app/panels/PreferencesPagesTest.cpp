@@ -15,6 +15,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QLabel>
@@ -280,10 +281,9 @@ TEST(GlobalFontsTest, AWellChangesItsFontOnlyAndRestoreBringsTheDefaultsBack)
     FontSelectorView *mainBranch = page.fontSelectors().at(1);
     const QFont central = page.fontSelectors().at(0)->selectorFont();
 
-    // Focusing the well shows its font in the shared dialog; picks there go to the well.
-    mainBranch->setFocus(Qt::MouseFocusReason);
+    // Clicking the well shows its font in the shared dialog; picks there go to the well.
     QApplication::setActiveWindow(&page);
-    mainBranch->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(mainBranch, Qt::LeftButton);
     QFontDialog *panel = FontSelectorView::sharedFontPanel();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(QFontInfo(panel->currentFont()).family(),
@@ -308,6 +308,35 @@ TEST(GlobalFontsTest, AWellChangesItsFontOnlyAndRestoreBringsTheDefaultsBack)
     NotificationCenter::defaultCenter().removeObserver(&notifications);
     page.hide();
     EXPECT_FALSE(panel->isVisible());
+}
+
+TEST(GlobalFontsTest, TheFontDialogOpensForAClickOnAWellOnly)
+{
+    ForgetKeys forget({});
+    FontSelectorView::closeFontPanel();
+    QFontDialog *panel = FontSelectorView::sharedFontPanel();
+    PreferencesWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(window.selectPage(QStringLiteral("GlobalFonts")));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel->isVisible());
+    auto *page = static_cast<GlobalFontsViewController *>(window.page(QStringLiteral("GlobalFonts")));
+    ASSERT_TRUE(page);
+    FontSelectorView *first = page->fontSelectors().first();
+    // However a page or window puts the focus into a well, the dialog stays closed.
+    for (const Qt::FocusReason reason :
+         {Qt::ActiveWindowFocusReason, Qt::OtherFocusReason, Qt::TabFocusReason}) {
+        first->clearFocus();
+        first->setFocus(reason);
+        EXPECT_FALSE(panel->isVisible()) << reason;
+    }
+    first->clearFocus();
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(QFontInfo(panel->currentFont()).family(), QFontInfo(first->selectorFont()).family());
+    window.close();
+    FontSelectorView::closeFontPanel();
 }
 
 TEST(ImageOptionsTest, DensityClippingAndTheEditorSwitch)
