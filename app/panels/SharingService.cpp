@@ -1,8 +1,11 @@
 #include "app/panels/SharingService.h"
 
 #include "app/editor/LinkOpeningPolicy.h"
+#include "app/kit/Presenters.h"
 #include "platform/foundation/Localized.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
@@ -33,11 +36,39 @@ QString findProgram(const QString &name)
     return QStandardPaths::findExecutable(name);
 }
 
-bool startProgram(const QString &program, const QStringList &arguments)
+void runProgram(const QString &program, const QStringList &arguments,
+                const std::function<void(bool succeeded)> &finished)
 {
-    if (programStarter())
-        return programStarter()(program, arguments);
-    return QProcess::startDetached(program, arguments);
+    if (programStarter()) {
+        programStarter()(program, arguments, finished);
+        return;
+    }
+    // Parented to the application, so that it outlives the window that shared. A mail program
+    // it starts may outlive it: its output goes nowhere rather than into a closed pipe.
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto reported = std::make_shared<bool>(false);
+    const auto report = [process, finished, reported](bool succeeded) {
+        if (*reported)
+            return;
+        *reported = true;
+        process->deleteLater();
+        finished(succeeded);
+    };
+    QObject::connect(process, &QProcess::finished, process,
+                     [report](int code, QProcess::ExitStatus status) {
+                         report(status == QProcess::NormalExit && code == 0);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [report](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart)
+                             report(false);
+                     });
+    process->start();
 }
 
 } // namespace
@@ -81,7 +112,9 @@ QIcon SharingService::image() const
     return QIcon(QPixmap::fromImage(image));
 }
 
-bool SharingService::showFolders(const QStringList &paths) const
+namespace {
+
+QStringList foldersOf(const QStringList &paths)
 {
     QStringList folders;
     for (const QString &path : paths) {
@@ -89,10 +122,33 @@ bool SharingService::showFolders(const QStringList &paths) const
         if (!folders.contains(folder))
             folders.append(folder);
     }
+    return folders;
+}
+
+} // namespace
+
+bool SharingService::showFolders(const QStringList &paths)
+{
+    const QStringList folders = foldersOf(paths);
     bool shown = !folders.isEmpty();
-    for (const QString &folder : std::as_const(folders))
+    for (const QString &folder : folders)
         shown = LinkOpener::opener()->openUrl(QUrl::fromLocalFile(folder)) && shown;
     return shown;
+}
+
+void SharingService::reportFilesNotTaken(const QStringList &paths)
+{
+    const QStringList folders = foldersOf(paths);
+    // The alert names the folder, should the file manager not show it either.
+    AlertRequest request;
+    request.style = AlertRequest::Informational;
+    request.messageText = localized("share_not_taken_title");
+    request.informativeText = formatWithArguments(
+        localized("share_not_taken_message"),
+        {QDir::toNativeSeparators(folders.join(QStringLiteral(", ")))});
+    request.buttons = {localized("ok_button_title")};
+    showFolders(paths);
+    AlertPresenter::presenter()->runAlert(request, QApplication::activeWindow());
 }
 
 bool SharingService::performWithItems(const QStringList &paths, Error *error) const
@@ -110,7 +166,12 @@ bool SharingService::performWithItems(const QStringList &paths, Error *error) co
             // Absolute paths never start with "-", so none is taken for an option.
             for (const QString &file : std::as_const(files))
                 arguments << QStringLiteral("--attach") << file;
-            done = startProgram(program, arguments);
+            // xdg-email tells only by its exit whether a mail program took the message.
+            runProgram(program, arguments, [files](bool taken) {
+                if (!taken)
+                    reportFilesNotTaken(files);
+            });
+            return true;
         }
         if (!done) {
             const bool composed = LinkOpener::opener()->openUrl(QUrl(QStringLiteral("mailto:")));

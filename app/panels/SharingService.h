@@ -33,22 +33,29 @@ public:
 
     // Shares the files. E-mail runs xdg-email with the files attached when the program exists;
     // otherwise it opens an empty message (a mailto: address) and shows the files' folder so that
-    // the user can attach them. False with the error when nothing could be started.
+    // the user can attach them. When xdg-email finds no mail program to take them, an alert says
+    // so and where the files are, and their folder is shown. False with the error when nothing
+    // could be started.
     bool performWithItems(const QStringList &paths, Error *error = nullptr) const;
 
     // The services that take pictures, text and map files, e-mail first.
     static QList<std::shared_ptr<SharingService>> sharingServices();
     static std::shared_ptr<SharingService> composeEmailService();
 
-    // Tests only: how programs are found and started (QStandardPaths::findExecutable and
-    // QProcess::startDetached with an argument list); null restores them.
+    // Tests only: how programs are found and run (QStandardPaths::findExecutable, and a QProcess
+    // with an argument list that calls `finished` once it has exited, with true for exit code 0);
+    // null restores them.
     using ProgramFinder = std::function<QString(const QString &name)>;
-    using ProgramStarter = std::function<bool(const QString &program, const QStringList &args)>;
+    using ProgramStarter
+        = std::function<void(const QString &program, const QStringList &args,
+                             const std::function<void(bool succeeded)> &finished)>;
     static void setProgramFinderForTesting(ProgramFinder finder);
     static void setProgramStarterForTesting(ProgramStarter starter);
 
 private:
-    bool showFolders(const QStringList &paths) const;
+    static bool showFolders(const QStringList &paths);
+    // Nobody took the files: says so, naming their folder, and shows it.
+    static void reportFilesNotTaken(const QStringList &paths);
 
     Kind m_kind;
 };

@@ -63,6 +63,7 @@
 #include <QFormLayout>
 #include <QHash>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -364,7 +365,7 @@ void EditorDocument::shareDocument()
         return;
     commitEditor(nullptr);
     // A folder of its own in the scratch folder, so that the files keep the map's name; it stays
-    // for the program that takes them, and the scratch folder is emptied at the next launch.
+    // for the program that takes them, until the next start (removeShareFolders).
     QTemporaryDir folder(AppPaths::instance().uniqueFileInScratchDirectory(QStringLiteral("share")));
     folder.setAutoRemove(false);
     QStringList files;
@@ -397,6 +398,22 @@ void EditorDocument::shareDocument()
     if (!service->performWithItems(files, &error))
         FeedbackCenter::feedbackCenter().showEditorNotification(
             localized("export_failed_error"), error.localizedDescription(), 2);
+}
+
+void EditorDocument::removeShareFolders()
+{
+    const QString scratch = AppPaths::instance().scratchDirectory();
+    if (scratch.isEmpty())
+        return;
+    // The names shareDocument's folders get: "share", a number when taken, and six characters.
+    static const QRegularExpression shareFolder(
+        QStringLiteral("^share(\\(\\d+\\))?\\.[A-Za-z0-9]{6}$"));
+    const QFileInfoList entries = QDir(scratch).entryInfoList(
+        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries) {
+        if (shareFolder.match(entry.fileName()).hasMatch())
+            QDir(entry.filePath()).removeRecursively();
+    }
 }
 
 void EditorDocument::installInspectorPages(EditorWindowController *window)

@@ -77,6 +77,9 @@ public:
     void windowDidClose() override;
     void mindMapFromSelection() override;
     void shareDocument() override;
+    // Shares leave their files in folders of the scratch folder for the program that takes them,
+    // which may read them long after; they go at the next start.
+    static void removeShareFolders();
     void installInspectorPages(EditorWindowController *window) override;
     // Hands the forced read-only state to the map view: it shows the padlock and refuses edits
     // while the state holds.

@@ -138,6 +138,7 @@ OVDocumentController::OVDocumentController()
     initCloudShapePoints();
     MarkdownSpanParser::initMarkdownSupport();
     AppPaths &paths = AppPaths::instance();
+    EditorDocument::removeShareFolders();
     CustomImageStore::initLocalImageStore(paths.localImagesDirectory());
     CustomImageStore::initCustomIconStore(paths.customIconsDirectory());
     CustomImageStore::initClipboardImageStore(paths.clipboardImagesDirectory());

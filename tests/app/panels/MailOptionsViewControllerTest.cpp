@@ -1,14 +1,20 @@
 #include "app/panels/MailOptionsViewController.h"
 
 #include "app/RecordingLinkOpener.h"
+#include "app/ScriptedPresenters.h"
 #include "app/panels/SharingService.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -105,9 +111,10 @@ TEST_F(MailOptionsViewControllerTest, SharingServicesStartTheMailerOrShowTheFold
     RecordingLinkOpener opener;
     QStringList started;
     SharingService::setProgramStarterForTesting(
-        [&](const QString &program, const QStringList &args) {
+        [&](const QString &program, const QStringList &args,
+            const std::function<void(bool)> &finished) {
             started = QStringList(program) + args;
-            return true;
+            finished(true);
         });
     const QStringList files
         = {QStringLiteral("/tmp/share/Map #1.pdf"), QStringLiteral("/tmp/share/-dash.png")};
@@ -136,4 +143,44 @@ TEST_F(MailOptionsViewControllerTest, SharingServicesStartTheMailerOrShowTheFold
     Error error;
     EXPECT_FALSE(SharingService(SharingService::ShowInFolder).performWithItems(files, &error));
     EXPECT_FALSE(error.isNull());
+}
+
+TEST_F(MailOptionsViewControllerTest, FilesNoMailProgramTookAreShownAndTheUserIsToldWhere)
+{
+    // A stand-in for xdg-email that exits as the real one does: 0 when a mail program took the
+    // message, 3 when it found none.
+    QTemporaryDir bin;
+    const QString shared = bin.filePath(QStringLiteral("share.AbC123"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QStringList files = {shared + QStringLiteral("/Map.pdf")};
+    for (const int exitCode : {3, 0}) {
+        SCOPED_TRACE(exitCode);
+        const QString program = bin.filePath(QStringLiteral("xdg-email-%1").arg(exitCode));
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(exitCode).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SharingService::setProgramFinderForTesting(
+            [&program](const QString &) { return program; });
+        RecordingLinkOpener opener;
+        ScriptedAlertPresenter alerts;
+        EXPECT_TRUE(SharingService(SharingService::ComposeEmail).performWithItems(files));
+        // The service is done once its program has exited and been let go.
+        QPointer<QProcess> running;
+        for (QProcess *process : QCoreApplication::instance()->findChildren<QProcess *>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            if (process->program() == program)
+                running = process;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&running] { return !running; }, 60000));
+        if (exitCode == 0) {
+            EXPECT_TRUE(alerts.requests.isEmpty());
+            EXPECT_TRUE(opener.opened.isEmpty());
+        } else {
+            ASSERT_EQ(alerts.requests.size(), 1);
+            EXPECT_TRUE(alerts.requests.first().informativeText.contains(shared));
+            EXPECT_EQ(opener.opened, QList<QUrl>({QUrl::fromLocalFile(shared)}));
+        }
+    }
 }

@@ -45,6 +45,7 @@
 #include "core/model/interfaces/MindMapRenderingView.h"
 #include "core/render/OffscreenRenderer.h"
 #include "core/styles/NodeStyle.h"
+#include "core/support/AppPaths.h"
 #include "core/support/ZipArchive.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
@@ -1655,9 +1656,10 @@ TEST_F(MultiWindowDocumentTest, ShareWritesEachChosenFormatUnderTheMapsNameForTh
     SharingService::setProgramFinderForTesting(
         [](const QString &name) { return QStringLiteral("/usr/bin/") + name; });
     SharingService::setProgramStarterForTesting(
-        [&started](const QString &, const QStringList &args) {
+        [&started](const QString &, const QStringList &args,
+                   const std::function<void(bool)> &finished) {
             started = args;
-            return true;
+            finished(true);
         });
     ScriptedModalDialogPresenter dialogs;
     const auto choose = [](ExportFormatSet formats) {
@@ -1686,6 +1688,17 @@ TEST_F(MultiWindowDocumentTest, ShareWritesEachChosenFormatUnderTheMapsNameForTh
     started.clear();
     document->shareDocument();
     EXPECT_TRUE(started.isEmpty());
+
+    // The next start removes the shares' folders, and nothing else of the scratch folder.
+    const QString shareFolder = QFileInfo(files[0]).absolutePath();
+    const QString scratch = AppPaths::instance().scratchDirectory();
+    EXPECT_EQ(QFileInfo(shareFolder).absolutePath(), scratch);
+    const QString other = scratch + QStringLiteral("/shared notes");
+    ASSERT_TRUE(QDir().mkpath(other));
+    EditorDocument::removeShareFolders();
+    EXPECT_FALSE(QFileInfo::exists(shareFolder));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    QDir(other).removeRecursively();
 }
 
 TEST_F(MultiWindowDocumentTest, MapAndDocumentLinksAreChosenInAPanelAndKeptRelative)
