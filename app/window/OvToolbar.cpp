@@ -67,6 +67,12 @@ private:
     ToolbarItem::Kind m_kind;
 };
 
+// A tracking separator whose divider is not shown (its pane is closed) takes no room.
+bool isIdleSeparator(const ToolbarItem &item)
+{
+    return item.kind() == ToolbarItem::TrackingSeparator && item.view() && item.view()->isHidden();
+}
+
 int naturalWidth(const ToolbarItem &item)
 {
     switch (item.kind()) {
@@ -103,6 +109,8 @@ public:
         int height = 0;
         const QList<ToolbarItem *> items = m_toolbar->items();
         for (const ToolbarItem *item : items) {
+            if (isIdleSeparator(*item))
+                continue;
             width += naturalWidth(*item) + ItemSpacing;
             if (item->kind() == ToolbarItem::Plain && item->view())
                 height = std::max(height, item->view()->sizeHint().height());
@@ -116,6 +124,13 @@ public:
     void relayout()
     {
         const QList<ToolbarItem *> items = m_toolbar->items();
+        // Without its divider a separator would stand anywhere: it is hidden until the divider
+        // shows again.
+        for (ToolbarItem *item : items) {
+            if (item->kind() == ToolbarItem::TrackingSeparator && item->view())
+                item->view()->setHidden(m_toolbar->trackedDividerPosition(item->itemIdentifier())
+                                        < 0);
+        }
         int x = RowMargin;
         int sectionStart = 0;
         for (int i = 0; i <= items.size(); ++i) {
@@ -123,7 +138,7 @@ public:
             int target = -1;
             if (!last) {
                 const ToolbarItem *item = items.at(i);
-                if (item->kind() != ToolbarItem::TrackingSeparator)
+                if (item->kind() != ToolbarItem::TrackingSeparator || isIdleSeparator(*item))
                     continue;
                 target = m_toolbar->trackedDividerPosition(item->itemIdentifier());
                 if (target < 0)
@@ -152,6 +167,8 @@ private:
         int natural = 0;
         int flexible = 0;
         for (int i = from; i < to; ++i) {
+            if (isIdleSeparator(*items.at(i)))
+                continue;
             natural += naturalWidth(*items.at(i)) + ItemSpacing;
             if (items.at(i)->kind() == ToolbarItem::FlexibleSpace)
                 ++flexible;
@@ -159,6 +176,8 @@ private:
         int extra = std::max(0, end - x - natural + ItemSpacing);
         for (int i = from; i < to; ++i) {
             ToolbarItem *item = items.at(i);
+            if (isIdleSeparator(*item))
+                continue;
             int width = naturalWidth(*item);
             if (item->kind() == ToolbarItem::FlexibleSpace && flexible > 0) {
                 const int share = extra / flexible;
@@ -834,7 +853,8 @@ int OvToolbar::trackedDividerPosition(const QString &identifier) const
     if (divider < 0 || !splitView || divider + 1 >= splitView->count())
         return -1;
     QSplitterHandle *handle = splitView->handle(divider + 1);
-    if (!handle || !splitView->isVisible() || !isVisible())
+    // A closed pane hides its handle, which keeps its last place or none at all.
+    if (!handle || handle->isHidden() || !splitView->isVisible() || !isVisible())
         return -1;
     const QPoint centre = handle->mapToGlobal(QPoint(handle->width() / 2, 0));
     return m_row->mapFromGlobal(centre).x();

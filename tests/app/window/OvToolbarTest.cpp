@@ -416,3 +416,55 @@ TEST(OvToolbarWindowTest, AWindowThatHostsItsToolbarIsDestroyedWithoutCallingIts
     // nothing that asks the (already destroyed) host part.
     window.reset();
 }
+
+namespace {
+
+QRect itemRect(OvToolbar *toolbar, const QString &identifier)
+{
+    QWidget *view = toolbar->itemWithIdentifier(identifier)->view();
+    return QRect(view->mapTo(toolbar, QPoint(0, 0)), view->size());
+}
+
+} // namespace
+
+TEST_F(OvToolbarTest, TheInspectorSegmentsStayInsideTheToolbarWhileTheInspectorIsClosed)
+{
+    for (const bool singleWindow : {false, true}) {
+        SCOPED_TRACE(singleWindow ? "single window" : "multi-window");
+        QMainWindow window;
+        auto *splitView = new QSplitter(Qt::Horizontal);
+        for (int i = 0; i < (singleWindow ? 3 : 2); ++i)
+            splitView->addWidget(new QLabel(QString::number(i)));
+        QWidget *inspector = splitView->widget(splitView->count() - 1);
+        // A first window opens with the inspector closed.
+        inspector->hide();
+        window.setCentralWidget(splitView);
+        host.splitView = splitView;
+        auto *toolbar = new OvProToolbar(&host, singleWindow, &window);
+        window.addToolBar(toolbar);
+        window.resize(1400, 500);
+        window.show();
+        QApplication::processEvents();
+
+        const auto segmentsInside = [&] {
+            const QRect segments = itemRect(toolbar, "InspectorTabBar");
+            return segments.width() > 0 && segments.left() >= 0
+                && segments.right() < toolbar->width()
+                && toolbar->itemWithIdentifier("InspectorTabBar")->view()->isVisible();
+        };
+        EXPECT_TRUE(segmentsInside());
+        // No separator stands for a divider that is not there.
+        EXPECT_EQ(toolbar->trackingSeparatorPosition("InspectorTracker"), -1);
+
+        // Opening the inspector puts the separator on its divider; closing takes it away again.
+        inspector->show();
+        splitView->setSizes(singleWindow ? QList<int> {250, 800, 300} : QList<int> {1000, 300});
+        QApplication::processEvents();
+        EXPECT_GE(toolbar->trackingSeparatorPosition("InspectorTracker"), 0);
+        EXPECT_TRUE(segmentsInside());
+        inspector->hide();
+        QApplication::processEvents();
+        EXPECT_EQ(toolbar->trackingSeparatorPosition("InspectorTracker"), -1);
+        EXPECT_TRUE(segmentsInside());
+    }
+}
