@@ -7,6 +7,7 @@
 #include "core/model/icons/IconContainer.h"
 #include "core/model/icons/IconHistoryStore.h"
 #include "core/model/icons/IconProvider.h"
+#include "core/model/icons/NodeIcon.h"
 #include "core/model/icons/StockIcons.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -221,6 +222,9 @@ qsizetype IconHistoryViewController::rowOfMapIcon(qsizetype index) const
 
 void IconHistoryViewController::selectionDidChange()
 {
+    // A selection made to show an icon is not the user's pick.
+    if (m_changingSelection > 0)
+        return;
     const QModelIndexList selected = m_collectionView->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
@@ -286,7 +290,9 @@ void IconHistoryViewController::collectMapIcons(MindMap *mindMap)
             if (!container)
                 continue;
             for (const std::shared_ptr<NodeIcon> &icon : container->icons()) {
-                if (seen[icon->hasCustomScale() ? 1 : 0].insert(QStringView(icon->imageName())).second)
+                if (seen[icon->hasCustomScale() ? 1 : 0]
+                        .insert(QStringView(icon->imageName()))
+                        .second)
                     piece.firstIcons.append(icon.get());
             }
         }
@@ -302,15 +308,7 @@ void IconHistoryViewController::collectMapIcons(MindMap *mindMap)
             const bool scaled = icon->hasCustomScale();
             if (!seen[scaled ? 1 : 0].insert(QStringView(imageName)).second)
                 continue;
-            std::shared_ptr<IconProvider> provider;
-            QString name;
-            if (const auto *picture = dynamic_cast<const CustomIcon *>(icon)) {
-                name = picture->imageHash();
-                provider = scaled ? m_scaledMapProvider : m_unscaledMapProvider;
-            } else {
-                name = imageName;
-                provider = stock;
-            }
+            auto [provider, name] = mapIconEntry(icon, stock);
             auto key = std::make_pair<const IconProvider *, QString>(provider.get(),
                                                                      provider->canonicalName(name));
             if (m_mapIconKeys.contains(key))
@@ -319,6 +317,34 @@ void IconHistoryViewController::collectMapIcons(MindMap *mindMap)
             m_mapIcons.append(std::make_shared<IconHistoryEntry>(std::move(provider), name));
         }
     }
+}
+
+std::pair<std::shared_ptr<IconProvider>, QString>
+IconHistoryViewController::mapIconEntry(const NodeIcon *icon,
+                                        const std::shared_ptr<IconProvider> &stock) const
+{
+    if (const auto *picture = dynamic_cast<const CustomIcon *>(icon))
+        return {icon->hasCustomScale() ? m_scaledMapProvider : m_unscaledMapProvider,
+                picture->imageHash()};
+    return {stock, icon->imageName()};
+}
+
+void IconHistoryViewController::selectMapIcon(MindMap *mindMap, const NodeIcon *icon)
+{
+    if (!mindMap || !icon)
+        return;
+    if (mindMap != m_scannedMap || mindMap->iconsRevision() != m_scannedRevision) {
+        collectMapIcons(mindMap);
+        m_model->reload();
+    }
+    const auto [provider, name] = mapIconEntry(icon, getStockIconProvider());
+    for (qsizetype index = 0; index < m_mapIcons.size(); ++index) {
+        if (m_mapIcons.at(index)->isEqualToProvider(provider.get(), name)) {
+            selectRowQuietly(rowOfMapIcon(index), m_model->rowCount(QModelIndex()));
+            return;
+        }
+    }
+    selectRowQuietly(-1, 0);
 }
 
 bool IconHistoryViewController::mapIconsContains(const IconProvider *provider,

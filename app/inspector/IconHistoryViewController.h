@@ -15,6 +15,7 @@ class IconHistoryListModel;
 class IconProvider;
 class MapCustomIconProvider;
 class MindMap;
+class NodeIcon;
 class QListView;
 struct Notification;
 
@@ -44,6 +45,9 @@ public:
     // Rows of the grid: the history, the header, then the map's icons. Null for the header.
     std::shared_ptr<IconHistoryEntry> entryAtRow(qsizetype row, int *section = nullptr) const;
     qsizetype rowOfMapIcon(qsizetype index) const;
+    // Shows the icon among the map's icons, selected without applying it (a click on a topic's
+    // icon names it); the map's icons are collected first when they are not up to date.
+    void selectMapIcon(MindMap *mindMap, const NodeIcon *icon);
 
     void iconHistoryStoreChanged(const Notification &notification);
     // Collects the map's icons again, unless they are unchanged since the last time.
@@ -59,6 +63,9 @@ public:
 private:
     void selectionDidChange();
     void collectMapIcons(MindMap *mindMap);
+    // The source and name under which the map's icons list the topic icon.
+    std::pair<std::shared_ptr<IconProvider>, QString>
+    mapIconEntry(const NodeIcon *icon, const std::shared_ptr<IconProvider> &stock) const;
 
     IconSelectorTarget *m_delegate = nullptr;
     QListView *m_collectionView = nullptr;

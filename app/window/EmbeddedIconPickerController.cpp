@@ -11,6 +11,9 @@
 #include "app/inspector/StockIconViewController.h"
 #include "app/kit/WindowUpdateTick.h"
 #include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/icons/IconContainer.h"
+#include "core/model/icons/NodeIcon.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -248,4 +251,15 @@ void EmbeddedIconPickerController::mindMapChanged(MindMap *mindMap)
         m_historyIconPicker->mindMapChanged(mindMap);
 }
 
-void EmbeddedIconPickerController::selectIconAtIndex(qsizetype /*index*/) { }
+void EmbeddedIconPickerController::selectIconAtIndex(qsizetype index)
+{
+    MindMapEditor *editor = m_delegate ? m_delegate->mindMapEditor() : nullptr;
+    MindMap *map = editor ? editor->mindMap() : nullptr;
+    const MindMapNode *node = map ? map->selectedNode() : nullptr;
+    const IconContainer *icons = node ? node->iconContainer() : nullptr;
+    if (!icons || index < 0 || index >= icons->icons().size() || !m_historyIconPicker)
+        return;
+    // The map's icons, shown in the first tab, hold every icon a topic can have.
+    selectTab(HistoryTab);
+    m_historyIconPicker->selectMapIcon(map, icons->icons().at(index).get());
+}

@@ -1,5 +1,5 @@
-#include "app/window/EmbeddedIconPickerController.h"
 #include "app/DropEvents.h"
+#include "app/window/EmbeddedIconPickerController.h"
 
 #include "../../core/model/CommandStepFixture.h"
 #include "../../core/model/IconSelectorFakes.h"
@@ -533,6 +533,58 @@ TEST_F(IconStoresFixture, MapIconsAreListedOnceAndCollectedOnlyAfterAChange)
     ASSERT_EQ(target.customPicks.size(), 1);
     EXPECT_DOUBLE_EQ(target.customPicks.at(0).customScale, 0.5);
     EXPECT_TRUE(IconHistoryStore::instance().items().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(IconPickerTest, AClickOnATopicsIconOpensThePageWithThatIconSelected)
+{
+    ASSERT_NE(page, nullptr);
+    const QStringList base = FlatStockIcons::flatStockIcons().orderedIconNames().mid(0, 3);
+    MindMapNode *a = topic("a");
+    for (const QString &name : base)
+        a->assureIconContainer()->addIconWithName(FlatStockIcons::iconNameForBaseName(name, 0),
+                                                  0.0);
+    topic("b")->setIconName(FlatStockIcons::iconNameForBaseName(base.at(2), 0));
+    a->assureIconContainer()->addIconWithName(QStringLiteral("#") + red, 0.0);
+    map().setSelectedNode(a);
+    window->inspectorViewController()->hideInspectorPanel();
+    tick();
+
+    const auto selectedEntry = [&]() -> QString {
+        const QModelIndexList rows
+            = page->historyIconPicker()->collectionView()->selectionModel()->selectedIndexes();
+        if (rows.size() != 1)
+            return QStringLiteral("none");
+        const auto entry = page->historyIconPicker()->entryAtRow(rows.first().row());
+        return entry ? entry->name() : QStringLiteral("header");
+    };
+    // The request names the clicked icon by its index among the topic's icons.
+    const struct
+    {
+        quint64 index;
+        QString expected;
+    } cases[] = {
+        {1, FlatStockIcons::iconNameForBaseName(base.at(1), 0)},
+        {2, FlatStockIcons::iconNameForBaseName(base.at(2), 0)},
+        {3, red},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        map().showIconPickerPanelWithIconIndex(c.index);
+        EXPECT_TRUE(window->isInspectorVisible());
+        EXPECT_EQ(window->inspectorViewController()->selectedIdentifier(), QStringLiteral("Icon"));
+        EXPECT_EQ(page->tabs()->currentIndex(), int(EmbeddedIconPickerController::HistoryTab));
+        EXPECT_EQ(selectedEntry(), c.expected);
+        // Showing the icon selected applies nothing.
+        EXPECT_EQ(a->iconContainer()->icons().size(), 4);
+    }
+    // A click past the icons names none: the page shows, nothing else changes.
+    page->historyIconPicker()->clearSelection();
+    map().showIconPickerPanelWithIconIndex(quint64(std::numeric_limits<qint64>::max()));
+    EXPECT_EQ(selectedEntry(), QStringLiteral("none"));
 }
 
 } // namespace
