@@ -14,6 +14,8 @@
 #include "app/window/SlidesViewController.h"
 #include "app/window/StyleInspectorViewController.h"
 #include "app/window/StyleSelectorViewController.h"
+#include "core/formats/MindMapStorage.h"
+#include "core/layout/AutoFocusser.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
@@ -23,8 +25,6 @@
 #include "core/model/elements/TopicLinkBuffer.h"
 #include "core/model/slides/MapSlide.h"
 #include "core/model/slides/MapSlides.h"
-#include "core/formats/MindMapStorage.h"
-#include "core/layout/AutoFocusser.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
@@ -44,15 +44,17 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QTimer>
-#include <QToolButton>
 
 #include <cmath>
+#include <limits>
 
-const QString EditorWindowController::MainWindowFrameKey = QStringLiteral("Orvella.MainWindowFrame");
+const QString EditorWindowController::MainWindowFrameKey
+    = QStringLiteral("Orvella.MainWindowFrame");
 const QString EditorWindowController::SplitFramesMultiWindowKey
     = QStringLiteral("mainwindow.splitframes.multiwindow");
 const QString EditorWindowController::SplitFramesSingleWindowKey
@@ -129,9 +131,12 @@ const QHash<QString, int> &autoFocusModes()
 const QStringList &zoomActions()
 {
     static const QStringList actions = {
-        Action::zoomIn,           Action::zoomOut,
-        Action::zoomActualSize,   Action::scrollMapToCenter,
-        Action::scrollSelectedElementToCenter, Action::zoomContents,
+        Action::zoomIn,
+        Action::zoomOut,
+        Action::zoomActualSize,
+        Action::scrollMapToCenter,
+        Action::scrollSelectedElementToCenter,
+        Action::zoomContents,
     };
     return actions;
 }
@@ -140,20 +145,33 @@ const QStringList &ownActions()
 {
     static const QStringList actions = [] {
         QStringList list = {
-            Action::sendEmailMessage,     Action::zoomFactorSelected,
-            Action::showMapSearchbar,     Action::focusEditor,
-            Action::toggleFullScreen,     Action::findNext,
-            Action::findPrevious,         Action::showBrainstormbar,
-            Action::applyPreset,          Action::addPresetFromSelection,
-            Action::copyLink,             Action::pasteLink,
-            Action::mindMapFromSelection, Action::runToolbarCustomizationPalette,
-            Action::toggleToolbarShown,   Action::autoFocusDisabled,
-            Action::autoFocusSelected,    Action::autoFocusChildren,
-            Action::autoFocusBranch,      Action::autoFocusLockBranch,
+            Action::sendEmailMessage,
+            Action::zoomFactorSelected,
+            Action::showMapSearchbar,
+            Action::focusEditor,
+            Action::toggleFullScreen,
+            Action::findNext,
+            Action::findPrevious,
+            Action::showBrainstormbar,
+            Action::applyPreset,
+            Action::addPresetFromSelection,
+            Action::copyLink,
+            Action::pasteLink,
+            Action::mindMapFromSelection,
+            Action::runToolbarCustomizationPalette,
+            Action::toggleToolbarShown,
+            Action::autoFocusDisabled,
+            Action::autoFocusSelected,
+            Action::autoFocusChildren,
+            Action::autoFocusBranch,
+            Action::autoFocusLockBranch,
             Action::toggleAFIncludeCrossLinkedNodes,
-            Action::toggleMindMapExplorer, Action::hideInspectorPanel,
-            Action::toggleReadOnlyMode,   Action::toggleSlideShow,
-            Action::nextSlide,            Action::previousSlide,
+            Action::toggleMindMapExplorer,
+            Action::hideInspectorPanel,
+            Action::toggleReadOnlyMode,
+            Action::toggleSlideShow,
+            Action::nextSlide,
+            Action::previousSlide,
         };
         list += zoomActions();
         list += pageOfCommand().keys();
@@ -207,8 +225,7 @@ EditorWindowController::EditorWindowController(EditorWindowDocument *document, Q
 EditorWindowController::~EditorWindowController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_document && m_document->slides()
-        && m_document->slides()->presenter() == mindMapEditor())
+    if (m_document && m_document->slides() && m_document->slides()->presenter() == mindMapEditor())
         m_document->slides()->setPresenter(nullptr);
 }
 
@@ -265,6 +282,9 @@ void EditorWindowController::windowDidLoad()
     updateFullScreenButton();
 
     connect(m_splitView, &QSplitter::splitterMoved, this, [this] { splitterMoved(); });
+    // The page shown is remembered as soon as it changes, not only when the window closes.
+    connect(m_inspectorViewController->inspectorTabs(), &QStackedWidget::currentChanged, this,
+            [this] { saveInspectorState(); });
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(this, QLatin1String(MindMapViewUserScaleChangedNotification), view,
                        [this](const Notification &) { zoomFactorChanged(); });
@@ -274,10 +294,9 @@ void EditorWindowController::windowDidLoad()
                        [this](const Notification &notification) {
                            showIconPickerRequest(notification.object, notification.userInfo);
                        });
-    center.addObserver(this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
-                       [this](const Notification &notification) {
-                           currentMindMapChanged(notification.object);
-                       });
+    center.addObserver(
+        this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
+        [this](const Notification &notification) { currentMindMapChanged(notification.object); });
     connect(WindowUpdateTick::forWindow(this), &WindowUpdateTick::windowDidUpdate, this,
             [this] { windowDidUpdate(); });
     zoomFactorChanged();
@@ -297,9 +316,8 @@ void EditorWindowController::installInspectorPages()
     m_inspectorViewController->setPage(QStringLiteral("Icon"), icons);
     mindMapEditor()->setMindMapChangedListener(icons);
     InspectorViewController *inspector = m_inspectorViewController;
-    inspector->setPageMaker(QStringLiteral("Stylesheet"), [inspector] {
-        return new StyleSelectorViewController(inspector);
-    });
+    inspector->setPageMaker(QStringLiteral("Stylesheet"),
+                            [inspector] { return new StyleSelectorViewController(inspector); });
     inspector->setPageMaker(QStringLiteral("Style"),
                             [this] { return new StyleInspectorViewController(this); });
     if (m_document)
@@ -721,14 +739,23 @@ void EditorWindowController::zoomFactorChanged()
     Q_EMIT zoomFactorTextChanged(m_zoomFactorText);
 }
 
-void EditorWindowController::showIconPickerRequest(const void *object,
-                                                   const QVariantMap &userInfo)
+void EditorWindowController::showIconPickerRequest(const void *object, const QVariantMap &userInfo)
 {
     if (!object || object != mindMap())
         return;
-    Q_UNUSED(userInfo);
-    if (m_inspectorViewController->hasRealPage(QStringLiteral("Icon")))
-        m_inspectorViewController->showIconPickerPanel();
+    if (!m_inspectorViewController->hasRealPage(QStringLiteral("Icon")))
+        return;
+    m_inspectorViewController->showIconPickerPanel();
+    // Clicking beside the icons names none: the request carries an index past every icon.
+    const QVariant index = userInfo.value(QLatin1String(IconPickerNotificationIconIndex));
+    if (!index.isValid())
+        return;
+    bool valid = false;
+    const qulonglong value = index.toULongLong(&valid);
+    auto *icons = qobject_cast<EmbeddedIconPickerController *>(
+        m_inspectorViewController->page(QStringLiteral("Icon")));
+    if (valid && icons && value <= qulonglong(std::numeric_limits<qsizetype>::max()))
+        icons->selectIconAtIndex(qsizetype(value));
 }
 
 qsizetype EditorWindowController::presentedSlideIndex() const
@@ -808,7 +835,8 @@ bool EditorWindowController::isEditorFocused() const
     MindMapEditor *view = mindMapEditor();
     if (!view)
         return false;
-    const QWidget *focus = ActionDispatch::commandFocusWidget(const_cast<EditorWindowController *>(this));
+    const QWidget *focus
+        = ActionDispatch::commandFocusWidget(const_cast<EditorWindowController *>(this));
     return focus == view;
 }
 
@@ -1057,8 +1085,7 @@ void EditorWindowController::performAction(const QString &selector, QObject *sen
     }
 }
 
-bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item,
-                                                       QAction *menuItem)
+bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
     const QString action = canonical(item.action());
     const MindMap *map = mindMap();
@@ -1112,7 +1139,8 @@ bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item,
         if (menuItem && menuItem->isCheckable())
             menuItem->setChecked(action == Action::toggleAFIncludeCrossLinkedNodes
                                      ? AutoFocusser::includeCrossLinkedNodes()
-                                     : focusser->autoFocusMode() == menuItem->property("tag").toInt());
+                                     : focusser->autoFocusMode()
+                                         == menuItem->property("tag").toInt());
         return true;
     }
     if (zoomActions().contains(action)) {
@@ -1130,8 +1158,8 @@ bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item,
     }
     if (action == Action::toggleSlideShow) {
         if (menuItem) {
-            menuItem->setText(localized(m_presentingSlides ? "action_stop_slideshow"
-                                                           : "action_start_slideshow"));
+            menuItem->setText(
+                localized(m_presentingSlides ? "action_stop_slideshow" : "action_start_slideshow"));
             menuItem->setVisible(true);
             return true;
         }
@@ -1166,8 +1194,7 @@ void EditorWindowController::windowWillClose()
         UserDefaults::standardUserDefaults().setData(m_splitView->saveState(), splitAutosaveKey());
     if (m_toolbar)
         m_toolbar->dropTargetReferences();
-    if (m_document && m_document->slides()
-        && m_document->slides()->presenter() == mindMapEditor())
+    if (m_document && m_document->slides() && m_document->slides()->presenter() == mindMapEditor())
         m_document->slides()->setPresenter(nullptr);
     m_windowLoaded = false;
 }

@@ -2,6 +2,7 @@
 
 #include "app/editor/MindMapEditor.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/MenuDefinition.h"
 #include "app/window/EditorViewController.h"
 #include "app/window/InspectorPageViewController.h"
 #include "core/model/MindMap.h"
@@ -16,7 +17,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
@@ -64,8 +68,8 @@ public:
 class TestWindow : public EditorWindowController
 {
 public:
-    TestWindow(EditorWindowDocument *document, bool explorer)
-        : EditorWindowController(document, nullptr)
+    TestWindow(EditorWindowDocument *document, bool explorer, QMenu *mainMenu = nullptr)
+        : EditorWindowController(document, mainMenu)
         , m_explorer(explorer)
     { }
     QWidget *instantiateExplorerViewController() override
@@ -94,20 +98,19 @@ protected:
 
     static void forgetWindowState()
     {
-        for (const QString &key :
-             {EditorWindowController::MainWindowFrameKey,
-              EditorWindowController::SplitFramesMultiWindowKey,
-              EditorWindowController::SplitFramesSingleWindowKey,
-              EditorWindowController::InspectorClosedKey,
-              EditorWindowController::InspectorActiveTabKey,
-              EditorWindowController::ExplorerClosedKey,
-              EditorWindowController::AutoHideToolbarFullScreenKey})
+        for (const QString &key : {EditorWindowController::MainWindowFrameKey,
+                                   EditorWindowController::SplitFramesMultiWindowKey,
+                                   EditorWindowController::SplitFramesSingleWindowKey,
+                                   EditorWindowController::InspectorClosedKey,
+                                   EditorWindowController::InspectorActiveTabKey,
+                                   EditorWindowController::ExplorerClosedKey,
+                                   EditorWindowController::AutoHideToolbarFullScreenKey})
             UserDefaults::standardUserDefaults().removeObjectForKey(key);
     }
 
-    EditorWindowController *open(bool explorer = false)
+    EditorWindowController *open(bool explorer = false, QMenu *mainMenu = nullptr)
     {
-        window = std::make_unique<TestWindow>(&document, explorer);
+        window = std::make_unique<TestWindow>(&document, explorer, mainMenu);
         window->windowDidLoad();
         window->resize(1000, 700);
         window->show();
@@ -323,6 +326,45 @@ TEST_F(EditorWindowControllerTest, ZoomTextAndZoomTags)
     tagged.setProperty("tag", 0);
     window->performAction(Action::zoomFactorSelected, &tagged);
     EXPECT_DOUBLE_EQ(window->mindMapEditor()->userScaleFactor(), 1.5);
+}
+
+TEST_F(EditorWindowControllerTest, ThePageShownIsStoredAsSoonAsItChanges)
+{
+    open();
+    window->inspectorViewController()->showNotePanel();
+    EXPECT_EQ(defaults().stringForKey(EditorWindowController::InspectorActiveTabKey),
+              QStringLiteral("Note"));
+    // Switching pages while the inspector stays open is stored too, before any close.
+    window->inspectorViewController()->showInspectorPanelWithIdentifier(QStringLiteral("Slides"));
+    EXPECT_EQ(defaults().stringForKey(EditorWindowController::InspectorActiveTabKey),
+              QStringLiteral("Slides"));
+    EXPECT_FALSE(defaults().boolForKey(EditorWindowController::InspectorClosedKey));
+}
+
+TEST_F(EditorWindowControllerTest, CtrlAndTheSegmentsNumberSwitchPagesAsTheirToolTipsSay)
+{
+    std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu();
+    ASSERT_TRUE(menu);
+    open(false, menu.get());
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    InspectorViewController *inspector = window->inspectorViewController();
+    EXPECT_TRUE(
+        inspector->pageToolTip(QStringLiteral("Note")).endsWith(QStringLiteral("(Ctrl+2)")));
+    EXPECT_TRUE(
+        inspector->pageToolTip(QStringLiteral("Slides")).endsWith(QStringLiteral("(Ctrl+6)")));
+    const struct
+    {
+        Qt::Key key;
+        const char *page;
+    } cases[] = {{Qt::Key_2, "Note"}, {Qt::Key_6, "Slides"}, {Qt::Key_2, "Note"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        QTest::keyClick(window->mindMapEditor(), c.key, Qt::ControlModifier);
+        EXPECT_TRUE(window->isInspectorVisible());
+        EXPECT_EQ(inspector->selectedIdentifier(), QLatin1String(c.page));
+    }
+    window.reset();
 }
 
 TEST_F(EditorWindowControllerTest, CopiedLinkKeepsPathsWithHashQuestionMarkAndBlanks)
