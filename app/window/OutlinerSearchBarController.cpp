@@ -105,13 +105,30 @@ void OutlinerSearchBarController::loadView()
     m_searchField->setPlaceholderText(localized("action_search"));
     m_searchField->installEventFilter(this);
     m_searchMenu = new QMenu(localized("action_search"));
+    // The recent searches come between their title and the separator after them; the title, that
+    // separator and the clear item show only while there are searches to list.
+    QAction *recentsTitle = m_searchMenu->addAction(localized("recent_searches_menu_caption"));
+    recentsTitle->setProperty("tag", int(RecentsTitleTag));
+    recentsTitle->setEnabled(false);
+    QAction *placeholder = m_searchMenu->addAction(QString());
+    placeholder->setProperty("tag", int(RecentsPlaceholderTag));
+    placeholder->setVisible(false);
+    QAction *recentsSeparator = m_searchMenu->addSeparator();
+    recentsSeparator->setProperty("tag", int(RecentsTitleTag));
+    QAction *clearRecents = m_searchMenu->addAction(localized("action_clear_recent_searches"));
+    clearRecents->setProperty("tag", int(ClearRecentsTag));
+    connect(clearRecents, &QAction::triggered, this, [this] { clearRecentSearches(); });
+    m_searchMenu->addSeparator();
     QAction *advancedItem = m_searchMenu->addAction(localized("search_menu_advanced_search_mode"));
     advancedItem->setCheckable(true);
     advancedItem->setProperty("tag", 1);
     connect(advancedItem, &QAction::triggered, this, [this] { toggleAdvancedSearch(); });
-    // Every item is enabled; the advanced mode item carries the mode's check mark.
-    connect(m_searchMenu, &QMenu::aboutToShow, this,
-            [this, advancedItem] { advancedItem->setChecked(m_advancedSearch); });
+    // The advanced mode item carries the mode's check mark.
+    connect(m_searchMenu, &QMenu::aboutToShow, this, [this, advancedItem] {
+        advancedItem->setChecked(m_advancedSearch);
+        updateRecentsMenu();
+    });
+    updateRecentsMenu();
     QAction *menuAction = m_searchField->addAction(
         ActionBarPictures::picture(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
     connect(menuAction, &QAction::triggered, this, [this] {
@@ -400,12 +417,71 @@ void OutlinerSearchBarController::updateIconFilter(const QImage &image)
     m_iconFilter->setVisible(m_advancedSearch);
 }
 
+void OutlinerSearchBarController::recordRecentSearch(const QString &text)
+{
+    const QString search = text.trimmed();
+    if (search.isEmpty())
+        return;
+    m_recentSearches.removeAll(search);
+    m_recentSearches.prepend(search);
+    while (m_recentSearches.size() > MaximumRecents)
+        m_recentSearches.removeLast();
+    updateRecentsMenu();
+}
+
+void OutlinerSearchBarController::clearRecentSearches()
+{
+    m_recentSearches.clear();
+    updateRecentsMenu();
+}
+
+void OutlinerSearchBarController::recentSearchSelected(const QString &text)
+{
+    if (!m_view || !m_enabled)
+        return;
+    // The field's change sends the criteria.
+    m_searchField->setText(text);
+    recordRecentSearch(text);
+}
+
+void OutlinerSearchBarController::updateRecentsMenu()
+{
+    if (!m_searchMenu)
+        return;
+    for (QAction *item : std::as_const(m_recentItems)) {
+        m_searchMenu->removeAction(item);
+        item->deleteLater();
+    }
+    m_recentItems.clear();
+    QAction *placeholder = nullptr;
+    const bool hasRecents = !m_recentSearches.isEmpty();
+    for (QAction *item : m_searchMenu->actions()) {
+        const int tag = item->property("tag").toInt();
+        if (tag == RecentsPlaceholderTag)
+            placeholder = item;
+        else if (tag == RecentsTitleTag || tag == ClearRecentsTag)
+            item->setVisible(hasRecents);
+    }
+    if (!placeholder)
+        return;
+    for (const QString &search : std::as_const(m_recentSearches)) {
+        auto *item = new QAction(search, m_searchMenu);
+        connect(item, &QAction::triggered, this, [this, search] { recentSearchSelected(search); });
+        m_searchMenu->insertAction(placeholder, item);
+        m_recentItems.append(item);
+    }
+}
+
 bool OutlinerSearchBarController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_searchField && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape) {
             clearButtonClick();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            recordRecentSearch(m_searchField->text());
             return true;
         }
         if (key->key() == Qt::Key_Down) {

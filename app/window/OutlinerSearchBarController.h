@@ -62,6 +62,21 @@ public:
     QMenu *dateFilterMenu();
     QMenu *iconFilterMenu();
     QMenu *searchMenu() const { return m_searchMenu; }
+    // Tags of the search menu's recent-searches items: the title and the separator after the
+    // searches, the place of the searches, the clear item.
+    enum RecentsTag {
+        RecentsTitleTag = 1000,
+        RecentsPlaceholderTag = 1001,
+        ClearRecentsTag = 1002
+    };
+    // At most this many searches are kept, the latest first.
+    static constexpr int MaximumRecents = 10;
+    // The searches the user ended with Return in this bar, the latest first.
+    const QStringList &recentSearches() const { return m_recentSearches; }
+    void recordRecentSearch(const QString &text);
+    void clearRecentSearches();
+    // Puts a recent search back into the field, which searches it again.
+    void recentSearchSelected(const QString &text);
 
     QLineEdit *searchField() const { return m_searchField; }
     SegmentedControl *checkedModeSegments() const { return m_checkedModeSegments; }
@@ -78,6 +93,8 @@ protected:
 
 private:
     void loadView();
+    // Shows the recent searches in the search menu, or hides their items when there are none.
+    void updateRecentsMenu();
     void updateDateFilter();
     void updateIconFilter(const QImage &image);
     void dateFilterClicked();
@@ -92,6 +109,8 @@ private:
     QPointer<SearchBarContainer> m_view;
     QLineEdit *m_searchField = nullptr;
     QMenu *m_searchMenu = nullptr;
+    QStringList m_recentSearches;
+    QList<QAction *> m_recentItems;
     SegmentedControl *m_checkedModeSegments = nullptr;
     QToolButton *m_clearButton = nullptr;
     QToolButton *m_advancedModeButton = nullptr;

@@ -6,6 +6,7 @@
 #include "core/model/MindMapSearchData.h"
 #include "core/model/ModelFakes.h"
 #include "core/model/elements/MindMapNode.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -166,4 +167,65 @@ TEST_F(OutlinerSearchBarControllerTest, EscapeClearsASearchBeforeItAsksToClose)
     EXPECT_FALSE(map.searching());
     EXPECT_FALSE(bar.searchField()->isEnabled());
     EXPECT_FALSE(bar.checkedModeSegments()->isSelectedForSegment(1));
+}
+
+TEST_F(OutlinerSearchBarControllerTest, SearchesEndedWithReturnAreOfferedAgainInTheSearchMenu)
+{
+    const auto shown = [&] {
+        QStringList items;
+        for (QAction *item : bar.searchMenu()->actions()) {
+            if (item->isVisible())
+                items.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+        }
+        return items;
+    };
+    const auto tagged = [&](int tag) {
+        QList<QAction *> items;
+        for (QAction *item : bar.searchMenu()->actions()) {
+            if (item->property("tag").toInt() == tag)
+                items.append(item);
+        }
+        return items;
+    };
+    ASSERT_EQ(tagged(1000).size(), 2);
+    ASSERT_EQ(tagged(1001).size(), 1);
+    ASSERT_EQ(tagged(1002).size(), 1);
+    const QString advanced = localized("search_menu_advanced_search_mode");
+    // Without recent searches only the separator and the advanced mode show.
+    EXPECT_EQ(shown(), (QStringList {QStringLiteral("-"), advanced}));
+
+    for (const char *text : {"milk", "bob", "milk"}) {
+        bar.searchField()->setText(QLatin1String(text));
+        QTest::keyClick(bar.searchField(), Qt::Key_Return);
+    }
+    // Blank searches are not kept.
+    bar.searchField()->setText(QStringLiteral("  "));
+    QTest::keyClick(bar.searchField(), Qt::Key_Return);
+    EXPECT_EQ(bar.recentSearches(), (QStringList {QStringLiteral("milk"), QStringLiteral("bob")}));
+    const QString title = localized("recent_searches_menu_caption");
+    const QString clear = localized("action_clear_recent_searches");
+    EXPECT_EQ(shown(),
+              (QStringList {title, QStringLiteral("milk"), QStringLiteral("bob"),
+                            QStringLiteral("-"), clear, QStringLiteral("-"), advanced}));
+    EXPECT_FALSE(tagged(1000).constFirst()->isEnabled());
+
+    // Choosing one searches it again.
+    bar.searchField()->clear();
+    EXPECT_TRUE(matches().isEmpty());
+    for (QAction *item : bar.searchMenu()->actions()) {
+        if (item->text() == QStringLiteral("bob"))
+            item->trigger();
+    }
+    EXPECT_EQ(bar.searchField()->text(), QStringLiteral("bob"));
+    EXPECT_EQ(matches(), QStringList {QStringLiteral("Call Bob")});
+    EXPECT_EQ(bar.recentSearches().constFirst(), QStringLiteral("bob"));
+
+    // More than ten keep the latest ten; clearing empties the list and hides its items.
+    for (int i = 0; i < 12; ++i)
+        bar.recordRecentSearch(QStringLiteral("s%1").arg(i));
+    EXPECT_EQ(bar.recentSearches().size(), OutlinerSearchBarController::MaximumRecents);
+    EXPECT_EQ(bar.recentSearches().constFirst(), QStringLiteral("s11"));
+    tagged(1002).constFirst()->trigger();
+    EXPECT_TRUE(bar.recentSearches().isEmpty());
+    EXPECT_EQ(shown(), (QStringList {QStringLiteral("-"), advanced}));
 }
