@@ -6,6 +6,7 @@
 #include "core/formats/MindMapStorage.h"
 #include "core/model/interfaces/EditorInterface.h"
 #include "core/model/interfaces/MindMapDocument.h"
+#include "platform/foundation/Clock.h"
 
 #include <QVariant>
 
@@ -132,6 +133,11 @@ public:
     // Actions forwarded unchanged to the map.
     static const QStringList &forwardedActions();
 
+    // Seconds after a new map shows until its theme opens for typing.
+    static constexpr double StartEditingDelay = 0.7;
+    // Starts in-place editing of a new map while it still has its theme alone.
+    void delayedStartEditingNewMap();
+
 protected:
     // Reads the storage's unpacked document and slides into the map, then lays it out. With
     // `preserveState` the view keeps its scroll position, otherwise it shows the loaded map
@@ -147,6 +153,13 @@ protected:
         m_currentStorage = storage;
     }
     const std::shared_ptr<MindMapStorage> &currentStorageShared() const { return m_currentStorage; }
+    // A map read in the new-map form (marked new, no topic yet) gets its central theme, and
+    // editing of the theme starts a moment later. Only a map without a file of its own is marked
+    // changed: opening a file never changes it unless the user edits.
+    void newMapSetUp();
+    // Whether a map just set up from the new-map form is unsaved work: a map without a file.
+    virtual bool newMapIsUnsaved() const { return documentFilePath().isEmpty(); }
+    ClockTimer &startEditingTimer() { return m_startEditingTimer; }
     // Title of templates made from this document.
     virtual QString templateTitle() const;
     // Opens the container data of a map made from the selection, named for its file.
@@ -159,4 +172,5 @@ private:
     std::unique_ptr<MapSlides> m_slides;
     std::shared_ptr<MindMapStorage> m_currentStorage;
     int m_changeCount = 0;
+    ClockTimer m_startEditingTimer;
 };

@@ -85,7 +85,7 @@ OV2EditorDocument::~OV2EditorDocument()
 {
     m_watcher.reset();
     m_autosaveTimer.stop();
-    m_startEditingTimer.stop();
+    startEditingTimer().stop();
     m_recoveryCopyTimer.stop();
     m_unsavedReminderTimer.stop();
     NotificationCenter::defaultCenter().removeObserver(this);
@@ -208,7 +208,7 @@ void OV2EditorDocument::keepRecoveryCopy()
 void OV2EditorDocument::setClock(Clock *clock)
 {
     m_autosaveTimer.setClock(clock);
-    m_startEditingTimer.setClock(clock);
+    startEditingTimer().setClock(clock);
     m_recoveryCopyTimer.setClock(clock);
     m_unsavedReminderTimer.setClock(clock);
 }
@@ -376,27 +376,6 @@ void OV2EditorDocument::openUntitledCopy(const QByteArray &data, const QString &
         controller->addDocument(copy);
         copy->showWindows();
     }
-}
-
-void OV2EditorDocument::newMapSetUp()
-{
-    MindMap *map = mindMap();
-    DocumentInformation *information = map->documentInformation();
-    if (!information || !information->isNewMap() || !map->nodes().isEmpty())
-        return;
-    map->newMindMap(information->loadedGuid(), true, information->defaultTheme());
-    updateChangeCount(ChangeDone);
-    if (MindMapNode *theme = map->mainCentralTheme()) {
-        if (!information->hasDefaultThemeText())
-            theme->setEditingState(1);
-        m_startEditingTimer.start(0.7, [this] { delayedStartEditingNewMap(); });
-    }
-}
-
-void OV2EditorDocument::delayedStartEditingNewMap()
-{
-    if (mindMap()->nodes().size() == 1)
-        mindMap()->editText();
 }
 
 QDateTime OV2EditorDocument::getFileModificationDateOnDisk() const

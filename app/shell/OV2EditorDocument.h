@@ -112,7 +112,6 @@ public:
     // map is shown after the current selection is pushed onto the back stack; another map
     // opens in its window; a document goes to the link policy.
     void handleLinkClicked(const QVariantMap &info);
-    void delayedStartEditingNewMap();
 
     void setClock(Clock *clock);
     // True while a save in place is waiting.
@@ -133,7 +132,6 @@ protected:
 private:
     // Opens the bytes as a new untitled document named `name`, kept in a recovery file.
     void openUntitledCopy(const QByteArray &data, const QString &name);
-    void newMapSetUp();
     void autosaveUntitledCopy();
     // Keeps the map in the recovery folder; packing and writing run on another thread when the
     // map has no pictures or slides whose files a save could change meanwhile.
@@ -168,7 +166,6 @@ private:
     };
     std::shared_ptr<PendingCopy> m_pendingCopy;
     ClockTimer m_autosaveTimer;
-    ClockTimer m_startEditingTimer;
     ClockTimer m_recoveryCopyTimer;
     ClockTimer m_unsavedReminderTimer;
 };

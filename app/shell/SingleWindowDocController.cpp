@@ -406,6 +406,8 @@ void SingleWindowDocController::createNewMindMapWithData(const QByteArray &data,
             shared->presentError(error);
         return;
     }
+    if (editor)
+        editor->expectNewMapAt(path);
     asyncOpenMindMap(path);
 }
 

@@ -11,9 +11,9 @@
 #include "app/storage/DocumentsStorage.h"
 #include "app/window/EditorViewController.h"
 #include "app/window/ExplorerBrowserController.h"
-#include "app/window/MainEditorWindowController.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
+#include "app/window/MainEditorWindowController.h"
 #include "app/window/RecentHistoryList.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
@@ -54,7 +54,7 @@ SingleWindowEditorDocument::~SingleWindowEditorDocument()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     m_autoSaveTimer.stop();
-    m_startEditingTimer.stop();
+    startEditingTimer().stop();
     // The view goes before the storage hands the map back.
     setWindow(nullptr);
     detachFromStorage();
@@ -63,7 +63,7 @@ SingleWindowEditorDocument::~SingleWindowEditorDocument()
 void SingleWindowEditorDocument::setClock(Clock *clock)
 {
     m_autoSaveTimer.setClock(clock);
-    m_startEditingTimer.setClock(clock);
+    startEditingTimer().setClock(clock);
 }
 
 bool SingleWindowEditorDocument::readFromURL(const QString &path, Error *error)
@@ -194,6 +194,7 @@ bool SingleWindowEditorDocument::attachToStorage(const std::shared_ptr<MindMapSt
     if (!information || !information->isNewMap())
         m_openedData = storage->getMindMapExportData();
     newMapSetUp();
+    m_newMapPath.clear();
     if (!m_autoSaveTimer.isActive())
         m_autoSaveTimer.startRepeating(AutoSaveTickInterval, [this] { autoSaveTimerTick(); });
     return true;
@@ -215,27 +216,9 @@ bool SingleWindowEditorDocument::loadDocumentFromStorage(Error *error)
     return result;
 }
 
-void SingleWindowEditorDocument::newMapSetUp()
-{
-    MindMap *map = mindMap();
-    DocumentInformation *information = map->documentInformation();
-    if (!information || !information->isNewMap() || !map->nodes().isEmpty())
-        return;
-    map->newMindMap(information->loadedGuid(), true, information->defaultTheme());
-    updateChangeCount(ChangeDone);
-    if (MindMapNode *theme = map->mainCentralTheme()) {
-        if (!information->hasDefaultThemeText())
-            theme->setEditingState(1);
-        m_startEditingTimer.start(StartEditingDelay, [this] {
-            if (mindMap()->nodes().size() == 1)
-                mindMap()->editText();
-        });
-    }
-}
-
 void SingleWindowEditorDocument::detachFromStorage()
 {
-    m_startEditingTimer.stop();
+    startEditingTimer().stop();
     m_openedData.clear();
     m_changedSinceOpened = false;
     slides()->beginLoading();
@@ -463,8 +446,8 @@ void SingleWindowEditorDocument::revertDocumentToSaved()
     alert.style = AlertRequest::Warning;
     alert.messageText = localized(toOpened ? "action_revert_to_opened_document"
                                            : "action_revert_to_saved_document");
-    alert.informativeText = localized(toOpened ? "revert_to_opened_map_message"
-                                               : "revert_to_saved_document_message");
+    alert.informativeText
+        = localized(toOpened ? "revert_to_opened_map_message" : "revert_to_saved_document_message");
     alert.buttons = {localized("OK"), localized("Cancel")};
     if (AlertPresenter::presenter()->runAlert(alert, window()).button != 0)
         return;
@@ -590,6 +573,14 @@ void SingleWindowEditorDocument::addStorageLink(bool mapLink)
         ExplorerBrowserController::selectMindMapHyperLink(provider, QString(), answer);
     else
         ExplorerBrowserController::selectCloudDocLink(provider, QString(), answer);
+}
+
+bool SingleWindowEditorDocument::newMapIsUnsaved() const
+{
+    const MindMapStorage *storage = currentStorage();
+    return storage && !m_newMapPath.isEmpty()
+        && QFileInfo(storage->id()).absoluteFilePath()
+        == QFileInfo(m_newMapPath).absoluteFilePath();
 }
 
 QString SingleWindowEditorDocument::documentFilePath() const

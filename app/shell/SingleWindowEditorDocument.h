@@ -19,7 +19,6 @@ class SingleWindowEditorDocument : public EditorDocument
 public:
     static constexpr double AutoSaveTickInterval = 10.0;
     static constexpr double AutoSaveDelay = 300.0;
-    static constexpr double StartEditingDelay = 0.7;
 
     SingleWindowEditorDocument();
     ~SingleWindowEditorDocument() override;
@@ -63,6 +62,9 @@ public:
     using NewMapHandler
         = std::function<void(const QByteArray &data, const QString &folder, const QString &title)>;
     void setNewMapHandler(NewMapHandler handler) { m_newMapHandler = std::move(handler); }
+    // The file at the path was just written as a new map in the new-map form: when it opens next,
+    // its theme is unsaved work, committed like an edit.
+    void expectNewMapAt(const QString &path) { m_newMapPath = path; }
     HistoryStack *backwardStack() const { return m_backwardStack.get(); }
 
     // Storage and provider notices.
@@ -93,6 +95,7 @@ public:
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
 protected:
+    bool newMapIsUnsaved() const override;
     // Saved beside the open map, as the user names it.
     void openMapFromSelection(const QByteArray &data, const QString &name) override;
 
@@ -106,7 +109,6 @@ private:
     bool attachToStorage(const std::shared_ptr<MindMapStorage> &storage, Error *error);
     bool loadDocumentFromStorage(Error *error);
     void detachFromStorage();
-    void newMapSetUp();
     void captureAutoSaveDueTime();
     std::shared_ptr<class HistoryPoint> captureCurrentState() const;
     void restoreSelectionState(const std::shared_ptr<SelectionParcel> &parcel);
@@ -115,6 +117,7 @@ private:
 
     std::unique_ptr<HistoryStack> m_backwardStack;
     NewMapHandler m_newMapHandler;
+    QString m_newMapPath;
     bool m_terminated = false;
     bool m_autoSaveMindMaps = true;
     bool m_reloadPreservesState = false;
@@ -124,5 +127,4 @@ private:
     bool m_changedSinceOpened = false;
     std::optional<double> m_nextAutoSaveTime;
     ClockTimer m_autoSaveTimer;
-    ClockTimer m_startEditingTimer;
 };

@@ -1,17 +1,16 @@
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
-#include "app/importexport/TiledMindMapRenderingView.h"
-#include "app/kit/ModalPanelController.h"
-#include "app/panels/OutlineOptionsViewController.h"
 #include "app/editor/InplaceEditingView.h"
 #include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/importexport/TiledMindMapRenderingView.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/ModalPanelController.h"
 #include "app/panels/ImageLinkPanel.h"
 #include "app/panels/MailOptionsViewController.h"
+#include "app/panels/OutlineOptionsViewController.h"
 #include "app/panels/SharingService.h"
 #include "app/panels/WebLinkPanel.h"
 #include "app/shell/AppModelDialogs.h"
@@ -34,12 +33,14 @@
 #include "app/window/InspectorViewController.h"
 #include "app/window/OV2SearchWindowController.h"
 #include "app/window/WelcomeMap.h"
+#include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxDataCache.h"
-#include "core/model/TopicRelease.h"
+#include "core/formats/OvmxMindMapWriter.h"
 #include "core/layout/AutoFocusser.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
 #include "core/model/ServiceFakes.h"
+#include "core/model/TopicRelease.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/interfaces/MindMapRenderingView.h"
@@ -77,6 +78,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -932,13 +934,15 @@ TEST_F(MultiWindowDocumentTest, AnIThoughtsMapOrAPdfOpensAsANewMapBesideIt)
     const QString postScript = folder.filePath(QStringLiteral("paper.ps"));
     const QString pdf = folder.filePath(QStringLiteral("Paper.pdf"));
     if (!gs.isEmpty()
-        && writeBytes(postScript, "%!PS\nshowpage showpage\n"
-                                  "[/Page 1 /Title (One) /OUT pdfmark\n"
-                                  "[/Page 2 /Title (Two) /OUT pdfmark\n")
-        && QProcess::execute(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
-                                  QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
-                                  QStringLiteral("-sDEVICE=pdfwrite"),
-                                  QStringLiteral("-sOutputFile=") + pdf, postScript})
+        && writeBytes(postScript,
+                      "%!PS\nshowpage showpage\n"
+                      "[/Page 1 /Title (One) /OUT pdfmark\n"
+                      "[/Page 2 /Title (Two) /OUT pdfmark\n")
+        && QProcess::execute(gs,
+                             {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
+                              QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+                              QStringLiteral("-sDEVICE=pdfwrite"),
+                              QStringLiteral("-sOutputFile=") + pdf, postScript})
             == 0)
         sources.append({pdf, 3});
     for (const auto &[source, topics] : sources) {
@@ -1515,10 +1519,10 @@ TEST_F(MultiWindowDocumentTest, PrintingToAFileOnAFullDiskKeepsThePreviousFileAn
     sigaction(SIGXFSZ, &previousAction, nullptr);
     FeedbackCenter::feedbackCenter().setDelegate(previousDelegate);
     TiledMindMapRenderingView::setPreviewRunner(nullptr);
-    EXPECT_EQ(dialogs.titles, (QStringList {localized("editor_menu_print_mindmap"),
-                                            localized("editor_menu_print_mindmap"),
-                                            localized("editor_menu_print_outline"),
-                                            localized("editor_menu_print_outline")}));
+    EXPECT_EQ(dialogs.titles,
+              (QStringList {
+                  localized("editor_menu_print_mindmap"), localized("editor_menu_print_mindmap"),
+                  localized("editor_menu_print_outline"), localized("editor_menu_print_outline")}));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files),
               QStringList {QStringLiteral("printed.pdf")});
 }
@@ -1670,8 +1674,8 @@ TEST_F(MultiWindowDocumentTest, ShareWritesEachChosenFormatUnderTheMapsNameForTh
             static_cast<ModalPanelController *>(dialog)->okButtonClicked();
         };
     };
-    dialogs.scripts.append(choose(includeExportFormat(
-        includeExportFormat(0, ExportFormatOPML), ExportFormatText)));
+    dialogs.scripts.append(
+        choose(includeExportFormat(includeExportFormat(0, ExportFormatOPML), ExportFormatText)));
     document->shareDocument();
     SharingService::setProgramFinderForTesting(nullptr);
     SharingService::setProgramStarterForTesting(nullptr);
@@ -1947,8 +1951,8 @@ TEST_F(MultiWindowDocumentTest, FavouritesAndFolderSearchHaveWindowsOfTheirOwn)
 
     for (const char *selector : {"openFavorites:", "searchInDirectories:"}) {
         EXPECT_TRUE(controller->respondsToAction(QLatin1String(selector))) << selector;
-        EXPECT_TRUE(controller->validateUserInterfaceItem(UIValidator(QLatin1String(selector), 0),
-                                                          nullptr))
+        EXPECT_TRUE(
+            controller->validateUserInterfaceItem(UIValidator(QLatin1String(selector), 0), nullptr))
             << selector;
     }
     controller->performAction(QStringLiteral("openFavorites:"), nullptr);
@@ -1974,11 +1978,10 @@ TEST_F(MultiWindowDocumentTest, AnUntitledMapRemindsItsUserToSaveItUntilToldNotT
     ASSERT_TRUE(document);
     ASSERT_TRUE(document->unsavedReminderArmed());
     const auto reminders = [this] {
-        return std::count_if(alerts.requests.cbegin(), alerts.requests.cend(),
-                             [](const AlertRequest &r) {
-                                 return r.informativeText
-                                     == localized("message_save_to_avoid_data_loss");
-                             });
+        return std::count_if(
+            alerts.requests.cbegin(), alerts.requests.cend(), [](const AlertRequest &r) {
+                return r.informativeText == localized("message_save_to_avoid_data_loss");
+            });
     };
     clock.advance(OV2EditorDocument::UnsavedReminderDelay - 1);
     EXPECT_EQ(reminders(), 0);
@@ -2034,4 +2037,44 @@ TEST_F(MultiWindowDocumentTest, ABigMapClosesAtOnceAndItsTopicsGoBetweenEventsAf
         QCoreApplication::processEvents();
     setReleaseTopicsInSlices(false);
     EXPECT_TRUE(last.expired());
+}
+
+TEST_F(MultiWindowDocumentTest, AMapFileInTheNewMapFormIsLeftAsItIsUnlessTheUserEdits)
+{
+    // A template in the new-map form: no topic yet, the theme made when it is opened.
+    const QString path = folder.filePath(QStringLiteral("Plans.ovmx"));
+    {
+        std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
+        ASSERT_TRUE(writer);
+        writer->addMindMapDocumentData(OvmxMindMapWriter::getEmptyMindMapData(
+            QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("Plans")));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(writer->getArchiveData());
+    }
+    const auto bytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+
+    OV2EditorDocument *document = open(path);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->mindMap()->nodes().size(), 1);
+    EXPECT_EQ(document->mindMap()->mainCentralTheme()->textAsPlainText(), QStringLiteral("Plans"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    clock.advance(OV2EditorDocument::AutosaveDelay + 1);
+    document->window()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(bytes(), before);
+
+    // A new map made from it is the user's new work: it asks to be saved.
+    Error error;
+    const std::shared_ptr<OV2EditorDocument> copy
+        = OV2EditorDocument::createUntitledCopy(path, QStringLiteral("Plans"), nullptr, &error);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isDocumentEdited());
+    copy->updateChangeCount(ChangeCleared);
+    EXPECT_EQ(bytes(), before);
 }

@@ -1,22 +1,22 @@
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
+#include "app/editor/MindMapEditor.h"
 #include "app/editor/NotificationView.h"
+#include "app/importexport/PdfPreviewManager.h"
+#include "app/importexport/PdfPreviewWindowController.h"
 #include "app/kit/UIValidator.h"
 #include "app/shell/AdScheduler.h"
-#include "app/storage/DocumentServices.h"
+#include "app/shell/MapViewFactory.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/SingleWindowDocController.h"
-#include "app/editor/MindMapEditor.h"
-#include "app/shell/MapViewFactory.h"
 #include "app/shell/SingleWindowEditorDocument.h"
+#include "app/storage/DocumentServices.h"
 #include "app/window/EditorWindowController.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/NotificationViewController.h"
 #include "app/window/RecentHistoryList.h"
-#include "app/importexport/PdfPreviewManager.h"
-#include "app/importexport/PdfPreviewWindowController.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
@@ -26,10 +26,10 @@
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
-#include "core/model/elements/DiagramLink.h"
-#include "core/model/elements/TopicLinkBuffer.h"
 #include "core/model/ModelFakes.h"
+#include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/TopicLinkBuffer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/UserDefaults.h"
@@ -39,11 +39,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
-#include <QPdfWriter>
-#include <QPainter>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -554,6 +554,7 @@ TEST_F(SingleWindowDocumentTest, ABrandNewMapGetsItsThemeAndEditingStartsShortly
     const auto editingStarted = [&] {
         return log.contains(u"editor.startEditingExisting"_qs);
     };
+    QByteArray firstData;
     // The second map gets a topic before the delay is over: editing no longer starts.
     for (const bool addTopicFirst : {false, true}) {
         SCOPED_TRACE(addTopicFirst);
@@ -561,15 +562,19 @@ TEST_F(SingleWindowDocumentTest, ABrandNewMapGetsItsThemeAndEditingStartsShortly
         const QString path = folder.filePath(addTopicFirst ? u"second.xml"_qs : u"first.xml"_qs);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(OvmxMindMapWriter::getEmptyMindMapData(
-            QUuid::createUuid().toString(QUuid::WithoutBraces), u"Plans"_qs));
+        const QByteArray data = OvmxMindMapWriter::getEmptyMindMapData(
+            QUuid::createUuid().toString(QUuid::WithoutBraces), u"Plans"_qs);
+        file.write(data);
         file.close();
+        if (!addTopicFirst)
+            firstData = data;
         document->asyncOpenMindMap(provider->id(), path, {});
         MindMap *map = document->mindMap();
         ASSERT_EQ(map->nodes().size(), 1);
         EXPECT_EQ(map->mainCentralTheme()->textAsPlainText(), u"Plans");
-        EXPECT_TRUE(document->isDocumentEdited());
-        EXPECT_TRUE(document->nextAutoSaveTime());
+        // The file stays in its new-map form until the user edits: opening changes no file.
+        EXPECT_FALSE(document->isDocumentEdited());
+        EXPECT_FALSE(document->nextAutoSaveTime());
         if (addTopicFirst) {
             ASSERT_TRUE(map->addChildToNode(map->mainCentralTheme()));
         }
@@ -579,7 +584,13 @@ TEST_F(SingleWindowDocumentTest, ABrandNewMapGetsItsThemeAndEditingStartsShortly
         clock.advance(0.1);
         EXPECT_EQ(editingStarted(), !addTopicFirst);
     }
+    // The first map, opened and left without an edit, is as it was written.
+    const QString first = folder.filePath(u"first.xml"_qs);
+    document->asyncOpenMindMap(provider->id(), first, {});
     document->closeDocument();
+    QFile file(first);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), firstData);
     document->mindMap()->setNodeEditor(nullptr);
 }
 
