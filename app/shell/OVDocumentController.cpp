@@ -19,6 +19,7 @@
 #include "app/shell/PreferencesWindow.h"
 #include "app/shell/RetailVersionUpdateChecker.h"
 #include "app/shell/VersionInfoUtils.h"
+#include "app/storage/ExternalDocument.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/storage/FilesProviderSupport.h"
 #include "core/formats/OvmxArchiveWriter.h"
@@ -32,6 +33,7 @@
 #include "core/styles/StyleSheetOptions.h"
 #include "core/support/AppPaths.h"
 #include "core/support/NamedColors.h"
+#include "core/support/StringUtils.h"
 #include "core/support/UnzipArchive.h"
 #include "core/text/MarkdownSpanParser.h"
 #include "platform/foundation/Error.h"
@@ -65,7 +67,7 @@ const QStringList &alwaysEnabledActions()
         Action::showAboutPanel,     Action::searchInDirectories,
         Action::openFavorites,      Action::showFAQ,
         Action::gotoYouTubeChannel, Action::sendFeedback,
-        Action::showHomePage,
+        Action::showHomePage,       Action::importPdfBookmarks,
     };
     return actions;
 }
@@ -643,10 +645,15 @@ void OVDocumentController::importIThoughtsFileFormURL(const QString &path)
 void OVDocumentController::importPdfBookmarksFromURL(const QString &path, const QByteArray &data)
 {
     const QFileInfo source(path);
+    const QString target = uniqueFileName(
+        source.dir().filePath(source.completeBaseName() + QStringLiteral(".ovmx")));
+    // The map lies beside the PDF: its links name the PDF relative to the map's folder, which
+    // is how a map's document links find their files.
+    const QString link = makeFileRelativeToDirectory(source.absoluteFilePath(),
+                                                     QFileInfo(target).absolutePath(), true);
     PdfImportConverter *converter = ServiceRegistry<PdfImportConverter>::registered();
-    const QByteArray document = converter
-        ? converter->ovmxDataFromPdf(data, source.fileName(), true)
-        : PdfConverter::ovmxDataFromPdf(data, source.fileName(), true);
+    const QByteArray document = converter ? converter->ovmxDataFromPdf(data, link, true)
+                                          : PdfConverter::ovmxDataFromPdf(data, link, true);
     // A PDF that cannot be read is said so, rather than nothing happening.
     const auto fail = [this, &source](const QString &reason) {
         presentError(OrvellaErrorWithDetails(
@@ -659,8 +666,6 @@ void OVDocumentController::importPdfBookmarksFromURL(const QString &path, const 
         fail(localized("error_pdf_not_readable"));
         return;
     }
-    const QString target = uniqueFileName(
-        source.dir().filePath(source.completeBaseName() + QStringLiteral(".ovmx")));
     std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
     QByteArray archive;
     if (writer) {
@@ -678,6 +683,20 @@ void OVDocumentController::importPdfBookmarksFromURL(const QString &path, const 
         if (!failure.isNull())
             presentError(failure);
     });
+}
+
+void OVDocumentController::importPdfBookmarks()
+{
+    FilePanelRequest panel;
+    panel.mode = FilePanelRequest::OpenFile;
+    panel.title = localized("action_import_pdf_bookmarks");
+    const QStringList chosen
+        = DocumentController::runModalOpenPanel(panel, {QStringLiteral("pdf")});
+    if (chosen.isEmpty() || chosen.constFirst().isEmpty())
+        return;
+    const QString path = QFileInfo(chosen.constFirst()).absoluteFilePath();
+    // Unreadable data is said so by the import, naming the file.
+    importPdfBookmarksFromURL(path, ExternalDocument::readSourceData(path));
 }
 
 QString OVDocumentController::uniqueFileName(const QString &path)
@@ -726,6 +745,7 @@ bool OVDocumentController::respondsToAction(const QString &selector) const
         Action::showAboutPanel,       Action::showFAQ,
         Action::showHomePage,         Action::gotoYouTubeChannel,
         Action::sendFeedback,         Action::checkForUpdates,
+        Action::importPdfBookmarks,
     };
     return actions.contains(selector) || DocumentController::respondsToAction(selector);
 }
@@ -748,6 +768,8 @@ void OVDocumentController::performAction(const QString &selector, QObject *sende
         sendFeedback();
     else if (selector == Action::checkForUpdates)
         RetailVersionUpdateChecker::runManualUpdateCheck();
+    else if (selector == Action::importPdfBookmarks)
+        importPdfBookmarks();
     else
         DocumentController::performAction(selector, sender);
 }

@@ -90,6 +90,8 @@ public:
     void importLocalStore(const QString &path);
     void importIThoughtsFileFormURL(const QString &path);
     void importPdfBookmarksFromURL(const QString &path, const QByteArray &data);
+    // File > Import > PDF bookmarks: asks for a PDF and imports its outline.
+    void importPdfBookmarks();
     // The iThoughts (5) and PDF (7) imports, which write their own native file; false for the
     // other formats.
     bool importWithOwnWriter(const QString &path, qint32 format, const QByteArray &data);

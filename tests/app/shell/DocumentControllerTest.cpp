@@ -28,9 +28,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
@@ -149,7 +149,9 @@ TEST_F(ShellControllerTest, StartsInEachWindowStyleWithTheTranslatedMenuAndItsRe
         const QList<QAction *> bar = window->menuBar()->actions();
         ASSERT_EQ(bar.size(), 9);
         // Titles carry their Alt+letter mnemonics.
-        const auto title = [&](qsizetype i) { return QString(bar.at(i)->text()).remove(u'&'); };
+        const auto title = [&](qsizetype i) {
+            return QString(bar.at(i)->text()).remove(u'&');
+        };
         EXPECT_EQ(title(0), QStringLiteral("Orvella"));
         EXPECT_EQ(title(1), localized("menu_file"));
         EXPECT_EQ(title(2), localized("editor_menu_edit_group"));
@@ -592,7 +594,8 @@ TEST_F(ShellControllerTest, OpeningADamagedOrForeignFilePresentsAnErrorAndAddsNo
     EXPECT_EQ(started.documents().size(), 4);
     controller->applicationWillTerminate();
     controller.reset();
-    openDocumentAtPath(fixturePath(QStringLiteral("extensions/trip.ovmx"))); // no controller: nothing
+    openDocumentAtPath(
+        fixturePath(QStringLiteral("extensions/trip.ovmx"))); // no controller: nothing
 }
 
 TEST_F(ShellControllerTest, TheCheckboxMenuMarksTheCommonStateAndAppliesTheChoice)
@@ -716,7 +719,7 @@ TEST_F(ShellControllerTest, APdfOutlineBecomesANativeFileBesideItAndIsOpened)
     FakePdfConverter converter;
     ScopedServiceRegistration<PdfImportConverter> registration(&converter);
     started.importPdfBookmarksFromURL(pdf, "%PDF");
-    EXPECT_EQ(converter.calls, QStringList {"Report.pdf %PDF cloud"});
+    EXPECT_EQ(converter.calls, QStringList {"./Report.pdf %PDF cloud"});
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("Report (1).ovmx"))));
     ASSERT_EQ(alerts.requests.size(), 2);
     for (const AlertRequest &alert : std::as_const(alerts.requests)) {

@@ -4,7 +4,10 @@
 #include "app/editor/InplaceEditingView.h"
 #include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/MindMapEditor.h"
+#include "app/importexport/PdfPreviewManager.h"
+#include "app/importexport/PdfPreviewWindowController.h"
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/ActionNames.h"
 #include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/SingleWindowDocController.h"
@@ -13,15 +16,19 @@
 #include "app/window/RecentHistoryList.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/model/MindMap.h"
+#include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
@@ -152,4 +159,82 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
     // The README's list follows the code: what a receiver now answers in both styles leaves it.
     for (const QString &selector : notBuilt)
         EXPECT_TRUE(unhandled.contains(selector)) << qPrintable(selector);
+}
+
+TEST_F(MenuActionsTest, PdfBookmarksImportedFromTheFileMenuLinkToThePagesOfThatPdf)
+{
+    // Opens the import from the File menu with the PDF chosen, and answers the map it opened.
+    const auto importFromMenu = [&](OVDocumentController &controller, const QString &pdf) {
+        QAction *item = nullptr;
+        for (QAction *action : controller.mainMenu()->findChildren<QAction *>()) {
+            if (ActionDispatch::selector(action) == Action::importPdfBookmarks)
+                item = action;
+        }
+        EXPECT_TRUE(item);
+        if (!item)
+            return;
+        ActionDispatch::validateAction(item);
+        EXPECT_TRUE(item->isEnabled());
+        panels.requests.clear();
+        panels.answers = {{pdf}};
+        item->trigger();
+        ASSERT_EQ(panels.requests.size(), 1);
+        EXPECT_EQ(panels.requests.first().title, localized("action_import_pdf_bookmarks"));
+    };
+    // The map beside the PDF has the outline; the link of the bookmark to page 2, clicked in
+    // the window, shows that page of that PDF.
+    const auto checkMap = [&](EditorDocument *document, const QString &pdf) {
+        ASSERT_TRUE(document && document->currentStorage());
+        EXPECT_EQ(QFileInfo(document->currentStorage()->id()).absoluteFilePath(),
+                  QFileInfo(pdf).absoluteDir().filePath(QStringLiteral("Book.ovmx")));
+        MindMapNode *part = nullptr;
+        for (const auto &node : document->mindMap()->nodes()) {
+            if (node->textAsPlainText() == QStringLiteral("Part"))
+                part = node.get();
+        }
+        EXPECT_EQ(document->mindMap()->nodes().size(), 4);
+        ASSERT_TRUE(part && part->diagramLink());
+        EXPECT_EQ(part->diagramLink()->linkID(), QStringLiteral("./Book.pdf#page=2"));
+        auto *view = dynamic_cast<MindMapEditor *>(document->mindMapEditor());
+        ASSERT_TRUE(view);
+        EXPECT_TRUE(view->handleLinkClick(part));
+        PdfPreviewWindowController *preview = PdfPreviewManager::instance().controllerForFile(pdf);
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->currentPageNumber(), 2);
+        preview->close();
+    };
+    const auto copyBook = [](const QTemporaryDir &books) {
+        const QString pdf = QDir(books.path()).filePath(QStringLiteral("Book.pdf"));
+        EXPECT_TRUE(QFile::copy(fixturePath(QStringLiteral("formats/book.pdf")), pdf));
+        return pdf;
+    };
+    {
+        SCOPED_TRACE("multi-window");
+        QTemporaryDir books;
+        const QString pdf = copyBook(books);
+        MultiWindowDocController controller;
+        controller.setClock(&clock);
+        controller.setEditorClock(&clock);
+        controller.applicationWillFinishLaunching();
+        controller.applicationDidFinishLaunching();
+        importFromMenu(controller, pdf);
+        checkMap(dynamic_cast<EditorDocument *>(controller.documentForURL(
+                     QDir(books.path()).filePath(QStringLiteral("Book.ovmx")))),
+                 pdf);
+        controller.applicationWillTerminate();
+    }
+    {
+        SCOPED_TRACE("one window");
+        QTemporaryDir books;
+        const QString pdf = copyBook(books);
+        SingleWindowDocController controller;
+        controller.setClock(&clock);
+        controller.setEditorClock(&clock);
+        controller.applicationWillFinishLaunching();
+        controller.applicationDidFinishLaunching();
+        importFromMenu(controller, pdf);
+        checkMap(controller.singletonDocument(), pdf);
+        controller.applicationWillTerminate();
+    }
+    EXPECT_TRUE(alerts.requests.isEmpty());
 }
