@@ -8,7 +8,7 @@ list(APPEND ORVELLA_APP_SOURCES
     panels/GeneralOptionsViewController.cpp
     panels/GeneralStyleOptionsController.cpp
     panels/GlobalFontsViewController.cpp
-    panels/ImageLinkPanel.cpp
+    panels/OV2ImageLinkPanelController.cpp
     panels/LayoutModePanelController.cpp
     panels/LayoutModePictures.cpp
     panels/MailOptionsViewController.cpp
@@ -30,5 +30,5 @@ list(APPEND ORVELLA_APP_SOURCES
     panels/TemplateCollectionViewItem.cpp
     panels/TemplatesWindowController.cpp
     panels/TextStyleFrame.cpp
-    panels/WebLinkPanel.cpp
+    panels/WebLinkPanelController.cpp
 )

@@ -2,10 +2,10 @@
 
 #include "app/kit/Presenters.h"
 #include "app/kit/StandardMenuBuilder.h"
-#include "app/panels/ImageLinkPanel.h"
 #include "app/panels/LayoutModePanelController.h"
 #include "app/panels/MapStyleController.h"
 #include "app/panels/NodeGroupWindowController.h"
+#include "app/panels/OV2ImageLinkPanelController.h"
 
 #include <QApplication>
 
@@ -28,7 +28,7 @@ bool AppModelDialogs::editMindMapStyle(MindMap *mindMap)
 
 bool AppModelDialogs::executeWithImageLinkData(ImageLinkData *data)
 {
-    return ImageLinkPanel::executeWithImageLinkData(data);
+    return OV2ImageLinkPanelController::executeWithImageLinkData(data);
 }
 
 bool AppModelDialogs::confirmAlert(const QString &messageText, const QString &informativeText)

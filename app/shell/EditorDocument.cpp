@@ -19,7 +19,7 @@
 #include "app/panels/MailOptionsViewController.h"
 #include "app/panels/OutlineOptionsViewController.h"
 #include "app/panels/SharingService.h"
-#include "app/panels/WebLinkPanel.h"
+#include "app/panels/WebLinkPanelController.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/EditorSlidesDocument.h"
 #include "app/shell/KDUndoManager.h"
@@ -697,7 +697,7 @@ void EditorDocument::addURLLink()
         link.assign(current);
     else
         link.linkToURL(QStringLiteral("https://"));
-    if (!WebLinkPanel::selectWebLink(&link))
+    if (!WebLinkPanelController::selectWebLink(&link))
         return;
     const std::shared_ptr<MindMapElement> still = topic.lock();
     if (still && still.get() == map->selectedNode())

@@ -3,7 +3,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/panels/CustomStyleEditorTest.cpp
     app/panels/DirectoryProviderPanelTest.cpp
     app/panels/GeneralStyleOptionsControllerTest.cpp
-    app/panels/ImageLinkPanelTest.cpp
+    app/panels/OV2ImageLinkPanelControllerTest.cpp
     app/panels/LayoutModePanelControllerTest.cpp
     app/panels/MailOptionsViewControllerTest.cpp
     app/panels/MapStyleControllerTest.cpp
@@ -14,5 +14,5 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/panels/StyleFramesTest.cpp
     app/panels/StylePresetsWindowTest.cpp
     app/panels/TemplatesWindowControllerTest.cpp
-    app/panels/WebLinkPanelTest.cpp
+    app/panels/WebLinkPanelControllerTest.cpp
 )

@@ -8,11 +8,11 @@
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/ModalPanelController.h"
-#include "app/panels/ImageLinkPanel.h"
 #include "app/panels/MailOptionsViewController.h"
+#include "app/panels/OV2ImageLinkPanelController.h"
 #include "app/panels/OutlineOptionsViewController.h"
 #include "app/panels/SharingService.h"
-#include "app/panels/WebLinkPanel.h"
+#include "app/panels/WebLinkPanelController.h"
 #include "app/shell/AppModelDialogs.h"
 #include "app/shell/DocumentWindow.h"
 #include "app/shell/EditorDocument.h"
@@ -1603,7 +1603,7 @@ TEST_F(MultiWindowDocumentTest, LinkToWebPageSetsKeepsAndRemovesTheTopicsAddress
     for (const auto &c : cases) {
         map->setSelectedElement(topic);
         QString shown;
-        whenPanelOpens<WebLinkPanel>([&shown, c](WebLinkPanel *panel) {
+        whenPanelOpens<WebLinkPanelController>([&shown, c](WebLinkPanelController *panel) {
             shown = panel->urlField()->text();
             if (c.typed)
                 panel->urlField()->setText(QLatin1String(c.typed));
@@ -1791,9 +1791,9 @@ TEST_F(MultiWindowDocumentTest, ALargePictureIsAddedAsTheUserChoosesToKeepIt)
         qint64 startSize;
         bool added;
     } cases[] = {
-        {1, ImageLinkPanel::LinkSource, 640, false},
-        {0, ImageLinkPanel::LinkSource, 640, true}, // chooses embed at 1280
-        {1, ImageLinkPanel::Embed, 1280, false}, // the last choice comes back
+        {1, OV2ImageLinkPanelController::LinkSource, 640, false},
+        {0, OV2ImageLinkPanelController::LinkSource, 640, true}, // chooses embed at 1280
+        {1, OV2ImageLinkPanelController::Embed, 1280, false}, // the last choice comes back
     };
     for (const auto &c : cases) {
         MindMapNode *topic = map->mainCentralTheme()->children().value(0);
@@ -1805,10 +1805,10 @@ TEST_F(MultiWindowDocumentTest, ALargePictureIsAddedAsTheUserChoosesToKeepIt)
         panels.answers.append({picturePath});
         int startMode = -1;
         qint64 startSize = -1;
-        whenPanelOpens<ImageLinkPanel>([&, c](ImageLinkPanel *panel) {
+        whenPanelOpens<OV2ImageLinkPanelController>([&, c](OV2ImageLinkPanelController *panel) {
             startMode = panel->selectedLinkMode();
             startSize = panel->selectedImageSize();
-            panel->modeRadio(ImageLinkPanel::Embed)->click();
+            panel->modeRadio(OV2ImageLinkPanelController::Embed)->click();
             panel->sizePopup()->setCurrentIndex(2);
             (c.button == 0 ? panel->okButton() : panel->cancelButton())->click();
         });

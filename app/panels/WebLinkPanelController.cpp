@@ -1,4 +1,4 @@
-#include "app/panels/WebLinkPanel.h"
+#include "app/panels/WebLinkPanelController.h"
 
 #include "app/editor/LinkOpeningPolicy.h"
 #include "app/kit/PanelButtons.h"
@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-WebLinkPanel::WebLinkPanel(QWidget *parent)
+WebLinkPanelController::WebLinkPanelController(QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(localized("action_link_to_webpage"));
@@ -43,16 +43,16 @@ WebLinkPanel::WebLinkPanel(QWidget *parent)
     buttons->addWidget(m_okButton);
     layout->addLayout(buttons);
 
-    connect(m_urlField, &QLineEdit::textChanged, this, &WebLinkPanel::updateStatus);
+    connect(m_urlField, &QLineEdit::textChanged, this, &WebLinkPanelController::updateStatus);
     connect(m_okButton, &QPushButton::clicked, this, [this] { done(LinkSet); });
     connect(m_clearButton, &QPushButton::clicked, this, [this] { done(LinkRemoved); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_testButton, &QPushButton::clicked, this, &WebLinkPanel::testLink);
+    connect(m_testButton, &QPushButton::clicked, this, &WebLinkPanelController::testLink);
     updateStatus();
     rememberWindowFrame(this, QStringLiteral("URLLinkPanelFrame"));
 }
 
-void WebLinkPanel::selectLink(const DiagramLink *link)
+void WebLinkPanelController::selectLink(const DiagramLink *link)
 {
     if (!link)
         return;
@@ -60,19 +60,19 @@ void WebLinkPanel::selectLink(const DiagramLink *link)
     updateStatus();
 }
 
-QString WebLinkPanel::linkValue() const
+QString WebLinkPanelController::linkValue() const
 {
     return m_urlField->text();
 }
 
-void WebLinkPanel::updateStatus()
+void WebLinkPanelController::updateStatus()
 {
     const bool hasText = !m_urlField->text().isEmpty();
     m_okButton->setEnabled(hasText);
     m_testButton->setEnabled(hasText);
 }
 
-void WebLinkPanel::testLink()
+void WebLinkPanelController::testLink()
 {
     const QUrl url = DiagramLink::resolveURLString(linkValue());
     const LinkOpeningPolicy::Outcome outcome
@@ -87,7 +87,7 @@ void WebLinkPanel::testLink()
     AlertPresenter::presenter()->runAlert(alert, this);
 }
 
-bool WebLinkPanel::selectWebLink(DiagramLink *link)
+bool WebLinkPanelController::selectWebLink(DiagramLink *link)
 {
     if (!link)
         return false;
@@ -95,7 +95,7 @@ bool WebLinkPanel::selectWebLink(DiagramLink *link)
     int result = QDialog::Rejected;
     QString value;
     {
-        WebLinkPanel panel(keyWindow);
+        WebLinkPanelController panel(keyWindow);
         panel.selectLink(link);
         result = panel.exec();
         value = panel.linkValue();

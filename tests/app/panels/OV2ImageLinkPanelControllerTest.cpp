@@ -1,4 +1,4 @@
-#include "app/panels/ImageLinkPanel.h"
+#include "app/panels/OV2ImageLinkPanelController.h"
 
 #include "core/model/images/ImageLinkData.h"
 #include "platform/foundation/UserDefaults.h"
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ImageLinkPanelTest, TheChoicesFollowWhereThePictureCameFromAndTheLastChoice)
+TEST(OV2ImageLinkPanelControllerTest, TheChoicesFollowWhereThePictureCameFromAndTheLastChoice)
 {
     const QString modeKey = QStringLiteral("ImageLinkPanel.2.linkMode");
     const QString sizeKey = QStringLiteral("ImageLinkPanel.2.imageSize");
@@ -24,13 +24,17 @@ TEST(ImageLinkPanelTest, TheChoicesFollowWhereThePictureCameFromAndTheLastChoice
         int startMode;
         bool sizeShown;
     } cases[] = {
-        {ImageLinkData::FilePathKnown, -1, 0, true, true, ImageLinkPanel::LinkSource, false},
+        {ImageLinkData::FilePathKnown, -1, 0, true, true, OV2ImageLinkPanelController::LinkSource,
+         false},
         // A start on a choice this picture does not allow falls back to embedding.
-        {0, -1, 0, false, true, ImageLinkPanel::Embed, true},
-        {ImageLinkData::CloudLinkAvailable, 1, 0, false, false, ImageLinkPanel::Embed, true},
+        {0, -1, 0, false, true, OV2ImageLinkPanelController::Embed, true},
+        {ImageLinkData::CloudLinkAvailable, 1, 0, false, false, OV2ImageLinkPanelController::Embed,
+         true},
         // A stored link to the file becomes a copy in the folder where no link can be made.
-        {ImageLinkData::FilePathKnown, 1, 0, true, true, ImageLinkPanel::SaveInFolder, true},
-        {ImageLinkData::FilePathKnown, 0, 1000, true, true, ImageLinkPanel::Embed, true},
+        {ImageLinkData::FilePathKnown, 1, 0, true, true, OV2ImageLinkPanelController::SaveInFolder,
+         true},
+        {ImageLinkData::FilePathKnown, 0, 1000, true, true, OV2ImageLinkPanelController::Embed,
+         true},
     };
     for (const auto &c : cases) {
         if (c.storedMode < 0)
@@ -40,10 +44,12 @@ TEST(ImageLinkPanelTest, TheChoicesFollowWhereThePictureCameFromAndTheLastChoice
         defaults.setInteger(c.storedSize, sizeKey);
         ImageLinkData data(QImage(), c.options, QSizeF(2000, 1500), 0);
         data.setUploadSize(960);
-        ImageLinkPanel panel;
+        OV2ImageLinkPanelController panel;
         panel.setLinkData(data);
-        EXPECT_EQ(panel.modeRadio(ImageLinkPanel::LinkSource)->isEnabled(), c.linkEnabled);
-        EXPECT_EQ(panel.modeRadio(ImageLinkPanel::SaveInFolder)->isEnabled(), c.folderEnabled);
+        EXPECT_EQ(panel.modeRadio(OV2ImageLinkPanelController::LinkSource)->isEnabled(),
+                  c.linkEnabled);
+        EXPECT_EQ(panel.modeRadio(OV2ImageLinkPanelController::SaveInFolder)->isEnabled(),
+                  c.folderEnabled);
         EXPECT_EQ(panel.selectedLinkMode(), c.startMode);
         EXPECT_EQ(!panel.sizePopup()->isHidden(), c.sizeShown);
         // The stored size wins; otherwise the record's, rounded up to a listed size.

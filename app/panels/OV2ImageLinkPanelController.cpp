@@ -1,4 +1,4 @@
-#include "app/panels/ImageLinkPanel.h"
+#include "app/panels/OV2ImageLinkPanelController.h"
 
 #include "app/kit/PanelButtons.h"
 #include "app/window/ImageSizePopupButtons.h"
@@ -24,7 +24,7 @@ const QString ImageSizeKey = QStringLiteral("ImageLinkPanel.2.imageSize");
 
 } // namespace
 
-ImageLinkPanel::ImageLinkPanel(QWidget *parent)
+OV2ImageLinkPanelController::OV2ImageLinkPanelController(QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(localized("action_add_linked_image"));
@@ -68,7 +68,7 @@ ImageLinkPanel::ImageLinkPanel(QWidget *parent)
     m_defaultImageSize = defaults.integerForKey(ImageSizeKey);
 }
 
-void ImageLinkPanel::setLinkData(const ImageLinkData &data)
+void OV2ImageLinkPanelController::setLinkData(const ImageLinkData &data)
 {
     const quint64 options = data.options();
     const qint64 wanted = m_defaultImageSize >= 1 ? m_defaultImageSize : data.uploadSize();
@@ -88,7 +88,7 @@ void ImageLinkPanel::setLinkData(const ImageLinkData &data)
     setSelectedLinkMode(mode);
 }
 
-void ImageLinkPanel::commitToLinkData(ImageLinkData *data) const
+void OV2ImageLinkPanelController::commitToLinkData(ImageLinkData *data) const
 {
     data->setLinkMode(selectedLinkMode());
     data->setThumbnailSize(CustomImageSettings::customImageSettings().thumbnailSize());
@@ -96,7 +96,7 @@ void ImageLinkPanel::commitToLinkData(ImageLinkData *data) const
     data->setConvertToPng(false);
 }
 
-int ImageLinkPanel::selectedLinkMode() const
+int OV2ImageLinkPanelController::selectedLinkMode() const
 {
     for (int mode = Embed; mode <= NoFullSize; ++mode) {
         if (m_radios.at(mode)->isChecked())
@@ -105,19 +105,19 @@ int ImageLinkPanel::selectedLinkMode() const
     return NoFullSize;
 }
 
-void ImageLinkPanel::setSelectedLinkMode(int mode)
+void OV2ImageLinkPanelController::setSelectedLinkMode(int mode)
 {
     for (int i = Embed; i <= NoFullSize; ++i)
         m_radios.at(i)->setChecked(i == mode);
     updateSizeControls();
 }
 
-qint64 ImageLinkPanel::selectedImageSize() const
+qint64 OV2ImageLinkPanelController::selectedImageSize() const
 {
     return ImageSizePopupButtons::getImageSizeFromPopup(m_sizePopup);
 }
 
-void ImageLinkPanel::updateSizeControls()
+void OV2ImageLinkPanelController::updateSizeControls()
 {
     const int mode = selectedLinkMode();
     const bool sized = mode == Embed || mode == SaveInFolder;
@@ -125,14 +125,14 @@ void ImageLinkPanel::updateSizeControls()
     m_sizeLabel->setHidden(!sized);
 }
 
-bool ImageLinkPanel::executeWithImageLinkData(ImageLinkData *data)
+bool OV2ImageLinkPanelController::executeWithImageLinkData(ImageLinkData *data)
 {
     if (!data)
         return false;
     QPointer<QWidget> keyWindow = QApplication::activeWindow();
     bool confirmed = false;
     {
-        ImageLinkPanel panel(keyWindow);
+        OV2ImageLinkPanelController panel(keyWindow);
         panel.setLinkData(*data);
         confirmed = panel.exec() == QDialog::Accepted;
         if (confirmed) {

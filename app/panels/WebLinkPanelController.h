@@ -9,7 +9,7 @@ class QPushButton;
 
 // The modal dialog that asks for the web address of a topic's link, with buttons to try the
 // address in the browser and to remove the link.
-class WebLinkPanel : public QDialog
+class WebLinkPanelController : public QDialog
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ public:
     // Result codes besides Rejected: the address was confirmed, or the link removed.
     enum Result { LinkSet = 1, LinkRemoved = 2 };
 
-    explicit WebLinkPanel(QWidget *parent = nullptr);
+    explicit WebLinkPanelController(QWidget *parent = nullptr);
 
     // Runs the dialog on the link's address. Confirmed: the link goes to the typed address;
     // removed: the link is cleared; closed: it stays as it was. True unless closed.

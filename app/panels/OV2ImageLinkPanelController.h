@@ -13,7 +13,7 @@ class QRadioButton;
 
 // The modal question how a large picture added to a map keeps its full size: embedded in the
 // map, linked to its file, saved in the map's folder, or not at all, and up to which size.
-class ImageLinkPanel : public QDialog
+class OV2ImageLinkPanelController : public QDialog
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ public:
     // The link modes of the radios; the first three are ImageLinkData's.
     enum Mode { Embed = 0, LinkSource = 1, SaveInFolder = 2, NoFullSize = 3 };
 
-    explicit ImageLinkPanel(QWidget *parent = nullptr);
+    explicit OV2ImageLinkPanelController(QWidget *parent = nullptr);
 
     // Runs the dialog on the record; on OK fills it in, remembers the choice and answers true.
     static bool executeWithImageLinkData(ImageLinkData *data);

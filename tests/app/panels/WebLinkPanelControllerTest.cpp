@@ -1,4 +1,4 @@
-#include "app/panels/WebLinkPanel.h"
+#include "app/panels/WebLinkPanelController.h"
 
 #include "app/ScriptedPresenters.h"
 #include "app/editor/LinkOpeningPolicy.h"
@@ -14,11 +14,11 @@
 
 namespace { } // namespace
 
-TEST(WebLinkPanelTest, OkAndTestNeedAnAddressAndAnUnusableOneIsReported)
+TEST(WebLinkPanelControllerTest, OkAndTestNeedAnAddressAndAnUnusableOneIsReported)
 {
     ScriptedAlertPresenter alerts;
     RecordingLinkOpener opener;
-    WebLinkPanel panel;
+    WebLinkPanelController panel;
     panel.urlField()->setText(QString());
     EXPECT_FALSE(panel.okButton()->isEnabled());
     EXPECT_FALSE(panel.testButton()->isEnabled());
@@ -37,20 +37,21 @@ TEST(WebLinkPanelTest, OkAndTestNeedAnAddressAndAnUnusableOneIsReported)
     EXPECT_EQ(alerts.requests.size(), 1);
 }
 
-TEST(WebLinkPanelTest, ThePanelOpensWhereTheUserLeftIt)
+TEST(WebLinkPanelControllerTest, ThePanelOpensWhereTheUserLeftIt)
 {
     UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("URLLinkPanelFrame"));
     QRect left;
     {
-        WebLinkPanel panel;
+        WebLinkPanelController panel;
         panel.show();
         panel.setGeometry(QRect(140, 120, 520, 170));
         left = panel.geometry();
         panel.hide();
     }
-    EXPECT_FALSE(
-        UserDefaults::standardUserDefaults().dataForKey(QStringLiteral("URLLinkPanelFrame")).isEmpty());
-    WebLinkPanel again;
+    EXPECT_FALSE(UserDefaults::standardUserDefaults()
+                     .dataForKey(QStringLiteral("URLLinkPanelFrame"))
+                     .isEmpty());
+    WebLinkPanelController again;
     EXPECT_EQ(again.geometry(), left);
     UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("URLLinkPanelFrame"));
 }
