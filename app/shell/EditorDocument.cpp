@@ -300,42 +300,6 @@ void EditorDocument::windowDidClose()
         controller->scheduleRemoval(this);
 }
 
-void EditorDocument::mindMapFromSelection()
-{
-    MindMap *source = mindMap();
-    MindMapNode *node = source->selectedNode();
-    if (!node)
-        return;
-    commitEditor();
-    source->copy();
-    QString title = node->textAsPlainText();
-    title.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    title = title.trimmed();
-    if (title.isEmpty())
-        title = localized("mindmap_default_mind_map_name");
-    // The branch's pictures travel through the working copy's image store.
-    const QString folder = ExternalProvider::createCacheDirectory();
-    if (folder.isEmpty())
-        return;
-    QByteArray data;
-    {
-        OvmxDataCache cache(folder);
-        MindMap map;
-        map.setImageStore(cache.imageStore());
-        map.newMindMap(createGUIDString(), false, QString());
-        map.setStyleSheet(source->styleSheet());
-        map.paste();
-        if (cache.commitMindMap(&map, nullptr))
-            data = cache.getMindMapExportData();
-    }
-    QDir(folder).removeRecursively();
-    if (data.isEmpty())
-        return;
-    openMapFromSelection(
-        data,
-        stringWithSaneFileNameLength(stringByRemovingInvalidFileNameCharsAllowSpaces(title, true)));
-}
-
 void EditorDocument::shareDocument()
 {
     MindMapStorage *storage = m_currentStorage.get();
@@ -702,18 +666,6 @@ void EditorDocument::addURLLink()
     const std::shared_ptr<MindMapElement> still = topic.lock();
     if (still && still.get() == map->selectedNode())
         map->linkNode(map->selectedNode(), link.linkID());
-}
-
-void EditorDocument::openDocumentLink(const QString &link, const QString &path)
-{
-    // A page of a PDF opens in the application's own preview.
-    if (PdfPreviewManager::openPdfLink(path))
-        return;
-    const LinkOpeningPolicy::Outcome outcome = LinkOpeningPolicy::openLocalFile(path, window());
-    // A declined confirmation is the user's answer, not a failure.
-    if (outcome != LinkOpeningPolicy::Opened && outcome != LinkOpeningPolicy::Declined)
-        FeedbackCenter::feedbackCenter().showEditorNotification(
-            localized("cannot_open_linked_document"), link, 2);
 }
 
 void EditorDocument::printDocument()

@@ -76,7 +76,7 @@ public:
     QString documentFilePath() const override { return fileURL(); }
     bool shouldCloseWindow() override { return Document::shouldCloseWindow(); }
     void windowDidClose() override;
-    void mindMapFromSelection() override;
+    void openMapFromSelection(const QByteArray &data, const QString &name) override = 0;
     void shareDocument() override;
     // Shares leave their files in folders of the scratch folder for the program that takes them,
     // which may read them long after; they go at the next start.
@@ -100,7 +100,7 @@ public:
     virtual QByteArray dataOfType(const QString &typeName, Error *error = nullptr) = 0;
 
     // Whether the map view may be saved under the user's hands: no in-place editing.
-    virtual bool canAutoSave() const;
+    bool canAutoSave() const override;
 
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
@@ -117,10 +117,6 @@ public:
     void exportToCalendarKind(const QString &selector);
     // Asks for the selected topic's web address and links the topic to it.
     void addURLLink();
-    // A clicked link to a document at the expanded path: a PDF page opens in the preview,
-    // anything else through the link policy; a failure is shown as a notification naming
-    // the link.
-    void openDocumentLink(const QString &link, const QString &path);
     // The View menu's auto-focus items: a mode by tag, the lock, the cross-linked topics.
     void changeAutoFocus(const QString &selector, QObject *sender);
     AutoFocusser *autoFocusser() const;
@@ -162,8 +158,6 @@ protected:
     ClockTimer &startEditingTimer() { return m_startEditingTimer; }
     // Title of templates made from this document.
     virtual QString templateTitle() const;
-    // Opens the container data of a map made from the selection, named for its file.
-    virtual void openMapFromSelection(const QByteArray &data, const QString &name) = 0;
 
 private:
     QString m_editorId;

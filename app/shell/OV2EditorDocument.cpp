@@ -16,6 +16,7 @@
 #include "app/window/EditorWindowController.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
+#include "app/window/OV2EditorWindowController.h"
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/SelectionParcel.h"
@@ -87,7 +88,6 @@ OV2EditorDocument::~OV2EditorDocument()
     m_autosaveTimer.stop();
     startEditingTimer().stop();
     m_recoveryCopyTimer.stop();
-    m_unsavedReminderTimer.stop();
     NotificationCenter::defaultCenter().removeObserver(this);
     // The view goes before the storage hands the map back.
     setWindow(nullptr);
@@ -210,7 +210,6 @@ void OV2EditorDocument::setClock(Clock *clock)
     m_autosaveTimer.setClock(clock);
     startEditingTimer().setClock(clock);
     m_recoveryCopyTimer.setClock(clock);
-    m_unsavedReminderTimer.setClock(clock);
 }
 
 bool OV2EditorDocument::forcedReadOnly() const
@@ -768,21 +767,12 @@ void OV2EditorDocument::makeWindowControllers()
     if (window())
         return;
     DocumentController *controller = documentController();
-    auto *documentWindow
-        = new EditorWindowController(this, controller ? controller->mainMenu() : nullptr);
+    auto *documentWindow = new OV2EditorWindowController(
+        this, controller ? controller->mainMenu() : nullptr, m_autosaveTimer.clock());
     documentWindow->windowDidLoad();
-    // A file shown for reading keeps the room for the map.
-    if (isInViewingMode())
-        documentWindow->hideInspectorPanel(nullptr);
-    EditorViewController *pane = documentWindow->editorViewController();
     setWindow(documentWindow);
     updateWindowTitle();
     updateReadOnly();
-    if (MindMapEditor *editor = pane->mindMapEditor()) {
-        NotificationCenter::defaultCenter().addObserver(
-            this, QLatin1String(MindMapViewHandleLinkClickedNotification), editor,
-            [this](const Notification &notification) { handleLinkClicked(notification.userInfo); });
-    }
     // Permissions may change while the window is in the background.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, documentWindow, [this] {
         if (window() && window()->isActiveWindow())
@@ -791,35 +781,6 @@ void OV2EditorDocument::makeWindowControllers()
     if (MindMapEditorScrollState *state = mindMap()->loadedEditorScrollState())
         mindMap()->setEditorScrollState(*state);
     mindMap()->forceDispatchEvents();
-    // A map that has never been saved reminds its user to save it.
-    if (fileURL().isEmpty())
-        m_unsavedReminderTimer.start(UnsavedReminderDelay, [this] { checkUnsavedData(); });
-}
-
-void OV2EditorDocument::checkUnsavedData()
-{
-    if (!fileURL().isEmpty())
-        return;
-    if (canAutoSave()) {
-        AlertRequest alert;
-        alert.style = AlertRequest::Informational;
-        alert.messageText = localized("action_save_document");
-        alert.informativeText = localized("message_save_to_avoid_data_loss");
-        alert.buttons = {localized("action_save_document"), localized("action_dismiss_no_thanks")};
-        alert.escapeButton = 1;
-        alert.suppressionText = localized("message_option_dont_show_again");
-        const AlertAnswer answer = AlertPresenter::presenter()->runAlert(alert, window());
-        if (answer.button == 0)
-            saveDocument();
-        if (answer.suppressed)
-            return;
-    } else {
-        // Never interrupt an edit: a banner says the same.
-        FeedbackCenter::feedbackCenter().showEditorNotification(
-            localized("action_save_document"), localized("message_save_to_avoid_data_loss"), 1);
-    }
-    if (fileURL().isEmpty())
-        m_unsavedReminderTimer.start(UnsavedReminderRepeat, [this] { checkUnsavedData(); });
 }
 
 void OV2EditorDocument::updateWindowTitle()
@@ -869,47 +830,8 @@ void OV2EditorDocument::restoreSelectionState(const std::shared_ptr<SelectionPar
         editor->scrollElementVisible(element);
 }
 
-namespace {
-
-// Selects a linked topic and brings it to the middle of the view.
-void showLinkedTopic(MindMap *map, MindMapNode *node)
+void OV2EditorDocument::openLinkedMap(const QString &path, const QString &element)
 {
-    map->setSelectedElement(node);
-    map->forceNodeVisible(node);
-    if (MindMapNodeEditor *editor = map->nodeEditor())
-        editor->scrollElementToCenter(node, true);
-}
-
-} // namespace
-
-void OV2EditorDocument::handleLinkClicked(const QVariantMap &info)
-{
-    MindMapStorage *storage = currentStorage();
-    if (fileURL().isEmpty() || !storage)
-        return;
-    const QString link = info.value(QStringLiteral("linkInfo")).toString();
-    const QString path = storage->expandCloudLink(link);
-    const QString element = info.value(QStringLiteral("linkElement")).toString();
-    switch (info.value(QStringLiteral("linkType")).toInt()) {
-    case DiagramLink::LinkTypeCloudDocument:
-        openDocumentLink(link, path);
-        return;
-    case DiagramLink::LinkTypeCloudMap:
-        break;
-    default:
-        return;
-    }
-    if (path.isEmpty())
-        return;
-    if (QDir::cleanPath(QFileInfo(path).absoluteFilePath())
-        == QDir::cleanPath(QFileInfo(fileURL()).absoluteFilePath())) {
-        MindMapNode *node = mindMap()->nodeWithGuid(element);
-        if (!node)
-            return;
-        pushCurrentState();
-        showLinkedTopic(mindMap(), node);
-        return;
-    }
     DocumentController *controller = documentController();
     if (!controller)
         controller = DocumentController::sharedDocumentController();
@@ -924,54 +846,17 @@ void OV2EditorDocument::handleLinkClicked(const QVariantMap &info)
             MindMap *map = opened ? opened->mindMap() : nullptr;
             if (map && !element.isEmpty()) {
                 if (MindMapNode *node = map->nodeWithGuid(element))
-                    showLinkedTopic(map, node);
+                    EditorWindowController::showLinkedTopic(map, node);
             }
         });
-}
-
-void OV2EditorDocument::addFileLink(bool mapLink)
-{
-    commitModelessEditors();
-    // A link relative to this map needs the map's own file.
-    if (fileURL().isEmpty()) {
-        FeedbackCenter::feedbackCenter().showEditorMessage(
-            localized("message_linking_requires_filename"), 2);
-        return;
-    }
-    MindMap *map = mindMap();
-    map->forceSingleSelection();
-    MindMapNode *node = map->selectedNode();
-    if (!node)
-        return;
-    const std::weak_ptr<MindMapElement> topic = node->shared_from_this();
-    FilePanelRequest request;
-    request.mode = FilePanelRequest::OpenFile;
-    request.title = localized(mapLink ? "hyperlink_link_mindmap" : "action_link_to_document");
-    request.directory = QFileInfo(fileURL()).absolutePath();
-    if (mapLink)
-        request.nameFilters = {localized("save_panel_mindmap_filter")};
-    const QStringList chosen = FilePanelPresenter::presenter()->runPanel(request, window());
-    if (chosen.isEmpty())
-        return;
-    MindMapStorage *storage = currentStorage();
-    const std::shared_ptr<MindMapElement> still = topic.lock();
-    if (!storage || !still || still.get() != map->selectedNode()) {
-        qCInfo(lcDocument, "%s detected change in source map or node",
-               mapLink ? "AddDiagramLink" : "addCloudDocumentLink");
-        return;
-    }
-    const QString path = QFileInfo(chosen.constFirst()).absoluteFilePath();
-    map->linkToFileURL(QUrl::fromLocalFile(path).toString(), storage->makeCloudLinkRelative(path),
-                       QString());
 }
 
 bool OV2EditorDocument::respondsToAction(const QString &selector) const
 {
     static const QStringList own = {
-        Action::saveDocument,         Action::saveDocumentAs, Action::duplicateDocument,
-        Action::moveDocument,         Action::renameDocument, Action::revertDocumentToSaved,
-        Action::navigateBackward,     Action::deleteDocument, Action::addDiagramLink,
-        Action::addCloudDocumentLink,
+        Action::saveDocument,     Action::saveDocumentAs, Action::duplicateDocument,
+        Action::moveDocument,     Action::renameDocument, Action::revertDocumentToSaved,
+        Action::navigateBackward, Action::deleteDocument,
     };
     return own.contains(selector) || EditorDocument::respondsToAction(selector);
 }
@@ -992,10 +877,6 @@ void OV2EditorDocument::performAction(const QString &selector, QObject *sender)
         navigateBackward();
     else if (selector == Action::deleteDocument)
         return;
-    else if (selector == Action::addDiagramLink)
-        addFileLink(true);
-    else if (selector == Action::addCloudDocumentLink)
-        addFileLink(false);
     else
         EditorDocument::performAction(selector, sender);
 }
@@ -1026,11 +907,6 @@ bool OV2EditorDocument::validateUserInterfaceItem(const UIValidator &item, QActi
     }
     if (selector == Action::deleteDocument)
         return false;
-    if (selector == Action::addDiagramLink || selector == Action::addCloudDocumentLink) {
-        if (menuItem)
-            menuItem->setVisible(true);
-        return isEditorFocused() && !mindMap()->readOnly() && mindMap()->selectedNode();
-    }
     if (selector == Action::saveDocumentAs || selector == Action::duplicateDocument
         || selector == Action::moveDocument) {
         if (menuItem)

@@ -28,10 +28,6 @@ public:
     static constexpr double ReadTimeLimit = 60.0;
     // Seconds after an imported map first shows until its recovery copy is written.
     static constexpr double RecoveryCopyDelay = 0.5;
-    // The reminder to save a map that has no file: first after twenty minutes, then every
-    // half hour until it is saved or the user asks for no more.
-    static constexpr double UnsavedReminderDelay = 1200.0;
-    static constexpr double UnsavedReminderRepeat = 1800.0;
 
     OV2EditorDocument();
     ~OV2EditorDocument() override;
@@ -71,13 +67,11 @@ public:
     void dropStorage(MindMapStorage *storage) override;
 
     void makeWindowControllers() override;
-    void checkUnsavedData();
-    bool unsavedReminderArmed() const { return m_unsavedReminderTimer.isActive(); }
     void updateChangeCount(DocumentChangeType change) override;
 
     // Saving. `autosaving` marks an implicitly cancellable save in place.
     bool saveToURL(const QString &path, bool autosaving, Error *error);
-    void saveDocument();
+    void saveDocument() override;
     void saveDocumentAs();
     void duplicateDocument();
     void moveDocument();
@@ -101,17 +95,11 @@ public:
 
     // Navigation within the map.
     HistoryStack *backwardStack() const { return m_backwardStack.get(); }
-    void pushCurrentState();
+    void pushCurrentState() override;
+    // Opens the map in its own window, with the linked topic selected and shown.
+    void openLinkedMap(const QString &path, const QString &element) override;
     void navigateBackward();
-    // Links the selected topic to a map (`mapLink`) or any document chosen in a file panel,
-    // by a path relative to this map's file.
-    void addFileLink(bool mapLink);
     void restoreSelectionState(const std::shared_ptr<SelectionParcel> &parcel);
-    // A click in this window's view on a link to a map (linkType 2) or a document (3), with
-    // the link ("linkInfo") and the linked topic's GUID ("linkElement"). A topic of this very
-    // map is shown after the current selection is pushed onto the back stack; another map
-    // opens in its window; a document goes to the link policy.
-    void handleLinkClicked(const QVariantMap &info);
 
     void setClock(Clock *clock);
     // True while a save in place is waiting.
@@ -123,7 +111,7 @@ public:
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
-protected:
+    // A map made from the selection opens untitled in a window of its own.
     void openMapFromSelection(const QByteArray &data, const QString &name) override
     {
         openUntitledCopy(data, name);
@@ -167,5 +155,4 @@ private:
     std::shared_ptr<PendingCopy> m_pendingCopy;
     ClockTimer m_autosaveTimer;
     ClockTimer m_recoveryCopyTimer;
-    ClockTimer m_unsavedReminderTimer;
 };

@@ -526,53 +526,11 @@ void SingleWindowEditorDocument::makeWindowControllers()
     if (window())
         return;
     DocumentController *controller = documentController();
-    auto *documentWindow
-        = new MainEditorWindowController(this, controller ? controller->mainMenu() : nullptr);
+    auto *documentWindow = new MainEditorWindowController(
+        this, controller ? controller->mainMenu() : nullptr, clock());
     documentWindow->windowDidLoad();
     setWindow(documentWindow);
     updateWindowTitle();
-    if (MindMapEditor *editor = documentWindow->editorViewController()->mindMapEditor()) {
-        NotificationCenter::defaultCenter().addObserver(
-            this, QLatin1String(MindMapViewHandleLinkClickedNotification), editor,
-            [this](const Notification &notification) { handleLinkClicked(notification.userInfo); });
-    }
-}
-
-void SingleWindowEditorDocument::addStorageLink(bool mapLink)
-{
-    commitModelessEditors();
-    MindMapStorage *storage = currentStorage();
-    if (!storage)
-        return;
-    MindMap *map = mindMap();
-    map->forceSingleSelection();
-    MindMapNode *node = map->selectedNode();
-    if (!node)
-        return;
-    std::shared_ptr<MindMapProvider> provider;
-    for (const std::shared_ptr<MindMapProvider> &candidate :
-         MindMapProviders::instance().providers()) {
-        if (candidate.get() == storage->provider())
-            provider = candidate;
-    }
-    if (!provider)
-        return;
-    const std::weak_ptr<MindMapElement> topic = node->shared_from_this();
-    const std::weak_ptr<int> alive = m_lifeToken;
-    auto answer = [this, alive, topic](const QString &chosen) {
-        if (chosen.isEmpty() || alive.expired())
-            return;
-        MindMapStorage *current = currentStorage();
-        const std::shared_ptr<MindMapElement> still = topic.lock();
-        // The picker is modeless: the user may have moved on meanwhile.
-        if (!current || !still || still.get() != mindMap()->selectedNode())
-            return;
-        mindMap()->linkToFileURL(QString(), current->makeCloudLinkRelative(chosen), QString());
-    };
-    if (mapLink)
-        ExplorerBrowserController::selectMindMapHyperLink(provider, QString(), answer);
-    else
-        ExplorerBrowserController::selectCloudDocLink(provider, QString(), answer);
 }
 
 bool SingleWindowEditorDocument::newMapIsUnsaved() const
@@ -593,25 +551,10 @@ QString SingleWindowEditorDocument::documentFilePath() const
     return source.isEmpty() ? storage->id() : source;
 }
 
-void SingleWindowEditorDocument::handleLinkClicked(const QVariantMap &info)
+void SingleWindowEditorDocument::openLinkedMap(const QString &path, const QString &element)
 {
-    MindMapStorage *storage = currentStorage();
-    if (!storage)
-        return;
-    const QString link = info.value(QStringLiteral("linkInfo")).toString();
-    const QString path = storage->expandCloudLink(link);
-    const QString element = info.value(QStringLiteral("linkElement")).toString();
-    switch (info.value(QStringLiteral("linkType")).toInt()) {
-    case DiagramLink::LinkTypeCloudMap:
-        SingleWindowDocController::asyncOpenMindMap(
-            path, element.isEmpty() ? QVariant() : QVariant(element));
-        break;
-    case DiagramLink::LinkTypeCloudDocument:
-        openDocumentLink(link, path);
-        break;
-    default:
-        break;
-    }
+    SingleWindowDocController::asyncOpenMindMap(path,
+                                                element.isEmpty() ? QVariant() : QVariant(element));
 }
 
 void SingleWindowEditorDocument::updateWindowTitle()
@@ -619,10 +562,8 @@ void SingleWindowEditorDocument::updateWindowTitle()
     QMainWindow *w = window();
     if (!w || m_terminated)
         return;
-    MindMapStorage *storage = currentStorage();
-    w->setWindowTitle(storage ? storage->title() + QStringLiteral("[*]")
-                              : localized("editor_no_mindmap_selected"));
-    w->setWindowModified(isDocumentEdited());
+    // The one window is named after the application whatever map it shows.
+    w->setWindowTitle(MainEditorWindowController::windowTitleForDocumentDisplayName(QString()));
 }
 
 void SingleWindowEditorDocument::presentError(const Error &error)
@@ -640,7 +581,6 @@ bool SingleWindowEditorDocument::respondsToAction(const QString &selector) const
     static const QStringList own = {
         Action::saveDocument,    Action::closeDocument,         Action::navigateBackward,
         Action::showMindMapInfo, Action::revertDocumentToSaved, Action::duplicateDocument,
-        Action::addDiagramLink,  Action::addCloudDocumentLink,
     };
     return own.contains(selector) || EditorDocument::respondsToAction(selector);
 }
@@ -659,10 +599,6 @@ void SingleWindowEditorDocument::performAction(const QString &selector, QObject 
         revertDocumentToSaved();
     else if (selector == Action::duplicateDocument)
         duplicateDocument();
-    else if (selector == Action::addDiagramLink)
-        addStorageLink(true);
-    else if (selector == Action::addCloudDocumentLink)
-        addStorageLink(false);
     else
         EditorDocument::performAction(selector, sender);
 }
@@ -690,11 +626,6 @@ bool SingleWindowEditorDocument::validateUserInterfaceItem(const UIValidator &it
         return bool(m_newMapHandler);
     if (action == Action::closeDocument || action == Action::showMindMapInfo)
         return true;
-    if (action == Action::addDiagramLink || action == Action::addCloudDocumentLink) {
-        if (menuItem)
-            menuItem->setVisible(true);
-        return isEditorFocused() && !mindMap()->readOnly() && mindMap()->selectedNode();
-    }
     return EditorDocument::validateUserInterfaceItem(item, menuItem);
 }
 

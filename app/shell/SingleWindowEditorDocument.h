@@ -39,7 +39,7 @@ public:
 
     bool commitEditor() override;
     bool commitEditor(Error *error) override;
-    void saveDocument();
+    void saveDocument() override;
     bool shouldCloseWindow() override;
     // The map's own file: fileURL() is the storage's working copy here.
     QString documentFilePath() const override;
@@ -84,24 +84,19 @@ public:
     void updateChangeCount(DocumentChangeType change) override;
 
     void makeWindowControllers() override;
-    // A clicked map link opens its map (at its topic) in this window; a document link opens
-    // as in the other window style.
-    void handleLinkClicked(const QVariantMap &info);
-    // Links the selected topic to a map (or any document) picked in the picker window over
-    // the open map's folder, or in an open panel for maps that lie elsewhere.
-    void addStorageLink(bool mapLink);
+    // A linked map opens in this window, at the linked topic.
+    void openLinkedMap(const QString &path, const QString &element) override;
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
-protected:
-    bool newMapIsUnsaved() const override;
     // Saved beside the open map, as the user names it.
     void openMapFromSelection(const QByteArray &data, const QString &name) override;
 
+protected:
+    bool newMapIsUnsaved() const override;
+
 private:
-    // Answers that arrive after the document went are dropped.
-    std::shared_ptr<int> m_lifeToken = std::make_shared<int>(0);
     void switchTo(MindMapProvider *provider, const QString &mindMapId, const QString &guid,
                   const std::shared_ptr<SelectionParcel> &parcel, bool goingBack);
     void openPoint(const QString &providerId, const QString &mindMapId,

@@ -1,9 +1,12 @@
 #include "app/window/EditorWindowController.h"
 
+#include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MindMapEditor.h"
+#include "app/importexport/PdfPreviewManager.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/WindowUpdateTick.h"
 #include "app/panels/StylePresetsWindow.h"
+#include "app/storage/ExternalProvider.h"
 #include "app/window/EditorViewController.h"
 #include "app/window/EmbeddedIconPickerController.h"
 #include "app/window/EmbeddedNotePanelController.h"
@@ -15,6 +18,7 @@
 #include "app/window/StyleInspectorViewController.h"
 #include "app/window/StyleSelectorViewController.h"
 #include "core/formats/MindMapStorage.h"
+#include "core/formats/OvmxDataCache.h"
 #include "core/layout/AutoFocusser.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
@@ -23,6 +27,7 @@
 #include "core/model/elements/MindMapText.h"
 #include "core/model/elements/NodeGroup.h"
 #include "core/model/elements/TopicLinkBuffer.h"
+#include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/model/slides/MapSlide.h"
 #include "core/model/slides/MapSlides.h"
 #include "core/styles/NodeGroupStyle.h"
@@ -31,6 +36,7 @@
 #include "core/styles/StylePreset.h"
 #include "core/styles/StylePresets.h"
 #include "core/styles/TextStyle.h"
+#include "core/support/StringUtils.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Pasteboard.h"
@@ -40,6 +46,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDir>
 #include <QFontDialog>
 #include <QMenuBar>
 #include <QSplitter>
@@ -175,6 +182,7 @@ const QStringList &ownActions()
         };
         list += zoomActions();
         list += pageOfCommand().keys();
+        list += {Action::addDiagramLink, Action::addCloudDocumentLink};
         return list;
     }();
     return actions;
@@ -912,6 +920,62 @@ void EditorWindowController::pasteLink()
     node->linkToFileURL(QString(), relative, link->element());
 }
 
+void EditorWindowController::mindMapFromSelection()
+{
+    MindMap *source = mindMap();
+    MindMapNode *node = source ? source->selectedNode() : nullptr;
+    if (!node || !m_document)
+        return;
+    m_document->commitEditor();
+    source->copy();
+    QString title = node->textAsPlainText();
+    title.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    title = title.trimmed();
+    if (title.isEmpty())
+        title = localized("mindmap_default_mind_map_name");
+    // The branch's pictures travel through the working copy's image store.
+    const QString folder = ExternalProvider::createCacheDirectory();
+    if (folder.isEmpty())
+        return;
+    QByteArray data;
+    {
+        OvmxDataCache cache(folder);
+        MindMap map;
+        map.setImageStore(cache.imageStore());
+        map.newMindMap(createGUIDString(), false, QString());
+        map.setStyleSheet(source->styleSheet());
+        map.paste();
+        if (cache.commitMindMap(&map, nullptr))
+            data = cache.getMindMapExportData();
+    }
+    QDir(folder).removeRecursively();
+    if (data.isEmpty())
+        return;
+    m_document->openMapFromSelection(
+        data,
+        stringWithSaneFileNameLength(stringByRemovingInvalidFileNameCharsAllowSpaces(title, true)));
+}
+
+void EditorWindowController::openDocumentLink(const QString &link, const QString &path)
+{
+    // A page of a PDF opens in the application's own preview.
+    if (PdfPreviewManager::openPdfLink(path))
+        return;
+    const LinkOpeningPolicy::Outcome outcome = LinkOpeningPolicy::openLocalFile(path, this);
+    // A declined confirmation is the user's answer, not a failure.
+    if (outcome != LinkOpeningPolicy::Opened && outcome != LinkOpeningPolicy::Declined)
+        FeedbackCenter::feedbackCenter().showEditorNotification(
+            localized("cannot_open_linked_document"), link, 2);
+}
+
+void EditorWindowController::showLinkedTopic(MindMap *map, MindMapNode *node)
+{
+    map->setSelectedElement(node);
+    map->forceNodeVisible(node);
+    if (MindMapNodeEditor *editor = map->nodeEditor())
+        editor->scrollElementToCenter(node, true);
+}
+
 void EditorWindowController::applyPreset()
 {
     MindMap *map = mindMap();
@@ -1080,9 +1144,12 @@ void EditorWindowController::performAction(const QString &selector, QObject *sen
         if (m_document)
             m_document->shareDocument();
     } else if (action == Action::mindMapFromSelection) {
-        if (m_document && canCreateMapFromSelection())
-            m_document->mindMapFromSelection();
-    }
+        if (canCreateMapFromSelection())
+            mindMapFromSelection();
+    } else if (action == Action::addDiagramLink)
+        addFileLink(true);
+    else if (action == Action::addCloudDocumentLink)
+        addFileLink(false);
 }
 
 bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
@@ -1128,6 +1195,12 @@ bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item, 
     }
     if (action == Action::mindMapFromSelection)
         return isEditorFocused() && canCreateMapFromSelection();
+    if (action == Action::addDiagramLink || action == Action::addCloudDocumentLink) {
+        if (menuItem)
+            menuItem->setVisible(true);
+        return m_document && m_document->currentStorage() && isEditorFocused() && isWritable()
+            && map->selectedNode();
+    }
     if (action == Action::runToolbarCustomizationPalette || action == Action::toggleToolbarShown)
         return m_toolbar != nullptr;
     if (autoFocusModes().contains(action) || action == Action::autoFocusLockBranch

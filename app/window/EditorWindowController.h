@@ -14,6 +14,7 @@ class EditorViewController;
 class EditorWindowController;
 class MapSlides;
 class MindMap;
+class MindMapNode;
 class MindMapStorage;
 class QMenu;
 class QSplitter;
@@ -40,8 +41,22 @@ public:
     virtual bool shouldCloseWindow() = 0;
     // The window has closed; the document may go after this event.
     virtual void windowDidClose() = 0;
-    // Makes a new map of the selected branch, as the window style keeps new maps.
-    virtual void mindMapFromSelection() = 0;
+    // Opens the container data of a map made from the selection, named for its file, where the
+    // window style keeps new maps.
+    virtual void openMapFromSelection(const QByteArray &data, const QString &name) = 0;
+    // Saves the map as the Save command does.
+    virtual void saveDocument() { }
+    // Whether the map may be saved now without interrupting the user (no in-place editing).
+    virtual bool canAutoSave() const { return true; }
+    // Remembers the selection before a link shows another topic of the same map.
+    virtual void pushCurrentState() { }
+    // Opens the map file a link names, with the topic of the GUID (when given) selected, where
+    // the window style opens maps.
+    virtual void openLinkedMap(const QString &path, const QString &element)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(element);
+    }
     // Offers the map in the formats the user picks to a sharing service.
     virtual void shareDocument() { }
     // Puts the pages the document serves into the window's inspector.
@@ -72,8 +87,7 @@ public:
 
     // Builds nothing yet: call windowDidLoad. The main menu's items are shared by every window's
     // menu bar and not owned; a null clock means the system clock.
-    EditorWindowController(EditorWindowDocument *document, QMenu *mainMenu,
-                           Clock *clock = nullptr);
+    EditorWindowController(EditorWindowDocument *document, QMenu *mainMenu, Clock *clock = nullptr);
     ~EditorWindowController() override;
 
     virtual void windowDidLoad();
@@ -139,6 +153,17 @@ public:
 
     // Window commands with logic of their own.
     bool canCreateMapFromSelection() const;
+    // Copies the selected branch into a new map, which the document opens as its style keeps
+    // new maps.
+    virtual void mindMapFromSelection();
+    // A click in this window's view on a link to a map (linkType 2) or a document (3): "linkInfo"
+    // holds the link, "linkElement" the GUID of the linked topic.
+    virtual void handleLinkClicked(const QVariantMap &info) { Q_UNUSED(info); }
+    // Links the selected topic to a map (`mapLink`) or any document the user picks, by a path
+    // relative to the open map; the window styles pick differently.
+    virtual void addFileLink(bool mapLink) { Q_UNUSED(mapLink); }
+    // Selects the linked topic, shows it and brings it to the middle of the view.
+    static void showLinkedTopic(MindMap *map, MindMapNode *node);
     // Puts an "orvella" link to the topic of the file on the clipboard, as text.
     void copyPathBasedLink(const QString &path, const QString &nodeGuid);
     void applyPreset();
@@ -164,6 +189,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     virtual void windowWillClose();
+    Clock *clock() const { return m_clock; }
+    // A clicked link to a document at the expanded path: a PDF page opens in the preview,
+    // anything else through the link policy; a failure is shown as a notification naming the
+    // link.
+    void openDocumentLink(const QString &link, const QString &path);
 
 private:
     int explorerIndex() const { return hasExplorer() ? 0 : -1; }

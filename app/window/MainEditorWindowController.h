@@ -6,7 +6,11 @@
 
 class ExplorerViewController;
 
-// The window of the one-window style: the editor window with the explorer sidebar.
+// Posted with the window as object when the one-window style's window closes.
+inline constexpr char MainWindowWillCloseNotification[] = "MainWindowWillCloseNotification";
+
+// The window of the one-window style: the editor window with the explorer sidebar. Links are
+// chosen in the explorer's picker and resolved against the open map's storage.
 class MainEditorWindowController : public EditorWindowController
 {
     Q_OBJECT
@@ -17,6 +21,15 @@ public:
     QWidget *instantiateExplorerViewController() override;
     void windowDidLoad() override;
     ExplorerViewController *explorer() const { return m_explorer; }
+
+    // Always the application's name, whatever map is open.
+    static QString windowTitleForDocumentDisplayName(const QString &displayName);
+    // A map link opens its map (at its topic) in this window; a document link opens as in the
+    // other window style.
+    void handleLinkClicked(const QVariantMap &info) override;
+    // Links the selected topic to a map or document picked in the picker window over the open
+    // map's folder.
+    void addFileLink(bool mapLink) override;
 
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;

@@ -35,6 +35,7 @@ list(APPEND ORVELLA_APP_SOURCES
     window/LabelStyleViewController.cpp
     window/MapStyleViewController.cpp
     window/MainEditorWindowController.cpp
+    window/OV2EditorWindowController.cpp
     window/MindMapExplorerBase.cpp
     window/MindMapSearchField.cpp
     window/NoteWindowController.cpp

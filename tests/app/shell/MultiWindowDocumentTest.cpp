@@ -31,6 +31,7 @@
 #include "app/window/EditorWindowController.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/InspectorViewController.h"
+#include "app/window/OV2EditorWindowController.h"
 #include "app/window/OV2SearchWindowController.h"
 #include "app/window/WelcomeMap.h"
 #include "core/formats/OvmxArchiveWriter.h"
@@ -1637,7 +1638,7 @@ TEST_F(MultiWindowDocumentTest, AMapFromTheSelectionOpensUntitledUnderTheBranchs
     const qsizetype branchTopics = branch->children().size() + 1;
     const qsizetype before = controller->documents().size();
 
-    document->mindMapFromSelection();
+    qobject_cast<EditorWindowController *>(document->window())->mindMapFromSelection();
     ASSERT_EQ(controller->documents().size(), before + 1);
     auto *copy = dynamic_cast<OV2EditorDocument *>(controller->documents().constLast().get());
     ASSERT_TRUE(copy);
@@ -1731,7 +1732,8 @@ TEST_F(MultiWindowDocumentTest, MapAndDocumentLinksAreChosenInAPanelAndKeptRelat
         map->setSelectedElement(map->mainCentralTheme()->children().value(0));
         if (!c.chosen.isEmpty())
             panels.answers.append({c.chosen});
-        document->performAction(QLatin1String(c.action), nullptr);
+        qobject_cast<EditorWindowController *>(document->window())
+            ->performAction(QLatin1String(c.action), nullptr);
         const DiagramLink *link = map->mainCentralTheme()->children().value(0)->diagramLink();
         ASSERT_TRUE(link) << c.action;
         EXPECT_EQ(link->linkType(), c.type) << c.action;
@@ -1757,7 +1759,8 @@ TEST_F(MultiWindowDocumentTest, AnUntitledMapCannotLinkRelativeToItsFile)
     document->commitModelessEditors();
     MindMap *map = document->mindMap();
     map->setSelectedElement(map->mainCentralTheme());
-    document->performAction(QStringLiteral("addCloudDocumentLink:"), nullptr);
+    qobject_cast<EditorWindowController *>(document->window())
+        ->performAction(QStringLiteral("addCloudDocumentLink:"), nullptr);
     FeedbackCenter::feedbackCenter().setDelegate(nullptr);
     EXPECT_TRUE(panels.requests.isEmpty());
     EXPECT_EQ(feedback.shown.size(), 1);
@@ -1976,32 +1979,35 @@ TEST_F(MultiWindowDocumentTest, AnUntitledMapRemindsItsUserToSaveItUntilToldNotT
 {
     auto *document = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
     ASSERT_TRUE(document);
-    ASSERT_TRUE(document->unsavedReminderArmed());
+    auto *window = qobject_cast<OV2EditorWindowController *>(document->window());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->unsavedReminderArmed());
     const auto reminders = [this] {
         return std::count_if(
             alerts.requests.cbegin(), alerts.requests.cend(), [](const AlertRequest &r) {
                 return r.informativeText == localized("message_save_to_avoid_data_loss");
             });
     };
-    clock.advance(OV2EditorDocument::UnsavedReminderDelay - 1);
+    clock.advance(OV2EditorWindowController::UnsavedReminderDelay - 1);
     EXPECT_EQ(reminders(), 0);
     alerts.answers.append(AlertAnswer {1, false}); // not now
     clock.advance(2);
     ASSERT_EQ(reminders(), 1);
     EXPECT_FALSE(alerts.requests.constLast().suppressionText.isEmpty());
-    EXPECT_TRUE(document->unsavedReminderArmed());
-    clock.advance(OV2EditorDocument::UnsavedReminderDelay);
+    EXPECT_TRUE(window->unsavedReminderArmed());
+    clock.advance(OV2EditorWindowController::UnsavedReminderDelay);
     EXPECT_EQ(reminders(), 1); // the next one comes after half an hour
     alerts.answers.append(AlertAnswer {1, true}); // not now, and never again
-    clock.advance(OV2EditorDocument::UnsavedReminderRepeat - OV2EditorDocument::UnsavedReminderDelay
-                  + 1);
+    clock.advance(OV2EditorWindowController::UnsavedReminderRepeat
+                  - OV2EditorWindowController::UnsavedReminderDelay + 1);
     EXPECT_EQ(reminders(), 2);
-    EXPECT_FALSE(document->unsavedReminderArmed());
+    EXPECT_FALSE(window->unsavedReminderArmed());
 
     // A map with a file is never reminded.
     OV2EditorDocument *saved = open(tripPath);
     ASSERT_TRUE(saved);
-    EXPECT_FALSE(saved->unsavedReminderArmed());
+    EXPECT_FALSE(
+        qobject_cast<OV2EditorWindowController *>(saved->window())->unsavedReminderArmed());
     document->updateChangeCount(ChangeCleared);
 }
 
@@ -2077,4 +2083,14 @@ TEST_F(MultiWindowDocumentTest, AMapFileInTheNewMapFormIsLeftAsItIsUnlessTheUser
     EXPECT_TRUE(copy->isDocumentEdited());
     copy->updateChangeCount(ChangeCleared);
     EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(MultiWindowDocumentTest, AMapsWindowIsTitledAfterItsFileWithoutTheExtension)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    auto *window = qobject_cast<OV2EditorWindowController *>(document->window());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("trip"));
+    EXPECT_EQ(window->windowFilePath(), QFileInfo(tripPath).absoluteFilePath());
 }

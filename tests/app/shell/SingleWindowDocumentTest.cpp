@@ -15,6 +15,7 @@
 #include "app/window/EditorWindowController.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
+#include "app/window/MainEditorWindowController.h"
 #include "app/window/NotificationViewController.h"
 #include "app/window/RecentHistoryList.h"
 #include "core/formats/MindMapFormats.h"
@@ -35,6 +36,8 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -753,16 +756,19 @@ TEST_F(SingleWindowDocumentTest, ADocumentLinkToAPdfPageOpensThePreview)
         QPainter painter(&writer);
         writer.newPage();
     }
-    document->handleLinkClicked({{QStringLiteral("linkInfo"), pdf + QStringLiteral("#page=2")},
-                                 {QStringLiteral("linkType"), DiagramLink::LinkTypeCloudDocument}});
+    document->makeWindowControllers();
+    auto *window = qobject_cast<EditorWindowController *>(document->window());
+    ASSERT_TRUE(window);
+    window->handleLinkClicked({{QStringLiteral("linkInfo"), pdf + QStringLiteral("#page=2")},
+                               {QStringLiteral("linkType"), DiagramLink::LinkTypeCloudDocument}});
     PdfPreviewWindowController *preview = PdfPreviewManager::instance().controllerForFile(pdf);
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->currentPageNumber(), 2);
     preview->close();
     // Without an open map nothing is resolved.
     document->closeDocument();
-    document->handleLinkClicked({{QStringLiteral("linkInfo"), pdf + QStringLiteral("#page=1")},
-                                 {QStringLiteral("linkType"), DiagramLink::LinkTypeCloudDocument}});
+    window->handleLinkClicked({{QStringLiteral("linkInfo"), pdf + QStringLiteral("#page=1")},
+                               {QStringLiteral("linkType"), DiagramLink::LinkTypeCloudDocument}});
     EXPECT_FALSE(PdfPreviewManager::instance().controllerForFile(pdf));
 }
 
@@ -800,9 +806,10 @@ TEST_F(SingleWindowControllerTest, AMapLinkOpensItsTopicAndAMapFromTheSelectionI
     ASSERT_EQ(openIdOf(), paths[0]);
 
     // A map link, relative to the open map, opens its map here with the topic selected.
-    single()->handleLinkClicked({{QStringLiteral("linkInfo"), QStringLiteral("./beta.ovmx")},
-                                 {QStringLiteral("linkType"), DiagramLink::LinkTypeCloudMap},
-                                 {QStringLiteral("linkElement"), targetGuid}});
+    qobject_cast<EditorWindowController *>(single()->window())
+        ->handleLinkClicked({{QStringLiteral("linkInfo"), QStringLiteral("./beta.ovmx")},
+                             {QStringLiteral("linkType"), DiagramLink::LinkTypeCloudMap},
+                             {QStringLiteral("linkElement"), targetGuid}});
     ASSERT_EQ(openFile(), beta);
     MindMap *map = single()->mindMap();
     ASSERT_TRUE(map->selectedElement());
@@ -817,7 +824,7 @@ TEST_F(SingleWindowControllerTest, AMapLinkOpensItsTopicAndAMapFromTheSelectionI
     map->setSelectedElement(branch);
     const QString saved = folder.filePath(QStringLiteral("Target next.ovmx"));
     panels.answers = {{saved}};
-    single()->mindMapFromSelection();
+    qobject_cast<EditorWindowController *>(single()->window())->mindMapFromSelection();
     ASSERT_EQ(panels.requests.size(), 1);
     EXPECT_EQ(panels.requests[0].fileName, QStringLiteral("Target next.ovmx"));
     EXPECT_EQ(panels.requests[0].directory, folder.path());
@@ -847,4 +854,18 @@ TEST_F(SingleWindowControllerTest, AMapLinkOpensItsTopicAndAMapFromTheSelectionI
     EXPECT_EQ(alpha->diagramLink()->element(), themeGuid);
     single()->mindMap()->undoManager()->undo();
     EXPECT_FALSE(single()->mindMap()->mainCentralTheme()->diagramLink());
+}
+
+TEST_F(SingleWindowDocumentTest, TheOneWindowIsTitledAfterTheApplicationWhateverMapItShows)
+{
+    document->makeWindowControllers();
+    auto *window = qobject_cast<MainEditorWindowController *>(document->window());
+    ASSERT_TRUE(window);
+    for (const int index : {0, 1}) {
+        open(index);
+        ASSERT_EQ(openId(), paths[index]);
+        EXPECT_EQ(window->windowTitle(), QGuiApplication::applicationDisplayName());
+    }
+    document->closeDocument();
+    EXPECT_EQ(window->windowTitle(), QGuiApplication::applicationDisplayName());
 }

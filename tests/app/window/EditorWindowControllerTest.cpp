@@ -53,7 +53,7 @@ public:
     QString documentFilePath() const override { return path; }
     bool shouldCloseWindow() override { return true; }
     void windowDidClose() override { ++closes; }
-    void mindMapFromSelection() override { ++mapsFromSelection; }
+    void openMapFromSelection(const QByteArray &, const QString &) override { ++mapsFromSelection; }
 
     mutable MindMap map;
     mutable MapSlides slidesList;
