@@ -932,12 +932,16 @@ void EditorDocument::newMapSetUp()
     if (!information || !information->isNewMap() || !map->nodes().isEmpty())
         return;
     map->newMindMap(information->loadedGuid(), true, information->defaultTheme());
-    if (newMapIsUnsaved())
+    // A file opened as it is (a template, say) is not the user's new work: it is neither marked
+    // changed nor opened for typing, which would count as a change too.
+    const bool unsaved = newMapIsUnsaved();
+    if (unsaved)
         updateChangeCount(ChangeDone);
     if (MindMapNode *theme = map->mainCentralTheme()) {
         if (!information->hasDefaultThemeText())
             theme->setEditingState(1);
-        m_startEditingTimer.start(StartEditingDelay, [this] { delayedStartEditingNewMap(); });
+        if (unsaved)
+            m_startEditingTimer.start(StartEditingDelay, [this] { delayedStartEditingNewMap(); });
     }
 }
 

@@ -149,9 +149,9 @@ protected:
         m_currentStorage = storage;
     }
     const std::shared_ptr<MindMapStorage> &currentStorageShared() const { return m_currentStorage; }
-    // A map read in the new-map form (marked new, no topic yet) gets its central theme, and
-    // editing of the theme starts a moment later. Only a map without a file of its own is marked
-    // changed: opening a file never changes it unless the user edits.
+    // A map read in the new-map form (marked new, no topic yet) gets its central theme. Only
+    // the user's new work (see newMapIsUnsaved) is marked changed and has the theme opened for
+    // typing a moment later: opening a file never changes it unless the user edits.
     void newMapSetUp();
     // Whether a map just set up from the new-map form is unsaved work: a map without a file.
     virtual bool newMapIsUnsaved() const { return documentFilePath().isEmpty(); }

@@ -2070,6 +2070,9 @@ TEST_F(MultiWindowDocumentTest, AMapFileInTheNewMapFormIsLeftAsItIsUnlessTheUser
     EXPECT_EQ(document->mindMap()->nodes().size(), 1);
     EXPECT_EQ(document->mindMap()->mainCentralTheme()->textAsPlainText(), QStringLiteral("Plans"));
     EXPECT_FALSE(document->isDocumentEdited());
+    // Typing starts in the theme a moment later; that alone is no edit either.
+    clock.advance(1.0);
+    EXPECT_FALSE(document->isDocumentEdited());
     clock.advance(OV2EditorDocument::AutosaveDelay + 1);
     document->window()->close();
     QApplication::processEvents();

@@ -557,7 +557,6 @@ TEST_F(SingleWindowDocumentTest, ABrandNewMapGetsItsThemeAndEditingStartsShortly
     const auto editingStarted = [&] {
         return log.contains(u"editor.startEditingExisting"_qs);
     };
-    QByteArray firstData;
     // The second map gets a topic before the delay is over: editing no longer starts.
     for (const bool addTopicFirst : {false, true}) {
         SCOPED_TRACE(addTopicFirst);
@@ -569,15 +568,14 @@ TEST_F(SingleWindowDocumentTest, ABrandNewMapGetsItsThemeAndEditingStartsShortly
             QUuid::createUuid().toString(QUuid::WithoutBraces), u"Plans"_qs);
         file.write(data);
         file.close();
-        if (!addTopicFirst)
-            firstData = data;
+        // Written as a new map just now, as File > New does.
+        document->expectNewMapAt(path);
         document->asyncOpenMindMap(provider->id(), path, {});
         MindMap *map = document->mindMap();
         ASSERT_EQ(map->nodes().size(), 1);
         EXPECT_EQ(map->mainCentralTheme()->textAsPlainText(), u"Plans");
-        // The file stays in its new-map form until the user edits: opening changes no file.
-        EXPECT_FALSE(document->isDocumentEdited());
-        EXPECT_FALSE(document->nextAutoSaveTime());
+        EXPECT_TRUE(document->isDocumentEdited());
+        EXPECT_TRUE(document->nextAutoSaveTime());
         if (addTopicFirst) {
             ASSERT_TRUE(map->addChildToNode(map->mainCentralTheme()));
         }
@@ -587,13 +585,27 @@ TEST_F(SingleWindowDocumentTest, ABrandNewMapGetsItsThemeAndEditingStartsShortly
         clock.advance(0.1);
         EXPECT_EQ(editingStarted(), !addTopicFirst);
     }
-    // The first map, opened and left without an edit, is as it was written.
-    const QString first = folder.filePath(u"first.xml"_qs);
-    document->asyncOpenMindMap(provider->id(), first, {});
+    // A file in the new-map form that the user merely opens (a template, say) shows its theme
+    // but is neither changed nor opened for typing, and is as it was after it closes.
+    log.clear();
+    const QString plain = folder.filePath(u"plain.xml"_qs);
+    const QByteArray data = OvmxMindMapWriter::getEmptyMindMapData(
+        QUuid::createUuid().toString(QUuid::WithoutBraces), u"Plans"_qs);
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    document->asyncOpenMindMap(provider->id(), plain, {});
+    ASSERT_EQ(document->mindMap()->nodes().size(), 1);
+    document->mindMap()->setSelectedElement(document->mindMap()->mainCentralTheme());
+    clock.advance(1.0);
+    EXPECT_FALSE(editingStarted());
+    EXPECT_FALSE(document->isDocumentEdited());
     document->closeDocument();
-    QFile file(first);
+    QFile file(plain);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), firstData);
+    EXPECT_EQ(file.readAll(), data);
     document->mindMap()->setNodeEditor(nullptr);
 }
 
