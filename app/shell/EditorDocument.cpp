@@ -486,7 +486,8 @@ void EditorDocument::updateChangeCount(DocumentChangeType change)
         m_changeCount = 0;
         break;
     }
-    if (QMainWindow *w = window())
+    // A window titled without the placeholder (the one-window style's) shows no change mark.
+    if (QMainWindow *w = window(); w && w->windowTitle().contains(QLatin1String("[*]")))
         w->setWindowModified(isDocumentEdited());
 }
 

@@ -391,8 +391,6 @@ void SingleWindowEditorDocument::updateChangeCount(DocumentChangeType change)
         m_nextAutoSaveTime.reset();
     else if (!hadChanges)
         captureAutoSaveDueTime();
-    if (QMainWindow *w = window())
-        w->setWindowModified(isDocumentEdited());
 }
 
 void SingleWindowEditorDocument::autoSaveTimerTick()
