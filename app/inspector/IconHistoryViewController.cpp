@@ -290,9 +290,7 @@ void IconHistoryViewController::collectMapIcons(MindMap *mindMap)
             if (!container)
                 continue;
             for (const std::shared_ptr<NodeIcon> &icon : container->icons()) {
-                if (seen[icon->hasCustomScale() ? 1 : 0]
-                        .insert(QStringView(icon->imageName()))
-                        .second)
+                if (seen[icon->hasCustomScale() ? 1 : 0].insert(QStringView(icon->imageName())).second)
                     piece.firstIcons.append(icon.get());
             }
         }

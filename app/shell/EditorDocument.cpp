@@ -6,18 +6,11 @@
 #include "app/importexport/CalendarExporter.h"
 #include "app/importexport/HTMLExporter.h"
 #include "app/importexport/IcsCalendarExporter.h"
-#include "app/importexport/OutlineRenderingView.h"
-#include "app/importexport/PdfOutlineGenerator.h"
-#include "app/importexport/PdfPreviewManager.h"
-#include "app/importexport/PrintOptionsViewController.h"
-#include "app/importexport/PrintUtils.h"
-#include "app/importexport/TiledMindMapRenderingView.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
-#include "app/kit/ModalPanelController.h"
 #include "app/kit/Presenters.h"
-#include "app/panels/MailOptionsViewController.h"
 #include "app/panels/OutlineOptionsViewController.h"
+#include "app/panels/MailOptionsViewController.h"
 #include "app/panels/SharingService.h"
 #include "app/panels/WebLinkPanelController.h"
 #include "app/shell/DocumentController.h"
@@ -25,6 +18,13 @@
 #include "app/shell/KDUndoManager.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/storage/FavoritesStore.h"
+#include "app/importexport/OutlineRenderingView.h"
+#include "app/importexport/PdfOutlineGenerator.h"
+#include "app/importexport/PdfPreviewManager.h"
+#include "app/importexport/PrintOptionsViewController.h"
+#include "app/importexport/PrintUtils.h"
+#include "app/importexport/TiledMindMapRenderingView.h"
+#include "app/kit/ModalPanelController.h"
 #include "app/storage/SafeFileWriter.h"
 #include "app/storage/TemplatesManager.h"
 #include "app/window/FileTypeSelectorController.h"
@@ -308,7 +308,8 @@ void EditorDocument::shareDocument()
     const std::weak_ptr<MindMapStorage> remembered = m_currentStorage;
     MindMap *map = m_mindMap.get();
     QSizeF selectionSize;
-    const MindMapPaintSelection selection = MindMapPaintSelection::mindMapPaintSelection(map, true);
+    const MindMapPaintSelection selection
+        = MindMapPaintSelection::mindMapPaintSelection(map, true);
     if (!selection.roots().isEmpty())
         selectionSize = selection.visualArea().adjusted(-30, -30, 30, 30).size();
     auto *options = new MailOptionsViewController(map->imageExportSize(), selectionSize);
@@ -338,8 +339,8 @@ void EditorDocument::shareDocument()
     for (quint32 code = 0; code <= 8; ++code) {
         if (!isExportFormatIncluded(formats, code))
             continue;
-        const QByteArray data
-            = code == 0 ? dataOfType(NativeType) : map->exportDataOfFormat(code, exportOptions);
+        const QByteArray data = code == 0 ? dataOfType(NativeType)
+                                          : map->exportDataOfFormat(code, exportOptions);
         if (data.isEmpty()) {
             failed = true;
             continue;
@@ -361,8 +362,8 @@ void EditorDocument::shareDocument()
     }
     Error error;
     if (!service->performWithItems(files, &error))
-        FeedbackCenter::feedbackCenter().showEditorNotification(localized("export_failed_error"),
-                                                                error.localizedDescription(), 2);
+        FeedbackCenter::feedbackCenter().showEditorNotification(
+            localized("export_failed_error"), error.localizedDescription(), 2);
 }
 
 void EditorDocument::removeShareFolders()
@@ -678,7 +679,8 @@ void EditorDocument::printDocument()
     m_mindMap->validateElementStates();
     const QSizeF mapSize
         = MindMapPaintSelection::mindMapPaintSelection(m_mindMap.get(), false).visualArea().size();
-    const QSizeF selectionSize = m_mindMap->getSelectedRootNodes().isEmpty()
+    const QSizeF selectionSize
+        = m_mindMap->getSelectedRootNodes().isEmpty()
         ? QSizeF()
         : MindMapPaintSelection::mindMapPaintSelection(m_mindMap.get(), true).visualArea().size();
     auto *options = new PrintOptionsViewController(mapSize, selectionSize);
@@ -707,8 +709,8 @@ void EditorDocument::printOutline()
     commitEditor(nullptr);
     Error error;
     if (!OutlineRenderingView::printMindMapOutline(m_mindMap.get(), options->selectionOnly(),
-                                                   options->outlineOptions(), options->pageFormat(),
-                                                   window(), &error))
+                                                   options->outlineOptions(),
+                                                   options->pageFormat(), window(), &error))
         m_mindMap->presentErrorAlt(error);
 }
 

@@ -444,8 +444,8 @@ void SingleWindowEditorDocument::revertDocumentToSaved()
     alert.style = AlertRequest::Warning;
     alert.messageText = localized(toOpened ? "action_revert_to_opened_document"
                                            : "action_revert_to_saved_document");
-    alert.informativeText
-        = localized(toOpened ? "revert_to_opened_map_message" : "revert_to_saved_document_message");
+    alert.informativeText = localized(toOpened ? "revert_to_opened_map_message"
+                                               : "revert_to_saved_document_message");
     alert.buttons = {localized("OK"), localized("Cancel")};
     if (AlertPresenter::presenter()->runAlert(alert, window()).button != 0)
         return;

@@ -60,8 +60,7 @@
 #include <cmath>
 #include <limits>
 
-const QString EditorWindowController::MainWindowFrameKey
-    = QStringLiteral("Orvella.MainWindowFrame");
+const QString EditorWindowController::MainWindowFrameKey = QStringLiteral("Orvella.MainWindowFrame");
 const QString EditorWindowController::SplitFramesMultiWindowKey
     = QStringLiteral("mainwindow.splitframes.multiwindow");
 const QString EditorWindowController::SplitFramesSingleWindowKey
@@ -138,12 +137,9 @@ const QHash<QString, int> &autoFocusModes()
 const QStringList &zoomActions()
 {
     static const QStringList actions = {
-        Action::zoomIn,
-        Action::zoomOut,
-        Action::zoomActualSize,
-        Action::scrollMapToCenter,
-        Action::scrollSelectedElementToCenter,
-        Action::zoomContents,
+        Action::zoomIn,           Action::zoomOut,
+        Action::zoomActualSize,   Action::scrollMapToCenter,
+        Action::scrollSelectedElementToCenter, Action::zoomContents,
     };
     return actions;
 }
@@ -152,33 +148,20 @@ const QStringList &ownActions()
 {
     static const QStringList actions = [] {
         QStringList list = {
-            Action::sendEmailMessage,
-            Action::zoomFactorSelected,
-            Action::showMapSearchbar,
-            Action::focusEditor,
-            Action::toggleFullScreen,
-            Action::findNext,
-            Action::findPrevious,
-            Action::showBrainstormbar,
-            Action::applyPreset,
-            Action::addPresetFromSelection,
-            Action::copyLink,
-            Action::pasteLink,
-            Action::mindMapFromSelection,
-            Action::runToolbarCustomizationPalette,
-            Action::toggleToolbarShown,
-            Action::autoFocusDisabled,
-            Action::autoFocusSelected,
-            Action::autoFocusChildren,
-            Action::autoFocusBranch,
-            Action::autoFocusLockBranch,
+            Action::sendEmailMessage,     Action::zoomFactorSelected,
+            Action::showMapSearchbar,     Action::focusEditor,
+            Action::toggleFullScreen,     Action::findNext,
+            Action::findPrevious,         Action::showBrainstormbar,
+            Action::applyPreset,          Action::addPresetFromSelection,
+            Action::copyLink,             Action::pasteLink,
+            Action::mindMapFromSelection, Action::runToolbarCustomizationPalette,
+            Action::toggleToolbarShown,   Action::autoFocusDisabled,
+            Action::autoFocusSelected,    Action::autoFocusChildren,
+            Action::autoFocusBranch,      Action::autoFocusLockBranch,
             Action::toggleAFIncludeCrossLinkedNodes,
-            Action::toggleMindMapExplorer,
-            Action::hideInspectorPanel,
-            Action::toggleReadOnlyMode,
-            Action::toggleSlideShow,
-            Action::nextSlide,
-            Action::previousSlide,
+            Action::toggleMindMapExplorer, Action::hideInspectorPanel,
+            Action::toggleReadOnlyMode,   Action::toggleSlideShow,
+            Action::nextSlide,            Action::previousSlide,
         };
         list += zoomActions();
         list += pageOfCommand().keys();
@@ -233,7 +216,8 @@ EditorWindowController::EditorWindowController(EditorWindowDocument *document, Q
 EditorWindowController::~EditorWindowController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_document && m_document->slides() && m_document->slides()->presenter() == mindMapEditor())
+    if (m_document && m_document->slides()
+        && m_document->slides()->presenter() == mindMapEditor())
         m_document->slides()->setPresenter(nullptr);
 }
 
@@ -302,9 +286,10 @@ void EditorWindowController::windowDidLoad()
                        [this](const Notification &notification) {
                            showIconPickerRequest(notification.object, notification.userInfo);
                        });
-    center.addObserver(
-        this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
-        [this](const Notification &notification) { currentMindMapChanged(notification.object); });
+    center.addObserver(this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
+                       [this](const Notification &notification) {
+                           currentMindMapChanged(notification.object);
+                       });
     connect(WindowUpdateTick::forWindow(this), &WindowUpdateTick::windowDidUpdate, this,
             [this] { windowDidUpdate(); });
     zoomFactorChanged();
@@ -324,8 +309,9 @@ void EditorWindowController::installInspectorPages()
     m_inspectorViewController->setPage(QStringLiteral("Icon"), icons);
     mindMapEditor()->setMindMapChangedListener(icons);
     InspectorViewController *inspector = m_inspectorViewController;
-    inspector->setPageMaker(QStringLiteral("Stylesheet"),
-                            [inspector] { return new StyleSelectorViewController(inspector); });
+    inspector->setPageMaker(QStringLiteral("Stylesheet"), [inspector] {
+        return new StyleSelectorViewController(inspector);
+    });
     inspector->setPageMaker(QStringLiteral("Style"),
                             [this] { return new StyleInspectorViewController(this); });
     if (m_document)
@@ -747,7 +733,8 @@ void EditorWindowController::zoomFactorChanged()
     Q_EMIT zoomFactorTextChanged(m_zoomFactorText);
 }
 
-void EditorWindowController::showIconPickerRequest(const void *object, const QVariantMap &userInfo)
+void EditorWindowController::showIconPickerRequest(const void *object,
+                                                   const QVariantMap &userInfo)
 {
     if (!object || object != mindMap())
         return;
@@ -843,8 +830,7 @@ bool EditorWindowController::isEditorFocused() const
     MindMapEditor *view = mindMapEditor();
     if (!view)
         return false;
-    const QWidget *focus
-        = ActionDispatch::commandFocusWidget(const_cast<EditorWindowController *>(this));
+    const QWidget *focus = ActionDispatch::commandFocusWidget(const_cast<EditorWindowController *>(this));
     return focus == view;
 }
 
@@ -1152,7 +1138,8 @@ void EditorWindowController::performAction(const QString &selector, QObject *sen
         addFileLink(false);
 }
 
-bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
+bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item,
+                                                       QAction *menuItem)
 {
     const QString action = canonical(item.action());
     const MindMap *map = mindMap();
@@ -1212,8 +1199,7 @@ bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item, 
         if (menuItem && menuItem->isCheckable())
             menuItem->setChecked(action == Action::toggleAFIncludeCrossLinkedNodes
                                      ? AutoFocusser::includeCrossLinkedNodes()
-                                     : focusser->autoFocusMode()
-                                         == menuItem->property("tag").toInt());
+                                     : focusser->autoFocusMode() == menuItem->property("tag").toInt());
         return true;
     }
     if (zoomActions().contains(action)) {
@@ -1231,8 +1217,8 @@ bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item, 
     }
     if (action == Action::toggleSlideShow) {
         if (menuItem) {
-            menuItem->setText(
-                localized(m_presentingSlides ? "action_stop_slideshow" : "action_start_slideshow"));
+            menuItem->setText(localized(m_presentingSlides ? "action_stop_slideshow"
+                                                           : "action_start_slideshow"));
             menuItem->setVisible(true);
             return true;
         }
@@ -1267,7 +1253,8 @@ void EditorWindowController::windowWillClose()
         UserDefaults::standardUserDefaults().setData(m_splitView->saveState(), splitAutosaveKey());
     if (m_toolbar)
         m_toolbar->dropTargetReferences();
-    if (m_document && m_document->slides() && m_document->slides()->presenter() == mindMapEditor())
+    if (m_document && m_document->slides()
+        && m_document->slides()->presenter() == mindMapEditor())
         m_document->slides()->setPresenter(nullptr);
     m_windowLoaded = false;
 }

@@ -149,9 +149,7 @@ TEST_F(ShellControllerTest, StartsInEachWindowStyleWithTheTranslatedMenuAndItsRe
         const QList<QAction *> bar = window->menuBar()->actions();
         ASSERT_EQ(bar.size(), 9);
         // Titles carry their Alt+letter mnemonics.
-        const auto title = [&](qsizetype i) {
-            return QString(bar.at(i)->text()).remove(u'&');
-        };
+        const auto title = [&](qsizetype i) { return QString(bar.at(i)->text()).remove(u'&'); };
         EXPECT_EQ(title(0), QStringLiteral("Orvella"));
         EXPECT_EQ(title(1), localized("menu_file"));
         EXPECT_EQ(title(2), localized("editor_menu_edit_group"));
@@ -594,8 +592,7 @@ TEST_F(ShellControllerTest, OpeningADamagedOrForeignFilePresentsAnErrorAndAddsNo
     EXPECT_EQ(started.documents().size(), 4);
     controller->applicationWillTerminate();
     controller.reset();
-    openDocumentAtPath(
-        fixturePath(QStringLiteral("extensions/trip.ovmx"))); // no controller: nothing
+    openDocumentAtPath(fixturePath(QStringLiteral("extensions/trip.ovmx"))); // no controller: nothing
 }
 
 TEST_F(ShellControllerTest, TheCheckboxMenuMarksTheCommonStateAndAppliesTheChoice)

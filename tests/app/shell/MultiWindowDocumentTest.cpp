@@ -935,15 +935,13 @@ TEST_F(MultiWindowDocumentTest, AnIThoughtsMapOrAPdfOpensAsANewMapBesideIt)
     const QString postScript = folder.filePath(QStringLiteral("paper.ps"));
     const QString pdf = folder.filePath(QStringLiteral("Paper.pdf"));
     if (!gs.isEmpty()
-        && writeBytes(postScript,
-                      "%!PS\nshowpage showpage\n"
-                      "[/Page 1 /Title (One) /OUT pdfmark\n"
-                      "[/Page 2 /Title (Two) /OUT pdfmark\n")
-        && QProcess::execute(gs,
-                             {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
-                              QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
-                              QStringLiteral("-sDEVICE=pdfwrite"),
-                              QStringLiteral("-sOutputFile=") + pdf, postScript})
+        && writeBytes(postScript, "%!PS\nshowpage showpage\n"
+                                  "[/Page 1 /Title (One) /OUT pdfmark\n"
+                                  "[/Page 2 /Title (Two) /OUT pdfmark\n")
+        && QProcess::execute(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
+                                  QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+                                  QStringLiteral("-sDEVICE=pdfwrite"),
+                                  QStringLiteral("-sOutputFile=") + pdf, postScript})
             == 0)
         sources.append({pdf, 3});
     for (const auto &[source, topics] : sources) {
@@ -1520,10 +1518,10 @@ TEST_F(MultiWindowDocumentTest, PrintingToAFileOnAFullDiskKeepsThePreviousFileAn
     sigaction(SIGXFSZ, &previousAction, nullptr);
     FeedbackCenter::feedbackCenter().setDelegate(previousDelegate);
     TiledMindMapRenderingView::setPreviewRunner(nullptr);
-    EXPECT_EQ(dialogs.titles,
-              (QStringList {
-                  localized("editor_menu_print_mindmap"), localized("editor_menu_print_mindmap"),
-                  localized("editor_menu_print_outline"), localized("editor_menu_print_outline")}));
+    EXPECT_EQ(dialogs.titles, (QStringList {localized("editor_menu_print_mindmap"),
+                                            localized("editor_menu_print_mindmap"),
+                                            localized("editor_menu_print_outline"),
+                                            localized("editor_menu_print_outline")}));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files),
               QStringList {QStringLiteral("printed.pdf")});
 }
@@ -1675,8 +1673,8 @@ TEST_F(MultiWindowDocumentTest, ShareWritesEachChosenFormatUnderTheMapsNameForTh
             static_cast<ModalPanelController *>(dialog)->okButtonClicked();
         };
     };
-    dialogs.scripts.append(
-        choose(includeExportFormat(includeExportFormat(0, ExportFormatOPML), ExportFormatText)));
+    dialogs.scripts.append(choose(includeExportFormat(
+        includeExportFormat(0, ExportFormatOPML), ExportFormatText)));
     document->shareDocument();
     SharingService::setProgramFinderForTesting(nullptr);
     SharingService::setProgramStarterForTesting(nullptr);
@@ -1954,8 +1952,8 @@ TEST_F(MultiWindowDocumentTest, FavouritesAndFolderSearchHaveWindowsOfTheirOwn)
 
     for (const char *selector : {"openFavorites:", "searchInDirectories:"}) {
         EXPECT_TRUE(controller->respondsToAction(QLatin1String(selector))) << selector;
-        EXPECT_TRUE(
-            controller->validateUserInterfaceItem(UIValidator(QLatin1String(selector), 0), nullptr))
+        EXPECT_TRUE(controller->validateUserInterfaceItem(UIValidator(QLatin1String(selector), 0),
+                                                          nullptr))
             << selector;
     }
     controller->performAction(QStringLiteral("openFavorites:"), nullptr);
@@ -1983,10 +1981,11 @@ TEST_F(MultiWindowDocumentTest, AnUntitledMapRemindsItsUserToSaveItUntilToldNotT
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->unsavedReminderArmed());
     const auto reminders = [this] {
-        return std::count_if(
-            alerts.requests.cbegin(), alerts.requests.cend(), [](const AlertRequest &r) {
-                return r.informativeText == localized("message_save_to_avoid_data_loss");
-            });
+        return std::count_if(alerts.requests.cbegin(), alerts.requests.cend(),
+                             [](const AlertRequest &r) {
+                                 return r.informativeText
+                                     == localized("message_save_to_avoid_data_loss");
+                             });
     };
     clock.advance(OV2EditorWindowController::UnsavedReminderDelay - 1);
     EXPECT_EQ(reminders(), 0);
