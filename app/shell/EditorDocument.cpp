@@ -551,7 +551,7 @@ bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction 
         return true;
     if (selector == Action::addToTemplates || selector == Action::exportAsWebsite
         || selector == Action::addToFavorites)
-        return !fileURL().isEmpty();
+        return !documentFilePath().isEmpty();
     if (isSelectAllAction(selector)) {
         MindMapViewer *viewer = mindMapViewer();
         return !viewer || !viewer->presentingSlides();
@@ -872,8 +872,9 @@ void EditorDocument::exportAsWebsite()
 
 QString EditorDocument::templateTitle() const
 {
-    if (!fileURL().isEmpty())
-        return QFileInfo(fileURL()).fileName();
+    // The map's own file: in the one-window style fileURL() is the storage's working copy.
+    if (const QString path = documentFilePath(); !path.isEmpty())
+        return QFileInfo(path).fileName();
     return m_mindMap->exportFileName();
 }
 
@@ -902,12 +903,13 @@ void EditorDocument::addToTemplates()
 
 void EditorDocument::addToFavorites()
 {
-    if (fileURL().isEmpty())
+    const QString path = documentFilePath();
+    if (path.isEmpty())
         return;
     if (EditorDocumentServices *services = ServiceRegistry<EditorDocumentServices>::registered())
-        services->addToFavorites(fileURL());
+        services->addToFavorites(path);
     else
-        FavoritesStore::instance().addToFavorites(fileURL());
+        FavoritesStore::instance().addToFavorites(path);
 }
 
 void EditorDocument::exportToCalendarKind(const QString &selector)

@@ -4,6 +4,7 @@
 #include "app/editor/InplaceEditingView.h"
 #include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/MindMapEditor.h"
+#include "app/kit/UIValidator.h"
 #include "app/shell/AdScheduler.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/OVDocumentController.h"
@@ -20,6 +21,7 @@
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/images/CustomImageStore.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ServiceRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -318,4 +320,41 @@ TEST_F(SingleWindowJourneyTest, NewSavesThePickedTemplateWhereTheUserSaysAndOpen
     ASSERT_TRUE(single() && single()->currentStorage());
     EXPECT_EQ(single()->currentStorage()->id(), target);
     EXPECT_EQ(single()->mindMap()->mainCentralTheme()->text(), QStringLiteral("Week"));
+}
+
+namespace {
+
+class RecordingDocumentServices : public EditorDocumentServices
+{
+public:
+    bool addTemplate(const QByteArray &data, const QString &title) override
+    {
+        templates.append({title, !data.isEmpty()});
+        return true;
+    }
+    void addToFavorites(const QString &path) override { favorites.append(path); }
+
+    QList<std::pair<QString, bool>> templates;
+    QStringList favorites;
+};
+
+} // namespace
+
+TEST_F(SingleWindowJourneyTest, FavouritesAndTemplatesTakeTheMapsOwnFileNotItsWorkingCopy)
+{
+    RecordingDocumentServices services;
+    ScopedServiceRegistration<EditorDocumentServices> registration(&services);
+    openFile(tripPath);
+    // The document reads its map from the unpacked working copy.
+    ASSERT_NE(single()->fileURL(), tripPath);
+    for (const char *selector : {"addToFavorites:", "addToTemplates:"})
+        ASSERT_TRUE(
+            single()->validateUserInterfaceItem(UIValidator(QLatin1String(selector), 0), nullptr))
+            << selector;
+    single()->performAction(QStringLiteral("addToFavorites:"), nullptr);
+    single()->performAction(QStringLiteral("addToTemplates:"), nullptr);
+    EXPECT_EQ(services.favorites, QStringList {tripPath});
+    ASSERT_EQ(services.templates.size(), 1);
+    EXPECT_EQ(services.templates.constFirst().first, QStringLiteral("trip"));
+    EXPECT_TRUE(services.templates.constFirst().second);
 }
