@@ -174,8 +174,10 @@ void SingleWindowDocController::terminateSingletonDocument()
         if (auto *editor = dynamic_cast<SingleWindowEditorDocument *>(document.get()))
             editor->setTerminated();
     }
-    // Commits are written on the next turn of the event loop, which may not come.
+    // Commits are written on the next turn of the event loop, which may not come: the recent
+    // files' and the sidebar folders' maps alike.
     DocumentsStorage::flushPendingWrites();
+    ExternalDocument::flushPendingSaves();
     const QString historyPath = RecentHistoryList::historyFilePath();
     if (!historyPath.isEmpty())
         RecentHistoryList::instance().saveNavigationHistory(historyPath);

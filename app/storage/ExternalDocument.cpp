@@ -90,19 +90,39 @@ bool ExternalDocument::writeToURL(const QString &path, const QString &typeName, 
     return writeFileAtomically(path, data, error);
 }
 
+namespace {
+
+QList<std::function<void()>> &pendingSaves()
+{
+    static QList<std::function<void()>> saves;
+    return saves;
+}
+
+} // namespace
+
 void ExternalDocument::saveToURL(const QString &path, const QString &typeName,
                                  SaveCompletion completion) const
 {
     // The write takes its own copy of the bytes, so the document may go away meanwhile.
     const ExternalDocument copy(m_data);
-    const auto write = [copy, path, typeName, completion = std::move(completion)]() {
+    pendingSaves().append([copy, path, typeName, completion = std::move(completion)]() {
         Error error;
         copy.writeToURL(path, typeName, &error);
         if (completion)
             completion(error);
-    };
+    });
     if (QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), write, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { flushPendingSaves(); }, Qt::QueuedConnection);
     else
-        write();
+        flushPendingSaves();
+}
+
+void ExternalDocument::flushPendingSaves()
+{
+    QList<std::function<void()>> &saves = pendingSaves();
+    while (!saves.isEmpty()) {
+        const std::function<void()> save = saves.takeFirst();
+        save();
+    }
 }

@@ -33,6 +33,9 @@ public:
     // Writes the bytes to the file on the next turn of the event loop, replacing it in one step
     // (a failed write leaves the previous file), then calls the completion with the outcome.
     void saveToURL(const QString &path, const QString &typeName, SaveCompletion completion) const;
+    // Runs the writes still waiting for the event loop, in the order they were asked for; the
+    // application calls it when it ends, as the loop will not turn again.
+    static void flushPendingSaves();
 
     const QByteArray &data() const { return m_data; }
     void setData(const QByteArray &data) { m_data = data; }

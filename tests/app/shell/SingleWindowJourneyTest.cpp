@@ -10,6 +10,7 @@
 #include "app/shell/OVDocumentController.h"
 #include "app/shell/SingleWindowDocController.h"
 #include "app/shell/SingleWindowEditorDocument.h"
+#include "app/storage/DirectoryProvider.h"
 #include "app/storage/DocumentServices.h"
 #include "app/storage/DocumentsStorage.h"
 #include "app/window/RecentHistoryList.h"
@@ -357,4 +358,23 @@ TEST_F(SingleWindowJourneyTest, FavouritesAndTemplatesTakeTheMapsOwnFileNotItsWo
     ASSERT_EQ(services.templates.size(), 1);
     EXPECT_EQ(services.templates.constFirst().first, QStringLiteral("trip"));
     EXPECT_TRUE(services.templates.constFirst().second);
+}
+
+TEST_F(SingleWindowJourneyTest, QuittingWritesTheEditOfAMapInAFolderOfTheSidebar)
+{
+    // The sidebar's folders write their maps on the next turn of the event loop, which does not
+    // come once the application quits.
+    const auto folderProvider = std::make_shared<DirectoryProvider>(
+        folder.path(), QStringLiteral("0F1B7C9E-1111-4222-8333-944455556666"), &clock);
+    MindMapProviders::instance().registerProvider(folderProvider);
+    SingleWindowDocController::asyncOpenMindMap(tripPath);
+    ASSERT_TRUE(single() && single()->currentStorage());
+    ASSERT_EQ(single()->currentStorage()->provider(), folderProvider.get());
+    typeNewTopic(QStringLiteral("Tent"));
+    ASSERT_TRUE(single()->isDocumentEdited());
+    controller->performAction(QStringLiteral("terminate:"), nullptr);
+    controller->applicationWillTerminate();
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+    controller.reset();
+    MindMapProviders::instance().unregisterProvider(folderProvider.get());
 }
