@@ -145,6 +145,10 @@ int orvellaMain(int argc, char **argv)
     GlobalFontsViewController::applyToolTipFontSize();
     controller->openLaunchArguments(arguments);
     controller->applicationDidFinishLaunching();
+    // A launch that shows nothing (the start panel closed, a new map or an opening cancelled)
+    // ends: no window would be left to quit from. Closing the last window later quits too.
+    if (!measure && !OVDocumentController::hasVisibleWindows())
+        QMetaObject::invokeMethod(&application, &QCoreApplication::quit, Qt::QueuedConnection);
     // The templates folder is installed soon after the first maps are shown (a New before that
     // installs it itself): at the first launch it writes every template to disk.
     QTimer::singleShot(TemplatesInstallDelayMs, controller.get(),

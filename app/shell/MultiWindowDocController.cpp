@@ -218,12 +218,12 @@ void MultiWindowDocController::postApplicationDidFinishLaunching()
 {
     if (const ConversionHook &hook = conversionHook()) {
         const int answer = hook();
-        if (answer == 2) {
-            newDocument();
-            return;
-        }
-        if (answer == 1) {
-            openDocument();
+        if (answer == 1 || answer == 2) {
+            answer == 2 ? newDocument() : openDocument();
+            // Cancelled in the templates window or the open panel: the start panel rather than
+            // no window at all.
+            if (!hasVisibleWindows())
+                runDefaultActionPanel();
             return;
         }
     }
@@ -484,11 +484,25 @@ bool MultiWindowDocController::showWelcomeMindMap(bool force)
 
 void MultiWindowDocController::runDefaultActionPanel()
 {
-    const int answer = OV2DefaultActionPanel::runDefaultActionPanel();
-    if (answer == OV2DefaultActionPanel::OpenAction)
-        openDocument();
-    else if (answer == OV2DefaultActionPanel::NewAction)
-        newDocument();
+    for (;;) {
+        const int answer = OV2DefaultActionPanel::runDefaultActionPanel();
+        if (answer == OV2DefaultActionPanel::OpenAction)
+            openDocument();
+        else if (answer == OV2DefaultActionPanel::NewAction)
+            newDocument();
+        else
+            return;
+        if (hasVisibleWindows())
+            return;
+    }
+}
+
+void MultiWindowDocController::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    if (hasVisibleWindows)
+        OVDocumentController::applicationShouldHandleReopen(true);
+    else
+        runDefaultActionPanel();
 }
 
 void MultiWindowDocController::showEditorNotification(const std::shared_ptr<FeedbackItem> &item,

@@ -55,7 +55,11 @@ public:
     OV2EditorDocument *duplicateDocumentWithContentsOfURL(std::unique_ptr<RecoveryFile> file,
                                                           const QString &displayName);
     bool showWelcomeMindMap(bool force);
+    // The start panel; shown again while its choice leaves no window open (a cancelled
+    // template or open panel), until the user closes it.
     void runDefaultActionPanel();
+    // Without a visible window the start panel shows.
+    void applicationShouldHandleReopen(bool hasVisibleWindows) override;
 
     bool initialDocumentOpened() const { return m_initialDocumentOpened; }
 

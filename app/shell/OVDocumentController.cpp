@@ -49,6 +49,9 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QWidget>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcController, "orvella.controller")
 
@@ -326,14 +329,17 @@ void OVDocumentController::effectiveAppearanceChanged()
 
 void OVDocumentController::openLaunchArguments(const QStringList &arguments)
 {
+    bool named = false;
     for (QString argument : arguments) {
         // The desktop entry's "New Map" action.
         if (argument == QLatin1String("--new-map")) {
+            named = true;
             newDocument();
             continue;
         }
         if (argument.startsWith(QLatin1Char('-')))
             continue;
+        named = true;
         // The desktop hands files over as file: addresses.
         if (argument.startsWith(QLatin1String("file:"))) {
             argument = QUrl(argument).toLocalFile();
@@ -350,10 +356,35 @@ void OVDocumentController::openLaunchArguments(const QStringList &arguments)
         });
     }
     // A later launch without files brings the application forward.
-    if (arguments.isEmpty()) {
-        if (Document *document = currentDocument())
-            document->showWindows();
+    if (!named && isRunning())
+        applicationShouldHandleReopen(hasVisibleWindows());
+}
+
+void OVDocumentController::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    Q_UNUSED(hasVisibleWindows);
+    // A dialog waiting for an answer comes first: the windows behind it cannot be used.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+        return;
     }
+    Document *document = currentDocument();
+    if (!document)
+        return;
+    if (QWidget *window = document->window(); window && window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    document->showWindows();
+}
+
+bool OVDocumentController::hasVisibleWindows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *window) {
+        const Qt::WindowType type = window->windowType();
+        return window->isVisible() && (type == Qt::Window || type == Qt::Dialog)
+            && !window->testAttribute(Qt::WA_DontShowOnScreen);
+    });
 }
 
 void OVDocumentController::refuseURL(const QString &reason)

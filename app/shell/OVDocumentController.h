@@ -67,6 +67,11 @@ public:
 
     // Files and orvella: addresses from the command line or a later launch.
     void openLaunchArguments(const QStringList &arguments);
+    // A later launch named nothing to open: the application is brought forward. Without a
+    // window to show, the window style shows what it starts with.
+    virtual void applicationShouldHandleReopen(bool hasVisibleWindows);
+    // Whether any of the application's windows is open, minimised ones included.
+    static bool hasVisibleWindows();
 
     // Appearance: 0 follows the system, 1 light, 2 dark; clamped.
     qint64 appAppearance() const { return m_appAppearance; }

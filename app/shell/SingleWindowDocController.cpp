@@ -146,6 +146,16 @@ void SingleWindowDocController::preApplicationWillTerminate()
     terminateSingletonDocument();
 }
 
+void SingleWindowDocController::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    if (QApplication::activeModalWidget() || m_singletonTerminated) {
+        OVDocumentController::applicationShouldHandleReopen(hasVisibleWindows);
+        return;
+    }
+    if (SingleWindowEditorDocument *document = verifySingletonDocumentVisible())
+        document->showWindows();
+}
+
 void SingleWindowDocController::commitMainEditor()
 {
     if (m_singleton)

@@ -29,6 +29,8 @@ public:
     bool isSingleWindowApp() const override { return true; }
     void postApplicationDidFinishLaunching() override;
     void preApplicationWillTerminate() override;
+    // The one window shows again.
+    void applicationShouldHandleReopen(bool hasVisibleWindows) override;
 
     void addDocument(const std::shared_ptr<Document> &document) override;
     void removeDocument(Document *document) override;

@@ -10,6 +10,7 @@
 #include "app/kit/ModalPanelController.h"
 #include "app/panels/MailOptionsViewController.h"
 #include "app/panels/OV2ImageLinkPanelController.h"
+#include "app/panels/OV2DefaultActionPanel.h"
 #include "app/panels/OutlineOptionsViewController.h"
 #include "app/panels/SharingService.h"
 #include "app/panels/WebLinkPanelController.h"
@@ -1262,6 +1263,50 @@ TEST_F(MultiWindowDocumentTest, UndoAndTheMapsCommandsStayAtHandAfterAClickInThe
     EXPECT_EQ(field->text(), QString());
     EXPECT_EQ(map->nodes().size(), topics + 1);
     delete field;
+}
+
+TEST_F(MultiWindowDocumentTest, AProcessWithoutWindowsShowsTheStartPanelAgain)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    OVDocumentController::setTemplatePicker([] { return OVDocumentController::TemplateChoice(); });
+    const auto chooseNew = [](ModalDialog *dialog) {
+        if (auto *panel = qobject_cast<OV2DefaultActionPanel *>(dialog))
+            panel->newMindMapClicked();
+    };
+    // Windows other tests left on the screen would count as the application's.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
+
+    // The set-up window's "create new", then Cancel in the templates window: the start panel,
+    // and after New there Cancel again, the panel once more until it is closed.
+    MultiWindowDocController::setV1ConversionHook([] { return 2; });
+    startPanels.scripts = {chooseNew};
+    controller->applicationDidFinishLaunching();
+    MultiWindowDocController::setV1ConversionHook({});
+    EXPECT_TRUE(controller->documents().isEmpty());
+    EXPECT_EQ(startPanels.titles.size(), 2);
+
+    // A later launch without files, nothing on the screen: the start panel, whose New opens a
+    // map in a window.
+    startPanels.titles.clear();
+    OVDocumentController::setTemplatePicker([] {
+        OVDocumentController::TemplateChoice blank;
+        blank.chosen = true;
+        return blank;
+    });
+    startPanels.scripts = {chooseNew};
+    controller->openLaunchArguments({});
+    EXPECT_EQ(startPanels.titles, QStringList(QCoreApplication::applicationName()));
+    ASSERT_EQ(controller->documents().size(), 1);
+    ASSERT_TRUE(controller->documents().first()->window());
+    EXPECT_TRUE(controller->documents().first()->window()->isVisible());
+
+    // With a window on the screen a later launch only brings it forward.
+    controller->openLaunchArguments({});
+    EXPECT_EQ(startPanels.titles.size(), 1);
+    EXPECT_EQ(controller->documents().size(), 1);
+    OVDocumentController::setTemplatePicker({});
+    defaults.removeObjectForKey(MultiWindowDocController::URLsToRestoreKey);
 }
 
 TEST_F(MultiWindowDocumentTest, TheDesktopActionOpensANewMap)
