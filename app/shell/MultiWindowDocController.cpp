@@ -206,6 +206,32 @@ void MultiWindowDocController::noteNewRecentDocumentURL(const QString &path)
     setPathListForKey(recent, RecentDocumentsKey);
 }
 
+QStringList MultiWindowDocController::existingRecentDocumentURLs()
+{
+    QStringList existing;
+    const QStringList recent = recentDocumentURLs();
+    for (const QString &path : recent) {
+        if (QFileInfo(path).isFile())
+            existing.append(path);
+    }
+    return existing;
+}
+
+void MultiWindowDocController::clearRecentDocumentURLs()
+{
+    setPathListForKey({}, RecentDocumentsKey);
+}
+
+QStringList MultiWindowDocController::recentDocumentPaths() const
+{
+    return existingRecentDocumentURLs();
+}
+
+void MultiWindowDocController::clearRecentDocuments()
+{
+    clearRecentDocumentURLs();
+}
+
 void MultiWindowDocController::applicationWillFinishLaunching()
 {
     // Working copies of an earlier run go before documents handed over at launch make theirs;
@@ -485,8 +511,12 @@ bool MultiWindowDocController::showWelcomeMindMap(bool force)
 void MultiWindowDocController::runDefaultActionPanel()
 {
     for (;;) {
-        const int answer = OV2DefaultActionPanel::runDefaultActionPanel();
-        if (answer == OV2DefaultActionPanel::OpenAction)
+        QString recent;
+        const int answer
+            = OV2DefaultActionPanel::runDefaultActionPanel(existingRecentDocumentURLs(), &recent);
+        if (answer == OV2DefaultActionPanel::OpenRecentAction)
+            openRecentDocument(recent);
+        else if (answer == OV2DefaultActionPanel::OpenAction)
             openDocument();
         else if (answer == OV2DefaultActionPanel::NewAction)
             newDocument();

@@ -67,6 +67,11 @@ public:
     static QStringList recentDocumentURLs();
     static void noteNewRecentDocumentURL(const QString &path);
     static qint64 maximumRecentDocumentCount();
+    // The recent list's files that exist; used by both window styles.
+    QStringList recentDocumentPaths() const override;
+    void clearRecentDocuments() override;
+    static QStringList existingRecentDocumentURLs();
+    static void clearRecentDocumentURLs();
 
     // One-time conversion of the old library; answers 2 for a new map, 1 for the open panel,
     // anything else to go on. Until a converter is installed it answers 0.

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QKeySequence>
 #include <QLoggingCategory>
@@ -89,6 +90,7 @@ void OV2MenuHandler::captureOutlets()
         qCWarning(lcMenu, "MENU ERROR: imageMenu not found");
     if (!m_expansionMenu)
         qCWarning(lcMenu, "MENU ERROR: expansionMenu not found");
+    m_openRecentMenu = submenuTitled(m_fileMenu, QStringLiteral("Open Recent"));
     m_calendarMenu = submenuTitled(m_fileMenu, QStringLiteral("Calendar"));
     if (!m_calendarMenu)
         qCWarning(lcMenu, "MENU ERROR: calendarMenu not found");
@@ -182,6 +184,10 @@ void OV2MenuHandler::buildMenu()
         }
     }
     removeAction(Action::makeScreenshotSize, m_orvellaMenu);
+    if (m_openRecentMenu) {
+        connect(m_openRecentMenu, &QMenu::aboutToShow, this, &OV2MenuHandler::updateOpenRecentMenu);
+        updateOpenRecentMenu();
+    }
     if (m_singleWindowApp) {
         if (!updateFileMenu() && m_fileMenu)
             m_fileMenuUpdate
@@ -196,6 +202,35 @@ void OV2MenuHandler::buildMenu()
     }
     addDesktopConventions(m_mainMenu.get());
     ActionDispatch::installMenuValidationRecursively(m_mainMenu.get());
+}
+
+void OV2MenuHandler::updateOpenRecentMenu()
+{
+    if (!m_openRecentMenu)
+        return;
+    // The items are the menu's own: clearing deletes them.
+    m_openRecentMenu->clear();
+    OVDocumentController *controller = OVDocumentController::shared();
+    const QStringList paths = controller ? controller->recentDocumentPaths() : QStringList();
+    for (const QString &path : paths) {
+        QString title = QFileInfo(path).fileName();
+        title.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction *item = m_openRecentMenu->addAction(title);
+        item->setToolTip(path);
+        item->setStatusTip(path);
+        connect(item, &QAction::triggered, this, [path] {
+            if (OVDocumentController *shared = OVDocumentController::shared())
+                shared->openRecentDocument(path);
+        });
+    }
+    if (!paths.isEmpty())
+        m_openRecentMenu->addSeparator();
+    QAction *clear = m_openRecentMenu->addAction(localized("menu_open_recent_clear"));
+    clear->setEnabled(!paths.isEmpty());
+    connect(clear, &QAction::triggered, this, [] {
+        if (OVDocumentController *shared = OVDocumentController::shared())
+            shared->clearRecentDocuments();
+    });
 }
 
 void OV2MenuHandler::menuNeedsUpdate()

@@ -40,6 +40,9 @@ public:
     QMenu *imageMenu() const { return m_imageMenu; }
     QMenu *linkMenu() const { return m_linkMenu; }
     QMenu *calendarMenu() const { return m_calendarMenu; }
+    QMenu *openRecentMenu() const { return m_openRecentMenu; }
+    // Fills File > Open Recent with the recent maps and Clear Menu; run as it opens.
+    void updateOpenRecentMenu();
 
 private:
     void captureOutlets();
@@ -60,6 +63,7 @@ private:
     QMenu *m_imageMenu = nullptr;
     QMenu *m_linkMenu = nullptr;
     QMenu *m_calendarMenu = nullptr;
+    QMenu *m_openRecentMenu = nullptr;
     QMetaObject::Connection m_fileMenuUpdate;
 };
 

@@ -377,6 +377,14 @@ void OVDocumentController::applicationShouldHandleReopen(bool hasVisibleWindows)
     document->showWindows();
 }
 
+void OVDocumentController::openRecentDocument(const QString &path)
+{
+    openDocumentWithContentsOfURL(path, true, [this](Document *, bool, const Error &error) {
+        if (!error.isNull())
+            presentError(error);
+    });
+}
+
 bool OVDocumentController::hasVisibleWindows()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();

@@ -73,6 +73,12 @@ public:
     // Whether any of the application's windows is open, minimised ones included.
     static bool hasVisibleWindows();
 
+    // The maps opened lately that still exist, newest first (File > Open Recent).
+    virtual QStringList recentDocumentPaths() const { return {}; }
+    virtual void clearRecentDocuments() { }
+    // Opens a map of that list; a failure is shown.
+    void openRecentDocument(const QString &path);
+
     // Appearance: 0 follows the system, 1 light, 2 dark; clamped.
     qint64 appAppearance() const { return m_appAppearance; }
     void setAppAppearance(qint64 appearance);

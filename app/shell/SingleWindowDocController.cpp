@@ -171,8 +171,22 @@ void SingleWindowDocController::mainWindowWillClose()
 
 void SingleWindowDocController::currentMindMapChanged(const void *object)
 {
-    if (m_singleton && object == m_singleton.get() && m_singleton->currentStorage())
-        m_adsTimer.start(1.0, [this] { checkScheduledAds(); });
+    if (!m_singleton || object != m_singleton.get() || !m_singleton->currentStorage())
+        return;
+    m_adsTimer.start(1.0, [this] { checkScheduledAds(); });
+    const QString path = m_singleton->documentFilePath();
+    if (QFileInfo(path).isFile())
+        MultiWindowDocController::noteNewRecentDocumentURL(path);
+}
+
+QStringList SingleWindowDocController::recentDocumentPaths() const
+{
+    return MultiWindowDocController::existingRecentDocumentURLs();
+}
+
+void SingleWindowDocController::clearRecentDocuments()
+{
+    MultiWindowDocController::clearRecentDocumentURLs();
 }
 
 void SingleWindowDocController::terminateSingletonDocument()

@@ -66,6 +66,10 @@ public:
 
     void setEditorClock(Clock *clock);
 
+    // The same list of recent maps as the other style's, fed by every map the window shows.
+    QStringList recentDocumentPaths() const override;
+    void clearRecentDocuments() override;
+
     // Banners show in the one window's status bar.
     void showEditorNotification(const std::shared_ptr<FeedbackItem> &item,
                                 double duration) override;

@@ -21,6 +21,7 @@
 #include "app/shell/MapViewFactory.h"
 #include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OV2EditorDocument.h"
+#include "app/shell/OV2MenuHandler.h"
 #include "app/shell/OrvellaDocument.h"
 #include "app/shell/VersionInfoUtils.h"
 #include "app/storage/FavoritesStore.h"
@@ -69,6 +70,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
@@ -1307,6 +1309,51 @@ TEST_F(MultiWindowDocumentTest, AProcessWithoutWindowsShowsTheStartPanelAgain)
     EXPECT_EQ(controller->documents().size(), 1);
     OVDocumentController::setTemplatePicker({});
     defaults.removeObjectForKey(MultiWindowDocController::URLsToRestoreKey);
+}
+
+TEST_F(MultiWindowDocumentTest, RecentMapsAreOfferedInTheFileMenuAndOnTheStartPanel)
+{
+    const QString gone = folder.filePath(QStringLiteral("gone.ovmx"));
+    MultiWindowDocController::noteNewRecentDocumentURL(gone);
+    const auto closeAll = [this] {
+        while (!controller->documents().isEmpty())
+            controller->removeDocument(controller->documents().last().get());
+    };
+    ASSERT_TRUE(open(tripPath));
+    closeAll();
+    QMenu *recent = controller->menuHandler()->openRecentMenu();
+    ASSERT_TRUE(recent);
+    Q_EMIT recent->aboutToShow();
+    // The map, a separator and Clear Menu; a file that is gone is left out.
+    QList<QAction *> items = recent->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items.first()->text(), QStringLiteral("trip.ovmx"));
+    EXPECT_TRUE(items.first()->isEnabled());
+    EXPECT_EQ(items.last()->text(), localized("menu_open_recent_clear"));
+    EXPECT_TRUE(items.last()->isEnabled());
+    items.first()->trigger();
+    ASSERT_EQ(controller->documents().size(), 1);
+    EXPECT_EQ(controller->documents().first()->fileURL(), QFileInfo(tripPath).absoluteFilePath());
+    closeAll();
+
+    startPanels.scripts = {[](ModalDialog *dialog) {
+        auto *panel = qobject_cast<OV2DefaultActionPanel *>(dialog);
+        ASSERT_TRUE(panel);
+        ASSERT_EQ(panel->recentList()->count(), 1);
+        EXPECT_TRUE(panel->recentList()->isVisibleTo(panel));
+        panel->openRecentClicked(0);
+    }};
+    controller->runDefaultActionPanel();
+    ASSERT_EQ(controller->documents().size(), 1);
+    EXPECT_EQ(controller->documents().first()->fileURL(), QFileInfo(tripPath).absoluteFilePath());
+
+    Q_EMIT recent->aboutToShow();
+    recent->actions().last()->trigger();
+    EXPECT_TRUE(controller->recentDocumentPaths().isEmpty());
+    Q_EMIT recent->aboutToShow();
+    items = recent->actions();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_FALSE(items.first()->isEnabled());
 }
 
 TEST_F(MultiWindowDocumentTest, TheDesktopActionOpensANewMap)

@@ -7,6 +7,7 @@
 #include "app/kit/UIValidator.h"
 #include "app/shell/AdScheduler.h"
 #include "app/shell/KDUndoManager.h"
+#include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OVDocumentController.h"
 #include "app/shell/SingleWindowDocController.h"
 #include "app/shell/SingleWindowEditorDocument.h"
@@ -377,4 +378,19 @@ TEST_F(SingleWindowJourneyTest, QuittingWritesTheEditOfAMapInAFolderOfTheSidebar
     EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
     controller.reset();
     MindMapProviders::instance().unregisterProvider(folderProvider.get());
+}
+
+TEST_F(SingleWindowJourneyTest, EveryMapTheWindowShowsIsOfferedUnderOpenRecent)
+{
+    UserDefaults::standardUserDefaults().removeObjectForKey(
+        MultiWindowDocController::RecentDocumentsKey);
+    const QString copy = folder.filePath(QStringLiteral("copy.ovmx"));
+    ASSERT_TRUE(QFile::copy(tripPath, copy));
+    openFile(tripPath);
+    openFile(copy);
+    EXPECT_EQ(controller->recentDocumentPaths(), (QStringList {copy, tripPath}));
+    controller->openRecentDocument(tripPath);
+    EXPECT_EQ(single()->documentFilePath(), tripPath);
+    controller->clearRecentDocuments();
+    EXPECT_TRUE(controller->recentDocumentPaths().isEmpty());
 }
