@@ -5,16 +5,19 @@
 #include "app/kit/ActionNames.h"
 #include "app/kit/MenuTranslator.h"
 #include "app/kit/StandardMenuBuilder.h"
+#include "app/shell/Document.h"
 #include "app/shell/OVDocumentController.h"
 #include "platform/foundation/Localized.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QKeySequence>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QPointer>
 
 Q_LOGGING_CATEGORY(lcMenu, "orvella.menu")
 
@@ -184,6 +187,8 @@ void OV2MenuHandler::buildMenu()
         }
     }
     removeAction(Action::makeScreenshotSize, m_orvellaMenu);
+    if (m_windowsMenu)
+        connect(m_windowsMenu, &QMenu::aboutToShow, this, &OV2MenuHandler::updateWindowsMenu);
     if (m_openRecentMenu) {
         connect(m_openRecentMenu, &QMenu::aboutToShow, this, &OV2MenuHandler::updateOpenRecentMenu);
         updateOpenRecentMenu();
@@ -231,6 +236,48 @@ void OV2MenuHandler::updateOpenRecentMenu()
         if (OVDocumentController *shared = OVDocumentController::shared())
             shared->clearRecentDocuments();
     });
+}
+
+void OV2MenuHandler::updateWindowsMenu()
+{
+    if (!m_windowsMenu)
+        return;
+    for (QAction *item : std::as_const(m_windowItems)) {
+        m_windowsMenu->removeAction(item);
+        delete item;
+    }
+    m_windowItems.clear();
+    DocumentController *controller = DocumentController::sharedDocumentController();
+    if (!controller)
+        return;
+    QList<QWidget *> windows;
+    for (const std::shared_ptr<Document> &document : controller->documents()) {
+        QWidget *window = document->window();
+        if (window && window->isVisible() && !windows.contains(window))
+            windows.append(window);
+    }
+    if (windows.isEmpty())
+        return;
+    m_windowItems.append(m_windowsMenu->addSeparator());
+    for (QWidget *window : std::as_const(windows)) {
+        QString title = window->windowTitle();
+        title.remove(QLatin1String("[*]"));
+        title.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction *item = m_windowsMenu->addAction(title);
+        item->setCheckable(true);
+        item->setChecked(window == QApplication::activeWindow());
+        QPointer<QWidget> target(window);
+        connect(item, &QAction::triggered, this, [target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
+            target->show();
+            target->raise();
+            target->activateWindow();
+        });
+        m_windowItems.append(item);
+    }
 }
 
 void OV2MenuHandler::menuNeedsUpdate()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
+class QAction;
 class QMenu;
 
 // The application's main menu: finds its submenus by their English titles, translates it,
@@ -43,6 +45,9 @@ public:
     QMenu *openRecentMenu() const { return m_openRecentMenu; }
     // Fills File > Open Recent with the recent maps and Clear Menu; run as it opens.
     void updateOpenRecentMenu();
+    // Lists the open map windows at the end of the Window menu, the active one checked; run as
+    // it opens. Choosing one brings it forward.
+    void updateWindowsMenu();
 
 private:
     void captureOutlets();
@@ -64,6 +69,7 @@ private:
     QMenu *m_linkMenu = nullptr;
     QMenu *m_calendarMenu = nullptr;
     QMenu *m_openRecentMenu = nullptr;
+    QList<QAction *> m_windowItems;
     QMetaObject::Connection m_fileMenuUpdate;
 };
 

@@ -17,6 +17,7 @@
 #include "app/window/SlidesViewController.h"
 #include "app/window/StyleInspectorViewController.h"
 #include "app/window/StyleSelectorViewController.h"
+#include "app/window/WindowPlacement.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/formats/OvmxDataCache.h"
 #include "core/layout/AutoFocusser.h"
@@ -271,6 +272,7 @@ void EditorWindowController::windowDidLoad()
     view->setMindMap(mindMap());
     m_inspectorViewController->setupCompletedInWindow(this);
     restoreWindowLayout();
+    WindowPlacement::placeNewWindow(this);
     updateFullScreenButton();
 
     connect(m_splitView, &QSplitter::splitterMoved, this, [this] { splitterMoved(); });

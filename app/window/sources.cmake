@@ -66,5 +66,6 @@ list(APPEND ORVELLA_APP_SOURCES
     window/ToolbarPictures.cpp
     window/ToolbarSegmentMenu.cpp
     window/WelcomeMap.cpp
+    window/WindowPlacement.cpp
     window/WindowFrameAutosave.cpp
 )

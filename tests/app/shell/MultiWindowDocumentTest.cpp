@@ -29,6 +29,7 @@
 #include "app/storage/OV2DocumentStorage.h"
 #include "app/storage/RecoveryFiles.h"
 #include "app/storage/SafeFileWriter.h"
+#include "app/window/EditorWindowController.h"
 #include "app/window/FavoritesViewController.h"
 #include "app/window/EditorWindowController.h"
 #include "app/window/HistoryStack.h"
@@ -36,6 +37,7 @@
 #include "app/window/OV2EditorWindowController.h"
 #include "app/window/OV2SearchWindowController.h"
 #include "app/window/WelcomeMap.h"
+#include "app/window/WindowPlacement.h"
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxDataCache.h"
 #include "core/formats/OvmxMindMapWriter.h"
@@ -78,6 +80,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1354,6 +1357,55 @@ TEST_F(MultiWindowDocumentTest, RecentMapsAreOfferedInTheFileMenuAndOnTheStartPa
     items = recent->actions();
     ASSERT_EQ(items.size(), 1);
     EXPECT_FALSE(items.first()->isEnabled());
+}
+
+TEST_F(MultiWindowDocumentTest, TheWindowMenuListsTheMapWindowsAndNewOnesCascade)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    {
+        // Every window opens at the frame stored last.
+        QWidget stored;
+        stored.resize(400, 300);
+        stored.move(60, 40);
+        defaults.setData(stored.saveGeometry(), EditorWindowController::MainWindowFrameKey);
+    }
+    const QString otherPath = folder.filePath(QStringLiteral("garden.ovmx"));
+    ASSERT_TRUE(QFile::copy(tripPath, otherPath));
+    OV2EditorDocument *first = open(tripPath);
+    OV2EditorDocument *second = open(otherPath);
+    ASSERT_TRUE(first && second && first->window() && second->window());
+    QWidget *a = first->window();
+    QWidget *b = second->window();
+    EXPECT_EQ(b->frameGeometry().topLeft(),
+              a->frameGeometry().topLeft()
+                  + QPoint(WindowPlacement::CascadeStep, WindowPlacement::CascadeStep));
+    for (QWidget *window : {a, b})
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
+
+    QMenu *menu = controller->menuHandler()->windowsMenu();
+    ASSERT_TRUE(menu);
+    Q_EMIT menu->aboutToShow();
+    QList<QAction *> listed;
+    for (QAction *item : menu->actions()) {
+        if (item->isCheckable())
+            listed.append(item);
+    }
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed.at(0)->text(), a->windowTitle().remove(QStringLiteral("[*]")));
+    EXPECT_EQ(listed.at(1)->text(), b->windowTitle().remove(QStringLiteral("[*]")));
+    // Shown again, the menu lists them once.
+    Q_EMIT menu->aboutToShow();
+    listed.clear();
+    for (QAction *item : menu->actions()) {
+        if (item->isCheckable())
+            listed.append(item);
+    }
+    ASSERT_EQ(listed.size(), 2);
+    a->showMinimized();
+    listed.first()->trigger();
+    EXPECT_FALSE(a->isMinimized());
+    EXPECT_TRUE(waitFor([a] { return a->isActiveWindow(); }));
+    defaults.removeObjectForKey(EditorWindowController::MainWindowFrameKey);
 }
 
 TEST_F(MultiWindowDocumentTest, TheDesktopActionOpensANewMap)

@@ -20,4 +20,5 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/window/StyleSelectorTest.cpp
     app/window/StyleMenusTest.cpp
     app/window/WelcomeMapTest.cpp
+    app/window/WindowPlacementTest.cpp
 )

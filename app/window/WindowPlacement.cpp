@@ -1,0 +1,81 @@
+#include "app/window/WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+QPointer<QWidget> &lastPlacedWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// Title bar and borders before the window manager has decorated the window: those of a window
+// that is shown, else a usual title bar.
+QMargins decorationOf(const QWidget *shown)
+{
+    if (shown && shown->isVisible()) {
+        const QRect frame = shown->frameGeometry();
+        const QRect inner = shown->geometry();
+        return {inner.left() - frame.left(), inner.top() - frame.top(),
+                frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+    }
+    return {1, 28, 1, 1};
+}
+
+} // namespace
+
+namespace WindowPlacement {
+
+QRect cascadedFrame(const QRect &available, QSize frameSize, const std::optional<QRect> &last,
+                    const QPoint &requested)
+{
+    if (available.isEmpty())
+        return QRect(last ? last->topLeft() + QPoint(CascadeStep, CascadeStep) : requested,
+                     frameSize);
+    frameSize = frameSize.boundedTo(available.size());
+    QPoint corner = last ? last->topLeft() + QPoint(CascadeStep, CascadeStep) : requested;
+    // A cascade that would run off the area starts again at its corner.
+    if (last && corner.x() + frameSize.width() > available.x() + available.width())
+        corner.setX(available.x());
+    if (last && corner.y() + frameSize.height() > available.y() + available.height())
+        corner.setY(available.y());
+    corner.setX(std::clamp(corner.x(), available.x(),
+                           available.x() + available.width() - frameSize.width()));
+    corner.setY(std::clamp(corner.y(), available.y(),
+                           available.y() + available.height() - frameSize.height()));
+    return QRect(corner, frameSize);
+}
+
+void placeNewWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    QWidget *last = lastPlacedWindow();
+    if (last && (last == window || !last->isVisible()))
+        last = nullptr;
+    QScreen *screen = last ? last->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QMargins decoration = decorationOf(last);
+    const QSize frameSize = window->size().grownBy(decoration);
+    const std::optional<QRect> lastFrame
+        = last ? std::optional<QRect>(last->frameGeometry()) : std::nullopt;
+    // A window with no place of its own (none stored) starts in the middle of the area.
+    const QPoint requested = window->testAttribute(Qt::WA_Moved)
+        ? window->pos()
+        : available.center() - QPoint(frameSize.width() / 2, frameSize.height() / 2);
+    const QRect frame = cascadedFrame(available, frameSize, lastFrame, requested);
+    // Position is the frame's corner; size is the inside's.
+    window->resize(frame.size().shrunkBy(decoration).expandedTo(window->minimumSize()));
+    window->move(frame.topLeft());
+    lastPlacedWindow() = window;
+}
+
+} // namespace WindowPlacement
