@@ -369,7 +369,11 @@ void OVDocumentController::applicationShouldHandleReopen(bool hasVisibleWindows)
         modal->activateWindow();
         return;
     }
-    Document *document = currentDocument();
+    bringForward(currentDocument());
+}
+
+void OVDocumentController::bringForward(Document *document)
+{
     if (!document)
         return;
     if (QWidget *window = document->window(); window && window->isMinimized())

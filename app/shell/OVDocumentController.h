@@ -72,6 +72,8 @@ public:
     virtual void applicationShouldHandleReopen(bool hasVisibleWindows);
     // Whether any of the application's windows is open, minimised ones included.
     static bool hasVisibleWindows();
+    // Shows the document's windows in front, restored when minimised.
+    static void bringForward(Document *document);
 
     // The maps opened lately that still exist, newest first (File > Open Recent).
     virtual QStringList recentDocumentPaths() const { return {}; }

@@ -152,8 +152,7 @@ void SingleWindowDocController::applicationShouldHandleReopen(bool hasVisibleWin
         OVDocumentController::applicationShouldHandleReopen(hasVisibleWindows);
         return;
     }
-    if (SingleWindowEditorDocument *document = verifySingletonDocumentVisible())
-        document->showWindows();
+    bringForward(verifySingletonDocumentVisible());
 }
 
 void SingleWindowDocController::commitMainEditor()

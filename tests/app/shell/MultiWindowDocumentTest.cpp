@@ -9,8 +9,8 @@
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/ModalPanelController.h"
 #include "app/panels/MailOptionsViewController.h"
-#include "app/panels/OV2ImageLinkPanelController.h"
 #include "app/panels/OV2DefaultActionPanel.h"
+#include "app/panels/OV2ImageLinkPanelController.h"
 #include "app/panels/OutlineOptionsViewController.h"
 #include "app/panels/SharingService.h"
 #include "app/panels/WebLinkPanelController.h"
@@ -29,7 +29,6 @@
 #include "app/storage/OV2DocumentStorage.h"
 #include "app/storage/RecoveryFiles.h"
 #include "app/storage/SafeFileWriter.h"
-#include "app/window/EditorWindowController.h"
 #include "app/window/FavoritesViewController.h"
 #include "app/window/EditorWindowController.h"
 #include "app/window/HistoryStack.h"
@@ -72,15 +71,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMainWindow>
+#include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1306,10 +1305,13 @@ TEST_F(MultiWindowDocumentTest, AProcessWithoutWindowsShowsTheStartPanelAgain)
     ASSERT_TRUE(controller->documents().first()->window());
     EXPECT_TRUE(controller->documents().first()->window()->isVisible());
 
-    // With a window on the screen a later launch only brings it forward.
+    // With a window on the screen, even minimised, a later launch only brings it forward.
+    QWidget *window = controller->documents().first()->window();
+    window->showMinimized();
     controller->openLaunchArguments({});
     EXPECT_EQ(startPanels.titles.size(), 1);
     EXPECT_EQ(controller->documents().size(), 1);
+    EXPECT_FALSE(window->isMinimized());
     OVDocumentController::setTemplatePicker({});
     defaults.removeObjectForKey(MultiWindowDocController::URLsToRestoreKey);
 }
