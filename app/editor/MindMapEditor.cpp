@@ -887,7 +887,7 @@ QMenu *MindMapEditor::slideShowMenu()
     return m_slideShowMenu.get();
 }
 
-QMenu *MindMapEditor::menuForEvent(const QPointF &viewPoint)
+QMenu *MindMapEditor::menuForEvent(const std::optional<QPointF> &viewPoint)
 {
     if (!mindMap())
         return nullptr;
@@ -895,7 +895,7 @@ QMenu *MindMapEditor::menuForEvent(const QPointF &viewPoint)
         cancelEditorModes(true);
         return slideShowMenu();
     }
-    // Cancels the modes and selects what was clicked.
+    // Cancels the modes and selects what was clicked (nothing for a keyboard request).
     MindMapViewer::menuForEvent(viewPoint);
     if (!readOnly() || isForcedLocked())
         return contextMenu();

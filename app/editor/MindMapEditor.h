@@ -95,7 +95,7 @@ public:
 
     // --- Context menus. A view locked with its document (isForcedLocked) still offers the
     // editing menu.
-    QMenu *menuForEvent(const QPointF &viewPoint) override;
+    QMenu *menuForEvent(const std::optional<QPointF> &viewPoint) override;
     QMenu *contextMenu();
     QMenu *readOnlyMenu();
     QMenu *slideShowMenu();

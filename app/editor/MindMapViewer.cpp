@@ -847,22 +847,39 @@ void MindMapViewer::contextMenuEvent(QContextMenuEvent *event)
 {
     if (m_tracking != Tracking::None)
         return;
-    QMenu *menu = menuForEvent(event->pos());
+    // The Menu key (and Shift+F10) act on the selection, wherever the platform puts the event.
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    QMenu *menu = menuForEvent(fromKeyboard ? std::nullopt : std::optional<QPointF>(event->pos()));
     if (menu)
-        MenuPresenter::presenter()->popUpMenu(menu, event->globalPos());
+        MenuPresenter::presenter()->popUpMenu(
+            menu, fromKeyboard ? mapToGlobal(keyboardMenuPosition()) : event->globalPos());
 }
 
-QMenu *MindMapViewer::menuForEvent(const QPointF &viewPoint)
+QMenu *MindMapViewer::menuForEvent(const std::optional<QPointF> &viewPoint)
 {
     if (!window() || !m_mindMap)
         return nullptr;
     cancelEditorModes(true);
+    if (!viewPoint)
+        return nullptr;
     if (MindMapElement *element
-        = m_mindMap->hitTestNodes(viewToMapSpace(viewPoint), nullptr, true)) {
+        = m_mindMap->hitTestNodes(viewToMapSpace(*viewPoint), nullptr, true)) {
         if (element != m_mindMap->selectedElement())
             m_mindMap->setSelectedElement(element);
     }
     return nullptr;
+}
+
+QPoint MindMapViewer::keyboardMenuPosition() const
+{
+    const QRect view = rect();
+    MindMapElement *selected = m_mindMap ? m_mindMap->selectedElement() : nullptr;
+    if (!selected)
+        return view.center();
+    const QRectF bounds = mapRectToViewRect(selected->bounds());
+    const QPointF corner = bounds.bottomLeft();
+    return QPoint(std::clamp(qRound(corner.x()), view.left(), view.right()),
+                  std::clamp(qRound(corner.y()), view.top(), view.bottom()));
 }
 
 // ---------------------------------------------------------------- mouse press dispatch

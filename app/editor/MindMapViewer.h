@@ -318,9 +318,13 @@ protected:
     virtual bool handleCheckboxClick(MindMapNode *, const QPointF &) { return false; }
     virtual bool handleLinkClick(MindMapNode *node);
     virtual bool handleVoiceMemoClick(MindMapNode *node);
-    // The menu for a context-menu request at the view point; the base selects what is there and
-    // has no menu.
-    virtual QMenu *menuForEvent(const QPointF &viewPoint);
+    // The menu for a context-menu request at the view point, or for the selection when the
+    // request came from the keyboard (no point); the base selects what is under a point and has
+    // no menu.
+    virtual QMenu *menuForEvent(const std::optional<QPointF> &viewPoint);
+    // Where a menu opened from the keyboard appears: under the selected element, kept inside
+    // the view; the view's centre without a selection.
+    QPoint keyboardMenuPosition() const;
     // The arrow keys, as the platform's arrow characters (0xF700 up .. 0xF703 right); the keyboard
     // navigation handles them.
     // Moves the selection through the keyboard handler.

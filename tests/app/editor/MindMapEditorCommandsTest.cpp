@@ -261,6 +261,32 @@ TEST_F(MindMapEditorCommandsTest, ContextMenuFollowsReadOnlyForcedAndSlideState)
     EXPECT_NE(view.contextMenu()->actions().constFirst(), editMenu.actions().constFirst());
 }
 
+TEST_F(MindMapEditorCommandsTest, KeyboardMenuIsTheSelectionsMenuShownAtTheSelection)
+{
+    // The platform places a keyboard request at the view's centre, where the theme lies.
+    const QPoint centre = view.rect().center();
+    ASSERT_EQ(map.hitTestNodes(view.viewToMapSpace(centre), nullptr, true), theme);
+    for (MindMapElement *selected :
+         {static_cast<MindMapElement *>(child), static_cast<MindMapElement *>(nullptr)}) {
+        SCOPED_TRACE(selected ? "topic selected" : "nothing selected");
+        map.setSelectedElement(selected);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, centre, view.mapToGlobal(centre));
+        QApplication::sendEvent(&view, &event);
+        ASSERT_FALSE(menus.menus.isEmpty());
+        EXPECT_EQ(menus.menus.constLast(), view.contextMenu());
+        EXPECT_EQ(map.selectedElement(), selected);
+        const QRect at = selected ? view.mapRectToViewRect(child->bounds()).toAlignedRect()
+                                  : QRect(centre, QSize(1, 1));
+        EXPECT_TRUE(
+            at.adjusted(-1, -1, 1, 1).contains(view.mapFromGlobal(menus.positions.constLast())))
+            << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    }
+    // A click still selects what it hits.
+    map.setSelectedElement(child);
+    contextMenuAt(theme);
+    EXPECT_EQ(map.selectedElement(), theme);
+}
+
 TEST_F(MindMapEditorCommandsTest, EveryLinkKindGoesThroughThePolicy)
 {
     QTemporaryDir dir;
