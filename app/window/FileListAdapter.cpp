@@ -73,9 +73,14 @@ QString formatBytes(double value)
 FileListAdapter::FileListAdapter(FileListAdapterDelegate *delegate, QObject *parent)
     : QAbstractListModel(parent)
     , m_fileNameFormatter(std::make_unique<FileNameFormatter>())
+    , m_directoryFormatter(std::make_unique<FileNameFormatter>())
     , m_delegate(delegate)
     , m_sizeText(localized("node_style_dialog_font_size_label").toLower())
-{ }
+{
+    // A file's name is edited without its extension, which the rename keeps: typing at the end
+    // of the field must not land behind ".ovmx".
+    m_fileNameFormatter->setSuppressExtension(m_suppressExtensionsWhileEditing);
+}
 
 FileListAdapter::~FileListAdapter()
 {
@@ -388,8 +393,10 @@ QVariant FileListAdapter::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
         return item->fileName();
+    case Qt::EditRole:
+        return (item->isDirectory() ? m_directoryFormatter : m_fileNameFormatter)
+            ->editingStringForObjectValue(item->fileName());
     case Qt::ToolTipRole:
         return item->path();
     case Qt::DecorationRole:
@@ -435,6 +442,12 @@ bool FileListAdapter::setData(const QModelIndex &index, const QVariant &value, i
         return false;
     QString newName;
     m_fileNameFormatter->getObjectValue(&newName, value.toString(), nullptr);
+    if (m_suppressExtensionsWhileEditing && !item->isDirectory() && !newName.isEmpty()) {
+        // The extension was not offered for editing; a name typed with it keeps just one.
+        const QString extension = item->fileName().mid(item->justFileName().size());
+        if (!newName.endsWith(extension, Qt::CaseInsensitive))
+            newName += extension;
+    }
     // What the formatter leaves of a name may still not be one: then nothing is renamed.
     if (!isPlainFileName(newName) || newName == item->fileName())
         return false;
@@ -632,11 +645,9 @@ void FileListCellDelegate::setEditorData(QWidget *editor, const QModelIndex &ind
     const FileListItem *item = m_adapter->itemAt(index.row());
     if (!line || !item)
         return;
-    line->setText(item->fileName());
-    // The name without its extension is selected, as users expect from file managers.
-    const qsizetype base
-        = item->isDirectory() ? item->fileName().size() : item->justFileName().size();
-    line->setSelection(0, int(base));
+    // A file's name comes without its extension, which the rename keeps.
+    line->setText(index.data(Qt::EditRole).toString());
+    line->selectAll();
 }
 
 void FileListCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,

@@ -116,10 +116,12 @@ private:
     qint64 m_cancelEdit = 0;
     QList<std::shared_ptr<FileListItem>> m_items;
     std::unique_ptr<FileNameFormatter> m_fileNameFormatter;
+    std::unique_ptr<FileNameFormatter> m_directoryFormatter;
     FileListAdapterDelegate *m_delegate;
     QString m_sizeText;
     mutable bool m_dragValid = false;
     bool m_isSearching = false;
+    bool m_suppressExtensionsWhileEditing = true;
     bool m_displayFilesGrayed = false;
     bool m_showThumbnails = true;
     bool m_readOnly = false;

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
@@ -140,6 +141,45 @@ TEST(FileListTest, InPlaceRenameGoesThroughTheFormatter)
     adapter.setReadOnly(true);
     EXPECT_FALSE(adapter.flags(row) & Qt::ItemIsEditable);
     EXPECT_FALSE(adapter.setData(row, QStringLiteral("Other.ovmx")));
+}
+
+TEST(FileListTest, InPlaceRenameEditsFileNamesWithoutTheirExtension)
+{
+    RecordingListDelegate delegate;
+    FileListAdapter adapter(&delegate);
+    adapter.assignItems({makeItem(FileListItem::NativeMap, QStringLiteral("Garden 2027.ovmx")),
+                         makeItem(FileListItem::Folder, QStringLiteral("Plans.2027")),
+                         makeItem(FileListItem::Other, QStringLiteral("README"))});
+    FileListCellDelegate cells(&adapter);
+    QWidget parent;
+    const struct
+    {
+        int row;
+        const char *field; // what the field offers
+        const char *typed; // what is typed at its end
+        const char *renamed;
+    } cases[] = {
+        {0, "Garden 2027", " Q2", "rename Garden 2027.ovmx -> Garden 2027 Q2.ovmx"},
+        {0, "Garden 2027", ".OVMX", "rename Garden 2027.ovmx -> Garden 2027.OVMX"},
+        {1, "Plans.2027", " old", "rename Plans.2027 -> Plans.2027 old"},
+        {2, "README", ".md", "rename README -> README.md"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.renamed);
+        delegate.log.clear();
+        const QModelIndex row = adapter.index(c.row);
+        std::unique_ptr<QWidget> editor(cells.createEditor(&parent, QStyleOptionViewItem(), row));
+        auto *line = qobject_cast<QLineEdit *>(editor.get());
+        ASSERT_NE(line, nullptr);
+        cells.setEditorData(line, row);
+        EXPECT_EQ(line->text(), QLatin1String(c.field));
+        line->end(false);
+        QTest::keyClicks(line, QLatin1String(c.typed));
+        cells.setModelData(line, &adapter, row);
+        EXPECT_EQ(delegate.log, QStringList {QLatin1String(c.renamed)});
+    }
+    // The list itself still shows whole names.
+    EXPECT_EQ(adapter.data(adapter.index(0)).toString(), QStringLiteral("Garden 2027.ovmx"));
 }
 
 TEST(FileListTest, RowsMoveOntoFoldersOnly)
