@@ -4,6 +4,7 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/FileNameDialog.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/KDUndoManager.h"
@@ -535,9 +536,15 @@ void OV2EditorDocument::saveDocument()
 
 void OV2EditorDocument::saveDocumentAs()
 {
+    runSavePanel(localized("action_save_document_as"), QString());
+}
+
+bool OV2EditorDocument::runSavePanel(const QString &title, const QString &prompt)
+{
     FilePanelRequest panel;
     panel.mode = FilePanelRequest::Save;
-    panel.title = localized("action_save_document_as");
+    panel.title = title;
+    panel.prompt = prompt;
     if (fileURL().isEmpty()) {
         panel.fileName = mindMap()->exportFileName() + QStringLiteral(".ovmx");
     } else {
@@ -547,13 +554,16 @@ void OV2EditorDocument::saveDocumentAs()
     panel.nameFilters = {localized("save_panel_mindmap_filter")};
     const QStringList chosen = FilePanelPresenter::presenter()->runPanel(panel, window());
     if (chosen.isEmpty())
-        return;
+        return false;
     QString path = chosen.first();
     if (QFileInfo(path).suffix().compare(QLatin1String("ovmx"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".ovmx");
     Error error;
-    if (!saveToURL(path, false, &error))
+    if (!saveToURL(path, false, &error)) {
         presentError(error);
+        return false;
+    }
+    return true;
 }
 
 void OV2EditorDocument::moveDocument()
@@ -563,7 +573,43 @@ void OV2EditorDocument::moveDocument()
         saveDocumentAs();
         return;
     }
-    saveDocumentAs();
+    if (runSavePanel(localized("move_document_panel_title"), localized("action_move")))
+        removeMovedFile(previous);
+}
+
+void OV2EditorDocument::renameDocument()
+{
+    const QString previous = fileURL();
+    if (previous.isEmpty()) {
+        saveDocumentAs();
+        return;
+    }
+    // Only the name changes: the folder and the extension stay.
+    const QFileInfo file(previous);
+    const QString name
+        = FileNameDialog::selectNewFileName(FileNameDialog::RenameMindMap, file.completeBaseName());
+    if (name.isEmpty())
+        return;
+    const QString extension = file.suffix().isEmpty() ? QStringLiteral("ovmx") : file.suffix();
+    const QString target
+        = file.absolutePath() + QLatin1Char('/') + name + QLatin1Char('.') + extension;
+    if (target == file.absoluteFilePath())
+        return;
+    Error error;
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        presentError(OrvellaErrorWithDetails(0, localized("rename_name_taken_error"),
+                                             QFileInfo(target).fileName()));
+        return;
+    }
+    if (!saveToURL(target, false, &error)) {
+        presentError(error);
+        return;
+    }
+    removeMovedFile(previous);
+}
+
+void OV2EditorDocument::removeMovedFile(const QString &previous)
+{
     // The old file goes only once the map is safely in its new place.
     if (fileURL() != previous && QFileInfo::exists(fileURL()) && !isDocumentEdited())
         QFile::remove(previous);
@@ -869,8 +915,10 @@ void OV2EditorDocument::performAction(const QString &selector, QObject *sender)
         saveDocumentAs();
     else if (selector == Action::duplicateDocument)
         duplicateDocument();
-    else if (selector == Action::moveDocument || selector == Action::renameDocument)
+    else if (selector == Action::moveDocument)
         moveDocument();
+    else if (selector == Action::renameDocument)
+        renameDocument();
     else if (selector == Action::revertDocumentToSaved)
         revertDocumentToSaved();
     else if (selector == Action::navigateBackward)

@@ -74,7 +74,10 @@ public:
     void saveDocument() override;
     void saveDocumentAs();
     void duplicateDocument();
+    // Move To… picks a new place in a panel titled so; Rename… asks for a new name only and
+    // keeps the folder and the extension. The old file goes once the map is saved at the new one.
     void moveDocument();
+    void renameDocument();
     // Goes back to the file as this window opened it once changes were saved in place (the file
     // is written back too), or else to the saved file.
     void revertDocumentToSaved();
@@ -118,6 +121,11 @@ public:
     }
 
 private:
+    // Saves at a place chosen in a save panel with this title (and accept button); true when
+    // the map was saved there.
+    bool runSavePanel(const QString &title, const QString &prompt);
+    // After a move or rename: the file the map left, once the map is safely saved elsewhere.
+    void removeMovedFile(const QString &previous);
     // Opens the bytes as a new untitled document named `name`, kept in a recovery file.
     void openUntitledCopy(const QByteArray &data, const QString &name);
     void autosaveUntitledCopy();

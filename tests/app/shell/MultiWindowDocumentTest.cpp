@@ -6,6 +6,7 @@
 #include "app/editor/MindMapViewer.h"
 #include "app/importexport/TiledMindMapRenderingView.h"
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/FileNameDialog.h"
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/ModalPanelController.h"
 #include "app/panels/MailOptionsViewController.h"
@@ -899,6 +900,55 @@ TEST_F(MultiWindowDocumentTest, FilePanelsForAMapStartInItsFolder)
         ASSERT_EQ(panels.requests.size(), 1);
         EXPECT_EQ(panels.requests.first().directory, mapFolder);
     }
+}
+
+TEST_F(MultiWindowDocumentTest, RenameAndMoveSayWhatTheyDoAndKeepTheExtension)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const qsizetype topics = document->mindMap()->nodes().size();
+    // Rename… asks for a name only; typing at the end of the field lands before ".ovmx".
+    QString offered;
+    startPanels.scripts.append([&](ModalDialog *dialog) {
+        auto *names = static_cast<FileNameDialog *>(dialog);
+        offered = names->fileNameEdit()->text();
+        names->fileNameEdit()->end(false);
+        QTest::keyClicks(names->fileNameEdit(), QStringLiteral(" Q2"));
+        names->okButtonClicked();
+    });
+    document->performAction(QStringLiteral("renameDocument:"), nullptr);
+    EXPECT_EQ(startPanels.titles, QStringList {localized("file_dialog_rename_title")});
+    EXPECT_EQ(offered, QStringLiteral("trip"));
+    const QString renamed = folder.filePath(QStringLiteral("trip Q2.ovmx"));
+    EXPECT_EQ(document->fileURL(), QFileInfo(renamed).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo::exists(tripPath));
+    EXPECT_EQ(topicCount(renamed), topics);
+    EXPECT_TRUE(panels.requests.isEmpty());
+
+    // A name that is taken is refused and nothing moves.
+    ASSERT_TRUE(writeBytes(folder.filePath(QStringLiteral("taken.ovmx")), "other"));
+    startPanels.scripts.append([](ModalDialog *dialog) {
+        auto *names = static_cast<FileNameDialog *>(dialog);
+        names->fileNameEdit()->setText(QStringLiteral("taken"));
+        names->okButtonClicked();
+    });
+    document->performAction(QStringLiteral("renameDocument:"), nullptr);
+    EXPECT_EQ(document->fileURL(), QFileInfo(renamed).absoluteFilePath());
+    EXPECT_EQ(fileBytes(folder.filePath(QStringLiteral("taken.ovmx"))), QByteArray("other"));
+    ASSERT_FALSE(alerts.requests.isEmpty());
+    EXPECT_EQ(alerts.requests.last().messageText, localized("rename_name_taken_error"));
+
+    // Move To… is a panel titled so, with a Move button.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("elsewhere")));
+    const QString moved = folder.filePath(QStringLiteral("elsewhere/trip Q2.ovmx"));
+    panels.answers = {{moved}};
+    document->performAction(QStringLiteral("moveDocument:"), nullptr);
+    ASSERT_EQ(panels.requests.size(), 1);
+    EXPECT_EQ(panels.requests.first().title, localized("move_document_panel_title"));
+    EXPECT_EQ(panels.requests.first().prompt, localized("action_move"));
+    EXPECT_EQ(document->fileURL(), QFileInfo(moved).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo::exists(renamed));
+    EXPECT_EQ(topicCount(moved), topics);
 }
 
 TEST_F(MultiWindowDocumentTest, AWebSiteIsMadeFromTheSavedMap)
