@@ -267,6 +267,9 @@ bool DirectoryProvider::renamePath(const QString &path, bool isDirectory, const 
     } else {
         fileMovedFromURL(path, target);
     }
+    // The folder's own report may come late, after the open maps' new paths changed what is
+    // watched: the change is known here, so the explorer shows it without waiting for that.
+    dispatchChange();
     return true;
 }
 

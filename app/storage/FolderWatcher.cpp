@@ -64,27 +64,46 @@ void FolderWatcher::dispatchChange()
 
 void FolderWatcher::sync()
 {
-    // Rebuilt as a whole: the sets are small and change only when the user moves around.
-    m_watcher.reset();
-    m_watched.clear();
-    m_treeFolders = 0;
-    if (m_roots.isEmpty() && m_singlePaths.isEmpty())
+    if (m_roots.isEmpty() && m_singlePaths.isEmpty()) {
+        m_watcher.reset();
+        m_watched.clear();
+        m_treeFolders = 0;
         return;
-    m_watcher = std::make_unique<QFileSystemWatcher>();
-    QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, m_watcher.get(),
-                     [this](const QString &path) { folderChanged(path); });
-    QObject::connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, m_watcher.get(),
-                     [this](const QString &path) { fileChanged(path); });
+    }
+    if (!m_watcher) {
+        m_watcher = std::make_unique<QFileSystemWatcher>();
+        QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, m_watcher.get(),
+                         [this](const QString &path) { folderChanged(path); });
+        QObject::connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, m_watcher.get(),
+                         [this](const QString &path) { fileChanged(path); });
+    }
+    // The set is worked out anew, but a path still wanted keeps its watch: a change the system
+    // reported and that is not yet read (the rename of an open map that changed the set, say)
+    // would be lost with it.
+    m_kept = std::exchange(m_watched, {});
+    m_treeFolders = 0;
     for (const QString &path : std::as_const(m_singlePaths))
         addPath(path);
     for (const QString &root : std::as_const(m_roots))
         addTree(root);
+    QStringList gone;
+    for (const QString &path : std::as_const(m_kept)) {
+        if (!m_watched.contains(path))
+            gone.append(path);
+    }
+    m_kept.clear();
+    if (!gone.isEmpty())
+        m_watcher->removePaths(gone);
 }
 
 bool FolderWatcher::addPath(const QString &path)
 {
     if (m_watched.contains(path))
         return true;
+    if (m_kept.contains(path) && QFileInfo::exists(path)) {
+        m_watched.insert(path);
+        return true;
+    }
     if (!QFileInfo::exists(path) || !m_watcher->addPath(path))
         return false;
     m_watched.insert(path);

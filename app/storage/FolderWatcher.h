@@ -50,5 +50,7 @@ private:
     QStringList m_roots;
     QStringList m_singlePaths;
     QSet<QString> m_watched;
+    // While the set is worked out again: what was watched before.
+    QSet<QString> m_kept;
     qsizetype m_treeFolders = 0;
 };

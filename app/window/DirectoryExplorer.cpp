@@ -19,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -366,8 +367,17 @@ void DirectoryExplorer::tableViewSelectionDidChange()
     EditorInterface *editor = editorInterface();
     if (!item || !editor)
         return;
-    m_navigationLock = true;
     const QString path = item->path();
+    if (!QFileInfo(path).isFile()) {
+        // The row outlived its file (renamed, moved or deleted meanwhile): the list is filled
+        // again instead of opening what is not there, which would close the open map.
+        QTimer::singleShot(0, this, [this] {
+            refreshListing();
+            selectCurrentMindMap();
+        });
+        return;
+    }
+    m_navigationLock = true;
     editor->asyncOpenMindMap(m_provider->id(), path, QVariant());
     m_navigationLock = false;
 }
@@ -494,7 +504,17 @@ void DirectoryExplorer::rename()
     if (name.isEmpty())
         return;
     const QString newName = extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
-    m_provider->renamePath(path, folder, newName);
+    if (m_provider->renamePath(path, folder, newName))
+        showRenamedItem(QFileInfo(path).path() + QLatin1Char('/') + newName);
+}
+
+void DirectoryExplorer::showRenamedItem(const QString &path)
+{
+    // Our own rename shows at once (the folder's report would come later), with the item
+    // selected under its new name; selecting it opens nothing.
+    refreshListing();
+    if (!selectPathQuietly(path))
+        selectCurrentMindMap();
 }
 
 void DirectoryExplorer::deleteItem()
@@ -553,8 +573,14 @@ bool DirectoryExplorer::moveSourceItem(FileListItem *item, FileListItem *directo
 
 void DirectoryExplorer::renameFileItem(FileListItem *item, const QString &newName)
 {
-    if (item)
-        m_provider->renamePath(item->path(), item->isDirectory(), newName);
+    if (!item)
+        return;
+    const QString path = item->path();
+    if (!m_provider->renamePath(path, item->isDirectory(), newName))
+        return;
+    // The list is being edited: it is filled again once the editor has closed.
+    const QString renamed = QFileInfo(path).path() + QLatin1Char('/') + newName;
+    QTimer::singleShot(0, this, [this, renamed] { showRenamedItem(renamed); });
 }
 
 QMenu *DirectoryExplorer::updatedContextMenu()

@@ -97,6 +97,8 @@ private:
     void loadSearchMatches();
     void selectCurrentMindMap();
     void tableViewSelectionDidChange();
+    // Lists the folder again after a rename of ours and selects the item under its new path.
+    void showRenamedItem(const QString &path);
     void tableViewDoubleClicked(const QModelIndex &index);
     QList<BreadcrumbBarPathItem> breadcrumbPathItems(const QString &folder) const;
     qint32 fileListItemTypeFilter() const;

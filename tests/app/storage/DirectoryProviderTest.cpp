@@ -172,6 +172,35 @@ TEST_F(DirectoryProviderTest, RenameAndMoveRefuseUnsafeTargetsAndKeepOpenMapsFol
     storage->dispose();
 }
 
+TEST_F(DirectoryProviderTest, RenamingTheOpenMapIsReportedAndNoOutsideChangeIsLost)
+{
+    const QString plan = makeMap(QStringLiteral("Work/Plan.ovmx"));
+    std::shared_ptr<MindMapStorage> storage = provider->createStorage(plan);
+    CountingObserver observer;
+    provider->setObserver(&observer);
+    provider->setShownPath(root + QStringLiteral("/Work"));
+
+    // Renaming the open map changes what is watched; the list still hears of it.
+    ASSERT_TRUE(provider->renamePath(plan, false, QStringLiteral("Plan 2.ovmx")));
+    EXPECT_GT(clock.pendingCount(), 0);
+    clock.advance(DirectoryProvider::ChangeDelay);
+    EXPECT_EQ(observer.changes, 1);
+    EXPECT_TRUE(provider->watchedPaths().contains(storage->id()));
+    EXPECT_FALSE(provider->watchedPaths().contains(plan));
+
+    // A change another program made just before the watched set changed is still reported.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    clock.advance(DirectoryProvider::ChangeDelay);
+    const int before = observer.changes;
+    makeMap(QStringLiteral("Work/Other.ovmx"));
+    provider->setShownPath(root);
+    ASSERT_TRUE(waitForWatcher());
+    clock.advance(DirectoryProvider::ChangeDelay);
+    EXPECT_EQ(observer.changes, before + 1);
+    provider->setObserver(nullptr);
+    storage->dispose();
+}
+
 TEST_F(DirectoryProviderTest, SearchScansAgainOnlyAfterAReportedChange)
 {
     makeMap(QStringLiteral("Work/Garden.ovmx"));

@@ -371,6 +371,49 @@ TEST_F(DirectoryExplorerTest, RenamesKeepTheExtensionAndNeverOverwrite)
     EXPECT_TRUE(alerts.requests.first().informativeText.contains(QStringLiteral("Empty")));
 }
 
+TEST_F(DirectoryExplorerTest, ARenamedOpenMapShowsItsNewNameAndAStaleRowOpensNothing)
+{
+    std::shared_ptr<MindMapStorage> storage = provider->createStorage(root + "/Map 2.ovmx");
+    editor.storage = storage.get();
+    auto page = explorer();
+    ASSERT_TRUE(page->selectedMindMapItem());
+    ScriptedModalDialogPresenter dialogs;
+    dialogs.scripts.append([](ModalDialog *dialog) {
+        auto *names = static_cast<FileNameDialog *>(dialog);
+        names->fileNameEdit()->setText(QStringLiteral("Garden"));
+        names->okButtonClicked();
+    });
+    page->rename();
+    // At once, without waiting for the folder's report.
+    EXPECT_EQ(listed(page->adapter()),
+              (QStringList {"a", "Empty", "x.ovmx", "Garden.ovmx", "Map 10.ovmx"}));
+    EXPECT_EQ(storage->id(), root + "/Garden.ovmx");
+    ASSERT_TRUE(page->selectedMindMapItem());
+    EXPECT_EQ(page->selectedMindMapItem()->path(), root + "/Garden.ovmx");
+
+    // In place as well, once the field has closed.
+    const QModelIndex garden = page->adapter()->index(rowOf(*page, QStringLiteral("Garden.ovmx")));
+    page->adapter()->setData(garden, QStringLiteral("Garden Q2"), Qt::EditRole);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(listed(page->adapter()).contains(QStringLiteral("Garden Q2.ovmx")));
+    EXPECT_EQ(storage->id(), root + "/Garden Q2.ovmx");
+
+    // A row whose file went meanwhile is listed again, never opened.
+    ASSERT_TRUE(QFile::rename(root + "/Map 10.ovmx", root + "/Map 11.ovmx"));
+    const int stale = rowOf(*page, QStringLiteral("Map 10.ovmx"));
+    ASSERT_GE(stale, 0);
+    click(page->tableView()->viewport(),
+          page->tableView()->visualRect(page->adapter()->index(stale)).center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor.opened.isEmpty());
+    EXPECT_FALSE(listed(page->adapter()).contains(QStringLiteral("Map 10.ovmx")));
+    EXPECT_TRUE(listed(page->adapter()).contains(QStringLiteral("Map 11.ovmx")));
+    ASSERT_TRUE(page->selectedMindMapItem());
+    EXPECT_EQ(page->selectedMindMapItem()->path(), storage->id());
+    editor.storage = nullptr;
+    storage->dispose();
+}
+
 TEST_F(DirectoryExplorerTest, ATooLongPathShowsTheOverflowArrow)
 {
     QString folder = root;
