@@ -4,6 +4,7 @@
 #include "app/editor/InplaceEditingView.h"
 #include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/MindMapEditor.h"
+#include "app/kit/FileNameDialog.h"
 #include "app/kit/UIValidator.h"
 #include "app/shell/AdScheduler.h"
 #include "app/shell/KDUndoManager.h"
@@ -14,6 +15,9 @@
 #include "app/storage/DirectoryProvider.h"
 #include "app/storage/DocumentServices.h"
 #include "app/storage/DocumentsStorage.h"
+#include "app/window/DirectoryExplorer.h"
+#include "app/window/ExplorerViewController.h"
+#include "app/window/MainEditorWindowController.h"
 #include "app/window/RecentHistoryList.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProviders.h"
@@ -393,4 +397,64 @@ TEST_F(SingleWindowJourneyTest, EveryMapTheWindowShowsIsOfferedUnderOpenRecent)
     EXPECT_EQ(single()->documentFilePath(), tripPath);
     controller->clearRecentDocuments();
     EXPECT_TRUE(controller->recentDocumentPaths().isEmpty());
+}
+
+TEST_F(SingleWindowJourneyTest, TheOpenMapRenamedOnItsFolderPageKeepsOpenUnderItsNewName)
+{
+    auto *window = dynamic_cast<MainEditorWindowController *>(single()->window());
+    ASSERT_TRUE(window && window->explorer());
+    ExplorerViewController *sidebar = window->explorer();
+    ASSERT_TRUE(QFile::copy(tripPath, folder.filePath(QStringLiteral("Other.ovmx"))));
+    sidebar->addDirectoryProvider({QStringLiteral("Trips"), folder.path(), 0});
+    const qsizetype entry
+        = sidebar->indexOfProvider(sidebar->directoryProviders().constLast().get());
+    ASSERT_GE(entry, 0);
+    SingleWindowDocController::asyncOpenMindMap(tripPath);
+    ASSERT_TRUE(single()->currentStorage());
+    EXPECT_EQ(single()->currentStorage()->provider(),
+              sidebar->directoryProviders().constLast().get());
+    sidebar->selectEntry(entry);
+    auto *page = dynamic_cast<DirectoryExplorer *>(sidebar->selectedEntry()->viewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->selectedMindMapItem());
+    const auto names = [page] {
+        QStringList result;
+        for (const auto &item : page->adapter()->items())
+            result.append(item->fileName());
+        return result;
+    };
+
+    // Rename… on the page, the way the menu runs it.
+    ScriptedModalDialogPresenter dialogs;
+    dialogs.scripts.append([](ModalDialog *dialog) {
+        auto *names = static_cast<FileNameDialog *>(dialog);
+        EXPECT_EQ(names->fileNameEdit()->text(), QStringLiteral("trip"));
+        names->fileNameEdit()->setText(QStringLiteral("Garden 2027"));
+        names->okButtonClicked();
+    });
+    page->rename();
+    const QString renamed
+        = QFileInfo(folder.filePath(QStringLiteral("Garden 2027.ovmx"))).absoluteFilePath();
+    EXPECT_EQ(names(), (QStringList {"Garden 2027.ovmx", "Other.ovmx"}));
+    ASSERT_TRUE(single()->currentStorage());
+    EXPECT_EQ(single()->currentStorage()->id(), renamed);
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Garden 2027")))
+        << window->windowTitle().toStdString();
+    // The folder's own report, whenever it comes, changes nothing more.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    clock.advance(DirectoryProvider::ChangeDelay);
+    EXPECT_EQ(names(), (QStringList {"Garden 2027.ovmx", "Other.ovmx"}));
+
+    // A row whose file went behind the page's back: listed again, and the open map stays open.
+    ASSERT_TRUE(QFile::rename(folder.filePath(QStringLiteral("Other.ovmx")),
+                              folder.filePath(QStringLiteral("Other 2.ovmx"))));
+    const QModelIndex stale
+        = page->adapter()->index(int(names().indexOf(QStringLiteral("Other.ovmx"))));
+    ASSERT_TRUE(stale.isValid());
+    page->tableView()->setCurrentIndex(stale);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(single()->currentStorage() ? single()->currentStorage()->id() : QString(), renamed);
+    EXPECT_EQ(names(), (QStringList {"Garden 2027.ovmx", "Other 2.ovmx"}));
+    EXPECT_TRUE(alerts.requests.isEmpty());
+    EXPECT_GT(single()->mindMap()->nodes().size(), 1);
 }
