@@ -73,7 +73,7 @@ QString DirectoryExplorer::dragDataType(const QString &guid)
 
 DirectoryExplorer::DirectoryExplorer(qint32 mode, const std::shared_ptr<DirectoryProvider> &provider,
                                      QWidget *parent)
-    : FileListExplorer(mode, mode == NavigateMode || mode == MapLinkMode, parent)
+    : FileListExplorer(mode, mode == NavigateMode || mode == MapLinkMode, true, parent)
     , m_provider(provider)
 {
     FileListAdapter *list = adapter();

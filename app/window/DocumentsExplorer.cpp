@@ -17,11 +17,13 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 
 DocumentsExplorer::DocumentsExplorer(qint32 mode, DocumentServices *services, Clock *clock,
                                      QWidget *parent)
-    : FileListExplorer(mode, mode == NavigateMode || mode == MapLinkMode, parent)
+    // Thumbnails come from the document services' store, which saving keeps up to date.
+    : FileListExplorer(mode, mode == NavigateMode || mode == MapLinkMode, false, parent)
     , m_services(services ? services : &DocumentServices::instance())
     , m_renameSupported(mode == NavigateMode)
     , m_invalidateTimer(clock)
@@ -155,6 +157,44 @@ void DocumentsExplorer::thumbnailsChanged()
         m_invalidateTimer.stop();
         adapter()->invalidateThumbnails();
     });
+}
+
+void DocumentsExplorer::fetchThumbnail(FileListItem *item)
+{
+    if (!item || item->isDirectory() || !item->thumbnail().isNull() || item->thumbnailUnavailable())
+        return;
+    const QString mindMapId = item->path();
+    const QImage stored
+        = m_services->thumbnailImages()->customImageWithHash(hashForFileId(mindMapId));
+    if (!stored.isNull()) {
+        item->setThumbnail(stored);
+        return;
+    }
+    // One not stored yet is rendered from the map, which means reading it: later, one at a
+    // turn, never while rows are laid out. The store then reports it and the list reloads.
+    if (!m_thumbnailQueue.contains(mindMapId))
+        m_thumbnailQueue.append(mindMapId);
+    if (m_thumbnailQueue.size() == 1)
+        QTimer::singleShot(0, this, &DocumentsExplorer::renderQueuedThumbnail);
+}
+
+void DocumentsExplorer::renderQueuedThumbnail()
+{
+    if (m_thumbnailQueue.isEmpty())
+        return;
+    const QString mindMapId = m_thumbnailQueue.constFirst();
+    const QImage image = m_services->getThumbnailForFileId(mindMapId);
+    m_thumbnailQueue.removeFirst();
+    for (const std::shared_ptr<FileListItem> &item : adapter()->items()) {
+        if (item->path() != mindMapId)
+            continue;
+        if (image.isNull())
+            item->setThumbnailUnavailable(true);
+        else
+            item->setThumbnail(image);
+    }
+    if (!m_thumbnailQueue.isEmpty())
+        QTimer::singleShot(0, this, &DocumentsExplorer::renderQueuedThumbnail);
 }
 
 void DocumentsExplorer::setShowThumbnails(bool show)

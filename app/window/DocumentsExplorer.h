@@ -42,15 +42,20 @@ public:
     void renameFileItem(FileListItem *item, const QString &newName) override;
     bool allowInplaceEditing() override { return m_renameSupported; }
     bool moveSourceItem(FileListItem *, FileListItem *) override { return false; }
+    // The thumbnail kept in the document services' store; one not kept yet is rendered later.
+    void fetchThumbnail(FileListItem *item) override;
     QMenu *menuForEvent(QContextMenuEvent *event) override;
 
 private:
     void selectCurrentMindMap();
     void tableViewSelectionDidChange();
+    void renderQueuedThumbnail();
 
     DocumentServices *m_services;
     bool m_showThumbnails = false;
     QMenu *m_contextMenu = nullptr;
     bool m_renameSupported;
     ClockTimer m_invalidateTimer;
+    // Maps whose thumbnails are to be rendered, first to come first.
+    QStringList m_thumbnailQueue;
 };

@@ -328,9 +328,13 @@ bool FileListAdapter::sourcePathIsEqualToPath(const QString &path, const QString
 
 int FileListAdapter::rowHeight(int row) const
 {
-    const FileListItem *item = itemAt(row);
+    FileListItem *item = itemAt(row);
     if (!item || item->isDirectory())
         return FolderRowHeight;
+    // Without a generator the owner knows the thumbnail (or that there is none) before the row
+    // is laid out.
+    if (m_showThumbnails && !m_generator && m_delegate)
+        m_delegate->fetchThumbnail(item);
     if (m_showThumbnails && (m_generator || !item->thumbnail().isNull()))
         return ThumbnailRowHeight;
     return FileRowHeight;

@@ -23,7 +23,8 @@ public:
     virtual void renameFileItem(FileListItem *item, const QString &newName) = 0;
     virtual bool allowInplaceEditing() { return true; }
     virtual bool moveSourceItem(FileListItem *item, FileListItem *directory) = 0;
-    // Asked while rows are laid out; must only queue work, never make the thumbnail right away.
+    // Asked while rows are laid out (when the list has no generator of its own, also for their
+    // heights): may take a picture that is kept already, must never make one right away.
     virtual void fetchThumbnail(FileListItem *) { }
 };
 

@@ -5,13 +5,14 @@
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 
-FileListExplorer::FileListExplorer(qint32 mode, bool canShowThumbnails, QWidget *parent)
+FileListExplorer::FileListExplorer(qint32 mode, bool canShowThumbnails, bool generatedThumbnails,
+                                   QWidget *parent)
     : MindMapExplorerBase(mode, parent)
     , m_adapter(std::make_unique<FileListAdapter>(this))
     , m_canShowThumbnails(canShowThumbnails)
 {
     m_adapter->setDisplayFilesGrayed(mode == MoveToFolderMode);
-    if (canShowThumbnails) {
+    if (canShowThumbnails && generatedThumbnails) {
         m_thumbnails = new FileThumbnailGenerator(this);
         m_adapter->setThumbnailGenerator(m_thumbnails);
     }

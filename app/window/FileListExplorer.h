@@ -22,7 +22,10 @@ class FileListExplorer : public MindMapExplorerBase,
     Q_OBJECT
 
 public:
-    FileListExplorer(qint32 mode, bool canShowThumbnails, QWidget *parent = nullptr);
+    // `generatedThumbnails`: the list's thumbnails are made from the files by a generator of
+    // our own; otherwise the page supplies them (fetchThumbnail).
+    FileListExplorer(qint32 mode, bool canShowThumbnails, bool generatedThumbnails,
+                     QWidget *parent = nullptr);
     ~FileListExplorer() override;
 
     CloudTableView *tableView() const { return m_tableView; }

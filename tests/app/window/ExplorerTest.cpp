@@ -3,6 +3,7 @@
 #include "../storage/DocumentServicesTestSupport.h"
 #include "app/kit/WindowUpdateTick.h"
 #include "app/storage/DirectoryProvider.h"
+#include "app/storage/DocumentURLCache.h"
 #include "app/window/BreadcrumbBar.h"
 #include "app/window/CloudSetupViewController.h"
 #include "app/window/DirectoryExplorer.h"
@@ -13,6 +14,7 @@
 #include "app/editor/SegmentedControl.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/MindMapStorage.h"
+#include "core/model/images/CustomImageStore.h"
 #include "core/support/UrlUtils.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
@@ -474,6 +476,51 @@ TEST_F(DocumentsExplorerTest, RecentMapsAreListedByNameAndOpenOnOneClick)
     EXPECT_TRUE(page.tableView()->showsEmptyText());
     page.setSearchBar(nullptr);
     editors.editors = {&editor};
+}
+
+TEST_F(DocumentsExplorerTest, ThumbnailsAreTheServicesKeptOnesAndFollowTheirStore)
+{
+    const QString apple = makeFile(QStringLiteral("apple.ovmx"));
+    const QString zebra = makeFile(QStringLiteral("zebra.ovmx"));
+    services->openURL(apple);
+    services->openURL(zebra);
+    CustomImageStore *kept = services->thumbnailImages();
+    const auto picture = [](Qt::GlobalColor color) {
+        QImage image(60, 40, QImage::Format_ARGB32);
+        image.fill(color);
+        return image;
+    };
+    kept->importImage(picture(Qt::red), hashForFileId(apple));
+    DocumentsExplorer page(NavigateMode, services.get(), &clock);
+    page.resize(300, 400);
+    page.setActive(true);
+    MindMapSearchField field;
+    page.setSearchBar(&field);
+    ASSERT_EQ(listed(page.adapter()), (QStringList {"apple.ovmx", "zebra.ovmx"}));
+    ASSERT_TRUE(page.showThumbnails());
+    const auto colourOf = [&page](int row) {
+        const QImage thumbnail = page.adapter()->itemAt(row)->thumbnail();
+        return thumbnail.isNull() ? QColor() : thumbnail.pixelColor(thumbnail.rect().center());
+    };
+
+    // The kept one, with the thumbnail row's height.
+    EXPECT_EQ(page.adapter()->rowHeight(0), FileListAdapter::ThumbnailRowHeight);
+    EXPECT_EQ(colourOf(0), QColor(Qt::red));
+    // A save writes the store: the list takes the new picture 0.1 s later.
+    kept->importImage(picture(Qt::green), hashForFileId(apple));
+    EXPECT_TRUE(page.invalidationPending());
+    clock.advance(DocumentsExplorer::ThumbnailInvalidationDelay);
+    page.adapter()->rowHeight(0);
+    EXPECT_EQ(colourOf(0), QColor(Qt::green));
+
+    // One not kept yet is rendered from the map later, and kept.
+    page.adapter()->rowHeight(1);
+    EXPECT_TRUE(page.adapter()->itemAt(1)->thumbnail().isNull());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(kept->customImageWithHash(hashForFileId(zebra)).isNull());
+    clock.advance(DocumentsExplorer::ThumbnailInvalidationDelay);
+    EXPECT_EQ(page.adapter()->rowHeight(1), FileListAdapter::ThumbnailRowHeight);
+    page.setSearchBar(nullptr);
 }
 
 class ExplorerSidebarTest : public ::testing::Test
