@@ -40,6 +40,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QtMath>
@@ -424,6 +425,8 @@ void MindMapViewer::zoomToRect(const QRectF &rect, bool animated, double maxScal
 {
     if (rectIsEmpty(rect))
         return;
+    if (m_presentingSlides)
+        m_presentedArea.emplace(rect, maxScale);
     const QRectF safe = safeAreaRect();
     double scale = std::min(safe.width() / rect.width(), safe.height() / rect.height())
         / m_deviceScaleFactor;
@@ -713,6 +716,12 @@ void MindMapViewer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutFeedbackModeView();
+    // A slide stays fitted and centred whatever size the view takes meanwhile.
+    if (m_presentingSlides && m_presentedSlide && m_presentedArea
+        && event->size() != event->oldSize()) {
+        const auto [area, maxScale] = *m_presentedArea;
+        zoomToRect(area, false, maxScale);
+    }
 }
 
 void MindMapViewer::autoFocusChanged(AutoFocusser *)

@@ -144,6 +144,8 @@ public:
     void zoomOutAtViewPoint(const QPointF &point);
     void zoomActualSize();
     void zoomContents();
+    // While slides are presented the area is kept and fitted again when the view's size
+    // changes (the window reaches its full-screen size after the first slide is shown).
     void zoomToRect(const QRectF &rect, bool animated, double maxScale);
     // One wheel or trackpad step; `precise` for pixel deltas (trackpads).
     void scrollWheel(const QPointF &delta, bool precise, Qt::KeyboardModifiers modifiers,
@@ -401,6 +403,8 @@ private:
     MindMapModelessEditor *m_modelessEditor = nullptr;
     bool m_presentingSlides = false;
     std::shared_ptr<MapSlide> m_presentedSlide;
+    // The area the presented slide was zoomed to, with its largest scale.
+    std::optional<std::pair<QRectF, double>> m_presentedArea;
     bool m_slideFocused = false;
     bool m_isForcedLocked = false;
     QImage m_lockImage;

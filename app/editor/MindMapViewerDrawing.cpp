@@ -283,6 +283,7 @@ void MindMapViewer::setPresentingSlides(bool presenting)
     if (m_presentingSlides == presenting)
         return;
     m_presentingSlides = presenting;
+    m_presentedArea.reset();
     updateElementToolsVisibility();
     markEditorDirty();
 }
@@ -292,6 +293,8 @@ void MindMapViewer::setPresentedSlide(const std::shared_ptr<MapSlide> &slide)
     if (m_presentedSlide == slide)
         return;
     m_presentedSlide = slide;
+    // The new slide's area follows with its zoom.
+    m_presentedArea.reset();
     if (m_presentingSlides)
         markEditorDirty();
 }

@@ -12,6 +12,7 @@
 #include "core/model/elements/NodeGroup.h"
 #include "core/model/interfaces/MindMapModelessEditor.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
+#include "core/model/slides/MapSlide.h"
 #include "core/operations/ElementMover.h"
 #include "core/operations/NodeCreatorTools.h"
 #include "platform/foundation/Localized.h"
@@ -359,6 +360,32 @@ TEST_F(MindMapViewerTest, ScrollElementVisibleUsesMarginsInMapUnits)
     view.setUserScaleFactor(5);
     view.scrollElementVisible(a);
     EXPECT_NEAR(at(a).x(), 150, 1e-6);
+}
+
+TEST_F(MindMapViewerTest, APresentedSlideStaysFittedAndCentredWhenTheViewGrows)
+{
+    // The first slide is zoomed while the window still has its old size.
+    view.show();
+    view.resize(400, 300);
+    view.setPresentingSlides(true);
+    auto slide = std::make_shared<MapSlide>(&map);
+    slide->captureState({children.at(2)});
+    view.setPresentedSlide(slide);
+    const QRectF area = children.at(2)->bounds().adjusted(-30, -30, 30, 30);
+    view.zoomToRect(area, false, 1.0);
+    const double before = view.userScaleFactor();
+    // Then full screen gives it its size.
+    view.resize(1600, 1000);
+    const QPointF centre = view.mapToViewSpace(area.center());
+    EXPECT_NEAR(centre.x(), 800, 1.0);
+    EXPECT_NEAR(centre.y(), 500, 1.0);
+    EXPECT_GE(view.userScaleFactor(), before);
+
+    // Out of the show a resize moves nothing.
+    view.setPresentingSlides(false);
+    const QPointF still = view.mapToViewSpace(area.center());
+    view.resize(900, 700);
+    EXPECT_EQ(view.mapToViewSpace(area.center()), still);
 }
 
 TEST_F(MindMapViewerTest, EditorScrollStateRestoreModes)
