@@ -563,7 +563,8 @@ void MindMapEditor::deleteWordBackward()
 
 void MindMapEditor::keyPressEvent(QKeyEvent *event)
 {
-    if (tracking() != Tracking::None || !enabled()) {
+    // During a slide show keys move through the slides; nothing is typed or edited.
+    if (tracking() != Tracking::None || !enabled() || presentingSlides()) {
         MindMapViewer::keyPressEvent(event);
         return;
     }

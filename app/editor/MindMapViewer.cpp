@@ -812,6 +812,17 @@ void MindMapViewer::keyPressEvent(QKeyEvent *event)
     case Qt::Key_End:
         scrollToEndOfDocument();
         return;
+    case Qt::Key_Space:
+        // A presenter's key: on to the next slide, back with Shift.
+        if (m_presentingSlides) {
+            if (event->modifiers() & Qt::ShiftModifier)
+                previousSlide();
+            else
+                nextSlide();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+        return;
     default:
         QWidget::keyPressEvent(event);
     }

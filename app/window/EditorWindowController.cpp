@@ -585,8 +585,13 @@ void EditorWindowController::setPresentingSlides(bool presenting)
     if (presenting) {
         m_editorViewController->hideBrainstormbar();
         closeSharedPanels();
+    } else {
+        // Still read-only here: putting the map back marks nothing changed.
+        restoreStateBeforeSlideShow();
     }
     updateReadOnly();
+    if (presenting)
+        saveStateBeforeSlideShow();
     if (MindMapEditor *view = mindMapEditor()) {
         view->setPresentingSlides(presenting);
         view->setPresentedSlide(nullptr);
@@ -599,6 +604,37 @@ void EditorWindowController::setPresentingSlides(bool presenting)
     if (presenting != isFullScreen())
         toggleFullScreen();
     windowDidUpdate();
+}
+
+void EditorWindowController::saveStateBeforeSlideShow()
+{
+    MindMap *map = m_document ? m_document->mindMap() : nullptr;
+    m_stateBeforeSlideShow.reset();
+    m_selectionBeforeSlideShow.clear();
+    if (!map)
+        return;
+    // Each slide folds and hides branches of its own; the show ends with the map as it was.
+    m_stateBeforeSlideShow = std::make_shared<MapSlide>(map);
+    m_stateBeforeSlideShow->captureState({});
+    if (MindMapElement *selected = map->selectedElement())
+        m_selectionBeforeSlideShow = selected->guid();
+}
+
+void EditorWindowController::restoreStateBeforeSlideShow()
+{
+    const std::shared_ptr<MapSlide> state = std::exchange(m_stateBeforeSlideShow, nullptr);
+    const QString selection = std::exchange(m_selectionBeforeSlideShow, QString());
+    MindMap *map = m_document ? m_document->mindMap() : nullptr;
+    if (!state || !map || state->mindMap() != map)
+        return;
+    map->beginUpdate();
+    state->restoreState();
+    if (selection.isEmpty())
+        map->setSelectedElement(nullptr);
+    else
+        map->selectElementWithGuid(selection);
+    map->endUpdate();
+    map->validateElementStates();
 }
 
 bool EditorWindowController::isFullScreen() const
@@ -714,6 +750,9 @@ void EditorWindowController::currentMindMapChanged(const void *object)
 {
     if (!m_document || object != dynamic_cast<const void *>(m_document))
         return;
+    // Another map (or the same one read again): the state kept at the start is not its own.
+    if (m_presentingSlides)
+        m_stateBeforeSlideShow.reset();
     if (!m_presentingSlides || !isFullScreen())
         return;
     MapSlides *slides = m_document->slides();

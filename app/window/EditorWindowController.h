@@ -12,6 +12,7 @@
 class Clock;
 class EditorViewController;
 class EditorWindowController;
+class MapSlide;
 class MapSlides;
 class MindMap;
 class MindMapNode;
@@ -214,6 +215,8 @@ private:
     void pasteLink();
     void presentSlideAtIndex(qsizetype index);
     qsizetype presentedSlideIndex() const;
+    void saveStateBeforeSlideShow();
+    void restoreStateBeforeSlideShow();
     bool isEditorFocused() const;
     bool isWritable() const;
     QString splitAutosaveKey() const;
@@ -247,6 +250,9 @@ private:
     bool m_restoreClosedInspector = false;
     bool m_restoreClosedExplorer = false;
     bool m_presentingSlides = false;
+    // The map's folding and selection when the slide show began, put back when it ends.
+    std::shared_ptr<MapSlide> m_stateBeforeSlideShow;
+    QString m_selectionBeforeSlideShow;
     bool m_wasFullScreen = false;
     bool m_exitPrepared = false;
     quint64 m_editorMode = 0;

@@ -6,9 +6,11 @@
 #include "app/window/EditorViewController.h"
 #include "app/window/InspectorPageViewController.h"
 #include "core/model/MindMap.h"
+#include "core/model/ModelFakes.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/TopicLinkBuffer.h"
+#include "core/model/slides/MapSlide.h"
 #include "core/model/slides/MapSlides.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Pasteboard.h"
@@ -35,7 +37,8 @@ class FakeDocument : public EditorWindowDocument
 {
 public:
     FakeDocument()
-        : slidesList(&map)
+        : map(&recording)
+        , slidesList(&map)
     {
         map.newMindMap(QStringLiteral("g"), true, QStringLiteral("Main"));
     }
@@ -55,6 +58,8 @@ public:
     void windowDidClose() override { ++closes; }
     void openMapFromSelection(const QByteArray &, const QString &) override { ++mapsFromSelection; }
 
+    // Records whether the map was marked changed.
+    RecordingDocument recording;
     mutable MindMap map;
     mutable MapSlides slidesList;
     QString path;
@@ -220,6 +225,67 @@ TEST_F(EditorWindowControllerTest, SlideShowCollapsesAndRestoresTheInspectorInFu
     window->setPresentingSlides(false);
     EXPECT_FALSE(window->isInspectorVisible());
     EXPECT_FALSE(window->isFullScreen());
+}
+
+TEST_F(EditorWindowControllerTest, SpaceAndArrowsStepThroughASlideShowThatEndsWithTheMapAsItWas)
+{
+    MindMap &map = document.map;
+    MindMapNode *theme = map.mainCentralTheme();
+    MindMapNode *a = addChild(map, theme, QStringLiteral("a"));
+    MindMapNode *b = addChild(map, theme, QStringLiteral("b"));
+    addChild(map, a, QStringLiteral("a1"));
+    MindMapNode *b1 = addChild(map, b, QStringLiteral("b1"));
+    // Two slides that fold the branches another way than the map shows them.
+    a->setCollapsed(true);
+    for (MindMapNode *shown : {a, b}) {
+        b->setCollapsed(shown == a);
+        document.slidesList.add()->captureState({shown});
+    }
+    a->setCollapsed(false);
+    b->setCollapsed(false);
+    map.setSelectedElement(b1);
+    map.validateElementStates();
+    open();
+    document.recording.changes.clear();
+    document.recording.edited = false;
+
+    window->performAction(Action::startSlideShow, nullptr);
+    ASSERT_TRUE(window->presentingSlides());
+    MindMapEditor *view = window->mindMapEditor();
+    const auto presented = [&] {
+        const auto &slides = document.slidesList.slides();
+        for (qsizetype i = 0; i < slides.size(); ++i) {
+            if (slides.at(i).get() == view->presentedSlide())
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    ASSERT_EQ(presented(), 0);
+    // Keys reach the view of the active window, as they do on screen.
+    QApplication::setActiveWindow(window.get());
+    view->setFocus();
+    // What the slides pane does with each slide it shows.
+    view->presentedSlide()->restoreState();
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(presented(), 1);
+    view->presentedSlide()->restoreState();
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(presented(), 0);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(presented(), 1);
+    QTest::keyClick(view, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(presented(), 0);
+    view->presentedSlide()->restoreState();
+    ASSERT_TRUE(a->collapsed());
+
+    // Escape leaves full screen, which ends the show: the branches and the selection are back.
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(window->presentingSlides());
+    EXPECT_FALSE(a->collapsed());
+    EXPECT_FALSE(b->collapsed());
+    EXPECT_EQ(map.selectedElement(), b1);
+    EXPECT_TRUE(document.recording.changes.isEmpty());
+    EXPECT_FALSE(document.recording.edited);
 }
 
 TEST_F(EditorWindowControllerTest, FullScreenClosesTheExplorerAndReopensItAfterwards)
