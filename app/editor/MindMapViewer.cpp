@@ -812,6 +812,17 @@ void MindMapViewer::keyPressEvent(QKeyEvent *event)
     case Qt::Key_End:
         scrollToEndOfDocument();
         return;
+    case Qt::Key_F10:
+        // The desktop's other key for the context menu; the platform sends only the Menu key's.
+        if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+            const QPoint centre = rect().center();
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, centre, mapToGlobal(centre),
+                                        event->modifiers());
+            contextMenuEvent(&menuEvent);
+            return;
+        }
+        QWidget::keyPressEvent(event);
+        return;
     case Qt::Key_Space:
         // A presenter's key: on to the next slide, back with Shift.
         if (m_presentingSlides) {

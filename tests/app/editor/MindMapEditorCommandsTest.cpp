@@ -281,8 +281,14 @@ TEST_F(MindMapEditorCommandsTest, KeyboardMenuIsTheSelectionsMenuShownAtTheSelec
             at.adjusted(-1, -1, 1, 1).contains(view.mapFromGlobal(menus.positions.constLast())))
             << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
     }
-    // A click still selects what it hits.
+    // Shift+F10 is the same request.
     map.setSelectedElement(child);
+    const qsizetype shown = menus.menus.size();
+    QTest::keyClick(&view, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(menus.menus.size(), shown + 1);
+    EXPECT_EQ(menus.menus.constLast(), view.contextMenu());
+    EXPECT_EQ(map.selectedElement(), child);
+    // A click still selects what it hits.
     contextMenuAt(theme);
     EXPECT_EQ(map.selectedElement(), theme);
 }
