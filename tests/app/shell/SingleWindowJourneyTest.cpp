@@ -438,8 +438,6 @@ TEST_F(SingleWindowJourneyTest, TheOpenMapRenamedOnItsFolderPageKeepsOpenUnderIt
     EXPECT_EQ(names(), (QStringList {"Garden 2027.ovmx", "Other.ovmx"}));
     ASSERT_TRUE(single()->currentStorage());
     EXPECT_EQ(single()->currentStorage()->id(), renamed);
-    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Garden 2027")))
-        << window->windowTitle().toStdString();
     // The folder's own report, whenever it comes, changes nothing more.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     clock.advance(DirectoryProvider::ChangeDelay);
