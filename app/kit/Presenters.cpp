@@ -17,6 +17,43 @@
 
 namespace {
 
+// Laying out a name of a million characters holds the window for minutes, and nobody reads it:
+// a run without spaces longer than a path shown in a sentence keeps its two ends, and a text
+// longer than any alert's is cut.
+constexpr qsizetype LongestShownRun = 160;
+constexpr qsizetype LongestShownText = 4000;
+
+QString elidedAlertText(const QString &text)
+{
+    QString shown;
+    qsizetype start = 0;
+    const auto flush = [&](qsizetype end) {
+        const qsizetype length = end - start;
+        if (length > LongestShownRun) {
+            const qsizetype side = LongestShownRun / 2 - 1;
+            shown += QStringView(text).sliced(start, side);
+            shown += QStringLiteral("…");
+            shown += QStringView(text).sliced(end - side, side);
+        } else {
+            shown += QStringView(text).sliced(start, length);
+        }
+    };
+    for (qsizetype at = 0; at < text.size() && shown.size() <= LongestShownText; ++at) {
+        if (text.at(at).isSpace()) {
+            flush(at);
+            shown += text.at(at);
+            start = at + 1;
+        }
+    }
+    if (shown.size() <= LongestShownText)
+        flush(text.size());
+    if (shown.size() > LongestShownText) {
+        shown.truncate(LongestShownText);
+        shown += QStringLiteral("…");
+    }
+    return shown;
+}
+
 class MessageBoxAlertPresenter : public AlertPresenter
 {
 public:
@@ -24,8 +61,8 @@ public:
     {
         QMessageBox box(parent);
         box.setTextFormat(Qt::PlainText);
-        box.setText(request.messageText);
-        box.setInformativeText(request.informativeText);
+        box.setText(elidedAlertText(request.messageText));
+        box.setInformativeText(elidedAlertText(request.informativeText));
         // setTextFormat reaches only the main label; the informative one would guess rich text.
         for (QLabel *label : box.findChildren<QLabel *>())
             label->setTextFormat(Qt::PlainText);

@@ -1,12 +1,37 @@
 #include "app/shell/InstanceChannel.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// After a failed accept (no descriptor left) the waiting connection stays queued; it is taken
+// again after this pause rather than at once in a loop.
+constexpr int AcceptRetryMs = 200;
+
+// Longer than any name shown in a log line.
+QString elidedForLog(const QString &text)
+{
+    return text.size() <= 120 ? text : text.first(60) + QStringLiteral("…") + text.last(60);
+}
+
+} // namespace
 
 QString InstanceChannel::defaultServerName()
 {
@@ -18,7 +43,20 @@ InstanceChannel::InstanceChannel(const QString &serverName)
     : m_serverName(serverName)
 { }
 
-InstanceChannel::~InstanceChannel() = default;
+InstanceChannel::~InstanceChannel()
+{
+    // The sockets go first: their destruction reports back to the list.
+    const QList<QLocalSocket *> connections = m_connections;
+    m_connections.clear();
+    qDeleteAll(connections);
+    closeListeningSocket();
+}
+
+void InstanceChannel::setConnectionLimits(int maximumConnections, int timeoutMilliseconds)
+{
+    m_maximumConnections = std::max(1, maximumConnections);
+    m_connectionTimeoutMs = std::max(1, timeoutMilliseconds);
+}
 
 bool InstanceChannel::sendToRunningInstance(const QStringList &arguments, int timeoutMilliseconds)
 {
@@ -45,55 +83,144 @@ bool InstanceChannel::sendToRunningInstance(const QStringList &arguments, int ti
 
 bool InstanceChannel::listen()
 {
-    if (m_server)
-        return m_server->isListening();
+    if (m_listeningSocket >= 0)
+        return true;
     if (m_serverName.isEmpty())
         return false;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_serverName)) {
-        // Nobody answered on it (the caller tried first): a socket left by a crashed instance.
-        QLocalServer::removeServer(m_serverName);
-        if (!m_server->listen(m_serverName))
-            return false;
+    // Made in a folder of its own that only the user can enter, given the user's permissions
+    // there and then moved into place, which also replaces a socket a crashed instance left
+    // (the caller tried it first: nobody answered on it).
+    const QFileInfo target(m_serverName);
+    QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.orvella-instance-XXXXXX"));
+    if (!staging.isValid())
+        return false;
+    const QByteArray stagedName = QFile::encodeName(staging.filePath(QStringLiteral("s")));
+    const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (stagedName.size() >= qsizetype(sizeof address.sun_path)
+        || finalName.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, stagedName.constData(), size_t(stagedName.size()));
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor < 0)
+        return false;
+    if (::bind(descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::chmod(stagedName.constData(), S_IRUSR | S_IWUSR) != 0
+        || ::listen(descriptor, SOMAXCONN) != 0
+        || ::rename(stagedName.constData(), finalName.constData()) != 0) {
+        ::close(descriptor);
+        return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::acceptConnections);
+    m_listeningSocket = descriptor;
+    m_notifier = new QSocketNotifier(qintptr(descriptor), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &InstanceChannel::acceptConnections);
     return true;
 }
 
 bool InstanceChannel::isListening() const
 {
-    return m_server && m_server->isListening();
+    return m_listeningSocket >= 0;
+}
+
+void InstanceChannel::closeListeningSocket()
+{
+    if (m_listeningSocket < 0)
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(m_listeningSocket);
+    m_listeningSocket = -1;
+    // Only our own socket goes: a later instance may have put its own in its place.
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(m_serverName).constData(), &status) == 0
+        && S_ISSOCK(status.st_mode) && status.st_uid == ::getuid())
+        QFile::remove(m_serverName);
 }
 
 void InstanceChannel::acceptConnections()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+    for (;;) {
+        const int descriptor = ::accept4(m_listeningSocket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            // Out of descriptors or memory: the socket keeps listening and the launch waits in
+            // the queue until a descriptor is free again.
+            qWarning("The instance channel cannot take a connection: %s", std::strerror(errno));
+            m_notifier->setEnabled(false);
+            QTimer::singleShot(AcceptRetryMs, this, [this] {
+                if (m_notifier)
+                    m_notifier->setEnabled(true);
+            });
+            return;
+        }
+        while (m_connections.size() >= m_maximumConnections) {
+            QLocalSocket *oldest = m_connections.takeFirst();
+            oldest->abort();
+            oldest->deleteLater();
+        }
+        auto *socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(descriptor, QLocalSocket::ConnectedState)) {
+            ::close(descriptor);
+            delete socket;
+            continue;
+        }
+        m_connections.append(socket);
+        connect(socket, &QObject::destroyed, this,
+                [this, socket] { m_connections.removeOne(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->bytesAvailable() > MaximumMessageSize) {
-                socket->abort();
-                return;
-            }
-            if (!socket->canReadLine())
-                return;
-            const QByteArray line = socket->readLine(MaximumMessageSize);
-            const QJsonDocument document = QJsonDocument::fromJson(line);
-            if (!document.isArray()) {
-                socket->abort();
-                return;
-            }
-            QStringList arguments;
-            const QJsonArray array = document.array();
-            for (const QJsonValue &value : array) {
-                if (value.isString())
-                    arguments.append(value.toString());
-            }
-            socket->write("ok\n");
-            socket->flush();
-            Q_EMIT argumentsReceived(arguments);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { takeMessage(socket); });
+        // A launch that neither sends nor leaves is let go.
+        QTimer::singleShot(m_connectionTimeoutMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
         });
     }
+}
+
+void InstanceChannel::takeMessage(QLocalSocket *socket)
+{
+    if (socket->bytesAvailable() > MaximumMessageSize) {
+        socket->abort();
+        return;
+    }
+    if (!socket->canReadLine())
+        return;
+    const QByteArray line = socket->readLine(MaximumMessageSize);
+    // One message per launch.
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (!document.isArray()) {
+        socket->abort();
+        return;
+    }
+    QStringList arguments;
+    qsizetype refused = 0;
+    const QJsonArray array = document.array();
+    for (const QJsonValue &value : array) {
+        if (!value.isString())
+            continue;
+        const QString argument = value.toString();
+        // Nothing that long names a file; refused before anything tries to open or show it.
+        if (isOverlongLaunchArgument(argument)) {
+            qWarning("A later launch named a file too long to exist (%lld characters): %s",
+                     qlonglong(argument.size()), qPrintable(elidedForLog(argument)));
+            ++refused;
+            continue;
+        }
+        arguments.append(argument);
+    }
+    socket->write("ok\n");
+    socket->flush();
+    if (refused > 0 && arguments.isEmpty())
+        return;
+    // Handled once this signal of the socket has returned: opening files may run a modal alert,
+    // and the launch closing its end meanwhile must not free the socket under this call.
+    QMetaObject::invokeMethod(
+        this, [this, arguments] { Q_EMIT argumentsReceived(arguments); }, Qt::QueuedConnection);
 }
 
 QStringList absoluteLaunchArguments(const QStringList &arguments)
@@ -107,4 +234,13 @@ QStringList absoluteLaunchArguments(const QStringList &arguments)
             absolute.append(QFileInfo(argument).absoluteFilePath());
     }
     return absolute;
+}
+
+bool isOverlongLaunchArgument(const QString &argument)
+{
+    // Percent-encoding spells a byte of an address's path in up to three characters.
+    const bool address
+        = argument.contains(QLatin1String(":/")) || argument.startsWith(QLatin1String("orvella:"));
+    const qsizetype limit = address ? 3 * PATH_MAX : PATH_MAX - 1;
+    return argument.size() > limit || QFile::encodeName(argument).size() > limit;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
-class QLocalServer;
+class QLocalSocket;
+class QSocketNotifier;
 
 // Hands the files and addresses of a second launch to the running instance over a local socket
 // in the user's runtime folder (a folder only the user can enter; the socket is the user's
@@ -14,6 +16,10 @@ class InstanceChannel : public QObject
 public:
     // Messages are one JSON array of strings; anything longer is dropped.
     static constexpr qint64 MaximumMessageSize = 1024 * 1024;
+    // A launch sends at once; connections that stay silent, or too many at a time, are closed so
+    // that they cannot use up the process's descriptors.
+    static constexpr int DefaultMaximumConnections = 16;
+    static constexpr int DefaultConnectionTimeoutMs = 5000;
 
     // The socket's path in the runtime folder; empty when there is none.
     static QString defaultServerName();
@@ -27,16 +33,32 @@ public:
     bool listen();
     bool isListening() const;
 
+    // How many connections are held at most (the oldest goes for a new one) and how long each
+    // may stay open.
+    void setConnectionLimits(int maximumConnections, int timeoutMilliseconds);
+    qsizetype connectionCount() const { return m_connections.size(); }
+
 Q_SIGNALS:
     // A later launch's arguments (files made absolute by the sender, or orvella: addresses).
+    // Emitted after the message has been taken off its socket, never from the socket's signal:
+    // the receivers may run modal alerts.
     void argumentsReceived(const QStringList &arguments);
 
 private:
     void acceptConnections();
+    void takeMessage(QLocalSocket *socket);
+    void closeListeningSocket();
 
     QString m_serverName;
-    QLocalServer *m_server = nullptr;
+    int m_listeningSocket = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    QList<QLocalSocket *> m_connections; // oldest first
+    int m_maximumConnections = DefaultMaximumConnections;
+    int m_connectionTimeoutMs = DefaultConnectionTimeoutMs;
 };
 
 // Files named relative to the launch folder made absolute; addresses and switches unchanged.
 QStringList absoluteLaunchArguments(const QStringList &arguments);
+
+// Whether an argument is too long to name a file (the system's path limit) or an address to one.
+bool isOverlongLaunchArgument(const QString &argument);

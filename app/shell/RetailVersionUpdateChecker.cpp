@@ -140,17 +140,24 @@ void RetailVersionUpdateChecker::runUpdateCheck(bool manual, std::function<void(
                          const QString description = reply->errorString();
                          reply->deleteLater();
                          manager->deleteLater();
-                         // Refused redirects and HTTP error statuses are failures too: an
-                         // error page is no answer about versions.
-                         if (error != QNetworkReply::NoError) {
-                             qWarning("Update check failed: %s", qPrintable(description));
-                             showFailure(description);
-                         } else {
-                             scheduleNextUpdate();
-                             updateDataDownloaded(data, manual);
-                         }
-                         if (finished)
-                             finished();
+                         // Handled once the reply's signal has returned: the answer may be a
+                         // modal alert, and no nested loop may run inside the reply's call.
+                         QMetaObject::invokeMethod(
+                             QCoreApplication::instance(),
+                             [data, error, description, manual, finished] {
+                                 // Refused redirects and HTTP error statuses are failures too:
+                                 // an error page is no answer about versions.
+                                 if (error != QNetworkReply::NoError) {
+                                     qWarning("Update check failed: %s", qPrintable(description));
+                                     showFailure(description);
+                                 } else {
+                                     scheduleNextUpdate();
+                                     updateDataDownloaded(data, manual);
+                                 }
+                                 if (finished)
+                                     finished();
+                             },
+                             Qt::QueuedConnection);
                      });
 }
 

@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -82,6 +82,43 @@ TEST(PresentersTest, QtAlertShowsEveryTextPlainAndStartsTheCheckBoxAsAsked)
     EXPECT_FALSE(answer.suppressed);
     EXPECT_TRUE(checked);
     EXPECT_EQ(formats, QList<Qt::TextFormat>({Qt::PlainText, Qt::PlainText}));
+}
+
+TEST(PresentersTest, AlertsShowTheEndsOfAnOverlongNameAndCutOverlongTexts)
+{
+    const QString name = QStringLiteral("/maps/") + QString(200000, QLatin1Char('n'))
+        + QStringLiteral("-end.ovmx");
+    AlertRequest request;
+    request.messageText = QStringLiteral("“%1” could not be opened.").arg(name);
+    request.informativeText = QStringLiteral("Short reason. ") + QString(50000, QLatin1Char('w'))
+        + QStringLiteral(" and ") + QStringLiteral("many words ").repeated(2000);
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = {box->text(), box->informativeText()};
+        box->close();
+    });
+    AlertPresenter::presenter()->runAlert(request, nullptr);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_LT(shown.at(0).size(), 200);
+    EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("“/maps/nnn")));
+    EXPECT_TRUE(shown.at(0).endsWith(QStringLiteral("nnn-end.ovmx” could not be opened.")));
+    EXPECT_TRUE(shown.at(0).contains(QStringLiteral("…")));
+    EXPECT_LT(shown.at(1).size(), 5000);
+    EXPECT_TRUE(shown.at(1).startsWith(QStringLiteral("Short reason. www")));
+    EXPECT_TRUE(shown.at(1).endsWith(QStringLiteral("…")));
+    // Ordinary texts are shown as they are.
+    request.messageText = QStringLiteral("“Trip.ovmx” could not be opened.");
+    request.informativeText = QStringLiteral("The file is empty.");
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = {box->text(), box->informativeText()};
+        box->close();
+    });
+    AlertPresenter::presenter()->runAlert(request, nullptr);
+    EXPECT_EQ(shown, QStringList({request.messageText, request.informativeText}));
 }
 
 TEST(PresentersTest, ATextFieldInAnAlertTakesTheTypingAndReturnAnswersTheDefaultButton)

@@ -8,11 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+
+#include <climits>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +36,8 @@ bool sendFromAnotherLaunch(const QString &serverName, const QStringList &argumen
     launch->start();
     while (!launch->wait(10))
         QCoreApplication::processEvents();
+    // What the instance queued while answering.
+    QCoreApplication::processEvents();
     return taken;
 }
 
@@ -107,4 +118,174 @@ TEST(InstanceChannelTest, ATakenOrStaleSocketIsHandledAndGarbageIsDropped)
         QCoreApplication::processEvents();
     EXPECT_FALSE(answered);
     EXPECT_EQ(received.size(), 0);
+}
+
+namespace {
+
+// An instance of either window style with the channel's messages going to its controller.
+struct RunningInstance
+{
+    explicit RunningInstance(const QString &serverName)
+        : channel(serverName)
+    {
+        UserDefaults::standardUserDefaults().setBool(false, QStringLiteral("singleWindowApp"));
+        controller = OVAppCreator::create();
+        controller->applicationWillFinishLaunching();
+        controller->applicationDidFinishLaunching();
+        listening = channel.listen();
+        QObject::connect(&channel, &InstanceChannel::argumentsReceived, controller.get(),
+                         &OVDocumentController::openLaunchArguments);
+    }
+    ~RunningInstance()
+    {
+        controller->applicationWillTerminate();
+        controller.reset();
+        UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("singleWindowApp"));
+    }
+
+    InstanceChannel channel;
+    std::unique_ptr<OVDocumentController> controller;
+    bool listening = false;
+};
+
+// A client that connects and sends nothing, as a stuck or hostile program would.
+int silentConnection(const QString &serverName)
+{
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(serverName);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    if (::connect(descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+} // namespace
+
+TEST(InstanceChannelTest, AnAlertForASecondLaunchRunsAfterItsSocketIsLeft)
+{
+    QTemporaryDir runtime;
+    const QString name = runtime.filePath(QStringLiteral("instance"));
+    ScriptedAlertPresenter alerts;
+    RunningInstance instance(name);
+    ASSERT_TRUE(instance.listening);
+    const qsizetype documents = instance.controller->documents().size();
+
+    // The alert is modal: its loop turns while the launch, having read the answer, goes away
+    // (here at once, as it may well do while the alert waits for the user).
+    const auto modalLoop = [&instance](const AlertRequest &) {
+        for (QLocalSocket *socket : instance.channel.findChildren<QLocalSocket *>())
+            QTimer::singleShot(0, socket, [socket] { socket->abort(); });
+        QEventLoop loop;
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    alerts.scripts = {modalLoop, modalLoop};
+    const QString missing = runtime.filePath(QStringLiteral("missing.ovmx"));
+    EXPECT_TRUE(sendFromAnotherLaunch(name, {missing}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.requests.size() == 1; }, 10000));
+    EXPECT_TRUE(sendFromAnotherLaunch(name, {QStringLiteral("orvella://elsewhere/x.ovmx")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.requests.size() == 2; }, 10000));
+    QTest::qWait(100);
+
+    // Still answering, and still opening maps.
+    const QString map = fixturePath(QStringLiteral("extensions/outline.opml"));
+    EXPECT_TRUE(sendFromAnotherLaunch(name, {map}));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return instance.controller->documentForURL(map) != nullptr; }));
+    EXPECT_EQ(instance.controller->documents().size(), documents + 1);
+    EXPECT_EQ(alerts.requests.size(), 2);
+}
+
+TEST(InstanceChannelTest, NamesLongerThanAnyPathAreRefusedBeforeOpening)
+{
+    QTemporaryDir runtime;
+    const QString name = runtime.filePath(QStringLiteral("instance"));
+    ScriptedAlertPresenter alerts;
+    RunningInstance instance(name);
+    ASSERT_TRUE(instance.listening);
+    QSignalSpy received(&instance.channel, &InstanceChannel::argumentsReceived);
+    const qsizetype documents = instance.controller->documents().size();
+
+    const QString overlong = QStringLiteral("/tmp/") + QString(500000, QLatin1Char('n'));
+    const QString overlongAddress = QStringLiteral("orvella:///") + QString(20000, QLatin1Char('a'))
+        + QStringLiteral(".ovmx");
+    EXPECT_TRUE(sendFromAnotherLaunch(name, {overlong, overlongAddress}));
+    QTest::qWait(100);
+    EXPECT_EQ(received.size(), 0);
+
+    // The others of the same launch still open.
+    const QString map = fixturePath(QStringLiteral("extensions/outline.opml"));
+    EXPECT_TRUE(sendFromAnotherLaunch(name, {overlong, map}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }));
+    EXPECT_EQ(received.first().first().toStringList(), QStringList {map});
+    EXPECT_EQ(instance.controller->documents().size(), documents + 1);
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    EXPECT_TRUE(isOverlongLaunchArgument(QString(PATH_MAX, QLatin1Char('x'))));
+    EXPECT_FALSE(isOverlongLaunchArgument(QString(PATH_MAX - 1, QLatin1Char('x'))));
+    // Three bytes of UTF-8 each.
+    EXPECT_TRUE(isOverlongLaunchArgument(QString(PATH_MAX / 2, QChar(0x20AC))));
+}
+
+TEST(InstanceChannelTest, SilentConnectionsAreLetGoAndAFailedAcceptKeepsTheSocket)
+{
+    QTemporaryDir runtime;
+    const QString name = runtime.filePath(QStringLiteral("instance"));
+    InstanceChannel channel(name);
+    channel.setConnectionLimits(3, 300);
+    ASSERT_TRUE(channel.listen());
+    QSignalSpy received(&channel, &InstanceChannel::argumentsReceived);
+
+    // More silent connections than are held: the oldest are closed to make room.
+    QList<int> clients;
+    for (int i = 0; i < 8; ++i) {
+        const int client = silentConnection(name);
+        ASSERT_GE(client, 0);
+        clients.append(client);
+    }
+    qsizetype most = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        most = std::max(most, channel.connectionCount());
+        return channel.connectionCount() > 0;
+    }));
+    // And those held are let go after their time.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        most = std::max(most, channel.connectionCount());
+        return channel.connectionCount() == 0;
+    }));
+    EXPECT_LE(most, 3);
+    for (int client : std::as_const(clients))
+        ::close(client);
+    clients.clear();
+
+    // No descriptor left for the next connection: it waits and the socket stays.
+    const int waiting = silentConnection(name);
+    ASSERT_GE(waiting, 0);
+    rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    int highest = 0;
+    for (const QString &entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files))
+        highest = std::max(highest, entry.toInt());
+    rlimit lowered = limit;
+    lowered.rlim_cur = rlim_t(highest + 1);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    QList<int> fillers; // the gaps below the limit
+    for (int filler; (filler = ::dup(waiting)) >= 0;)
+        fillers.append(filler);
+    QTest::qWait(300);
+    for (int filler : std::as_const(fillers))
+        ::close(filler);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    EXPECT_TRUE(channel.isListening());
+    EXPECT_TRUE(QFileInfo::exists(name));
+    ::close(waiting);
+
+    const QString map = fixturePath(QStringLiteral("extensions/outline.opml"));
+    EXPECT_TRUE(sendFromAnotherLaunch(name, {map}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }));
+    EXPECT_EQ(received.first().first().toStringList(), QStringList {map});
 }
