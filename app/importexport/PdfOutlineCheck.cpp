@@ -15,14 +15,26 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVELLA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVELLA_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
 constexpr qsizetype MaximumInflatedStream = 64 * 1024 * 1024;
 constexpr qsizetype MaximumOutlineItems = 1000000;
 constexpr qsizetype MaximumProbedFile = qsizetype(256) * 1024 * 1024;
-constexpr int ProbeTimeoutMs = 20000;
+// A damaged file can make Qt's library build the outline without end (an item that is its own
+// sibling only as the library reads the file): the child gets a memory and a time limit.
+constexpr int ProbeTimeoutMs = 10000;
+constexpr qint64 ProbeMemoryLimit = qint64(1) << 30;
 // Set in the child that builds the bookmark model; any program that can check a PDF can be it.
 constexpr char ProbeVariable[] = "ORVELLA_PDF_OUTLINE_PROBE";
 
@@ -290,9 +302,25 @@ bool pdfOutlineIsSafe(const QByteArray &pdf)
     QProcess probe;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(ProbeVariable), QStringLiteral("1"));
-    probe.setProcessEnvironment(environment);
     probe.setStandardOutputFile(QProcess::nullDevice());
     probe.setStandardErrorFile(QProcess::nullDevice());
+    // Room for the file itself (read whole, then handed to the library) beyond the limit.
+    const qint64 memoryLimit = ProbeMemoryLimit + 2 * pdf.size();
+#ifdef ORVELLA_ADDRESS_SANITIZER
+    // The sanitizer reserves terabytes of address space; it watches the memory in use instead.
+    QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!options.isEmpty())
+        options += QLatin1Char(':');
+    options += QStringLiteral("hard_rss_limit_mb=") + QString::number(memoryLimit >> 20);
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), options);
+#else
+    // In the child between fork and exec: nothing but the system call.
+    probe.setChildProcessModifier([memoryLimit] {
+        const rlimit limit {rlim_t(memoryLimit), rlim_t(memoryLimit)};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+#endif
+    probe.setProcessEnvironment(environment);
     // This very program, whatever it is called: it turns into the probe before its main.
     probe.start(QStringLiteral("/proc/self/exe"), {});
     if (!probe.waitForStarted(ProbeTimeoutMs))

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 // A PDF of the given pages made by Ghostscript from PostScript with outline marks.
@@ -115,7 +117,9 @@ TEST(PdfConverterTest, APdfWithoutOutlineGivesTheCentralTopicAloneAndNoPdfGivesN
 TEST(PdfConverterTest, AnOutlineThatLoopsIsRefused)
 {
     // One page; outline item 5 is its own first child (a) or its own next sibling's sibling (b).
-    const auto pdf = [](const QByteArray &item) { return pdfWithOutlineItem(item); };
+    const auto pdf = [](const QByteArray &item) {
+        return pdfWithOutlineItem(item);
+    };
     const QByteArray fine = pdf("<< /Title (A) /Parent 4 0 R /Dest [3 0 R /Fit] >>");
     EXPECT_FALSE(PdfConverter::ovmxDataFromPdf(fine, QStringLiteral("x.pdf"), true).isEmpty());
     for (const QByteArray &item :
@@ -131,6 +135,26 @@ TEST(PdfConverterTest, AnOutlineThatLoopsIsRefused)
     ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
     EXPECT_TRUE(
         PdfConverter::ovmxDataFromPdf(damaged.readAll(), QStringLiteral("x.pdf"), true).isNull());
+}
+
+TEST(PdfConverterTest, AnOutlineThatGrowsWithoutEndIsRefusedWithinTheProbesMemory)
+{
+    // Flat outlines whose second item is the first's next sibling and the other way round, but
+    // only as Qt's library reads them: once through a cross-reference table that names an
+    // earlier definition, once through an object hidden in a stream of a file whose table is
+    // broken. The library's outline then grows until memory runs out.
+    for (const char *name :
+         {"formats/runaway-outline-xref.pdf", "formats/runaway-outline-stream.pdf"}) {
+        SCOPED_TRACE(name);
+        QFile file(fixturePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(
+            PdfConverter::ovmxDataFromPdf(file.readAll(), QStringLiteral("x.pdf"), true).isNull());
+    }
+    // No child of this process (the probe is one) ever held much more than its limit.
+    rusage usage {};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(qint64(usage.ru_maxrss) * 1024, qint64(3) << 29);
 }
 
 TEST(PdfConverterTest, AnOutlineDeeperThanTheLimitIsCutAtTheLimit)
