@@ -1,6 +1,7 @@
 #include "app/importexport/PdfOutlinedViewController.h"
 
 #include "app/importexport/PdfOutlineCheck.h"
+#include "core/support/DataUtils.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -18,10 +19,8 @@ namespace {
 bool outlineIsSafe(const QString &fileName)
 {
     constexpr qint64 LargestChecked = qint64(256) * 1024 * 1024;
-    QFile file(fileName);
-    if (file.size() > LargestChecked || !file.open(QIODevice::ReadOnly))
-        return false;
-    return pdfOutlineIsSafe(file.readAll());
+    const QByteArray data = readRegularFile(fileName, LargestChecked, 60.0);
+    return !data.isNull() && pdfOutlineIsSafe(data);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/formats/OvmxArchiveReader.h"
 #include "core/model/MindMap.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/support/DataUtils.h"
 #include "core/support/StringUtils.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -38,16 +39,14 @@ Error readError(const QString &reason)
 
 bool MapDocument::readFromURL(const QString &path, Error *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, readError(file.errorString()));
+    QString reason;
+    FileReadFailure failure;
+    QByteArray data = readRegularFile(path, MaximumFileSize, ReadTimeLimit, &reason, &failure);
+    if (data.isNull()) {
+        const QString refusal = localizedReadFailure(failure);
+        setError(error, readError(refusal.isNull() ? reason : refusal));
         return false;
     }
-    if (file.size() > MaximumFileSize) {
-        setError(error, readError(localized("error_file_too_large")));
-        return false;
-    }
-    QByteArray data = file.readAll();
     qint32 format = MindMap::detectMindMapFormat(data);
     // Plain outlines carry no mark of their own: their extension tells.
     if (format == ImportFormatUnknown)

@@ -18,6 +18,7 @@ public:
 
     // Files larger than this are refused before they are read.
     static constexpr qint64 MaximumFileSize = qint64(512) * 1024 * 1024;
+    static constexpr double ReadTimeLimit = 60.0;
 
     bool readFromURL(const QString &path, Error *error) override;
     // An untitled map with one central theme.

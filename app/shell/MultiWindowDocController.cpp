@@ -24,6 +24,7 @@
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
 #include "core/model/slides/MapSlides.h"
+#include "core/support/DataUtils.h"
 #include "core/support/StringUtils.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -65,6 +66,12 @@ Error openError(const QString &path, const Error &cause)
         reason = localized("error_file_is_folder");
     else if (!info.isReadable())
         reason = localized("error_file_not_readable");
+    // A named pipe, a device or a system file that never ends, or a file over a limit: the
+    // reader said which.
+    else if (cause.code() == FileReadRefusedErrorCode && !cause.localizedFailureReason().isEmpty())
+        reason = cause.localizedFailureReason();
+    else if (!regularFileProblem(path).isEmpty())
+        reason = localized("error_not_a_regular_file");
     else if (info.size() == 0)
         reason = localized("error_file_empty");
     // Texts of our own that already say what is wrong stay the reason.

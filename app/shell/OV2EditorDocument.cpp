@@ -59,15 +59,18 @@ Error readError(const QString &reason)
 // within a time limit: a named pipe or a device would hold the window for ever.
 bool readFileData(const QString &path, QByteArray *data, Error *error)
 {
-    if (!regularFileProblem(path).isEmpty()) {
-        setError(error, readError(localized("error_not_a_regular_file")));
-        return false;
-    }
     QString reason;
+    FileReadFailure failure;
     *data = readRegularFile(path, OV2EditorDocument::MaximumFileSize,
-                            OV2EditorDocument::ReadTimeLimit, &reason);
+                            OV2EditorDocument::ReadTimeLimit, &reason, &failure);
     if (data->isNull()) {
-        setError(error, readError(reason));
+        // Not an ordinary file, or too large: said as such, with the size and the limit.
+        const QString refusal = localizedReadFailure(failure);
+        setError(error,
+                 refusal.isNull()
+                     ? readError(reason)
+                     : OrvellaErrorWithDetails(FileReadRefusedErrorCode,
+                                               localized("error_cannot_open_document"), refusal));
         return false;
     }
     return true;
@@ -107,10 +110,14 @@ std::shared_ptr<OV2EditorDocument> OV2EditorDocument::createWithContentsOfURL(co
     if (!document->readFromURL(path, &readFailure)) {
         if (!readFailure.isNull()) {
             const QString description = readFailure.localizedDescription();
+            // A refusal's reason is what the person needs to read.
+            const QString reason = readFailure.code() == FileReadRefusedErrorCode
+                ? readFailure.localizedFailureReason()
+                : description;
             setError(error,
                      Error(readFailure.domain(), readFailure.code(),
                            {{LocalizedDescriptionKey, description},
-                            {LocalizedFailureReasonKey, description}}));
+                            {LocalizedFailureReasonKey, reason}}));
         }
         return nullptr;
     }

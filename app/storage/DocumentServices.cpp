@@ -8,12 +8,15 @@
 #include "app/storage/StoredMapEditor.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProviders.h"
+#include "core/formats/OvmxDataExtractor.h"
+#include "core/formats/OvmxMindMapReader.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/EditorInterface.h"
 #include "core/render/MindMapPainter.h"
 #include "core/support/AppPaths.h"
+#include "core/support/DataUtils.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -150,10 +153,13 @@ QImage DocumentServices::createThumbnail(const QString &mindMapId, const QString
         return {};
     storage->open();
     QImage image;
-    QFile file(storage->mindMapFileUrl());
-    if (storage->isOpen() && file.open(QIODevice::ReadOnly)) {
+    const QByteArray data = storage->isOpen()
+        ? readRegularFile(storage->mindMapFileUrl(), MaximumMindMapDocumentSize,
+                          OvmxDataExtractor::ReadTimeLimit)
+        : QByteArray();
+    if (!data.isNull()) {
         MindMap map(storage->imageStore());
-        if (map.readFromData(file.readAll(), QString(), ImportFormatNativeXML))
+        if (map.readFromData(data, QString(), ImportFormatNativeXML))
             image = MindMapPainter::createThumbnailImage(&map);
     }
     if (!image.isNull())

@@ -60,19 +60,13 @@ QByteArray ExternalDocument::readFileData(const QString &path)
 {
     QByteArray bytes;
     Error error;
-    QFile file(path);
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > MaximumArchiveTotalSize) {
+    QString reason;
+    FileReadFailure failure;
+    bytes = readRegularFile(path, MaximumArchiveTotalSize, ReadTimeLimit, &reason, &failure);
+    if (bytes.isNull()) {
+        const QString refusal = localizedReadFailure(failure);
         error = OrvellaErrorWithDetails(1, localized("error_caption"),
-                                        QStringLiteral("The file is too large"));
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        error = OrvellaErrorWithDetails(1, localized("error_caption"), file.errorString());
-    } else {
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            error = OrvellaErrorWithDetails(1, localized("error_caption"), file.errorString());
-        else if (bytes.isNull())
-            bytes = QByteArray("");
+                                        refusal.isNull() ? reason : refusal);
     }
     ExternalDocument document;
     if (error.isNull() && document.readFromData(bytes, QLatin1String(NativeDocumentType), &error))

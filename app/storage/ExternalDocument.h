@@ -17,6 +17,8 @@ class ExternalDocument
 public:
     // Null on success.
     using SaveCompletion = std::function<void(const Error &error)>;
+    // A file that takes longer to read is refused.
+    static constexpr double ReadTimeLimit = 60.0;
 
     ExternalDocument() = default;
     explicit ExternalDocument(const QByteArray &data);

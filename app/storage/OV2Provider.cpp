@@ -5,6 +5,7 @@
 #include "app/storage/OV2DocumentStorage.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/OvmxArchiveReader.h"
+#include "core/formats/OvmxDataExtractor.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/support/AppPaths.h"
 #include "core/support/ArchiveBase.h"
@@ -123,12 +124,7 @@ QByteArray OV2Provider::getMindMapXmlScanData(const QString &mindMapId) const
         OvmxArchiveReader reader(mindMapId);
         return reader.extractMindMapDocument();
     }
-    const QFileInfo info(mindMapId);
-    if (!info.isFile() || info.size() > MaximumArchiveEntrySize)
-        return QByteArray();
-    QFile file(mindMapId);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray data = file.readAll();
-    return file.error() == QFileDevice::NoError && !data.isEmpty() ? data : QByteArray();
+    const QByteArray data
+        = readRegularFile(mindMapId, MaximumArchiveEntrySize, OvmxDataExtractor::ReadTimeLimit);
+    return data.isEmpty() ? QByteArray() : data;
 }

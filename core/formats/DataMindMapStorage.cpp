@@ -1,8 +1,10 @@
 #include "core/formats/DataMindMapStorage.h"
 
 #include "core/formats/OvmxArchiveReader.h"
+#include "core/formats/OvmxDataExtractor.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/support/ArchiveBase.h"
+#include "core/support/DataUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -205,10 +207,9 @@ QByteArray DataMindMapStorage::mindMapData() const
 {
     if (m_cacheDirectory.isEmpty())
         return m_memoryDocument;
-    QFile file(cacheMindMapFileName());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumArchiveEntrySize)
-        return {};
-    return file.readAll();
+    const QByteArray data = readRegularFile(cacheMindMapFileName(), MaximumArchiveEntrySize,
+                                            OvmxDataExtractor::ReadTimeLimit);
+    return data.isNull() ? QByteArray() : data;
 }
 
 void DataMindMapStorage::close()

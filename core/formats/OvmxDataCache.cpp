@@ -2,6 +2,7 @@
 
 #include "core/formats/OvmxArchiveReader.h"
 #include "core/formats/OvmxArchiveWriter.h"
+#include "core/formats/OvmxDataExtractor.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/SlidesFiler.h"
 #include "core/model/DocumentInformation.h"
@@ -107,13 +108,7 @@ QByteArray OvmxDataCache::getMindMapXMLData() const
     const QFileInfo info(path);
     if (info.isSymLink() || !info.isFile() || info.size() > MaximumArchiveEntrySize)
         return QByteArray();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return QByteArray();
-    return data.isNull() ? QByteArray("") : data;
+    return readRegularFile(path, MaximumArchiveEntrySize, OvmxDataExtractor::ReadTimeLimit);
 }
 
 bool OvmxDataCache::open(const QByteArray &data)

@@ -42,11 +42,11 @@ bool OvmxDataExtractor::readFromFile(const QString &path, quint64 options)
 {
     // Only regular files, within the container's cap and a time limit: opening a FIFO or a
     // device could block for ever.
-    const QByteArray data = readRegularFile(path, MaximumArchiveTotalSize, ReadTimeLimit);
+    // Bare documents get the same cap as a document entry inside a container, known from the
+    // file's first bytes before anything more is read.
+    const qint64 cap = isZipFile(path) ? MaximumArchiveTotalSize : MaximumArchiveEntrySize;
+    const QByteArray data = readRegularFile(path, cap, ReadTimeLimit);
     if (data.isNull())
-        return false;
-    // Bare documents get the same cap as a document entry inside a container.
-    if (!hasPKZIPSignature(data) && data.size() > MaximumArchiveEntrySize)
         return false;
     return readFromData(data, options);
 }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QtEndian>
@@ -180,43 +181,89 @@ QByteArray randomDataWithLength(qsizetype count)
 }
 
 QByteArray readRegularFile(const QString &path, qint64 maximumSize, double timeLimit,
-                           QString *reason)
+                           QString *reason, FileReadFailure *failure)
 {
-    const auto fail = [reason](const QString &why) {
+    const auto fail = [reason, failure](FileReadFailure::Kind kind, const QString &why,
+                                        qint64 size = -1, qint64 limit = -1) {
         if (reason)
             *reason = why;
+        if (failure)
+            *failure = {kind, size, limit};
         return QByteArray();
     };
+    // What a file may give beyond the size it reported when opened: one being written may grow a
+    // little meanwhile; the system's files that report 0 and never end are caught here.
+    constexpr qint64 GrowthAllowance = 64 * 1024;
     QFile file(path);
     QString why;
     const int fd = openRegularFileDescriptor(path, &why);
-    if (fd < 0)
-        return fail(why);
+    if (fd < 0) {
+        const bool special = why.endsWith(QLatin1String("not a regular file"));
+        return fail(special ? FileReadFailure::NotOrdinaryFile : FileReadFailure::Unreadable, why);
+    }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return fail(FileReadFailure::Unreadable,
+                    QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     }
-    if (file.size() > maximumSize)
-        return fail(QStringLiteral("%1 is too large").arg(path));
+    const qint64 reported = file.size();
+    if (reported > maximumSize)
+        return fail(FileReadFailure::TooLarge,
+                    QStringLiteral("%1 is too large (%2 bytes, at most %3)")
+                        .arg(path)
+                        .arg(reported)
+                        .arg(maximumSize),
+                    reported, maximumSize);
+    const qint64 cap = std::min(maximumSize, reported + GrowthAllowance);
     QElapsedTimer clock;
     clock.start();
-    // A file may grow while it is read; the cap holds all the same.
     QByteArray data("");
-    data.reserve(qsizetype(file.size()));
+    data.reserve(qsizetype(reported));
     constexpr qint64 Chunk = qint64(1) << 20;
     for (;;) {
-        const QByteArray chunk = file.read(std::min(Chunk, maximumSize + 1 - data.size()));
+        // Whole pages: some system files refuse reads of other sizes.
+        const qint64 wanted = (cap + 1 - data.size() + 4095) / 4096 * 4096;
+        const QByteArray chunk = file.read(std::min(Chunk, wanted));
         if (file.error() != QFileDevice::NoError)
-            return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+            return fail(FileReadFailure::Unreadable,
+                        QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         if (chunk.isEmpty())
             break;
         data.append(chunk);
-        if (data.size() > maximumSize)
-            return fail(QStringLiteral("%1 is too large").arg(path));
+        if (data.size() > cap) {
+            if (data.size() > maximumSize)
+                return fail(FileReadFailure::TooLarge,
+                            QStringLiteral("%1 is too large (more than %2 bytes)")
+                                .arg(path)
+                                .arg(maximumSize),
+                            data.size(), maximumSize);
+            return fail(FileReadFailure::NotOrdinaryFile,
+                        QStringLiteral("%1 keeps giving data beyond its size of %2 bytes, not an "
+                                       "ordinary file")
+                            .arg(path)
+                            .arg(reported));
+        }
         if (clock.elapsed() > timeLimit * 1000)
-            return fail(QStringLiteral("reading %1 took too long").arg(path));
+            return fail(FileReadFailure::TooSlow,
+                        QStringLiteral("reading %1 took too long").arg(path));
     }
     return data;
+}
+
+QString localizedReadFailure(const FileReadFailure &failure)
+{
+    switch (failure.kind) {
+    case FileReadFailure::NotOrdinaryFile:
+        return localized("error_not_a_regular_file");
+    case FileReadFailure::TooLarge: {
+        const QLocale locale;
+        return localizedFormat(
+            QStringLiteral("error_file_too_large_for_limit"),
+            {locale.formattedDataSize(failure.size), locale.formattedDataSize(failure.limit)});
+    }
+    default:
+        return QString();
+    }
 }
 
 QString md5OfFile(const QString &path)

@@ -40,12 +40,39 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, Error *err
 // Empty for a regular file and for a path that does not exist (reading it says why).
 QString regularFileProblem(const QString &path);
 
+// Why readRegularFile gave nothing, for the words a person reads.
+struct FileReadFailure
+{
+    enum Kind {
+        None,
+        Unreadable,
+        // A named pipe, a device, a socket or a folder; or a file that keeps giving data beyond
+        // what its size says (the system's files under /proc report a size of 0 and never end).
+        NotOrdinaryFile,
+        TooLarge,
+        TooSlow,
+    };
+    Kind kind = None;
+    // TooLarge: the file's size and the limit it is over.
+    qint64 size = -1;
+    qint64 limit = -1;
+};
+
 // The whole of a regular file (or of a link to one), read only when it holds at most
 // `maximumSize` bytes and read within `timeLimit` seconds. A named pipe, a device, a socket or a
-// folder is refused at once, without waiting for a writer. Null on failure, with a one-line
-// reason naming the path.
+// folder is refused at once, without waiting for a writer. The file's size bounds the read: one
+// that keeps giving more than its size says (a small allowance aside) is refused, so that no
+// buffer grows past what a file of that size needs. Null on failure, with a one-line reason
+// naming the path.
 QByteArray readRegularFile(const QString &path, qint64 maximumSize, double timeLimit,
-                           QString *reason = nullptr);
+                           QString *reason = nullptr, FileReadFailure *failure = nullptr);
+
+// The code of an error whose failure reason is localizedReadFailure's sentence.
+inline constexpr qint64 FileReadRefusedErrorCode = 20;
+
+// A sentence saying why a file could not be read (not an ordinary file; too large, with its
+// size and the limit); null for failures that have no words of their own.
+QString localizedReadFailure(const FileReadFailure &failure);
 
 // Upper-case hexadecimal MD5 of a file's contents, read in chunks; null when the file cannot be
 // read.

@@ -1,5 +1,7 @@
 #include "core/support/ZipArchive.h"
 
+#include "core/support/DataUtils.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -174,13 +176,9 @@ bool ZipArchive::addFileToZip(const QString &path, const QString &newName, bool 
     // Only regular files: a FIFO or device could block or never end.
     if (!info.isFile() || info.size() > MaximumArchiveEntrySize)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray data = readRegularFile(path, MaximumArchiveEntrySize, 60.0);
+    if (data.isNull())
         return false;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError || data.size() > MaximumArchiveEntrySize)
-        return false;
-    file.close();
     return addDataToZip(data.isNull() ? QByteArray("") : data, info.lastModified(), newName,
                         deflate);
 }

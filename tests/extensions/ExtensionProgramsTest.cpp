@@ -285,31 +285,44 @@ QList<std::pair<const char *, QStringList>> programsReading(const QString &input
     };
 }
 
-TEST(ExtensionInput, ANamedPipeIsRefusedAtOnceAndNothingIsLeft)
+TEST(ExtensionInput, ANamedPipeOrASystemFileIsRefusedAtOnceAndNothingIsLeft)
 {
-    QTemporaryDir folder;
-    const QString fifo = folder.filePath(QStringLiteral("map.ovmx"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const auto &[program, arguments] : programsReading(QStringLiteral("map.ovmx"))) {
-        const QString name = QFileInfo(QLatin1String(program)).fileName();
-        SCOPED_TRACE(name.toStdString());
-        QProcess process;
-        process.setProcessEnvironment(sandboxEnvironment(folder.path()));
-        process.setWorkingDirectory(folder.path());
-        process.start(QLatin1String(program), arguments);
-        // Waiting on the pipe would never end; the limit only tells a refusal from a hang.
-        if (!process.waitForFinished(20000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "waits on the named pipe";
-            continue;
+    // A named pipe, and a file of the system that says it is empty and never ends.
+    const struct
+    {
+        bool pipe;
+        const char *reason;
+    } inputs[] = {{true, "map.ovmx is a named pipe"}, {false, "map.ovmx"}};
+    for (const auto &input : inputs) {
+        SCOPED_TRACE(input.reason);
+        QTemporaryDir folder;
+        const QString fifo = folder.filePath(QStringLiteral("map.ovmx"));
+        if (input.pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), fifo));
+        for (const auto &[program, arguments] : programsReading(QStringLiteral("map.ovmx"))) {
+            const QString name = QFileInfo(QLatin1String(program)).fileName();
+            SCOPED_TRACE(name.toStdString());
+            QProcess process;
+            process.setProcessEnvironment(sandboxEnvironment(folder.path()));
+            process.setWorkingDirectory(folder.path());
+            process.start(QLatin1String(program), arguments);
+            // Waiting on the pipe would never end; the limit only tells a refusal from a hang.
+            if (!process.waitForFinished(20000)) {
+                process.kill();
+                process.waitForFinished();
+                ADD_FAILURE() << "waits on the named pipe";
+                continue;
+            }
+            ProgramRun result;
+            result.exitCode
+                = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+            result.err = process.readAllStandardError();
+            expectCleanFailure(result, qPrintable(name));
+            EXPECT_TRUE(result.err.contains(input.reason)) << result.err.toStdString();
+            EXPECT_EQ(contents(folder.path()), QStringList {QStringLiteral("map.ovmx")});
         }
-        ProgramRun result;
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        result.err = process.readAllStandardError();
-        expectCleanFailure(result, qPrintable(name));
-        EXPECT_TRUE(result.err.contains("map.ovmx is a named pipe")) << result.err.toStdString();
-        EXPECT_EQ(contents(folder.path()), QStringList {QStringLiteral("map.ovmx")});
     }
 }
 

@@ -62,6 +62,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -857,15 +859,30 @@ TEST_F(MultiWindowDocumentTest, AFileThatCannotBeOpenedGivesOneAlertNamingItAndW
     ASSERT_TRUE(
         writeBytes(folder.filePath(QStringLiteral("paper.pdf")),
                    "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << >>\n%%EOF\n"));
+    // Not ordinary files: a named pipe, and a file of the system that reports a size of 0 and
+    // never ends; a sparse file over the size limit.
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.ovmx"))).constData(), 0600),
+        0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"),
+                            folder.filePath(QStringLiteral("system.ovmx"))));
+    {
+        QFile huge(folder.filePath(QStringLiteral("huge.ovmx")));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(OV2EditorDocument::MaximumFileSize + 1));
+    }
     const struct
     {
         const char *name;
-        const char *reasonKey;
+        const char *reasonKey; // its text up to the first placeholder
         bool detailed; // the reader's own report follows the reason
     } cases[] = {
         {"gone.ovmx", "error_file_missing", false},
         {"maps.ovmx", "error_file_is_folder", false},
         {"empty.ovmx", "error_file_empty", false},
+        {"pipe.ovmx", "error_not_a_regular_file", false},
+        {"system.ovmx", "error_not_a_regular_file", false},
+        {"huge.ovmx", "error_file_too_large_for_limit", false},
         {"notes.ovmx", "error_damaged_document", true},
         {"page.html", "error_type_not_supported", false},
         {"paper.pdf", "error_pdf_not_readable", false},
@@ -880,7 +897,8 @@ TEST_F(MultiWindowDocumentTest, AFileThatCannotBeOpenedGivesOneAlertNamingItAndW
         EXPECT_EQ(alert.messageText,
                   localizedFormat(QStringLiteral("error_cannot_open_named_document"),
                                   {QString::fromLatin1(c.name)}));
-        EXPECT_TRUE(alert.informativeText.startsWith(localized(c.reasonKey)))
+        EXPECT_TRUE(alert.informativeText.startsWith(
+            localized(c.reasonKey).section(QStringLiteral("%@"), 0, 0)))
             << alert.informativeText.toStdString();
         EXPECT_EQ(alert.informativeText.contains(QStringLiteral("\n\n")), c.detailed)
             << alert.informativeText.toStdString();

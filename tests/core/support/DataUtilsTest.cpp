@@ -124,25 +124,49 @@ TEST(DataUtils, FilesThatAreNotRegularAreNotOpened)
     const QString map = writeFile(dir, "map", QByteArray(1000, 'm'));
     const QString link = dir.filePath("link");
     ASSERT_TRUE(QFile::link(map, link));
+    // A file of the system: regular, a size of 0, and data without end.
+    const QString system = dir.filePath("system.ovmx");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), system));
+    // Sparse: no disk taken, and never read.
+    const QString sparse = dir.filePath("sparse");
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(100) << 30));
+    }
     const struct
     {
         QString path;
         qint64 cap;
         const char *reason;
         bool special;
+        FileReadFailure::Kind kind;
     } cases[] = {
-        {fifo, 1000, "is a named pipe, not a regular file", true},
-        {dir.path(), 1000, "is a folder, not a regular file", true},
-        {QStringLiteral("/dev/null"), 1000, "is a device, not a regular file", true},
-        {map, 999, "is too large", false},
-        {dir.filePath("missing"), 1000, "cannot read", false},
+        {fifo, 1000, "is a named pipe, not a regular file", true, FileReadFailure::NotOrdinaryFile},
+        {dir.path(), 1000, "is a folder, not a regular file", true,
+         FileReadFailure::NotOrdinaryFile},
+        {QStringLiteral("/dev/null"), 1000, "is a device, not a regular file", true,
+         FileReadFailure::NotOrdinaryFile},
+        {system, qint64(1) << 30, "keeps giving data beyond its size of 0 bytes", false,
+         FileReadFailure::NotOrdinaryFile},
+        {map, 999, "is too large (1000 bytes, at most 999)", false, FileReadFailure::TooLarge},
+        {sparse, qint64(1) << 30, "is too large (107374182400 bytes", false,
+         FileReadFailure::TooLarge},
+        {dir.filePath("missing"), 1000, "cannot read", false, FileReadFailure::Unreadable},
     };
     for (const auto &test : cases) {
         QString reason;
-        EXPECT_TRUE(readRegularFile(test.path, test.cap, 30, &reason).isNull()) << test.reason;
+        FileReadFailure failure;
+        EXPECT_TRUE(readRegularFile(test.path, test.cap, 30, &reason, &failure).isNull())
+            << test.reason;
         EXPECT_TRUE(reason.contains(QLatin1String(test.reason))) << reason.toStdString();
+        EXPECT_EQ(failure.kind, test.kind) << test.reason;
         EXPECT_EQ(regularFileProblem(test.path).isEmpty(), !test.special) << test.reason;
     }
+    FileReadFailure tooLarge;
+    readRegularFile(sparse, 1000, 30, nullptr, &tooLarge);
+    EXPECT_EQ(tooLarge.size, qint64(100) << 30);
+    EXPECT_EQ(tooLarge.limit, 1000);
     EXPECT_EQ(readRegularFile(link, 1000, 30), QByteArray(1000, 'm'));
     const QByteArray empty = readRegularFile(writeFile(dir, "empty", QByteArray()), 10, 30);
     EXPECT_FALSE(empty.isNull());
