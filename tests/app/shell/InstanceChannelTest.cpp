@@ -175,8 +175,12 @@ TEST(InstanceChannelTest, AnAlertForASecondLaunchRunsAfterItsSocketIsLeft)
     const qsizetype documents = instance.controller->documents().size();
 
     // The alert is modal: its loop turns while the launch, having read the answer, goes away
-    // (here at once, as it may well do while the alert waits for the user).
-    const auto modalLoop = [&instance](const AlertRequest &) {
+    // (here at once, as it may well do while the alert waits for the user). Whether the
+    // socket's signal has returned by then is told by a slot that runs after the channel's.
+    bool signalReturned = false;
+    QList<bool> returnedAtAlert;
+    const auto modalLoop = [&](const AlertRequest &) {
+        returnedAtAlert.append(signalReturned);
         for (QLocalSocket *socket : instance.channel.findChildren<QLocalSocket *>())
             QTimer::singleShot(0, socket, [socket] { socket->abort(); });
         QEventLoop loop;
@@ -185,11 +189,27 @@ TEST(InstanceChannelTest, AnAlertForASecondLaunchRunsAfterItsSocketIsLeft)
     };
     alerts.scripts = {modalLoop, modalLoop};
     const QString missing = runtime.filePath(QStringLiteral("missing.ovmx"));
-    EXPECT_TRUE(sendFromAnotherLaunch(name, {missing}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.requests.size() == 1; }, 10000));
-    EXPECT_TRUE(sendFromAnotherLaunch(name, {QStringLiteral("orvella://elsewhere/x.ovmx")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.requests.size() == 2; }, 10000));
-    QTest::qWait(100);
+    for (const QString &argument : {missing, QStringLiteral("orvella://elsewhere/x.ovmx")}) {
+        SCOPED_TRACE(argument.toStdString());
+        signalReturned = false;
+        const qsizetype shown = alerts.requests.size();
+        const int launch = silentConnection(name);
+        ASSERT_GE(launch, 0);
+        QLocalSocket *accepted = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QList<QLocalSocket *> sockets = instance.channel.findChildren<QLocalSocket *>();
+            accepted = sockets.isEmpty() ? nullptr : sockets.last();
+            return accepted != nullptr;
+        }));
+        QObject::connect(accepted, &QLocalSocket::readyRead, [&] { signalReturned = true; });
+        const QByteArray message = "[\"" + argument.toUtf8() + "\"]\n";
+        ASSERT_EQ(::write(launch, message.constData(), size_t(message.size())),
+                  ssize_t(message.size()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alerts.requests.size() == shown + 1; }));
+        ::close(launch);
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(returnedAtAlert, QList<bool>({true, true}));
 
     // Still answering, and still opening maps.
     const QString map = fixturePath(QStringLiteral("extensions/outline.opml"));

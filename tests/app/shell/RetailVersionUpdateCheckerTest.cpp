@@ -9,6 +9,7 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QNetworkReply>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -311,6 +312,27 @@ TEST_F(RetailVersionUpdateCheckerTest, NewerVersionOffersTheDownloadPageOfTheSet
     ASSERT_EQ(alerts.requests.size(), 3);
     EXPECT_EQ(alerts.requests.last().buttons, QStringList {localized("close_button_title")});
     EXPECT_EQ(browser.opened.size(), 1);
+}
+
+TEST_F(RetailVersionUpdateCheckerTest, TheAlertRunsAfterTheDownloadsSignalHasReturned)
+{
+    server.setResponse(QStringLiteral("/versions.xml"), 200,
+                       versionsFile(version("2", "10", "3431", 1)));
+    // A slot connected after the checker's own tells whether the reply's signal has returned.
+    bool signalReturned = false;
+    QList<bool> returnedAtAlert;
+    alerts.scripts = {[&](const AlertRequest &) {
+        returnedAtAlert.append(signalReturned);
+    }};
+    bool finished = false;
+    RetailVersionUpdateChecker::runUpdateCheck(false, [&finished] { finished = true; });
+    const QList<QNetworkReply *> replies
+        = QCoreApplication::instance()->findChildren<QNetworkReply *>();
+    ASSERT_EQ(replies.size(), 1);
+    QObject::connect(replies.first(), &QNetworkReply::finished,
+                     [&signalReturned] { signalReturned = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished; }, 30000));
+    EXPECT_EQ(returnedAtAlert, QList<bool> {true});
 }
 
 // Nothing names an address of its own: without one set, no check ever reaches the network.
