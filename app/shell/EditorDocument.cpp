@@ -33,6 +33,8 @@
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/formats/OvmxDataCache.h"
+#include "core/formats/OvmxDataExtractor.h"
+#include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/SlidesFiler.h"
 #include "core/layout/AutoFocusser.h"
 #include "core/model/DocumentInformation.h"
@@ -50,6 +52,7 @@
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/OffscreenRenderer.h"
 #include "core/support/AppPaths.h"
+#include "core/support/DataUtils.h"
 #include "core/support/StringUtils.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -411,10 +414,8 @@ void EditorDocument::updateReadOnly()
 bool EditorDocument::readMindMapFromStorage(MindMapStorage *storage, bool preserveState,
                                             Error *error)
 {
-    QByteArray xml;
-    QFile file(storage->mindMapFileUrl());
-    if (file.open(QIODevice::ReadOnly))
-        xml = file.readAll();
+    QByteArray xml = readRegularFile(storage->mindMapFileUrl(), MaximumMindMapDocumentSize,
+                                     OvmxDataExtractor::ReadTimeLimit);
     // The storage hands over the unpacked document; a container is refused.
     if (xml.startsWith("PK\x03\x04"))
         xml.clear();

@@ -20,6 +20,7 @@
 #include "app/window/WelcomeMap.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProviders.h"
+#include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
@@ -68,7 +69,8 @@ Error openError(const QString &path, const Error &cause)
         reason = localized("error_file_not_readable");
     // A named pipe, a device or a system file that never ends, or a file over a limit: the
     // reader said which.
-    else if (cause.code() == FileReadRefusedErrorCode && !cause.localizedFailureReason().isEmpty())
+    else if ((cause.code() == FileReadRefusedErrorCode || cause.code() == OvmxDocumentTooLargeError)
+             && !cause.localizedFailureReason().isEmpty())
         reason = cause.localizedFailureReason();
     else if (!regularFileProblem(path).isEmpty())
         reason = localized("error_not_a_regular_file");

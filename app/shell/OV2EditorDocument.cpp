@@ -19,6 +19,7 @@
 #include "app/window/HistoryStack.h"
 #include "app/window/OV2EditorWindowController.h"
 #include "core/formats/OvmxArchiveWriter.h"
+#include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/SelectionParcel.h"
 #include "core/model/DocumentInformation.h"
@@ -111,7 +112,9 @@ std::shared_ptr<OV2EditorDocument> OV2EditorDocument::createWithContentsOfURL(co
         if (!readFailure.isNull()) {
             const QString description = readFailure.localizedDescription();
             // A refusal's reason is what the person needs to read.
-            const QString reason = readFailure.code() == FileReadRefusedErrorCode
+            const bool refused = readFailure.code() == FileReadRefusedErrorCode
+                || readFailure.code() == OvmxDocumentTooLargeError;
+            const QString reason = refused && !readFailure.localizedFailureReason().isEmpty()
                 ? readFailure.localizedFailureReason()
                 : description;
             setError(error,

@@ -35,6 +35,7 @@
 #include "platform/foundation/Localized.h"
 
 #include <QHash>
+#include <QLocale>
 
 #include <cmath>
 #include <cstring>
@@ -81,23 +82,21 @@ std::optional<ImageSource> readImageSource(pugi::xml_node picture)
     return imageSource;
 }
 
-bool withinTextLimit(const char *text)
-{
-    return std::strlen(text) <= size_t(MaximumDocumentTextLength);
-}
-
 // Checks every attribute value and character run before any of them becomes a string of the
-// map. Document order without recursion: the tree may be very deep.
-bool textsWithinLimit(const pugi::xml_document &document)
+// map. Document order without recursion: the tree may be very deep. The length in bytes of the
+// first text over the limit, or 0.
+size_t textOverLimit(const pugi::xml_document &document)
 {
     pugi::xml_node node = document.first_child();
     while (node) {
-        if (!withinTextLimit(node.value()))
-            return false;
+        if (const size_t length = std::strlen(node.value());
+            length > size_t(MaximumDocumentTextLength))
+            return length;
         for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
-            if (!withinTextLimit(attribute.value()))
-                return false;
+            if (const size_t length = std::strlen(attribute.value());
+                length > size_t(MaximumDocumentTextLength))
+                return length;
         }
         if (node.first_child()) {
             node = node.first_child();
@@ -108,7 +107,7 @@ bool textsWithinLimit(const pugi::xml_document &document)
         if (node)
             node = node.next_sibling();
     }
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -172,10 +171,13 @@ bool OvmxMindMapReader::readMindMapFromData(const QByteArray &data, Error *error
     if (data.isNull() || !m_mindMap)
         return false;
     if (data.size() > MaximumMindMapDocumentSize) {
+        const QLocale locale;
         setError(error,
-                 OrvellaErrorWithDetails(OvmxDocumentTooLargeError,
-                                         localized("import_failed_error"),
-                                         localized("document_too_large_error")));
+                 OrvellaErrorWithDetails(
+                     OvmxDocumentTooLargeError, localized("import_failed_error"),
+                     localizedFormat(QStringLiteral("document_too_large_for_limit"),
+                                     {locale.formattedDataSize(data.size()),
+                                      locale.formattedDataSize(MaximumMindMapDocumentSize)})));
         return false;
     }
     // Default parsing: no DOCTYPE node is kept and only the predefined and character entities
@@ -190,11 +192,14 @@ bool OvmxMindMapReader::readMindMapFromData(const QByteArray &data, Error *error
                                     QStringLiteral("offset ") + QString::number(result.offset)));
         return false;
     }
-    if (!textsWithinLimit(*document)) {
+    if (const size_t length = textOverLimit(*document)) {
+        const QLocale locale;
         setError(error,
-                 OrvellaErrorWithDetails(OvmxDocumentTooLargeError,
-                                         localized("import_failed_error"),
-                                         localized("document_text_too_long_error")));
+                 OrvellaErrorWithDetails(
+                     OvmxDocumentTooLargeError, localized("import_failed_error"),
+                     localizedFormat(QStringLiteral("document_text_too_long_for_limit"),
+                                     {locale.formattedDataSize(qint64(length)),
+                                      locale.formattedDataSize(MaximumDocumentTextLength)})));
         return false;
     }
     m_document = std::move(document);

@@ -40,6 +40,7 @@
 #include "app/window/WindowPlacement.h"
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxDataCache.h"
+#include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/layout/AutoFocusser.h"
 #include "core/model/FeedbackCenter.h"
@@ -866,6 +867,12 @@ TEST_F(MultiWindowDocumentTest, AFileThatCannotBeOpenedGivesOneAlertNamingItAndW
         0);
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"),
                             folder.filePath(QStringLiteral("system.ovmx"))));
+    // A note over the text limit.
+    ASSERT_TRUE(writeBytes(folder.filePath(QStringLiteral("long-note.ovmx")),
+                           "<?xml version=\"1.0\"?><orvella-mindmaps doc-version=\"3\"><mindmap>"
+                           "<topics><topic id=\"0\"><note>"
+                               + QByteArray(MaximumDocumentTextLength + 1, 'n')
+                               + "</note></topic></topics></mindmap></orvella-mindmaps>"));
     {
         QFile huge(folder.filePath(QStringLiteral("huge.ovmx")));
         ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
@@ -883,6 +890,7 @@ TEST_F(MultiWindowDocumentTest, AFileThatCannotBeOpenedGivesOneAlertNamingItAndW
         {"pipe.ovmx", "error_not_a_regular_file", false},
         {"system.ovmx", "error_not_a_regular_file", false},
         {"huge.ovmx", "error_file_too_large_for_limit", false},
+        {"long-note.ovmx", "document_text_too_long_for_limit", false},
         {"notes.ovmx", "error_damaged_document", true},
         {"page.html", "error_type_not_supported", false},
         {"paper.pdf", "error_pdf_not_readable", false},

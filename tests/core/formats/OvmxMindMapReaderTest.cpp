@@ -110,14 +110,14 @@ TEST(OvmxMindMapReader, RefusesDocumentsAndTextsOverTheLimits)
         const char *reasonKey;
     } cases[] = {
         {"document too large", QByteArray(MaximumMindMapDocumentSize + 1, ' '),
-         "document_too_large_error"},
+         "document_too_large_for_limit"},
         {"attribute too long", topicWithLongText(MaximumDocumentTextLength + 1),
-         "document_text_too_long_error"},
+         "document_text_too_long_for_limit"},
         {"character data too long",
          document({},
                   "<topic id=\"0\"><note>" + QByteArray(MaximumDocumentTextLength + 1, 'b')
                       + "</note></topic>"),
-         "document_text_too_long_error"},
+         "document_text_too_long_for_limit"},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
@@ -126,7 +126,13 @@ TEST(OvmxMindMapReader, RefusesDocumentsAndTextsOverTheLimits)
         Error error;
         EXPECT_FALSE(OvmxMindMapReader::readMindMap(&map, test.data, &error));
         EXPECT_EQ(error.code(), OvmxDocumentTooLargeError);
-        EXPECT_EQ(error.localizedFailureReason(), localized(test.reasonKey));
+        // What is too large: its size and the limit.
+        const QString reason = error.localizedFailureReason();
+        EXPECT_TRUE(
+            reason.startsWith(localized(test.reasonKey).section(QStringLiteral("%@"), 0, 0)))
+            << reason.toStdString();
+        EXPECT_FALSE(reason.contains(QStringLiteral("%@"))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QStringLiteral("MiB"))) << reason.toStdString();
         EXPECT_TRUE(map.nodes().isEmpty());
     }
     // A text at the limit is read.
