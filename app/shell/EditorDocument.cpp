@@ -419,7 +419,14 @@ bool EditorDocument::readMindMapFromStorage(MindMapStorage *storage, bool preser
     // The storage hands over the unpacked document; a container is refused.
     if (xml.startsWith("PK\x03\x04"))
         xml.clear();
-    return readMindMapData(storage, xml, storage->guid(), 1, preserveState, error);
+    const bool read = readMindMapData(storage, xml, storage->guid(), 1, preserveState, error);
+    // A file refused as not ordinary or too large says so, rather than "damaged".
+    if (!read && xml.isEmpty() && !storage->openFailureReason().isEmpty())
+        setError(error,
+                 OrvellaErrorWithDetails(FileReadRefusedErrorCode,
+                                         localized("error_cannot_open_document"),
+                                         storage->openFailureReason()));
+    return read;
 }
 
 bool EditorDocument::readMindMapData(MindMapStorage *storage, const QByteArray &data,

@@ -109,9 +109,15 @@ QString DocumentsStorage::getSlidesFileUrl() const
     return m_cacheDirectory + QStringLiteral("/slides.xml");
 }
 
-QByteArray DocumentsStorage::readSourceData() const
+QByteArray DocumentsStorage::readSourceData(QString *refusal) const
 {
-    return ExternalDocument::readSourceData(securityScopedURL());
+    return ExternalDocument::readSourceData(securityScopedURL(), refusal);
+}
+
+QString DocumentsStorage::openFailureReason() const
+{
+    return m_openFailureReason.isEmpty() && m_dataCache ? m_dataCache->openFailureReason()
+                                                        : m_openFailureReason;
 }
 
 QByteArray DocumentsStorage::getMindMapExportData() const
@@ -121,7 +127,8 @@ QByteArray DocumentsStorage::getMindMapExportData() const
 
 void DocumentsStorage::open()
 {
-    const QByteArray data = readSourceData();
+    m_openFailureReason.clear();
+    const QByteArray data = readSourceData(&m_openFailureReason);
     if (data.isEmpty())
         return;
     // Slides of an earlier read must not outlive a version of the file that has none.

@@ -37,7 +37,8 @@ public:
     // The bytes on disk, not a container rebuilt from the working copy: an export right after a
     // commit whose write is still pending gets the previous version.
     QByteArray getMindMapExportData() const override;
-    QByteArray readSourceData() const;
+    QByteArray readSourceData(QString *refusal = nullptr) const;
+    QString openFailureReason() const override;
 
     // Stays closed when the file cannot be read.
     void open() override;
@@ -87,6 +88,7 @@ private:
     OvmxDataCache &dataCache();
 
     std::shared_ptr<OvmxDataCache> m_dataCache;
+    QString m_openFailureReason;
     bool m_isSaving = false;
     QString m_cacheDirectory;
     mutable QString m_securityScopedURL;

@@ -44,19 +44,19 @@ bool ExternalDocument::readFromData(const QByteArray &data, const QString &typeN
     return true;
 }
 
-QByteArray ExternalDocument::readSourceData(const QString &path)
+QByteArray ExternalDocument::readSourceData(const QString &path, QString *refusal)
 {
     if (path.isEmpty())
         return QByteArray();
     SecurityScopedURLResolver &resolver = SecurityScopedURLResolver::instance();
     if (!resolver.startAccessingSecurityScopedResource(path))
         return QByteArray();
-    const QByteArray data = readFileData(path);
+    const QByteArray data = readFileData(path, refusal);
     resolver.stopAccessingSecurityScopedResource(path);
     return data;
 }
 
-QByteArray ExternalDocument::readFileData(const QString &path)
+QByteArray ExternalDocument::readFileData(const QString &path, QString *refusal)
 {
     QByteArray bytes;
     Error error;
@@ -64,9 +64,11 @@ QByteArray ExternalDocument::readFileData(const QString &path)
     FileReadFailure failure;
     bytes = readRegularFile(path, MaximumArchiveTotalSize, ReadTimeLimit, &reason, &failure);
     if (bytes.isNull()) {
-        const QString refusal = localizedReadFailure(failure);
+        const QString refused = localizedReadFailure(failure);
+        if (refusal)
+            *refusal = refused;
         error = OrvellaErrorWithDetails(1, localized("error_caption"),
-                                        refusal.isNull() ? reason : refusal);
+                                        refused.isNull() ? reason : refused);
     }
     ExternalDocument document;
     if (error.isNull() && document.readFromData(bytes, QLatin1String(NativeDocumentType), &error))

@@ -30,7 +30,9 @@ public:
     // Keeps the bytes; false with an error for null bytes.
     bool readFromData(const QByteArray &data, const QString &typeName, Error *error = nullptr);
     // The bytes of the file; null for an empty path or a failed read, which is logged.
-    static QByteArray readSourceData(const QString &path);
+    // `refusal`: why the file was refused, in words for the person (not an ordinary file, too
+    // large), when it was.
+    static QByteArray readSourceData(const QString &path, QString *refusal = nullptr);
 
     // Writes the bytes to the file on the next turn of the event loop, replacing it in one step
     // (a failed write leaves the previous file), then calls the completion with the outcome.
@@ -43,7 +45,7 @@ public:
     void setData(const QByteArray &data) { m_data = data; }
 
 private:
-    static QByteArray readFileData(const QString &path);
+    static QByteArray readFileData(const QString &path, QString *refusal = nullptr);
     bool writeToURL(const QString &path, const QString &typeName, Error *error) const;
 
     QByteArray m_data;

@@ -58,6 +58,11 @@ bool OV2DocumentStorage::open(const QByteArray &data)
 
 void OV2DocumentStorage::reopen() { }
 
+QString OV2DocumentStorage::openFailureReason() const
+{
+    return m_dataCache ? m_dataCache->openFailureReason() : QString();
+}
+
 bool OV2DocumentStorage::reopenWithData(const QByteArray &data)
 {
     return isOpen() && m_dataCache && m_dataCache->open(data);

@@ -45,6 +45,7 @@ public:
     StorageDocument *document() const { return m_document; }
     void setDocument(StorageDocument *document) { m_document = document; }
     const std::shared_ptr<OvmxDataCache> &dataCache() const { return m_dataCache; }
+    QString openFailureReason() const override;
     void setDataCache(const std::shared_ptr<OvmxDataCache> &dataCache) { m_dataCache = dataCache; }
 
 protected:

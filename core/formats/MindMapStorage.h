@@ -53,6 +53,9 @@ public:
     // Reads the map from `data` (a whole map file) instead of its source; the next commit writes
     // it back. False when the data is no map or the storage keeps no copy of its own.
     virtual bool reopenWithData(const QByteArray &data);
+    // Why the last open found no map to read, in words for the person (not an ordinary file,
+    // too large); empty when there is no such reason.
+    virtual QString openFailureReason() const { return {}; }
     void dropReferences();
     void externallyChanged();
     virtual bool commitMindMap(MindMap *mindMap, MapSlides *slides, Error *error = nullptr);

@@ -113,6 +113,7 @@ QByteArray OvmxDataCache::getMindMapXMLData() const
 
 bool OvmxDataCache::open(const QByteArray &data)
 {
+    m_openFailureReason.clear();
     if (data.isEmpty())
         return false;
     if (hasPKZIPSignature(data))
@@ -130,8 +131,11 @@ bool OvmxDataCache::openZipDocument(const QByteArray &data)
     const std::unique_ptr<OvmxArchiveReader> reader = OvmxArchiveReader::createWithData(data);
     // Everything is extracted before anything is written, so that a damaged container leaves
     // neither its parts nor the previous document's map in the folder.
-    const QByteArray mindMapData = reader->extractMindMapDocument();
+    Error extractError;
+    const QByteArray mindMapData = reader->extractMindMapDocument(&extractError);
     if (mindMapData.isNull()) {
+        if (extractError.code() == ArchiveErrorTooLarge)
+            m_openFailureReason = extractError.localizedFailureReason();
         removeFile(cacheMindMapFileName());
         removeFile(cacheSlidesFileName());
         return true;

@@ -47,6 +47,8 @@ public:
     // Answers true even for a damaged container; the map bit then stays clear and nothing of the
     // container is left in the folder.
     bool openZipDocument(const QByteArray &data);
+    // Why the last open found no map in a container that is over a limit; empty otherwise.
+    const QString &openFailureReason() const { return m_openFailureReason; }
     // Writes the map and, when there are any, its slides; remembers the pictures the map uses.
     // False, with the reason in the error, when the map cannot be written.
     bool commitMindMap(MindMap *mindMap, MapSlides *slides, Error *error = nullptr);
@@ -70,6 +72,7 @@ public:
 
 private:
     quint64 m_states = 0;
+    QString m_openFailureReason;
     std::shared_ptr<CustomImageStore> m_imageStore;
     QString m_cacheDirectory;
     std::optional<QSet<QString>> m_imageHashes;

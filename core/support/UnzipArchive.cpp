@@ -1,10 +1,13 @@
 #include "core/support/UnzipArchive.h"
 
 #include "core/support/StringUtils.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 
 #include <minizip/unzip.h>
@@ -70,8 +73,14 @@ bool UnzipArchive::UnzipOpenFile(const QString &path, Error *error)
     }
     if (info.number_entry > quint64(MaximumArchiveEntryCount)) {
         UnzipCloseFile();
-        setArchiveError(error, ArchiveErrorTooLarge, QStringLiteral("archive_too_large_error"),
-                        displayName);
+        if (error) {
+            const QLocale locale;
+            *error = OrvellaErrorWithDetails(
+                ArchiveErrorTooLarge, localized("error_caption"),
+                localizedFormat(QStringLiteral("archive_too_many_entries_for_limit"),
+                                {locale.toString(info.number_entry),
+                                 locale.toString(MaximumArchiveEntryCount)}));
+        }
         return false;
     }
     return true;

@@ -53,6 +53,7 @@
 #include "core/render/OffscreenRenderer.h"
 #include "core/styles/NodeStyle.h"
 #include "core/support/AppPaths.h"
+#include "core/support/ArchiveBase.h"
 #include "core/support/ZipArchive.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
@@ -873,6 +874,41 @@ TEST_F(MultiWindowDocumentTest, AFileThatCannotBeOpenedGivesOneAlertNamingItAndW
                            "<topics><topic id=\"0\"><note>"
                                + QByteArray(MaximumDocumentTextLength + 1, 'n')
                                + "</note></topic></topics></mindmap></orvella-mindmaps>"));
+    // A container whose directory lists more entries than are read (its zip64 end record says
+    // so; nothing else in it matters).
+    {
+        QByteArray zip("PK\x03\x04", 4);
+        zip.append(26, '\0');
+        const auto little = [&zip](quint64 value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                zip.append(char((value >> (8 * i)) & 0xff));
+        };
+        const quint64 entries = quint64(MaximumArchiveEntryCount) + 1;
+        const quint64 record = quint64(zip.size());
+        little(0x06064b50, 4); // zip64 end of central directory
+        little(44, 8);
+        little(45, 2);
+        little(45, 2);
+        little(0, 4);
+        little(0, 4);
+        little(entries, 8);
+        little(entries, 8);
+        little(0, 8);
+        little(0, 8);
+        little(0x07064b50, 4); // its locator
+        little(0, 4);
+        little(record, 8);
+        little(1, 4);
+        little(0x06054b50, 4); // end of central directory, pointing on
+        little(0, 2);
+        little(0, 2);
+        little(0xffff, 2);
+        little(0xffff, 2);
+        little(0xffffffff, 4);
+        little(0xffffffff, 4);
+        little(0, 2);
+        ASSERT_TRUE(writeBytes(folder.filePath(QStringLiteral("entries.ovmx")), zip));
+    }
     {
         QFile huge(folder.filePath(QStringLiteral("huge.ovmx")));
         ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
@@ -891,6 +927,7 @@ TEST_F(MultiWindowDocumentTest, AFileThatCannotBeOpenedGivesOneAlertNamingItAndW
         {"system.ovmx", "error_not_a_regular_file", false},
         {"huge.ovmx", "error_file_too_large_for_limit", false},
         {"long-note.ovmx", "document_text_too_long_for_limit", false},
+        {"entries.ovmx", "archive_too_many_entries_for_limit", false},
         {"notes.ovmx", "error_damaged_document", true},
         {"page.html", "error_type_not_supported", false},
         {"paper.pdf", "error_pdf_not_readable", false},
