@@ -287,9 +287,12 @@ void SingleWindowDocController::openDocumentWithContentsOfURL(const QString &pat
     }
     const QString typeName = OrvellaDocument::typeForContentsOfURL(path);
     if (typeName.isNull()) {
-        finish(
-            nullptr, false,
-            OrvellaErrorWithDetails(1, localized("error_cannot_open_document"), info.fileName()));
+        // A named pipe or a device has no type: say what it is instead.
+        const QString reason = regularFileProblem(path).isEmpty()
+            ? info.fileName()
+            : localized("error_not_a_regular_file");
+        finish(nullptr, false,
+               OrvellaErrorWithDetails(1, localized("error_cannot_open_document"), reason));
         return;
     }
     if (info.suffix() == QLatin1String("ov2store")

@@ -28,6 +28,7 @@
 #include "core/styles/RelationStyle.h"
 #include "core/styles/StyleManager.h"
 #include "core/styles/StyleSheet.h"
+#include "core/support/DataUtils.h"
 #include "core/support/StringUtils.h"
 #include "core/support/ValueForms.h"
 #include "core/support/XmlElementUtils.h"
@@ -171,13 +172,11 @@ bool OvmxMindMapReader::readMindMapFromData(const QByteArray &data, Error *error
     if (data.isNull() || !m_mindMap)
         return false;
     if (data.size() > MaximumMindMapDocumentSize) {
-        const QLocale locale;
         setError(error,
                  OrvellaErrorWithDetails(
                      OvmxDocumentTooLargeError, localized("import_failed_error"),
                      localizedFormat(QStringLiteral("document_too_large_for_limit"),
-                                     {locale.formattedDataSize(data.size()),
-                                      locale.formattedDataSize(MaximumMindMapDocumentSize)})));
+                                     sizeAndLimitTexts(data.size(), MaximumMindMapDocumentSize))));
         return false;
     }
     // Default parsing: no DOCTYPE node is kept and only the predefined and character entities
@@ -193,13 +192,12 @@ bool OvmxMindMapReader::readMindMapFromData(const QByteArray &data, Error *error
         return false;
     }
     if (const size_t length = textOverLimit(*document)) {
-        const QLocale locale;
-        setError(error,
-                 OrvellaErrorWithDetails(
-                     OvmxDocumentTooLargeError, localized("import_failed_error"),
-                     localizedFormat(QStringLiteral("document_text_too_long_for_limit"),
-                                     {locale.formattedDataSize(qint64(length)),
-                                      locale.formattedDataSize(MaximumDocumentTextLength)})));
+        setError(
+            error,
+            OrvellaErrorWithDetails(
+                OvmxDocumentTooLargeError, localized("import_failed_error"),
+                localizedFormat(QStringLiteral("document_text_too_long_for_limit"),
+                                sizeAndLimitTexts(qint64(length), MaximumDocumentTextLength))));
         return false;
     }
     m_document = std::move(document);

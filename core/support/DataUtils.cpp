@@ -250,17 +250,24 @@ QByteArray readRegularFile(const QString &path, qint64 maximumSize, double timeL
     return data;
 }
 
+QStringList sizeAndLimitTexts(qint64 size, qint64 limit)
+{
+    const QLocale locale;
+    QStringList texts = {locale.formattedDataSize(size), locale.formattedDataSize(limit)};
+    if (texts.first() == texts.last())
+        texts = {localizedFormat(QStringLiteral("size_in_bytes"), {locale.toString(size)}),
+                 localizedFormat(QStringLiteral("size_in_bytes"), {locale.toString(limit)})};
+    return texts;
+}
+
 QString localizedReadFailure(const FileReadFailure &failure)
 {
     switch (failure.kind) {
     case FileReadFailure::NotOrdinaryFile:
         return localized("error_not_a_regular_file");
-    case FileReadFailure::TooLarge: {
-        const QLocale locale;
-        return localizedFormat(
-            QStringLiteral("error_file_too_large_for_limit"),
-            {locale.formattedDataSize(failure.size), locale.formattedDataSize(failure.limit)});
-    }
+    case FileReadFailure::TooLarge:
+        return localizedFormat(QStringLiteral("error_file_too_large_for_limit"),
+                               sizeAndLimitTexts(failure.size, failure.limit));
     default:
         return QString();
     }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class Error;
 
@@ -66,6 +67,10 @@ struct FileReadFailure
 // naming the path.
 QByteArray readRegularFile(const QString &path, qint64 maximumSize, double timeLimit,
                            QString *reason = nullptr, FileReadFailure *failure = nullptr);
+
+// A size and the limit it is over, for a sentence: in the usual units, or in bytes where those
+// would show the two alike.
+QStringList sizeAndLimitTexts(qint64 size, qint64 limit);
 
 // The code of an error whose failure reason is localizedReadFailure's sentence.
 inline constexpr qint64 FileReadRefusedErrorCode = 20;

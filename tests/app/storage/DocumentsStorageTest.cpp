@@ -74,6 +74,41 @@ TEST_F(DocumentsStorageTest, OpensAndCommitsANativeFileInPlace)
     EXPECT_FALSE(QFileInfo::exists(working));
 }
 
+TEST_F(DocumentsStorageTest, AFileThatIsNotOrdinaryOrTooLargeSaysWhyItGaveNoMap)
+{
+    // A file of the system that says it is empty and never ends, and a sparse file over the cap.
+    const QString system = makeFile(QStringLiteral("System.ovmx"));
+    ASSERT_TRUE(QFile::remove(system));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), system));
+    const QString huge = makeFile(QStringLiteral("Huge.ovmx"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(qint64(100) << 30));
+    }
+    const struct
+    {
+        QString path;
+        const char *reasonKey; // its text up to the first placeholder
+    } cases[] = {
+        {system, "error_not_a_regular_file"},
+        {huge, "error_file_too_large_for_limit"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const std::shared_ptr<DocumentsStorage> storage = openStorage(services->openURL(c.path));
+        ASSERT_TRUE(storage);
+        EXPECT_TRUE(storage->openFailureReason().startsWith(
+            localized(c.reasonKey).section(QStringLiteral("%@"), 0, 0)))
+            << storage->openFailureReason().toStdString();
+    }
+    // A file that reads well has nothing to say.
+    const std::shared_ptr<DocumentsStorage> plan
+        = openStorage(services->openURL(makeFile(QStringLiteral("Plan.ovmx"))));
+    ASSERT_TRUE(plan);
+    EXPECT_TRUE(plan->openFailureReason().isEmpty());
+}
+
 TEST_F(DocumentsStorageTest, CommitsOfALeftStorageAreWrittenBeforeQuitting)
 {
     const QString path = makeFile(QStringLiteral("Left.ovmx"));

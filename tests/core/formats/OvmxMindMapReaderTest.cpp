@@ -17,6 +17,7 @@
 #include "core/styles/CustomStyleSheet.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/StyleManager.h"
+#include "core/support/DataUtils.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Pasteboard.h"
@@ -132,7 +133,14 @@ TEST(OvmxMindMapReader, RefusesDocumentsAndTextsOverTheLimits)
             reason.startsWith(localized(test.reasonKey).section(QStringLiteral("%@"), 0, 0)))
             << reason.toStdString();
         EXPECT_FALSE(reason.contains(QStringLiteral("%@"))) << reason.toStdString();
-        EXPECT_TRUE(reason.contains(QStringLiteral("MiB"))) << reason.toStdString();
+        const qint64 limit = QByteArray(test.reasonKey).startsWith("document_text")
+            ? MaximumDocumentTextLength
+            : MaximumMindMapDocumentSize;
+        EXPECT_TRUE(reason.endsWith(sizeAndLimitTexts(limit + 1, limit).last()
+                                    + localized(test.reasonKey).section(QStringLiteral("%@"), 2)))
+            << reason.toStdString();
+        EXPECT_TRUE(reason.contains(sizeAndLimitTexts(limit + 1, limit).first()))
+            << reason.toStdString();
         EXPECT_TRUE(map.nodes().isEmpty());
     }
     // A text at the limit is read.
