@@ -113,6 +113,11 @@ bool InstanceChannel::listen()
         return false;
     }
     m_listeningSocket = descriptor;
+    struct stat made = {};
+    if (::lstat(finalName.constData(), &made) == 0) {
+        m_socketDevice = quint64(made.st_dev);
+        m_socketInode = quint64(made.st_ino);
+    }
     m_notifier = new QSocketNotifier(qintptr(descriptor), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &InstanceChannel::acceptConnections);
     return true;
@@ -134,7 +139,8 @@ void InstanceChannel::closeListeningSocket()
     // Only our own socket goes: a later instance may have put its own in its place.
     struct stat status = {};
     if (::lstat(QFile::encodeName(m_serverName).constData(), &status) == 0
-        && S_ISSOCK(status.st_mode) && status.st_uid == ::getuid())
+        && S_ISSOCK(status.st_mode) && quint64(status.st_dev) == m_socketDevice
+        && quint64(status.st_ino) == m_socketInode)
         QFile::remove(m_serverName);
 }
 

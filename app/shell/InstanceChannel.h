@@ -51,6 +51,9 @@ private:
 
     QString m_serverName;
     int m_listeningSocket = -1;
+    // The socket file made by listen(), told apart from one another instance put in its place.
+    quint64 m_socketDevice = 0;
+    quint64 m_socketInode = 0;
     QSocketNotifier *m_notifier = nullptr;
     QList<QLocalSocket *> m_connections; // oldest first
     int m_maximumConnections = DefaultMaximumConnections;

@@ -309,3 +309,25 @@ TEST(InstanceChannelTest, SilentConnectionsAreLetGoAndAFailedAcceptKeepsTheSocke
     ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }));
     EXPECT_EQ(received.first().first().toStringList(), QStringList {map});
 }
+
+TEST(InstanceChannelTest, AnInstanceRemovesOnlyItsOwnSocketWhenItEnds)
+{
+    QTemporaryDir runtime;
+    const QString name = runtime.filePath(QStringLiteral("instance"));
+    {
+        InstanceChannel channel(name);
+        ASSERT_TRUE(channel.listen());
+        EXPECT_TRUE(QFileInfo::exists(name));
+    }
+    EXPECT_FALSE(QFileInfo::exists(name));
+    // One that took the place of an earlier one keeps it when the earlier one ends.
+    auto earlier = std::make_unique<InstanceChannel>(name);
+    ASSERT_TRUE(earlier->listen());
+    InstanceChannel later(name);
+    ASSERT_TRUE(later.listen());
+    earlier.reset();
+    EXPECT_TRUE(QFileInfo::exists(name));
+    QSignalSpy received(&later, &InstanceChannel::argumentsReceived);
+    EXPECT_TRUE(sendFromAnotherLaunch(name, {}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }));
+}
