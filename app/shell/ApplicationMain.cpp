@@ -97,6 +97,13 @@ int orvellaMain(int argc, char **argv)
     const bool measure = arguments.removeAll(QStringLiteral("--measure-startup")) > 0
         || qEnvironmentVariableIntValue("ORVELLA_MEASURE_STARTUP") == 1;
 
+    // The running instance refuses such names without a word; the launch says why on its own.
+    for (const QString &argument : std::as_const(arguments)) {
+        if (isOverlongLaunchArgument(argument))
+            std::fprintf(stderr, "orvella: a name of %lld characters is too long to be a file\n",
+                         qlonglong(argument.size()));
+    }
+
     InstanceChannel channel;
     if (!measure && channel.sendToRunningInstance(absoluteLaunchArguments(arguments)))
         return 0;
@@ -119,11 +126,10 @@ int orvellaMain(int argc, char **argv)
         [](QWidget *parent) -> QWidget * { return new FavoritesViewController(false, parent); });
     CloudSetupViewController::setFolderChooser(&DirectoryProviderPanel::execute);
     // The sidebar's Move to Folder picks the target in the picker window.
-    DirectoryExplorer::setMoveTargetPicker(
-        [](const std::shared_ptr<DirectoryProvider> &provider,
-           std::function<void(const QString &)> answer) {
-            ExplorerBrowserController::selectMoveToCloudTarget(provider, std::move(answer));
-        });
+    DirectoryExplorer::setMoveTargetPicker([](const std::shared_ptr<DirectoryProvider> &provider,
+                                              std::function<void(const QString &)> answer) {
+        ExplorerBrowserController::selectMoveToCloudTarget(provider, std::move(answer));
+    });
     // The first multi-window start offers to move the old library into ordinary files.
     OV2V1Converter::setSetupRunner(&OV2SetupWindowController::runOV2Setup);
     MultiWindowDocController::setV1ConversionHook(&OV2V1Converter::runV1Conversion);

@@ -144,6 +144,20 @@ void InstanceChannel::closeListeningSocket()
         QFile::remove(m_serverName);
 }
 
+namespace {
+
+// Runs with no descriptor free: the undefined-behaviour sanitizer's type check of a member call
+// needs one (it probes memory through a pipe) and reports a sound call as a bad one.
+#if defined(__GNUC__)
+__attribute__((no_sanitize("vptr")))
+#endif
+void pauseAccepting(QSocketNotifier *notifier)
+{
+    notifier->setEnabled(false);
+}
+
+} // namespace
+
 void InstanceChannel::acceptConnections()
 {
     for (;;) {
@@ -156,7 +170,7 @@ void InstanceChannel::acceptConnections()
             // Out of descriptors or memory: the socket keeps listening and the launch waits in
             // the queue until a descriptor is free again.
             qWarning("The instance channel cannot take a connection: %s", std::strerror(errno));
-            m_notifier->setEnabled(false);
+            pauseAccepting(m_notifier);
             QTimer::singleShot(AcceptRetryMs, this, [this] {
                 if (m_notifier)
                     m_notifier->setEnabled(true);
