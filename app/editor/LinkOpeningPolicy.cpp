@@ -159,7 +159,7 @@ LinkOpeningPolicy::Outcome LinkOpeningPolicy::confirmAndOpen(const QUrl &url, co
         localized(program ? "link_open_program_confirm" : "link_open_scheme_confirm"), {name});
     request.informativeText
         = localized(program ? "link_open_program_warning" : "link_open_scheme_warning");
-    request.buttons = {localized("link_open_anyway"), localized("Cancel")};
+    request.buttons = {localized("link_open_anyway"), localized("cancel_button_title")};
     if (AlertPresenter::presenter()->runAlert(request, parent).button != 0)
         return Declined;
     return LinkOpener::opener()->openUrl(url) ? Opened : Failed;

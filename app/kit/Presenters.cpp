@@ -71,12 +71,12 @@ public:
                                                                        : QMessageBox::Warning);
         QList<QPushButton *> buttons;
         const QStringList titles = request.buttons.isEmpty()
-            ? QStringList {localized(QStringLiteral("OK"))}
+            ? QStringList {localized(QStringLiteral("ok_button_title"))}
             : request.buttons;
         for (const QString &title : titles)
             buttons.append(box.addButton(title, QMessageBox::AcceptRole));
         box.setDefaultButton(buttons.first());
-        const qsizetype cancelIndex = titles.indexOf(localized(QStringLiteral("Cancel")));
+        const qsizetype cancelIndex = titles.indexOf(localized(QStringLiteral("cancel_button_title")));
         if (request.escapeButton >= 0 && request.escapeButton < buttons.size())
             box.setEscapeButton(buttons.at(request.escapeButton));
         else if (cancelIndex >= 0)

@@ -19,8 +19,8 @@ struct AlertRequest
     // Always shown as plain text: alert texts often come from documents and file names.
     QString messageText;
     QString informativeText;
-    // The first button is the default (Return); a button titled localized("Cancel") or the
-    // last of two or more answers Escape.
+    // The first button is the default (Return); a button titled localized("cancel_button_title") or
+    // the last of two or more answers Escape.
     QStringList buttons;
     // The button that answers Escape; -1 leaves it to the rule above.
     qsizetype escapeButton = -1;

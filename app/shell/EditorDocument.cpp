@@ -846,7 +846,7 @@ void EditorDocument::exportCompleted(const QString &path)
     alert.style = AlertRequest::Informational;
     alert.messageText = localized("export_complete_message");
     alert.informativeText = QStringLiteral(" ");
-    alert.buttons = {localized("OK"), localized("action_open"), localized("action_show_in_finder")};
+    alert.buttons = {localized("ok_button_title"), localized("action_open"), localized("action_show_in_finder")};
     const AlertAnswer answer = AlertPresenter::presenter()->runAlert(alert, window());
     if (answer.button == 1)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));

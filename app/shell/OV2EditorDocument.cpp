@@ -433,7 +433,7 @@ void OV2EditorDocument::createRecoveryDocument()
     alert.style = AlertRequest::Critical;
     alert.messageText = localized("title_error_saving_mindmap");
     alert.informativeText = localized("create_recovery_copy_message");
-    alert.buttons = {localized("OK"), localized("Cancel")};
+    alert.buttons = {localized("ok_button_title"), localized("cancel_button_title")};
     if (AlertPresenter::presenter()->runAlert(alert, window()).button != 0)
         return;
     OV2Provider *provider = OV2Provider::instance();
@@ -471,7 +471,7 @@ bool OV2EditorDocument::mayReplaceFile(const QString &path, bool autosaving, Err
         alert.messageText = localizedFormat(QStringLiteral("file_changed_outside_message"),
                                             {QFileInfo(fileURL()).fileName()});
         alert.informativeText = localized("file_changed_outside_informative");
-        alert.buttons = {localized("file_changed_outside_save_anyway"), localized("Cancel")};
+        alert.buttons = {localized("file_changed_outside_save_anyway"), localized("cancel_button_title")};
         if (keepTheirs)
             alert.buttons.append(localized("action_dont_save"));
         alert.escapeButton = 1;
@@ -653,7 +653,7 @@ void OV2EditorDocument::revertDocumentToSaved()
                                            : "action_revert_to_saved_document");
     alert.informativeText = localized(toOpened ? "revert_to_opened_document_message"
                                                : "revert_to_saved_document_message");
-    alert.buttons = {localized("OK"), localized("Cancel")};
+    alert.buttons = {localized("ok_button_title"), localized("cancel_button_title")};
     if (AlertPresenter::presenter()->runAlert(alert, window()).button != 0)
         return;
     Error error;
@@ -807,7 +807,7 @@ bool OV2EditorDocument::shouldCloseWindow()
         {displayName().isEmpty() ? localized("untitled_document_title") : displayName()});
     alert.informativeText = localized("close_unsaved_document_informative");
     alert.buttons
-        = {localized("action_save_document"), localized("Cancel"), localized("action_dont_save")};
+        = {localized("action_save_document"), localized("cancel_button_title"), localized("action_dont_save")};
     alert.escapeButton = 1;
     const AlertAnswer answer = AlertPresenter::presenter()->runAlert(alert, window());
     if (answer.button == 2)

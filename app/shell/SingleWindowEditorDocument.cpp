@@ -446,7 +446,7 @@ void SingleWindowEditorDocument::revertDocumentToSaved()
                                            : "action_revert_to_saved_document");
     alert.informativeText = localized(toOpened ? "revert_to_opened_map_message"
                                                : "revert_to_saved_document_message");
-    alert.buttons = {localized("OK"), localized("Cancel")};
+    alert.buttons = {localized("ok_button_title"), localized("cancel_button_title")};
     if (AlertPresenter::presenter()->runAlert(alert, window()).button != 0)
         return;
     Error error;
@@ -515,7 +515,7 @@ void SingleWindowEditorDocument::showMindMapInfo()
     alert.style = AlertRequest::Informational;
     alert.messageText = storage->title();
     alert.informativeText = lines.join(QLatin1Char('\n'));
-    alert.buttons = {localized("OK")};
+    alert.buttons = {localized("ok_button_title")};
     AlertPresenter::presenter()->runAlert(alert, window());
 }
 

@@ -528,7 +528,7 @@ void DirectoryExplorer::deleteItem()
     alert.informativeText = deleteMessage(
         folder ? "explorer_delete_folder_message" : "explorer_delete_file_message",
         item->fileName());
-    alert.buttons = {localized("action_delete"), localized("Cancel")};
+    alert.buttons = {localized("action_delete"), localized("cancel_button_title")};
     const QString path = item->path();
     if (AlertPresenter::presenter()->runAlert(alert, window()).button != 0)
         return;

@@ -233,7 +233,7 @@ void DocumentsExplorer::deleteItem()
     alert.informativeText = formatWithArguments(
         localized("explorer_delete_file_message").replace(QLatin1String("%s"), QLatin1String("%@")),
         {item->fileName()});
-    alert.buttons = {localized("action_delete"), localized("Cancel")};
+    alert.buttons = {localized("action_delete"), localized("cancel_button_title")};
     const QString mindMapId = item->path();
     if (AlertPresenter::presenter()->runAlert(alert, window()).button == 0)
         m_services->deleteMindMap(mindMapId);

@@ -1011,7 +1011,7 @@ void SlidesViewController::exportSlides()
     alert.style = AlertRequest::Warning;
     alert.messageText = error.localizedDescription();
     alert.informativeText = error.localizedFailureReason();
-    alert.buttons = {localized("OK")};
+    alert.buttons = {localized("ok_button_title")};
     AlertPresenter::presenter()->runAlert(alert, window());
 }
 

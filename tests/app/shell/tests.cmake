@@ -9,6 +9,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/shell/RetailVersionUpdateCheckerTest.cpp
     app/shell/SingleWindowDocumentTest.cpp
     app/shell/SingleWindowJourneyTest.cpp
+    app/shell/StringTableTest.cpp
     app/shell/StartupMeterTest.cpp
     app/shell/VersionInfoUtilsTest.cpp
 )
