@@ -2,6 +2,7 @@
 
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/ToolbarSegment.h"
+#include "app/kit/ActionDispatch.h"
 #include "app/kit/Presenters.h"
 
 #include <QApplication>
@@ -93,8 +94,11 @@ void SegmentedControlItem::validate()
         return;
     for (int i = 0; i < m_segments.size(); ++i) {
         const ToolbarSegment &segment = *m_segments.at(i);
-        const bool menuOnly = segment.action().isEmpty() && m_control->menu(i);
-        m_control->setEnabled(menuOnly || segment.validateSegment(), i);
+        QMenu *menu = m_control->menu(i);
+        if (segment.action().isEmpty() && menu)
+            m_control->setEnabled(ActionDispatch::validateMenu(menu), i);
+        else
+            m_control->setEnabled(segment.validateSegment(), i);
     }
 }
 

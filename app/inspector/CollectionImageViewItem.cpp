@@ -34,6 +34,9 @@ void CollectionImageViewItem::paint(QPainter *painter, const QStyleOptionViewIte
                             option.rect.y() + (available.height() - size.height()) / 2,
                             size.width(), size.height());
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        // A disabled grid's pictures are faded, as a disabled button's are.
+        if (!(option.state & QStyle::State_Enabled))
+            painter->setOpacity(0.35);
         painter->drawImage(target, image);
     }
     painter->restore();

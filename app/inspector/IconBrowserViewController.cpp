@@ -35,6 +35,19 @@ void IconBrowserViewController::setEditing(bool editing)
     m_editing = editing;
     if (m_toolbar)
         m_toolbar->setEditing(editing);
+    updateGridEnabled();
+}
+
+void IconBrowserViewController::setBrowserEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    updateGridEnabled();
+}
+
+void IconBrowserViewController::updateGridEnabled()
+{
+    if (QAbstractItemView *view = browserView())
+        view->setEnabled(m_enabled || m_editing);
 }
 
 void IconBrowserViewController::toggleEditing()

@@ -31,9 +31,9 @@ public:
     void deleteIcon() override { }
 
     // Whether picks are handed on; separate from the widget's own enabled state, which would
-    // also stop editing.
+    // also stop editing. The grid is disabled while picks would be dropped, unless editing.
     bool enabled() const { return m_enabled; }
-    void setBrowserEnabled(bool enabled) { m_enabled = enabled; }
+    void setBrowserEnabled(bool enabled);
 
     // Not owned: the strip lives in the same tab.
     IconPickerToolbarController *toolbar() const { return m_toolbar; }
@@ -44,6 +44,7 @@ protected:
     // the change counting as the user's; then refreshes the strip's buttons.
     void selectRowQuietly(qsizetype row, qsizetype count);
     virtual void updateButtonStates() { }
+    void updateGridEnabled();
 
     // Above 0 while the browser itself changes the selection.
     int m_changingSelection = 0;

@@ -262,6 +262,29 @@ void validateAction(QAction *action)
         target && target->validateUserInterfaceItem(UIValidator(name, tag(action)), action));
 }
 
+bool validateMenu(QMenu *menu)
+{
+    if (!menu)
+        return false;
+    bool anyEnabled = false;
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        if (QMenu *submenu = action->menu()) {
+            anyEnabled = validateMenu(submenu) || anyEnabled;
+            continue;
+        }
+        if (selector(action).isEmpty()) {
+            anyEnabled = anyEnabled || action->isEnabled();
+            continue;
+        }
+        validateAction(action);
+        anyEnabled = anyEnabled || action->isEnabled();
+    }
+    return anyEnabled;
+}
+
 void installMenuValidation(QMenu *menu)
 {
     if (!menu || menu->property("orvellaValidated").toBool())

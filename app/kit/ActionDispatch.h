@@ -65,6 +65,9 @@ bool sendAction(const QString &selector, QObject *sender = nullptr);
 
 // Enables (or disables) one item by asking its receiver; an item nobody answers is disabled.
 void validateAction(QAction *action);
+// Validates the menu's items and those of its submenus; whether any of them is enabled, so
+// that a button which only opens the menu is not enabled with nothing behind it.
+bool validateMenu(QMenu *menu);
 // Validates the menu's own items whenever it is about to show (submenus validate themselves
 // when they are installed too).
 void installMenuValidation(QMenu *menu);

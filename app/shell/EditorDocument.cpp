@@ -562,7 +562,8 @@ bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction 
         return !documentFilePath().isEmpty();
     if (isSelectAllAction(selector)) {
         MindMapViewer *viewer = mindMapViewer();
-        return !viewer || !viewer->presentingSlides();
+        return (!viewer || !viewer->presentingSlides())
+            && (selector != Action::selectSearchMatches || m_mindMap->searchMatchesTopics());
     }
     if (AutoFocusser *focusser = autoFocusser(); focusser && isAutoFocusAction(selector)) {
         // The auto-focus items show the mode in force: 0 to 3 by tag, 4 for the lock.

@@ -128,7 +128,8 @@ void EditorViewController::performAction(const QString &selector, QObject *)
 bool EditorViewController::validateUserInterfaceItem(const UIValidator &item, QAction *)
 {
     const MindMap *map = m_mindMapEditor ? m_mindMapEditor->mindMap() : nullptr;
-    if (!map)
+    // The one-window style keeps an empty, disabled map while no map is open.
+    if (!map || !map->enabled())
         return false;
     const QString action = item.action();
     if (action == Action::findNext || action == Action::findPrevious)

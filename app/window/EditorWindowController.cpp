@@ -1194,7 +1194,9 @@ bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item,
     if (const auto page = pageOfCommand().constFind(action); page != pageOfCommand().cend()) {
         if (!m_inspectorViewController->hasRealPage(*page))
             return false;
-        return action == Action::showMapSearchbar ? enabled : true;
+        // The Edit menu's Select Icon picks for a topic; View's Show Icons only shows the page.
+        const bool picks = item.action() == Action::showIconPickerPanel;
+        return action == Action::showMapSearchbar || picks ? enabled : true;
     }
     if (action == Action::sendEmailMessage || action == Action::zoomFactorSelected
         || action == Action::focusEditor)
@@ -1261,7 +1263,7 @@ bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item,
             menuItem->setText(localized(m_presentingSlides ? "action_stop_slideshow"
                                                            : "action_start_slideshow"));
             menuItem->setVisible(true);
-            return true;
+            return m_presentingSlides || enabled;
         }
         const MapSlides *slides = m_document ? m_document->slides() : nullptr;
         return m_presentingSlides || (slides && slides->count() > 0);

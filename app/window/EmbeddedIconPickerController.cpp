@@ -97,6 +97,8 @@ void EmbeddedIconPickerController::insertBrowser(IconBrowserViewController *brow
 {
     browser->insertInTabView(tab, toolbar->height(), 0);
     browser->setToolbar(toolbar);
+    browser->setBrowserEnabled(m_enabled);
+    toolbar->clearIconButton()->setEnabled(m_enabled);
 }
 
 void EmbeddedIconPickerController::createHistoryPickerInTab(QWidget *tab)
@@ -198,7 +200,7 @@ void EmbeddedIconPickerController::windowDidUpdate()
         return;
     MindMapEditor *editor = m_delegate->mindMapEditor();
     MindMap *map = editor ? editor->mindMap() : nullptr;
-    setPickerEnabled(map && map->selectedNode() && !editor->readOnly());
+    setPickerEnabled(map && map->enabled() && map->selectedNode() && !editor->readOnly());
 }
 
 QList<IconBrowserViewController *> EmbeddedIconPickerController::browsers() const
@@ -211,8 +213,11 @@ void EmbeddedIconPickerController::setPickerEnabled(bool enabled)
     if (m_enabled == enabled)
         return;
     m_enabled = enabled;
-    for (IconBrowserViewController *browser : browsers())
+    for (IconBrowserViewController *browser : browsers()) {
         browser->setBrowserEnabled(enabled);
+        if (IconPickerToolbarController *toolbar = browser->toolbar())
+            toolbar->clearIconButton()->setEnabled(enabled);
+    }
 }
 
 void EmbeddedIconPickerController::stockIconSelected(const QString &name, bool append)

@@ -6,6 +6,8 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/importexport/PdfPreviewManager.h"
 #include "app/importexport/PdfPreviewWindowController.h"
+#include "app/editor/SegmentedControl.h"
+#include "app/inspector/IconBrowserViewController.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/shell/MultiWindowDocController.h"
@@ -13,7 +15,11 @@
 #include "app/shell/SingleWindowDocController.h"
 #include "app/shell/SingleWindowEditorDocument.h"
 #include "app/storage/DocumentsStorage.h"
+#include "app/window/EditorWindowController.h"
+#include "app/window/InspectorViewController.h"
+#include "app/window/OvToolbar.h"
 #include "app/window/RecentHistoryList.h"
+#include "app/window/ToolbarItem.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
@@ -24,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -237,4 +244,52 @@ TEST_F(MenuActionsTest, PdfBookmarksImportedFromTheFileMenuLinkToThePagesOfThatP
         controller.applicationWillTerminate();
     }
     EXPECT_TRUE(alerts.requests.isEmpty());
+}
+
+TEST_F(MenuActionsTest, WithNoMapOpenTheOneWindowOffersNothingThatNeedsAMap)
+{
+    SingleWindowDocController controller;
+    controller.setClock(&clock);
+    controller.setEditorClock(&clock);
+    controller.applicationWillFinishLaunching();
+    controller.postApplicationDidFinishLaunching();
+    SingleWindowEditorDocument *document = controller.singletonDocument();
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->currentStorage(), nullptr);
+    auto *window = dynamic_cast<EditorWindowController *>(document->window());
+    ASSERT_TRUE(window);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto *editor = dynamic_cast<MindMapEditor *>(document->mindMapEditor());
+    ASSERT_TRUE(editor);
+    editor->setFocus();
+
+    // Menu items, as the map view asks its receivers.
+    for (const char *name : {"showBrainstormBar:", "showIconPickerPanel:", "startSlideShow:",
+                             "selectSearchMatches:", "addChildNode:"}) {
+        SCOPED_TRACE(name);
+        QAction item;
+        ActionDispatch::bindAction(&item, QString::fromLatin1(name));
+        ActionDispatch::validateAction(&item);
+        EXPECT_FALSE(item.isEnabled());
+    }
+    // The toolbar's add button only opens a menu of commands that all want a map.
+    ASSERT_TRUE(window->toolbar());
+    ToolbarItem *add = window->toolbar()->itemWithIdentifier(QStringLiteral("Add Commands"));
+    ASSERT_TRUE(add);
+    add->validate();
+    auto *addControl = qobject_cast<SegmentedControl *>(add->view());
+    ASSERT_TRUE(addControl);
+    EXPECT_FALSE(addControl->isEnabledForSegment(0));
+    // The icon picker's grids take no picks, and show it.
+    window->inspectorViewController()->showIconPickerPanel();
+    const QList<IconBrowserViewController *> browsers
+        = window->findChildren<IconBrowserViewController *>();
+    ASSERT_FALSE(browsers.isEmpty());
+    for (IconBrowserViewController *browser : browsers) {
+        EXPECT_FALSE(browser->enabled());
+        EXPECT_FALSE(browser->browserView()->isEnabled());
+    }
+    controller.applicationWillTerminate();
 }

@@ -45,6 +45,7 @@
 #include "core/layout/AutoFocusser.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
+#include "core/model/MindMapSearchData.h"
 #include "core/model/ServiceFakes.h"
 #include "core/model/TopicRelease.h"
 #include "core/model/elements/DiagramLink.h"
@@ -1191,6 +1192,27 @@ TEST_F(MultiWindowDocumentTest, ValidationFollowsStorageFileAndSlides)
     titled->detachFromStorage();
     for (const char *selector : {"selectAllNodes:", "printDocument:", "addChildNode:", "copy:"})
         EXPECT_FALSE(enabled(titled, selector)) << selector;
+}
+
+TEST_F(MultiWindowDocumentTest, SelectSearchMatchesWantsASearchThatFindsATopic)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
+    const auto enabled = [document] {
+        return document->validateUserInterfaceItem(
+            UIValidator(QStringLiteral("selectSearchMatches:"), 0), nullptr);
+    };
+    EXPECT_FALSE(enabled());
+    MindMapSearchData search(QStringLiteral("no topic says this"));
+    search.setScope(MindMapSearchData::ScopeText);
+    map->setSearchData(&search);
+    EXPECT_FALSE(enabled());
+    search.setSearchText(map->mainCentralTheme()->textAsPlainText());
+    map->setSearchData(&search);
+    EXPECT_TRUE(enabled());
+    map->setSearchData(nullptr);
+    EXPECT_FALSE(enabled());
 }
 
 TEST_F(MultiWindowDocumentTest, ActionsReachTheMapAndGoingBackRestoresTheSelection)
