@@ -2,10 +2,13 @@
 
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/ServiceRegistry.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -137,12 +141,46 @@ void followTheChosenType(QFileDialog &dialog)
         [&dialog, suffixOf](const QString &filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
 }
 
+const QString LastExportFolderKey = QStringLiteral("FilePanel.LastExportFolder");
+
+// A save panel for anything but a map file (a picture, an outline, a web site, a calendar).
+bool isExportPanel(const FilePanelRequest &request)
+{
+    if (request.mode != FilePanelRequest::Save)
+        return false;
+    for (const QString &filter : request.nameFilters) {
+        if (filter.contains(QLatin1String("*.ovmx")))
+            return false;
+    }
+    return true;
+}
+
+bool isFolder(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+// Exports start where the last export went; every panel else starts in the folder asked for
+// (the map's), and where there is none (a new map) in the user's documents.
+QString startFolder(const FilePanelRequest &request)
+{
+    if (isExportPanel(request)) {
+        const QString last = UserDefaults::standardUserDefaults().stringForKey(LastExportFolderKey);
+        if (isFolder(last))
+            return last;
+    }
+    if (isFolder(request.directory))
+        return request.directory;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return isFolder(documents) ? documents : QDir::homePath();
+}
+
 class DialogFilePanelPresenter : public FilePanelPresenter
 {
 public:
     QStringList runPanel(const FilePanelRequest &request, QWidget *parent) override
     {
-        QFileDialog dialog(parent, request.title, request.directory);
+        QFileDialog dialog(parent, request.title, startFolder(request));
         // Non-native: the accessory views go into its layout.
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         switch (request.mode) {
@@ -182,7 +220,13 @@ public:
             request.accessoryController->setSavePanel(nullptr);
         if (request.accessoryView)
             request.accessoryView->setParent(nullptr); // the caller owns it
-        return accepted ? dialog.selectedFiles() : QStringList();
+        if (!accepted)
+            return {};
+        const QStringList chosen = dialog.selectedFiles();
+        if (isExportPanel(request) && !chosen.isEmpty())
+            UserDefaults::standardUserDefaults().setString(
+                QFileInfo(chosen.constFirst()).absolutePath(), LastExportFolderKey);
+        return chosen;
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QPainter>
 #include <QRadioButton>
@@ -76,13 +77,10 @@ OV2ImageSettingsViewController::OV2ImageSettingsViewController(QWidget *parent)
     m_clippingSegments = new SegmentedControl(this);
     m_clippingSegments->setSegmentCount(int(std::size(ClippingShapes)));
     m_clippingSegments->setTrackingMode(SegmentedControl::SelectOne);
-    const QColor ink = palette().color(QPalette::ButtonText);
-    for (int code = 0; code < int(std::size(ClippingShapes)); ++code) {
-        m_clippingSegments->setImage(
-            tinted(styleMenuImageNamed(QLatin1String(ClippingShapes[code].image)), ink), code);
+    tintClippingPictures();
+    for (int code = 0; code < int(std::size(ClippingShapes)); ++code)
         m_clippingSegments->setToolTip(localized(QLatin1String(ClippingShapes[code].toolTip)),
                                        code);
-    }
     m_clippingSegments->setSelectedSegment(int(getDefaultImageClipping()));
     form->addRow(localized("option_default_image_cropping"), m_clippingSegments);
 
@@ -109,6 +107,21 @@ OV2ImageSettingsViewController::OV2ImageSettingsViewController(QWidget *parent)
             &OV2ImageSettingsViewController::imageOptionsChanged);
     connect(m_clippingSegments, &SegmentedControl::segmentClicked, this,
             &OV2ImageSettingsViewController::imageClippingChanged);
+}
+
+void OV2ImageSettingsViewController::tintClippingPictures()
+{
+    const QColor ink = palette().color(QPalette::ButtonText);
+    for (int code = 0; code < int(std::size(ClippingShapes)); ++code)
+        m_clippingSegments->setImage(
+            tinted(styleMenuImageNamed(QLatin1String(ClippingShapes[code].image)), ink), code);
+}
+
+void OV2ImageSettingsViewController::changeEvent(QEvent *event)
+{
+    PreferencesPage::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_clippingSegments)
+        tintClippingPictures();
 }
 
 QRadioButton *OV2ImageSettingsViewController::densityRadio(qint64 dpi) const

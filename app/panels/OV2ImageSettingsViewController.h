@@ -34,7 +34,12 @@ public:
     QCheckBox *highResImagesInExportCheck() const { return m_highResImagesInExportCheck; }
     QCheckBox *highResImagesInDesignerCheck() const { return m_highResImagesInDesignerCheck; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The shape pictures in the palette's text colour.
+    void tintClippingPictures();
     void imageOptionsChanged();
     void imageClippingChanged();
 

@@ -563,7 +563,10 @@ bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction 
     if (isSelectAllAction(selector)) {
         MindMapViewer *viewer = mindMapViewer();
         return (!viewer || !viewer->presentingSlides())
-            && (selector != Action::selectSearchMatches || m_mindMap->searchMatchesTopics());
+            && (selector != Action::selectSearchMatches
+                || std::any_of(
+                    m_mindMap->searchMatches().cbegin(), m_mindMap->searchMatches().cend(),
+                    [](const auto &match) { return match->elementType() == ElementTypeNode; }));
     }
     if (AutoFocusser *focusser = autoFocusser(); focusser && isAutoFocusAction(selector)) {
         // The auto-focus items show the mode in force: 0 to 3 by tag, 4 for the lock.

@@ -539,6 +539,8 @@ bool OVDocumentController::checkNewFeaturesMessage()
     alert.informativeText = localized("new_features_dialog_message");
     // More Info only where the link map has a page to show.
     if (UrlRedirector::instance().urlForKey(UrlRedirector::NewFeaturesKey).isEmpty()) {
+        // No page to point to: the message says nothing of the web.
+        alert.informativeText = localized("new_features_dialog_message_no_link");
         addCloseButton(alert);
         AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
         return true;

@@ -305,7 +305,10 @@ void OutlineViewAdapter::updateOutlineState()
         background = disabledControlColorLightMode();
     else if (!m_darkMode && m_readOnly)
         background = readOnlyControlColorLightMode();
-    QPalette colors = m_outlineView->palette();
+    // From the surroundings rather than the outline's own palette, which this call fixes: a
+    // new appearance must reach every role.
+    QWidget *surroundings = m_outlineView->parentWidget();
+    QPalette colors = surroundings ? surroundings->palette() : QGuiApplication::palette();
     colors.setColor(QPalette::Base, background);
     m_outlineView->setPalette(colors);
 }

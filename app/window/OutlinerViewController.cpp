@@ -497,3 +497,13 @@ void OutlinerViewController::resizeEvent(QResizeEvent *event)
     InspectorPageViewController::resizeEvent(event);
     m_adapter->setDarkMode(isAppInDarkMode());
 }
+
+void OutlinerViewController::changeEvent(QEvent *event)
+{
+    InspectorPageViewController::changeEvent(event);
+    // A new appearance: the rows' colours and the outline's background follow at once.
+    if (event->type() == QEvent::PaletteChange) {
+        m_adapter->setDarkMode(isAppInDarkMode());
+        m_adapter->updateOutlineState();
+    }
+}

@@ -19,6 +19,7 @@
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/StyleManager.h"
 #include "core/styles/StyleSheet.h"
+#include "core/styles/StyleSheetOptions.h"
 #include "core/support/StringUtils.h"
 #include "core/text/MarkdownSettingsNexus.h"
 #include "core/text/TextMeasureBatch.h"
@@ -604,7 +605,8 @@ void MindMap::styleSheetChangedNotify(const Notification &notification)
     beginUpdate();
     sheet->applyStyleToDiagram(this);
     recordChanges(cMindMapChanged);
-    if (m_loadingState == 0)
+    // A new appearance redraws the map but changes nothing in it.
+    if (m_loadingState == 0 && !StyleManager::styleManager().options().reshapingSheets())
         markModified();
     endUpdate();
 }

@@ -516,8 +516,6 @@ public:
     // In-map search.
     const MindMapSearchData &searchData() const { return *m_searchData; }
     bool searching() const;
-    // Whether a search is running and some topic matches it (what selectSearchMatches selects).
-    bool searchMatchesTopics() const;
     // Null clears the search.
     void setSearchData(const MindMapSearchData *searchData);
     void selectNextMatch();

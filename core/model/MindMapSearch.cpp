@@ -100,12 +100,6 @@ bool MindMap::searching() const
     return !m_searchData->isEmpty();
 }
 
-bool MindMap::searchMatchesTopics() const
-{
-    return std::any_of(m_searchMatches.cbegin(), m_searchMatches.cend(),
-                       [](const auto &match) { return match->elementType() == ElementTypeNode; });
-}
-
 void MindMap::setSearchData(const MindMapSearchData *searchData)
 {
     if (searchData) {

@@ -26,8 +26,7 @@ void StyleSheetOptions::setUseClassicStyles(bool useClassicStyles)
     m_useClassicStyles = useClassicStyles;
     UserDefaults::standardUserDefaults().setBool(useClassicStyles,
                                                  StyleSheetOptionsUseClassicStylesKey);
-    if (m_manager)
-        m_manager->styleOptionsChanged();
+    reshapeSheets();
 }
 
 void StyleSheetOptions::setUseDarkMode(bool useDarkMode)
@@ -35,8 +34,16 @@ void StyleSheetOptions::setUseDarkMode(bool useDarkMode)
     if (m_useDarkMode == useDarkMode)
         return;
     m_useDarkMode = useDarkMode;
-    if (m_manager)
-        m_manager->styleOptionsChanged();
+    reshapeSheets();
+}
+
+void StyleSheetOptions::reshapeSheets()
+{
+    if (!m_manager)
+        return;
+    ++m_reshapingSheets;
+    m_manager->styleOptionsChanged();
+    --m_reshapingSheets;
 }
 
 void StyleSheetOptions::setColorMode(quint64 colorMode)

@@ -27,10 +27,16 @@ public:
     void setColorMode(quint64 colorMode);
     // Called again whenever the application's appearance changes.
     void updateUsingDarkMode();
+    // Whether the style sheets are being reshaped for these options: a look of the whole
+    // application, which edits no map.
+    bool reshapingSheets() const { return m_reshapingSheets > 0; }
 
 private:
     bool m_useClassicStyles = false;
     bool m_useDarkMode = false;
     quint64 m_colorMode = 0;
     StyleManager *m_manager = nullptr;
+    int m_reshapingSheets = 0;
+
+    void reshapeSheets();
 };

@@ -6,6 +6,7 @@
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/StyleSheet.h"
+#include "core/support/NamedColors.h"
 #include "core/support/StringUtils.h"
 #include "core/text/FontStyles.h"
 #include "core/text/LineBreaks.h"
@@ -13,12 +14,25 @@
 #include "core/text/TextFormatConverter.h"
 #include "platform/foundation/Localized.h"
 
+#include <cmath>
+
 namespace {
 
 // Attribute code of modelessAttributeChanged() for the note.
 constexpr quint64 NoteAttribute = 0;
 
 constexpr double DefaultBorderWidth = 2.0;
+
+// Relative luminance of a colour, 0 for black to 1 for white.
+double luminance(const QColor &color)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF())
+        + 0.0722 * linear(rgb.blueF());
+}
 
 } // namespace
 
@@ -219,7 +233,15 @@ QColor MindMapNode::strokeColor() const
 QColor MindMapNode::textColor() const
 {
     const QColor color = m_style->textColor();
-    return color.isValid() ? color : m_colorSchemeTextColor;
+    if (color.isValid())
+        return color;
+    // A scheme's light text suits its own dark fills (a dark appearance); on a light fill of the
+    // topic's own, such as yellow, it could not be read and the text is drawn dark.
+    const QColor fill = m_style->fillColor();
+    if (fill.isValid() && fill.alpha() == 255 && luminance(fill) > 0.5
+        && luminance(m_colorSchemeTextColor) > 0.5)
+        return matteBlack();
+    return m_colorSchemeTextColor;
 }
 
 void MindMapNode::setColor(const QColor &color)

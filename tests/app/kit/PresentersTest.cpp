@@ -1,14 +1,17 @@
 #include "app/ScriptedPresenters.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -187,4 +190,56 @@ TEST(PresentersTest, ASavePanelGivesTheChosenTypesExtension)
         ASSERT_EQ(chosen.size(), 1);
         EXPECT_EQ(QFileInfo(chosen.first()).fileName(), QString::fromLatin1(c.written));
     }
+}
+
+TEST(PresentersTest, PanelsStartBesideTheMapOrInTheDocumentsAndExportsWhereTheLastOneWent)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QString lastExportKey = QStringLiteral("FilePanel.LastExportFolder");
+    defaults.removeObjectForKey(lastExportKey);
+    QTemporaryDir mapFolder;
+    QTemporaryDir exportFolder;
+    const auto canonical = [](const QString &path) {
+        return QFileInfo(path).canonicalFilePath();
+    };
+    // The folder the panel shows; then it is cancelled, or the given file is chosen.
+    const auto startsIn = [&](const FilePanelRequest &request, const QString &choice) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = canonical(dialog->directory().absolutePath());
+            if (choice.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(choice);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        FilePanelPresenter::presenter()->runPanel(request, nullptr);
+        return shown;
+    };
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString fallback = canonical(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+
+    FilePanelRequest save;
+    save.mode = FilePanelRequest::Save;
+    save.nameFilters = {QStringLiteral("Mind Maps (*.ovmx)")};
+    save.fileName = QStringLiteral("Trip.ovmx");
+    EXPECT_EQ(startsIn(save, {}), fallback); // a new map
+    save.directory = mapFolder.path();
+    EXPECT_EQ(startsIn(save, {}), canonical(mapFolder.path()));
+
+    FilePanelRequest exporting;
+    exporting.mode = FilePanelRequest::Save;
+    exporting.nameFilters = {QStringLiteral("PDF (*.pdf)")};
+    exporting.fileName = QStringLiteral("Trip.pdf");
+    EXPECT_EQ(startsIn(exporting, {}), fallback);
+    exporting.directory = mapFolder.path();
+    EXPECT_EQ(startsIn(exporting, exportFolder.filePath(QStringLiteral("Trip.pdf"))),
+              canonical(mapFolder.path()));
+    EXPECT_EQ(startsIn(exporting, {}), canonical(exportFolder.path()));
+    // Saving the map still starts beside it.
+    EXPECT_EQ(startsIn(save, {}), canonical(mapFolder.path()));
+    defaults.removeObjectForKey(lastExportKey);
 }

@@ -458,6 +458,9 @@ TEST_F(ShellControllerTest, StartUpMessagesShowAtMostOneEachTime)
     // No page of what is new in the shipped link map: nothing to offer but closing.
     EXPECT_EQ(alerts.requests.at(1).buttons.size(), 1);
     EXPECT_EQ(alerts.requests.at(1).escapeButton, 0);
+    // ... and the message points nowhere.
+    EXPECT_FALSE(alerts.requests.at(1).informativeText.contains(QLatin1String("web")))
+        << alerts.requests.at(1).informativeText.toStdString();
     started.checkScheduledAds();
     EXPECT_EQ(alerts.requests.size(), 2);
 

@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/window/AppearanceSwitchTest.cpp
     app/window/EditorPaneTest.cpp
     app/window/EditorWindowControllerTest.cpp
     app/window/ExplorerTest.cpp

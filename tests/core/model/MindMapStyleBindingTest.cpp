@@ -7,9 +7,12 @@
 #include "core/styles/RelationStyle.h"
 #include "core/styles/StyleManager.h"
 #include "core/styles/StyleSheet.h"
+#include "core/styles/StyleSheetOptions.h"
+#include "core/support/NamedColors.h"
 #include "core/text/MarkdownSettingsNexus.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -230,4 +233,51 @@ TEST(MindMapStyleBindingTest, GlobalFontChangeReachesTopicsAndMapStylesOutliveTh
     }
     // The map is gone: a change of its former style must not reach it.
     survivor->nodeStyle()->changeBorderStyle(sbsDiamond);
+}
+
+TEST(MindMapStyleBindingTest, ANewAppearanceRecolorsTheMapWithoutEditingIt)
+{
+    BoundMap bound;
+    StyleSheetOptions &options = StyleManager::styleManager().options();
+    const quint64 colorMode = options.colorMode();
+    options.setColorMode(1);
+    bound.forgetEdits();
+    const QColor lightFill = bound.theme->fillColor();
+
+    options.setColorMode(2);
+    EXPECT_TRUE(options.useDarkMode());
+    EXPECT_NE(bound.theme->fillColor(), lightFill);
+    EXPECT_FALSE(bound.document.edited);
+    EXPECT_TRUE(bound.document.changes.isEmpty());
+    EXPECT_EQ(bound.document.manager->undoCount(), 0);
+
+    options.setColorMode(1);
+    EXPECT_FALSE(bound.document.edited);
+    options.setColorMode(colorMode);
+    UserDefaults::standardUserDefaults().removeObjectForKey(StyleSheetOptionsColorModeKey);
+}
+
+TEST(MindMapStyleBindingTest, ALightFillOfTheTopicsOwnGetsDarkTextInADarkAppearance)
+{
+    BoundMap bound;
+    StyleSheetOptions &options = StyleManager::styleManager().options();
+    const quint64 colorMode = options.colorMode();
+    options.setColorMode(2);
+    const QColor schemeText = bound.leaf->textColor();
+    ASSERT_GT(schemeText.lightness(), 180);
+
+    bound.leaf->setColor(QColor(255, 225, 0));
+    EXPECT_LT(bound.leaf->textColor().lightness(), 80);
+    // A dark fill keeps the scheme's light text, and a text colour of the topic's own wins.
+    bound.branch->setColor(QColor(20, 40, 120));
+    EXPECT_EQ(bound.branch->textColor(), schemeText);
+    bound.leaf->setCustomFillColor(QColor(), QColor(), QColor(Qt::white));
+    EXPECT_EQ(bound.leaf->textColor(), QColor(Qt::white));
+
+    // In the light appearance the scheme's dark text stays on any light fill.
+    options.setColorMode(1);
+    bound.theme->setColor(QColor(255, 225, 0));
+    EXPECT_EQ(bound.theme->textColor().lightness(), matteBlack().lightness());
+    options.setColorMode(colorMode);
+    UserDefaults::standardUserDefaults().removeObjectForKey(StyleSheetOptionsColorModeKey);
 }
