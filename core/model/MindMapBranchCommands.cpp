@@ -44,6 +44,16 @@ QList<MindMapNode *> branchWithoutRoot(MindMapNode *root)
 
 // Folds or unfolds the children of every selected topic that has any; unfolding them opens the
 // topic itself too.
+// A collapse runs in one batch with the removal of the topics it hid from the selection: a
+// selected topic out of sight would keep an outline where nothing else shows.
+void collapseSelection(MindMap &map, const std::function<void()> &collapse)
+{
+    map.beginUpdate();
+    collapse();
+    map.excludeHiddenElementsFromSelection();
+    map.endUpdate();
+}
+
 void setChildrenCollapsed(MindMap &map, bool collapsed)
 {
     map.performMultipleSelectionNodeOperation(
@@ -99,14 +109,16 @@ void MindMap::expand()
 
 void MindMap::collapse()
 {
-    performMultipleSelectionNodeOperation(
-        [this](MindMapNode *node) {
-            if (node->collapsed() || node->childCount() == 0)
-                return;
-            node->setCollapsed(true);
-            forceNodeVisible(node);
-        },
-        localized("undoable_op_collapse"));
+    collapseSelection(*this, [this] {
+        performMultipleSelectionNodeOperation(
+            [this](MindMapNode *node) {
+                if (node->collapsed() || node->childCount() == 0)
+                    return;
+                node->setCollapsed(true);
+                forceNodeVisible(node);
+            },
+            localized("undoable_op_collapse"));
+    });
 }
 
 void MindMap::expandChildren()
@@ -116,7 +128,7 @@ void MindMap::expandChildren()
 
 void MindMap::collapseChildren()
 {
-    setChildrenCollapsed(*this, true);
+    collapseSelection(*this, [this] { setChildrenCollapsed(*this, true); });
 }
 
 void MindMap::fullExpand()
@@ -127,8 +139,10 @@ void MindMap::fullExpand()
 
 void MindMap::fullCollapse()
 {
-    performMultipleSelectionNodeOperation([](MindMapNode *node) { node->fullCollapse(); },
-                                          localized("collapse_full"));
+    collapseSelection(*this, [this] {
+        performMultipleSelectionNodeOperation([](MindMapNode *node) { node->fullCollapse(); },
+                                              localized("collapse_full"));
+    });
 }
 
 void MindMap::sortChildren()

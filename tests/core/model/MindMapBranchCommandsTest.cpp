@@ -76,6 +76,39 @@ TEST_F(BranchFixture, FoldingCommandsActOnEverySelectedTopicInOneStep)
     EXPECT_TRUE(children.at(0)->collapsed());
 }
 
+TEST_F(BranchFixture, TopicsACollapseHidesLeaveTheSelection)
+{
+    const auto selectEverything = [this] {
+        map.setSelectedElement(theme);
+        for (MindMapNode *child : children)
+            map.toggleSelection(child, false);
+        map.toggleSelection(leaf, false);
+    };
+    const struct
+    {
+        const char *command;
+        void (MindMap::*run)();
+        qsizetype left; // selected topics afterwards
+    } cases[] = {
+        {"full collapse", &MindMap::fullCollapse, 1},
+        // Each selected topic stays in sight, so only the leaf goes.
+        {"collapse", &MindMap::collapse, 4},
+        {"collapse children", &MindMap::collapseChildren, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        selectEverything();
+        ASSERT_EQ(map.selection().size(), 5);
+        (map.*c.run)();
+        EXPECT_EQ(map.selection().size(), c.left);
+        for (MindMapElement *selected : map.selection())
+            EXPECT_TRUE(selected->isVisible());
+        EXPECT_EQ(map.selectedElement(), theme);
+        map.undoManager()->undo();
+        refresh();
+    }
+}
+
 TEST_F(BranchFixture, SortChildrenInNaturalOrder)
 {
     map.setSelectedElement(theme);
