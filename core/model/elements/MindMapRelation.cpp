@@ -12,6 +12,37 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Where a cross-link's labels and pictures sit: the middle of its line, unless a topic covers
+// that point (a line between distant topics passes under others), then the nearest point along
+// the curve that no topic covers, so that they are not hidden under the topic.
+QPointF uncoveredLocation(const RelationPath &path, const MindMap *map)
+{
+    const QPointF middle = path.getLocationPoint();
+    if (!map || path.isOrthogonal())
+        return middle;
+    const auto covered = [map](const QPointF &point) {
+        for (const auto &node : map->nodes()) {
+            if (node->isVisible() && pointInRect(point, node->bounds()))
+                return true;
+        }
+        return false;
+    };
+    if (!covered(middle))
+        return middle;
+    for (int step = 1; step <= 9; ++step) {
+        for (const double t : {0.5 - 0.05 * step, 0.5 + 0.05 * step}) {
+            const QPointF point = path.value(t);
+            if (!covered(point))
+                return point;
+        }
+    }
+    return middle;
+}
+
+} // namespace
+
 MindMapRelation::MindMapRelation(MindMap *mindMap)
     : CompositeElement(mindMap)
     , m_relationPath(std::make_shared<RelationPath>())
@@ -146,6 +177,8 @@ QPointF MindMapRelation::location() const
     const MindMapNode *target = targetNode();
     if (source && target) {
         ensurePath();
+        if (elementType() == ElementTypeCrossLink && hasContainedElements())
+            return uncoveredLocation(*m_relationPath, mindMap());
         return m_relationPath->getLocationPoint();
     }
     if (target)

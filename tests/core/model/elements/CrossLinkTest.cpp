@@ -174,3 +174,27 @@ TEST(CrossLinkTest, HierarchyLinkStartsAtTheLeadOut)
     ends.link->updatePath();
     expectNear(ends.link->relationPath().p0, {30, 5}, "lead-out");
 }
+
+TEST(CrossLinkTest, LabelsSitWhereNoTopicCoversTheLine)
+{
+    Ends ends({0, 0}, {400, 0});
+    ends.link->updatePath();
+    const QPointF middle = ends.link->relationPath().getLocationPoint();
+    // Without labels, and with a free middle, the middle of the line.
+    EXPECT_EQ(ends.link->location(), middle);
+    ends.link->addLabel();
+    EXPECT_EQ(ends.link->location(), middle);
+
+    // A topic over the middle of the line: the labels move along the line, clear of it.
+    MindMapNode *blocker = ends.map.addMindMapNodeAsChild(ends.theme, middle);
+    ends.map.validateElementStates();
+    ends.link->updatePath();
+    const QRectF covered = blocker->bounds();
+    ASSERT_FALSE(covered.isEmpty());
+    ASSERT_TRUE(covered.contains(ends.link->relationPath().getLocationPoint()));
+    const QPointF placed = ends.link->location();
+    EXPECT_FALSE(covered.contains(placed));
+    EXPECT_TRUE(ends.link->relationPath().hitTest(placed));
+    EXPECT_LT(QLineF(placed, ends.link->relationPath().getLocationPoint()).length(),
+              covered.width());
+}
