@@ -96,7 +96,10 @@ void SegmentedControlItem::validate()
         const ToolbarSegment &segment = *m_segments.at(i);
         QMenu *menu = m_control->menu(i);
         if (segment.action().isEmpty() && menu)
-            m_control->setEnabled(ActionDispatch::validateMenu(menu), i);
+            m_control->setEnabled(
+                ActionDispatch::validateMenu(
+                    menu, ActionDispatch::commandFocusWidget(m_control->window())),
+                i);
         else
             m_control->setEnabled(segment.validateSegment(), i);
     }

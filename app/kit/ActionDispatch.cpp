@@ -262,7 +262,7 @@ void validateAction(QAction *action)
         target && target->validateUserInterfaceItem(UIValidator(name, tag(action)), action));
 }
 
-bool validateMenu(QMenu *menu)
+bool validateMenu(QMenu *menu, QWidget *focus)
 {
     if (!menu)
         return false;
@@ -272,14 +272,22 @@ bool validateMenu(QMenu *menu)
         if (action->isSeparator() || !action->isVisible())
             continue;
         if (QMenu *submenu = action->menu()) {
-            anyEnabled = validateMenu(submenu) || anyEnabled;
+            anyEnabled = validateMenu(submenu, focus) || anyEnabled;
             continue;
         }
-        if (selector(action).isEmpty()) {
+        const QString name = selector(action);
+        if (name.isEmpty()) {
             anyEnabled = anyEnabled || action->isEnabled();
             continue;
         }
-        validateAction(action);
+        if (focus) {
+            ActionResponder *target = targetForAction(name, focus);
+            action->setEnabled(
+                target
+                && target->validateUserInterfaceItem(UIValidator(name, tag(action)), action));
+        } else {
+            validateAction(action);
+        }
         anyEnabled = anyEnabled || action->isEnabled();
     }
     return anyEnabled;

@@ -67,7 +67,9 @@ bool sendAction(const QString &selector, QObject *sender = nullptr);
 void validateAction(QAction *action);
 // Validates the menu's items and those of its submenus; whether any of them is enabled, so
 // that a button which only opens the menu is not enabled with nothing behind it.
-bool validateMenu(QMenu *menu);
+// With a focus widget the receivers are looked for from there (a toolbar asks for its own
+// window, whichever window is active).
+bool validateMenu(QMenu *menu, QWidget *focus = nullptr);
 // Validates the menu's own items whenever it is about to show (submenus validate themselves
 // when they are installed too).
 void installMenuValidation(QMenu *menu);
