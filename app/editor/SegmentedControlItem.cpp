@@ -95,13 +95,14 @@ void SegmentedControlItem::validate()
     for (int i = 0; i < m_segments.size(); ++i) {
         const ToolbarSegment &segment = *m_segments.at(i);
         QMenu *menu = m_control->menu(i);
-        if (segment.action().isEmpty() && menu)
-            m_control->setEnabled(
-                ActionDispatch::validateMenu(
-                    menu, ActionDispatch::commandFocusWidget(m_control->window())),
-                i);
-        else
+        // A menu filled only as it opens has no items to ask yet.
+        if (segment.action().isEmpty() && menu && !menu->actions().isEmpty()) {
+            QWidget *window = m_control->window();
+            QWidget *focus = ActionDispatch::commandFocusWidget(window);
+            m_control->setEnabled(ActionDispatch::validateMenu(menu, focus ? focus : window), i);
+        } else {
             m_control->setEnabled(segment.validateSegment(), i);
+        }
     }
 }
 

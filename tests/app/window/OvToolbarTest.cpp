@@ -308,6 +308,11 @@ TEST_F(OvToolbarTest, SegmentsEnableFromValidationOnTheWindowTick)
     window.resize(1100, 500);
     window.show();
     host.document.answers = {"saveDocument:", "delete:", "changeLayoutMode:"};
+    // The add and auto-focus buttons open menus, whose commands travel the window's chain: each
+    // is enabled when some command of its menu is.
+    RecordingResponder windowDocument;
+    windowDocument.answers = {"addChildNode:", "autoFocusDisabled:"};
+    ActionDispatch::setWindowDocument(&window, &windowDocument);
     host.document.disabled = {"delete:"};
     host.controller.answers = {"showMapSearchbar:", "showBrainstormbar:", "zoomFactorSelected:"};
     host.controller.disabled = {"showBrainstormbar:"};
@@ -345,6 +350,7 @@ TEST_F(OvToolbarTest, SegmentsEnableFromValidationOnTheWindowTick)
     tick->tick();
     control(*toolbar, "Save")->segmentButton(0)->click();
     EXPECT_TRUE(host.document.performed.isEmpty());
+    ActionDispatch::setWindowDocument(&window, nullptr);
 }
 
 TEST_F(OvToolbarTest, TheInspectorItemsFollowTheSplitView)
