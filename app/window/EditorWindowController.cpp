@@ -395,11 +395,17 @@ void EditorWindowController::setPaneCollapsed(QWidget *pane, bool collapsed)
     }
     // The editor gives up the width the pane had before it closed.
     QList<int> sizes = m_splitView->sizes();
-    const int wanted = pane == m_explorerViewController ? m_explorerWidth : m_inspectorWidth;
+    // A pane left narrow by a drag still opens wide enough to read its rows and search field;
+    // in a narrow window the map gives up more room for that.
+    const int readable = std::max(240, pane->minimumSizeHint().width());
+    const int wanted = std::max(
+        readable, pane == m_explorerViewController ? m_explorerWidth : m_inspectorWidth);
     const int editorIndex = m_splitView->indexOf(m_editorViewController);
     pane->show();
     if (sizes.size() == m_splitView->count() && editorIndex >= 0) {
-        const int give = std::min(wanted, std::max(0, sizes[editorIndex] - 200));
+        int give = std::min(wanted, std::max(0, sizes[editorIndex] - 200));
+        if (give < readable)
+            give = std::min(readable, std::max(0, sizes[editorIndex] - 80));
         sizes[editorIndex] -= give;
         sizes[index] = give > 0 ? give : wanted;
         m_splitView->setSizes(sizes);

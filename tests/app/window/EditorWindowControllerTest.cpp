@@ -193,6 +193,31 @@ TEST_F(EditorWindowControllerTest, PanesAndThePageSurviveClosingAndReopening)
     }
 }
 
+TEST_F(EditorWindowControllerTest, APaneDraggedNarrowReopensWideEnoughToRead)
+{
+    open();
+    window->showInspectorPanel();
+    QApplication::processEvents();
+    auto *split = window->inspectorViewController()->parentWidget();
+    auto *splitter = qobject_cast<QSplitter *>(split);
+    ASSERT_NE(splitter, nullptr);
+    QList<int> sizes = splitter->sizes();
+    const int inspector = splitter->indexOf(window->inspectorViewController());
+    const int editor = splitter->indexOf(window->editorViewController());
+    sizes[editor] += sizes[inspector] - 60;
+    sizes[inspector] = 60;
+    splitter->setSizes(sizes);
+    QApplication::processEvents();
+    ASSERT_LT(window->inspectorViewController()->width(), 100);
+
+    window->hideInspectorPanel(nullptr);
+    ASSERT_FALSE(window->isInspectorVisible());
+    window->showInspectorPanel();
+    QApplication::processEvents();
+    EXPECT_GE(window->inspectorViewController()->width(), 240);
+    EXPECT_GT(window->editorViewController()->width(), 0);
+}
+
 TEST_F(EditorWindowControllerTest, SlideShowCollapsesAndRestoresTheInspectorInFullScreen)
 {
     document.slidesList.add();
