@@ -137,15 +137,18 @@ bool PreviewProvider::providePreview(const QString &path, QByteArray *pdf, QSize
                                      Error *error)
 {
     initRendering();
-    auto fail = [error]() {
+    auto fail = [error](const QString &reason = QString()) {
+        // The input's own refusal (not a regular file, too large) says more than the generic one.
         if (error)
-            *error = OrvellaErrorWithDetails(-1, QStringLiteral("unable to read mind map"),
-                                             QStringLiteral("Reason"));
+            *error = OrvellaErrorWithDetails(
+                -1, reason.isEmpty() ? QStringLiteral("unable to read mind map") : reason,
+                QStringLiteral("Reason"));
         return false;
     };
-    const QByteArray data = readExtensionInputFile(path, nullptr);
+    QString reason;
+    const QByteArray data = readExtensionInputFile(path, &reason);
     if (data.isNull())
-        return fail();
+        return fail(reason);
     auto storage = std::make_unique<DataMindMapStorage>(data, DataMindMapProvider::instance());
     auto map = std::make_unique<MindMap>(storage->imageStore());
     const QByteArray document = storage->mindMapData();

@@ -21,8 +21,12 @@ int main(int argc, char **argv)
     QByteArray pdf;
     QSizeF pageSize;
     Error error;
-    if (!provider.providePreview(arguments.at(0), &pdf, &pageSize, &error))
-        return program.fail(error.localizedDescription() + QStringLiteral(": ") + arguments.at(0));
+    if (!provider.providePreview(arguments.at(0), &pdf, &pageSize, &error)) {
+        const QString problem = error.localizedDescription();
+        return program.fail(problem.contains(arguments.at(0))
+                                ? problem
+                                : problem + QStringLiteral(": ") + arguments.at(0));
+    }
     // Written in one step: a full disk leaves no empty or cut preview behind.
     Error writeError;
     if (!writeFileAtomically(arguments.at(1), pdf, &writeError))

@@ -196,11 +196,21 @@ TEST(Preview, WritesAPdfOfTheMapOrTheReadError)
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
-    for (const char *name : {"damaged.ovmx", "bomb.ovmx", "outline.opml", "missing.ovmx"}) {
+    // A file that cannot be read says why; one that reads but holds no map says so.
+    const struct
+    {
+        const char *name;
+        const char *reason;
+    } failures[] = {{"damaged.ovmx", "unable to read mind map"},
+                    {"bomb.ovmx", "unable to read mind map"},
+                    {"outline.opml", "unable to read mind map"},
+                    {"missing.ovmx", "No such file or directory"}};
+    for (const auto &[name, reason] : failures) {
         const QString failed = out.filePath(QStringLiteral("failed.pdf"));
         const ProgramRun failure = run(QStringLiteral(ORVELLA_PREVIEW), {fixture(name), failed});
         expectCleanFailure(failure, "orvella-preview");
-        EXPECT_TRUE(failure.err.contains("unable to read mind map")) << name;
+        EXPECT_TRUE(failure.err.contains(reason)) << name << ": " << failure.err.toStdString();
+        EXPECT_EQ(failure.err.count(fixture(name).toUtf8()), 1) << name;
         EXPECT_FALSE(QFileInfo::exists(failed));
     }
     EXPECT_TRUE(contents(cacheFolder("orvella-preview") + QStringLiteral("/storages")).isEmpty());
