@@ -1,0 +1,192 @@
+#include "WideMaps.h"
+
+#include "FreemindBenchMaps.h"
+#include "OffscreenFixtures.h"
+
+#include "core/formats/OvmxArchiveWriter.h"
+#include "core/formats/OvmxMindMapWriter.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/support/PictureUtils.h"
+#include "core/support/ZipArchive.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+int parentIndex(MapShape shape, int index)
+{
+    if (index == 0)
+        return -1;
+    switch (shape) {
+    case MapShape::Spread:
+        return (index - 1) / 10;
+    case MapShape::Flat:
+        return 0;
+    case MapShape::Chain:
+        return index - 1;
+    }
+    return -1;
+}
+
+// Writes the tree in document order without recursion: `open` writes a topic's start and
+// attributes, `close` its end.
+QByteArray treeText(MapShape shape, int topicCount, const std::function<QByteArray(int)> &open,
+                    const QByteArray &close)
+{
+    QList<QList<int>> children(topicCount);
+    for (int index = 1; index < topicCount; ++index)
+        children[parentIndex(shape, index)].append(index);
+    QByteArray text;
+    QList<std::pair<int, qsizetype>> stack {{0, 0}};
+    text += open(0);
+    while (!stack.isEmpty()) {
+        auto &[topic, next] = stack.last();
+        const QList<int> &below = children.at(topic);
+        if (next == below.size()) {
+            text += close;
+            stack.removeLast();
+            continue;
+        }
+        const int child = below.at(next++);
+        text += open(child);
+        stack.append({child, 0});
+    }
+    return text;
+}
+
+QByteArray topicText(int index)
+{
+    return "Topic number " + QByteArray::number(index);
+}
+
+QByteArray opmlFile(MapShape shape, int topicCount)
+{
+    const QByteArray outlines = treeText(
+        shape, topicCount,
+        [](int index) { return "<outline text=\"" + topicText(index) + "\">\n"; }, "</outline>\n");
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n<head><title>"
+           "Generated</title></head>\n<body>\n"
+        + outlines + "</body>\n</opml>\n";
+}
+
+QByteArray freemindFile(MapShape shape, int topicCount)
+{
+    if (shape == MapShape::Spread)
+        return generatedFreemindFile(topicCount, true);
+    const QByteArray nodes = treeText(
+        shape, topicCount,
+        [](int index) {
+            return "<node ID=\"ID_" + QByteArray::number(index) + "\" TEXT=\"" + topicText(index)
+                + "\">\n";
+        },
+        "</node>\n");
+    return "<map version=\"1.0.1\">\n" + nodes + "</map>\n";
+}
+
+// A small picture of a colour of its own, so that no two are the same file.
+QByteArray picture(int index)
+{
+    QImage image(24, 16, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(QRgb(0xff000000u | quint32(index) * 2654435761u)));
+    return pngData(image);
+}
+
+QByteArray iThoughtsArchive(MapShape shape, int topicCount)
+{
+    const QByteArray topics = treeText(
+        shape, topicCount,
+        [](int index) {
+            return "<topic uuid=\"U" + QByteArray::number(index) + "\" text=\"" + topicText(index)
+                + "\" att-id=\"P" + QByteArray::number(index) + "\">\n";
+        },
+        "</topic>\n");
+    const QByteArray xml
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<iThoughts version=\"5\">\n<topics>\n"
+        + topics + "</topics>\n</iThoughts>\n";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("map.itmz"));
+    ZipArchive archive;
+    if (!archive.CreateZipFile2(path)
+        || !archive.addDataToZip(xml, QDateTime(), QStringLiteral("mapdata.xml")))
+        return {};
+    for (int index = 0; index < topicCount; ++index) {
+        const QString name
+            = QStringLiteral("assets/P") + QString::number(index) + QStringLiteral("/picture.png");
+        if (!archive.addDataToZip(picture(index), QDateTime(), name, false))
+            return {};
+    }
+    if (!archive.CloseZipFile2())
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray nativeContainer(MapShape shape, int topicCount)
+{
+    const std::unique_ptr<MindMap> map = shapedMap(shape, topicCount);
+    std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
+    writer->addMindMapDocumentData(OvmxMindMapWriter::writeMindMap(map.get()));
+    return writer->getArchiveData();
+}
+
+} // namespace
+
+bool mapShapeFromName(const QString &name, MapShape *shape)
+{
+    if (name == QLatin1String("spread"))
+        *shape = MapShape::Spread;
+    else if (name == QLatin1String("flat"))
+        *shape = MapShape::Flat;
+    else if (name == QLatin1String("chain"))
+        *shape = MapShape::Chain;
+    else
+        return false;
+    return true;
+}
+
+std::unique_ptr<MindMap> shapedMap(MapShape shape, int topicCount)
+{
+    if (shape == MapShape::Spread)
+        return spreadMap(topicCount);
+    auto map = std::make_unique<MindMap>();
+    map->beginLoading();
+    QList<MindMapNode *> nodes;
+    nodes.reserve(topicCount);
+    for (int index = 0; index < topicCount; ++index) {
+        // Columns by depth as in the spread map: the chain runs down a diagonal.
+        const int parent = parentIndex(shape, index);
+        const double level = shape == MapShape::Chain ? index : (parent < 0 ? 0 : 1);
+        const double row = shape == MapShape::Chain ? index : (parent < 0 ? 0 : index - 1);
+        MindMapNode *node = map->addNodeLoadingAtLocation({level * 220.0, row * 36.0});
+        node->setText(QString::fromLatin1(topicText(index)), 1);
+        if (parent >= 0)
+            node->setParent(nodes.at(parent));
+        nodes.append(node);
+    }
+    map->nodesLoadedFromIndex(0);
+    map->rethinkCentralThemes();
+    map->loadingCompleted();
+    return map;
+}
+
+QByteArray shapedMapFile(MapShape shape, int topicCount, const QString &fileName)
+{
+    if (fileName.endsWith(QLatin1String(".ovmx")))
+        return shape == MapShape::Spread ? spreadMapContainer(topicCount)
+                                         : nativeContainer(shape, topicCount);
+    if (fileName.endsWith(QLatin1String(".mm")))
+        return freemindFile(shape, topicCount);
+    if (fileName.endsWith(QLatin1String(".opml")))
+        return opmlFile(shape, topicCount);
+    if (fileName.endsWith(QLatin1String(".itmz")))
+        return iThoughtsArchive(shape, topicCount);
+    return {};
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class MindMap;
+
+// The shapes of the generated maps: ten children a topic level by level, one theme with every
+// other topic as its child, or one chain in which each topic is the only child of the one before.
+enum class MapShape { Spread, Flat, Chain };
+
+// The shape named "spread", "flat" or "chain"; false for any other name.
+bool mapShapeFromName(const QString &name, MapShape *shape);
+
+// A native map of that shape, placed the way `spreadMap` places its topics.
+std::unique_ptr<MindMap> shapedMap(MapShape shape, int topicCount);
+
+// The bytes of a file of that shape in the format its suffix names: ".ovmx" (the native
+// container), ".mm" (Freemind), ".opml" or ".itmz" (an iThoughts archive in which every topic
+// shows a picture of its own). Null for any other suffix.
+QByteArray shapedMapFile(MapShape shape, int topicCount, const QString &fileName);
