@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 LinePaintParams::LinePaintParams(MindMapPainter *painter)
     : m_painter(painter)
@@ -404,6 +405,56 @@ bool drawAsLines(QPainter &painter, const BezierPath &pieces, const QColor &colo
     return true;
 }
 
+// The part of the closed polygon inside the rectangle (Sutherland and Hodgman): edges that cross
+// it end on its border, and stretches outside become runs along the border, which add nothing
+// inside it.
+QPolygonF clipPolygonToRect(const QPolygonF &polygon, const QRectF &rect)
+{
+    QPolygonF result = polygon;
+    // Each border in turn: the side kept and the point where an edge crosses it.
+    const auto clipBy = [&result](const auto &inside, const auto &crossing) {
+        const QPolygonF input = std::exchange(result, QPolygonF());
+        if (input.isEmpty())
+            return;
+        QPointF previous = input.last();
+        bool previousInside = inside(previous);
+        for (const QPointF &point : input) {
+            const bool pointInside = inside(point);
+            if (pointInside != previousInside)
+                result.append(crossing(previous, point));
+            if (pointInside)
+                result.append(point);
+            previous = point;
+            previousInside = pointInside;
+        }
+    };
+    const auto atX = [](const QPointF &a, const QPointF &b, double x) {
+        return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+    };
+    const auto atY = [](const QPointF &a, const QPointF &b, double y) {
+        return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+    };
+    const double left = rect.left();
+    const double right = rect.right();
+    const double top = rect.top();
+    const double bottom = rect.bottom();
+    clipBy([left](const QPointF &p) { return p.x() >= left; },
+           [&](const QPointF &a, const QPointF &b) { return atX(a, b, left); });
+    clipBy([right](const QPointF &p) { return p.x() <= right; },
+           [&](const QPointF &a, const QPointF &b) { return atX(a, b, right); });
+    clipBy([top](const QPointF &p) { return p.y() >= top; },
+           [&](const QPointF &a, const QPointF &b) { return atY(a, b, top); });
+    clipBy([bottom](const QPointF &p) { return p.y() <= bottom; },
+           [&](const QPointF &a, const QPointF &b) { return atY(a, b, bottom); });
+    return result;
+}
+
+// Qt fills a shape at a cost that grows with every pixel row and column its edges cross, painted
+// or not. A tapered outline reaching farther than this many device pixels beyond the painted area
+// is cut to the area in the view's cheaper picture: one wide topic's lines run across the whole
+// map and would each cost their full length on every repaint.
+constexpr double farReachPixels = 1024;
+
 // The view's cheaper picture holds the segments of solid opaque lines whole, cut only to the
 // area: the held lines are cut again to the rows the topics leave open.
 bool holdForView(const MindMapPainter &mapPainter, LineCoverage &coverage, const BezierPath &pen,
@@ -467,6 +518,7 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
     const bool raster
         = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
     QRectF grown;
+    bool cutOutline = false;
     bool cut = m_painter->useClipRect() && m_painter->clipRect().isValid() && scale > 0
         && std::isfinite(scale);
     if (cut) {
@@ -481,6 +533,11 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
         // Inclusive edges: a horizontal or vertical line has an empty box but still shows.
         cut = !(bounds.left() >= grown.left() && bounds.right() <= grown.right()
                 && bounds.top() >= grown.top() && bounds.bottom() <= grown.bottom());
+        const double far = farReachPixels / scale;
+        cutOutline = cut && fillPath && m_painter->levelOfDetail() && dashes.isEmpty()
+            && innerDashes.isEmpty()
+            && (bounds.left() < grown.left() - far || bounds.right() > grown.right() + far
+                || bounds.top() < grown.top() - far || bounds.bottom() > grown.bottom() + far);
     }
     bool closedSubpath = false;
     for (const BezierPath::Element &element : path.elements())
@@ -496,8 +553,9 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
 
     const QRectF *area = cut ? &grown : nullptr;
     // Dashes are placed by the length of the line before them, and a tapered outline is filled
-    // whole: those need all of the curve.
-    const bool lengthMatters = fillPath || !dashes.isEmpty() || !innerDashes.isEmpty();
+    // whole unless it is cut: those need all of the curve.
+    const bool lengthMatters
+        = (fillPath && !cutOutline) || !dashes.isEmpty() || !innerDashes.isEmpty();
     const QList<Polyline> polylines
         = flattenPath(path, flatteningTolerance / scale, lengthMatters ? nullptr : area);
     const double step = splitLength / scale;
@@ -508,13 +566,20 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
             polyline.points.append(polyline.points.first());
     }
     if (fillPath) {
-        // A tapered outline is filled whole once it shows: cutting it would add edges that
-        // differ from piece to piece.
+        // A tapered outline is filled whole once it shows, unless it reaches far beyond the
+        // view: cutting it adds edges that differ from piece to piece, though only outside the
+        // area and by rounding.
         BezierPath shape = withPenOf(path);
         for (const Polyline &polyline : polylines) {
-            shape.moveToPoint(polyline.points.first());
-            for (qsizetype i = 1; i < polyline.points.size(); ++i)
-                shape.lineToPoint(polyline.points.at(i));
+            const QPolygonF points = cutOutline && polyline.closed
+                ? clipPolygonToRect(polyline.points, grown)
+                : polyline.points;
+            // A lone point paints nothing, but a far one would stretch the box Qt fills over.
+            if (points.isEmpty() || (cutOutline && points.size() < 2))
+                continue;
+            shape.moveToPoint(points.first());
+            for (qsizetype i = 1; i < points.size(); ++i)
+                shape.lineToPoint(points.at(i));
             if (polyline.closed)
                 shape.closePath();
         }
