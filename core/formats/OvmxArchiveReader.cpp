@@ -94,11 +94,42 @@ void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *
 {
     if (!imageStore)
         return;
+    // Checked to the last byte and written together, with one flush to the disk for all: a map
+    // of many pictures would otherwise wait for the disk once a picture.
+    QList<std::pair<QString, QByteArray>> files;
+    QStringList hashes;
     for (const QString &name : std::as_const(m_files)) {
         const QString hash = pictureHash(name);
-        if (!hash.isNull())
-            importEntry(name, hash, imageStore, error);
+        if (hash.isNull())
+            continue;
+        const QString target = imageStore->customImageFilePath(hash);
+        if (target.isEmpty())
+            continue;
+        const QFileInfo existing(target);
+        if (existing.exists() || existing.isSymLink())
+            continue;
+        QByteArray data = m_archive.extractFileData(name, error);
+        if (data.isNull())
+            continue;
+        files.append({target, std::move(data)});
+        hashes.append(hash);
+        // Held pictures are put in place in batches, so that memory stays bounded.
+        if (files.size() >= PicturesWrittenTogether)
+            putPicturesInPlace(files, hashes, imageStore);
     }
+    putPicturesInPlace(files, hashes, imageStore);
+}
+
+void OvmxArchiveReader::putPicturesInPlace(QList<std::pair<QString, QByteArray>> &files,
+                                           QStringList &hashes, CustomImageStore *imageStore)
+{
+    const QList<bool> written = writeFilesAtomically(files);
+    for (qsizetype index = 0; index < written.size(); ++index) {
+        if (written.at(index))
+            imageStore->imageExternallyImported(hashes.at(index));
+    }
+    files.clear();
+    hashes.clear();
 }
 
 bool OvmxArchiveReader::importCustomImage(const QString &hash, CustomImageStore *imageStore,
@@ -106,12 +137,18 @@ bool OvmxArchiveReader::importCustomImage(const QString &hash, CustomImageStore 
 {
     if (!imageStore || hash.isEmpty())
         return false;
-    for (const QString &name : std::as_const(m_files)) {
-        const QString found = pictureHash(name);
-        if (!found.isNull() && found.compare(hash, Qt::CaseInsensitive) == 0)
-            return importEntry(name, found, imageStore, error);
+    // Listed once, so that asking for each picture of a big map stays linear.
+    if (m_picturesByHash.isEmpty()) {
+        for (const QString &name : std::as_const(m_files)) {
+            const QString found = pictureHash(name);
+            if (!found.isNull() && !m_picturesByHash.contains(found.toCaseFolded()))
+                m_picturesByHash.insert(found.toCaseFolded(), {name, found});
+        }
     }
-    return false;
+    const auto found = m_picturesByHash.constFind(hash.toCaseFolded());
+    if (found == m_picturesByHash.constEnd())
+        return false;
+    return importEntry(found->first, found->second, imageStore, error);
 }
 
 bool OvmxArchiveReader::importEntry(const QString &name, const QString &hash,

@@ -2,9 +2,11 @@
 
 #include "core/support/UnzipArchive.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class CustomImageStore;
 
@@ -41,10 +43,18 @@ public:
     const Error &error() const { return m_error; }
 
 private:
+    // How many pictures are held before they are written out together.
+    static constexpr qsizetype PicturesWrittenTogether = 512;
+
+    // Writes the held pictures, tells the store of each written, and holds none.
+    static void putPicturesInPlace(QList<std::pair<QString, QByteArray>> &files,
+                                   QStringList &hashes, CustomImageStore *imageStore);
     bool importEntry(const QString &name, const QString &hash, CustomImageStore *imageStore,
                      Error *error);
 
     QStringList m_files;
+    // The first picture entry of each hash, without regard to case, and the hash as it is named.
+    QHash<QString, std::pair<QString, QString>> m_picturesByHash;
     QString m_fileName;
     UnzipArchive m_archive;
     bool m_usesTempFile = false;

@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSet>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -320,4 +322,73 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, Error *err
     if (!file.commit())
         return fail(file.errorString());
     return true;
+}
+
+namespace {
+
+// The data in a new file beside the path, closed but not flushed to the disk; null on failure.
+QString writeBeside(const QString &path, const QByteArray &data)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    const QString written = file.fileName();
+    for (qsizetype offset = 0; offset < data.size();) {
+        const qint64 count = file.write(data.constData() + offset, data.size() - offset);
+        if (count <= 0) {
+            file.remove();
+            return {};
+        }
+        offset += count;
+    }
+    // A buffered write takes a short write (a full disk) for success: the size tells.
+    const bool flushed = file.flush() && file.error() == QFileDevice::NoError;
+    file.close();
+    if (!flushed || QFileInfo(written).size() != data.size()) {
+        QFile::remove(written);
+        return {};
+    }
+    return written;
+}
+
+} // namespace
+
+QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &files)
+{
+    QList<bool> done(files.size(), false);
+    QStringList written;
+    written.reserve(files.size());
+    for (const auto &[path, data] : files)
+        written.append(path.isEmpty() || data.isNull() ? QString() : writeBeside(path, data));
+    // One flush of each file system the files lie on stands for one flush a file.
+    QSet<QString> folders;
+    for (const QString &path : std::as_const(written)) {
+        if (!path.isNull())
+            folders.insert(QFileInfo(path).absolutePath());
+    }
+    bool flushed = true;
+    for (const QString &path : std::as_const(folders)) {
+        const int folder
+            = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        flushed = flushed && folder >= 0 && ::syncfs(folder) == 0;
+        if (folder >= 0)
+            ::close(folder);
+    }
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        const QString &path = written.at(index);
+        if (path.isNull())
+            continue;
+        const QFileInfo target(files.at(index).first);
+        // Never over a file or a link that appeared meanwhile.
+        if (flushed && !target.exists() && !target.isSymLink()
+            && ::rename(QFile::encodeName(path).constData(),
+                        QFile::encodeName(files.at(index).first).constData())
+                == 0) {
+            done[index] = true;
+            continue;
+        }
+        QFile::remove(path);
+    }
+    return done;
 }

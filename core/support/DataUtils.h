@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 class Error;
 
@@ -36,6 +39,11 @@ QByteArray randomDataWithLength(qsizetype count);
 // Replaces the file in one step: a failed write leaves the previous file as it was. False for an
 // empty path, null data or any failure, with the system's message as the error's reason.
 bool writeFileAtomically(const QString &path, const QByteArray &data, Error *error = nullptr);
+
+// Many files written so, with one flush to the disk for all of them instead of one each: each is
+// written whole beside its path first, and after the flush put in place, unless a file is there.
+// Answers which of the paths were written.
+QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &files);
 
 // Why the path cannot be read as a file: it names a named pipe, a device, a socket or a folder.
 // Empty for a regular file and for a path that does not exist (reading it says why).
