@@ -11,9 +11,9 @@
 #include "core/render/PaintPrimitives.h"
 #include "core/render/RenderingStartup.h"
 #include "core/render/TextLayoutCache.h"
-#include "core/text/TextMeasureCache.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
+#include "core/text/TextMeasureCache.h"
 #include "platform/graphics/BezierPath.h"
 
 #include <QImage>
@@ -151,8 +151,8 @@ TEST_F(LevelOfDetailTest, LeavesOutWhatCannotShowAtLowZoom)
         SCOPED_TRACE(testing::Message() << "width " << c.borderWidth << " scale " << c.scale
                                         << " lod " << c.levelOfDetail << " flags " << c.flags);
         TwoTopics small(c.borderWidth);
-        const std::vector<PaintCall> calls = record(
-            small.map, c.flags | (c.levelOfDetail ? paintFlagLevelOfDetail : 0), c.scale);
+        const std::vector<PaintCall> calls
+            = record(small.map, c.flags | (c.levelOfDetail ? paintFlagLevelOfDetail : 0), c.scale);
         EXPECT_EQ(count(calls, isOutline), c.outline ? 2 : 0);
         EXPECT_EQ(count(calls, isText) > 0, c.letters);
         EXPECT_EQ(count(calls, isTextBar), c.letters ? 0 : 2);
@@ -330,6 +330,85 @@ TEST(RoundedRectPathCache, GivesTheOutlineOfEachRectangleAndRadius)
             EXPECT_EQ(cached.elementCount(), made.elementCount());
         }
     }
+}
+
+// One theme whose children lie far above and below it, as an imported flat outline's do: each
+// tapered line from the theme crosses a view of the theme with most of its length outside it.
+struct WideTheme
+{
+    MindMap map;
+    MindMapNode *theme = nullptr;
+
+    WideTheme()
+    {
+        theme = map.addMindMapNodeAsChild(nullptr, {0, 0});
+        theme->setText(QStringLiteral("Theme"), 1);
+        for (int index = 1; index <= 24; ++index) {
+            const double y = (index % 2 ? -1 : 1) * (2000.0 + 1500.0 * index);
+            MindMapNode *child = map.addMindMapNodeAsChild(theme, {400, y});
+            child->setText(QStringLiteral("Child"), 1);
+        }
+        map.rethinkCentralThemes();
+        map.dropSelection();
+        map.validateElementStates();
+    }
+};
+
+TEST_F(LevelOfDetailTest, TaperedLinesReachingFarBeyondTheViewAreCutToIt)
+{
+    WideTheme wide;
+    const MindMapNode *child = wide.map.nodes().at(1).get();
+    ASSERT_TRUE(child->parentRelation()->isTapered());
+    const QRectF view(-300, -200, 600, 400);
+    const quint32 flags = paintFlagDesigning | paintFlagLevelOfDetail;
+    RecordingPaintDevice device(QPaintEngine::Raster);
+    QPainter painter(&device);
+    painter.setClipRect(view);
+    MindMapPainter::paintMindMap(painter, MindMapPaintSelection::wholeMapForView(&wide.map), flags,
+                                 view);
+    painter.end();
+    int lines = 0;
+    for (const PaintCall &call : device.calls()) {
+        if (call.kind != PaintCall::Path)
+            continue;
+        ++lines;
+        // Within the reach of the line's width and smoothing beyond the view.
+        EXPECT_TRUE(view.adjusted(-20, -20, 20, 20).contains(call.rect)) << call.rect.y();
+    }
+    EXPECT_GT(lines, 24);
+
+    // The pixels are those of the lines painted whole, up to the rasteriser's rounding: a few
+    // levels of 255 at the edges of some.
+    const auto picture = [&](quint32 paintFlags) {
+        QImage image(view.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter onImage(&image);
+        onImage.setRenderHint(QPainter::Antialiasing);
+        onImage.translate(-view.topLeft());
+        onImage.setClipRect(view);
+        MindMapPainter::paintMindMap(onImage, MindMapPaintSelection::wholeMapForView(&wide.map),
+                                     paintFlags, view);
+        onImage.end();
+        return image;
+    };
+    const QImage cut = picture(flags);
+    const QImage whole = picture(paintFlagDesigning);
+    int differing = 0;
+    int largest = 0;
+    for (int y = 0; y < cut.height(); ++y) {
+        for (int x = 0; x < cut.width(); ++x) {
+            const QRgb a = cut.pixel(x, y);
+            const QRgb b = whole.pixel(x, y);
+            const int difference
+                = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                            std::abs(qBlue(a) - qBlue(b))});
+            differing += difference > 0;
+            largest = std::max(largest, difference);
+        }
+    }
+    EXPECT_LE(largest, 8);
+    EXPECT_LT(differing, cut.width() * cut.height() / 100);
+    EXPECT_NE(whole, QImage(whole.size(), whole.format()));
 }
 
 } // namespace
