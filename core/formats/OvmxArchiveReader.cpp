@@ -98,6 +98,7 @@ void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *
     // of many pictures would otherwise wait for the disk once a picture.
     QList<std::pair<QString, QByteArray>> files;
     QStringList hashes;
+    qsizetype held = 0;
     for (const QString &name : std::as_const(m_files)) {
         const QString hash = pictureHash(name);
         if (hash.isNull())
@@ -111,11 +112,14 @@ void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *
         QByteArray data = m_archive.extractFileData(name, error);
         if (data.isNull())
             continue;
+        held += data.size();
         files.append({target, std::move(data)});
         hashes.append(hash);
         // Held pictures are put in place in batches, so that memory stays bounded.
-        if (files.size() >= PicturesWrittenTogether)
+        if (held >= PictureBytesWrittenTogether) {
             putPicturesInPlace(files, hashes, imageStore);
+            held = 0;
+        }
     }
     putPicturesInPlace(files, hashes, imageStore);
 }

@@ -43,8 +43,9 @@ public:
     const Error &error() const { return m_error; }
 
 private:
-    // How many pictures are held before they are written out together.
-    static constexpr qsizetype PicturesWrittenTogether = 512;
+    // How many bytes of pictures are held before they are written out together: each batch
+    // waits once for the disk, which may be busy with other programs' writes.
+    static constexpr qsizetype PictureBytesWrittenTogether = 64 * 1024 * 1024;
 
     // Writes the held pictures, tells the store of each written, and holds none.
     static void putPicturesInPlace(QList<std::pair<QString, QByteArray>> &files,
