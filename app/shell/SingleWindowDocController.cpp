@@ -138,6 +138,9 @@ void SingleWindowDocController::postApplicationDidFinishLaunching()
     const QString mindMapId = defaults.stringForKey(ReopenMindMapKey);
     if (document && !providerId.isEmpty() && !mindMapId.isEmpty())
         document->asyncOpenMindMap(providerId, mindMapId, QVariant());
+    const QStringList pending = std::exchange(m_pendingLaunchOpens, {});
+    for (const QString &path : pending)
+        openDocumentWithContentsOfURL(path, true, {});
 }
 
 void SingleWindowDocController::preApplicationWillTerminate()
@@ -281,6 +284,8 @@ void SingleWindowDocController::openDocumentWithContentsOfURL(const QString &pat
             UserDefaults &defaults = UserDefaults::standardUserDefaults();
             defaults.setString(provider->id(), ReopenProviderKey);
             defaults.setString(mindMapIdForPath(info.absoluteFilePath()), ReopenMindMapKey);
+        } else if (info.suffix() != NativeExtension) {
+            m_pendingLaunchOpens.append(info.absoluteFilePath());
         }
         finish(nullptr, false, userCancelledError());
         return;

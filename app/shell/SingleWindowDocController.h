@@ -87,6 +87,8 @@ private:
     // Made by this controller when no provider of type 0 was registered before it.
     DocumentServices *m_documentServices = nullptr;
     std::shared_ptr<SingleWindowEditorDocument> m_singleton;
+    // Outlines and other files handed over before the window exists; imported once it does.
+    QStringList m_pendingLaunchOpens;
     QList<std::shared_ptr<Document>> m_strayDocuments;
     bool m_singletonTerminated = false;
     Clock *m_clock = nullptr;

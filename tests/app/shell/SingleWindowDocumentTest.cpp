@@ -689,6 +689,22 @@ TEST_F(SingleWindowControllerTest, ANewMapIsSavedWhereTheUserSaysAndOpened)
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"missing"_qs)));
 }
 
+TEST_F(SingleWindowControllerTest, AnOutlineHandedOverBeforeLaunchIsImportedOnceTheWindowIsThere)
+{
+    MindMapProviders::instance().unregisterProvider(files.get());
+    QFile file(folder.filePath(u"launched.opml"_qs));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?><opml version=\"2.0\"><head/>"
+               "<body><outline text=\"Launched\"/></body></opml>");
+    file.close();
+    makeController();
+    controller->openLaunchArguments({file.fileName()});
+    launch();
+    ASSERT_EQ(openIdOf(), folder.filePath(u"launched.ovmx"_qs));
+    EXPECT_EQ(single()->mindMap()->mainCentralTheme()->textAsPlainText(), u"Launched");
+    EXPECT_TRUE(alerts.requests.isEmpty());
+}
+
 TEST_F(SingleWindowControllerTest, ForeignOutlinesAreWrittenBesideTheirSourceAndOpened)
 {
     MindMapProviders::instance().unregisterProvider(files.get());
