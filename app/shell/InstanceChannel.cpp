@@ -146,14 +146,14 @@ void InstanceChannel::closeListeningSocket()
 
 namespace {
 
-// Runs with no descriptor free: the undefined-behaviour sanitizer's type check of a member call
-// needs one (it probes memory through a pipe) and reports a sound call as a bad one.
+// Runs while no descriptor may be free: the undefined-behaviour sanitizer's type check of a
+// member call needs one (it probes memory through a pipe) and reports a sound call as a bad one.
 #if defined(__GNUC__)
 __attribute__((no_sanitize("vptr")))
 #endif
-void pauseAccepting(QSocketNotifier *notifier)
+void setAccepting(QSocketNotifier *notifier, bool accepting)
 {
-    notifier->setEnabled(false);
+    notifier->setEnabled(accepting);
 }
 
 } // namespace
@@ -170,10 +170,10 @@ void InstanceChannel::acceptConnections()
             // Out of descriptors or memory: the socket keeps listening and the launch waits in
             // the queue until a descriptor is free again.
             qWarning("The instance channel cannot take a connection: %s", std::strerror(errno));
-            pauseAccepting(m_notifier);
+            setAccepting(m_notifier, false);
             QTimer::singleShot(AcceptRetryMs, this, [this] {
                 if (m_notifier)
-                    m_notifier->setEnabled(true);
+                    setAccepting(m_notifier, true);
             });
             return;
         }
