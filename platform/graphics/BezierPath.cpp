@@ -1,6 +1,7 @@
 #include "platform/graphics/BezierPath.h"
 
 #include "platform/graphics/RecentValues.h"
+#include "platform/graphics/RowFill.h"
 
 #include <QBrush>
 #include <QPainter>
@@ -565,7 +566,9 @@ QPainterPath BezierPath::strokeOutline(const QTransform &transform) const
 void BezierPath::stroke(QPainter &painter, const QBrush &brush) const
 {
     if (filledStrokeScopes > 0) {
-        painter.fillPath(strokeOutline(painter.combinedTransform()), brush);
+        const QPainterPath outline = strokeOutline(painter.combinedTransform());
+        if (brush.style() != Qt::SolidPattern || !fillPathOnRows(painter, outline, brush.color()))
+            painter.fillPath(outline, brush);
         return;
     }
     painter.strokePath(drawingPath(), pen(brush));
@@ -574,7 +577,9 @@ void BezierPath::stroke(QPainter &painter, const QBrush &brush) const
 void BezierPath::stroke(QPainter &painter, const QColor &color) const
 {
     if (filledStrokeScopes > 0) {
-        painter.fillPath(strokeOutline(painter.combinedTransform()), solidBrush(color));
+        const QPainterPath outline = strokeOutline(painter.combinedTransform());
+        if (!fillPathOnRows(painter, outline, color))
+            painter.fillPath(outline, solidBrush(color));
         return;
     }
     painter.strokePath(drawingPath(), pen(color));
@@ -597,6 +602,9 @@ void BezierPath::fill(QPainter &painter, const QBrush &brush) const
 
 void BezierPath::fill(QPainter &painter, const QColor &color) const
 {
+    // Long lines of a picture painted in bands cost only the band's rows.
+    if (filledStrokeScopes > 0 && fillPathOnRows(painter, drawingPath(), color))
+        return;
     painter.fillPath(drawingPath(), solidBrush(color));
 }
 
