@@ -4,6 +4,7 @@
 #include "core/model/MindMap.h"
 #include "core/model/MindMapExportOptions.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/ParentRelation.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/MindMapRenderingView.h"
 #include "core/render/MindMapPaintSelection.h"
@@ -11,6 +12,8 @@
 #include "core/render/OffscreenRenderer.h"
 #include "core/render/PaintFlags.h"
 #include "core/render/RenderingStartup.h"
+#include "core/styles/RelationStyle.h"
+#include "core/support/ValueForms.h"
 #include "platform/foundation/Error.h"
 #include "platform/graphics/PdfTouchUps.h"
 
@@ -258,6 +261,79 @@ TEST_F(OffscreenRendererTest, BandedBitmapsEqualThePictureMadeInOnePiece)
         EXPECT_GT(whole.height(), 7 * 20);
         buffer.seek(0);
         QImageReader reader(&buffer, test.reader);
+        const QImage banded = reader.read().convertToFormat(QImage::Format_RGBA8888);
+        ASSERT_EQ(banded.size(), whole.size()) << reader.errorString().toStdString();
+        QList<int> differing;
+        for (int y = 0; y < whole.height(); ++y) {
+            if (std::memcmp(whole.constScanLine(y), banded.constScanLine(y),
+                            size_t(whole.width()) * 4)
+                != 0)
+                differing.append(y);
+        }
+        EXPECT_TRUE(differing.isEmpty())
+            << differing.size() << " rows differ, the first " << differing.value(0);
+    }
+}
+
+// Lines far longer than a band: each band fills only the rows of their outlines it holds, and
+// the picture is still the one painted in one piece, for thick, tapered, dashed, double and
+// cable lines, curved and straight, at scales that put their edges between pixels.
+TEST(OffscreenLongLines, BandedPicturesOfLongLinesEqualThePictureMadeInOnePiece)
+{
+    initRendering();
+    auto map = std::make_unique<MindMap>();
+    map->beginLoading();
+    QList<MindMapNode *> nodes;
+    QList<int> depth;
+    QList<int> rowOfDepth(4, 0);
+    for (int i = 0; i < 31; ++i) {
+        const int parent = i == 0 ? -1 : (i - 1) / 5;
+        const int level = parent < 0 ? 0 : depth.at(parent) + 1;
+        depth.append(level);
+        const int row = rowOfDepth[level]++;
+        // Each child far below its parent.
+        MindMapNode *node = map->addNodeLoadingAtLocation({level * 190.0, row * 95.0 * level});
+        node->setText(QStringLiteral("Topic ") + QString::number(i), 1);
+        if (parent >= 0)
+            node->setParent(nodes.at(parent));
+        nodes.append(node);
+    }
+    map->nodesLoadedFromIndex(0);
+    map->rethinkCentralThemes();
+    map->loadingCompleted();
+    const qint32 styles[] = {penSolidThick,   penAutoTapered, penDashedThin, penCable,
+                             penDashedDouble, penDouble,      penTapered,    penWideCable};
+    for (int i = 1; i < 31; ++i) {
+        RelationStyle *style = nodes.at(i)->parentRelation()->style();
+        style->setPropCustomized(RelationStylePropLineStyle, true);
+        style->setLineStyle(styles[i % 8]);
+        if (i % 3 == 0) {
+            style->setPropCustomized(RelationStylePropLineWidth, true);
+            style->setLineWidth(9.5);
+        }
+        if (i % 7 == 0) {
+            style->setPropCustomized(RelationStylePropPathStyle, true);
+            style->setRelationPathStyle(relationPathStraight);
+        }
+    }
+    map->dropSelection();
+    map->validateElementStates();
+    for (const double scale : {0.73, 1.9}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        MindMapExportOptions options;
+        options.setScaleFactor(scale);
+        const QImage whole = OffscreenRenderer::createImageWithMindMap(map.get(), options)
+                                 .convertToFormat(QImage::Format_RGBA8888);
+        ASSERT_FALSE(whole.isNull());
+        const qint64 bandBytes = qint64(whole.width()) * 4 * 11;
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        ASSERT_TRUE(OffscreenRenderer::writeBitmap(map.get(), MapRenderingFormat::PNG, options,
+                                                   &buffer, nullptr, bandBytes));
+        // The longest lines cross dozens of bands.
+        EXPECT_GT(whole.height(), 11 * 60);
+        buffer.seek(0);
+        QImageReader reader(&buffer, "png");
         const QImage banded = reader.read().convertToFormat(QImage::Format_RGBA8888);
         ASSERT_EQ(banded.size(), whole.size()) << reader.errorString().toStdString();
         QList<int> differing;
