@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace {
 
@@ -52,10 +53,15 @@ QString MindMapInfoItem::slidesFilePath() const
     return associatedFilePath(QStringLiteral("ovsx"));
 }
 
+bool MindMapInfoItem::isInsideLibrary(const QString &path) const
+{
+    return store() && store()->resolvesInside(path);
+}
+
 QByteArray MindMapInfoItem::getMindMapData() const
 {
     const QString path = mindMapFilePath();
-    if (path.isEmpty())
+    if (!isInsideLibrary(path))
         return QByteArray();
     return readRegularFile(path, MaximumMindMapDocumentSize, OvmxDataExtractor::ReadTimeLimit);
 }
@@ -131,7 +137,8 @@ bool MindMapInfoItem::synchronizeWithFileData(const QByteArray &data)
 bool MindMapInfoItem::commitMindMap(MindMap *mindMap, Error *error)
 {
     const QString path = mindMapFilePath();
-    if (!mindMap || path.isEmpty())
+    // Written through a link, the write would land outside the library.
+    if (!mindMap || !isInsideLibrary(path))
         return false;
     mindMap->assertIdentity(guid());
     const QByteArray data = OvmxMindMapWriter::writeMindMap(mindMap, error);
@@ -158,13 +165,18 @@ void MindMapInfoItem::collectReferencedImages(QSet<QString> &images) const
 QByteArray MindMapInfoItem::getMindMapExportData() const
 {
     const QString path = mindMapFilePath();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (!isInsideLibrary(path) || !QFileInfo(path).isFile())
         return QByteArray();
     std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
     if (!writer)
         return QByteArray();
     writer->addMindMapDocument(path);
-    writer->addSlidesDocument(slidesFilePath());
+    if (const QString slides = slidesFilePath(); isInsideLibrary(slides))
+        writer->addSlidesDocument(slides);
+    else if (QFileInfo(slides).isSymLink())
+        qWarning().noquote() << QStringLiteral("Legacy library: slides skipped, not inside the "
+                                               "library: ")
+                + slides;
     QSet<QString> referenced;
     collectReferencedImages(referenced);
     QStringList hashes;

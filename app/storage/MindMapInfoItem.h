@@ -49,6 +49,9 @@ public:
     void deleteThumbnail() const;
 
 private:
+    // Only what lies inside the library's folder is read or written, links followed.
+    bool isInsideLibrary(const QString &path) const;
+
     QString m_mindMapFile;
     QString m_sha1;
     mutable std::optional<QDateTime> m_lastModified;

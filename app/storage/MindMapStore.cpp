@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <pugixml.hpp>
 
@@ -32,6 +33,7 @@ QString attributeString(const pugi::xml_node &node, const char *name)
 
 MindMapStore::MindMapStore(const QString &folder, const QString &cachesFolder)
     : m_folder(folder)
+    , m_resolvedFolder(folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath())
     , m_cachesFolder(cachesFolder)
 {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
@@ -126,6 +128,15 @@ QString MindMapStore::indexCacheFilePath() const
             formatWithArguments(QStringLiteral("mind_map_index_v%@.plist"), {QStringLiteral("3")}));
 }
 
+bool MindMapStore::resolvesInside(const QString &path) const
+{
+    if (m_resolvedFolder.isEmpty() || path.isEmpty())
+        return false;
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return !resolved.isEmpty()
+        && resolved.startsWith(includeTrailingPathSeparator(m_resolvedFolder));
+}
+
 QString MindMapStore::unescapeIndexName(const QString &name)
 {
     QString result;
@@ -167,6 +178,14 @@ void MindMapStore::validateIndex()
     for (const QString &name : names) {
         if (QFileInfo(name).suffix() != QLatin1String("ovmx"))
             continue;
+        // A link out of the library would be read, upgraded in place and converted as if the
+        // file were the library's own.
+        if (const QString path = folder.filePath(name); !resolvesInside(path)) {
+            qWarning().noquote() << QStringLiteral("Legacy library: skipped, not inside the "
+                                                   "library: ")
+                    + path + QStringLiteral(" -> ") + QFileInfo(path).symLinkTarget();
+            continue;
+        }
         auto item = std::make_shared<MindMapInfoItem>(m_rootFolder.get(), name);
         const QByteArray data = item->getMindMapData();
         if (data.isNull())

@@ -51,6 +51,8 @@ public:
     const QString &cachesFolder() const { return m_cachesFolder; }
     QString folderIndexFileName() const;
     QString indexCacheFilePath() const;
+    // True when the path, its links followed, names something inside the library's folder.
+    bool resolvesInside(const QString &path) const;
 
     // "\N" is a line feed and "\\" a backslash in the index's names.
     static QString unescapeIndexName(const QString &name);
@@ -72,5 +74,7 @@ private:
     std::shared_ptr<MindMapStoreFolder> m_rootFolder;
     quint32 m_sortingMode = 1;
     QString m_folder;
+    // The folder with its links resolved; null when it does not exist.
+    QString m_resolvedFolder;
     QString m_cachesFolder;
 };

@@ -7,6 +7,7 @@
 #include "core/formats/OvmxArchiveReader.h"
 #include "core/formats/OvmxDataExtractor.h"
 #include "core/model/elements/DiagramLink.h"
+#include "core/styles/StyleTestSupport.h"
 #include "core/support/DataUtils.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -357,6 +358,64 @@ TEST_F(LegacyLibraryTest, AFolderThatLeadsOutOfTheTargetIsNotWrittenThrough)
     EXPECT_FALSE(publisher.files().contains(QStringLiteral("MAP-A")));
     EXPECT_EQ(
         linksOf(chosen.filePath(QStringLiteral("B.ovmx"))).value(QStringLiteral("to a")).first, -1);
+}
+
+TEST_F(LegacyLibraryTest, EntriesThatLeadOutOfTheLibraryAreSkippedAndLogged)
+{
+    LegacyLibrary library;
+    QTemporaryDir elsewhere;
+    // A map of an older form outside the library, reached through a link named like a map.
+    const QString outsideMap = elsewhere.filePath(QStringLiteral("theirs.ovmx"));
+    ASSERT_TRUE(QFile::copy(library.file(QStringLiteral("MAP-ROOT.ovmx")), outsideMap));
+    const QByteArray outsideBefore = readFile(outsideMap);
+    const QString secret = elsewhere.filePath(QStringLiteral("secret.txt"));
+    writeFile(secret, "root:x:0:0:root:/root:/bin/bash\n");
+    const QList<std::pair<const char *, QString>> links {
+        {"OUT.ovmx", outsideMap},
+        {"PASSWD.ovmx", secret},
+        {"SYSTEM.ovmx", QStringLiteral("/etc/passwd")},
+        {"DOTDOT.ovmx", QStringLiteral("../outside.ovmx")},
+        // Slides of a map of the library, taken from outside.
+        {"PLAN-2.ovsx", secret},
+    };
+    QFile::copy(outsideMap, library.parent() + QStringLiteral("/outside.ovmx"));
+    for (const auto &[name, target] : links)
+        ASSERT_TRUE(QFile::link(target, library.file(QString::fromLatin1(name)))) << name;
+    // A link that stays inside the library is the library's own.
+    QDir().mkpath(library.file(QStringLiteral("kept")));
+    ASSERT_TRUE(QFile::rename(library.file(QStringLiteral("LOOSE2.ovmx")),
+                              library.file(QStringLiteral("kept/LOOSE2.ovmx"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("kept/LOOSE2.ovmx"),
+                            library.file(QStringLiteral("LOOSE2.ovmx"))));
+
+    WarningCapture warnings;
+    MindMapStore store(library.folder(), library.caches());
+    EXPECT_EQ(store.count(), 10);
+    for (const char *guid : {"OUT", "PASSWD", "SYSTEM", "DOTDOT"}) {
+        EXPECT_FALSE(store.mindMapByGuid(QString::fromLatin1(guid))) << guid;
+        EXPECT_TRUE(std::any_of(warnings.lines.cbegin(), warnings.lines.cend(),
+                                [guid](const QString &line) {
+                                    return line.contains(QString::fromLatin1(guid) + ".ovmx");
+                                }))
+            << guid;
+    }
+    EXPECT_TRUE(store.mindMapByGuid(QStringLiteral("LOOSE2")));
+    // The map outside was not brought up to date in place.
+    EXPECT_EQ(readFile(outsideMap), outsideBefore);
+
+    QTemporaryDir chosen;
+    LocalStorePublisher publisher(chosen.path(), false);
+    EXPECT_EQ(publisher.publishMindMaps(store), 9);
+    // Nothing converted holds the outside files' bytes, as map or as slides.
+    QDirIterator it(chosen.path(), {QStringLiteral("*.ovmx")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        OvmxArchiveReader reader(it.next());
+        EXPECT_FALSE(reader.extractMindMapDocument().contains("root:"))
+            << it.filePath().toStdString();
+        EXPECT_FALSE(reader.extractSlidesDocument().contains("root:"))
+            << it.filePath().toStdString();
+    }
 }
 
 TEST(LocalStorePublisherNames, CleanedAndMadeUnique)
