@@ -603,6 +603,8 @@ bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction 
 
 void EditorDocument::performAction(const QString &selector, QObject *sender)
 {
+    // Banners of the command belong to this window, also after a modal panel closed.
+    const FeedbackCenter::TargetScope target(window());
     if (const auto found = mapActions().constFind(selector); found != mapActions().constEnd()) {
         found.value()(m_mindMap.get(), sender);
         return;

@@ -547,8 +547,15 @@ void MultiWindowDocController::applicationShouldHandleReopen(bool hasVisibleWind
 void MultiWindowDocController::showEditorNotification(const std::shared_ptr<FeedbackItem> &item,
                                                       double duration)
 {
-    Document *document = currentDocument();
-    auto *window = document ? document->window() : nullptr;
+    // The window whose command shows it; otherwise the one in front.
+    QMainWindow *window = nullptr;
+    if (auto *target
+        = qobject_cast<QWidget *>(FeedbackCenter::feedbackCenter().notificationTarget()))
+        window = qobject_cast<QMainWindow *>(target->window());
+    if (!window) {
+        Document *document = currentDocument();
+        window = document ? document->window() : nullptr;
+    }
     if (!item || !window)
         return;
     NotificationViewController::forWindow(window, m_clock)

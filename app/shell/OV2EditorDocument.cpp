@@ -919,6 +919,7 @@ bool OV2EditorDocument::respondsToAction(const QString &selector) const
 
 void OV2EditorDocument::performAction(const QString &selector, QObject *sender)
 {
+    const FeedbackCenter::TargetScope target(window());
     if (selector == Action::saveDocument)
         saveDocument();
     else if (selector == Action::saveDocumentAs)

@@ -138,3 +138,15 @@ std::shared_ptr<FeedbackItem> FeedbackCenter::showEditorMessage(const QString &m
 {
     return showEditorNotification(QStringLiteral(""), message, state, duration);
 }
+
+FeedbackCenter::TargetScope::TargetScope(QObject *target)
+{
+    FeedbackCenter &center = feedbackCenter();
+    m_previous = center.m_notificationTarget;
+    center.m_notificationTarget = target;
+}
+
+FeedbackCenter::TargetScope::~TargetScope()
+{
+    feedbackCenter().m_notificationTarget = m_previous;
+}

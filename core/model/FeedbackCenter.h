@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -117,8 +118,25 @@ public:
                                                     double duration
                                                     = DefaultEditorFeedbackDuration);
 
+    // Names, while it lives, the window whose command runs: its banners belong there, whichever
+    // window is in front when they come (a modal panel may have just closed). Scopes nest.
+    class TargetScope
+    {
+    public:
+        explicit TargetScope(QObject *target);
+        ~TargetScope();
+        TargetScope(const TargetScope &) = delete;
+        TargetScope &operator=(const TargetScope &) = delete;
+
+    private:
+        QPointer<QObject> m_previous;
+    };
+    // The innermost scope's target; null outside any scope or once the target is gone.
+    QObject *notificationTarget() const { return m_notificationTarget; }
+
 private:
     QList<std::shared_ptr<FeedbackItem>> m_items;
     QList<std::shared_ptr<ProgressItem>> m_progressStack;
     FeedbackProgressDelegate *m_delegate = nullptr;
+    QPointer<QObject> m_notificationTarget;
 };

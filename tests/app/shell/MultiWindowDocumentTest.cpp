@@ -34,6 +34,7 @@
 #include "app/window/EditorWindowController.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/InspectorViewController.h"
+#include "app/window/NotificationViewController.h"
 #include "app/window/OV2EditorWindowController.h"
 #include "app/window/OV2SearchWindowController.h"
 #include "app/window/WelcomeMap.h"
@@ -62,6 +63,7 @@
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/ServiceRegistry.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/system/CalendarStore.h"
 
 #include <gtest/gtest.h>
 
@@ -1034,6 +1036,53 @@ TEST_F(MultiWindowDocumentTest, AWebSiteIsMadeFromTheSavedMap)
     // Calendars are named after the map, without the file's extension.
     document->performAction(QStringLiteral("exportToIcs:"), nullptr);
     EXPECT_EQ(panels.requests.last().fileName, QStringLiteral("trip.ics"));
+}
+
+TEST_F(MultiWindowDocumentTest, AnExportsBannerShowsInTheWindowItCameFrom)
+{
+    // The map exported was opened first; the other one is in front when the banner comes.
+    const QString otherPath = folder.filePath(QStringLiteral("other.ovmx"));
+    ASSERT_TRUE(QFile::copy(tripPath, otherPath));
+    OV2EditorDocument *exported = open(tripPath);
+    OV2EditorDocument *other = open(otherPath);
+    ASSERT_TRUE(exported && other);
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    QTemporaryDir calendars;
+    defaults.setString(calendars.filePath(QStringLiteral("events")),
+                       QString::fromLatin1(CalendarsFolderDefaultsKey));
+    defaults.setString(calendars.filePath(QStringLiteral("tasks")),
+                       QString::fromLatin1(RemindersFolderDefaultsKey));
+    const auto banner = [](OV2EditorDocument *document) {
+        auto *banners = document->window()->findChild<NotificationViewController *>();
+        return banners && banners->isShowing() ? banners->detailsText()->text().toStdString()
+                                               : std::string();
+    };
+    // The map has neither dates nor checkboxes: each export ends in its error banner.
+    struct Case
+    {
+        const char *selector;
+        const char *messageKey;
+    };
+    for (const Case &c :
+         {Case {"exportToIcs:", "calendar_export_error_no_dates_found"},
+          Case {"exportToCalendar:", "calendar_export_error_no_dates_found"},
+          Case {"exportToReminders:", "reminder_export_error_no_checkboxes_found"}}) {
+        SCOPED_TRACE(c.selector);
+        for (OV2EditorDocument *document : {exported, other}) {
+            if (auto *banners = document->window()->findChild<NotificationViewController *>())
+                banners->hideEditorNotification();
+        }
+        panels.answers = {{folder.filePath(QStringLiteral("trip.ics"))}};
+        alerts.answers = {AlertAnswer {0}};
+        startPanels.scripts = {[](ModalDialog *dialog) {
+            static_cast<ModalPanelController *>(dialog)->okButton()->click();
+        }};
+        exported->performAction(QString::fromLatin1(c.selector), nullptr);
+        EXPECT_EQ(banner(exported), localized(c.messageKey).toStdString());
+        EXPECT_EQ(banner(other), std::string());
+    }
+    defaults.removeObjectForKey(QString::fromLatin1(CalendarsFolderDefaultsKey));
+    defaults.removeObjectForKey(QString::fromLatin1(RemindersFolderDefaultsKey));
 }
 
 TEST_F(MultiWindowDocumentTest, AnIThoughtsMapOrAPdfOpensAsANewMapBesideIt)
