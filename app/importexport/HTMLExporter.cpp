@@ -1,5 +1,6 @@
 #include "app/importexport/HTMLExporter.h"
 
+#include "app/importexport/ExportTask.h"
 #include "app/importexport/HtmlWriter.h"
 #include "app/importexport/PdfPreviewManager.h"
 #include "app/kit/Presenters.h"
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -263,8 +265,11 @@ void HTMLExporter::addErrorPair(const QString &message, const QString &link)
 
 bool HTMLExporter::createRootDirectory()
 {
-    m_root = std::make_unique<QTemporaryDir>(QDir::tempPath()
-                                             + QStringLiteral("/orvella-site-XXXXXX"));
+    // Staged in the application's working folder, which the next start empties: a site cut off
+    // by a crash does not stay behind.
+    const QString working = ExternalProvider::providerCacheRootDirectory();
+    m_root = std::make_unique<QTemporaryDir>((working.isNull() ? QDir::tempPath() : working)
+                                             + QStringLiteral("/site-XXXXXX"));
     if (!m_root->isValid()) {
         m_root.reset();
         m_errors << localized("share_handler_error_creating_export_store");
@@ -288,18 +293,100 @@ void HTMLExporter::createFavIcon()
 
 void HTMLExporter::exportMindMap(const QString &fileId, const QString &archivePath)
 {
+    exportMaps(fileId);
+    finishExport({}, archivePath);
+}
+
+void HTMLExporter::exportMaps(const QString &fileId)
+{
     m_phaseTimes = {};
     if (!createRootDirectory())
         return;
     createFavIcon();
     addMindMapInfo(fileId);
     processMindMapInfos();
+}
+
+QStringList HTMLExporter::outsideFiles() const
+{
+    QStringList files;
+    for (const OutsideFile &file : m_outsideFiles)
+        files.append(file.source);
+    return files;
+}
+
+void HTMLExporter::finishExport(const QStringList &leftOut, const QString &archivePath)
+{
+    if (!m_root || isCancelled())
+        return;
     QElapsedTimer timer;
     timer.start();
+    const QList<OutsideFile> outside = std::exchange(m_outsideFiles, {});
+    for (const OutsideFile &file : outside) {
+        if (isCancelled())
+            return;
+        QFile::remove(file.target);
+        const bool copied
+            = !leftOut.contains(file.source) && copyRegularFile(file.source, file.target);
+        if (copied)
+            continue;
+        if (!leftOut.contains(file.source))
+            addErrorPair(localized("cannot_open_linked_document"), file.path);
+        // Left out: no copy, and no area leads to it.
+        const QString link = m_embeddedFiles.take(file.source);
+        m_files.removeAll(file.target);
+        m_embeddedSources.removeAll(file.path);
+        for (const std::shared_ptr<HtmlMindMapInfo> &info : std::as_const(m_mindMapFileInfos)) {
+            info->mapItems.removeIf([&link](const HtmlMapArea &area) {
+                return area.linkType == HtmlMapArea::LinkTypeFile && area.linkId == link;
+            });
+        }
+    }
+    m_phaseTimes.links += timer.restart();
     generateHtmlFiles();
     m_phaseTimes.pages = timer.restart();
+    if (isCancelled())
+        return;
     zipGeneratedFiles(archivePath);
     m_phaseTimes.archive = timer.elapsed();
+}
+
+void HTMLExporter::reportArchiveFailure()
+{
+    const QString line = localized("share_handler_error_creating_export_store");
+    if (!m_errors.contains(line))
+        m_errors << line;
+}
+
+bool HTMLExporter::isPrivateFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString cleaned = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList forms {cleaned};
+    if (const QString resolved = QFileInfo(cleaned).canonicalFilePath(); !resolved.isEmpty())
+        forms.append(resolved);
+    const QString home = QDir::cleanPath(QDir::homePath());
+    QStringList homes {home};
+    if (const QString resolved = QFileInfo(home).canonicalFilePath(); !resolved.isEmpty())
+        homes.append(resolved);
+    for (const QString &form : std::as_const(forms)) {
+        for (const char *system : {"/proc", "/sys", "/dev"}) {
+            const QString folder = QString::fromLatin1(system);
+            if (form == folder || form.startsWith(folder + QLatin1Char('/')))
+                return true;
+        }
+        for (const QString &folder : std::as_const(homes)) {
+            if (folder.isEmpty() || folder == QLatin1String("/")
+                || !form.startsWith(folder + QLatin1Char('/')))
+                continue;
+            const QStringList parts = form.mid(folder.size() + 1).split(QLatin1Char('/'));
+            if (std::any_of(parts.cbegin(), parts.cend(),
+                            [](const QString &part) { return part.startsWith(QLatin1Char('.')); }))
+                return true;
+        }
+    }
+    return false;
 }
 
 HtmlMindMapInfo *HTMLExporter::findMindMapInfo(const QString &fileId) const
@@ -336,7 +423,7 @@ HtmlMindMapInfo *HTMLExporter::firstUnprocessedMindMapInfo()
 
 void HTMLExporter::processMindMapInfos()
 {
-    while (HtmlMindMapInfo *info = firstUnprocessedMindMapInfo()) {
+    while (HtmlMindMapInfo *info = isCancelled() ? nullptr : firstUnprocessedMindMapInfo()) {
         info->processed = true;
         processMindMapInfo(info);
     }
@@ -406,8 +493,11 @@ void HTMLExporter::processMindMapInfo(HtmlMindMapInfo *info)
     options.setScaleFactor(scale);
     {
         QFile picture(info->pngFilePath);
+        // A cancelled export fails the picture's next write, so that drawing stops at once.
+        CancellableDevice device(&picture, m_cancelled);
         if (picture.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && OffscreenRenderer::writeBitmap(&map, MapRenderingFormat::PNG, options, &picture)
+            && device.open(QIODevice::WriteOnly)
+            && OffscreenRenderer::writeBitmap(&map, MapRenderingFormat::PNG, options, &device)
             && picture.flush())
             m_files.append(info->pngFilePath);
     }
@@ -528,7 +618,7 @@ bool HTMLExporter::convertURLLinkToHtmlArea(const QString &link, HtmlMindMapInfo
         return false;
     // A link to a page of a PDF, as a path or a file URL, publishes the whole file.
     if (const std::optional<PdfLinkParams> pdf = PdfPreviewManager::extractFilePdfLinkParams(link))
-        return embedFile(pdf->path, area);
+        return embedFile(pdf->path, info, area);
     QString protocol;
     QString document;
     if (ProtocolUtils::convertLink(link, &protocol, &document)) {
@@ -552,16 +642,17 @@ bool HTMLExporter::convertURLLinkToHtmlArea(const QString &link, HtmlMindMapInfo
         area->linkId = QStringLiteral("mailto:") + url.path();
         return true;
     }
-    return embedFile(link, area);
+    return embedFile(link, info, area);
 }
 
-bool HTMLExporter::embedFile(const QString &path, HtmlMapArea *area)
+bool HTMLExporter::embedFile(const QString &path, HtmlMindMapInfo *info, HtmlMapArea *area)
 {
     // Relative paths have no folder to be relative to; the editor does not open them either.
     if (!QDir::isAbsolutePath(path))
         return false;
     const QString source = QFileInfo(path).canonicalFilePath();
-    if (source.isEmpty())
+    // A map from someone else may link to keys or to the system's files: never published.
+    if (source.isEmpty() || (!m_embeddingMapPicture && isPrivateFile(path)))
         return false;
     if (const auto found = m_embeddedFiles.constFind(source); found != m_embeddedFiles.constEnd()) {
         area->linkType = HtmlMapArea::LinkTypeFile;
@@ -573,8 +664,23 @@ bool HTMLExporter::embedFile(const QString &path, HtmlMapArea *area)
     if (name.isEmpty())
         name = QStringLiteral("file");
     const QString target = uniqueFileName(QDir(m_filesDirectory).filePath(name));
-    if (!copyRegularFile(source, target))
+    const QString mapFolder = QFileInfo(QFileInfo(info->fileId).absolutePath()).canonicalFilePath();
+    const bool outside = !m_embeddingMapPicture
+        && (mapFolder.isEmpty() || !source.startsWith(includeTrailingPathSeparator(mapFolder)));
+    if (outside) {
+        // Listed for the user before anything is copied; the name is kept meanwhile.
+        qint64 size = 0;
+        const int fd = openRegularFile(source, MaximumArchiveEntrySize, &size);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        QFile placeholder(target);
+        if (!placeholder.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return false;
+        m_outsideFiles.append({source, path, target});
+    } else if (!copyRegularFile(source, target)) {
         return false;
+    }
     m_files.append(target);
     const QString link = QStringLiteral("files/") + QFileInfo(target).fileName();
     m_embeddedFiles.insert(source, link);
@@ -687,6 +793,10 @@ void HTMLExporter::zipGeneratedFiles(const QString &archivePath)
     }
     const QString prefix = m_rootDirectory + QLatin1Char('/');
     for (const QString &path : std::as_const(m_files)) {
+        if (isCancelled()) {
+            archive.discardZipFile();
+            return;
+        }
         // Entry names are relative to the site's root.
         const QString name = path.startsWith(prefix) ? path.mid(prefix.size()) : QString();
         // Pictures are compressed already.

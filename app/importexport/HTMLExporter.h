@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class DiagramLink;
@@ -79,7 +80,23 @@ public:
     // Characters of a note shown in its area's title.
     static constexpr qsizetype MaximumNoteTitleLength = 512;
 
+    // The whole export; linked files outside a map's folder are copied without asking.
     void exportMindMap(const QString &fileId, const QString &archivePath);
+    // The export in two steps, so that the user can be asked between them: the maps, their
+    // pictures, notes and the files in their folders, then, once the user chose which of
+    // outsideFiles() to leave out, those files, the pages and the archive.
+    void exportMaps(const QString &fileId);
+    void finishExport(const QStringList &leftOut, const QString &archivePath);
+    // Linked files that lie outside the folder of the map that links them, in link order.
+    QStringList outsideFiles() const;
+    // The archive could not be put in place: said once among the errors.
+    void reportArchiveFailure();
+    // Set while the export runs on another thread: the export stops at its next step.
+    void setCancelFlag(const std::atomic<bool> *cancelled) { m_cancelled = cancelled; }
+    bool isCancelled() const { return m_cancelled && m_cancelled->load(); }
+    // Files never published whatever a map links to: the system's process, device and kernel
+    // folders, and hidden files and folders of the home folder (keys, settings, histories).
+    static bool isPrivateFile(const QString &path);
     // The errors and the copied files, if any, in an alert.
     void showErrors(QWidget *parent = nullptr) const;
 
@@ -127,7 +144,7 @@ private:
                                     HtmlMapArea *area);
     bool convertURLLinkToHtmlArea(const QString &link, HtmlMindMapInfo *info, HtmlMapArea *area,
                                   int depth = 0);
-    bool embedFile(const QString &path, HtmlMapArea *area);
+    bool embedFile(const QString &path, HtmlMindMapInfo *info, HtmlMapArea *area);
     bool generateNoteFile(MindMapNode *node, HtmlMapArea *area);
     void generateHtmlFiles();
     void zipGeneratedFiles(const QString &archivePath);
@@ -138,6 +155,16 @@ private:
     static QByteArray emptyHtmlFileData();
 
     QHash<QString, QString> m_embeddedFiles;
+    // Files outside their map's folder: copied only once the user has seen them listed. The
+    // copy's name is taken (an empty file) so that the site's order and names stay as linked.
+    struct OutsideFile
+    {
+        QString source;
+        QString path;
+        QString target;
+    };
+    QList<OutsideFile> m_outsideFiles;
+    const std::atomic<bool> *m_cancelled = nullptr;
     // The user's files copied into the site, as linked.
     QStringList m_embeddedSources;
     bool m_embeddingMapPicture = false;

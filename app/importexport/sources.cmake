@@ -2,6 +2,7 @@ list(APPEND ORVELLA_APP_SOURCES
     importexport/CalendarExportOptions.cpp
     importexport/CalendarExportOptionsViewController.cpp
     importexport/CalendarExporter.cpp
+    importexport/ExportTask.cpp
     importexport/HTMLExporter.cpp
     importexport/HtmlWriter.cpp
     importexport/IThoughtsConverter.cpp

@@ -4,13 +4,21 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/importexport/CalendarExporter.h"
+#include "app/importexport/ExportTask.h"
 #include "app/importexport/HTMLExporter.h"
 #include "app/importexport/IcsCalendarExporter.h"
+#include "app/importexport/OutlineRenderingView.h"
+#include "app/importexport/PdfOutlineGenerator.h"
+#include "app/importexport/PdfPreviewManager.h"
+#include "app/importexport/PrintOptionsViewController.h"
+#include "app/importexport/PrintUtils.h"
+#include "app/importexport/TiledMindMapRenderingView.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/ModalPanelController.h"
 #include "app/kit/Presenters.h"
-#include "app/panels/OutlineOptionsViewController.h"
 #include "app/panels/MailOptionsViewController.h"
+#include "app/panels/OutlineOptionsViewController.h"
 #include "app/panels/SharingService.h"
 #include "app/panels/WebLinkPanelController.h"
 #include "app/shell/DocumentController.h"
@@ -18,13 +26,6 @@
 #include "app/shell/KDUndoManager.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/storage/FavoritesStore.h"
-#include "app/importexport/OutlineRenderingView.h"
-#include "app/importexport/PdfOutlineGenerator.h"
-#include "app/importexport/PdfPreviewManager.h"
-#include "app/importexport/PrintOptionsViewController.h"
-#include "app/importexport/PrintUtils.h"
-#include "app/importexport/TiledMindMapRenderingView.h"
-#include "app/kit/ModalPanelController.h"
 #include "app/storage/SafeFileWriter.h"
 #include "app/storage/TemplatesManager.h"
 #include "app/window/FileTypeSelectorController.h"
@@ -35,6 +36,7 @@
 #include "core/formats/OvmxDataCache.h"
 #include "core/formats/OvmxDataExtractor.h"
 #include "core/formats/OvmxMindMapReader.h"
+#include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/SlidesFiler.h"
 #include "core/layout/AutoFocusser.h"
 #include "core/model/DocumentInformation.h"
@@ -66,7 +68,10 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHash>
+#include <QListWidget>
+#include <QMainWindow>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -76,6 +81,35 @@
 #include <numbers>
 
 namespace {
+
+// Lists the linked files that lie outside their maps' folders, all ticked; the user unticks what
+// must not be published. False when the export is cancelled.
+bool chooseOutsideFiles(const QStringList &files, QWidget *parent, QStringList *leftOut)
+{
+    if (files.isEmpty())
+        return true;
+    QListWidget list;
+    for (const QString &file : files) {
+        auto *item = new QListWidgetItem(file, &list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    list.setMinimumWidth(480);
+    AlertRequest alert;
+    alert.style = AlertRequest::Warning;
+    alert.messageText = localized("website_export_outside_files_title");
+    alert.informativeText = localized("website_export_outside_files_message");
+    alert.buttons
+        = {localized("website_export_outside_files_copy"), localized("cancel_button_title")};
+    alert.accessoryView = &list;
+    if (AlertPresenter::presenter()->runAlert(alert, parent).button != 0)
+        return false;
+    for (int row = 0; row < list.count(); ++row) {
+        if (list.item(row)->checkState() != Qt::Checked)
+            leftOut->append(files.at(row));
+    }
+    return true;
+}
 
 qint64 editorCounter = 0;
 
@@ -790,11 +824,70 @@ void EditorDocument::exportDocument()
     if (extensionToExportFormat(extension, &format))
         accessory.commitSelectedExportFormat(extension);
     Error error;
+    // The whole map's picture can take long: it is drawn while the window goes on answering.
+    // A selection's picture is small and drawn at once.
+    if ((format == ExportFormatPNG || format == ExportFormatTIFF) && !accessory.selectionOnly()) {
+        if (!exportPictureInBackground(chosen.first(), format, accessory.imageScaleFactor(),
+                                       accessory.transparentBackground(), &error))
+            m_mindMap->presentErrorAlt(error);
+        return;
+    }
     if (writeExport(chosen.first(), accessory.selectionOnly(), accessory.imageScaleFactor(),
                     accessory.transparentBackground(), &error))
         exportCompleted(chosen.first());
     else
         m_mindMap->presentErrorAlt(error);
+}
+
+bool EditorDocument::exportPictureInBackground(const QString &path, quint32 format, double scale,
+                                               bool transparent, Error *error)
+{
+    // The copy is taken now; the user may go on editing the map while it is drawn. Its pictures
+    // are read from the same folder through a store of its own.
+    const QByteArray xml = OvmxMindMapWriter::writeMindMap(m_mindMap.get(), error);
+    if (xml.isNull())
+        return false;
+    const QString pictures
+        = m_mindMap->imageStore() ? m_mindMap->imageStore()->imagesDirectory() : QString();
+    const QString guid = m_mindMap->documentInformation()->loadedGuid();
+    auto failure = std::make_shared<Error>();
+    QList<ExportTask::Step> steps;
+    steps.append({[xml, pictures, guid, format, scale, transparent,
+                   failure](const std::atomic<bool> &cancelled, const QString &output) {
+                      MindMap copy(std::make_shared<CustomImageStore>(pictures));
+                      copy.setEnabled(true);
+                      if (!copy.readFromData(xml, guid, 1, failure.get()))
+                          return false;
+                      MindMapExportOptions options;
+                      options.setSelectionOnly(false);
+                      options.setScaleFactor(scale);
+                      options.setTransparentBackground(transparent);
+                      QFile file(output);
+                      CancellableDevice device(&file, &cancelled);
+                      return file.open(QIODevice::WriteOnly) && device.open(QIODevice::WriteOnly)
+                          && OffscreenRenderer::writeBitmap(&copy,
+                                                            format == ExportFormatPNG
+                                                                ? MapRenderingFormat::PNG
+                                                                : MapRenderingFormat::TIFF,
+                                                            options, &device, failure.get())
+                          && file.flush();
+                  },
+                  {}});
+    // The task belongs to the window, which goes before its document: no answer comes late.
+    EditorDocument *self = this;
+    ExportTask::start(window(), localized("action_export"), path, std::move(steps),
+                      [self, path, failure](ExportTask::Outcome outcome) {
+                          if (outcome == ExportTask::Cancelled)
+                              return;
+                          const FeedbackCenter::TargetScope target(self->window());
+                          if (outcome == ExportTask::Succeeded) {
+                              self->exportCompleted(path);
+                              return;
+                          }
+                          self->m_mindMap->presentErrorAlt(failure->isNull() ? exportError(2)
+                                                                             : *failure);
+                      });
+    return true;
 }
 
 bool EditorDocument::writeExport(const QString &path, bool selectionOnly, double scale,
@@ -879,9 +972,36 @@ void EditorDocument::exportAsWebsite()
         if (isDocumentEdited() || !m_currentStorage)
             return;
     }
-    HTMLExporter exporter;
-    exporter.exportMindMap(m_currentStorage->id(), chosen.first());
-    exporter.showErrors(window());
+    // Made on a worker thread from the files on disk; the window goes on answering. Linked files
+    // outside their map's folder are listed first, and the user may leave them out.
+    auto exporter = std::make_shared<HTMLExporter>();
+    auto leftOut = std::make_shared<QStringList>();
+    const QString fileId = m_currentStorage->id();
+    const QPointer<QMainWindow> origin = window();
+    QList<ExportTask::Step> steps;
+    steps.append({[exporter, fileId](const std::atomic<bool> &cancelled, const QString &) {
+                      exporter->setCancelFlag(&cancelled);
+                      exporter->exportMaps(fileId);
+                      return true;
+                  },
+                  [exporter, leftOut, origin] {
+                      return chooseOutsideFiles(exporter->outsideFiles(), origin, leftOut.get());
+                  }});
+    steps.append({[exporter, leftOut](const std::atomic<bool> &cancelled, const QString &output) {
+                      exporter->setCancelFlag(&cancelled);
+                      exporter->finishExport(*leftOut, output);
+                      return QFileInfo(output).isFile();
+                  },
+                  {}});
+    ExportTask::start(window(), localized("action_export_as_website"), chosen.first(),
+                      std::move(steps), [exporter, origin](ExportTask::Outcome outcome) {
+                          if (outcome == ExportTask::Cancelled)
+                              return;
+                          if (outcome == ExportTask::Failed)
+                              exporter->reportArchiveFailure();
+                          const FeedbackCenter::TargetScope target(origin);
+                          exporter->showErrors(origin);
+                      });
 }
 
 QString EditorDocument::templateTitle() const

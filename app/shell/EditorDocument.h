@@ -125,6 +125,10 @@ public:
     // Writes the export of the chosen file; false with the error to show (codes 1 to 3).
     bool writeExport(const QString &path, bool selectionOnly, double scale, bool transparent,
                      Error *error);
+    // A picture of the whole map drawn from a copy on a worker thread, the window answering
+    // meanwhile; false when it could not start (the error says why).
+    bool exportPictureInBackground(const QString &path, quint32 format, double scale,
+                                   bool transparent, Error *error);
 
     // Actions forwarded unchanged to the map.
     static const QStringList &forwardedActions();

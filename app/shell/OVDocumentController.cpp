@@ -3,6 +3,7 @@
 #include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/UrlRedirector.h"
+#include "app/importexport/ExportTask.h"
 #include "app/importexport/IThoughtsConverter.h"
 #include "app/importexport/PdfConverter.h"
 #include "app/kit/ActionNames.h"
@@ -294,6 +295,8 @@ void OVDocumentController::applicationWillTerminate()
     if (m_terminated)
         return;
     m_terminated = true;
+    // Exports on worker threads stop at their next step; what they staged goes at the next start.
+    ExportTask::cancelAll();
     preApplicationWillTerminate();
     m_updateCheckTimer.stop();
     UserDefaults &defaults = UserDefaults::standardUserDefaults();

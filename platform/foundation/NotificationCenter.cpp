@@ -1,5 +1,8 @@
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 NotificationCenter &NotificationCenter::defaultCenter()
 {
     static NotificationCenter center;
@@ -30,6 +33,11 @@ void NotificationCenter::removeObserver(const void *observer, const QString &nam
 
 void NotificationCenter::postNotification(const Notification &notification)
 {
+    // Observers live on the application's thread. Maps that exports build on worker threads are
+    // their own: nobody observes them, and their notices go nowhere.
+    if (QCoreApplication *application = QCoreApplication::instance();
+        application && QThread::currentThread() != application->thread())
+        return;
     // Deliver to the registrations present at posting time that are still registered when their
     // turn comes: a handler may remove observers (itself included) or add new ones.
     QList<quint64> ids;

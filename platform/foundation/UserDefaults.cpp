@@ -90,12 +90,14 @@ QString UserDefaults::fileName() const
 
 void UserDefaults::registerDefaults(const QVariantMap &defaults)
 {
+    const QMutexLocker locker(&m_mutex);
     for (auto it = defaults.begin(); it != defaults.end(); ++it)
         m_registered.insert(it.key(), it.value());
 }
 
 QVariant UserDefaults::objectForKey(const QString &key) const
 {
+    const QMutexLocker locker(&m_mutex);
     const QVariant value = m_settings->value(settingsKey(key));
     if (value.isValid())
         return value;
@@ -104,6 +106,7 @@ QVariant UserDefaults::objectForKey(const QString &key) const
 
 bool UserDefaults::hasUserValue(const QString &key) const
 {
+    const QMutexLocker locker(&m_mutex);
     return m_settings->contains(settingsKey(key));
 }
 
@@ -192,20 +195,27 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
         removeObjectForKey(key);
         return;
     }
-    m_settings->setValue(settingsKey(key), value);
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_settings->setValue(settingsKey(key), value);
+    }
     changed(key);
 }
 
 void UserDefaults::removeObjectForKey(const QString &key)
 {
-    if (!m_settings->contains(settingsKey(key)))
-        return;
-    m_settings->remove(settingsKey(key));
+    {
+        const QMutexLocker locker(&m_mutex);
+        if (!m_settings->contains(settingsKey(key)))
+            return;
+        m_settings->remove(settingsKey(key));
+    }
     changed(key);
 }
 
 bool UserDefaults::synchronize()
 {
+    const QMutexLocker locker(&m_mutex);
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }

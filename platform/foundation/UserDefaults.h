@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -64,6 +65,8 @@ public:
 private:
     void changed(const QString &key);
 
+    // Exports read settings on worker threads while the window's thread may write them.
+    mutable QRecursiveMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
     QVariantMap m_registered;
     struct Callback

@@ -2,6 +2,7 @@
 
 #include "app/ScriptedPresenters.h"
 #include "app/importexport/HtmlWriter.h"
+#include "app/storage/ExternalProvider.h"
 #include "core/formats/OvmxDataCache.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/CrossLink.h"
@@ -385,6 +386,91 @@ TEST_F(HTMLExporterTest, HostileLinksAndNamesExportSafely)
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_TRUE(alerts.requests.first().informativeText.contains(localized("warning_caption")));
     EXPECT_TRUE(alerts.requests.first().informativeText.contains(odd));
+}
+
+TEST_F(HTMLExporterTest, PrivateFilesAreNeverCopiedAndOutsideFilesOnlyAsChosen)
+{
+    MapFiles maps(folder.filePath(QStringLiteral("maps")));
+    const QString inside = folder.filePath(QStringLiteral("maps/docs/inside.txt"));
+    const QString kept = folder.filePath(QStringLiteral("shared/kept.txt"));
+    const QString leftOut = folder.filePath(QStringLiteral("shared/left out.txt"));
+    const QString key = QDir::home().filePath(QStringLiteral(".ssh/id_test"));
+    const QString config = QDir::home().filePath(QStringLiteral("notes/.private/plan.txt"));
+    for (const QString &path : {inside, kept, leftOut, key, config})
+        ASSERT_TRUE(writeFile(path, "secret " + path.toUtf8()));
+    // A link beside the map that leads into the hidden folder is as private as the folder.
+    const QString keyLink = folder.filePath(QStringLiteral("maps/key.txt"));
+    ASSERT_TRUE(QFile::link(key, keyLink));
+    const QStringList refused {QStringLiteral("/proc/self/environ"),
+                               QStringLiteral("/sys/kernel/notes"),
+                               QStringLiteral("/dev/zero"),
+                               key,
+                               config,
+                               keyLink};
+    const QString map
+        = maps.write(QStringLiteral("files.ovmx"), [&](MindMap &map, CustomImageStore &) {
+              MindMapNode *root = theme(map, QStringLiteral("Files"));
+              for (const QString &path : QStringList {inside, kept, leftOut} + refused)
+                  child(map, root, QFileInfo(path).fileName())->linkToURL(path);
+          });
+
+    HTMLExporter exporter;
+    exporter.exportMaps(map);
+    // Only the files outside the map's folder are asked about; nothing private is listed.
+    EXPECT_EQ(
+        exporter.outsideFiles(),
+        QStringList({QFileInfo(kept).canonicalFilePath(), QFileInfo(leftOut).canonicalFilePath()}));
+    const QString archive = folder.filePath(QStringLiteral("site.zip"));
+    exporter.finishExport({QFileInfo(leftOut).canonicalFilePath()}, archive);
+    const QList<ZipEntry> entries = zipEntries(archive);
+    QStringList names;
+    for (const ZipEntry &entry : entries) {
+        names.append(entry.name);
+        EXPECT_FALSE(entry.data.contains("secret /proc") || entry.data.contains("id_test")
+                     || entry.data.contains("plan.txt"))
+            << qPrintable(entry.name);
+    }
+    EXPECT_EQ(names,
+              QStringList({QStringLiteral("favicon.png"), QStringLiteral("files.png"),
+                           QStringLiteral("files/inside.txt"), QStringLiteral("files/kept.txt"),
+                           QStringLiteral("files.html")}));
+    const QString page = QString::fromUtf8(entryNamed(entries, QStringLiteral("files.html"))->data);
+    EXPECT_EQ(page.count(QStringLiteral("<area ")), 2);
+    for (const QString &path : refused)
+        EXPECT_TRUE(exporter.errors().contains(QStringLiteral("»    ") + path)) << qPrintable(path);
+    // The alert names what was copied, not what was left out.
+    exporter.showErrors();
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_TRUE(alerts.requests.first().informativeText.contains(kept));
+    EXPECT_FALSE(alerts.requests.first().informativeText.contains(leftOut));
+
+    for (const QString &path : {QStringLiteral("/proc/self/environ"), QStringLiteral("/dev"), key,
+                                QDir::home().filePath(QStringLiteral(".bash_history"))})
+        EXPECT_TRUE(HTMLExporter::isPrivateFile(path)) << qPrintable(path);
+    for (const QString &path : {kept, QDir::home().filePath(QStringLiteral("Documents/a.txt")),
+                                QStringLiteral("/etc/passwd"), QStringLiteral("/devices/x")})
+        EXPECT_FALSE(HTMLExporter::isPrivateFile(path)) << qPrintable(path);
+}
+
+TEST_F(HTMLExporterTest, TheSiteIsStagedInTheWorkingFolderWhichTheNextStartEmpties)
+{
+    MapFiles maps(folder.path());
+    const QString plain
+        = maps.write(QStringLiteral("plain.ovmx"),
+                     [](MindMap &map, CustomImageStore &) { theme(map, QStringLiteral("Plain")); });
+    const QString working = ExternalProvider::providerCacheRootDirectory();
+    {
+        HTMLExporter exporter;
+        exporter.exportMaps(plain);
+        EXPECT_TRUE(exporter.rootDirectory().startsWith(working + QLatin1Char('/')))
+            << qPrintable(exporter.rootDirectory());
+    }
+    // What a killed export left there goes at the next start.
+    const QString left = working + QStringLiteral("/site-AbC123");
+    ASSERT_TRUE(writeFile(left + QStringLiteral("/files/big.bin"), QByteArray(1000, 'x')));
+    ExternalProvider::resetCleanupForTesting();
+    ExternalProvider::cleanupProvidersDirectory();
+    EXPECT_FALSE(QFileInfo::exists(left));
 }
 
 TEST_F(HTMLExporterTest, LinksToPagesOfAPdfPublishTheWholeFile)

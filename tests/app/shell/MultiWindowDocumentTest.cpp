@@ -4,6 +4,7 @@
 #include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/importexport/ExportTask.h"
 #include "app/importexport/TiledMindMapRenderingView.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/FileNameDialog.h"
@@ -25,6 +26,7 @@
 #include "app/shell/OV2MenuHandler.h"
 #include "app/shell/OrvellaDocument.h"
 #include "app/shell/VersionInfoUtils.h"
+#include "app/storage/ExternalProvider.h"
 #include "app/storage/FavoritesStore.h"
 #include "app/storage/FileListItem.h"
 #include "app/storage/OV2DocumentStorage.h"
@@ -79,6 +81,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QListWidget>
 #include <QMenu>
@@ -86,6 +89,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -1030,6 +1034,11 @@ TEST_F(MultiWindowDocumentTest, AWebSiteIsMadeFromTheSavedMap)
     // The change was saved first, since the site is made from the file.
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_EQ(topicCount(tripPath), topics + 1);
+    // The site is made beside the window's thread, which is free at once; the archive comes
+    // when the work is done.
+    EXPECT_FALSE(QFileInfo::exists(site));
+    EXPECT_EQ(ExportTask::runningTasks().size(), 1);
+    ASSERT_TRUE(waitFor([] { return ExportTask::runningTasks().isEmpty(); }));
     EXPECT_TRUE(QFileInfo(site).size() > 0);
     EXPECT_EQ(panels.requests.last().fileName, QStringLiteral("Orvella Web site.zip"));
 
@@ -1083,6 +1092,80 @@ TEST_F(MultiWindowDocumentTest, AnExportsBannerShowsInTheWindowItCameFrom)
     }
     defaults.removeObjectForKey(QString::fromLatin1(CalendarsFolderDefaultsKey));
     defaults.removeObjectForKey(QString::fromLatin1(RemindersFolderDefaultsKey));
+}
+
+TEST_F(MultiWindowDocumentTest, LongExportsRunBesideTheWindowAndACancelLeavesNothing)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const ScopedServiceRegistration<MindMapRenderingView> renderer(&OffscreenRenderer::instance());
+    // A file the map links to outside its folder is listed before it is copied; unticked, it
+    // stays out of the site.
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("budget.txt"));
+    ASSERT_TRUE(writeBytes(outside, "private numbers"));
+    MindMap *map = document->mindMap();
+    map->linkNode(map->mainCentralTheme(), outside);
+    addChild(document);
+    const QString site = folder.filePath(QStringLiteral("site.zip"));
+    QStringList listed;
+    alerts.scripts = {[&listed](const AlertRequest &request) {
+        auto *list = qobject_cast<QListWidget *>(request.accessoryView);
+        ASSERT_TRUE(list);
+        for (int row = 0; row < list->count(); ++row) {
+            listed.append(list->item(row)->text());
+            list->item(row)->setCheckState(Qt::Unchecked);
+        }
+    }};
+    alerts.answers = {AlertAnswer {0}};
+    panels.answers = {{site}};
+    document->performAction(QStringLiteral("exportAsWebsite:"), nullptr);
+    ASSERT_TRUE(waitFor([] { return ExportTask::runningTasks().isEmpty(); }));
+    EXPECT_EQ(listed, QStringList {QFileInfo(outside).canonicalFilePath()});
+    EXPECT_FALSE(fileBytes(site).contains("budget"));
+    EXPECT_FALSE(fileBytes(site).isEmpty());
+
+    // Cancelled, a picture or a site leaves no file and no staging folder; a previous file stays.
+    struct Case
+    {
+        const char *selector;
+        const char *file;
+    };
+    for (const Case &c : {Case {"exportDocument:", "map.png"}, Case {"exportDocument:", "map.tiff"},
+                          Case {"exportAsWebsite:", "again.zip"}}) {
+        SCOPED_TRACE(c.file);
+        const QString path = folder.filePath(QString::fromLatin1(c.file));
+        panels.answers = {{path}};
+        alerts.requests.clear();
+        document->performAction(QString::fromLatin1(c.selector), nullptr);
+        ASSERT_EQ(ExportTask::runningTasks().size(), 1);
+        ExportTask *task = ExportTask::runningTasks().first();
+        const QString staging = task->stagingFolder();
+        EXPECT_TRUE(QFileInfo(staging).isDir());
+        // The Cancel button of the progress dialog, as the user presses it.
+        QPushButton *cancel = task->progressDialog()->findChild<QPushButton *>();
+        ASSERT_TRUE(cancel);
+        cancel->click();
+        ASSERT_TRUE(waitFor([] { return ExportTask::runningTasks().isEmpty(); }));
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_FALSE(QFileInfo::exists(staging));
+        for (const AlertRequest &request : alerts.requests)
+            ADD_FAILURE() << request.messageText.toStdString() << " "
+                          << request.informativeText.toStdString();
+    }
+    // Not cancelled, the picture comes in place and the completion alert follows.
+    const QString picture = folder.filePath(QStringLiteral("map.png"));
+    panels.answers = {{picture}};
+    document->performAction(QStringLiteral("exportDocument:"), nullptr);
+    EXPECT_TRUE(alerts.requests.isEmpty());
+    ASSERT_TRUE(waitFor([] { return ExportTask::runningTasks().isEmpty(); }));
+    EXPECT_TRUE(fileBytes(picture).startsWith("\x89PNG"));
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests.first().messageText, localized("export_complete_message"));
+    // Nothing of the exports stays in the working folder.
+    EXPECT_TRUE(QDir(ExternalProvider::providerCacheRootDirectory())
+                    .entryList({QStringLiteral("site-*")}, QDir::Dirs)
+                    .isEmpty());
 }
 
 TEST_F(MultiWindowDocumentTest, AnIThoughtsMapOrAPdfOpensAsANewMapBesideIt)

@@ -1,0 +1,194 @@
+#include "app/importexport/ExportTask.h"
+
+#include "app/storage/ExternalProvider.h"
+#include "app/storage/SafeFileWriter.h"
+#include "platform/foundation/Localized.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QThreadPool>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+QList<ExportTask *> &running()
+{
+    static QList<ExportTask *> tasks;
+    return tasks;
+}
+
+} // namespace
+
+CancellableDevice::CancellableDevice(QIODevice *target, const std::atomic<bool> *cancelled)
+    : m_target(target)
+    , m_cancelled(cancelled)
+{ }
+
+qint64 CancellableDevice::readData(char *, qint64)
+{
+    return -1;
+}
+
+qint64 CancellableDevice::writeData(const char *data, qint64 length)
+{
+    if (m_cancelled && m_cancelled->load()) {
+        setErrorString(localized("export_cancelled"));
+        return -1;
+    }
+    return m_target->write(data, length);
+}
+
+ExportTask::ExportTask(QWidget *window, const QString &target, QList<Step> steps, Finished finished)
+    : QObject(window)
+    , m_window(window)
+    , m_target(target)
+    , m_steps(std::move(steps))
+    , m_finished(std::move(finished))
+    , m_shared(std::make_shared<Shared>())
+{ }
+
+ExportTask::~ExportTask()
+{
+    // The window went: the worker stops at its next step and its staging folder goes then.
+    m_shared->cancelled = true;
+    running().removeAll(this);
+    if (!m_running)
+        removeStaging();
+}
+
+ExportTask *ExportTask::start(QWidget *window, const QString &title, const QString &target,
+                              QList<Step> steps, Finished finished)
+{
+    auto *task = new ExportTask(window, target, std::move(steps), std::move(finished));
+    running().append(task);
+    task->m_running = true;
+    task->m_staging = ExternalProvider::createCacheDirectory();
+    if (task->m_staging.isEmpty()) {
+        task->finish(Failed);
+        return task;
+    }
+    task->m_stagedOutput
+        = QDir(task->m_staging).filePath(QStringLiteral("output.") + QFileInfo(target).suffix());
+    // Modal to its window only: the map cannot change under the export, other windows go on.
+    task->m_dialog = new QProgressDialog(title, localized("cancel_button_title"), 0, 0, window);
+    task->m_dialog->setWindowModality(Qt::WindowModal);
+    task->m_dialog->setMinimumDuration(500);
+    task->m_dialog->setAutoClose(false);
+    task->m_dialog->setAutoReset(false);
+    connect(task->m_dialog, &QProgressDialog::canceled, task, &ExportTask::cancel);
+    task->runStep();
+    return task;
+}
+
+void ExportTask::cancel()
+{
+    m_shared->cancelled = true;
+}
+
+QList<ExportTask *> ExportTask::runningTasks()
+{
+    return running();
+}
+
+void ExportTask::cancelAll()
+{
+    for (ExportTask *task : std::as_const(running()))
+        task->cancel();
+}
+
+void ExportTask::runStep()
+{
+    const Step &step = m_steps.at(m_nextStep);
+    QPointer<ExportTask> self(this);
+    std::shared_ptr<Shared> shared = m_shared;
+    const QString staging = m_staging;
+    QThreadPool::globalInstance()->start(
+        [self, shared, staging, work = step.work, output = m_stagedOutput] {
+            const bool ok = !shared->cancelled && work && work(shared->cancelled, output);
+            // Back on the window's thread; a task whose window closed meanwhile leaves nothing.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, ok, staging] {
+                    if (self)
+                        self->stepDone(ok);
+                    else if (!staging.isEmpty())
+                        QDir(staging).removeRecursively();
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void ExportTask::stepDone(bool ok)
+{
+    if (m_shared->cancelled)
+        return finish(Cancelled);
+    if (!ok)
+        return finish(Failed);
+    const Step &step = m_steps.at(m_nextStep++);
+    if (step.check) {
+        // The question comes instead of the progress dialog, not under it.
+        if (m_dialog)
+            m_dialog->hide();
+        const bool go = step.check();
+        if (!go || m_shared->cancelled)
+            return finish(Cancelled);
+        if (m_dialog && m_nextStep < m_steps.size())
+            m_dialog->show();
+    }
+    if (m_nextStep < m_steps.size())
+        return runStep();
+    finish(commitOutput() ? Succeeded : Failed);
+}
+
+bool ExportTask::commitOutput()
+{
+    if (!QFileInfo(m_stagedOutput).isFile())
+        return false;
+    // In the same file system the staged file simply takes the target's place; elsewhere it is
+    // copied, again so that the target is replaced only once the copy is whole.
+    if (std::rename(QFile::encodeName(m_stagedOutput).constData(),
+                    QFile::encodeName(m_target).constData())
+        == 0)
+        return true;
+    QFile staged(m_stagedOutput);
+    if (!staged.open(QIODevice::ReadOnly))
+        return false;
+    return SafeFileWriter::writeStream(m_target, [&staged](QIODevice &device) {
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        for (;;) {
+            const qint64 count = staged.read(buffer.data(), buffer.size());
+            if (count == 0)
+                return true;
+            if (count < 0 || device.write(buffer.constData(), count) != count)
+                return false;
+        }
+    });
+}
+
+void ExportTask::removeStaging()
+{
+    if (!m_staging.isEmpty())
+        QDir(m_staging).removeRecursively();
+    m_staging.clear();
+}
+
+void ExportTask::finish(Outcome outcome)
+{
+    m_running = false;
+    running().removeAll(this);
+    removeStaging();
+    if (m_dialog) {
+        m_dialog->reset();
+        m_dialog->hide();
+        m_dialog->deleteLater();
+        m_dialog = nullptr;
+    }
+    if (m_finished)
+        m_finished(outcome);
+    deleteLater();
+}
