@@ -24,7 +24,9 @@
 #include "core/model/MindMap.h"
 #include "core/model/TopicRelease.h"
 #include "core/render/RenderingStartup.h"
+#include "core/support/AppPaths.h"
 #include "core/support/HostProfile.h"
+#include "core/support/SaveJournal.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -111,6 +113,9 @@ int orvellaMain(int argc, char **argv)
         channel.listen();
 
     initRendering();
+    // Saves in progress are recorded, so that what a crash leaves beside a map can go later.
+    if (const QString support = AppPaths::instance().appSupportDirectory(); !support.isEmpty())
+        SaveJournal::setFolder(support + QStringLiteral("/Saving"));
     registerClipboardPasteboard();
     AppModelDialogs dialogs;
     ScopedServiceRegistration<ModelDialogs> dialogsRegistration(&dialogs);

@@ -1,5 +1,7 @@
 #include "app/shell/DocumentController.h"
 
+#include "core/support/SaveJournal.h"
+
 #include "app/editor/CheckboxMenuHandler.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
@@ -98,6 +100,8 @@ void DocumentController::scheduleRemoval(Document *document)
 void DocumentController::openDocumentWithContentsOfURL(const QString &path, bool display,
                                                        const OpenCompletion &completion)
 {
+    // What a save cut off by a crash left beside this folder's maps goes now.
+    SaveJournal::removeLeftovers(QFileInfo(path).absolutePath());
     if (Document *open = documentForURL(path)) {
         if (display)
             open->showWindows();

@@ -34,6 +34,7 @@
 #include "core/styles/StyleSheetOptions.h"
 #include "core/support/AppPaths.h"
 #include "core/support/NamedColors.h"
+#include "core/support/SaveJournal.h"
 #include "core/support/StringUtils.h"
 #include "core/support/UnzipArchive.h"
 #include "core/text/MarkdownSpanParser.h"
@@ -281,6 +282,8 @@ void OVDocumentController::applicationDidFinishLaunching()
     if (m_menuHandler)
         m_menuHandler->updatePreferencesMenu();
     ExternalProvider::cleanupProvidersDirectory();
+    // Temporary files that saves cut off by a crash left beside maps.
+    SaveJournal::removeLeftovers();
     postApplicationDidFinishLaunching();
     m_updateCheckTimer.start(2.0, [this] {
         runAutoUpdateCheck();

@@ -1,5 +1,7 @@
 #include "app/shell/SingleWindowDocController.h"
 
+#include "core/support/SaveJournal.h"
+
 #include "app/editor/MindMapEditor.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
@@ -270,6 +272,8 @@ Document *SingleWindowDocController::openUntitledDocument(bool display)
 void SingleWindowDocController::openDocumentWithContentsOfURL(const QString &path, bool display,
                                                               const OpenCompletion &completion)
 {
+    // What a save cut off by a crash left beside this folder's maps goes now.
+    SaveJournal::removeLeftovers(QFileInfo(path).absolutePath());
     Q_UNUSED(display);
     const QFileInfo info(path);
     const auto finish = [&](Document *document, bool wasOpen, const Error &error) {

@@ -1,5 +1,6 @@
 #include "app/storage/SafeFileWriter.h"
 
+#include "core/support/SaveJournal.h"
 #include "platform/foundation/Localized.h"
 
 #include <QFileInfo>
@@ -36,6 +37,8 @@ bool SafeFileWriter::writeData(const QByteArray &data, const QString &path, Erro
         setError(error, writeError(path, systemReason(path.isEmpty() ? ENOENT : EISDIR)));
         return false;
     }
+    // A crash before the rename leaves a temporary file beside a map: recorded, so it can go.
+    const SaveJournal::Entry journal(path);
     QSaveFile file(path);
     // Never fall back to writing the target in place: that is what leaves half-written files.
     file.setDirectWriteFallback(false);
@@ -72,6 +75,7 @@ bool SafeFileWriter::writeStream(const QString &path, const std::function<bool(Q
         setError(error, writeError(path, systemReason(path.isEmpty() ? ENOENT : EISDIR)));
         return false;
     }
+    const SaveJournal::Entry journal(path);
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {

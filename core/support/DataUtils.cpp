@@ -1,5 +1,7 @@
 #include "core/support/DataUtils.h"
 
+#include "core/support/SaveJournal.h"
+
 #include "core/support/ArchiveBase.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -305,6 +307,8 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, Error *err
     };
     if (path.isEmpty() || data.isNull())
         return fail(localized("file_nothing_to_write_error"));
+    // A crash before the rename leaves a temporary file beside a map: recorded, so it can go.
+    const SaveJournal::Entry journal(path);
     QSaveFile file(path);
     // Unbuffered: a buffered QSaveFile takes a short write (a full disk) for success and commits
     // a truncated file. A short write is followed by another, whose failure names the reason.

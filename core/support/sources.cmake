@@ -2,6 +2,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     support/AppPaths.cpp
     support/ArchiveBase.cpp
     support/DataUtils.cpp
+    support/SaveJournal.cpp
     support/HostProfile.cpp
     support/NamedColors.cpp
     support/Parallel.cpp

@@ -58,6 +58,7 @@
 #include "core/styles/NodeStyle.h"
 #include "core/support/AppPaths.h"
 #include "core/support/ArchiveBase.h"
+#include "core/support/SaveJournal.h"
 #include "core/support/ZipArchive.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
@@ -83,7 +84,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QListWidget>
 #include <QMenu>
 #include <QScreen>
 #include <QPointer>
@@ -1166,6 +1166,25 @@ TEST_F(MultiWindowDocumentTest, LongExportsRunBesideTheWindowAndACancelLeavesNot
     EXPECT_TRUE(QDir(ExternalProvider::providerCacheRootDirectory())
                     .entryList({QStringLiteral("site-*")}, QDir::Dirs)
                     .isEmpty());
+}
+
+TEST_F(MultiWindowDocumentTest, OpeningAMapRemovesWhatACutSaveLeftBesideIt)
+{
+    QTemporaryDir journal;
+    SaveJournal::setFolder(journal.path());
+    const QString leftover = tripPath + QStringLiteral(".Zq81Lm");
+    {
+        const SaveJournal::Entry save(tripPath);
+        SaveJournal::abandonLastForTesting();
+        ASSERT_TRUE(writeBytes(leftover, "PK"));
+    }
+    const QString lookAlike = tripPath + QStringLiteral(".Zq81Ln");
+    ASSERT_TRUE(QFile::link(tripPath, lookAlike));
+    EXPECT_TRUE(open(tripPath));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    // A link is never one of ours.
+    EXPECT_TRUE(QFileInfo(lookAlike).isSymLink());
+    SaveJournal::setFolder(QString());
 }
 
 TEST_F(MultiWindowDocumentTest, AnIThoughtsMapOrAPdfOpensAsANewMapBesideIt)

@@ -1,7 +1,11 @@
 #include "app/storage/SafeFileWriter.h"
 
+#include "app/storage/StorageTestSupport.h"
+#include "core/support/SaveJournal.h"
+
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -155,4 +159,47 @@ TEST_F(SafeFileWriterTest, UnwritableTargetsAreErrorsNotCrashes)
         EXPECT_FALSE(error.localizedFailureReason().contains(QStringLiteral("previous version")));
     }
     EXPECT_TRUE(entries().isEmpty());
+}
+
+// A kill between writing and renaming leaves "m.ovmx.Ab12Cd" beside the map: the record of the
+// save lets the next open of the folder (or the next start) remove it, and nothing else.
+TEST(SaveJournalTest, LeftoversOfACutSaveGoAndLookAlikesStay)
+{
+    QTemporaryDir journal;
+    QTemporaryDir maps;
+    QTemporaryDir elsewhere;
+    SaveJournal::setFolder(journal.path());
+    const QString map = maps.filePath(QStringLiteral("m.ovmx"));
+    ASSERT_TRUE(writeFile(map, "old"));
+    // The user's own copy, named like ours, made before the save.
+    const QString backup = maps.filePath(QStringLiteral("m.ovmx.backup"));
+    ASSERT_TRUE(writeFile(backup, "backup"));
+    ASSERT_TRUE(setModificationTime(backup, QDateTime::currentSecsSinceEpoch() - 3600, 0));
+    {
+        const SaveJournal::Entry save(map);
+        SaveJournal::abandonLastForTesting();
+        for (const char *name : {"m.ovmx.Ab12Cd", "m.ovmx.Ab12Cd7", "m.ovmx.tmp",
+                                 "notes.ovmx.Qw12Er", "m.ovmx.Ab-2Cd"})
+            ASSERT_TRUE(writeFile(maps.filePath(QString::fromLatin1(name)), "PK"));
+    }
+    EXPECT_EQ(SaveJournal::removeLeftovers(elsewhere.path()), 0);
+    EXPECT_TRUE(QFile::exists(maps.filePath(QStringLiteral("m.ovmx.Ab12Cd"))));
+    EXPECT_EQ(SaveJournal::removeLeftovers(maps.path()), 1);
+    EXPECT_EQ(QDir(maps.path()).entryList(QDir::Files, QDir::Name),
+              QStringList({QStringLiteral("m.ovmx"), QStringLiteral("m.ovmx.Ab-2Cd"),
+                           QStringLiteral("m.ovmx.Ab12Cd7"), QStringLiteral("m.ovmx.backup"),
+                           QStringLiteral("m.ovmx.tmp"), QStringLiteral("notes.ovmx.Qw12Er")}));
+    EXPECT_TRUE(QDir(journal.path()).isEmpty());
+
+    // A save that ends leaves no record; one still running is left alone.
+    ASSERT_TRUE(SafeFileWriter::writeData("new", map));
+    EXPECT_TRUE(QDir(journal.path()).isEmpty());
+    {
+        const SaveJournal::Entry running(map);
+        ASSERT_TRUE(writeFile(maps.filePath(QStringLiteral("m.ovmx.Run123")), "PK"));
+        EXPECT_EQ(SaveJournal::removeLeftovers(), 0);
+        EXPECT_TRUE(QFile::exists(maps.filePath(QStringLiteral("m.ovmx.Run123"))));
+    }
+    EXPECT_TRUE(QDir(journal.path()).isEmpty());
+    SaveJournal::setFolder(QString());
 }
