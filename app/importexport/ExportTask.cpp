@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -74,15 +75,30 @@ ExportTask *ExportTask::start(QWidget *window, const QString &title, const QStri
     }
     task->m_stagedOutput
         = QDir(task->m_staging).filePath(QStringLiteral("output.") + QFileInfo(target).suffix());
-    // Modal to its window only: the map cannot change under the export, other windows go on.
-    task->m_dialog = new QProgressDialog(title, localized("cancel_button_title"), 0, 0, window);
-    task->m_dialog->setWindowModality(Qt::WindowModal);
-    task->m_dialog->setMinimumDuration(500);
-    task->m_dialog->setAutoClose(false);
-    task->m_dialog->setAutoReset(false);
-    connect(task->m_dialog, &QProgressDialog::canceled, task, &ExportTask::cancel);
+    task->m_title = title;
+    task->showProgress();
     task->runStep();
     return task;
+}
+
+void ExportTask::showProgress()
+{
+    // Modal to its window only: the map cannot change under the export, other windows go on.
+    m_dialog = new QProgressDialog(m_title, localized("cancel_button_title"), 0, 0, m_window);
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setMinimumDuration(500);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+    connect(m_dialog, &QProgressDialog::canceled, this, &ExportTask::cancel);
+}
+
+void ExportTask::closeProgress()
+{
+    if (!m_dialog)
+        return;
+    // Gone at once, with its timer that would show it later (over a question, say). Never called
+    // from the dialog's own signals.
+    delete std::exchange(m_dialog, nullptr);
 }
 
 void ExportTask::cancel()
@@ -132,13 +148,12 @@ void ExportTask::stepDone(bool ok)
     const Step &step = m_steps.at(m_nextStep++);
     if (step.check) {
         // The question comes instead of the progress dialog, not under it.
-        if (m_dialog)
-            m_dialog->hide();
+        closeProgress();
         const bool go = step.check();
         if (!go || m_shared->cancelled)
             return finish(Cancelled);
-        if (m_dialog && m_nextStep < m_steps.size())
-            m_dialog->show();
+        if (m_nextStep < m_steps.size())
+            showProgress();
     }
     if (m_nextStep < m_steps.size())
         return runStep();
@@ -182,12 +197,7 @@ void ExportTask::finish(Outcome outcome)
     m_running = false;
     running().removeAll(this);
     removeStaging();
-    if (m_dialog) {
-        m_dialog->reset();
-        m_dialog->hide();
-        m_dialog->deleteLater();
-        m_dialog = nullptr;
-    }
+    closeProgress();
     if (m_finished)
         m_finished(outcome);
     deleteLater();

@@ -77,6 +77,8 @@ private:
         std::atomic<bool> cancelled {false};
     };
 
+    void showProgress();
+    void closeProgress();
     void runStep();
     void stepDone(bool ok);
     void finish(Outcome outcome);
@@ -84,6 +86,7 @@ private:
     void removeStaging();
 
     QPointer<QWidget> m_window;
+    QString m_title;
     QString m_target;
     QString m_staging;
     QString m_stagedOutput;

@@ -1110,6 +1110,10 @@ TEST_F(MultiWindowDocumentTest, LongExportsRunBesideTheWindowAndACancelLeavesNot
     const QString site = folder.filePath(QStringLiteral("site.zip"));
     QStringList listed;
     alerts.scripts = {[&listed](const AlertRequest &request) {
+        // The question stands alone: no progress dialog comes up over it while the user reads.
+        QTest::qWait(800);
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QProgressDialog *>(widget) && widget->isVisible());
         auto *list = qobject_cast<QListWidget *>(request.accessoryView);
         ASSERT_TRUE(list);
         for (int row = 0; row < list->count(); ++row) {
