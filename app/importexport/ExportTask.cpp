@@ -23,6 +23,9 @@ QList<ExportTask *> &running()
     return tasks;
 }
 
+// How long quitting waits for cancelled exports to stop.
+constexpr int QuitWaitMs = 10000;
+
 } // namespace
 
 CancellableDevice::CancellableDevice(QIODevice *target, const std::atomic<bool> *cancelled)
@@ -113,8 +116,12 @@ QList<ExportTask *> ExportTask::runningTasks()
 
 void ExportTask::cancelAll()
 {
+    if (running().isEmpty())
+        return;
     for (ExportTask *task : std::as_const(running()))
         task->cancel();
+    // A worker stops at its next band or step; it must not outlive the application's objects.
+    QThreadPool::globalInstance()->waitForDone(QuitWaitMs);
 }
 
 void ExportTask::runStep()

@@ -64,7 +64,7 @@ public:
 
     // Tasks now running, oldest first.
     static QList<ExportTask *> runningTasks();
-    // Cancels every running task (the application quits).
+    // Cancels every running task and waits for their workers to stop (the application quits).
     static void cancelAll();
 
     ~ExportTask() override;
