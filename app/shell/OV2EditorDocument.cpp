@@ -955,7 +955,9 @@ bool OV2EditorDocument::validateUserInterfaceItem(const UIValidator &item, QActi
         if (menuItem)
             menuItem->setText(localized(toOpened ? "action_revert_to_opened_document"
                                                  : "action_revert_to_saved_document"));
-        return isDocumentEdited() || (toOpened && m_fileChangedSinceOpened);
+        // An untitled map has no file to go back to.
+        return !fileURL().isEmpty()
+            && (isDocumentEdited() || (toOpened && m_fileChangedSinceOpened));
     }
     if (selector == Action::saveDocument) {
         // A map with a file of its own is saved in place anyway: the item says so.

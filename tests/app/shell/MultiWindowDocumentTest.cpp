@@ -543,6 +543,10 @@ TEST_F(MultiWindowDocumentTest, RevertToOpenedBringsBackTheMapAsOpenedUntilTheWi
     auto *untitled = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
     ASSERT_TRUE(untitled);
     EXPECT_TRUE(untitled->openedCopyPath().isEmpty());
+    addChild(untitled);
+    ASSERT_TRUE(untitled->isDocumentEdited());
+    EXPECT_FALSE(untitled->validateUserInterfaceItem(
+        UIValidator(QStringLiteral("revertDocumentToSaved:"), 0), &revertItem));
 
     document->close();
     ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(copy); }));
