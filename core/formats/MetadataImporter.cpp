@@ -79,8 +79,13 @@ bool GetMetadataForFile(void *, QVariantMap &attributes, const QString &contentT
     if (contentType != QLatin1String(metadataImporterContentType))
         return false;
     OvmxDataExtractor extractor;
-    if (!extractor.readFromFile(path, OvmxDataExtractorTexts))
+    QString reason;
+    if (!extractor.readFromFile(path, OvmxDataExtractorTexts, &reason)) {
+        // The indexer only learns that nothing was imported; the log says why.
+        if (!reason.isEmpty())
+            qWarning("%s", qPrintable(reason));
         return false;
+    }
     if (!extractor.fullText().isEmpty())
         attributes.insert(QLatin1String(kMDItemTextContent),
                           extractor.fullText().join(QLatin1Char('\n')));

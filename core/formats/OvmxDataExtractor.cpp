@@ -38,14 +38,14 @@ OvmxDataExtractor::OvmxDataExtractor() = default;
 
 OvmxDataExtractor::~OvmxDataExtractor() = default;
 
-bool OvmxDataExtractor::readFromFile(const QString &path, quint64 options)
+bool OvmxDataExtractor::readFromFile(const QString &path, quint64 options, QString *reason)
 {
     // Only regular files, within the container's cap and a time limit: opening a FIFO or a
     // device could block for ever.
     // Bare documents get the same cap as a document entry inside a container, known from the
     // file's first bytes before anything more is read.
     const qint64 cap = isZipFile(path) ? MaximumArchiveTotalSize : MaximumArchiveEntrySize;
-    const QByteArray data = readRegularFile(path, cap, ReadTimeLimit);
+    const QByteArray data = readRegularFile(path, cap, ReadTimeLimit, reason);
     if (data.isNull())
         return false;
     return readFromData(data, options);

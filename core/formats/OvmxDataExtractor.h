@@ -34,8 +34,9 @@ public:
     // Seconds readFromFile gives the reading of the file.
     static constexpr double ReadTimeLimit = 30.0;
 
-    // Each answers true when a document was recognised.
-    bool readFromFile(const QString &path, quint64 options);
+    // Each answers true when a document was recognised. A file that cannot be read (missing, not
+    // an ordinary file, too large) gives its one-line reason.
+    bool readFromFile(const QString &path, quint64 options, QString *reason = nullptr);
     bool readFromData(const QByteArray &data, quint64 options);
     bool readFromXMLData(const QByteArray &data, quint64 options);
 

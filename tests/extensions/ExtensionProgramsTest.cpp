@@ -265,6 +265,15 @@ TEST(MetadataImport, PrintsTitleAndTextOrFails)
         EXPECT_TRUE(failure.out.isEmpty()) << name;
     }
     expectCleanFailure(run(QStringLiteral(ORVELLA_MDIMPORT), {}), "orvella-mdimport");
+    // A file it will not read says why: too large, with its size and the limit.
+    QTemporaryDir folder;
+    QFile huge(folder.filePath(QStringLiteral("huge.ovmx")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(600) * 1024 * 1024)); // sparse: no disk used
+    huge.close();
+    const ProgramRun tooLarge = run(QStringLiteral(ORVELLA_MDIMPORT), {huge.fileName()});
+    expectCleanFailure(tooLarge, "orvella-mdimport");
+    EXPECT_TRUE(tooLarge.err.contains("too large")) << tooLarge.err.toStdString();
     // Output that cannot be written is a failure too.
     if (QFileInfo(QStringLiteral("/dev/full")).exists()) {
         const ProgramRun full
