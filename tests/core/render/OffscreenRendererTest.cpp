@@ -223,6 +223,33 @@ TEST_F(OffscreenRendererTest, UnusableScalesAndOversizedBitmapsGiveNothing)
     }
 }
 
+// The picture of the map written in bands of `rowsPerBand` rows and read back; null when the
+// write failed.
+QImage writtenInBands(MindMap *map, MapRenderingFormat format, const char *readerFormat,
+                      const MindMapExportOptions &options, int width, int rowsPerBand)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    if (!OffscreenRenderer::writeBitmap(map, format, options, &buffer, nullptr,
+                                        qint64(width) * 4 * rowsPerBand))
+        return {};
+    buffer.seek(0);
+    QImageReader reader(&buffer, readerFormat);
+    return reader.read().convertToFormat(QImage::Format_RGBA8888);
+}
+
+// The rows in which two pictures of one size and format differ.
+QList<int> differingRows(const QImage &whole, const QImage &banded)
+{
+    QList<int> differing;
+    for (int y = 0; y < whole.height(); ++y) {
+        if (std::memcmp(whole.constScanLine(y), banded.constScanLine(y), size_t(whole.width()) * 4)
+            != 0)
+            differing.append(y);
+    }
+    return differing;
+}
+
 // Pictures are painted and encoded a band of rows at a time; with bands of a few rows the file
 // must still hold exactly the picture painted in one piece. The second map adds dashed and
 // tapered lines, arrows, hulls and underlined text.
@@ -253,23 +280,12 @@ TEST_F(OffscreenRendererTest, BandedBitmapsEqualThePictureMadeInOnePiece)
                                  .convertToFormat(QImage::Format_RGBA8888);
         ASSERT_FALSE(whole.isNull());
         // Seven rows a band: the map's topics and lines cross many band edges.
-        const qint64 bandBytes = qint64(whole.width()) * 4 * 7;
-        QBuffer buffer;
-        buffer.open(QIODevice::ReadWrite);
-        ASSERT_TRUE(OffscreenRenderer::writeBitmap(test.map, test.format, options, &buffer, nullptr,
-                                                   bandBytes));
+        const QImage banded
+            = writtenInBands(test.map, test.format, test.reader, options, whole.width(), 7);
+        ASSERT_FALSE(banded.isNull());
         EXPECT_GT(whole.height(), 7 * 20);
-        buffer.seek(0);
-        QImageReader reader(&buffer, test.reader);
-        const QImage banded = reader.read().convertToFormat(QImage::Format_RGBA8888);
-        ASSERT_EQ(banded.size(), whole.size()) << reader.errorString().toStdString();
-        QList<int> differing;
-        for (int y = 0; y < whole.height(); ++y) {
-            if (std::memcmp(whole.constScanLine(y), banded.constScanLine(y),
-                            size_t(whole.width()) * 4)
-                != 0)
-                differing.append(y);
-        }
+        ASSERT_EQ(banded.size(), whole.size());
+        const QList<int> differing = differingRows(whole, banded);
         EXPECT_TRUE(differing.isEmpty())
             << differing.size() << " rows differ, the first " << differing.value(0);
     }
@@ -325,24 +341,13 @@ TEST(OffscreenLongLines, BandedPicturesOfLongLinesEqualThePictureMadeInOnePiece)
         const QImage whole = OffscreenRenderer::createImageWithMindMap(map.get(), options)
                                  .convertToFormat(QImage::Format_RGBA8888);
         ASSERT_FALSE(whole.isNull());
-        const qint64 bandBytes = qint64(whole.width()) * 4 * 11;
-        QBuffer buffer;
-        buffer.open(QIODevice::ReadWrite);
-        ASSERT_TRUE(OffscreenRenderer::writeBitmap(map.get(), MapRenderingFormat::PNG, options,
-                                                   &buffer, nullptr, bandBytes));
+        const QImage banded = writtenInBands(map.get(), MapRenderingFormat::PNG, "png", options,
+                                             whole.width(), 11);
+        ASSERT_FALSE(banded.isNull());
         // The longest lines cross dozens of bands.
         EXPECT_GT(whole.height(), 11 * 60);
-        buffer.seek(0);
-        QImageReader reader(&buffer, "png");
-        const QImage banded = reader.read().convertToFormat(QImage::Format_RGBA8888);
-        ASSERT_EQ(banded.size(), whole.size()) << reader.errorString().toStdString();
-        QList<int> differing;
-        for (int y = 0; y < whole.height(); ++y) {
-            if (std::memcmp(whole.constScanLine(y), banded.constScanLine(y),
-                            size_t(whole.width()) * 4)
-                != 0)
-                differing.append(y);
-        }
+        ASSERT_EQ(banded.size(), whole.size());
+        const QList<int> differing = differingRows(whole, banded);
         EXPECT_TRUE(differing.isEmpty())
             << differing.size() << " rows differ, the first " << differing.value(0);
     }
