@@ -7,7 +7,7 @@
 //   icon_history_bench [TOPICS] [RUNS]
 
 #include "BenchHome.h"
-#include "app/inspector/IconHistoryViewController.h"
+#include "app/inspector/icons/IconHistoryViewController.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/icons/IconContainer.h"

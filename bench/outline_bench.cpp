@@ -7,9 +7,9 @@
 
 #include "BenchHome.h"
 #include "app/editor/MindMapEditor.h"
-#include "app/window/OutlineViewAdapter.h"
-#include "app/window/OutlinerSearchBarController.h"
-#include "app/window/OutlinerViewController.h"
+#include "app/inspector/outline/OutlineViewAdapter.h"
+#include "app/inspector/outline/OutlinerSearchBarController.h"
+#include "app/inspector/outline/OutlinerViewController.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/render/RenderingStartup.h"

@@ -6,8 +6,8 @@
 //   style_selector_bench [RUNS]
 
 #include "BenchHome.h"
-#include "app/inspector/StyleSheetCollectionViewBrowser.h"
-#include "app/window/StyleSelectorViewController.h"
+#include "app/inspector/style/StyleSelectorViewController.h"
+#include "app/inspector/style/StyleSheetCollectionViewBrowser.h"
 #include "core/model/MindMap.h"
 #include "core/render/RenderingStartup.h"
 #include "core/render/StylePreviewCache.h"

@@ -3,7 +3,7 @@
 //   templates_window_bench [RUNS]
 
 #include "BenchHome.h"
-#include "app/inspector/CollectionViewEx.h"
+#include "app/inspector/icons/CollectionViewEx.h"
 #include "app/panels/TemplatesWindowController.h"
 #include "app/storage/TemplatesManager.h"
 #include "core/render/RenderingStartup.h"

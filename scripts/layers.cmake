@@ -16,8 +16,9 @@ set(LAYERS
     "core/render"
     "extensions"
     "app/kit"
-    "app/editor|app/inspector|app/storage|app/importexport"
-    "app/window|app/panels"
+    "app/editor|app/inspector/icons|app/storage|app/importexport"
+    "app/window|app/inspector|app/explorer|app/panels"
+    "app/preferences"
     "app/shell|app/main.cpp"
 )
 

@@ -2,7 +2,7 @@
 
 #include "app/editor/ActionBarPictures.h"
 #include "app/editor/SegmentedControl.h"
-#include "app/window/ColorWell.h"
+#include "app/inspector/style/ColorWell.h"
 #include "app/window/ToolbarPictures.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/styles/CustomColorScheme.h"

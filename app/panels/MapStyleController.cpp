@@ -1,9 +1,9 @@
 #include "app/panels/MapStyleController.h"
 
+#include "app/inspector/style/StyleMenus.h"
 #include "app/panels/NodeStyleFrame.h"
 #include "app/panels/RelationStyleFrame.h"
 #include "app/panels/TextStyleFrame.h"
-#include "app/window/StyleMenus.h"
 #include "core/model/MindMap.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/NodeStyle.h"

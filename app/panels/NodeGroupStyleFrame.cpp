@@ -1,10 +1,10 @@
 #include "app/panels/NodeGroupStyleFrame.h"
 
 #include "app/editor/SegmentedControl.h"
+#include "app/inspector/style/ColorWell.h"
+#include "app/inspector/style/StyleMenus.h"
 #include "app/kit/ModelessPanelController.h"
 #include "app/panels/StyleFrameKit.h"
-#include "app/window/ColorWell.h"
-#include "app/window/StyleMenus.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "core/support/NamedColors.h"
 #include "platform/foundation/Localized.h"

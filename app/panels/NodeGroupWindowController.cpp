@@ -1,6 +1,6 @@
 #include "app/panels/NodeGroupWindowController.h"
 
-#include "app/inspector/ImageGridView.h"
+#include "app/inspector/icons/ImageGridView.h"
 #include "app/panels/NodeGroupStyleFrame.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/StylePreset.h"

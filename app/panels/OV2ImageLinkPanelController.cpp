@@ -1,7 +1,7 @@
 #include "app/panels/OV2ImageLinkPanelController.h"
 
 #include "app/kit/PanelButtons.h"
-#include "app/window/ImageSizePopupButtons.h"
+#include "app/panels/ImageSizePopupButtons.h"
 #include "core/model/images/CustomImageSettings.h"
 #include "core/model/images/ImageLinkData.h"
 #include "platform/foundation/Localized.h"

@@ -1,8 +1,8 @@
 #include "app/panels/PatternsWindow.h"
 
 #include "app/editor/SegmentedControl.h"
-#include "app/inspector/IconPickerPictures.h"
-#include "app/inspector/ImageGridView.h"
+#include "app/inspector/icons/IconPickerPictures.h"
+#include "app/inspector/icons/ImageGridView.h"
 #include "app/kit/Presenters.h"
 #include "core/styles/PatternInfo.h"
 #include "core/styles/PatternManager.h"

@@ -2,11 +2,11 @@
 
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/UIStylingUtils.h"
+#include "app/inspector/style/ColorWell.h"
+#include "app/inspector/style/StyleInspectorSubViewController.h"
+#include "app/inspector/style/StyleMenus.h"
 #include "app/kit/ModelessPanelController.h"
 #include "app/panels/StyleFrameKit.h"
-#include "app/window/ColorWell.h"
-#include "app/window/StyleInspectorSubViewController.h"
-#include "app/window/StyleMenus.h"
 #include "core/styles/RelationStyle.h"
 #include "platform/foundation/Localized.h"
 

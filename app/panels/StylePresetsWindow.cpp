@@ -1,6 +1,6 @@
 #include "app/panels/StylePresetsWindow.h"
 
-#include "app/inspector/ImageGridView.h"
+#include "app/inspector/icons/ImageGridView.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/ElementTypes.h"
 #include "core/model/elements/MindMapElement.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/inspector/CollectionImageViewItem.h"
+#include "app/inspector/icons/CollectionImageViewItem.h"
 
 // The cell of the templates grid: the template's picture with its title below; the selected cell
 // is drawn emphasised.

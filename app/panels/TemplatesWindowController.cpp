@@ -1,9 +1,9 @@
 #include "app/panels/TemplatesWindowController.h"
 
 #include "app/editor/SegmentedControl.h"
-#include "app/inspector/CollectionViewEx.h"
-#include "app/inspector/IconPickerPictures.h"
-#include "app/inspector/ImageGridView.h"
+#include "app/inspector/icons/CollectionViewEx.h"
+#include "app/inspector/icons/IconPickerPictures.h"
+#include "app/inspector/icons/ImageGridView.h"
 #include "app/kit/ModelessPanelController.h"
 #include "app/kit/Presenters.h"
 #include "app/panels/TemplateCollectionViewItem.h"

@@ -2,9 +2,9 @@
 
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/UIStylingUtils.h"
+#include "app/inspector/style/StyleInspectorSubViewController.h"
+#include "app/inspector/style/StyleMenus.h"
 #include "app/panels/StyleFrameKit.h"
-#include "app/window/StyleInspectorSubViewController.h"
-#include "app/window/StyleMenus.h"
 #include "core/styles/TextStyle.h"
 #include "core/support/ValueForms.h"
 #include "platform/foundation/Localized.h"

@@ -1,29 +1,23 @@
 list(APPEND ORVELLA_APP_SOURCES
-    panels/AdvancedOptionsViewController.cpp
     panels/AppStyleSetupViewController.cpp
     panels/BaseTextStyleFrame.cpp
     panels/ColorSchemeViewController.cpp
     panels/CustomStyleEditorController.cpp
-    panels/DirectoryProviderPanel.cpp
-    panels/GeneralOptionsViewController.cpp
     panels/GeneralStyleOptionsController.cpp
-    panels/GlobalFontsViewController.cpp
-    panels/OV2ImageLinkPanelController.cpp
+    panels/ImageSizePopupButtons.cpp
     panels/LayoutModePanelController.cpp
     panels/LayoutModePictures.cpp
     panels/MailOptionsViewController.cpp
     panels/MapStyleController.cpp
-    panels/NodeGroupWindowController.cpp
     panels/NodeGroupStyleFrame.cpp
+    panels/NodeGroupWindowController.cpp
     panels/NodeStyleFrame.cpp
-    panels/OutlineOptionsViewController.cpp
     panels/OV2DefaultActionPanel.cpp
-    panels/OV2ImageSettingsViewController.cpp
+    panels/OV2ImageLinkPanelController.cpp
     panels/OV2SetupWindowController.cpp
+    panels/OutlineOptionsViewController.cpp
     panels/PatternsWindow.cpp
-    panels/PreferencesPage.cpp
     panels/RelationStyleFrame.cpp
-    panels/SnapOptionsViewController.cpp
     panels/SharingService.cpp
     panels/StyleFrameKit.cpp
     panels/StylePresetsWindow.cpp

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window/SlidesViewController.h"
+#include "app/inspector/slides/SlidesViewController.h"
 
 class EditorDocument;
 

@@ -1,6 +1,7 @@
 #include "app/shell/MultiWindowDocController.h"
 
 #include "app/editor/MindMapEditor.h"
+#include "app/explorer/OV2SearchWindowController.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/panels/OV2DefaultActionPanel.h"
@@ -16,7 +17,6 @@
 #include "app/storage/OV2Provider.h"
 #include "app/storage/RecoveryFiles.h"
 #include "app/window/NotificationViewController.h"
-#include "app/window/OV2SearchWindowController.h"
 #include "app/window/WelcomeMap.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProviders.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/preferences/PreferencesWindow.h"
 #include "app/shell/AdScheduler.h"
 #include "app/shell/DocumentController.h"
-#include "app/shell/PreferencesWindow.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/interfaces/EditorInterface.h"
 #include "core/model/interfaces/EditorWindowServices.h"

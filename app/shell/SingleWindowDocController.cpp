@@ -3,6 +3,7 @@
 #include "core/support/SaveJournal.h"
 
 #include "app/editor/MindMapEditor.h"
+#include "app/explorer/DirectoryExplorer.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/KDUndoManager.h"
@@ -16,7 +17,6 @@
 #include "app/storage/DocumentsStorage.h"
 #include "app/storage/ExternalDocument.h"
 #include "app/storage/SafeFileWriter.h"
-#include "app/window/DirectoryExplorer.h"
 #include "app/window/NotificationViewController.h"
 #include "app/window/RecentHistoryList.h"
 #include "core/formats/MindMapProvider.h"

@@ -2,6 +2,7 @@
 
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/explorer/ExplorerBrowserController.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/DocumentController.h"
@@ -10,7 +11,6 @@
 #include "app/shell/SingleWindowDocController.h"
 #include "app/storage/DocumentsStorage.h"
 #include "app/window/EditorViewController.h"
-#include "app/window/ExplorerBrowserController.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/MainEditorWindowController.h"

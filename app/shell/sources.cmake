@@ -18,7 +18,6 @@ list(APPEND ORVELLA_APP_SOURCES
     shell/OVAppCreator.cpp
     shell/OVDocumentController.cpp
     shell/OrvellaDocument.cpp
-    shell/PreferencesWindow.cpp
     shell/RetailVersionUpdateChecker.cpp
     shell/ShellDocController.cpp
     shell/SingleWindowDocController.cpp

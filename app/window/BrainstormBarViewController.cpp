@@ -2,7 +2,7 @@
 
 #include "app/editor/ActionBarPictures.h"
 #include "app/editor/MindMapViewer.h"
-#include "app/window/SearchBarContainer.h"
+#include "app/inspector/outline/SearchBarContainer.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Localized.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window/SearchBarContainer.h"
+#include "app/inspector/outline/SearchBarContainer.h"
 #include "platform/foundation/Clock.h"
 
 #include <QObject>

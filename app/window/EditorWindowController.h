@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/inspector/InspectorViewController.h"
 #include "app/kit/ActionDispatch.h"
-#include "app/window/InspectorViewController.h"
 #include "app/window/MindMapEditorWindowHost.h"
 #include "app/window/OvToolbarHost.h"
 #include "core/model/FeedbackCenter.h"

@@ -2,10 +2,10 @@
 
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/explorer/ExplorerBrowserController.h"
+#include "app/explorer/ExplorerViewController.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/UIValidator.h"
-#include "app/window/ExplorerBrowserController.h"
-#include "app/window/ExplorerViewController.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/MindMapStorage.h"

@@ -1,71 +1,24 @@
 list(APPEND ORVELLA_APP_SOURCES
-    window/ApplyPaletteIndexMenu.cpp
     window/BrainstormBarViewController.cpp
-    window/BreadcrumbBar.cpp
-    window/CloudSetupViewController.cpp
-    window/CloudTableView.cpp
-    window/ColorStyleViewController.cpp
-    window/ColorWell.cpp
-    window/FontSelectorView.cpp
-    window/DirectoryExplorer.cpp
-    window/DocumentsExplorer.cpp
     window/EditorViewController.cpp
     window/EditorWindowController.cpp
-    window/ElementStylingMenu.cpp
-    window/EmbeddedIconPickerController.cpp
-    window/EmbeddedNotePanelController.cpp
-    window/ExplorerBrowserController.cpp
-    window/ExplorerViewController.cpp
-    window/FavoritesViewController.cpp
-    window/FileListAdapter.cpp
-    window/FileListExplorer.cpp
-    window/FileThumbnailGenerator.cpp
     window/FileTypeSelectorController.cpp
-    window/FontStyleViewController.cpp
     window/GettingStartedMindMapCreator.cpp
-    window/GroupStyleViewController.cpp
     window/HistoryList.cpp
     window/HistoryMenu.cpp
     window/HistoryPoint.cpp
     window/HistoryStack.cpp
-    window/ImageSizePopupButtons.cpp
-    window/ImageStyleViewController.cpp
-    window/InspectorPageViewController.cpp
-    window/InspectorViewController.cpp
-    window/LabelStyleViewController.cpp
-    window/MapStyleViewController.cpp
     window/MainEditorWindowController.cpp
-    window/OV2EditorWindowController.cpp
-    window/MindMapExplorerBase.cpp
-    window/MindMapSearchField.cpp
-    window/NoteWindowController.cpp
     window/NotificationViewController.cpp
-    window/OV2SearchWindowController.cpp
-    window/OutlineCellView.cpp
-    window/OutlineViewAdapter.cpp
-    window/OutlinerSearchBarController.cpp
-    window/OutlinerViewController.cpp
+    window/OV2EditorWindowController.cpp
     window/OvProToolbar.cpp
     window/OvToolbar.cpp
     window/RecentHistoryList.cpp
-    window/RelationStyleViewController.cpp
-    window/SearchBarContainer.cpp
-    window/SearchDirectoriesWindowController.cpp
-    window/ShapeStyleViewController.cpp
-    window/SizeStyleViewController.cpp
-    window/SlidesExportViewController.cpp
-    window/SlidesOptionsViewController.cpp
-    window/SlidesViewController.cpp
-    window/StyleInspectorSubViewController.cpp
-    window/StyleInspectorViewController.cpp
-    window/StyleSelectorViewController.cpp
-    window/StyleMenuPictures.cpp
-    window/StyleMenus.cpp
     window/ToolbarCustomizationDialog.cpp
     window/ToolbarItem.cpp
     window/ToolbarPictures.cpp
     window/ToolbarSegmentMenu.cpp
     window/WelcomeMap.cpp
-    window/WindowPlacement.cpp
     window/WindowFrameAutosave.cpp
+    window/WindowPlacement.cpp
 )

@@ -1,4 +1,4 @@
-#include "app/inspector/StockIconViewController.h"
+#include "app/inspector/icons/StockIconViewController.h"
 #include "app/DropEvents.h"
 
 #include "core/model/IconSelectorFakes.h"

@@ -4,14 +4,14 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/SegmentedToolbarItem.h"
-#include "app/inspector/StyleSheetCollectionViewBrowser.h"
+#include "app/inspector/style/ColorWell.h"
+#include "app/inspector/style/StyleSelectorViewController.h"
+#include "app/inspector/style/StyleSheetCollectionViewBrowser.h"
 #include "app/panels/ColorSchemeViewController.h"
 #include "app/panels/GeneralStyleOptionsController.h"
 #include "app/panels/NodeStyleFrame.h"
 #include "app/panels/PatternsWindow.h"
 #include "app/panels/StyleFrameKit.h"
-#include "app/window/ColorWell.h"
-#include "app/window/StyleSelectorViewController.h"
 #include "core/model/MindMap.h"
 #include "core/styles/CustomColorScheme.h"
 #include "core/styles/CustomStyleSheet.h"
@@ -42,7 +42,6 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
-
 
 namespace {
 

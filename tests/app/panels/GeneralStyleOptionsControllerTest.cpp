@@ -1,8 +1,8 @@
 #include "app/panels/GeneralStyleOptionsController.h"
 
 #include "app/ScriptedPresenters.h"
+#include "app/inspector/style/ColorWell.h"
 #include "app/panels/PatternsWindow.h"
-#include "app/window/ColorWell.h"
 #include "core/styles/CustomColorScheme.h"
 #include "core/styles/CustomStyleSheet.h"
 #include "core/styles/MindMapStyleBase.h"

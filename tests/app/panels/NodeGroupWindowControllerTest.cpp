@@ -2,10 +2,10 @@
 
 #include "app/ScriptedPresenters.h"
 #include "app/editor/SegmentedControl.h"
+#include "app/inspector/style/ColorWell.h"
 #include "app/panels/NodeGroupStyleFrame.h"
 #include "app/panels/StyleFrameKit.h"
 #include "app/shell/AppModelDialogs.h"
-#include "app/window/ColorWell.h"
 #include "core/model/MindMap.h"
 #include "core/model/ModelFakes.h"
 #include "core/model/elements/MindMapNode.h"

@@ -1,7 +1,7 @@
 #include "app/panels/TemplatesWindowController.h"
 #include "app/ScriptedPresenters.h"
 #include "app/editor/SegmentedControl.h"
-#include "app/inspector/CollectionViewEx.h"
+#include "app/inspector/icons/CollectionViewEx.h"
 #include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/storage/StorageTestSupport.h"

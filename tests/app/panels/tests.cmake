@@ -1,15 +1,13 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
     app/panels/ColorSchemeViewControllerTest.cpp
     app/panels/CustomStyleEditorTest.cpp
-    app/panels/DirectoryProviderPanelTest.cpp
     app/panels/GeneralStyleOptionsControllerTest.cpp
-    app/panels/OV2ImageLinkPanelControllerTest.cpp
     app/panels/LayoutModePanelControllerTest.cpp
     app/panels/MailOptionsViewControllerTest.cpp
     app/panels/MapStyleControllerTest.cpp
     app/panels/NodeGroupWindowControllerTest.cpp
+    app/panels/OV2ImageLinkPanelControllerTest.cpp
     app/panels/PatternsWindowTest.cpp
-    app/panels/PreferencesPagesTest.cpp
     app/panels/SetupPanelsTest.cpp
     app/panels/StyleFramesTest.cpp
     app/panels/StylePresetsWindowTest.cpp

@@ -6,7 +6,7 @@
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/panels/AppStyleSetupViewController.h"
-#include "app/panels/GeneralOptionsViewController.h"
+#include "app/preferences/GeneralOptionsViewController.h"
 #include "app/shell/AppAppearance.h"
 #include "app/shell/AppModelDialogs.h"
 #include "app/shell/Document.h"

@@ -1,8 +1,8 @@
 #include "app/window/EditorViewController.h"
 
 #include "app/editor/MindMapEditor.h"
+#include "app/inspector/outline/SearchBarContainer.h"
 #include "app/window/BrainstormBarViewController.h"
-#include "app/window/SearchBarContainer.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapSearchData.h"
 #include "core/model/ModelFakes.h"

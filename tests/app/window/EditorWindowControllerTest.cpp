@@ -1,10 +1,10 @@
 #include "app/window/EditorWindowController.h"
 
 #include "app/editor/MindMapEditor.h"
+#include "app/inspector/InspectorPageViewController.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/MenuDefinition.h"
 #include "app/window/EditorViewController.h"
-#include "app/window/InspectorPageViewController.h"
 #include "core/model/MindMap.h"
 #include "core/model/ModelFakes.h"
 #include "core/model/elements/DiagramLink.h"

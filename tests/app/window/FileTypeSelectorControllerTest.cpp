@@ -1,6 +1,6 @@
 #include "app/window/FileTypeSelectorController.h"
 
-#include "app/window/ImageSizePopupButtons.h"
+#include "app/panels/ImageSizePopupButtons.h"
 #include "core/formats/MindMapFormats.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/inspector/InspectorPageViewController.h"
+#include "app/kit/ActionDispatch.h"
+#include "core/model/interfaces/HierarchyListener.h"
+
+#include <QTreeView>
+
+class MindMap;
+class MindMapNode;
+class OutlineViewAdapter;
+class OutlinerSearchBarController;
+class QMenu;
+
+// The outline itself: its keys reach the page's commands.
+class OutlineTreeView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// The Outline page: the search bar over the outline of the map's topics (or of the search
+// matches), with the commands that act on the selected row's topic. The page is the map's
+// hierarchy listener.
+class OutlinerViewController : public InspectorPageViewController,
+                               public HierarchyListener,
+                               public ActionResponder
+{
+    Q_OBJECT
+
+public:
+    // The map is not owned.
+    explicit OutlinerViewController(MindMap *mindMap, QWidget *parent = nullptr);
+    ~OutlinerViewController() override;
+
+    MindMap *mindMap() const { return m_mindMap; }
+    OutlineViewAdapter *adapter() const { return m_adapter; }
+    OutlinerSearchBarController *searchBar() const { return m_searchBar; }
+    QTreeView *outlineView() const { return m_outlineView; }
+    QMenu *contextMenu() const { return m_contextMenu; }
+
+    bool hidden() const override;
+    void setHidden(bool hidden) override;
+    bool readOnly() const override;
+    void setReadOnly(bool readOnly) override;
+    bool enabled() const;
+    void setEnabled(bool enabled);
+    void windowWillClose() override;
+
+    void startSearch();
+    void cancelSearch();
+    void focusOutliner();
+
+    // The map's hierarchy listener.
+    void hierarchyChanged() override;
+    bool isFocused() const override;
+    void beforeChangingSelection(MindMapElement *element) override;
+    void afterChangingSelection(MindMapElement *element) override;
+    void dropSelection() override;
+    void attributeChanged(MindMapElement *element, quint64 attribute) override;
+
+    MindMapElement *selectedElement() const;
+    MindMapNode *selectedNode() const;
+
+    bool respondsToAction(const QString &selector) const override;
+    void performAction(const QString &selector, QObject *sender) override;
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
+    // Validation without the focus condition (the context menu is validated for its row).
+    bool validateAction(const QString &selector) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildContextMenu();
+    void addNode(const QString &selector);
+    void delayedStartEdit();
+    void moveSelected(int step);
+    void expandOrCollapse(const QString &selector);
+
+    MindMap *m_mindMap;
+    OutlineViewAdapter *m_adapter = nullptr;
+    OutlinerSearchBarController *m_searchBar = nullptr;
+    OutlineTreeView *m_outlineView = nullptr;
+    QMenu *m_contextMenu = nullptr;
+};
