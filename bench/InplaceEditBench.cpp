@@ -3,9 +3,9 @@
 // the editor into an image. Keys alternate between typing a letter and deleting it, so the text
 // keeps its size. Each benchmark reports the p95 of its keystrokes (milliseconds) as a counter.
 
-#include "app/editor/InplaceEditingView.h"
-#include "app/editor/InplaceEditorTextView.h"
 #include "app/editor/MindMapEditor.h"
+#include "app/editor/text/InplaceEditingView.h"
+#include "app/editor/text/InplaceEditorTextView.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"

@@ -1,7 +1,7 @@
 // The map-wide spell check over a large map: the first Find Next (collecting the elements and
 // walking to the first misspelled word) and a whole check through to its end.
 
-#include "app/editor/MindMapSpellChecker.h"
+#include "app/editor/text/MindMapSpellChecker.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/system/SpellChecker.h"

@@ -1,7 +1,7 @@
 #include "app/editor/FeedbackModeViewController.h"
 
-#include "app/editor/ActionBarPictures.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/editor/actionbars/ActionBarPictures.h"
 #include "app/kit/ModelessPanelController.h"
 #include "platform/foundation/Localized.h"
 

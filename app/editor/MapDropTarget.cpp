@@ -1,7 +1,7 @@
 #include "app/editor/MapDropTarget.h"
 
 #include "app/editor/MindMapViewer.h"
-#include "app/editor/StyledTextDocument.h"
+#include "app/editor/text/StyledTextDocument.h"
 #include "app/kit/ClipboardPasteboard.h"
 #include "app/kit/Presenters.h"
 #include "core/formats/MindMapStorage.h"

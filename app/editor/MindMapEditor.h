@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/editor/DatePickerViewController.h"
-#include "app/editor/InplaceEditingView.h"
-#include "app/editor/MindMapSpellChecker.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/editor/Popover.h"
+#include "app/editor/actionbars/DatePickerViewController.h"
+#include "app/editor/text/InplaceEditingView.h"
+#include "app/editor/text/MindMapSpellChecker.h"
 #include "app/kit/ActionDispatch.h"
 
 #include <QByteArray>

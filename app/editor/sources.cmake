@@ -1,50 +1,50 @@
 list(APPEND ORVELLA_APP_SOURCES
-    editor/ActionBarPictures.cpp
-    editor/AutomaticCorrection.cpp
-    editor/ActionBarPopover.cpp
-    editor/ActionBarSegments.cpp
-    editor/BaseContactHandler.cpp
-    editor/CheckboxMenuHandler.cpp
-    editor/ContactHandler.cpp
-    editor/ContactPicker.cpp
-    editor/ContactViewController.cpp
-    editor/CrossLinkBarContainer.cpp
-    editor/DatePickerViewController.cpp
     editor/DelayedUndoCanceller.cpp
     editor/DragSelector.cpp
-    editor/EditorActionBar.cpp
-    editor/EditorActionBarController.cpp
-    editor/EditorTouchBarItems.cpp
-    editor/ElementActionBars.cpp
     editor/FeedbackModeViewController.cpp
-    editor/ImageActionBarController.cpp
-    editor/InplaceEditingView.cpp
-    editor/InplaceEditorBorder.cpp
-    editor/InplaceEditorTextView.cpp
     editor/KeyboardHandler.cpp
     editor/LinkOpeningPolicy.cpp
     editor/MapDropTarget.cpp
     editor/MindMapEditor.cpp
-    editor/MindMapSpellChecker.cpp
     editor/MindMapViewer.cpp
     editor/MindMapViewerDrawing.cpp
-    editor/NodeActionBarController.cpp
     editor/NotificationView.cpp
     editor/Popover.cpp
     editor/ProgressIconView.cpp
-    editor/RelationActionBarController.cpp
     editor/ScrollAnimation.cpp
     editor/SegmentedControl.cpp
     editor/SegmentedControlItem.cpp
     editor/SegmentedToolbarItem.cpp
-    editor/SpellingHighlighter.cpp
-    editor/SpellingPanel.cpp
-    editor/StyledTextDocument.cpp
-    editor/TextActionBarController.cpp
-    editor/TextViewEx.cpp
-    editor/TextViewSpellOptions.cpp
     editor/ToolbarBackground.cpp
     editor/ToolbarSegment.cpp
     editor/UIStylingUtils.cpp
     editor/UrlRedirector.cpp
+    editor/actionbars/ActionBarPictures.cpp
+    editor/actionbars/ActionBarPopover.cpp
+    editor/actionbars/ActionBarSegments.cpp
+    editor/actionbars/BaseContactHandler.cpp
+    editor/actionbars/CheckboxMenuHandler.cpp
+    editor/actionbars/ContactHandler.cpp
+    editor/actionbars/ContactPicker.cpp
+    editor/actionbars/ContactViewController.cpp
+    editor/actionbars/CrossLinkBarContainer.cpp
+    editor/actionbars/DatePickerViewController.cpp
+    editor/actionbars/EditorActionBar.cpp
+    editor/actionbars/EditorActionBarController.cpp
+    editor/actionbars/EditorTouchBarItems.cpp
+    editor/actionbars/ElementActionBars.cpp
+    editor/actionbars/ImageActionBarController.cpp
+    editor/actionbars/NodeActionBarController.cpp
+    editor/actionbars/RelationActionBarController.cpp
+    editor/actionbars/TextActionBarController.cpp
+    editor/text/AutomaticCorrection.cpp
+    editor/text/InplaceEditingView.cpp
+    editor/text/InplaceEditorBorder.cpp
+    editor/text/InplaceEditorTextView.cpp
+    editor/text/MindMapSpellChecker.cpp
+    editor/text/SpellingHighlighter.cpp
+    editor/text/SpellingPanel.cpp
+    editor/text/StyledTextDocument.cpp
+    editor/text/TextViewEx.cpp
+    editor/text/TextViewSpellOptions.cpp
 )

@@ -1,7 +1,7 @@
 #include "app/inspector/EmbeddedNotePanelController.h"
 
-#include "app/editor/SpellingHighlighter.h"
-#include "app/editor/TextViewEx.h"
+#include "app/editor/text/SpellingHighlighter.h"
+#include "app/editor/text/TextViewEx.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"

@@ -1,9 +1,9 @@
 #include "app/inspector/InspectorViewController.h"
 
-#include "app/editor/ActionBarPictures.h"
 #include "app/editor/MapDropTarget.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/SegmentedControl.h"
+#include "app/editor/actionbars/ActionBarPictures.h"
 #include "app/inspector/InspectorPageViewController.h"
 #include "app/inspector/outline/OutlinerSearchBarController.h"
 #include "app/inspector/outline/OutlinerViewController.h"

@@ -1,6 +1,6 @@
 #include "app/inspector/NoteWindowController.h"
 
-#include "app/editor/TextViewEx.h"
+#include "app/editor/text/TextViewEx.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Localized.h"

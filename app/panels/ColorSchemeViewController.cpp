@@ -1,7 +1,7 @@
 #include "app/panels/ColorSchemeViewController.h"
 
-#include "app/editor/ActionBarPictures.h"
 #include "app/editor/SegmentedControl.h"
+#include "app/editor/actionbars/ActionBarPictures.h"
 #include "app/inspector/style/ColorWell.h"
 #include "app/window/ToolbarPictures.h"
 #include "core/model/FeedbackCenter.h"

@@ -2,7 +2,7 @@
 
 #include "core/support/SaveJournal.h"
 
-#include "app/editor/CheckboxMenuHandler.h"
+#include "app/editor/actionbars/CheckboxMenuHandler.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/Document.h"

@@ -1,6 +1,6 @@
 #include "app/shell/OV2MenuHandler.h"
 
-#include "app/editor/CheckboxMenuHandler.h"
+#include "app/editor/actionbars/CheckboxMenuHandler.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/MenuTranslator.h"

@@ -1,7 +1,7 @@
 #include "app/window/BrainstormBarViewController.h"
 
-#include "app/editor/ActionBarPictures.h"
 #include "app/editor/MindMapViewer.h"
+#include "app/editor/actionbars/ActionBarPictures.h"
 #include "app/inspector/outline/SearchBarContainer.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"

@@ -1,7 +1,7 @@
 #include "app/window/EditorViewController.h"
 
-#include "app/editor/ActionBarPictures.h"
 #include "app/editor/MindMapEditor.h"
+#include "app/editor/actionbars/ActionBarPictures.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/window/BrainstormBarViewController.h"

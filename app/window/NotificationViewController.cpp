@@ -1,7 +1,7 @@
 #include "app/window/NotificationViewController.h"
 
-#include "app/editor/ActionBarPictures.h"
 #include "app/editor/NotificationView.h"
+#include "app/editor/actionbars/ActionBarPictures.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/support/NamedColors.h"
 #include "platform/foundation/Localized.h"

@@ -1,9 +1,9 @@
 #include "app/window/OvToolbar.h"
 
-#include "app/editor/CheckboxMenuHandler.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/SegmentedToolbarItem.h"
 #include "app/editor/ToolbarSegment.h"
+#include "app/editor/actionbars/CheckboxMenuHandler.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"

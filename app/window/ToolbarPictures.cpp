@@ -1,6 +1,6 @@
 #include "app/window/ToolbarPictures.h"
 
-#include "app/editor/ActionBarPictures.h"
+#include "app/editor/actionbars/ActionBarPictures.h"
 
 #include <QGuiApplication>
 #include <QHash>

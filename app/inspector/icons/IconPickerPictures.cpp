@@ -1,6 +1,6 @@
 #include "app/inspector/icons/IconPickerPictures.h"
 
-#include "app/editor/ActionBarPictures.h"
+#include "app/editor/actionbars/ActionBarPictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

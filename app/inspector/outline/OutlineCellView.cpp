@@ -1,6 +1,6 @@
 #include "app/inspector/outline/OutlineCellView.h"
 
-#include "app/editor/ActionBarPictures.h"
+#include "app/editor/actionbars/ActionBarPictures.h"
 #include "app/inspector/outline/OutlineViewAdapter.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"

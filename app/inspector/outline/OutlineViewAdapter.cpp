@@ -1,7 +1,7 @@
 #include "app/inspector/outline/OutlineViewAdapter.h"
 
-#include "app/editor/CheckboxMenuHandler.h"
 #include "app/editor/Popover.h"
+#include "app/editor/actionbars/CheckboxMenuHandler.h"
 #include "app/inspector/NoteWindowController.h"
 #include "app/inspector/outline/OutlineCellView.h"
 #include "app/kit/Presenters.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/editor/DatePickerViewController.h"
 #include "app/editor/Popover.h"
+#include "app/editor/actionbars/DatePickerViewController.h"
 
 #include <QAbstractItemModel>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "app/inspector/outline/OutlinerSearchBarController.h"
 
-#include "app/editor/ActionBarPictures.h"
 #include "app/editor/SegmentedControl.h"
+#include "app/editor/actionbars/ActionBarPictures.h"
 #include "app/inspector/outline/SearchBarContainer.h"
 #include "app/kit/Presenters.h"
 #include "core/model/MindMap.h"

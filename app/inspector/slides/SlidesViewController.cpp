@@ -1,12 +1,12 @@
 #include "app/inspector/slides/SlidesViewController.h"
 
-#include "app/editor/ActionBarPictures.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/Popover.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/SegmentedControlItem.h"
 #include "app/editor/ToolbarBackground.h"
 #include "app/editor/ToolbarSegment.h"
+#include "app/editor/actionbars/ActionBarPictures.h"
 #include "app/inspector/InspectorViewController.h"
 #include "app/inspector/slides/SlidesExportViewController.h"
 #include "app/inspector/slides/SlidesOptionsViewController.h"

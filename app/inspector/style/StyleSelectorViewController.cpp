@@ -1,7 +1,7 @@
 #include "app/inspector/style/StyleSelectorViewController.h"
 
-#include "app/editor/ActionBarPictures.h"
 #include "app/editor/SegmentedControl.h"
+#include "app/editor/actionbars/ActionBarPictures.h"
 #include "app/inspector/style/StyleSheetCollectionViewBrowser.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/WindowUpdateTick.h"

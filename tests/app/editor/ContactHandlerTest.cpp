@@ -1,7 +1,7 @@
-#include "app/editor/ContactHandler.h"
-#include "app/editor/ContactPicker.h"
-#include "app/editor/ContactViewController.h"
+#include "app/editor/actionbars/ContactHandler.h"
 #include "app/editor/Popover.h"
+#include "app/editor/actionbars/ContactPicker.h"
+#include "app/editor/actionbars/ContactViewController.h"
 
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"

@@ -1,8 +1,8 @@
 #include "app/editor/MindMapEditor.h"
 
 #include "app/ScriptedPresenters.h"
-#include "app/editor/InplaceEditingView.h"
-#include "app/editor/InplaceEditorTextView.h"
+#include "app/editor/text/InplaceEditingView.h"
+#include "app/editor/text/InplaceEditorTextView.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/MindMap.h"
 #include "core/model/ModelFakes.h"

@@ -1,6 +1,6 @@
-#include "app/editor/MindMapSpellChecker.h"
+#include "app/editor/text/MindMapSpellChecker.h"
 
-#include "app/editor/SpellingPanel.h"
+#include "app/editor/text/SpellingPanel.h"
 #include "core/model/CommandStepFixture.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/ModelFakes.h"

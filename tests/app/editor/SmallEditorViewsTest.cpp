@@ -1,8 +1,8 @@
-#include "app/editor/EditorTouchBarItems.h"
 #include "app/editor/NotificationView.h"
 #include "app/editor/ProgressIconView.h"
 #include "app/editor/ToolbarBackground.h"
 #include "app/editor/UIStylingUtils.h"
+#include "app/editor/actionbars/EditorTouchBarItems.h"
 #include "core/model/elements/ElementTypes.h"
 #include "core/render/ProgressIconPainter.h"
 

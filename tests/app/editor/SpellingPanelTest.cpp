@@ -1,4 +1,4 @@
-#include "app/editor/SpellingPanel.h"
+#include "app/editor/text/SpellingPanel.h"
 
 #include "platform/system/SpellChecker.h"
 

@@ -1,6 +1,6 @@
-#include "app/editor/TextViewEx.h"
-#include "app/editor/StyledTextDocument.h"
-#include "app/editor/TextViewSpellOptions.h"
+#include "app/editor/text/TextViewEx.h"
+#include "app/editor/text/StyledTextDocument.h"
+#include "app/editor/text/TextViewSpellOptions.h"
 #include "app/kit/ActionDispatch.h"
 
 #include "core/text/AttributedStringParser.h"

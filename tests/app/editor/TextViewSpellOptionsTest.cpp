@@ -1,9 +1,9 @@
-#include "app/editor/TextViewSpellOptions.h"
+#include "app/editor/text/TextViewSpellOptions.h"
 
 #include "TestSupport.h"
-#include "app/editor/AutomaticCorrection.h"
-#include "app/editor/SpellingHighlighter.h"
-#include "app/editor/TextViewEx.h"
+#include "app/editor/text/AutomaticCorrection.h"
+#include "app/editor/text/SpellingHighlighter.h"
+#include "app/editor/text/TextViewEx.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/SpellChecker.h"

@@ -1,9 +1,9 @@
 #include "app/inspector/EmbeddedNotePanelController.h"
 
 #include "app/ScriptedPresenters.h"
-#include "app/editor/DatePickerViewController.h"
 #include "app/editor/MindMapEditor.h"
-#include "app/editor/TextViewEx.h"
+#include "app/editor/actionbars/DatePickerViewController.h"
+#include "app/editor/text/TextViewEx.h"
 #include "app/inspector/InspectorViewController.h"
 #include "app/inspector/NoteWindowController.h"
 #include "app/kit/ActionDispatch.h"

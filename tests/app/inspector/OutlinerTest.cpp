@@ -1,9 +1,9 @@
 #include "app/DropEvents.h"
 #include "app/inspector/outline/OutlinerViewController.h"
 
-#include "app/editor/DatePickerViewController.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/Popover.h"
+#include "app/editor/actionbars/DatePickerViewController.h"
 #include "app/inspector/NoteWindowController.h"
 #include "app/inspector/outline/OutlineCellView.h"
 #include "app/inspector/outline/OutlineViewAdapter.h"

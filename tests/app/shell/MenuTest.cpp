@@ -1,5 +1,5 @@
 #include "app/ScriptedPresenters.h"
-#include "app/editor/CheckboxMenuHandler.h"
+#include "app/editor/actionbars/CheckboxMenuHandler.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/MenuTranslator.h"

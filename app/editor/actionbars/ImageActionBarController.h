@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/editor/actionbars/EditorActionBarController.h"
+
+// The bar of a floating picture: copy, ordering, position lock, moving it into the topic and
+// choosing another picture.
+class ImageActionBarController : public EditorActionBarController
+{
+    Q_OBJECT
+
+public:
+    ImageActionBarController() = default;
+
+    QString getActionForSegments(const ActionBarSegments *control, int segmentIndex) const override;
+
+    ActionBarSegments *tools() const { return m_tools; }
+    void setTools(ActionBarSegments *tools) { m_tools = tools; }
+
+protected:
+    void loadView(EditorActionBar *bar) override;
+
+private:
+    ActionBarSegments *m_tools = nullptr;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/editor/actionbars/EditorActionBarController.h"
+
+// The bar of a topic: clipboard, picture and label commands on top; link, checkbox, date,
+// border, layout and cross-link commands below.
+class NodeActionBarController : public EditorActionBarController
+{
+    Q_OBJECT
+
+public:
+    NodeActionBarController() = default;
+
+    QString getActionForSegments(const ActionBarSegments *control, int segmentIndex) const override;
+
+    ActionBarSegments *topTools() const { return m_topTools; }
+    void setTopTools(ActionBarSegments *tools) { m_topTools = tools; }
+    ActionBarSegments *bottomTools() const { return m_bottomTools; }
+    void setBottomTools(ActionBarSegments *tools) { m_bottomTools = tools; }
+
+protected:
+    void loadView(EditorActionBar *bar) override;
+
+private:
+    ActionBarSegments *m_topTools = nullptr;
+    ActionBarSegments *m_bottomTools = nullptr;
+};

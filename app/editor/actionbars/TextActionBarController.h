@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/editor/actionbars/EditorActionBarController.h"
+
+// The bar of a label: copy and the two ordering commands, whose pictures depend on whether
+// the label is stacked inside its topic or floats freely.
+class TextActionBarController : public EditorActionBarController
+{
+    Q_OBJECT
+
+public:
+    TextActionBarController() = default;
+
+    QString getActionForSegments(const ActionBarSegments *control, int segmentIndex) const override;
+    void prepareDisplayForElement(MindMapElement *element) override;
+
+    ActionBarSegments *tools() const { return m_tools; }
+    void setTools(ActionBarSegments *tools) { m_tools = tools; }
+
+protected:
+    void loadView(EditorActionBar *bar) override;
+
+private:
+    ActionBarSegments *m_tools = nullptr;
+};
