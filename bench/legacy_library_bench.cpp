@@ -5,9 +5,9 @@
 //   legacy_library_bench [MAPS] [TOPICS]
 
 #include "BenchHome.h"
-#include "app/storage/LocalStorePublisher.h"
-#include "app/storage/MindMapInfoItem.h"
-#include "app/storage/MindMapStore.h"
+#include "app/storage/library/LocalStorePublisher.h"
+#include "app/storage/library/MindMapInfoItem.h"
+#include "app/storage/library/MindMapStore.h"
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"

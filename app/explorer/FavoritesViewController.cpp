@@ -4,7 +4,7 @@
 #include "app/explorer/SearchDirectoriesWindowController.h"
 #include "app/storage/FavoritesStore.h"
 #include "app/storage/FileListItem.h"
-#include "app/storage/OVSearchServices.h"
+#include "app/storage/search/OVSearchServices.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"

@@ -2,7 +2,7 @@
 
 #include "app/kit/Presenters.h"
 #include "app/storage/FilesProviderSupport.h"
-#include "app/storage/OVSearchServices.h"
+#include "app/storage/search/OVSearchServices.h"
 #include "app/window/WindowFrameAutosave.h"
 #include "platform/foundation/Localized.h"
 

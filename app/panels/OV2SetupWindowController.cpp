@@ -2,9 +2,9 @@
 
 #include "app/editor/UrlRedirector.h"
 #include "app/kit/Presenters.h"
-#include "app/storage/LocalStorePublisher.h"
-#include "app/storage/MindMapStore.h"
-#include "app/storage/OV2V1Converter.h"
+#include "app/storage/library/LocalStorePublisher.h"
+#include "app/storage/library/MindMapStore.h"
+#include "app/storage/library/OV2V1Converter.h"
 #include "core/support/StringUtils.h"
 #include "platform/foundation/Localized.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/kit/ModalDialog.h"
-#include "app/storage/LocalStorePublisher.h"
+#include "app/storage/library/LocalStorePublisher.h"
 
 class QLabel;
 class QPushButton;

@@ -12,22 +12,22 @@ list(APPEND ORVELLA_APP_SOURCES
     storage/FileListItem.cpp
     storage/FilesProviderSupport.cpp
     storage/FolderWatcher.cpp
-    storage/LocalStorePublisher.cpp
-    storage/MindMapInfoItem.cpp
-    storage/MindMapSearchCache.cpp
-    storage/MindMapSearchInfo.cpp
-    storage/MindMapStore.cpp
-    storage/MindMapStoreFolder.cpp
-    storage/MindMapStoreItem.cpp
-    storage/OV2V1Converter.cpp
     storage/OV2DocumentStorage.cpp
     storage/OV2Provider.cpp
-    storage/OVSearchServices.cpp
     storage/ProviderIconPictures.cpp
     storage/RecoveryFiles.cpp
     storage/SafeFileWriter.cpp
-    storage/SearchCacheLoader.cpp
     storage/SecurityScopedURLResolver.cpp
     storage/TemplateInfo.cpp
     storage/TemplatesManager.cpp
+    storage/library/LocalStorePublisher.cpp
+    storage/library/MindMapInfoItem.cpp
+    storage/library/MindMapStore.cpp
+    storage/library/MindMapStoreFolder.cpp
+    storage/library/MindMapStoreItem.cpp
+    storage/library/OV2V1Converter.cpp
+    storage/search/MindMapSearchCache.cpp
+    storage/search/MindMapSearchInfo.cpp
+    storage/search/OVSearchServices.cpp
+    storage/search/SearchCacheLoader.cpp
 )

@@ -5,7 +5,7 @@
 #include "app/storage/FavoritesStore.h"
 #include "app/storage/FileListItem.h"
 #include "app/storage/FilesProviderSupport.h"
-#include "app/storage/OVSearchServices.h"
+#include "app/storage/search/OVSearchServices.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"

@@ -2,8 +2,8 @@
 #include "app/panels/AppStyleSetupViewController.h"
 #include "app/panels/OV2DefaultActionPanel.h"
 #include "app/panels/OV2SetupWindowController.h"
-#include "app/storage/MindMapStore.h"
 #include "app/storage/StorageTestSupport.h"
+#include "app/storage/library/MindMapStore.h"
 #include "core/model/images/CustomImageStore.h"
 #include "platform/foundation/Localized.h"
 

@@ -1,4 +1,4 @@
-#include "app/storage/OV2V1Converter.h"
+#include "app/storage/library/OV2V1Converter.h"
 
 #include "core/support/AppPaths.h"
 #include "platform/foundation/UserDefaults.h"

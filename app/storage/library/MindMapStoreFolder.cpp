@@ -1,4 +1,4 @@
-#include "app/storage/MindMapStoreFolder.h"
+#include "app/storage/library/MindMapStoreFolder.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "app/storage/MindMapStore.h"
+#include "app/storage/library/MindMapStore.h"
 
-#include "app/storage/MindMapInfoItem.h"
+#include "app/storage/library/MindMapInfoItem.h"
 #include "core/support/AppPaths.h"
 #include "core/support/DataUtils.h"
 #include "core/support/PropertyList.h"

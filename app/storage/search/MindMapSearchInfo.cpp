@@ -1,4 +1,4 @@
-#include "app/storage/MindMapSearchInfo.h"
+#include "app/storage/search/MindMapSearchInfo.h"
 
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/OvmxDataExtractor.h"

@@ -1,6 +1,6 @@
-#include "app/storage/MindMapSearchCache.h"
+#include "app/storage/search/MindMapSearchCache.h"
 
-#include "app/storage/MindMapSearchInfo.h"
+#include "app/storage/search/MindMapSearchInfo.h"
 #include "core/formats/MindMapProvider.h"
 
 MindMapSearchCache::MindMapSearchCache(MindMapProvider *provider)

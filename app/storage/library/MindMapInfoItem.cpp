@@ -1,7 +1,7 @@
-#include "app/storage/MindMapInfoItem.h"
+#include "app/storage/library/MindMapInfoItem.h"
 
-#include "app/storage/MindMapStore.h"
 #include "app/storage/SafeFileWriter.h"
+#include "app/storage/library/MindMapStore.h"
 #include "core/formats/OvmxArchiveReader.h"
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxDataExtractor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/storage/MindMapStoreItem.h"
+#include "app/storage/library/MindMapStoreItem.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
-#include "app/storage/LocalStorePublisher.h"
+#include "app/storage/library/LocalStorePublisher.h"
 
 #include "app/storage/ExternalProvider.h"
-#include "app/storage/MindMapInfoItem.h"
-#include "app/storage/MindMapStore.h"
 #include "app/storage/SafeFileWriter.h"
+#include "app/storage/library/MindMapInfoItem.h"
+#include "app/storage/library/MindMapStore.h"
 #include "core/formats/OvmxDataCache.h"
 #include "core/formats/OvmxDataExtractor.h"
 #include "core/formats/OvmxMindMapReader.h"

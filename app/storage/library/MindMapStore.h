@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/storage/MindMapStoreFolder.h"
+#include "app/storage/library/MindMapStoreFolder.h"
 
 #include <QHash>
 #include <QList>

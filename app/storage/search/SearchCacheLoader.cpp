@@ -1,7 +1,7 @@
-#include "app/storage/SearchCacheLoader.h"
+#include "app/storage/search/SearchCacheLoader.h"
 
-#include "app/storage/MindMapSearchCache.h"
-#include "app/storage/MindMapSearchInfo.h"
+#include "app/storage/search/MindMapSearchCache.h"
+#include "app/storage/search/MindMapSearchInfo.h"
 
 #include <QDir>
 #include <QFileInfo>

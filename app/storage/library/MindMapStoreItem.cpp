@@ -1,7 +1,7 @@
-#include "app/storage/MindMapStoreItem.h"
+#include "app/storage/library/MindMapStoreItem.h"
 
-#include "app/storage/MindMapStore.h"
-#include "app/storage/MindMapStoreFolder.h"
+#include "app/storage/library/MindMapStore.h"
+#include "app/storage/library/MindMapStoreFolder.h"
 
 #include <QCollator>
 

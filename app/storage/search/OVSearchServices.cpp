@@ -1,12 +1,12 @@
-#include "app/storage/OVSearchServices.h"
+#include "app/storage/search/OVSearchServices.h"
 
 #include "app/storage/FileListItem.h"
 #include "app/storage/FilesProviderSupport.h"
 #include "app/storage/FolderWatcher.h"
-#include "app/storage/MindMapSearchCache.h"
-#include "app/storage/MindMapSearchInfo.h"
 #include "app/storage/OV2Provider.h"
-#include "app/storage/SearchCacheLoader.h"
+#include "app/storage/search/MindMapSearchCache.h"
+#include "app/storage/search/MindMapSearchInfo.h"
+#include "app/storage/search/SearchCacheLoader.h"
 #include "core/support/UrlUtils.h"
 #include "platform/foundation/UserDefaults.h"
 
