@@ -495,6 +495,9 @@ bool holdForView(const MindMapPainter &mapPainter, LineCoverage &coverage, const
 void LinePaintParams::startHoldingLines()
 {
     m_coverage.start(m_painter->qpainter(), m_painter->levelOfDetail());
+    m_outlines.stop();
+    if (m_painter->levelOfDetail() && m_coverage.active())
+        m_outlines.start(m_painter->qpainter());
 }
 
 void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
@@ -539,6 +542,9 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
             && (bounds.left() < grown.left() - far || bounds.right() > grown.right() + far
                 || bounds.top() < grown.top() - far || bounds.bottom() > grown.bottom() + far);
     }
+    // Outlines held before are painted before anything else of this line, unless it is one more.
+    if (!cutOutline)
+        m_outlines.flush();
     bool closedSubpath = false;
     for (const BezierPath::Element &element : path.elements())
         closedSubpath = closedSubpath || element.type == BezierPath::ElementType::ClosePath;
@@ -570,6 +576,8 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
         // view: cutting it adds edges that differ from piece to piece, though only outside the
         // area and by rounding.
         BezierPath shape = withPenOf(path);
+        std::vector<QPolygonF> outlines;
+        bool allClosed = true;
         for (const Polyline &polyline : polylines) {
             const QPolygonF points = cutOutline && polyline.closed
                 ? clipPolygonToRect(polyline.points, grown)
@@ -577,6 +585,8 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
             // A lone point paints nothing, but a far one would stretch the box Qt fills over.
             if (points.isEmpty() || (cutOutline && points.size() < 2))
                 continue;
+            allClosed = allClosed && polyline.closed;
+            outlines.push_back(points);
             shape.moveToPoint(points.first());
             for (qsizetype i = 1; i < points.size(); ++i)
                 shape.lineToPoint(points.at(i));
@@ -584,6 +594,17 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
                 shape.closePath();
         }
         m_coverage.flush();
+        // The fill and the round-joined stroke around it take the outline grown by half the
+        // line's width.
+        const double grow
+            = m_strokeColor.isValid() && m_lineWidth > 0 ? m_lineWidth / 2 * scale : 0;
+        if (cutOutline && allClosed && dashes.isEmpty() && innerWidth == 0
+            && path.windingRule() == WindingRule::NonZero
+            && m_outlines.hold(painter, outlines, grow, m_strokeColor)) {
+            finishStroke(path, dashes, innerWidth, innerDashes);
+            return;
+        }
+        m_outlines.flush();
         fillIfVisible(painter, shape, m_strokeColor);
         if (dashes.isEmpty())
             strokeIfVisible(painter, shape, m_strokeColor);

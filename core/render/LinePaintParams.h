@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/render/HeldOutlines.h"
 #include "core/render/LineCoverage.h"
 
 #include <QColor>
@@ -27,9 +28,19 @@ public:
 
     // Between these, opaque straight lines are held back and painted together, leaving out those
     // that later ones hide; paintHeldLines() must come before anything else is painted.
+    // The view's tapered outlines that reach far beyond it are held the same way and painted
+    // together by a fill of our own.
     void startHoldingLines();
-    void stopHoldingLines() const { m_coverage.stop(); }
-    void paintHeldLines() const { m_coverage.flush(); }
+    void stopHoldingLines() const
+    {
+        m_outlines.stop();
+        m_coverage.stop();
+    }
+    void paintHeldLines() const
+    {
+        m_outlines.flush();
+        m_coverage.flush();
+    }
     bool holdingLines() const { return m_coverage.active(); }
     // The area, its corners rounded to the radius, will be filled opaquely after the held lines,
     // before anything else shows.
@@ -59,4 +70,5 @@ private:
     QColor m_strokeColor;
     bool m_useFlatten = false;
     mutable LineCoverage m_coverage;
+    mutable HeldOutlines m_outlines;
 };

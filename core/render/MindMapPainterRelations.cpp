@@ -219,8 +219,16 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
         leadOut.lineToPoint(relationPath.leadOutPoint);
         leadOut.setLineWidth(relationPath.leadOutWidth);
         leadOut.setLineDash(path.lineDash(), 0);
-        m_linePaintParams.paintHeldLines();
-        strokeIfVisible(m_painter, leadOut, m_linePaintParams.strokeColor());
+        // In the view, a lead-out far outside the repainted area paints nothing and leaves the
+        // lines held so far held: one wide topic's lines are then painted together.
+        const QRectF box = leadOut.controlPointBounds();
+        const double reach = relationPath.leadOutWidth / 2 + 2;
+        if (!m_levelOfDetail || !m_useClipRect
+            || boxMeetsArea(box.left() - reach, box.top() - reach, box.right() + reach,
+                            box.bottom() + reach, m_clipRect)) {
+            m_linePaintParams.paintHeldLines();
+            strokeIfVisible(m_painter, leadOut, m_linePaintParams.strokeColor());
+        }
     }
 
     if (m_thumbnailPainting)

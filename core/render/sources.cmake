@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_CORE_SOURCES
     render/FontResolution.cpp
+    render/HeldOutlines.cpp
     render/HullPainter.cpp
     render/BandedLines.cpp
     render/LineCoverage.cpp
