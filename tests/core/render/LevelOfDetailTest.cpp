@@ -367,15 +367,15 @@ TEST_F(LevelOfDetailTest, TaperedLinesReachingFarBeyondTheViewAreCutToIt)
     MindMapPainter::paintMindMap(painter, MindMapPaintSelection::wholeMapForView(&wide.map), flags,
                                  view);
     painter.end();
-    int lines = 0;
+    int drawn = 0;
     for (const PaintCall &call : device.calls()) {
-        if (call.kind != PaintCall::Path)
+        if (call.kind != PaintCall::Path && call.kind != PaintCall::Image)
             continue;
-        ++lines;
+        ++drawn;
         // Within the reach of the line's width and smoothing beyond the view.
         EXPECT_TRUE(view.adjusted(-20, -20, 20, 20).contains(call.rect)) << call.rect.y();
     }
-    EXPECT_GT(lines, 24);
+    EXPECT_GT(drawn, 0);
 
     // The pixels are those of the lines painted whole, up to the rasteriser's rounding: a few
     // levels of 255 at the edges of some.
@@ -409,6 +409,111 @@ TEST_F(LevelOfDetailTest, TaperedLinesReachingFarBeyondTheViewAreCutToIt)
     EXPECT_LE(largest, 8);
     EXPECT_LT(differing, cut.width() * cut.height() / 100);
     EXPECT_NE(whole, QImage(whole.size(), whole.format()));
+}
+
+// One theme with a column of children far below and above it: all their tapered lines pass
+// through the view near the theme, lying on each other there.
+struct FlatFan
+{
+    MindMap map;
+
+    explicit FlatFan(int children)
+    {
+        MindMapNode *theme = map.addMindMapNodeAsChild(nullptr, {0, 0});
+        theme->setText(QStringLiteral("Theme"), 1);
+        for (int index = 0; index < children; ++index) {
+            const double y = (index - children / 2) * 40.0;
+            MindMapNode *child
+                = map.addMindMapNodeAsChild(theme, {index % 2 ? 350.0 : -350.0, y * 3});
+            child->setText(QStringLiteral("Child"), 1);
+        }
+        map.rethinkCentralThemes();
+        map.dropSelection();
+        map.validateElementStates();
+    }
+};
+
+TEST_F(LevelOfDetailTest, AWideTopicsLinesArePaintedTogetherAtTheCostOfTheirPixels)
+{
+    const QRectF view(-300, -200, 600, 400);
+    const quint32 flags = paintFlagDesigning | paintFlagLevelOfDetail;
+    // What the view's repaint hands the engine: the lines' fills and strokes grow with the
+    // children no longer; they come as pictures of the repainted area.
+    const auto calls = [&](FlatFan &fan) {
+        RecordingPaintDevice device(QPaintEngine::Raster);
+        QPainter painter(&device);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(view);
+        MindMapPainter::paintMindMap(painter, MindMapPaintSelection::wholeMapForView(&fan.map),
+                                     flags, view);
+        painter.end();
+        int paths = 0;
+        int images = 0;
+        for (const PaintCall &call : device.calls()) {
+            paths += call.kind == PaintCall::Path;
+            images += call.kind == PaintCall::Image;
+        }
+        return std::pair(paths, images);
+    };
+    FlatFan small(100);
+    FlatFan wide(600);
+    ASSERT_TRUE(wide.map.nodes().at(1)->parentRelation()->isTapered());
+    const auto [smallPaths, smallImages] = calls(small);
+    const auto [widePaths, wideImages] = calls(wide);
+    EXPECT_LE(widePaths, smallPaths + 8);
+    EXPECT_LT(widePaths, 100);
+    EXPECT_GE(wideImages, 1);
+
+    // The picture is the one of the lines painted one by one, up to the rounding of the edges
+    // where hundreds of them lie on each other.
+    const auto picture = [&](quint32 paintFlags, double scale) {
+        QImage image(view.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter onImage(&image);
+        onImage.setRenderHint(QPainter::Antialiasing);
+        onImage.translate(-view.topLeft() * scale);
+        onImage.scale(scale, scale);
+        const QRectF area(view.topLeft(), view.size() / scale);
+        onImage.setClipRect(area);
+        MindMapPainter::paintMindMap(onImage, MindMapPaintSelection::wholeMapForView(&wide.map),
+                                     paintFlags, area);
+        onImage.end();
+        return image;
+    };
+    // At half size the lines are thinner than a pixel and hundreds of them share each pixel of
+    // the fan, where the rounding of each adds up to a few more levels.
+    struct Case
+    {
+        double scale;
+        int largest; // levels of 255
+        int visiblyPerMille; // pixels more than 12 levels apart, per thousand
+    };
+    for (const Case &tolerance : {Case {1.0, 12, 0}, Case {2.0, 12, 0}, Case {0.5, 40, 5}}) {
+        const double scale = tolerance.scale;
+        SCOPED_TRACE(scale);
+        const QImage together = picture(flags, scale);
+        const QImage alone = picture(paintFlagDesigning, scale);
+        int differing = 0;
+        int visibly = 0;
+        int largest = 0;
+        for (int y = 0; y < together.height(); ++y) {
+            for (int x = 0; x < together.width(); ++x) {
+                const QRgb a = together.pixel(x, y);
+                const QRgb b = alone.pixel(x, y);
+                const int difference
+                    = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))});
+                differing += difference > 2;
+                visibly += difference > 12;
+                largest = std::max(largest, difference);
+            }
+        }
+        const int pixels = together.width() * together.height();
+        EXPECT_LE(largest, tolerance.largest);
+        EXPECT_LE(visibly, pixels * tolerance.visiblyPerMille / 1000);
+        EXPECT_LT(differing, pixels * 3 / 100);
+        EXPECT_NE(alone, QImage(alone.size(), alone.format()));
+    }
 }
 
 } // namespace
