@@ -1,10 +1,12 @@
 // Frames of the map view at 1280 x 800 on generated maps of 1,000 and 10,000 topics: a full
 // repaint at zoom 1.0, 0.4 and 0.2, a pan tick, a zoom tick and a drag tick, each with its
-// repaint. Target: p95 under 16 ms at 1,000 topics and under 33 ms at 10,000. Each benchmark
+// repaint; a repaint and a pan tick at the theme of a flat and a balanced map of 20,000 and
+// 100,000 topics. Target: p95 under 16 ms at 1,000 topics and under 33 ms at 10,000. Each benchmark
 // reports the p95 of its frames (milliseconds) as a counter. Also the tool-tip lookup of a
 // resting pointer on 5,000 topics.
 
 #include "RenderFixtures.h"
+#include "WideMaps.h"
 
 #include "app/editor/MindMapViewer.h"
 #include "core/layout/CoreServices.h"
@@ -48,7 +50,10 @@ MindMap *sharedMap(int topicCount)
 struct Frame
 {
     explicit Frame(int topicCount)
-        : map(sharedMap(topicCount))
+        : Frame(sharedMap(topicCount))
+    { }
+    explicit Frame(MindMap *shown)
+        : map(shown)
         , image(ViewSize, QImage::Format_ARGB32_Premultiplied)
     {
         view.setClock(&clock);
@@ -98,6 +103,59 @@ void BM_ViewRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_ViewRepaint)
     ->ArgsProduct({{1000, 10000}, {100, 40, 20}})
+    ->Unit(benchmark::kMillisecond);
+
+// One theme with every other topic as its child ("flat") beside ten children a topic
+// ("spread"), the view at the theme: a full repaint, and a pan tick with its repaint. A flat
+// map's lines all pass through the view near its theme.
+std::map<std::pair<int, int>, std::unique_ptr<MindMap>> shapedMaps;
+
+MindMap *sharedShapedMap(int shape, int topicCount)
+{
+    std::unique_ptr<MindMap> &map = shapedMaps[{shape, topicCount}];
+    if (!map) {
+        map = shapedMap(shape ? MapShape::Flat : MapShape::Spread, topicCount);
+        map->setEnabled(true);
+        map->validateElementStates();
+    }
+    return map.get();
+}
+
+void atTheme(Frame &frame)
+{
+    const MindMapNode *theme = frame.map->nodes().at(0).get();
+    frame.view.setPosition(QPointF());
+    const QPointF at = frame.view.mapToViewSpace(theme->location());
+    frame.view.scrollBy(at.x() - ViewSize.width() / 2.0, at.y() - ViewSize.height() / 2.0);
+}
+
+void BM_ViewRepaintShaped(benchmark::State &state)
+{
+    Frame frame(sharedShapedMap(int(state.range(0)), int(state.range(1))));
+    atTheme(frame);
+    frame.paint();
+    timeFrames(state, [&] { frame.paint(); });
+}
+BENCHMARK(BM_ViewRepaintShaped)
+    ->ArgNames({"flat", "topics"})
+    ->ArgsProduct({{0, 1}, {20000, 100000}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ViewPanTickShaped(benchmark::State &state)
+{
+    Frame frame(sharedShapedMap(int(state.range(0)), int(state.range(1))));
+    atTheme(frame);
+    frame.paint();
+    int step = 0;
+    timeFrames(state, [&] {
+        const int direction = (step++ / 20) % 2 ? -1 : 1;
+        frame.view.scrollBy(7 * direction, 3 * direction);
+        frame.paint();
+    });
+}
+BENCHMARK(BM_ViewPanTickShaped)
+    ->ArgNames({"flat", "topics"})
+    ->ArgsProduct({{0, 1}, {20000, 100000}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_ViewPanTick(benchmark::State &state)
@@ -224,5 +282,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     sharedMaps.clear();
+    shapedMaps.clear();
     return 0;
 }
