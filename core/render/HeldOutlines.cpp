@@ -181,7 +181,8 @@ private:
         const double dxdy = (p1.x() - p0.x()) / (p1.y() - p0.y());
         const double yStart = std::max(p0.y(), double(m_top));
         const double yEnd = std::min(p1.y(), double(m_bottom));
-        double x = p0.x() + (yStart - p0.y()) * dxdy;
+        // Kept within the columns against rounding: cells outside them do not exist.
+        double x = std::clamp(p0.x() + (yStart - p0.y()) * dxdy, 0.0, double(m_width));
         const int rowFrom = int(std::floor(yStart));
         const int rowTo = int(std::ceil(yEnd));
         for (int y = rowFrom; y < rowTo; ++y) {
