@@ -8,10 +8,17 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -78,6 +85,36 @@ bool roundedSpan(const QRectF &area, double radius, double y0, double y1, int *f
 
 } // namespace
 
+// Pixels of a whole picture band that the helper threads paint strips of rows into, each strip's
+// rows copied in and back: only the pages of the rows painted are backed by memory. Lines come
+// out exactly as on the band because the canvas has the band's size and layout: a line's pixels
+// depend on where the device ends.
+class StripCanvas
+{
+public:
+    explicit StripCanvas(qsizetype bytes)
+        : m_bytes(bytes)
+    {
+        void *pages = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        m_data = pages == MAP_FAILED ? nullptr : static_cast<uchar *>(pages);
+    }
+    ~StripCanvas()
+    {
+        if (m_data)
+            munmap(m_data, size_t(m_bytes));
+    }
+    StripCanvas(const StripCanvas &) = delete;
+    StripCanvas &operator=(const StripCanvas &) = delete;
+
+    uchar *data() const { return m_data; }
+    qsizetype size() const { return m_bytes; }
+
+private:
+    qsizetype m_bytes;
+    uchar *m_data = nullptr;
+};
+
 void LineCoverage::start(QPainter &painter, bool levelOfDetail)
 {
     stop();
@@ -141,6 +178,7 @@ qsizetype LineCoverage::stop()
     m_roundedLater.clear();
     m_coveredPixels.clear();
     m_coveredPixelsNoted = false;
+    m_canvas.reset();
     return leftOut;
 }
 
@@ -227,10 +265,13 @@ qsizetype LineCoverage::flush()
         }
     }
     m_roundedLater.clear();
-    std::vector<QRect> shown(m_held.size());
-    for (size_t i = m_held.size(); i-- > 0;)
-        shown[i] = visiblePart(m_held[i].line, m_pens.at(m_held[i].pen));
-    const qsizetype leftOut = paintHeld(shown);
+    qsizetype leftOut = 0;
+    if (!paintInStrips(&leftOut)) {
+        std::vector<QRect> shown(m_held.size());
+        for (size_t i = m_held.size(); i-- > 0;)
+            shown[i] = visiblePart(m_held[i].line, m_pens.at(m_held[i].pen));
+        leftOut = paintHeld(shown);
+    }
     m_held.clear();
     m_pens.clear();
     m_bands.clear();
@@ -273,7 +314,186 @@ qsizetype LineCoverage::paintHeld(const std::vector<QRect> &shown)
     return leftOut;
 }
 
-QRect LineCoverage::visiblePart(const QLineF &line, const QPen &pen)
+bool LineCoverage::paintInStrips(qsizetype *leftOut)
+{
+    // Each row of the picture gets the same lines in the same order as when all are painted in
+    // one go, and blending touches no other row: the strips are painted apart, each pixel as
+    // ever. A strip looks only at the cover of its own bands, whose notes only the lines reaching
+    // them change.
+    QPainter &painter = *m_painter;
+    QPaintDevice *device = painter.device();
+    const int threads = parallelThreadLimit();
+    if (threads < 2 || m_held.empty() || !device || device->devType() != QInternal::Image
+        || painter.hasClipping() || !painter.paintEngine()->systemClip().isEmpty()
+        || m_reach != m_device || m_device.top() != 0 || m_stripRows % bandRows != 0)
+        return false;
+    QImage &image = *static_cast<QImage *>(device);
+    if (image.rect() != m_device || image.devicePixelRatio() != 1.0 || image.depth() != 32)
+        return false;
+
+    struct Reach
+    {
+        int firstStrip, lastStrip; // none when first > last
+        int left, right; // device columns, inclusive
+        int top, bottom; // device rows, inclusive
+    };
+    const int strips = (m_device.height() + m_stripRows - 1) / m_stripRows;
+    const double scale = m_transform.m11();
+    std::vector<Reach> reach(m_held.size());
+    qint64 steps = 0;
+    qint64 entries = 0;
+    for (size_t i = 0; i < m_held.size(); ++i) {
+        const QPen &pen = m_pens.at(m_held[i].pen);
+        const double width = std::max(pen.isCosmetic() ? pen.widthF() : pen.widthF() * scale, 1.0);
+        // Caps, antialiased edges and the cover test's margins reach no further.
+        const double grow = width + 3;
+        const QPointF a = toDevice(m_held[i].line.p1());
+        const QPointF b = toDevice(m_held[i].line.p2());
+        const double top = std::min(a.y(), b.y()) - grow;
+        const double bottom = std::max(a.y(), b.y()) + grow;
+        const double left = std::min(a.x(), b.x()) - grow;
+        const double right = std::max(a.x(), b.x()) + grow;
+        if (!std::isfinite(top + bottom + left + right + width))
+            return false;
+        Reach &r = reach[i];
+        r.top = clampedInt(std::floor(top), -1, m_device.bottom() + 1);
+        r.bottom = clampedInt(std::ceil(bottom), -1, m_device.bottom() + 1);
+        r.left = clampedInt(std::floor(left), 0, m_device.right());
+        r.right = clampedInt(std::ceil(right), 0, m_device.right());
+        if (r.bottom < 0 || r.top > m_device.bottom()) {
+            r.firstStrip = 1;
+            r.lastStrip = 0;
+            continue;
+        }
+        r.top = std::max(r.top, 0);
+        r.bottom = std::min(r.bottom, m_device.bottom());
+        r.firstStrip = r.top / m_stripRows;
+        r.lastStrip = r.bottom / m_stripRows;
+        if (r.bottom - r.top >= m_stripRows / 2)
+            return false;
+        entries += r.lastStrip - r.firstStrip + 1;
+        steps += qint64(
+            std::min(std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())) * width, 1e12));
+    }
+    // Lines much taller than a strip would be stepped through once for each strip they cross.
+    if (steps < m_stripSteps || entries > 2 * qint64(m_held.size()) + strips)
+        return false;
+
+    // One canvas for all strips: those painted at the same time lie a strip apart, and what a
+    // strip paints beyond its rows stays within half a strip.
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const qsizetype bytes = bytesPerLine * image.height();
+    if (!m_canvas || m_canvas->size() != bytes)
+        m_canvas = std::make_shared<StripCanvas>(bytes);
+    if (!m_canvas->data())
+        return false;
+    StripCanvas &canvas = *m_canvas;
+
+    // The lines of each strip, in the order they were held.
+    std::vector<qint64> starts(size_t(strips) + 1, 0);
+    for (const Reach &r : reach) {
+        for (int strip = r.firstStrip; strip <= r.lastStrip; ++strip)
+            ++starts[size_t(strip) + 1];
+    }
+    for (int strip = 0; strip < strips; ++strip)
+        starts[size_t(strip) + 1] += starts[size_t(strip)];
+    std::vector<quint32> order(static_cast<size_t>(entries));
+    {
+        std::vector<qint64> next(starts.begin(), starts.end() - 1);
+        for (size_t i = 0; i < reach.size(); ++i) {
+            for (int strip = reach[i].firstStrip; strip <= reach[i].lastStrip; ++strip)
+                order[size_t(next[size_t(strip)]++)] = quint32(i);
+        }
+    }
+
+    std::vector<quint8> shown(m_held.size(), 0);
+    for (size_t i = 0; i < m_held.size(); ++i) {
+        if (reach[i].firstStrip > reach[i].lastStrip)
+            shown[i] = !visiblePart(m_held[i].line, m_pens.at(m_held[i].pen), 0, 0).isEmpty();
+    }
+    const int bandsPerStrip = m_stripRows / bandRows;
+    runInParallel(
+        strips,
+        [&](qsizetype strip) {
+            for (qint64 k = starts[size_t(strip) + 1]; k-- > starts[size_t(strip)];) {
+                const quint32 i = order[size_t(k)];
+                if (!visiblePart(m_held[i].line, m_pens.at(m_held[i].pen),
+                                 int(strip) * bandsPerStrip, int(strip + 1) * bandsPerStrip)
+                         .isEmpty())
+                    std::atomic_ref<quint8>(shown[i]).store(1, std::memory_order_relaxed);
+            }
+        },
+        threads);
+
+    const QPainter::RenderHints hints = painter.renderHints();
+    uchar *bits = const_cast<uchar *>(image.constBits());
+    const int width = image.width();
+    const int height = image.height();
+    const QImage::Format format = image.format();
+    const auto paintStrip = [&](qsizetype strip) {
+        const qint64 from = starts[size_t(strip)];
+        const qint64 to = starts[size_t(strip) + 1];
+        int left = width;
+        int right = -1;
+        int top = height;
+        int bottom = -1;
+        for (qint64 k = from; k < to; ++k) {
+            const quint32 i = order[size_t(k)];
+            if (!shown[i])
+                continue;
+            left = std::min(left, reach[i].left);
+            right = std::max(right, reach[i].right);
+            top = std::min(top, reach[i].top);
+            bottom = std::max(bottom, reach[i].bottom);
+        }
+        if (left > right)
+            return;
+        const int rowFrom = std::max(int(strip) * m_stripRows, top);
+        const int rowTo = std::min({int(strip + 1) * m_stripRows, height, bottom + 1});
+        const qsizetype columnBytes = qsizetype(right - left + 1) * 4;
+        for (int row = rowFrom; row < rowTo; ++row) {
+            const qsizetype offset = row * bytesPerLine + qsizetype(left) * 4;
+            std::memcpy(canvas.data() + offset, bits + offset, size_t(columnBytes));
+        }
+        {
+            QImage view(canvas.data(), width, height, bytesPerLine, format);
+            QPainter p(&view);
+            p.setRenderHints(hints);
+            p.setTransform(m_transform);
+            QList<QLineF> lines;
+            qsizetype pen = -1;
+            const auto draw = [&] {
+                if (lines.isEmpty())
+                    return;
+                p.setPen(m_pens.at(pen));
+                p.drawLines(lines);
+                lines.clear();
+            };
+            for (qint64 k = from; k < to; ++k) {
+                const quint32 i = order[size_t(k)];
+                if (!shown[i])
+                    continue;
+                if (m_held[i].pen != pen)
+                    draw();
+                pen = m_held[i].pen;
+                lines.append(m_held[i].line);
+            }
+            draw();
+        }
+        for (int row = rowFrom; row < rowTo; ++row) {
+            const qsizetype offset = row * bytesPerLine + qsizetype(left) * 4;
+            std::memcpy(bits + offset, canvas.data() + offset, size_t(columnBytes));
+        }
+    };
+    // Even strips, then odd ones.
+    for (int phase = 0; phase < 2; ++phase)
+        runInParallel((strips - phase + 1) / 2,
+                      [&](qsizetype part) { paintStrip(2 * part + phase); }, threads);
+    *leftOut = qsizetype(std::count(shown.begin(), shown.end(), quint8(0)));
+    return true;
+}
+
+QRect LineCoverage::visiblePart(const QLineF &line, const QPen &pen, int fromBand, int toBand)
 {
     const QPointF a = m_transform.map(line.p1());
     const QPointF b = m_transform.map(line.p2());
@@ -296,9 +516,11 @@ QRect LineCoverage::visiblePart(const QLineF &line, const QPen &pen)
     // Lines thinner than a pixel may be widened to one.
     const double margin = touchMargin + std::max(0.0, 0.5 - half);
     const int bandCount = int(m_bands.size());
-    const int firstBand = std::max(0, int(std::floor((top - margin - m_device.top()) / bandRows)));
+    const int firstBand = std::max(
+        fromBand, int(std::max(std::floor((top - margin - m_device.top()) / bandRows), -1.0)));
     const int lastBand
-        = std::min(bandCount - 1, int(std::floor((bottom + margin - m_device.top()) / bandRows)));
+        = std::min(std::min(bandCount, toBand) - 1,
+                   int(std::min(std::floor((bottom + margin - m_device.top()) / bandRows), 2e9)));
 
     struct Extent
     {

@@ -7,9 +7,12 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <vector>
 
 class QPainter;
+class StripCanvas;
 
 // Opaque straight lines held back and painted together, leaving out those that later lines of
 // the batch, or opaque areas painted after them (the topics), cover completely: they would not
@@ -40,6 +43,13 @@ public:
     // bounded however many lines cross the device (fewer lines are left out then).
     bool hold(QPainter &painter, const QList<QLineF> &lines, const QPen &pen);
     void setHoldLimit(size_t pieces) { m_holdLimit = std::max<size_t>(pieces, 1); }
+    // Held lines of a picture are painted strip by strip of rows on the helper threads once they
+    // step through this many pixels; strips of this many rows (a multiple of four).
+    void setStrips(int rows, qint64 fromSteps)
+    {
+        m_stripRows = std::max(4, rows / 4 * 4);
+        m_stripSteps = fromSteps;
+    }
 
 private:
     struct Held
@@ -76,9 +86,14 @@ private:
     qsizetype holdOpenRows(const QLineF &line, qsizetype pen, std::vector<Held> &out) const;
     // Paints what is held (all of it when shown is empty, else what shows); how many were left out.
     qsizetype paintHeld(const std::vector<QRect> &shown);
+    // Leaves out and paints what is held strip by strip of rows on the helper threads, pixel for
+    // pixel as painting it in one go; false, doing nothing, when the device is not a plain image.
+    bool paintInStrips(qsizetype *leftOut);
     // The box of the device pixels of the line that nothing painted later covers; empty when
-    // none. Notes the pixels the line fills itself.
-    QRect visiblePart(const QLineF &line, const QPen &pen);
+    // none. Notes the pixels the line fills itself. Only the bands [fromBand, toBand) are looked
+    // at and noted.
+    QRect visiblePart(const QLineF &line, const QPen &pen, int fromBand = 0,
+                      int toBand = std::numeric_limits<int>::max());
 
     QPainter *m_painter = nullptr;
     QTransform m_transform;
@@ -97,4 +112,7 @@ private:
     qint64 m_wordsPerColumn = 0;
     bool m_coveredPixelsNoted = false;
     std::vector<std::vector<Span>> m_bands;
+    std::shared_ptr<StripCanvas> m_canvas;
+    int m_stripRows = 256;
+    qint64 m_stripSteps = 1 << 20;
 };

@@ -1,4 +1,5 @@
 #include "core/render/LineCoverage.h"
+#include "core/support/Parallel.h"
 
 #include <QImage>
 #include <QPainter>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -43,9 +45,10 @@ void fillLater(QPainter &painter, const QRectF &area, double cornerRadius)
     painter.fillPath(path, fill);
 }
 
-QImage paint(const Case &c, bool hold, qsizetype *leftOut, size_t holdLimit = 0)
+QImage paint(const Case &c, bool hold, qsizetype *leftOut, size_t holdLimit = 0, int stripRows = 0,
+             qint64 stripSteps = 0)
 {
-    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    QImage image(300, 203, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -54,6 +57,8 @@ QImage paint(const Case &c, bool hold, qsizetype *leftOut, size_t holdLimit = 0)
     LineCoverage coverage;
     if (holdLimit > 0)
         coverage.setHoldLimit(holdLimit);
+    if (stripRows > 0)
+        coverage.setStrips(stripRows, stripSteps);
     if (hold)
         coverage.start(painter);
     for (const Stroke &stroke : c.strokes()) {
@@ -345,6 +350,52 @@ TEST(LineCoverageTest, ViewPaintsLinesOnlyWhereTopicsLeaveThemOpen)
         for (int x = 0; x < view.width(); ++x)
             EXPECT_NEAR(columns[x], exactColumns[x], 0.02 * exactColumns[x] + 16) << "column " << x;
     }
+}
+
+// Short pieces of many long lines, as a picture's lines reach the painter, crossing each other,
+// the strips' edges and an area filled later.
+QList<Stroke> piecesOfLongLines()
+{
+    QList<Stroke> strokes;
+    const double widths[] = {0.6, 1.4, 2, 3.5};
+    for (int i = 0; i < 60; ++i) {
+        const QPointF from(20 + i * 4.1, -5 + (i % 7) * 0.37);
+        const QPointF to(150 + (i % 11) * 1.7, 215.3);
+        const int pieces = 23;
+        for (int k = 0; k < pieces; ++k) {
+            const QLineF piece(from + (to - from) * k / pieces,
+                               from + (to - from) * (k + 1) / pieces);
+            strokes.append({piece, widths[i % 4], i % 3 == 0 ? Qt::SquareCap : Qt::FlatCap,
+                            colors[(i / 4) % 3]});
+        }
+    }
+    return strokes;
+}
+
+// Held lines of a picture painted strip by strip on the helper threads leave out the same lines
+// and give the same pixels as painting them in one go.
+TEST(LineCoverageTest, StripsOfAPictureEqualThePictureInOneGo)
+{
+    setParallelThreadLimit(4);
+    const Case cases[] = {
+        {"pieces of long lines", piecesOfLongLines, {}, 1, 0, 1000},
+        {"pieces under an area filled later", piecesOfLongLines, {90, 60, 120, 70.5}, 1, 1, 1000},
+        {"pieces zoomed out", piecesOfLongLines, {90, 60, 120, 70.5}, 0.83, 1, 1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        qsizetype inOneGo = 0;
+        const QImage whole = paint(c, true, &inOneGo, 0, 64, std::numeric_limits<qint64>::max());
+        qsizetype none = 0;
+        EXPECT_TRUE(whole == paint(c, false, &none));
+        for (int rows : {64, 96}) {
+            qsizetype inStrips = 0;
+            EXPECT_TRUE(paint(c, true, &inStrips, 0, rows, 0) == whole) << rows;
+            EXPECT_EQ(inStrips, inOneGo);
+            EXPECT_GE(inStrips, c.minLeftOut);
+        }
+    }
+    setParallelThreadLimit(0);
 }
 
 // A clip that is not a rectangle, or a device other than a picture, holds nothing back.
