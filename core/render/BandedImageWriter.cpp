@@ -39,8 +39,10 @@ public:
     Deflater(int level, bool raw)
     {
         std::memset(&m_stream, 0, sizeof m_stream);
-        m_ready = deflateInit2(&m_stream, std::clamp(level, 0, 9), Z_DEFLATED, raw ? -15 : 15, 8,
-                               Z_DEFAULT_STRATEGY)
+        // Runs only: the filtered rows of a map's picture are mostly runs of zeros, which this
+        // packs smaller than the default matching does, at less cost.
+        m_ready
+            = deflateInit2(&m_stream, std::clamp(level, 0, 9), Z_DEFLATED, raw ? -15 : 15, 8, Z_RLE)
             == Z_OK;
     }
     ~Deflater()
@@ -128,14 +130,14 @@ QImage straightRows(const uchar *first, int width, int rows, qsizetype bytesPerL
         .convertToFormat(QImage::Format_RGBA8888);
 }
 
-int sumOfMagnitudes(const uchar *bytes, qint64 size)
+// A filter byte read as signed: the smaller the magnitudes, the better deflate packs them.
+inline uint magnitude(uchar byte)
 {
-    // Filter bytes read as signed: the smaller their magnitudes, the better deflate packs them.
-    qint64 sum = 0;
-    for (qint64 i = 0; i < size; ++i)
-        sum += std::abs(int(static_cast<signed char>(bytes[i])));
-    return int(std::min<qint64>(sum, INT_MAX));
+    return uint(std::abs(int(static_cast<signed char>(byte))));
 }
+
+// Filter bytes summed in a 32-bit total at a time: at most 128 each.
+constexpr qint64 FilterStretch = qint64(1) << 20;
 
 // What one piece of a band turned into.
 struct EncodedPiece
@@ -349,14 +351,36 @@ bool BandedImageWriter::writePng(QIODevice *device, const BandPainter &paint, QS
             for (int y = 0; y < rows; ++y) {
                 const uchar *row = straight.constScanLine(y);
                 const uchar *prior = y > 0 ? straight.constScanLine(y - 1) : previous.data();
-                for (qint64 i = 0; i < rowBytes; ++i) {
-                    sub[size_t(i) + 1] = uchar(row[i] - (i >= 4 ? row[i - 4] : 0));
-                    up[size_t(i) + 1] = uchar(row[i] - prior[i]);
+                // Both filters and their sums in one pass that the compiler vectorises.
+                uchar *subBytes = sub.data() + 1;
+                uchar *upBytes = up.data() + 1;
+                const qint64 head = std::min<qint64>(4, rowBytes);
+                qint64 subSum = 0;
+                qint64 upSum = 0;
+                for (qint64 i = 0; i < head; ++i) {
+                    subBytes[i] = row[i];
+                    upBytes[i] = uchar(row[i] - prior[i]);
+                    subSum += magnitude(subBytes[i]);
+                    upSum += magnitude(upBytes[i]);
                 }
-                const std::vector<uchar> &chosen = sumOfMagnitudes(up.data() + 1, rowBytes)
-                        <= sumOfMagnitudes(sub.data() + 1, rowBytes)
-                    ? up
-                    : sub;
+                for (qint64 start = head; start < rowBytes; start += FilterStretch) {
+                    const qint64 end = std::min(rowBytes, start + FilterStretch);
+                    uint subPart = 0;
+                    uint upPart = 0;
+                    for (qint64 i = start; i < end; ++i) {
+                        const uchar s = uchar(row[i] - row[i - 4]);
+                        const uchar u = uchar(row[i] - prior[i]);
+                        subBytes[i] = s;
+                        upBytes[i] = u;
+                        subPart += magnitude(s);
+                        upPart += magnitude(u);
+                    }
+                    subSum += subPart;
+                    upSum += upPart;
+                }
+                const std::vector<uchar> &chosen
+                    = std::min<qint64>(upSum, INT_MAX) <= std::min<qint64>(subSum, INT_MAX) ? up
+                                                                                            : sub;
                 adler = adler32_z(adler, chosen.data(), size_t(rowBytes) + 1);
                 if (!deflater.add(chosen.data(), rowBytes + 1)) {
                     out.failed = true;
