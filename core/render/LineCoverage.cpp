@@ -340,9 +340,15 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
     const int strips = (m_device.height() + m_stripRows - 1) / m_stripRows;
     const double scale = m_transform.m11();
     std::vector<Reach> reach(m_held.size());
-    qint64 steps = 0;
-    qint64 entries = 0;
-    for (size_t i = 0; i < m_held.size(); ++i) {
+    // Per range of lines: pixels stepped, strips met, and whether all could be placed.
+    struct Tally
+    {
+        qint64 steps = 0;
+        qint64 entries = 0;
+        bool placed = true;
+    };
+    // The rows and strips a line reaches.
+    const auto placeLine = [&](size_t i, Tally &tally) {
         const QPen &pen = m_pens.at(m_held[i].pen);
         const double width = std::max(pen.isCosmetic() ? pen.widthF() : pen.widthF() * scale, 1.0);
         // Caps, antialiased edges and the cover test's margins reach no further.
@@ -353,8 +359,10 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
         const double bottom = std::max(a.y(), b.y()) + grow;
         const double left = std::min(a.x(), b.x()) - grow;
         const double right = std::max(a.x(), b.x()) + grow;
-        if (!std::isfinite(top + bottom + left + right + width))
-            return false;
+        if (!std::isfinite(top + bottom + left + right + width)) {
+            tally.placed = false;
+            return;
+        }
         Reach &r = reach[i];
         r.top = clampedInt(std::floor(top), -1, m_device.bottom() + 1);
         r.bottom = clampedInt(std::ceil(bottom), -1, m_device.bottom() + 1);
@@ -363,18 +371,36 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
         if (r.bottom < 0 || r.top > m_device.bottom()) {
             r.firstStrip = 1;
             r.lastStrip = 0;
-            continue;
+            return;
         }
         r.top = std::max(r.top, 0);
         r.bottom = std::min(r.bottom, m_device.bottom());
         r.firstStrip = r.top / m_stripRows;
         r.lastStrip = r.bottom / m_stripRows;
-        if (r.bottom - r.top >= m_stripRows / 2)
-            return false;
-        entries += r.lastStrip - r.firstStrip + 1;
-        steps += qint64(
+        if (r.bottom - r.top >= m_stripRows / 2) {
+            tally.placed = false;
+            return;
+        }
+        tally.entries += r.lastStrip - r.firstStrip + 1;
+        tally.steps += qint64(
             std::min(std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())) * width, 1e12));
-    }
+    };
+    std::mutex tallyMutex;
+    Tally total;
+    forRangesInParallel(qsizetype(m_held.size()), 1 << 14, [&](qsizetype from, qsizetype to) {
+        Tally tally;
+        for (size_t i = size_t(from); i < size_t(to) && tally.placed; ++i)
+            placeLine(i, tally);
+        const std::lock_guard lock(tallyMutex);
+        total.steps += tally.steps;
+        total.entries += tally.entries;
+        total.placed = total.placed && tally.placed;
+    });
+    if (!total.placed)
+        return false;
+    const qint64 steps = total.steps;
+    const qint64 entries = total.entries;
+
     // Lines much taller than a strip would be stepped through once for each strip they cross.
     if (steps < m_stripSteps || entries > 2 * qint64(m_held.size()) + strips)
         return false;

@@ -113,6 +113,6 @@ private:
     bool m_coveredPixelsNoted = false;
     std::vector<std::vector<Span>> m_bands;
     std::shared_ptr<StripCanvas> m_canvas;
-    int m_stripRows = 256;
+    int m_stripRows = 512;
     qint64 m_stripSteps = 1 << 20;
 };
