@@ -216,7 +216,12 @@ bool paintAndEncode(const QSize &size, int bandRows, int spareRows,
         // on where the device ends.
         band.canvas = QImage(store.bits(), width, bandRows + above + below, store.bytesPerLine(),
                              QImage::Format_ARGB32_Premultiplied);
-        band.canvas.fill(Qt::transparent);
+        // Transparent is all zero bytes; the helpers clear their share of the rows.
+        uchar *canvasBits = store.bits();
+        const qsizetype canvasLine = store.bytesPerLine();
+        forRangesInParallel(band.canvas.height(), 256, [&](qsizetype from, qsizetype to) {
+            std::memset(canvasBits + from * canvasLine, 0, size_t((to - from) * canvasLine));
+        });
         paint(band.canvas, top - above);
         band.above = above;
         band.top = top;
