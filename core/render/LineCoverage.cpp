@@ -452,6 +452,7 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
         threads);
 
     const QPainter::RenderHints hints = painter.renderHints();
+    const QPointF brushOrigin = painter.brushOrigin();
     uchar *bits = const_cast<uchar *>(image.constBits());
     const int width = image.width();
     const int height = image.height();
@@ -485,6 +486,7 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
             QImage view(canvas.data(), width, height, bytesPerLine, format);
             QPainter p(&view);
             p.setRenderHints(hints);
+            p.setBrushOrigin(brushOrigin);
             p.setTransform(m_transform);
             QList<QLineF> lines;
             qsizetype pen = -1;
