@@ -523,8 +523,9 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
 
 QRect LineCoverage::visiblePart(const QLineF &line, const QPen &pen, int fromBand, int toBand)
 {
-    const QPointF a = m_transform.map(line.p1());
-    const QPointF b = m_transform.map(line.p2());
+    // As QTransform::map computes it for a transform that only scales and moves.
+    const QPointF a = toDevice(line.p1());
+    const QPointF b = toDevice(line.p2());
     const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
     const double half = pen.widthF() * m_transform.m11() / 2;
     // A line thinner than a pixel fills none of them and is seldom hidden whole: not worth
@@ -555,6 +556,34 @@ QRect LineCoverage::visiblePart(const QLineF &line, const QPen &pen, int fromBan
         int band;
         int solidFrom, solidTo; // pixels filled over the whole band; empty when from >= to
     };
+    // The band's lower edge is the next band's upper one: each height's chord is worked out once.
+    struct Chord
+    {
+        double y;
+        bool found;
+        double left, right;
+    };
+    std::array<Chord, 2> known {{{std::nan(""), false, 0, 0}, {std::nan(""), false, 0, 0}}};
+    int nextKnown = 0;
+    const auto chordAt = [&](double y, double *left, double *right) {
+        for (const Chord &c : known) {
+            if (c.y == y) {
+                *left = c.found ? c.left : *left;
+                *right = c.found ? c.right : *right;
+                return c.found;
+            }
+        }
+        double l = 0;
+        double r = 0;
+        const bool found = chord(quad, y, &l, &r);
+        known[size_t(nextKnown)] = {y, found, l, r};
+        nextKnown = 1 - nextKnown;
+        if (found) {
+            *left = l;
+            *right = r;
+        }
+        return found;
+    };
     thread_local std::vector<Extent> extents;
     extents.clear();
     int partLeft = m_device.right() + 1;
@@ -570,10 +599,10 @@ QRect LineCoverage::visiblePart(const QLineF &line, const QPen &pen, int fromBan
         double maxX = m_device.right() + 1.0;
         double l = 0;
         double r = 0;
-        if (chord(quad, ys, &l, &r)) {
+        if (chordAt(ys, &l, &r)) {
             minX = l;
             maxX = r;
-            if (chord(quad, ye, &l, &r)) {
+            if (chordAt(ye, &l, &r)) {
                 minX = std::min(minX, l);
                 maxX = std::max(maxX, r);
             }
@@ -609,7 +638,7 @@ QRect LineCoverage::visiblePart(const QLineF &line, const QPen &pen, int fromBan
         if (top <= rowsFrom - touchMargin && bottom >= rowsTo + touchMargin
             && rowsFrom >= m_painted.top() && rowsTo <= m_painted.bottom() + 1) {
             double l0 = 0, r0 = 0, l1 = 0, r1 = 0;
-            if (chord(quad, rowsFrom, &l0, &r0) && chord(quad, rowsTo, &l1, &r1)) {
+            if (chordAt(rowsFrom, &l0, &r0) && chordAt(rowsTo, &l1, &r1)) {
                 const int from
                     = std::max(m_painted.left(), int(std::ceil(std::max(l0, l1) + touchMargin)));
                 const int to = std::min(m_painted.right() + 1,
