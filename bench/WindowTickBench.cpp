@@ -166,7 +166,7 @@ public:
     QString documentFilePath() const override { return QString(); }
     bool shouldCloseWindow() override { return true; }
     void windowDidClose() override { }
-    void mindMapFromSelection() override { }
+    void openMapFromSelection(const QByteArray &, const QString &) override { }
 
 private:
     MindMap *m_map;
