@@ -1,6 +1,7 @@
 #include "core/formats/MindMapStorage.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
+#include "core/model/AudioManager.h"
 
 #include "core/model/ServiceFakes.h"
 
@@ -18,9 +19,11 @@ public:
     bool hasCaseSensitivePathLinks() const override { return m_caseSensitiveLinks; }
     void storagesChanged() override { ++changes; }
     void validateOpenStorages() override { ++validations; }
+    void openCloudLink(const QString &link) override { openedLinks.append(link); }
 
     int changes = 0;
     int validations = 0;
+    QStringList openedLinks;
 
 private:
     bool m_caseSensitiveLinks;
@@ -193,4 +196,20 @@ TEST(MindMapProvidersTest, RegistryFindsTheFirstMatch)
     registry.unregisterProvider(files.get());
     EXPECT_EQ(registry.getProviderById(QStringLiteral("Files")), moreFiles.get());
     MindMapProviders::resetInstance();
+}
+
+// A voice memo kept in the map's storage plays through the storage's provider, with the link
+// expanded against the map.
+TEST(MindMapStorageTest, CloudVoiceMemoOpensThroughTheStoragesProvider)
+{
+    QStringList log;
+    FakeProvider provider;
+    auto storage = MindMapStorage::create<FakeStorage>(&provider, QStringLiteral("/a/map"), &log);
+
+    AudioManager::instance().playbackVoiceMemoLink(QStringLiteral("cloud://memo.m4a"),
+                                                   storage.get());
+
+    EXPECT_EQ(provider.openedLinks,
+              QStringList {storage->expandCloudLink(QStringLiteral("memo.m4a"))});
+    storage->dispose();
 }
