@@ -23,21 +23,9 @@ CrossLink *MindMapFilerBase::addCrossLinkFromSource(MindMapNode *source, MindMap
     return m_mindMap->internalAddCrossLinkFromSource(source, target);
 }
 
-NodeGroup *MindMapFilerBase::addNodeGroup(const QList<MindMapNode *> &nodes)
-{
-    if (nodes.isEmpty())
-        return nullptr;
-    return m_mindMap->createNodeGroupLoading(nodes);
-}
-
 void MindMapFilerBase::nodesLoadedFromIndex(qsizetype index)
 {
     m_mindMap->nodesLoadedFromIndex(index);
-}
-
-void MindMapFilerBase::resetIdsForExistingNodes()
-{
-    m_mindMap->resetIdsForExistingNodes();
 }
 
 QList<MindMapNode *> MindMapFilerBase::paintSelectionRoots(MindMap *mindMap, bool selectionOnly)

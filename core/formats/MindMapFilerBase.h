@@ -24,10 +24,7 @@ public:
     // A new parentless topic in loading mode.
     MindMapNode *addNodeLoadingAtLocation(const QPointF &location);
     CrossLink *addCrossLinkFromSource(MindMapNode *source, MindMapNode *target);
-    // Null for an empty list.
-    NodeGroup *addNodeGroup(const QList<MindMapNode *> &nodes);
     void nodesLoadedFromIndex(qsizetype index);
-    void resetIdsForExistingNodes();
 
     // The top-level topics of an export: the central themes, or the roots of the selected
     // branches when only the selection is exported.

@@ -15,8 +15,6 @@ public:
     void layoutBranch(MindMapNode *node, bool positionNode, const QPointF &center,
                       qint64 level) override;
 
-    QSizeF matrixSize() const { return m_matrixSize; }
-
 private:
     // Column widths and the table size; the topics of each depth are gathered in one walk.
     void calculateCells();

@@ -217,13 +217,6 @@ NodeLayouter::NodeLayouter(MindMap *mindMap, double minNodeDistance)
     setAllNodesExcept({});
 }
 
-void NodeLayouter::setNodes(const QList<MindMapNode *> &nodes)
-{
-    m_nodes.clear();
-    for (MindMapNode *node : nodes)
-        m_nodes.insert(node);
-}
-
 void NodeLayouter::setAllNodesExcept(const QList<MindMapNode *> &excluded)
 {
     const QSet<MindMapNode *> skip(excluded.cbegin(), excluded.cend());

@@ -69,8 +69,6 @@ public:
     static void avoidOverlap(MindMapNode *node);
     static QPointF newCentralThemeLocation(MindMap *mindMap);
 
-    // The obstacles for the next placements; every topic of the map when not set.
-    void setNodes(const QList<MindMapNode *> &nodes);
     bool isAcceptedCenter(const QPointF &center, const MindMapNode *node) const;
     bool findNodeLocation(MindMapNode *node, const MindMapNode *anchor, const AngleList &angles,
                           double rotation, double startDist, double maxDist);
@@ -85,10 +83,6 @@ public:
     bool nodeOverlaps(const MindMapNode *node) const;
     bool moveAway(MindMapNode *node);
     void doAvoidOverlap(MindMapNode *node);
-
-    const AngleList &defaultRootAngles() const { return m_defaultRootAngles; }
-    const AngleList &rootAngles() const { return m_rootAngles; }
-    const AngleList &branchAngles() const { return m_branchAngles; }
 
 private:
     void setAllNodesExcept(const QList<MindMapNode *> &excluded);

@@ -26,11 +26,9 @@ public:
     QString title() const;
     void setTitle(const QString &title) { m_title = title; }
     QString message() const;
-    void setMessage(const QString &message) { m_message = message; }
     QImage image() const { return m_image; }
     void setImage(const QImage &image) { m_image = image; }
     quint64 state() const { return m_state; }
-    void setState(quint64 state) { m_state = state; }
     QString guid() const { return m_guid; }
     void setGuid(const QString &guid) { m_guid = guid; }
     QDateTime timeStamp() const { return m_timeStamp; }

@@ -366,7 +366,6 @@ public:
 
     // Snapshot undo beyond the plain preambles. Delayed tokens are compared by identity.
     CrossLink *prepareUndoableCrossLinkOperation(const QString &actionName);
-    MindMapRelation *prepareUndoableRelationOperation(const QString &actionName);
     MindMapImage *prepareUndoableImageOperation(const QString &actionName);
     MindMapText *prepareUndoableTextOperation(const QString &actionName);
     ContainedElement *prepareUndoableContainedElementOperation(const QString &actionName);
@@ -377,7 +376,6 @@ public:
     void pushDelayedUndoableOperation(const QByteArray &token);
     void cancelDelayedUndoableOperation(const QByteArray &token);
     QByteArray imageTransformBegan();
-    void imageTransformEnded(MindMapElement *element, const QByteArray &undoState);
 
     // Command execution and validation.
     bool isEditorFocused() const;

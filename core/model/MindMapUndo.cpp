@@ -102,17 +102,6 @@ CrossLink *MindMap::prepareUndoableCrossLinkOperation(const QString &actionName)
     return element;
 }
 
-MindMapRelation *MindMap::prepareUndoableRelationOperation(const QString &actionName)
-{
-    clearDelayedUndoState();
-    MindMapRelation *element = selectedRelation();
-    cancelEditorModes();
-    if (!element || static_cast<MindMapElement *>(element) != selectedElement())
-        return nullptr;
-    pushStateToUndoManager(actionName);
-    return element;
-}
-
 MindMapImage *MindMap::prepareUndoableImageOperation(const QString &actionName)
 {
     clearDelayedUndoState();
@@ -221,9 +210,4 @@ void MindMap::cancelDelayedUndoableOperation(const QByteArray &token)
 QByteArray MindMap::imageTransformBegan()
 {
     return prepareDelayedUndoableOperation(localized("undoable_op_transform_image"));
-}
-
-void MindMap::imageTransformEnded(MindMapElement *, const QByteArray &undoState)
-{
-    pushDelayedUndoableOperation(undoState);
 }

@@ -100,11 +100,6 @@ void setProcessEnding(bool ending)
     g_processEnding = ending;
 }
 
-bool isProcessEnding()
-{
-    return g_processEnding;
-}
-
 bool leaveTopicsToProcessEnd(QList<std::shared_ptr<MindMapNode>> &nodes)
 {
     if (!g_processEnding)

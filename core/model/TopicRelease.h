@@ -11,7 +11,6 @@ class MindMapNode;
 // from then on are left to the end of the process, which hands all memory back at once, instead
 // of being taken apart one by one.
 void setProcessEnding(bool ending);
-bool isProcessEnding();
 
 // While the process ends, takes every topic of a map that is cleared or released and leaves it
 // to the end of the process (true); otherwise the map cuts them loose and releases them.

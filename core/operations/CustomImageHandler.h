@@ -52,7 +52,6 @@ public:
     const std::shared_ptr<ImageSource> &imageSource() const { return m_imageSource; }
     void setImageSource(std::shared_ptr<ImageSource> source) { m_imageSource = std::move(source); }
     QPointF targetPoint() const { return m_targetPoint; }
-    bool usesTargetPoint() const { return m_useTargetPoint; }
 
 private:
     QString uploadImage(const QImage &image, const QString &imagePath, qint64 uploadSize,

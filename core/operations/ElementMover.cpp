@@ -45,11 +45,6 @@ ElementMover::~ElementMover()
     cancelMoveOperation();
 }
 
-MindMapElement *ElementMover::dragRoot() const
-{
-    return attachedDragRoot();
-}
-
 double ElementMover::childMoveDelay()
 {
     const QVariant value
@@ -470,11 +465,4 @@ QList<MindMapNode *> ElementMover::draggedRootNodes() const
     for (const auto &node : m_draggedRootNodes)
         nodes.append(node.get());
     return nodes;
-}
-
-void ElementMover::setDraggedRootNodes(const QList<MindMapNode *> &nodes)
-{
-    m_draggedRootNodes.clear();
-    for (MindMapNode *node : nodes)
-        m_draggedRootNodes.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
 }

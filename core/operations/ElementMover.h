@@ -33,7 +33,6 @@ public:
 
     bool isActive() const { return m_isActive; }
     bool isDragging() const { return m_isDragging; }
-    MindMapElement *dragRoot() const;
     int draggedType() const { return m_draggedType; }
     QPointF dragStart() const { return m_dragStart; }
 
@@ -55,7 +54,6 @@ public:
     bool useDragCursor() const { return m_useDragCursor; }
     void captureDraggedRootNodes();
     QList<MindMapNode *> draggedRootNodes() const;
-    void setDraggedRootNodes(const QList<MindMapNode *> &nodes);
 
     // The view shows the pointing-hand cursor for true and the arrow for false.
     void setCursorHandler(CursorHandler handler) { m_cursorHandler = std::move(handler); }

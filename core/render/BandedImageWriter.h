@@ -36,9 +36,6 @@ public:
 
     BandedImageWriter(Format format, const QSize &size);
 
-    // zlib level 0 to 9; 1, the fastest, by default: a picture of a map is mostly flat colour,
-    // which the fast level packs nearly as well as the slow ones.
-    void setCompressionLevel(int level) { m_compressionLevel = level; }
     void setBandBytes(qint64 bytes) { m_bandBytes = bytes; }
     // Rows painted above and below each band, where the picture has them, and then dropped.
     void setSpareRows(int rows) { m_spareRows = std::max(rows, 0); }
@@ -61,6 +58,8 @@ private:
 
     Format m_format;
     QSize m_size;
+    // zlib level; 1, the fastest: a picture of a map is mostly flat colour, which the fast level
+    // packs nearly as well as the slow ones.
     int m_compressionLevel = 1;
     qint64 m_bandBytes = defaultBandBytes;
     qint64 m_pieceBytes = 2 * 1024 * 1024;

@@ -94,7 +94,6 @@ public:
     void paintParentRelations(MindMapNode *node);
     void paintTopDownConnector(MindMapNode *node);
     void paintRelation(MindMapRelation *relation);
-    void paintElementsContainedByParentRelations(MindMapNode *node);
     void paintArrow(const ArrowPosition &position, qint32 arrowStyle, const QColor &arrowColor,
                     double lineScale);
     void paintNodes();
@@ -107,7 +106,6 @@ public:
     void coverLinesWithTopics();
     static void applyBorderStrokeStyle(qint32 strokeStyle, double lineWidth, BezierPath &path);
     static QPointF noteIndicatorCenter(const MindMapNode *node);
-    void paintNoteMarker(MindMapNode *node, bool dimmed);
     // With a tinted note indicator it takes the colours the topic's outline was painted with.
     void paintNoteMarker(MindMapNode *node, bool dimmed, const QColor &outlineFill,
                          const QColor &outlineStroke);
@@ -176,7 +174,6 @@ public:
     bool simplifyFineDashes() const { return m_simplifyFineDashes; }
     bool simplifyLines() const { return m_simplifyLines; }
     double scaleFactor() const { return m_scaleFactor; }
-    bool presentationMode() const { return m_presentationMode; }
     bool slideshow() const { return m_slideshow; }
     bool searching() const { return m_searching; }
     bool autoFocus() const { return m_autoFocus; }
@@ -190,9 +187,6 @@ public:
     QRectF clipRect() const { return m_clipRect; }
     bool darkBackground() const { return m_darkBackground; }
     QColor lineSelectionColor() const { return m_lineSelectionColor; }
-    QColor toolStrokeColor() const { return m_toolStrokeColor; }
-    QColor autoNumberStrokeColor() const { return m_autoNumberStrokeColor; }
-    bool highlightPainting() const { return m_highlightPainting; }
     // Set by the interactive view and the thumbnailer: details too small to see at their scale
     // are drawn plainly.
     bool levelOfDetail() const { return m_levelOfDetail; }
@@ -205,8 +199,6 @@ public:
     // Below this width in device pixels a topic's outline is left out with the view's level of
     // detail.
     static constexpr double faintOutlinePixels = 0.1;
-    // The web-link rectangles handed to a PDF in this pass, in device coordinates.
-    const QList<PdfLink> &pdfLinks() const { return m_pdfLinks; }
 
 private:
     // With a clip rectangle, false for bounds that miss it.

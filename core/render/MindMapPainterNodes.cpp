@@ -398,11 +398,6 @@ QPointF MindMapPainter::noteIndicatorCenter(const MindMapNode *node)
     return {x, r.y()};
 }
 
-void MindMapPainter::paintNoteMarker(MindMapNode *node, bool dimmed)
-{
-    paintNoteMarker(node, dimmed, node->fillColor(), node->strokeColor());
-}
-
 void MindMapPainter::paintNoteMarker(MindMapNode *node, bool dimmed, const QColor &outlineFill,
                                      const QColor &outlineStroke)
 {

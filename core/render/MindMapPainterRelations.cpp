@@ -152,19 +152,6 @@ void MindMapPainter::paintParentRelations(MindMapNode *node)
     }
 }
 
-void MindMapPainter::paintElementsContainedByParentRelations(MindMapNode *node)
-{
-    if (!node || node->collapsed())
-        return;
-    for (MindMapNode *child : node->children()) {
-        if (!child->isVisible())
-            continue;
-        if (child->parentRelation()->hasContainedElements())
-            paintContainedElements(child->parentRelation());
-        paintElementsContainedByParentRelations(child);
-    }
-}
-
 void MindMapPainter::paintRelation(MindMapRelation *relation)
 {
     if (!relation || !relation->isVisible())

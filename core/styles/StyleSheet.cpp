@@ -111,13 +111,6 @@ StyleSheet::StyleSheet(const QString &key)
     , m_key(key)
 { }
 
-std::shared_ptr<StyleSheet> StyleSheet::create(const QString &key)
-{
-    std::shared_ptr<StyleSheet> sheet(new StyleSheet(key));
-    sheet->initialize();
-    return sheet;
-}
-
 std::shared_ptr<StyleSheet> StyleSheet::create(const QString &key, const QString &colorKey)
 {
     std::shared_ptr<StyleSheet> sheet(new StyleSheet(key));

@@ -27,7 +27,6 @@ extern const QString OutlineNormalizedUserFontKeyName;
 class StyleSheet : public LeveledMindMapStyle
 {
 public:
-    static std::shared_ptr<StyleSheet> create(const QString &key);
     static std::shared_ptr<StyleSheet> create(const QString &key, const QString &colorKey);
 
     // The current global fonts, created from their defaults on first use.

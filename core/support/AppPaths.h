@@ -42,12 +42,6 @@ public:
 
     // Start-up only.
     void setDocumentsDirectory(const QString &path) { m_documentsDirectory = path; }
-    void setClipboardImagesDirectory(const QString &path) { m_clipboardImagesDirectory = path; }
-    void setCustomIconsDirectory(const QString &path) { m_customIconsDirectory = path; }
-    void setLocalImagesDirectory(const QString &path) { m_localImagesDirectory = path; }
-    void setScratchDirectory(const QString &path) { m_scratchDirectory = path; }
-    void setCachesDirectory(const QString &path) { m_cachesDirectory = path; }
-    void setImageSourcesDirectory(const QString &path) { m_imageSourcesDirectory = path; }
 
 private:
     void cleanupScratchDirectory() const;

@@ -94,12 +94,6 @@ void TerminationCleanup::install()
     });
 }
 
-void TerminationCleanup::removeOnTermination(const QString &folder)
-{
-    const std::lock_guard<std::mutex> lock(folderLock());
-    folders().append(folder);
-}
-
 void TerminationCleanup::forget(const QString &folder)
 {
     const std::lock_guard<std::mutex> lock(folderLock());

@@ -15,11 +15,10 @@ class TerminationCleanup
 {
 public:
     static void install();
-    // The folder goes when a signal ends the program; forget() it once it is removed otherwise.
-    static void removeOnTermination(const QString &folder);
     // A new temporary folder from the template, already listed for removal (no signal can come
     // between its making and its listing); null when it cannot be made.
     static std::unique_ptr<QTemporaryDir> temporaryFolder(const QString &templatePath);
+    // Takes a folder off the list once it has been removed otherwise.
     static void forget(const QString &folder);
     // While the answer is held a signal's cleanup waits: for start-up work that must not see its
     // folders vanish under it (Qt makes a fall-back runtime folder when the given one is gone).

@@ -111,28 +111,3 @@ const StyledText &SpanParserBase::convert(const QString &styledString)
                                                  m_baseFont, m_baseEffects, m_textColor);
     return m_attributedString;
 }
-
-void SpanParserBase::scanUsedTraits(unsigned &traits) const
-{
-    traits |= SpanStyling::usedTraits(m_stylingSpans);
-}
-
-void SpanParserBase::scanUsedEffects(unsigned &effects) const
-{
-    effects |= SpanStyling::usedEffects(m_stylingSpans);
-}
-
-void SpanParserBase::insertFontAttributes(const QFont &font)
-{
-    SpanStyling::insertFontAttributes(m_attributedString, m_stylingTokens, font);
-}
-
-void SpanParserBase::insertSuperscriptAttributes()
-{
-    SpanStyling::insertSuperscriptAttributes(m_attributedString, m_stylingTokens);
-}
-
-void SpanParserBase::insertAttributes()
-{
-    SpanStyling::insertAttributes(m_attributedString, m_stylingSpans, m_baseEffects, m_textColor);
-}

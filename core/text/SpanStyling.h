@@ -110,13 +110,6 @@ public:
     SpanParserBase(const SpanParserBase &) = delete;
     SpanParserBase &operator=(const SpanParserBase &) = delete;
 
-    // Construction steps of the styled string.
-    void scanUsedTraits(unsigned &traits) const;
-    void scanUsedEffects(unsigned &effects) const;
-    void insertFontAttributes(const QFont &font);
-    void insertSuperscriptAttributes();
-    void insertAttributes();
-
     const QString &text() const { return m_text; }
     const QFont &baseFont() const { return m_baseFont; }
     unsigned baseEffects() const { return m_baseEffects; }

@@ -103,14 +103,6 @@ std::optional<QSizeF> TextMeasureCache::find(const StyledText &text, const QFont
     return lookup(key);
 }
 
-void TextMeasureCache::store(const StyledText &text, const QFont &defaultFont,
-                             const QSizeF &containerSize, const QSizeF &size)
-{
-    Key key {text, defaultFont, containerSize, Key::hashOf(text, defaultFont, containerSize)};
-    QMutexLocker lock(&m_mutex);
-    insert(std::move(key), size);
-}
-
 void TextMeasureCache::store(QList<Entry> &&entries)
 {
     QMutexLocker lock(&m_mutex);

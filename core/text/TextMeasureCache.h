@@ -27,8 +27,6 @@ public:
     // The cached size alone, or nothing; a hit counts as a use.
     std::optional<QSizeF> find(const StyledText &text, const QFont &defaultFont,
                                const QSizeF &containerSize);
-    void store(const StyledText &text, const QFont &defaultFont, const QSizeF &containerSize,
-               const QSizeF &size);
     // Several at once, taking the lock once: threads measuring many texts store their sizes in
     // pieces rather than contending for it text by text.
     struct Entry;

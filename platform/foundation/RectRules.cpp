@@ -53,11 +53,6 @@ QRectF rectInset(const QRectF &rect, qreal dx, qreal dy)
     return {rect.x() + dx, rect.y() + dy, rect.width() - 2 * dx, rect.height() - 2 * dy};
 }
 
-QRectF rectOffset(const QRectF &rect, qreal dx, qreal dy)
-{
-    return {rect.x() + dx, rect.y() + dy, rect.width(), rect.height()};
-}
-
 QRectF rectIntegral(const QRectF &rect)
 {
     if (rectIsEmpty(rect))
@@ -67,11 +62,6 @@ QRectF rectIntegral(const QRectF &rect)
     const qreal maxX = std::ceil(rectMaxX(rect));
     const qreal maxY = std::ceil(rectMaxY(rect));
     return {minX, minY, maxX - minX, maxY - minY};
-}
-
-bool rectsEqual(const QRectF &a, const QRectF &b)
-{
-    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
 }
 
 QRectF rectCenteredAt(const QPointF &center, const QSizeF &size)

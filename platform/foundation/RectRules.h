@@ -31,9 +31,7 @@ QRectF rectIntersection(const QRectF &a, const QRectF &b);
 QRectF rectUnion(const QRectF &a, const QRectF &b);
 // Moves every edge inward by dx and dy (outward for negative values).
 QRectF rectInset(const QRectF &rect, qreal dx, qreal dy);
-QRectF rectOffset(const QRectF &rect, qreal dx, qreal dy);
 // The smallest rectangle with integral edges holding the rectangle; zero for an empty one.
 QRectF rectIntegral(const QRectF &rect);
-bool rectsEqual(const QRectF &a, const QRectF &b);
 // A rectangle of the given size centred on a point.
 QRectF rectCenteredAt(const QPointF &center, const QSizeF &size);

@@ -48,13 +48,11 @@ public:
     // Nested groups close into one step at the outermost end.
     void beginUndoGrouping();
     void endUndoGrouping();
-    int groupingLevel() const { return m_groupDepth; }
 
     void removeAllActions();
     void removeAllActionsWithTarget(const void *target);
 
     qsizetype undoCount() const { return m_undoStack.size(); }
-    qsizetype redoCount() const { return m_redoStack.size(); }
 
 protected:
     enum class StepEvent { Done, Undone, Redone };

@@ -73,11 +73,6 @@ SpellChecker &SpellChecker::sharedSpellChecker()
     return *shared;
 }
 
-void SpellChecker::resetSharedSpellChecker()
-{
-    sharedSlot().reset();
-}
-
 QStringList SpellChecker::defaultDictionaryFolders()
 {
     QStringList folders;

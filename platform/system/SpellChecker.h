@@ -32,8 +32,6 @@ public:
 
     // The shared checker in the user's language, else en_US, else any installed dictionary.
     static SpellChecker &sharedSpellChecker();
-    // Tests only.
-    static void resetSharedSpellChecker();
 
     // Folders searched for "<language>.aff" and "<language>.dic", in order: $DICPATH's entries,
     // the user's data folder "hunspell", /usr/share/hunspell, /usr/share/myspell/dicts.

@@ -45,7 +45,6 @@ public:
     void setImageSource(const ImageSource *source);
     void collectReferencedImages(QSet<QString> &hashes) const override;
     bool isEditing() const override { return m_isEditing; }
-    void setIsEditing(bool editing) { m_isEditing = editing; }
 
     QSizeF deviceSize() const { return m_deviceSize; }
     double scale() const { return m_scale; }

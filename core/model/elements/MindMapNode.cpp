@@ -353,14 +353,6 @@ void MindMapNode::collectNodeAndChildrenInArray(QList<MindMapNode *> &nodes)
     }
 }
 
-void MindMapNode::hierarchyChanged()
-{
-    if (!mindMap() || m_isLoading)
-        return;
-    invalidateAutoNumberPath();
-    mindMap()->hierarchyChanged();
-}
-
 void MindMapNode::childrenRenumbered(qsizetype first, qsizetype last)
 {
     if (!mindMap() || m_isLoading)

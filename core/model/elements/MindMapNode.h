@@ -104,7 +104,6 @@ public:
     void collectNodeAndChildrenInArray(QList<MindMapNode *> &nodes);
     // By displayed text in natural order (numbers by value, case ignored).
     void sortChildren();
-    void hierarchyChanged();
 
     // Layout mode.
     LayoutMode layoutMode() const { return m_layoutMode; }

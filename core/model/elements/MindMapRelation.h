@@ -69,7 +69,6 @@ public:
 
     // The map's style supplies the parent of the own style and the connection style. Until a map
     // binds one the own style has no parent.
-    const std::shared_ptr<MindMapStyle> &mapStyle() const { return m_mapStyle; }
     void setMapStyle(std::shared_ptr<MindMapStyle> mapStyle);
     // Centred (0) without a map style.
     qint32 connectionStyle() const;

@@ -219,14 +219,6 @@ double MindMapText::getFontSize() const
     return m_style->hasCustomFont() ? m_style->fontSize() : m_font.pointSizeF();
 }
 
-void MindMapText::setMinSize(const QSizeF &size)
-{
-    if (size == m_minSize)
-        return;
-    m_minSize = size;
-    includeTextUpdateState(UpdateSize);
-}
-
 void MindMapText::setColor(const QColor &color)
 {
     if (!color.isValid())

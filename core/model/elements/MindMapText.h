@@ -52,7 +52,6 @@ public:
     // Font style bits: 1 bold, 2 italic.
     quint64 getFontStyle() const;
     double getFontSize() const;
-    void setMinSize(const QSizeF &size);
     bool isEmpty() const { return m_displayText.length() == 0; }
     void setColor(const QColor &color) override;
     void clearStyleCustomization() override;

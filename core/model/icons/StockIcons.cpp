@@ -513,11 +513,6 @@ NamedDiagramIcons &NamedDiagramIcons::namedDiagramIcons()
     return sharedInstance<NamedDiagramIcons>();
 }
 
-void NamedDiagramIcons::resetInstance()
-{
-    sharedSlot<NamedDiagramIcons>().reset();
-}
-
 NamedDiagramIcons::NamedDiagramIcons()
 {
     initializeImages();

@@ -83,8 +83,6 @@ class NamedDiagramIcons : public StockIconStore
 {
 public:
     static NamedDiagramIcons &namedDiagramIcons();
-    // Tests only.
-    static void resetInstance();
 
     NamedDiagramIcons();
 
