@@ -133,15 +133,6 @@ MapDropTarget::~MapDropTarget()
     delete m_pictureMenu.data();
 }
 
-QStringList MapDropTarget::acceptedDragTypes()
-{
-    QStringList types
-        = {PasteboardTypeColor, PasteboardTypeString, PasteboardTypeHTML, PasteboardTypeRTF};
-    types += imageUTTypes();
-    types += {PasteboardTypeFileURL, PasteboardTypeURL};
-    return types;
-}
-
 MindMap *MapDropTarget::mindMap() const
 {
     return m_view ? m_view->mindMap() : nullptr;

@@ -43,10 +43,6 @@ public:
     MapDropTarget(const MapDropTarget &) = delete;
     MapDropTarget &operator=(const MapDropTarget &) = delete;
 
-    // The pasteboard types accepted, in the order they are tried: colour, string, rich text,
-    // every readable picture type, file URL, URL.
-    static QStringList acceptedDragTypes();
-
     // --- The view's drag events, one call each.
     void dragEnterEvent(QDragEnterEvent *event);
     void dragMoveEvent(QDragMoveEvent *event);

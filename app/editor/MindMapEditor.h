@@ -63,7 +63,6 @@ public:
     // Drops a running edit without committing anything; only while the view goes away.
     void killInplaceEditor();
     void clearDelayedUndoState() { m_undoState = QByteArray(); }
-    DelayedUndoCanceller *undoCanceller() const { return m_undoCanceller.get(); }
 
     // --- InplaceEditorDelegate.
     void stopEditing(qint32 mode) override;
@@ -91,7 +90,6 @@ public:
     // --- Action bars.
     void invokeElementActionBar() override;
     bool isActionBarVisible() const override;
-    ElementActionBars *actionBars() const { return m_actionBars.get(); }
 
     // --- Context menus. A view locked with its document (isForcedLocked) still offers the
     // editing menu.

@@ -261,16 +261,6 @@ QRectF MindMapViewer::mapRectToViewRect(const QRectF &rect) const
                   QSizeF(rect.width() * m_scaleFactor, rect.height() * m_scaleFactor));
 }
 
-QPointF MindMapViewer::windowLocationToViewSpace(const QPointF &point) const
-{
-    return window() ? mapFrom(window(), point) : point;
-}
-
-QPointF MindMapViewer::windowLocationToMapSpace(const QPointF &point) const
-{
-    return viewToMapSpace(windowLocationToViewSpace(point));
-}
-
 QRectF MindMapViewer::safeAreaRect() const
 {
     return QRectF(rect());

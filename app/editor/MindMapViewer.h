@@ -117,8 +117,6 @@ public:
     QPointF viewToMapSpace(const QPointF &point) const;
     QPointF mapToViewSpace(const QPointF &point) const;
     QRectF mapRectToViewRect(const QRectF &rect) const;
-    QPointF windowLocationToViewSpace(const QPointF &point) const;
-    QPointF windowLocationToMapSpace(const QPointF &point) const;
     QRectF getMapClipRect(bool useSafeArea) const;
     QPointF getViewCenterPoint() const;
     // The part of the view not covered by bars; the whole view here.
@@ -213,8 +211,6 @@ public:
     void moveDown();
     void moveLeft();
     void moveRight();
-    // The menu shown last by a long press or the context menu; owned by the view.
-    QMenu *popUpMenu() const { return m_popUpMenu.get(); }
 
     // --- Owned parts.
     ElementMover *elementMover() const { return m_elementMover.get(); }

@@ -53,18 +53,6 @@ void ProgressIconView::setEnabled(bool enabled)
     update();
 }
 
-void ProgressIconView::setEnabledTintColor(const QColor &color)
-{
-    m_enabledTintColor = color;
-    update();
-}
-
-void ProgressIconView::setDisabledTintColor(const QColor &color)
-{
-    m_disabledTintColor = color;
-    update();
-}
-
 void ProgressIconView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

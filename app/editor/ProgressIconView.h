@@ -27,9 +27,7 @@ public:
     void setCheckboxMode(qint32 mode);
     void setEnabled(bool enabled);
     QColor enabledTintColor() const { return m_enabledTintColor; }
-    void setEnabledTintColor(const QColor &color);
     QColor disabledTintColor() const { return m_disabledTintColor; }
-    void setDisabledTintColor(const QColor &color);
 
 Q_SIGNALS:
     void clicked();

@@ -163,11 +163,6 @@ QToolButton *SegmentedControl::segmentButton(int segment) const
     return isValid(segment) ? m_segments.at(segment).button : nullptr;
 }
 
-QPoint SegmentedControl::segmentOrigin(int segment) const
-{
-    return isValid(segment) ? m_segments.at(segment).button->geometry().topLeft() : QPoint();
-}
-
 void SegmentedControl::clicked(int segment)
 {
     if (m_trackingMode == SelectOne) {

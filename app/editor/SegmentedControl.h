@@ -48,8 +48,6 @@ public:
     void setSelected(bool selected, int segment);
 
     QToolButton *segmentButton(int segment) const;
-    // Top left of the segment in the control's coordinates.
-    QPoint segmentOrigin(int segment) const;
 
     // How many times a segment's look or state was actually changed, over all controls.
     static quint64 segmentChanges();

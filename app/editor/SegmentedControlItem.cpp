@@ -17,14 +17,6 @@ SegmentedControlItem::SegmentedControlItem(const Segments &segments)
     configure();
 }
 
-SegmentedControlItem::SegmentedControlItem(const Segments &segments, SegmentedControl *control)
-    : m_segments(segments)
-    , m_control(control)
-    , m_ownsControl(false)
-{
-    configure();
-}
-
 SegmentedControlItem::~SegmentedControlItem()
 {
     // A control placed in a toolbar or strip belongs to it from then on.

@@ -23,8 +23,6 @@ public:
 
     // Builds a new momentary control.
     explicit SegmentedControlItem(const Segments &segments);
-    // Configures the given control, which the caller keeps.
-    SegmentedControlItem(const Segments &segments, SegmentedControl *control);
     ~SegmentedControlItem() override;
 
     SegmentedControl *control() const { return m_control; }

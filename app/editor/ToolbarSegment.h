@@ -29,11 +29,9 @@ public:
     QIcon image() const { return m_image; }
     void setImage(const QIcon &image) { m_image = image; }
     ActionResponder *target() const { return m_target; }
-    void setTarget(ActionResponder *target) { m_target = target; }
     QString action() const { return m_action; }
     void setAction(const QString &action) { m_action = action; }
     QString toolTip() const { return m_toolTip; }
-    void setToolTip(const QString &toolTip) { m_toolTip = toolTip; }
     QString label() const { return m_label; }
     void setLabel(const QString &label) { m_label = label; }
     qint64 tag() const { return 0; }

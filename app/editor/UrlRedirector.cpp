@@ -49,11 +49,6 @@ UrlRedirector &UrlRedirector::instance()
     return *shared;
 }
 
-void UrlRedirector::resetInstance()
-{
-    delete sharedSlot().data();
-}
-
 UrlRedirector::UrlRedirector(Clock *clock, QNetworkAccessManager *network, QObject *parent)
     : QObject(parent)
     , m_clock(clock ? clock : Clock::systemClock())

@@ -48,8 +48,6 @@ public:
     static constexpr double SyncInterval = 86400.0;
 
     static UrlRedirector &instance();
-    // Tests only.
-    static void resetInstance();
 
     // Null clock: the system clock. The network manager is made on first download when none is
     // given; a given one is not owned.
@@ -86,7 +84,6 @@ public:
     static void setUrlMapAddress(const QUrl &address);
     static bool isAcceptableUrlMapAddress(const QUrl &address);
     // Tests shorten the time-out.
-    int downloadTimeout() const { return m_downloadTimeout; }
     void setDownloadTimeout(int milliseconds) { m_downloadTimeout = milliseconds; }
 
 Q_SIGNALS:

@@ -65,7 +65,6 @@ public:
     double measureWidth(const QString &text) const;
     // The back arrow's menu, built anew: hidden folders deepest first, then the root.
     std::unique_ptr<QMenu> makeBackArrowMenu();
-    QMenu *backArrowMenu() const { return m_backArrowMenu; }
 
     QSize sizeHint() const override { return {200, 22}; }
 

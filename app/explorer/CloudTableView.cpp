@@ -34,16 +34,6 @@ void CloudTableView::updateEmptyText()
     }
 }
 
-void CloudTableView::reloadData()
-{
-    ++m_isReloadingData;
-    reset();
-    scheduleDelayedItemsLayout();
-    --m_isReloadingData;
-    if (!m_emptyText.isEmpty() || m_showsEmptyText)
-        updateEmptyText();
-}
-
 void CloudTableView::abortEditing()
 {
     if (state() != EditingState)

@@ -32,7 +32,6 @@ public:
     CloudTableViewDelegate *controller() const { return m_controller; }
     void setController(CloudTableViewDelegate *controller) { m_controller = controller; }
 
-    void reloadData();
     bool isReloadingData() const { return m_isReloadingData > 0; }
     // Ends an in-place edit without taking the typed text.
     void abortEditing();

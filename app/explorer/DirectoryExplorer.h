@@ -41,7 +41,6 @@ public:
     static QString dragDataType(const QString &guid);
 
     MindMapProvider *provider() const override { return m_provider.get(); }
-    DirectoryProvider *directoryProvider() const { return m_provider.get(); }
     QString selectedBrowserItem() const override;
     QString selectedBrowserItemTitle() const override;
     void setSearchBar(MindMapSearchField *field) override;

@@ -72,7 +72,6 @@ public:
     bool showThumbnails() const { return m_showThumbnails; }
     void setShowThumbnails(bool show);
     void toggleShowThumbnails() { setShowThumbnails(!m_showThumbnails); }
-    int rowHeight() const { return m_showThumbnails ? ThumbnailRowHeight : PlainRowHeight; }
 
     // The list's context menu, filled each time it opens.
     QMenu *tableMenu() const { return m_tableMenu; }
@@ -86,7 +85,6 @@ public:
     QToolButton *optionsButton() const { return m_optionsButton; }
     FileListAdapter *adapter() const { return m_adapter.get(); }
     const QList<std::shared_ptr<FileListItem>> &fileListItems() const { return m_fileListItems; }
-    FileThumbnailGenerator *thumbnailGenerator() const { return m_thumbnailGenerator; }
 
     // The list holds maps that are opened, never renamed or moved here.
     void renameFileItem(FileListItem *, const QString &) override { }

@@ -58,7 +58,6 @@ public:
                              QList<Step> steps, Finished finished);
 
     void cancel();
-    bool isRunning() const { return m_running; }
     QProgressDialog *progressDialog() const { return m_dialog; }
     const QString &stagingFolder() const { return m_staging; }
 

@@ -39,7 +39,6 @@ public:
 
     QString cacheDirectory() const;
     CustomImageStore *imageStore() const { return m_imageStore.get(); }
-    const QByteArray &mapData() const { return m_mapData; }
 
 private:
     std::unique_ptr<QTemporaryDir> m_cacheDirectory;

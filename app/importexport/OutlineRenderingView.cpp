@@ -40,8 +40,3 @@ bool OutlineRenderingView::printMindMapOutline(MindMap *mindMap, bool selectionO
         *error = failure;
     return written;
 }
-
-QString OutlineRenderingView::printJobTitle()
-{
-    return PrintUtils::printJobTitle();
-}

@@ -15,5 +15,4 @@ public:
     static bool printMindMapOutline(MindMap *mindMap, bool selectionOnly, quint64 options,
                                     quint64 pageFormat, QWidget *parent = nullptr,
                                     Error *error = nullptr);
-    static QString printJobTitle();
 };

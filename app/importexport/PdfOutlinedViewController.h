@@ -21,7 +21,6 @@ public:
     QString fileName() const { return m_fileName; }
     // Null when the file cannot be read.
     QPdfDocument *document() const { return m_document; }
-    bool hasOutline() const { return m_root != nullptr; }
     QPdfView *pdfView() const { return m_pdfView; }
     QTreeView *outlineView() const { return m_outlineView; }
 

@@ -118,19 +118,6 @@ bool TiledMindMapRenderingView::printMindMapTiled(MindMap *mindMap, bool selecti
     return written;
 }
 
-QRectF TiledMindMapRenderingView::rectForPage(qint64 page) const
-{
-    const qint64 index = page - 1;
-    return QRectF(QPointF(double(index % m_printMatrix.columns()) * m_pageSize.width(),
-                          double(index / m_printMatrix.columns()) * m_pageSize.height()),
-                  m_pageSize);
-}
-
-QString TiledMindMapRenderingView::printJobTitle() const
-{
-    return PrintUtils::printJobTitle();
-}
-
 void TiledMindMapRenderingView::drawPage(QPainter &painter, qint64 page) const
 {
     const QRectF bounds = visualAreaToPrintBounds(m_selection.visualArea());

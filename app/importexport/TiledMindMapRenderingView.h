@@ -59,9 +59,6 @@ public:
     // The page size in points, landscape when the matrix is.
     QSizeF pageSize() const { return m_pageSize; }
     quint64 printMode() const { return m_printMode; }
-    // The page's rectangle in the view, for page numbers from 1.
-    QRectF rectForPage(qint64 page) const;
-    QString printJobTitle() const;
 
     // Draws page n (from 1) on a painter in page points.
     void drawPage(QPainter &painter, qint64 page) const;

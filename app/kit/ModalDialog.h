@@ -14,7 +14,6 @@ class ModalDialog : public QDialog
 public:
     explicit ModalDialog(int closedCode, QWidget *parent = nullptr);
 
-    int closedCode() const { return m_closedCode; }
     // Whether the run has ended, and with which code.
     bool modalStopped() const { return m_stopped; }
     int modalCode() const { return m_code; }

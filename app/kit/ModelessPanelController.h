@@ -15,7 +15,6 @@ public:
     explicit ModelessPanelController(QWidget *parent = nullptr);
     ~ModelessPanelController() override;
 
-    QString frameAutosaveName() const { return m_frameAutosaveName; }
     void setFrameAutosaveName(const QString &name) { m_frameAutosaveName = name; }
     // The user default that holds the frame stored under the name.
     static QString frameDefaultsKey(const QString &name);

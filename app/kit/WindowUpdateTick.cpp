@@ -40,12 +40,6 @@ void WindowUpdateTick::schedule()
         m_timer.start();
 }
 
-void WindowUpdateTick::flush()
-{
-    if (m_timer.isActive())
-        tick();
-}
-
 void WindowUpdateTick::tick()
 {
     m_timer.stop();

@@ -23,8 +23,6 @@ public:
     // Asks for a tick; any number of requests before it runs give one tick.
     void schedule();
     bool isPending() const { return m_timer.isActive(); }
-    // Runs a pending tick at once.
-    void flush();
     // Runs a tick at once, pending or not.
     void tick();
     quint64 tickCount() const { return m_tickCount; }

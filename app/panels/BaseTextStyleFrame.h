@@ -56,7 +56,6 @@ public:
     bool trackDocumentChanges() const { return m_trackDocumentChanges; }
     void setTrackDocumentChanges(bool track) { m_trackDocumentChanges = track; }
     bool isLoading() const { return m_loading > 0; }
-    bool fontControlsHidden() const { return m_fontControlsHidden; }
 
     // The alignment segments' tags, left to right: automatic, left, centre, right.
     static QList<int> alignmentTags();

@@ -36,7 +36,6 @@ public:
     QComboBox *layoutPopup() const { return m_layoutPopup; }
     QToolButton *layoutModeButton() const { return m_layoutModeButton; }
     QComboBox *topicToolsPopup() const { return m_topicToolsPopup; }
-    QSlider *branchMoveDelaySlider() const { return m_branchMoveDelaySlider; }
     QCheckBox *tabsCheckButton() const { return m_tabsCheckButton; }
     QCheckBox *updateCheckButton() const { return m_updateCheckButton; }
 

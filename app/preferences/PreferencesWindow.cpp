@@ -82,11 +82,6 @@ QString PreferencesWindow::selectedPage() const
     return index >= 0 ? m_pageList.at(index)->identifier() : QString();
 }
 
-int PreferencesWindow::pageCount() const
-{
-    return m_pages->count();
-}
-
 PreferencesPage *PreferencesWindow::page(const QString &identifier) const
 {
     for (PreferencesPage *page : m_pageList) {

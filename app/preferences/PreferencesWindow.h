@@ -20,7 +20,6 @@ public:
     // Shows the page with the identifier; false when there is none.
     bool selectPage(const QString &identifier);
     QString selectedPage() const;
-    int pageCount() const;
     PreferencesPage *page(const QString &identifier) const;
     QToolBar *tabs() const { return m_tabs; }
 

@@ -46,7 +46,6 @@ public:
 
     // End of the run: later commits and detaches do nothing, so the last state survives.
     void setTerminated();
-    bool isTerminated() const { return m_terminated; }
 
     void navigateBackward();
     // An informational alert: file, folder, dates and the numbers of topics and cross-links.

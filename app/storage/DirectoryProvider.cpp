@@ -185,11 +185,6 @@ QString DirectoryProvider::uploadMediaFromPath(const QString &path, const QStrin
     return copyMediaIntoFolder(path, folder, targetName);
 }
 
-QString DirectoryProvider::uniqueFilePath(const QString &path)
-{
-    return OV2Provider::uniqueFilePath(path);
-}
-
 QByteArray DirectoryProvider::getMindMapXmlScanData(const QString &path) const
 {
     return mindMapXmlScanDataOfFile(path);

@@ -74,7 +74,6 @@ public:
     void openCloudLink(const QString &link) override;
     QString uploadMediaFromPath(const QString &path, const QString &targetName,
                                 MindMapStorage *reference) override;
-    static QString uniqueFilePath(const QString &path);
     QByteArray getMindMapXmlScanData(const QString &path) const override;
     // Scans the folder only when it is new or a change was reported since the last scan (or
     // when nothing watches it); maps with unmoved dates keep their loaded texts.

@@ -228,10 +228,3 @@ QString DocumentURLCache::restoreURLForId(const QString &mindMapId)
 {
     return mindMapId.isNull() ? QString() : urlForFileId(mindMapId);
 }
-
-bool DocumentURLCache::bookmarkURL(const QString &url, const QString &mindMapId) const
-{
-    (void)url;
-    (void)mindMapId;
-    return true;
-}

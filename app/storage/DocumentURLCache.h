@@ -86,7 +86,6 @@ public:
     // The listed location; for an unlisted id its path, listed first when a file is there.
     QString securityScopedURL(const QString &mindMapId);
     static QString restoreURLForId(const QString &mindMapId);
-    bool bookmarkURL(const QString &url, const QString &mindMapId) const;
 
 private:
     QList<std::shared_ptr<DocumentURLCacheItem>> m_items;

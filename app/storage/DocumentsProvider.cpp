@@ -131,11 +131,6 @@ QString DocumentsProvider::uploadMediaFromPath(const QString &path, const QStrin
     return copyMediaIntoFolder(path, QFileInfo(storage->securityScopedURL()).path(), targetName);
 }
 
-QString DocumentsProvider::uniqueFilePath(const QString &path)
-{
-    return OV2Provider::uniqueFilePath(path);
-}
-
 QByteArray DocumentsProvider::getMindMapXmlScanData(const QString &mindMapId) const
 {
     return mindMapXmlScanDataOfFile(urlForFileId(mindMapId));

@@ -59,7 +59,6 @@ public:
     // Copies a media file beside the storage's map under a free name; the new path, or null.
     QString uploadMediaFromPath(const QString &path, const QString &targetName,
                                 MindMapStorage *reference) override;
-    static QString uniqueFilePath(const QString &path);
     QByteArray getMindMapXmlScanData(const QString &mindMapId) const override;
     // Over the recent documents: a map whose date has not moved keeps its loaded texts.
     std::shared_ptr<MindMapSearchCache> buildSearchCache() override;

@@ -65,7 +65,6 @@ public:
 
     // Asked of the document services once, then kept.
     QString securityScopedURL() const;
-    void setSecurityScopedURL(const QString &url) { m_securityScopedURL = url; }
     const std::optional<FileDate> &timeStamp() const { return m_timeStamp; }
     void setTimeStamp(const std::optional<FileDate> &timeStamp) { m_timeStamp = timeStamp; }
     bool isSaving() const { return m_isSaving; }

@@ -31,7 +31,6 @@ public:
     void clear();
     bool isWatching() const { return !m_watched.isEmpty(); }
     QStringList watchedPaths() const;
-    void setClock(Clock *clock) { m_timer.setClock(clock); }
 
     // Starts or restarts the coalescing delay, as a reported change does.
     void dispatchChange();

@@ -115,11 +115,6 @@ QString TemplatesManager::resourceFolder()
     return folder.isEmpty() ? QStringLiteral(":/templates") : folder;
 }
 
-void TemplatesManager::setResourceFolderForTesting(const QString &folder)
-{
-    resourceFolderOverride() = folder;
-}
-
 void TemplatesManager::initDefinitions()
 {
     struct Row
@@ -403,11 +398,4 @@ const QImage &TemplatesManager::darkBlankTemplateThumbnail()
 {
     static const QImage image = drawBlankThumbnail(matteBlack());
     return image;
-}
-
-std::shared_ptr<TemplateInfo> TemplatesManager::getBlankTemplate(bool darkMode)
-{
-    std::shared_ptr<TemplateInfo> info = TemplateInfo::blankTemplate();
-    info->setThumbnail(darkMode ? darkBlankTemplateThumbnail() : blankTemplateThumbnail());
-    return info;
 }

@@ -65,7 +65,6 @@ public:
 
     static const QImage &blankTemplateThumbnail();
     static const QImage &darkBlankTemplateThumbnail();
-    static std::shared_ptr<TemplateInfo> getBlankTemplate(bool darkMode);
 
     // Null when the folder could not be made.
     const QString &templateDirectory() const { return m_templateDirectory; }
@@ -85,7 +84,6 @@ public:
 
     // Where the built-in maps are read from; tests point it elsewhere.
     static QString resourceFolder();
-    static void setResourceFolderForTesting(const QString &folder);
 
 private:
     void initDefinitions();

@@ -147,11 +147,6 @@ void FileTypeSelectorController::setSavePanel(QFileDialog *panel)
     fileTypeFilterChanged();
 }
 
-QFileDialog *FileTypeSelectorController::savePanel() const
-{
-    return m_savePanel;
-}
-
 void FileTypeSelectorController::fileTypeFilterChanged()
 {
     const QString extension = selectedExtension();

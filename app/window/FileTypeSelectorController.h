@@ -39,7 +39,6 @@ public:
 
     // Keeps the panel (null when it has finished) and gives it the selected format at once.
     void setSavePanel(QFileDialog *panel) override;
-    QFileDialog *savePanel() const;
     // The type pop-up's action: the panel's name filter and suffix follow the format.
     void fileTypeFilterChanged();
     // The selected format's extension; null without a panel or a selection.

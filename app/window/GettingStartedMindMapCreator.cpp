@@ -69,11 +69,6 @@ TopicInfoItem::TopicInfoItem(const QString &translated, unsigned type)
     , m_translated(translated)
 { }
 
-std::shared_ptr<TopicInfoItem> TopicInfoItem::topicInfoItem(const QString &translated)
-{
-    return std::make_shared<TopicInfoItem>(translated);
-}
-
 QString GettingStartedMindMapCreator::normalizedText(const QString &text)
 {
     QString result = text;

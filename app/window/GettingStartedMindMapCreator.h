@@ -23,7 +23,6 @@ public:
     };
 
     explicit TopicInfoItem(const QString &translated, unsigned type = Replace);
-    static std::shared_ptr<TopicInfoItem> topicInfoItem(const QString &translated);
 
     unsigned type() const { return m_type; }
     const QString &translated() const { return m_translated; }

@@ -16,7 +16,6 @@ public:
                                                       const QString &mindMap);
 
     const QString &provider() const { return m_provider; }
-    void setProvider(const QString &provider) { m_provider = provider; }
     const QString &mindMap() const { return m_mindMap; }
     void setMindMap(const QString &mindMap) { m_mindMap = mindMap; }
     const std::shared_ptr<SelectionParcel> &selectionParcel() const { return m_selectionParcel; }

@@ -41,8 +41,6 @@ public:
     QPushButton *addButton() const { return m_addButton; }
     QPushButton *removeButton() const { return m_removeButton; }
     QPushButton *moveUpButton() const { return m_moveUpButton; }
-    QPushButton *moveDownButton() const { return m_moveDownButton; }
-    QPushButton *defaultButton() const { return m_defaultButton; }
     QPushButton *okButton() const { return m_okButton; }
 
 private:

@@ -32,7 +32,6 @@ public:
     // The picture the customisation dialog shows next to the palette label.
     QIcon image() const { return m_image; }
     void setImage(const QIcon &image) { m_image = image; }
-    int visibilityPriority() const { return m_visibilityPriority; }
     void setVisibilityPriority(int priority) { m_visibilityPriority = priority; }
 
     // The item's widget; null for the spacing items until the toolbar makes theirs.
@@ -43,7 +42,6 @@ public:
     void setSegmentedItem(const std::shared_ptr<SegmentedToolbarItem> &item);
 
     // For tracking separators: the divider of the split view it follows, -1 for none.
-    int trackedDivider() const { return m_trackedDivider; }
     void setTrackedDivider(int divider) { m_trackedDivider = divider; }
 
     void validate();

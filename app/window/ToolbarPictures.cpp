@@ -187,10 +187,3 @@ QIcon ToolbarPictures::picture(const QString &name)
         return QIcon::fromTheme(themeName);
     return drawnPicture(name);
 }
-
-QStringList ToolbarPictures::names()
-{
-    QStringList list = drawers().keys() + sharedPictures().keys();
-    list.sort();
-    return list;
-}

@@ -14,5 +14,4 @@ public:
     static QIcon picture(const QString &name);
     // Our own drawing, ignoring the theme (null for an unknown name).
     static QIcon drawnPicture(const QString &name);
-    static QStringList names();
 };

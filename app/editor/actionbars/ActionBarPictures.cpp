@@ -327,10 +327,3 @@ QIcon ActionBarPictures::drawnIcon(const std::function<void(QPainter &, const QC
     }
     return icon;
 }
-
-QStringList ActionBarPictures::names()
-{
-    QStringList list = drawers().keys();
-    list.sort();
-    return list;
-}

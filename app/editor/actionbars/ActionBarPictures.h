@@ -16,7 +16,6 @@ class ActionBarPictures
 public:
     // A null icon for an unknown name.
     static QIcon picture(const QString &name);
-    static QStringList names();
     // A 16 x 16 point icon at both pixel ratios, drawn by `draw` with the text colour's round pen.
     static QIcon drawnIcon(const std::function<void(QPainter &, const QColor &)> &draw);
 };

@@ -37,11 +37,6 @@ void ActionBarPopover::setContentView(QWidget *view)
     setContentSize(view->size());
 }
 
-QSize ActionBarPopover::contentSize() const
-{
-    return size();
-}
-
 void ActionBarPopover::setContentSize(const QSize &size)
 {
     setFixedSize(size);

@@ -17,7 +17,6 @@ public:
     // Takes the view as the popover's only child; a previous content view is deleted.
     void setContentView(QWidget *view);
     QWidget *contentView() const { return m_contentView; }
-    QSize contentSize() const;
     void setContentSize(const QSize &size);
 
     // Shows the popover at the preferred edge of `rect` (in `view`'s coordinates). It moves to

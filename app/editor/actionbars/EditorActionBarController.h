@@ -24,7 +24,6 @@ public:
     // The bar, built on first use; the controller deletes it unless a popover took it over and
     // was deleted first.
     EditorActionBar *view();
-    bool isViewLoaded() const { return m_view != nullptr; }
 
     // The command of a segment of one of this bar's rows; empty for a segment with a menu, an
     // index out of the table or a row that is not this bar's.

@@ -57,9 +57,7 @@ public:
     InplaceEditorTextView *textView() const { return m_textView; }
     InplaceEditorBorder *border() const { return m_border; }
     InplaceEditorDelegate *delegate() const { return m_delegate; }
-    const InplaceEditingData &editingData() const { return m_editingData; }
     qint32 elementType() const { return m_elementType; }
-    QPointF elementCenter() const { return m_elementCenter; }
     double scale() const { return m_scale; }
     // The editing font at the zoom of the edit.
     QFont scaledFont() const;

@@ -17,7 +17,6 @@ public:
     explicit InplaceEditorTextView(InplaceEditingView *editor);
     ~InplaceEditorTextView() override;
 
-    InplaceEditingView *inplaceEditor() const { return m_inplaceEditor; }
     // Detaches the view from its editing view: from now on nothing it does ends an edit.
     void dropEditor() { m_inplaceEditor = nullptr; }
 

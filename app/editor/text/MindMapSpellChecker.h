@@ -55,7 +55,6 @@ public:
     MindMapElement *currentElement() const { return m_currentElement.lock().get(); }
     QString misspelled() const { return m_misspelled; }
     SpellRange correctionRange() const { return m_correctionRange; }
-    qsizetype currentLocation() const { return m_currentLocation; }
 
 private:
     void assureSpellingPanelVisible();

@@ -25,7 +25,6 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     // Grammar; only for text in an English spelling language.
-    bool isGrammarCheckingEnabled() const { return m_grammar; }
     void setGrammarCheckingEnabled(bool enabled);
 
 protected:

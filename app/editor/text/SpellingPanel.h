@@ -54,7 +54,6 @@ public:
 
     // The correction the Change button hands on.
     QString correction() const;
-    QString misspelledWord() const { return m_word; }
 
 Q_SIGNALS:
     void findNextRequested();

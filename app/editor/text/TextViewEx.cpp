@@ -311,29 +311,14 @@ bool TextViewEx::isContinuousSpellCheckingEnabled() const
     return TextViewSpellOptions::isContinuousSpellCheckingEnabled(this);
 }
 
-void TextViewEx::setContinuousSpellCheckingEnabled(bool enabled)
-{
-    TextViewSpellOptions::setViewContinuousSpellChecking(this, enabled);
-}
-
 bool TextViewEx::isAutomaticSpellingCorrectionEnabled() const
 {
     return TextViewSpellOptions::isAutomaticSpellingCorrectionEnabled(this);
 }
 
-void TextViewEx::setAutomaticSpellingCorrectionEnabled(bool enabled)
-{
-    TextViewSpellOptions::setViewAutomaticSpellingCorrection(this, enabled);
-}
-
 bool TextViewEx::isGrammarCheckingEnabled() const
 {
     return TextViewSpellOptions::isGrammarCheckingEnabled(this);
-}
-
-void TextViewEx::setGrammarCheckingEnabled(bool enabled)
-{
-    TextViewSpellOptions::setViewGrammarChecking(this, enabled);
 }
 
 void TextViewEx::toggleContinuousSpellChecking()

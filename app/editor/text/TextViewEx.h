@@ -57,11 +57,8 @@ public:
     // TextViewSpellOptions, which apply theirs to it; a toggle hands the view's new state to
     // them, and so to every registered view (spellingOptionsToggled follows).
     bool isContinuousSpellCheckingEnabled() const;
-    void setContinuousSpellCheckingEnabled(bool enabled);
     bool isAutomaticSpellingCorrectionEnabled() const;
-    void setAutomaticSpellingCorrectionEnabled(bool enabled);
     bool isGrammarCheckingEnabled() const;
-    void setGrammarCheckingEnabled(bool enabled);
 
     // Whether an action, named by its selector ("toggleBoldFontStyle:"), is available now.
     bool validateUserInterfaceItem(const QString &action) const;

@@ -40,8 +40,6 @@ public:
     QListView *collectionView() const { return m_collectionView; }
     IconSelectorTarget *delegate() const { return m_delegate; }
     qsizetype dragSourceIndex() const { return m_dragSourceIndex; }
-    // Null until the add button was first used.
-    EmojiPaletteField *paletteField() const { return m_paletteField; }
 
     void setEditing(bool editing) override;
     // Null when nothing is selected.

@@ -194,11 +194,6 @@ void IconPickerToolbarController::removeEditButton()
     m_editButton->hide();
 }
 
-void IconPickerToolbarController::restoreEditButton()
-{
-    m_editButton->show();
-}
-
 void IconPickerToolbarController::removeSizeSelector()
 {
     m_sizeSegments->hide();

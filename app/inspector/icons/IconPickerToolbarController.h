@@ -55,7 +55,6 @@ public:
     void setDeleteEnabled(bool enabled);
 
     void removeEditButton();
-    void restoreEditButton();
     void removeSizeSelector();
     void removeAddButton();
     void removeDeleteButton();

@@ -54,7 +54,6 @@ public:
     bool showsSearchMatches() const { return m_showsSearchMatches; }
     bool isHierarchyDisplayed() const { return !m_showsSearchMatches; }
     bool hasCheckboxes() const { return m_hasCheckboxes; }
-    bool isReloading() const { return m_reloading > 0; }
 
     void refreshOutline();
     void syncSelectedElement();

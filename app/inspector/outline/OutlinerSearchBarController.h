@@ -38,7 +38,6 @@ public:
     MindMap *mindMap() const { return m_mindMap; }
     // The bar, made on first use; the caller places it and owns it from then on.
     SearchBarContainer *view();
-    bool isViewLoaded() const { return m_view; }
 
     void startSearch();
     void clearSearch();

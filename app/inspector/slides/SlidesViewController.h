@@ -173,7 +173,6 @@ public:
         return m_slideShowSegmentedControlItem.get();
     }
     QMenu *contextMenu() const { return m_contextMenu; }
-    Popover *optionsPopover() const { return m_optionsPopover; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

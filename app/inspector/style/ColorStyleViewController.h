@@ -54,7 +54,6 @@ public:
     QToolButton *defaultTextColorBtn() const { return m_defaultTextColorBtn; }
     QToolButton *makeTransparentBtn() const { return m_makeTransparentBtn; }
     QToolButton *paletteColorBtn() const { return m_paletteColorBtn; }
-    ApplyPaletteIndexMenu *paletteMenu() const { return m_paletteMenu; }
 
 private:
     bool validatePaletteButton() const;

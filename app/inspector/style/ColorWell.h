@@ -20,7 +20,6 @@ public:
     QColor color() const { return m_color; }
     // Shows the colour without reporting it; answers whether the shown colour changed.
     bool setColor(const QColor &color);
-    bool supportsAlpha() const { return m_supportsAlpha; }
     void setSupportsAlpha(bool supportsAlpha) { m_supportsAlpha = supportsAlpha; }
 
     bool isActive() const;

@@ -36,11 +36,6 @@ ElementStylingMenu::ElementStylingMenu(const QString &action, QWidget *parent)
     connect(this, &QMenu::aboutToShow, this, &ElementStylingMenu::menuNeedsUpdate);
 }
 
-ElementStylingMenu *ElementStylingMenu::create(const QString &action, QWidget *parent)
-{
-    return build<ElementStylingMenu>(action, parent);
-}
-
 void ElementStylingMenu::defineItems() { }
 
 void ElementStylingMenu::setupMenuItems()

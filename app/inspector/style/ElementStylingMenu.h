@@ -20,9 +20,6 @@ class ElementStylingMenu : public QMenu
     Q_OBJECT
 
 public:
-    // initWithAction: a menu of the given command, items set up.
-    static ElementStylingMenu *create(const QString &action, QWidget *parent = nullptr);
-
     QString action() const { return m_action; }
 
     virtual void defineItems();

@@ -202,11 +202,6 @@ QList<qint32> RelationStyleViewController::sourceArrowCodes() const
     return {m_defaultSourceArrows[0], m_defaultSourceArrows[1], m_defaultSourceArrows[2]};
 }
 
-QList<qint32> RelationStyleViewController::targetArrowCodes() const
-{
-    return {m_defaultTargetArrows[0], m_defaultTargetArrows[1], m_defaultTargetArrows[2]};
-}
-
 void RelationStyleViewController::setPathStyle(qint32 style)
 {
     if (style == m_pathStyle)

@@ -54,7 +54,6 @@ public:
     qint32 targetArrow() const { return m_targetArrow; }
     QList<qint32> lineStyleCodes() const;
     QList<qint32> sourceArrowCodes() const;
-    QList<qint32> targetArrowCodes() const;
 
     SegmentedControl *pathStyleSegments() const { return m_pathStyleSegments; }
     SegmentedControl *lineStyleSegments() const { return m_lineStyleSegments; }

@@ -52,8 +52,6 @@ public:
     QToolButton *defaultStrokeStyleButton() const { return m_defaultStrokeStyleButton; }
     QToolButton *defaultBorderWidthButton() const { return m_defaultBorderWidthButton; }
     QLabel *shapeLabel() const { return m_shapeLabel; }
-    // The last full menu built by the drop-down; owned by the section.
-    QMenu *borderStyleMenu() const { return m_menu; }
 
 private:
     void loadWidths(bool group);

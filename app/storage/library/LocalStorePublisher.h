@@ -31,9 +31,7 @@ public:
     LocalStorePublisherDelegate *delegate() const { return m_delegate; }
     void setDelegate(LocalStorePublisherDelegate *delegate) { m_delegate = delegate; }
     const QString &rootDirectory() const { return m_rootDirectory; }
-    void setRootDirectory(const QString &directory) { m_rootDirectory = directory; }
     const QString &rootFolderDirectory() const { return m_rootFolderDirectory; }
-    void setRootFolderDirectory(const QString &directory) { m_rootFolderDirectory = directory; }
     // Library GUIDs to the folders and files written for them.
     const QHash<QString, QString> &folders() const { return m_folders; }
     const QHash<QString, QString> &files() const { return m_files; }

@@ -83,11 +83,6 @@ void MindMapSearchInfo::assureDetailsLoaded()
     m_foldedFullText.squeeze();
 }
 
-bool MindMapSearchInfo::isSearchMatch(const QString &text, bool fullTextSearch)
-{
-    return isFoldedSearchMatch(foldForSearch(text), fullTextSearch);
-}
-
 bool MindMapSearchInfo::isFoldedSearchMatch(const QString &foldedText, bool fullTextSearch)
 {
     if (foldedText.isEmpty())

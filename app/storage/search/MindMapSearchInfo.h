@@ -39,7 +39,6 @@ public:
     // Reads the texts once, only for an available map with a date; an unreadable map keeps an
     // empty list and is not read again.
     void assureDetailsLoaded();
-    bool isSearchMatch(const QString &text, bool fullTextSearch);
     // The same with a text already folded by foldForSearch().
     bool isFoldedSearchMatch(const QString &foldedText, bool fullTextSearch);
 
