@@ -15,7 +15,7 @@
 
 #include "BenchHome.h"
 #include "app/explorer/ExplorerViewController.h"
-#include "app/inspector/icons/EmbeddedIconPickerController.h"
+#include "app/inspector/EmbeddedIconPickerController.h"
 #include "app/panels/CustomStyleEditorController.h"
 #include "app/panels/MapStyleController.h"
 #include "app/panels/NodeGroupWindowController.h"
