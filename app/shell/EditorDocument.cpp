@@ -51,6 +51,7 @@
 #include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
 #include "core/model/slides/MapSlides.h"
+#include "core/operations/MindMapCommandTable.h"
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/OffscreenRenderer.h"
 #include "core/support/AppPaths.h"
@@ -76,9 +77,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <functional>
 #include <limits>
-#include <numbers>
 
 namespace {
 
@@ -112,130 +111,6 @@ bool chooseOutsideFiles(const QStringList &files, QWidget *parent, QStringList *
 }
 
 qint64 editorCounter = 0;
-
-using MapAction = std::function<void(MindMap *, QObject *)>;
-
-MapAction plain(void (MindMap::*method)())
-{
-    return [method](MindMap *map, QObject *) {
-        (map->*method)();
-    };
-}
-
-MapAction selectAllOf(int mask)
-{
-    return [mask](MindMap *map, QObject *) {
-        map->selectAll(mask);
-    };
-}
-
-const QHash<QString, MapAction> &mapActions()
-{
-    static const QHash<QString, MapAction> actions = [] {
-        QHash<QString, MapAction> table;
-        const std::initializer_list<std::pair<QLatin1String, void (MindMap::*)()>> same = {
-            {Action::addCentralTheme, &MindMap::addCentralTheme},
-            {Action::addChildNode, &MindMap::addChildNode},
-            {Action::addSiblingNode, &MindMap::addSiblingNode},
-            {Action::insertSiblingNode, &MindMap::insertSiblingNode},
-            {Action::insertNode, &MindMap::insertNode},
-            {Action::editText, &MindMap::editText},
-            {Action::applyDefaultWordWrap, &MindMap::applyDefaultWordWrap},
-            {Action::clearStyleCustomization, &MindMap::clearStyleCustomization},
-            {Action::delete_, &MindMap::deleteSelection},
-            {Action::deleteAlt, &MindMap::deleteAlt},
-            {Action::cut, &MindMap::cut},
-            {Action::copy, &MindMap::copy},
-            {Action::paste, &MindMap::paste},
-            {Action::pasteAsCentralTheme, &MindMap::pasteAsCentralTheme},
-            {Action::pasteTextAsList, &MindMap::pasteTextAsList},
-            {Action::copyImage, &MindMap::copyImage},
-            {Action::copyAsImage, &MindMap::copyAsImage},
-            {Action::copySelectionAsImage, &MindMap::copySelectionAsImage},
-            {Action::copyAsOutline, &MindMap::copyAsOutline},
-            {Action::copySelectionAsOutline, &MindMap::copySelectionAsOutline},
-            {Action::copyAsOpml, &MindMap::copyAsOpml},
-            {Action::copySelectionAsOpml, &MindMap::copySelectionAsOpml},
-            {Action::changeLayoutMode, &MindMap::changeLayoutMode},
-            {Action::expand, &MindMap::expand},
-            {Action::collapse, &MindMap::collapse},
-            {Action::expandChildren, &MindMap::expandChildren},
-            {Action::collapseChildren, &MindMap::collapseChildren},
-            {Action::toggleCollapsed, &MindMap::toggleCollapsed},
-            {Action::fullExpand, &MindMap::fullExpand},
-            {Action::fullCollapse, &MindMap::fullCollapse},
-            {Action::hideSelected, &MindMap::hideSelected},
-            {Action::hideChildren, &MindMap::hideChildren},
-            {Action::fullHide, &MindMap::fullHide},
-            {Action::showSelected, &MindMap::showSelected},
-            {Action::showChildren, &MindMap::showChildren},
-            {Action::fullShow, &MindMap::fullShow},
-            {Action::sortChildren, &MindMap::sortChildren},
-            {Action::makeMainCentralTheme, &MindMap::makeMainCentralTheme},
-            {Action::clearHyperlink, &MindMap::clearHyperlink},
-            {Action::showIconPickerPanel, &MindMap::showIconPickerPanel},
-            {Action::toggleCheckedState, &MindMap::toggleCheckedState},
-            {Action::resetCheckedState, &MindMap::resetCheckedState},
-            {Action::showDatePickerPanel, &MindMap::showDatePickerPanel},
-            {Action::toggleShowHull, &MindMap::toggleShowHull},
-            {Action::editMindMapStyle, &MindMap::editMindMapStyle},
-            {Action::addLabel, &MindMap::addLabel},
-            {Action::addNestedLabel, &MindMap::addNestedLabel},
-            {Action::addNodeGroup, &MindMap::addNodeGroup},
-            {Action::toggleImagePositionLocked, &MindMap::toggleImagePositionLocked},
-            {Action::detachEmbeddedImage, &MindMap::detachEmbeddedImage},
-            {Action::clearEmbeddedImage, &MindMap::clearEmbeddedImage},
-            {Action::embedSelectedImage, &MindMap::embedSelectedImage},
-            {Action::orderElementForward, &MindMap::orderElementForward},
-            {Action::orderElementBackward, &MindMap::orderElementBackward},
-            {Action::orderUpSelectedNode, &MindMap::orderUpSelectedNode},
-            {Action::orderDownSelectedNode, &MindMap::orderDownSelectedNode},
-            {Action::orderContainedElementForward, &MindMap::orderContainedElementForward},
-            {Action::orderContainedElementBackward, &MindMap::orderContainedElementBackward},
-            {Action::clearPathCustomization, &MindMap::clearPathCustomization},
-            {Action::toggleCrossLinkStyledAsHierarchy, &MindMap::toggleCrossLinkStyledAsHierarchy},
-            {Action::copyStyle, &MindMap::copyStyle},
-            {Action::pasteStyle, &MindMap::pasteStyle},
-            {Action::selectSearchMatches, &MindMap::selectSearchMatches},
-        };
-        for (const auto &[selector, method] : same)
-            table.insert(selector, plain(method));
-        table.insert(Action::applyPaletteIndex, [](MindMap *map, QObject *sender) {
-            map->applyPaletteIndex(ActionDispatch::tag(qobject_cast<QAction *>(sender)));
-        });
-        const double quarter = std::numbers::pi / 2;
-        table.insert(Action::rotate90CW,
-                     [quarter](MindMap *map, QObject *) { map->rotateBranchBy(quarter); });
-        table.insert(Action::rotate90CCW,
-                     [quarter](MindMap *map, QObject *) { map->rotateBranchBy(-quarter); });
-        table.insert(Action::rotate180,
-                     [](MindMap *map, QObject *) { map->rotateBranchBy(std::numbers::pi); });
-        table.insert(Action::flipBranchHorizontal,
-                     [](MindMap *map, QObject *) { map->flipBranch(true); });
-        table.insert(Action::flipBranchVertical,
-                     [](MindMap *map, QObject *) { map->flipBranch(false); });
-        // Without an edit running (whose text view takes these first) they style the topics
-        // and labels as a whole.
-        const std::pair<QLatin1String, quint64> fontAspects[] = {
-            {Action::toggleBoldFontStyle, 1},
-            {Action::toggleItalicFontStyle, 2},
-            {Action::toggleStrikeThroughFontStyle, 4},
-            {Action::toggleUnderlineFontStyle, 8},
-        };
-        for (const auto &entry : fontAspects) {
-            const quint64 aspect = entry.second;
-            table.insert(entry.first,
-                         [aspect](MindMap *map, QObject *) { map->toggleFontStyleAspect(aspect); });
-        }
-        table.insert(Action::selectAllNodes, selectAllOf(1));
-        table.insert(Action::selectAllRelations, selectAllOf(4));
-        table.insert(Action::selectAllCrossLinks, selectAllOf(2));
-        table.insert(Action::selectAllTexts, selectAllOf(16));
-        table.insert(Action::selectAllImages, selectAllOf(8));
-        return table;
-    }();
-    return actions;
-}
 
 // Actions of this class, apart from the forwarded ones.
 const QStringList &ownActions()
@@ -308,9 +183,7 @@ EditorDocument::~EditorDocument()
 const QStringList &EditorDocument::forwardedActions()
 {
     static const QStringList keys = [] {
-        QStringList list = mapActions().keys();
-        list.sort();
-        return list;
+        return mindMapCommands().performedSelectors();
     }();
     return keys;
 }
@@ -345,8 +218,7 @@ void EditorDocument::shareDocument()
     const std::weak_ptr<MindMapStorage> remembered = m_currentStorage;
     MindMap *map = m_mindMap.get();
     QSizeF selectionSize;
-    const MindMapPaintSelection selection
-        = MindMapPaintSelection::mindMapPaintSelection(map, true);
+    const MindMapPaintSelection selection = MindMapPaintSelection::mindMapPaintSelection(map, true);
     if (!selection.roots().isEmpty())
         selectionSize = selection.visualArea().adjusted(-30, -30, 30, 30).size();
     auto *options = new MailOptionsViewController(map->imageExportSize(), selectionSize);
@@ -369,15 +241,16 @@ void EditorDocument::shareDocument()
     commitEditor(nullptr);
     // A folder of its own in the scratch folder, so that the files keep the map's name; it stays
     // for the program that takes them, until the next start (removeShareFolders).
-    QTemporaryDir folder(AppPaths::instance().uniqueFileInScratchDirectory(QStringLiteral("share")));
+    QTemporaryDir folder(
+        AppPaths::instance().uniqueFileInScratchDirectory(QStringLiteral("share")));
     folder.setAutoRemove(false);
     QStringList files;
     bool failed = !folder.isValid();
     for (quint32 code = 0; code <= 8; ++code) {
         if (!isExportFormatIncluded(formats, code))
             continue;
-        const QByteArray data = code == 0 ? dataOfType(NativeType)
-                                          : map->exportDataOfFormat(code, exportOptions);
+        const QByteArray data
+            = code == 0 ? dataOfType(NativeType) : map->exportDataOfFormat(code, exportOptions);
         if (data.isEmpty()) {
             failed = true;
             continue;
@@ -399,8 +272,8 @@ void EditorDocument::shareDocument()
     }
     Error error;
     if (!service->performWithItems(files, &error))
-        FeedbackCenter::feedbackCenter().showEditorNotification(
-            localized("export_failed_error"), error.localizedDescription(), 2);
+        FeedbackCenter::feedbackCenter().showEditorNotification(localized("export_failed_error"),
+                                                                error.localizedDescription(), 2);
 }
 
 void EditorDocument::removeShareFolders()
@@ -569,7 +442,8 @@ bool EditorDocument::canAutoSave() const
 
 bool EditorDocument::respondsToAction(const QString &selector) const
 {
-    return mapActions().contains(selector) || ownActions().contains(selector)
+    const MindMapCommand *command = mindMapCommands().find(selector);
+    return (command && command->hasHandler()) || ownActions().contains(selector)
         || selector == Action::undo || selector == Action::redo
         || Document::respondsToAction(selector);
 }
@@ -615,7 +489,7 @@ bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction 
             menuItem->setChecked(checked);
         return true;
     }
-    if (selector.endsWith(QLatin1String("FontStyle:")) && mapActions().contains(selector)) {
+    if (selector.endsWith(QLatin1String("FontStyle:")) && mindMapCommands().find(selector)) {
         const MindMapElement *selected = m_mindMap->selectedElement();
         const int type = selected ? selected->elementType() : 0;
         return isEditorFocused() && !m_mindMap->readOnly()
@@ -639,8 +513,9 @@ void EditorDocument::performAction(const QString &selector, QObject *sender)
 {
     // Banners of the command belong to this window, also after a modal panel closed.
     const FeedbackCenter::TargetScope target(window());
-    if (const auto found = mapActions().constFind(selector); found != mapActions().constEnd()) {
-        found.value()(m_mindMap.get(), sender);
+    if (const MindMapCommand *command = mindMapCommands().find(selector);
+        command && command->hasHandler()) {
+        command->perform(*m_mindMap, ActionDispatch::tag(qobject_cast<QAction *>(sender)));
         return;
     }
     if (selector == Action::undo)
@@ -663,8 +538,6 @@ void EditorDocument::performAction(const QString &selector, QObject *sender)
         addToFavorites();
     else if (selector.startsWith(QLatin1String("exportTo")))
         exportToCalendarKind(selector);
-    else if (selector == Action::setupCheckboxes)
-        return; // the checkbox menu does the work
     else if (selector == Action::addURLLink)
         addURLLink();
     else if (isAutoFocusAction(selector))
@@ -727,8 +600,7 @@ void EditorDocument::printDocument()
     m_mindMap->validateElementStates();
     const QSizeF mapSize
         = MindMapPaintSelection::mindMapPaintSelection(m_mindMap.get(), false).visualArea().size();
-    const QSizeF selectionSize
-        = m_mindMap->getSelectedRootNodes().isEmpty()
+    const QSizeF selectionSize = m_mindMap->getSelectedRootNodes().isEmpty()
         ? QSizeF()
         : MindMapPaintSelection::mindMapPaintSelection(m_mindMap.get(), true).visualArea().size();
     auto *options = new PrintOptionsViewController(mapSize, selectionSize);
@@ -757,8 +629,8 @@ void EditorDocument::printOutline()
     commitEditor(nullptr);
     Error error;
     if (!OutlineRenderingView::printMindMapOutline(m_mindMap.get(), options->selectionOnly(),
-                                                   options->outlineOptions(),
-                                                   options->pageFormat(), window(), &error))
+                                                   options->outlineOptions(), options->pageFormat(),
+                                                   window(), &error))
         m_mindMap->presentErrorAlt(error);
 }
 
@@ -945,7 +817,8 @@ void EditorDocument::exportCompleted(const QString &path)
     alert.style = AlertRequest::Informational;
     alert.messageText = localized("export_complete_message");
     alert.informativeText = QStringLiteral(" ");
-    alert.buttons = {localized("ok_button_title"), localized("action_open"), localized("action_show_in_finder")};
+    alert.buttons = {localized("ok_button_title"), localized("action_open"),
+                     localized("action_show_in_finder")};
     const AlertAnswer answer = AlertPresenter::presenter()->runAlert(alert, window());
     if (answer.button == 1)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));

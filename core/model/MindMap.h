@@ -485,7 +485,6 @@ public:
     void doToggleNodeCheckedState(MindMapNode *node);
     void resetCheckedState();
     void smartRollUpDetection(bool selectedOnly);
-    void setupCheckboxes();
     void showDatePickerPanel();
     // An invalid date removes it.
     void applyDate(const QDateTime &date);

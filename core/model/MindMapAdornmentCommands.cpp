@@ -243,7 +243,6 @@ void MindMap::smartRollUpDetection(bool selectedOnly)
     endUpdate();
 }
 
-void MindMap::setupCheckboxes() { }
 
 void MindMap::showDatePickerPanel()
 {

@@ -1,5 +1,5 @@
-// Command validation of MindMap: whether each menu and toolbar action is enabled for the
-// current selection, decided by one table of rules.
+// The map's commands: what runs each menu and toolbar command, and whether it is enabled for the
+// current selection, one row per command.
 
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"
@@ -9,153 +9,52 @@
 #include "core/model/elements/MindMapRelation.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
+#include "core/operations/MindMapCommandTable.h"
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/StyleSheet.h"
+#include "core/support/ActionNames.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Pasteboard.h"
 
-#include <QHash>
+#include <numbers>
+
+// What a rule of the table sees: the map, the item asked about, and the selection, read once.
+struct MindMapCommandState
+{
+    MindMapCommandState(MindMap &map, UserInterfaceItem &item, bool &handled)
+        : map(map)
+        , item(item)
+        , handled(handled)
+        , writable(!map.readOnly())
+        , focused(map.isEditorFocused())
+        , type(map.selectedElementType())
+        , node(map.selectedNode())
+        , selected(map.selectedElement())
+        , multiple(map.hasMultipleSelection())
+    { }
+
+    bool topicOrImageOrLabel() const
+    {
+        return type == ElementTypeNode || type == ElementTypeImage || type == ElementTypeText;
+    }
+    bool relation() const { return isLinkElementType(type); }
+    bool containedFocused() const { return type == ElementTypeText || type == ElementTypeImage; }
+
+    MindMap &map;
+    UserInterfaceItem &item;
+    // Cleared by a rule that leaves the item to the document after all.
+    bool &handled;
+    const bool writable;
+    const bool focused;
+    const int type;
+    MindMapNode *const node;
+    MindMapElement *const selected;
+    const bool multiple;
+};
 
 namespace {
 
-// Rows of the validation table; the first row that names an action decides.
-enum ValidationRule {
-    RuleAlways = 1,
-    RuleWritable,
-    RuleAddCentralTheme,
-    RuleCopy,
-    RuleCut,
-    RuleDelete,
-    RuleTopicFocused,
-    RuleCopyImage,
-    RuleClearStyleCustomization,
-    RuleWritableTopic,
-    RuleBorderStyle,
-    RuleLineStyle,
-    RuleEmbeddedImage,
-    RuleTextAlignment,
-    RuleRelationPath,
-    RuleCrossLinkStyledAsHierarchy,
-    RuleAddChild,
-    RuleMakeMainCentralTheme,
-    RuleAddSibling,
-    RuleInsertNode,
-    RuleApplyPaletteIndex,
-    RulePaste,
-    RulePasteAsCentralTheme,
-    RulePasteTextAsList,
-    RuleChangeLayoutMode,
-    RuleCopyStyle,
-    RulePasteStyle,
-    RuleFolding,
-    RuleCollapse,
-    RuleExpand,
-    RuleHideShow,
-    RuleRotateFlip,
-    RuleClearHyperlink,
-    RuleEditText,
-    RuleToggleImagePositionLocked,
-    RuleEmbedSelectedImage,
-    RuleOrderContainedBackward,
-    RuleOrderContainedForward,
-    RuleOrderElement,
-    RuleOrderUp,
-    RuleOrderDown,
-    RuleSortChildren,
-    RuleAddLabel,
-    RuleAddNestedLabel,
-};
-
-const QHash<QString, ValidationRule> &validationRules()
-{
-    static const QHash<QString, ValidationRule> rules = [] {
-        const std::initializer_list<std::pair<ValidationRule, const char *>> table = {
-            {RuleAlways, "copyAsOutline:"},
-            {RuleAlways, "copyAsImage:"},
-            {RuleWritable, "editMindMapStyle:"},
-            {RuleAddCentralTheme, "addCentralTheme:"},
-            {RuleCopy, "copy:"},
-            {RuleCut, "cut:"},
-            {RuleDelete, "delete:"},
-            {RuleTopicFocused, "copySelectionAsOutline:"},
-            {RuleTopicFocused, "copySelectionAsImage:"},
-            {RuleTopicFocused, "copyAsOpml:"},
-            {RuleTopicFocused, "copySelectionAsOpml:"},
-            {RuleCopyImage, "copyImage:"},
-            {RuleClearStyleCustomization, "clearStyleCustomization:"},
-            {RuleWritableTopic, "addContactLink:"},
-            {RuleWritableTopic, "showIconPickerPanel:"},
-            {RuleWritableTopic, "showDatePickerPanel:"},
-            {RuleWritableTopic, "setupCheckboxes:"},
-            {RuleWritableTopic, "toggleCheckedState:"},
-            {RuleWritableTopic, "resetCheckedState:"},
-            {RuleWritableTopic, "addURLLink:"},
-            {RuleWritableTopic, "deleteAlt:"},
-            {RuleWritableTopic, "toggleShowHull:"},
-            {RuleWritableTopic, "addNodeGroup:"},
-            {RuleBorderStyle, "changeBorderStyle:"},
-            {RuleLineStyle, "changeLineStyle:"},
-            {RuleLineStyle, "changeStrokeWidth:"},
-            {RuleEmbeddedImage, "clearEmbeddedImage:"},
-            {RuleEmbeddedImage, "detachEmbeddedImage:"},
-            {RuleTextAlignment, "changeTextAlignment:"},
-            {RuleTextAlignment, "applyDefaultWordWrap:"},
-            {RuleRelationPath, "changePathStyle:"},
-            {RuleRelationPath, "clearPathCustomization:"},
-            {RuleRelationPath, "changeSourceArrowStyle:"},
-            {RuleRelationPath, "changeTargetArrowStyle:"},
-            {RuleCrossLinkStyledAsHierarchy, "toggleCrossLinkStyledAsHierarchy:"},
-            {RuleAddChild, "addChildNode:"},
-            {RuleMakeMainCentralTheme, "makeMainCentralTheme:"},
-            {RuleAddSibling, "addSiblingNode:"},
-            {RuleAddSibling, "insertSiblingNode:"},
-            {RuleInsertNode, "insertNode:"},
-            {RuleApplyPaletteIndex, "applyPaletteIndex:"},
-            {RulePaste, "paste:"},
-            {RulePasteAsCentralTheme, "pasteAsCentralTheme:"},
-            {RulePasteTextAsList, "pasteTextAsList:"},
-            {RuleChangeLayoutMode, "changeLayoutMode:"},
-            {RuleCopyStyle, "copyStyle:"},
-            {RulePasteStyle, "pasteStyle:"},
-            {RuleFolding, "toggleCollapsed:"},
-            {RuleFolding, "fullExpand:"},
-            {RuleFolding, "fullCollapse:"},
-            {RuleFolding, "expandChildren:"},
-            {RuleFolding, "collapseChildren:"},
-            {RuleCollapse, "collapse:"},
-            {RuleExpand, "expand:"},
-            {RuleHideShow, "hideSelected:"},
-            {RuleHideShow, "hideChildren:"},
-            {RuleHideShow, "fullHide:"},
-            {RuleHideShow, "showSelected:"},
-            {RuleHideShow, "showChildren:"},
-            {RuleHideShow, "fullShow:"},
-            {RuleRotateFlip, "rotate90CW:"},
-            {RuleRotateFlip, "rotate90CCW:"},
-            {RuleRotateFlip, "rotate180:"},
-            {RuleRotateFlip, "flipBranchHorizontal:"},
-            {RuleRotateFlip, "flipBranchVertical:"},
-            {RuleClearHyperlink, "clearHyperlink:"},
-            {RuleEditText, "editText:"},
-            {RuleToggleImagePositionLocked, "toggleImagePositionLocked:"},
-            {RuleEmbedSelectedImage, "embedSelectedImage:"},
-            {RuleOrderContainedBackward, "orderContainedElementBackward:"},
-            {RuleOrderContainedForward, "orderContainedElementForward:"},
-            {RuleOrderElement, "orderElementForward:"},
-            {RuleOrderElement, "orderElementBackward:"},
-            {RuleOrderUp, "orderUpSelectedNode:"},
-            {RuleOrderDown, "orderDownSelectedNode:"},
-            {RuleSortChildren, "sortChildren:"},
-            {RuleAddLabel, "addLabel:"},
-            {RuleAddNestedLabel, "addNestedLabel:"},
-        };
-        QHash<QString, ValidationRule> byAction;
-        for (const auto &[rule, action] : table)
-            byAction.insert(QString::fromLatin1(action), rule);
-        return byAction;
-    }();
-    return rules;
-}
+using State = MindMapCommandState;
 
 bool pasteboardOffersMapOrText()
 {
@@ -170,7 +69,457 @@ bool pasteboardOffersText()
     return !Pasteboard::generalPasteboard().availableTypeFromArray({PasteboardTypeString}).isNull();
 }
 
+bool notEditing(const MindMapElement *element)
+{
+    return !element->isEditing();
+}
+
+// ---------------------------------------------------------------- rules
+
+bool always(State &)
+{
+    return true;
+}
+
+bool writable(State &s)
+{
+    return s.writable;
+}
+
+// The rules below hold only while the map's editor has the focus.
+template<bool (*Rule)(State &)> bool whenFocused(State &s)
+{
+    return s.focused && Rule(s);
+}
+
+bool copyRule(State &s)
+{
+    return s.topicOrImageOrLabel();
+}
+
+bool cutRule(State &s)
+{
+    return s.writable && s.topicOrImageOrLabel();
+}
+
+bool deleteRule(State &s)
+{
+    return s.writable && s.type != ElementTypeNone;
+}
+
+bool topicSelected(State &s)
+{
+    return s.type == ElementTypeNode;
+}
+
+bool copyImageRule(State &s)
+{
+    return s.type == ElementTypeImage || (s.node && s.node->hasEmbeddedImage());
+}
+
+bool clearStyleCustomizationRule(State &s)
+{
+    return s.writable && (s.type == ElementTypeNode || s.relation() || s.type == ElementTypeText);
+}
+
+bool writableTopic(State &s)
+{
+    return s.writable && s.node;
+}
+
+bool borderStyleRule(State &s)
+{
+    return s.writable && (s.node || s.type == ElementTypeNodeGroup);
+}
+
+bool lineStyleRule(State &s)
+{
+    return s.writable
+        && (s.type == ElementTypeNode || s.relation() || s.type == ElementTypeNodeGroup);
+}
+
+bool embeddedImageRule(State &s)
+{
+    return s.writable && s.node && s.node->hasEmbeddedImage();
+}
+
+bool textAlignmentRule(State &s)
+{
+    return s.writable && (s.type == ElementTypeNode || s.type == ElementTypeText);
+}
+
+bool relationPathRule(State &s)
+{
+    return s.writable && s.relation();
+}
+
+bool crossLinkStyledAsHierarchyRule(State &s)
+{
+    return s.writable
+        && (s.type == ElementTypeCrossLink
+            || (s.multiple && s.map.selectionContains(ElementTypeCrossLink)));
+}
+
+bool addChildRule(State &s)
+{
+    return s.writable && s.node && !s.node->collapsed();
+}
+
+bool makeMainCentralThemeRule(State &s)
+{
+    return s.writable && s.node && !s.multiple && !s.node->parent()
+        && s.node != s.map.mainCentralTheme();
+}
+
+bool addSiblingRule(State &s)
+{
+    return s.writable && s.node && s.node->parent();
+}
+
+bool insertNodeRule(State &s)
+{
+    return s.writable && !s.multiple
+        && ((s.node && s.node->parent()) || s.type == ElementTypeParentRelation);
+}
+
+bool applyPaletteIndexRule(State &s)
+{
+    const StyleSheet *sheet = s.map.styleSheet().get();
+    const KDColorScheme *scheme = sheet ? sheet->colorScheme().get() : nullptr;
+    return s.writable && s.node && !(scheme && scheme->isLevelBased());
+}
+
+bool pasteRule(State &s)
+{
+    // Without a map or text on the pasteboard the view may still paste a picture.
+    if (!pasteboardOffersMapOrText()) {
+        s.handled = false;
+        return false;
+    }
+    return s.writable;
+}
+
+bool pasteAsCentralThemeRule(State &s)
+{
+    return s.writable && pasteboardOffersMapOrText();
+}
+
+bool pasteTextAsListRule(State &s)
+{
+    return s.writable && s.node && pasteboardOffersText();
+}
+
+bool copyStyleRule(State &s)
+{
+    return s.type != ElementTypeNone && s.type != ElementTypeImage;
+}
+
+bool pasteStyleRule(State &s)
+{
+    return s.writable && MindMap::styleClipboard() && copyStyleRule(s);
+}
+
+bool foldingRule(State &s)
+{
+    return s.node && notEditing(s.node) && (s.multiple || s.node->childCount() > 0);
+}
+
+bool collapseRule(State &s)
+{
+    return s.node && notEditing(s.node)
+        && (s.multiple || (s.node->childCount() > 0 && !s.node->collapsed()));
+}
+
+bool expandRule(State &s)
+{
+    return s.node && notEditing(s.node)
+        && (s.multiple || (s.node->childCount() > 0 && s.node->collapsed()));
+}
+
+bool hideShowRule(State &s)
+{
+    return s.type == ElementTypeNode || s.type == ElementTypeParentRelation;
+}
+
+bool rotateFlipRule(State &s)
+{
+    return s.writable && s.node && !s.multiple && s.node->childCount() > 0 && !s.node->collapsed()
+        && (!s.node->isAutoLayout() || s.node->layoutMode() == 1);
+}
+
+bool clearHyperlinkRule(State &s)
+{
+    return s.writable && s.node && (s.multiple || s.node->diagramLink());
+}
+
+bool editTextRule(State &s)
+{
+    return s.writable
+        && ((s.node && notEditing(s.node))
+            || (s.type == ElementTypeText && notEditing(s.selected)));
+}
+
+bool toggleImagePositionLockedRule(State &s)
+{
+    MindMapImage *image = s.map.selectedImage();
+    if (s.item.isMenuItem)
+        s.item.title = localized(!image || image->positionLocked() ? "action_unlock_position"
+                                                                   : "action_lock_position");
+    return s.writable && image;
+}
+
+bool imageSelected(State &s)
+{
+    return s.writable && s.map.selectedImage();
+}
+
+bool orderContainedRule(State &s, bool backward)
+{
+    if (!s.writable || s.multiple || !s.containedFocused())
+        return false;
+    const auto *contained = static_cast<const ContainedElement *>(s.selected);
+    return (backward ? contained->previousOrderedIndex() : contained->nextOrderedIndex())
+        != NotFound;
+}
+
+bool orderContainedBackwardRule(State &s)
+{
+    return orderContainedRule(s, true);
+}
+
+bool orderContainedForwardRule(State &s)
+{
+    return orderContainedRule(s, false);
+}
+
+bool orderElementRule(State &s)
+{
+    return s.writable && (s.node || s.containedFocused() || s.type == ElementTypeNodeGroup);
+}
+
+bool orderUpRule(State &s)
+{
+    return s.writable && s.node && !s.multiple && s.node->parent();
+}
+
+bool orderDownRule(State &s)
+{
+    return s.writable && s.node && !s.multiple && s.node->previousSibling();
+}
+
+bool sortChildrenRule(State &s)
+{
+    return s.writable && s.node && (s.multiple || s.node->childCount() >= 2);
+}
+
+bool labelRule(State &s, bool nested)
+{
+    if (!s.writable)
+        return false;
+    if (s.type == ElementTypeNode)
+        return true;
+    if (s.relation()) {
+        MindMapNode *target = static_cast<MindMapRelation *>(s.selected)->targetNode();
+        return !nested && target && target->isVisible();
+    }
+    if (s.containedFocused()) {
+        CompositeElement *container = static_cast<ContainedElement *>(s.selected)->container();
+        return !nested || (container && container->asNode());
+    }
+    return false;
+}
+
+bool addLabelRule(State &s)
+{
+    return labelRule(s, false);
+}
+
+bool addNestedLabelRule(State &s)
+{
+    return labelRule(s, true);
+}
+
+// ---------------------------------------------------------------- handlers with a value
+
+constexpr qreal QuarterTurn = std::numbers::pi / 2;
+
+void rotate90CW(MindMap &map, qint64)
+{
+    map.rotateBranchBy(QuarterTurn);
+}
+
+void rotate90CCW(MindMap &map, qint64)
+{
+    map.rotateBranchBy(-QuarterTurn);
+}
+
+void rotate180(MindMap &map, qint64)
+{
+    map.rotateBranchBy(std::numbers::pi);
+}
+
+void flipHorizontal(MindMap &map, qint64)
+{
+    map.flipBranch(true);
+}
+
+void flipVertical(MindMap &map, qint64)
+{
+    map.flipBranch(false);
+}
+
+void applyPaletteIndex(MindMap &map, qint64 tag)
+{
+    map.applyPaletteIndex(tag);
+}
+
+// Without an edit running (whose text view takes these first) they style the topics and labels
+// as a whole.
+template<quint64 Aspect> void toggleFontStyleAspect(MindMap &map, qint64)
+{
+    map.toggleFontStyleAspect(Aspect);
+}
+
+template<int ElementTypeMask> void selectAllOf(MindMap &map, qint64)
+{
+    map.selectAll(ElementTypeMask);
+}
+
 } // namespace
+
+const CommandTable<MindMapCommand> &mindMapCommands()
+{
+    using M = MindMap;
+    static const CommandTable<MindMapCommand> commands = {
+        // Adding.
+        {Action::addCentralTheme, &M::addCentralTheme, {}, whenFocused<writable>},
+        {Action::addChildNode, &M::addChildNode, {}, whenFocused<addChildRule>},
+        {Action::addSiblingNode, &M::addSiblingNode, {}, whenFocused<addSiblingRule>},
+        {Action::insertSiblingNode, &M::insertSiblingNode, {}, whenFocused<addSiblingRule>},
+        {Action::insertNode, &M::insertNode, {}, whenFocused<insertNodeRule>},
+        {Action::addLabel, &M::addLabel, {}, whenFocused<addLabelRule>},
+        {Action::addNestedLabel, &M::addNestedLabel, {}, whenFocused<addNestedLabelRule>},
+        {Action::addNodeGroup, &M::addNodeGroup, {}, whenFocused<writableTopic>},
+        {Action::makeMainCentralTheme,
+         &M::makeMainCentralTheme,
+         {},
+         whenFocused<makeMainCentralThemeRule>},
+        {Action::editText, &M::editText, {}, whenFocused<editTextRule>},
+        // Deleting and the clipboard.
+        {Action::delete_, &M::deleteSelection, {}, whenFocused<deleteRule>},
+        {Action::deleteAlt, &M::deleteAlt, {}, whenFocused<writableTopic>},
+        {Action::cut, &M::cut, {}, whenFocused<cutRule>},
+        {Action::copy, &M::copy, {}, whenFocused<copyRule>},
+        {Action::paste, &M::paste, {}, whenFocused<pasteRule>},
+        {Action::pasteAsCentralTheme,
+         &M::pasteAsCentralTheme,
+         {},
+         whenFocused<pasteAsCentralThemeRule>},
+        {Action::pasteTextAsList, &M::pasteTextAsList, {}, whenFocused<pasteTextAsListRule>},
+        {Action::copyImage, &M::copyImage, {}, whenFocused<copyImageRule>},
+        {Action::copyAsImage, &M::copyAsImage, {}, always},
+        {Action::copySelectionAsImage, &M::copySelectionAsImage, {}, whenFocused<topicSelected>},
+        {Action::copyAsOutline, &M::copyAsOutline, {}, always},
+        {Action::copySelectionAsOutline,
+         &M::copySelectionAsOutline,
+         {},
+         whenFocused<topicSelected>},
+        {Action::copyAsOpml, &M::copyAsOpml, {}, whenFocused<topicSelected>},
+        {Action::copySelectionAsOpml, &M::copySelectionAsOpml, {}, whenFocused<topicSelected>},
+        // Branches.
+        {Action::changeLayoutMode, &M::changeLayoutMode, {}, whenFocused<writableTopic>},
+        {Action::expand, &M::expand, {}, whenFocused<expandRule>},
+        {Action::collapse, &M::collapse, {}, whenFocused<collapseRule>},
+        {Action::expandChildren, &M::expandChildren, {}, whenFocused<foldingRule>},
+        {Action::collapseChildren, &M::collapseChildren, {}, whenFocused<foldingRule>},
+        {Action::toggleCollapsed, &M::toggleCollapsed, {}, whenFocused<foldingRule>},
+        {Action::fullExpand, &M::fullExpand, {}, whenFocused<foldingRule>},
+        {Action::fullCollapse, &M::fullCollapse, {}, whenFocused<foldingRule>},
+        {Action::hideSelected, &M::hideSelected, {}, whenFocused<hideShowRule>},
+        {Action::hideChildren, &M::hideChildren, {}, whenFocused<hideShowRule>},
+        {Action::fullHide, &M::fullHide, {}, whenFocused<hideShowRule>},
+        {Action::showSelected, &M::showSelected, {}, whenFocused<hideShowRule>},
+        {Action::showChildren, &M::showChildren, {}, whenFocused<hideShowRule>},
+        {Action::fullShow, &M::fullShow, {}, whenFocused<hideShowRule>},
+        {Action::sortChildren, &M::sortChildren, {}, whenFocused<sortChildrenRule>},
+        {Action::rotate90CW, {}, rotate90CW, whenFocused<rotateFlipRule>},
+        {Action::rotate90CCW, {}, rotate90CCW, whenFocused<rotateFlipRule>},
+        {Action::rotate180, {}, rotate180, whenFocused<rotateFlipRule>},
+        {Action::flipBranchHorizontal, {}, flipHorizontal, whenFocused<rotateFlipRule>},
+        {Action::flipBranchVertical, {}, flipVertical, whenFocused<rotateFlipRule>},
+        {Action::orderUpSelectedNode, &M::orderUpSelectedNode, {}, whenFocused<orderUpRule>},
+        {Action::orderDownSelectedNode, &M::orderDownSelectedNode, {}, whenFocused<orderDownRule>},
+        {Action::orderElementForward, &M::orderElementForward, {}, whenFocused<orderElementRule>},
+        {Action::orderElementBackward, &M::orderElementBackward, {}, whenFocused<orderElementRule>},
+        {Action::orderContainedElementForward,
+         &M::orderContainedElementForward,
+         {},
+         whenFocused<orderContainedForwardRule>},
+        {Action::orderContainedElementBackward,
+         &M::orderContainedElementBackward,
+         {},
+         whenFocused<orderContainedBackwardRule>},
+        // Topic adornments and links.
+        {Action::clearHyperlink, &M::clearHyperlink, {}, whenFocused<clearHyperlinkRule>},
+        {Action::showIconPickerPanel, &M::showIconPickerPanel, {}, whenFocused<writableTopic>},
+        {Action::showDatePickerPanel, &M::showDatePickerPanel, {}, whenFocused<writableTopic>},
+        {Action::toggleCheckedState, &M::toggleCheckedState, {}, whenFocused<writableTopic>},
+        {Action::resetCheckedState, &M::resetCheckedState, {}, whenFocused<writableTopic>},
+        // The check-box item opens the check-box menu, which does the work.
+        {Action::setupCheckboxes, {}, {}, whenFocused<writableTopic>},
+        {Action::toggleShowHull, &M::toggleShowHull, {}, whenFocused<writableTopic>},
+        {Action::addContactLink, {}, {}, whenFocused<writableTopic>},
+        {Action::addURLLink, {}, {}, whenFocused<writableTopic>},
+        // Pictures.
+        {Action::toggleImagePositionLocked,
+         &M::toggleImagePositionLocked,
+         {},
+         whenFocused<toggleImagePositionLockedRule>},
+        {Action::detachEmbeddedImage, &M::detachEmbeddedImage, {}, whenFocused<embeddedImageRule>},
+        {Action::clearEmbeddedImage, &M::clearEmbeddedImage, {}, whenFocused<embeddedImageRule>},
+        {Action::embedSelectedImage, &M::embedSelectedImage, {}, whenFocused<imageSelected>},
+        // Style. The inspector and the action bars run the commands that take a chosen value.
+        {Action::editMindMapStyle, &M::editMindMapStyle, {}, writable},
+        {Action::applyDefaultWordWrap,
+         &M::applyDefaultWordWrap,
+         {},
+         whenFocused<textAlignmentRule>},
+        {Action::changeTextAlignment, {}, {}, whenFocused<textAlignmentRule>},
+        {Action::clearStyleCustomization,
+         &M::clearStyleCustomization,
+         {},
+         whenFocused<clearStyleCustomizationRule>},
+        {Action::changeBorderStyle, {}, {}, whenFocused<borderStyleRule>},
+        {Action::changeLineStyle, {}, {}, whenFocused<lineStyleRule>},
+        {Action::changeStrokeWidth, {}, {}, whenFocused<lineStyleRule>},
+        {Action::changePathStyle, {}, {}, whenFocused<relationPathRule>},
+        {Action::changeSourceArrowStyle, {}, {}, whenFocused<relationPathRule>},
+        {Action::changeTargetArrowStyle, {}, {}, whenFocused<relationPathRule>},
+        {Action::clearPathCustomization,
+         &M::clearPathCustomization,
+         {},
+         whenFocused<relationPathRule>},
+        {Action::toggleCrossLinkStyledAsHierarchy,
+         &M::toggleCrossLinkStyledAsHierarchy,
+         {},
+         whenFocused<crossLinkStyledAsHierarchyRule>},
+        {Action::applyPaletteIndex, {}, applyPaletteIndex, whenFocused<applyPaletteIndexRule>},
+        {Action::copyStyle, &M::copyStyle, {}, whenFocused<copyStyleRule>},
+        {Action::pasteStyle, &M::pasteStyle, {}, whenFocused<pasteStyleRule>},
+        {Action::toggleBoldFontStyle, {}, toggleFontStyleAspect<1>},
+        {Action::toggleItalicFontStyle, {}, toggleFontStyleAspect<2>},
+        {Action::toggleStrikeThroughFontStyle, {}, toggleFontStyleAspect<4>},
+        {Action::toggleUnderlineFontStyle, {}, toggleFontStyleAspect<8>},
+        // Selecting; the document enables these.
+        {Action::selectAllNodes, {}, selectAllOf<1>},
+        {Action::selectAllRelations, {}, selectAllOf<4>},
+        {Action::selectAllCrossLinks, {}, selectAllOf<2>},
+        {Action::selectAllTexts, {}, selectAllOf<16>},
+        {Action::selectAllImages, {}, selectAllOf<8>},
+        {Action::selectSearchMatches, &M::selectSearchMatches},
+    };
+    return commands;
+}
 
 bool MindMap::isEditorFocused() const
 {
@@ -184,154 +533,11 @@ bool MindMap::validateUserInterfaceItem(UserInterfaceItem &item, bool *handled)
     isHandled = true;
     if (!m_enabled)
         return false;
-    const auto found = validationRules().constFind(item.action);
-    if (found == validationRules().constEnd()) {
+    const MindMapCommand *command = mindMapCommands().find(item.action);
+    if (!command || !command->validate) {
         isHandled = false;
         return true;
     }
-    const ValidationRule rule = found.value();
-    const bool writable = !m_readOnly;
-    if (rule == RuleAlways)
-        return true;
-    if (rule == RuleWritable)
-        return writable;
-    if (!isEditorFocused())
-        return false;
-
-    const int type = selectedElementType();
-    MindMapNode *node = selectedNode();
-    MindMapElement *focused = selectedElement();
-    const bool multiple = hasMultipleSelection();
-    const bool topicOrImageOrLabel
-        = type == ElementTypeNode || type == ElementTypeImage || type == ElementTypeText;
-    const bool relation = isLinkElementType(type);
-    const bool containedFocused = type == ElementTypeText || type == ElementTypeImage;
-    const auto notEditing = [](const MindMapElement *element) {
-        return !element->isEditing();
-    };
-
-    switch (rule) {
-    case RuleAlways:
-    case RuleWritable:
-        break;
-    case RuleAddCentralTheme:
-        return writable;
-    case RuleCopy:
-        return topicOrImageOrLabel;
-    case RuleCut:
-        return writable && topicOrImageOrLabel;
-    case RuleDelete:
-        return writable && type != ElementTypeNone;
-    case RuleTopicFocused:
-        return type == ElementTypeNode;
-    case RuleCopyImage:
-        return type == ElementTypeImage || (node && node->hasEmbeddedImage());
-    case RuleClearStyleCustomization:
-        return writable && (type == ElementTypeNode || relation || type == ElementTypeText);
-    case RuleWritableTopic:
-        return writable && node;
-    case RuleBorderStyle:
-        return writable && (node || type == ElementTypeNodeGroup);
-    case RuleLineStyle:
-        return writable && (type == ElementTypeNode || relation || type == ElementTypeNodeGroup);
-    case RuleEmbeddedImage:
-        return writable && node && node->hasEmbeddedImage();
-    case RuleTextAlignment:
-        return writable && (type == ElementTypeNode || type == ElementTypeText);
-    case RuleRelationPath:
-        return writable && relation;
-    case RuleCrossLinkStyledAsHierarchy:
-        return writable
-            && (type == ElementTypeCrossLink
-                || (multiple && selectionContains(ElementTypeCrossLink)));
-    case RuleAddChild:
-        return writable && node && !node->collapsed();
-    case RuleMakeMainCentralTheme:
-        return writable && node && !multiple && !node->parent() && node != mainCentralTheme();
-    case RuleAddSibling:
-        return writable && node && node->parent();
-    case RuleInsertNode:
-        return writable && !multiple
-            && ((node && node->parent()) || type == ElementTypeParentRelation);
-    case RuleApplyPaletteIndex: {
-        const KDColorScheme *scheme = m_styleSheet ? m_styleSheet->colorScheme().get() : nullptr;
-        return writable && node && !(scheme && scheme->isLevelBased());
-    }
-    case RulePaste:
-        if (!pasteboardOffersMapOrText()) {
-            isHandled = false;
-            return false;
-        }
-        return writable;
-    case RulePasteAsCentralTheme:
-        return writable && pasteboardOffersMapOrText();
-    case RulePasteTextAsList:
-        return writable && node && pasteboardOffersText();
-    case RuleChangeLayoutMode:
-        return writable && node;
-    case RuleCopyStyle:
-        return type != ElementTypeNone && type != ElementTypeImage;
-    case RulePasteStyle:
-        return writable && styleClipboard() && type != ElementTypeNone && type != ElementTypeImage;
-    case RuleFolding:
-        return node && notEditing(node) && (multiple || node->childCount() > 0);
-    case RuleCollapse:
-        return node && notEditing(node)
-            && (multiple || (node->childCount() > 0 && !node->collapsed()));
-    case RuleExpand:
-        return node && notEditing(node)
-            && (multiple || (node->childCount() > 0 && node->collapsed()));
-    case RuleHideShow:
-        return type == ElementTypeNode || type == ElementTypeParentRelation;
-    case RuleRotateFlip:
-        return writable && node && !multiple && node->childCount() > 0 && !node->collapsed()
-            && (!node->isAutoLayout() || node->layoutMode() == 1);
-    case RuleClearHyperlink:
-        return writable && node && (multiple || node->diagramLink());
-    case RuleEditText:
-        return writable
-            && ((node && notEditing(node)) || (type == ElementTypeText && notEditing(focused)));
-    case RuleToggleImagePositionLocked: {
-        MindMapImage *image = selectedImage();
-        if (item.isMenuItem)
-            item.title = localized(!image || image->positionLocked() ? "action_unlock_position"
-                                                                     : "action_lock_position");
-        return writable && image;
-    }
-    case RuleEmbedSelectedImage:
-        return writable && selectedImage();
-    case RuleOrderContainedBackward:
-    case RuleOrderContainedForward: {
-        if (!writable || multiple || !containedFocused)
-            return false;
-        const auto *contained = static_cast<const ContainedElement *>(focused);
-        return (rule == RuleOrderContainedBackward ? contained->previousOrderedIndex()
-                                                   : contained->nextOrderedIndex())
-            != NotFound;
-    }
-    case RuleOrderElement:
-        return writable && (node || containedFocused || type == ElementTypeNodeGroup);
-    case RuleOrderUp:
-        return writable && node && !multiple && node->parent();
-    case RuleOrderDown:
-        return writable && node && !multiple && node->previousSibling();
-    case RuleSortChildren:
-        return writable && node && (multiple || node->childCount() >= 2);
-    case RuleAddLabel:
-    case RuleAddNestedLabel:
-        if (!writable)
-            return false;
-        if (type == ElementTypeNode)
-            return true;
-        if (relation) {
-            MindMapNode *target = static_cast<MindMapRelation *>(focused)->targetNode();
-            return rule == RuleAddLabel && target && target->isVisible();
-        }
-        if (containedFocused) {
-            CompositeElement *container = static_cast<ContainedElement *>(focused)->container();
-            return rule == RuleAddLabel || (container && container->asNode());
-        }
-        return false;
-    }
-    return false;
+    MindMapCommandState state(*this, item, isHandled);
+    return command->validate(state);
 }

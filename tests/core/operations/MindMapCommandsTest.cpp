@@ -2,6 +2,8 @@
 
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
+#include "core/operations/MindMapCommandTable.h"
+#include "core/support/ActionNames.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Pasteboard.h"
 
@@ -263,4 +265,41 @@ TEST_F(CommandsFixture, LockMenuTitleFollowsTheImage)
     bool handled = false;
     EXPECT_FALSE(map.validateUserInterfaceItem(item, &handled));
     EXPECT_EQ(item.title, localized("action_unlock_position"));
+}
+
+// The rows of the table are what the document runs and what the map enables: a handler row runs
+// the map's member function or hands the sender's tag to its function; a row whose item only
+// opens a menu is enabled like the others but runs nothing.
+TEST_F(CommandsFixture, TableRowsRunAndEnableTheMapsCommands)
+{
+    const CommandTable<MindMapCommand> &commands = mindMapCommands();
+    for (const MindMapCommand &row : commands.rows()) {
+        EXPECT_TRUE(QString(row.selector).endsWith(u':')) << qPrintable(QString(row.selector));
+        EXPECT_TRUE(row.hasHandler() || row.validate) << qPrintable(QString(row.selector));
+    }
+
+    map.setSelectedElement(child);
+    const MindMapCommand *addChild = commands.find(Action::addChildNode);
+    ASSERT_TRUE(addChild && addChild->hasHandler());
+    const int children = child->childCount();
+    addChild->perform(map, 0);
+    EXPECT_EQ(child->childCount(), children + 1);
+
+    map.setSelectedElement(child);
+    ASSERT_FALSE(child->isHidden());
+    const MindMapCommand *hide = commands.find(Action::hideSelected);
+    ASSERT_TRUE(hide);
+    hide->perform(map, 0);
+    EXPECT_TRUE(child->isHidden());
+
+    const MindMapCommand *menuHost = commands.find(Action::setupCheckboxes);
+    ASSERT_TRUE(menuHost);
+    EXPECT_FALSE(menuHost->hasHandler());
+    EXPECT_FALSE(commands.performedSelectors().contains(QString(Action::setupCheckboxes)));
+    map.setSelectedElement(grandchild);
+    EXPECT_EQ(validate("setupCheckboxes:"), std::make_pair(true, true));
+
+    // Enabling left to the document: the map does not claim it.
+    EXPECT_EQ(validate("selectAllNodes:").second, false);
+    EXPECT_TRUE(commands.performedSelectors().contains(QString(Action::selectAllNodes)));
 }

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHash>
+#include <QLatin1String>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+
+// One command as the object that answers it declares it: the selector it travels under
+// ("addChildNode:"), what runs it and the rule that says whether it is available now.
+//
+// `Target` answers the command; `Argument` is what the sender hands over (a menu item's tag,
+// or the sender itself); `State` is what validation looks at, and may change (a menu item's
+// title or check mark). A command runs a member function of the target, or where it needs the
+// sender's argument or a part of the target, a small function beside the table. A command with
+// neither is only validated: its item opens a menu, or another object runs it with a value of
+// its own.
+template<class Target, class Argument, class State> struct Command
+{
+    using Method = void (Target::*)();
+    using Function = void (*)(Target &, Argument);
+    using Validation = bool (*)(State &);
+
+    QLatin1String selector;
+    Method method = nullptr;
+    Function function = nullptr;
+    Validation validate = nullptr;
+
+    bool hasHandler() const { return method || function; }
+    void perform(Target &target, Argument argument) const
+    {
+        if (method)
+            (target.*method)();
+        else if (function)
+            function(target, argument);
+    }
+};
+
+// Commands by selector, each declared once.
+template<class Row> class CommandTable
+{
+public:
+    CommandTable(std::initializer_list<Row> rows)
+        : m_rows(rows)
+    {
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            const QString selector(m_rows.at(i).selector);
+            Q_ASSERT_X(!m_index.contains(selector), "CommandTable", "a command declared twice");
+            m_index.insert(selector, i);
+        }
+    }
+
+    // The command of the selector, or null.
+    const Row *find(const QString &selector) const
+    {
+        const auto found = m_index.constFind(selector);
+        return found == m_index.constEnd() ? nullptr : &m_rows.at(found.value());
+    }
+    const QList<Row> &rows() const { return m_rows; }
+    // The selectors of the commands that something runs, sorted.
+    QStringList performedSelectors() const
+    {
+        QStringList selectors;
+        for (const Row &row : m_rows) {
+            if (row.hasHandler())
+                selectors.append(QString(row.selector));
+        }
+        selectors.sort();
+        return selectors;
+    }
+
+private:
+    QList<Row> m_rows;
+    QHash<QString, qsizetype> m_index;
+};
