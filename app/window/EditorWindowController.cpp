@@ -61,7 +61,8 @@
 #include <cmath>
 #include <limits>
 
-const QString EditorWindowController::MainWindowFrameKey = QStringLiteral("Orvella.MainWindowFrame");
+const QString EditorWindowController::MainWindowFrameKey
+    = QStringLiteral("Orvella.MainWindowFrame");
 const QString EditorWindowController::SplitFramesMultiWindowKey
     = QStringLiteral("mainwindow.splitframes.multiwindow");
 const QString EditorWindowController::SplitFramesSingleWindowKey
@@ -101,75 +102,6 @@ const QHash<QString, QString> &menuAliases()
 QString canonical(const QString &selector)
 {
     return menuAliases().value(selector, selector);
-}
-
-// The inspector page each command shows; commands of pages not built yet stay disabled.
-const QHash<QString, QString> &pageOfCommand()
-{
-    static const QHash<QString, QString> pages = {
-        {QString(Action::toggleOutlinerPanel), QStringLiteral("Outline")},
-        {QString(Action::showMapSearchbar), QStringLiteral("Outline")},
-        {QString(Action::showNotePanel), QStringLiteral("Note")},
-        {QString(Action::toggleNotePanel), QStringLiteral("Note")},
-        {QString(Action::showIconPickerPanel), QStringLiteral("Icon")},
-        {QString(Action::toggleIconPickerPanel), QStringLiteral("Icon")},
-        {QString(Action::showStyleSelectorPanel), QStringLiteral("Stylesheet")},
-        {QString(Action::toggleStyleSelectorPanel), QStringLiteral("Stylesheet")},
-        {QString(Action::showStyleInspectorPanel), QStringLiteral("Style")},
-        {QString(Action::toggleStyleInspectorPanel), QStringLiteral("Style")},
-        {QString(Action::invokeMindMapStyle), QStringLiteral("Style")},
-        {QString(Action::toggleSlidesPanel), QStringLiteral("Slides")},
-    };
-    return pages;
-}
-
-// The auto-focus segments and the mode each sets; the lock is mode 4.
-const QHash<QString, int> &autoFocusModes()
-{
-    static const QHash<QString, int> modes = {
-        {QString(Action::autoFocusDisabled), 0},
-        {QString(Action::autoFocusSelected), 1},
-        {QString(Action::autoFocusChildren), 2},
-        {QString(Action::autoFocusBranch), 3},
-    };
-    return modes;
-}
-
-const QStringList &zoomActions()
-{
-    static const QStringList actions = {
-        Action::zoomIn,           Action::zoomOut,
-        Action::zoomActualSize,   Action::scrollMapToCenter,
-        Action::scrollSelectedElementToCenter, Action::zoomContents,
-    };
-    return actions;
-}
-
-const QStringList &ownActions()
-{
-    static const QStringList actions = [] {
-        QStringList list = {
-            Action::sendEmailMessage,     Action::zoomFactorSelected,
-            Action::showMapSearchbar,     Action::focusEditor,
-            Action::toggleFullScreen,     Action::findNext,
-            Action::findPrevious,         Action::showBrainstormbar,
-            Action::applyPreset,          Action::addPresetFromSelection,
-            Action::copyLink,             Action::pasteLink,
-            Action::mindMapFromSelection, Action::runToolbarCustomizationPalette,
-            Action::toggleToolbarShown,   Action::autoFocusDisabled,
-            Action::autoFocusSelected,    Action::autoFocusChildren,
-            Action::autoFocusBranch,      Action::autoFocusLockBranch,
-            Action::toggleAFIncludeCrossLinkedNodes,
-            Action::toggleMindMapExplorer, Action::hideInspectorPanel,
-            Action::toggleReadOnlyMode,   Action::toggleSlideShow,
-            Action::nextSlide,            Action::previousSlide,
-        };
-        list += zoomActions();
-        list += pageOfCommand().keys();
-        list += {Action::addDiagramLink, Action::addCloudDocumentLink};
-        return list;
-    }();
-    return actions;
 }
 
 void closeSharedPanels()
@@ -217,8 +149,7 @@ EditorWindowController::EditorWindowController(EditorWindowDocument *document, Q
 EditorWindowController::~EditorWindowController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_document && m_document->slides()
-        && m_document->slides()->presenter() == mindMapEditor())
+    if (m_document && m_document->slides() && m_document->slides()->presenter() == mindMapEditor())
         m_document->slides()->setPresenter(nullptr);
 }
 
@@ -288,10 +219,9 @@ void EditorWindowController::windowDidLoad()
                        [this](const Notification &notification) {
                            showIconPickerRequest(notification.object, notification.userInfo);
                        });
-    center.addObserver(this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
-                       [this](const Notification &notification) {
-                           currentMindMapChanged(notification.object);
-                       });
+    center.addObserver(
+        this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
+        [this](const Notification &notification) { currentMindMapChanged(notification.object); });
     connect(WindowUpdateTick::forWindow(this), &WindowUpdateTick::windowDidUpdate, this,
             [this] { windowDidUpdate(); });
     zoomFactorChanged();
@@ -311,9 +241,8 @@ void EditorWindowController::installInspectorPages()
     m_inspectorViewController->setPage(QStringLiteral("Icon"), icons);
     mindMapEditor()->setMindMapChangedListener(icons);
     InspectorViewController *inspector = m_inspectorViewController;
-    inspector->setPageMaker(QStringLiteral("Stylesheet"), [inspector] {
-        return new StyleSelectorViewController(inspector);
-    });
+    inspector->setPageMaker(QStringLiteral("Stylesheet"),
+                            [inspector] { return new StyleSelectorViewController(inspector); });
     inspector->setPageMaker(QStringLiteral("Style"),
                             [this] { return new StyleInspectorViewController(this); });
     if (m_document)
@@ -398,8 +327,8 @@ void EditorWindowController::setPaneCollapsed(QWidget *pane, bool collapsed)
     // A pane left narrow by a drag still opens wide enough to read its rows and search field;
     // in a narrow window the map gives up more room for that.
     const int readable = std::max(240, pane->minimumSizeHint().width());
-    const int wanted = std::max(
-        readable, pane == m_explorerViewController ? m_explorerWidth : m_inspectorWidth);
+    const int wanted
+        = std::max(readable, pane == m_explorerViewController ? m_explorerWidth : m_inspectorWidth);
     const int editorIndex = m_splitView->indexOf(m_editorViewController);
     pane->show();
     if (sizes.size() == m_splitView->count() && editorIndex >= 0) {
@@ -780,8 +709,7 @@ void EditorWindowController::zoomFactorChanged()
     Q_EMIT zoomFactorTextChanged(m_zoomFactorText);
 }
 
-void EditorWindowController::showIconPickerRequest(const void *object,
-                                                   const QVariantMap &userInfo)
+void EditorWindowController::showIconPickerRequest(const void *object, const QVariantMap &userInfo)
 {
     if (!object || object != mindMap())
         return;
@@ -877,7 +805,8 @@ bool EditorWindowController::isEditorFocused() const
     MindMapEditor *view = mindMapEditor();
     if (!view)
         return false;
-    const QWidget *focus = ActionDispatch::commandFocusWidget(const_cast<EditorWindowController *>(this));
+    const QWidget *focus
+        = ActionDispatch::commandFocusWidget(const_cast<EditorWindowController *>(this));
     return focus == view;
 }
 
@@ -1080,203 +1009,374 @@ void EditorWindowController::showEditorNotification(const std::shared_ptr<Feedba
         banner->showEditorNotification(item, mindMapEditor(), duration);
 }
 
+// What a rule of the window's command table sees: the window, the item asked about and the map.
+struct EditorWindowCommandState
+{
+    EditorWindowCommandState(EditorWindowController &window, const UIValidator &item,
+                             QAction *menuItem)
+        : window(window)
+        , item(item)
+        , menuItem(menuItem)
+        , map(window.mindMap())
+        , enabled(map && map->enabled())
+    {
+        const MindMapElement *selected = map ? map->selectedElement() : nullptr;
+        type = selected ? selected->elementType() : 0;
+    }
+
+    EditorWindowController &window;
+    // The item as sent: the menu's alias of a command, if it is one.
+    const UIValidator &item;
+    QAction *menuItem;
+    MindMap *map;
+    const bool enabled;
+    int type = 0;
+};
+
+// The window's commands: handlers and rules are members here, so that they reach the window's
+// parts.
+struct EditorWindowCommands
+{
+    using State = EditorWindowCommandState;
+    using Window = EditorWindowController;
+
+    static const CommandTable<EditorWindowCommand> &table();
+
+    // ---------------------------------------------------------------- rules
+
+    static bool always(State &) { return true; }
+    static bool mapEnabled(State &s) { return s.enabled; }
+    static bool hasToolbar(State &s) { return s.window.m_toolbar != nullptr; }
+    static bool hasExplorer(State &s) { return s.window.hasExplorer(); }
+    static bool presenting(State &s) { return s.window.m_presentingSlides; }
+
+    // Commands of inspector pages that are not built yet have nothing to show.
+    template<const char *Page> static bool pageBuilt(State &s)
+    {
+        return s.window.m_inspectorViewController->hasRealPage(QLatin1String(Page));
+    }
+    template<const char *Page> static bool pageBuiltWithMap(State &s)
+    {
+        return pageBuilt<Page>(s) && s.enabled;
+    }
+    // The Edit menu's Select Icon picks for a topic; View's Show Icons only shows the page.
+    static bool iconPage(State &s)
+    {
+        return pageBuilt<IconPage>(s)
+            && (s.item.action() != Action::showIconPickerPanel || s.enabled);
+    }
+
+    static bool hidden(State &s)
+    {
+        if (s.menuItem)
+            s.menuItem->setVisible(false);
+        return false;
+    }
+
+    static bool searchMatches(State &s) { return s.enabled && !s.map->searchMatches().isEmpty(); }
+
+    static bool brainstorm(State &s)
+    {
+        return s.window.isWritable() && !s.window.m_presentingSlides && s.window.m_editorMode == 0;
+    }
+
+    static bool preset(State &s)
+    {
+        return s.window.isEditorFocused() && s.window.isWritable()
+            && (s.type == ElementTypeNode || s.type == ElementTypeCrossLink
+                || s.type == ElementTypeParentRelation || s.type == ElementTypeText
+                || s.type == ElementTypeNodeGroup);
+    }
+
+    static bool topicLink(State &s, bool paste)
+    {
+        const bool hasStorage = s.window.m_document && s.window.m_document->currentStorage();
+        if (s.menuItem)
+            s.menuItem->setVisible(hasStorage);
+        if (!hasStorage || !s.window.isEditorFocused() || !s.window.isWritable()
+            || s.type != ElementTypeNode)
+            return false;
+        return !paste || TopicLinkBuffer::instance().hasLink();
+    }
+    static bool copyLink(State &s) { return topicLink(s, false); }
+    static bool pasteLink(State &s) { return topicLink(s, true); }
+
+    static bool mapFromSelection(State &s)
+    {
+        return s.window.isEditorFocused() && s.window.canCreateMapFromSelection();
+    }
+
+    static bool fileLink(State &s)
+    {
+        if (s.menuItem)
+            s.menuItem->setVisible(true);
+        return s.window.m_document && s.window.m_document->currentStorage()
+            && s.window.isEditorFocused() && s.window.isWritable() && s.map->selectedNode();
+    }
+
+    // The auto-focus items show the mode in force, by their tag.
+    static bool autoFocus(State &s)
+    {
+        MindMapEditor *view = s.window.mindMapEditor();
+        AutoFocusser *focusser = view ? view->autoFocusser() : nullptr;
+        if (!s.enabled || !focusser)
+            return false;
+        if (s.menuItem && s.menuItem->isCheckable())
+            s.menuItem->setChecked(focusser->autoFocusMode()
+                                   == s.menuItem->property("tag").toInt());
+        return true;
+    }
+    static bool includeCrossLinked(State &s)
+    {
+        MindMapEditor *view = s.window.mindMapEditor();
+        if (!s.enabled || !view || !view->autoFocusser())
+            return false;
+        if (s.menuItem && s.menuItem->isCheckable())
+            s.menuItem->setChecked(AutoFocusser::includeCrossLinkedNodes());
+        return true;
+    }
+
+    // The view enables its zoom and scroll commands.
+    static bool editorAnswers(State &s)
+    {
+        MindMapEditor *view = s.window.mindMapEditor();
+        return view && view->validateUserInterfaceItem(s.item, s.menuItem);
+    }
+
+    static bool readOnlyMode(State &s)
+    {
+        if (s.menuItem && s.menuItem->isCheckable())
+            s.menuItem->setChecked(s.window.m_editorMode == 1);
+        return true;
+    }
+
+    static bool slideShow(State &s)
+    {
+        if (s.menuItem) {
+            s.menuItem->setText(localized(s.window.m_presentingSlides ? "action_stop_slideshow"
+                                                                      : "action_start_slideshow"));
+            s.menuItem->setVisible(true);
+            return s.window.m_presentingSlides || s.enabled;
+        }
+        const MapSlides *slides = s.window.m_document ? s.window.m_document->slides() : nullptr;
+        return s.window.m_presentingSlides || (slides && slides->count() > 0);
+    }
+
+    // ---------------------------------------------------------------- handlers
+
+    static void zoom(Window &w, QObject *) { w.isMaximized() ? w.showNormal() : w.showMaximized(); }
+
+    template<const QLatin1String &Selector> static void toEditor(Window &w, QObject *sender)
+    {
+        if (MindMapEditor *view = w.mindMapEditor())
+            view->performAction(Selector, sender);
+    }
+
+    static void toggleSlideShow(Window &w, QObject *)
+    {
+        w.setPresentingSlides(!w.m_presentingSlides);
+    }
+    static void nextSlide(Window &w, QObject *)
+    {
+        if (MindMapEditor *view = w.mindMapEditor(); view && view->presentingSlides())
+            w.selectNextSlide();
+    }
+    static void previousSlide(Window &w, QObject *)
+    {
+        if (MindMapEditor *view = w.mindMapEditor(); view && view->presentingSlides())
+            w.selectPreviousSlide();
+    }
+    static void toggleReadOnlyMode(Window &w, QObject *)
+    {
+        w.setEditorMode(w.m_editorMode == 1 ? 0 : 1);
+    }
+
+    template<void (EditorViewController::*Method)()> static void toEditorView(Window &w, QObject *)
+    {
+        (w.m_editorViewController->*Method)();
+    }
+    template<void (InspectorViewController::*Method)()>
+    static void toInspector(Window &w, QObject *)
+    {
+        (w.m_inspectorViewController->*Method)();
+    }
+
+    static void hideInspectorPanel(Window &w, QObject *sender) { w.hideInspectorPanel(sender); }
+    static void zoomFactorSelected(Window &w, QObject *sender) { w.zoomFactorSelected(sender); }
+
+    static void customizeToolbar(Window &w, QObject *)
+    {
+        if (w.m_toolbar)
+            w.m_toolbar->runCustomizationPalette();
+    }
+    static void toggleToolbarShown(Window &w, QObject *)
+    {
+        if (w.m_toolbar)
+            w.m_toolbar->setVisible(!w.m_toolbar->isVisible());
+    }
+
+    static AutoFocusser *autoFocusser(Window &w)
+    {
+        MindMapEditor *view = w.mindMapEditor();
+        return view ? view->autoFocusser() : nullptr;
+    }
+    template<int Mode> static void setAutoFocusMode(Window &w, QObject *)
+    {
+        if (AutoFocusser *focusser = autoFocusser(w))
+            focusser->setAutoFocusMode(Mode);
+    }
+    static void lockAutoFocus(Window &w, QObject *)
+    {
+        if (AutoFocusser *focusser = autoFocusser(w))
+            focusser->lockFocus(w.mindMap());
+    }
+    static void toggleIncludeCrossLinked(Window &w, QObject *)
+    {
+        if (AutoFocusser *focusser = autoFocusser(w))
+            focusser->setIncludeCrossLinkedNodes(!AutoFocusser::includeCrossLinkedNodes());
+    }
+
+    static void shareDocument(Window &w, QObject *)
+    {
+        if (w.m_document)
+            w.m_document->shareDocument();
+    }
+    static void mindMapFromSelection(Window &w, QObject *)
+    {
+        if (w.canCreateMapFromSelection())
+            w.mindMapFromSelection();
+    }
+    static void addDiagramLink(Window &w, QObject *) { w.addFileLink(true); }
+    static void addCloudDocumentLink(Window &w, QObject *) { w.addFileLink(false); }
+
+    static constexpr char OutlinePage[] = "Outline";
+    static constexpr char NotePage[] = "Note";
+    static constexpr char IconPage[] = "Icon";
+    static constexpr char StylesheetPage[] = "Stylesheet";
+    static constexpr char StylePage[] = "Style";
+    static constexpr char SlidesPage[] = "Slides";
+};
+
+const CommandTable<EditorWindowCommand> &EditorWindowCommands::table()
+{
+    using C = EditorWindowCommands;
+    using W = EditorWindowController;
+    using I = InspectorViewController;
+    static const CommandTable<EditorWindowCommand> commands = {
+        // The window itself.
+        {Action::performMiniaturize, &W::showMinimized, {}, always},
+        {Action::performZoom, {}, zoom, always},
+        {Action::arrangeInFront, &W::raise, {}, always},
+        {Action::toggleFullScreen, &W::toggleFullScreen, {}, hidden},
+        {Action::focusEditor, &W::focusEditor, {}, mapEnabled},
+        {Action::toggleMindMapExplorer, &W::toggleMindMapExplorer, {}, C::hasExplorer},
+        {Action::runToolbarCustomizationPalette, {}, customizeToolbar, hasToolbar},
+        {Action::toggleToolbarShown, {}, C::toggleToolbarShown, hasToolbar},
+        {Action::toggleReadOnlyMode, {}, C::toggleReadOnlyMode, readOnlyMode},
+        // Zoom and scrolling, run by the view.
+        {Action::zoomIn, {}, toEditor<Action::zoomIn>, editorAnswers},
+        {Action::zoomOut, {}, toEditor<Action::zoomOut>, editorAnswers},
+        {Action::zoomActualSize, {}, toEditor<Action::zoomActualSize>, editorAnswers},
+        {Action::zoomContents, {}, toEditor<Action::zoomContents>, editorAnswers},
+        {Action::scrollMapToCenter, {}, toEditor<Action::scrollMapToCenter>, editorAnswers},
+        {Action::scrollSelectedElementToCenter,
+         {},
+         toEditor<Action::scrollSelectedElementToCenter>,
+         editorAnswers},
+        {Action::zoomFactorSelected, {}, C::zoomFactorSelected, mapEnabled},
+        // Slides.
+        {Action::toggleSlideShow, {}, C::toggleSlideShow, slideShow},
+        {Action::nextSlide, {}, C::nextSlide, presenting},
+        {Action::previousSlide, {}, C::previousSlide, presenting},
+        // Search and brainstorming.
+        {Action::findNext, {}, toEditorView<&EditorViewController::findNext>, searchMatches},
+        {Action::findPrevious,
+         {},
+         toEditorView<&EditorViewController::findPrevious>,
+         searchMatches},
+        {Action::showBrainstormbar,
+         {},
+         toEditorView<&EditorViewController::showBrainstormbar>,
+         brainstorm},
+        {Action::showMapSearchbar,
+         {},
+         toInspector<&I::startOutlinerSearch>,
+         pageBuiltWithMap<OutlinePage>},
+        // The inspector's pages.
+        {Action::hideInspectorPanel, {}, C::hideInspectorPanel, always},
+        {Action::toggleOutlinerPanel,
+         {},
+         toInspector<&I::toggleOutlinerPanel>,
+         pageBuilt<OutlinePage>},
+        {Action::showNotePanel, {}, toInspector<&I::showNotePanel>, pageBuilt<NotePage>},
+        {Action::toggleNotePanel, {}, toInspector<&I::toggleNotePanel>, pageBuilt<NotePage>},
+        {Action::showIconPickerPanel, {}, toInspector<&I::showIconPickerPanel>, iconPage},
+        {Action::toggleIconPickerPanel,
+         {},
+         toInspector<&I::toggleIconPickerPanel>,
+         pageBuilt<IconPage>},
+        {Action::showStyleSelectorPanel,
+         {},
+         toInspector<&I::showStyleSelectorPanel>,
+         pageBuilt<StylesheetPage>},
+        {Action::toggleStyleSelectorPanel,
+         {},
+         toInspector<&I::toggleStyleSelectorPanel>,
+         pageBuilt<StylesheetPage>},
+        {Action::showStyleInspectorPanel,
+         {},
+         toInspector<&I::showStyleInspectorPanel>,
+         pageBuilt<StylePage>},
+        {Action::toggleStyleInspectorPanel,
+         {},
+         toInspector<&I::toggleStyleInspectorPanel>,
+         pageBuilt<StylePage>},
+        {Action::invokeMindMapStyle, &W::invokeMindMapStyle, {}, pageBuilt<StylePage>},
+        {Action::toggleSlidesPanel, {}, toInspector<&I::toggleSlidesPanel>, pageBuilt<SlidesPage>},
+        // Style presets.
+        {Action::applyPreset, &W::applyPreset, {}, preset},
+        {Action::addPresetFromSelection, &W::addPresetFromSelection, {}, preset},
+        // Auto focus.
+        {Action::autoFocusDisabled, {}, setAutoFocusMode<0>, autoFocus},
+        {Action::autoFocusSelected, {}, setAutoFocusMode<1>, autoFocus},
+        {Action::autoFocusChildren, {}, setAutoFocusMode<2>, autoFocus},
+        {Action::autoFocusBranch, {}, setAutoFocusMode<3>, autoFocus},
+        {Action::autoFocusLockBranch, {}, lockAutoFocus, autoFocus},
+        {Action::toggleAFIncludeCrossLinkedNodes, {}, toggleIncludeCrossLinked, includeCrossLinked},
+        // Links, sharing and new maps.
+        {Action::copyLink, &W::copyLink, {}, C::copyLink},
+        {Action::pasteLink, &W::pasteLink, {}, C::pasteLink},
+        {Action::addDiagramLink, {}, C::addDiagramLink, fileLink},
+        {Action::addCloudDocumentLink, {}, C::addCloudDocumentLink, fileLink},
+        {Action::sendEmailMessage, {}, shareDocument, mapEnabled},
+        {Action::mindMapFromSelection, {}, C::mindMapFromSelection, mapFromSelection},
+    };
+    return commands;
+}
+
+const CommandTable<EditorWindowCommand> &EditorWindowController::commands()
+{
+    return EditorWindowCommands::table();
+}
+
 bool EditorWindowController::respondsToAction(const QString &selector) const
 {
-    const QString action = canonical(selector);
-    return ownActions().contains(action) || selector == Action::performMiniaturize
-        || selector == Action::performZoom || selector == Action::arrangeInFront;
+    return commands().find(canonical(selector)) != nullptr;
 }
 
 void EditorWindowController::performAction(const QString &selector, QObject *sender)
 {
-    const QString action = canonical(selector);
-    MindMapEditor *view = mindMapEditor();
-    if (selector == Action::performMiniaturize)
-        showMinimized();
-    else if (selector == Action::performZoom)
-        isMaximized() ? showNormal() : showMaximized();
-    else if (selector == Action::arrangeInFront)
-        raise();
-    else if (zoomActions().contains(action)) {
-        if (view)
-            view->performAction(action, sender);
-    } else if (action == Action::zoomFactorSelected)
-        zoomFactorSelected(sender);
-    else if (action == Action::toggleSlideShow)
-        setPresentingSlides(!m_presentingSlides);
-    else if (action == Action::nextSlide) {
-        if (view && view->presentingSlides())
-            selectNextSlide();
-    } else if (action == Action::previousSlide) {
-        if (view && view->presentingSlides())
-            selectPreviousSlide();
-    } else if (action == Action::toggleReadOnlyMode)
-        setEditorMode(m_editorMode == 1 ? 0 : 1);
-    else if (action == Action::focusEditor)
-        focusEditor();
-    else if (action == Action::findNext)
-        m_editorViewController->findNext();
-    else if (action == Action::findPrevious)
-        m_editorViewController->findPrevious();
-    else if (action == Action::showBrainstormbar)
-        m_editorViewController->showBrainstormbar();
-    else if (action == Action::showMapSearchbar)
-        m_inspectorViewController->startOutlinerSearch();
-    else if (action == Action::toggleOutlinerPanel)
-        m_inspectorViewController->toggleOutlinerPanel();
-    else if (action == Action::showNotePanel)
-        m_inspectorViewController->showNotePanel();
-    else if (action == Action::toggleNotePanel)
-        m_inspectorViewController->toggleNotePanel();
-    else if (action == Action::showIconPickerPanel)
-        m_inspectorViewController->showIconPickerPanel();
-    else if (action == Action::toggleIconPickerPanel)
-        m_inspectorViewController->toggleIconPickerPanel();
-    else if (action == Action::showStyleSelectorPanel)
-        m_inspectorViewController->showStyleSelectorPanel();
-    else if (action == Action::toggleStyleSelectorPanel)
-        m_inspectorViewController->toggleStyleSelectorPanel();
-    else if (action == Action::showStyleInspectorPanel)
-        m_inspectorViewController->showStyleInspectorPanel();
-    else if (action == Action::toggleStyleInspectorPanel)
-        m_inspectorViewController->toggleStyleInspectorPanel();
-    else if (action == Action::toggleSlidesPanel)
-        m_inspectorViewController->toggleSlidesPanel();
-    else if (action == Action::invokeMindMapStyle)
-        invokeMindMapStyle();
-    else if (action == Action::hideInspectorPanel)
-        hideInspectorPanel(sender);
-    else if (action == Action::toggleMindMapExplorer)
-        toggleMindMapExplorer();
-    else if (action == Action::toggleFullScreen)
-        toggleFullScreen();
-    else if (action == Action::applyPreset)
-        applyPreset();
-    else if (action == Action::addPresetFromSelection)
-        addPresetFromSelection();
-    else if (action == Action::copyLink)
-        copyLink();
-    else if (action == Action::pasteLink)
-        pasteLink();
-    else if (action == Action::runToolbarCustomizationPalette) {
-        if (m_toolbar)
-            m_toolbar->runCustomizationPalette();
-    } else if (action == Action::toggleToolbarShown) {
-        if (m_toolbar)
-            m_toolbar->setVisible(!m_toolbar->isVisible());
-    } else if (AutoFocusser *focusser = view ? view->autoFocusser() : nullptr;
-               focusser && autoFocusModes().contains(action))
-        focusser->setAutoFocusMode(autoFocusModes().value(action));
-    else if (action == Action::autoFocusLockBranch) {
-        if (focusser)
-            focusser->lockFocus(mindMap());
-    } else if (action == Action::toggleAFIncludeCrossLinkedNodes) {
-        if (focusser)
-            focusser->setIncludeCrossLinkedNodes(!AutoFocusser::includeCrossLinkedNodes());
-    } else if (action == Action::sendEmailMessage) {
-        if (m_document)
-            m_document->shareDocument();
-    } else if (action == Action::mindMapFromSelection) {
-        if (canCreateMapFromSelection())
-            mindMapFromSelection();
-    } else if (action == Action::addDiagramLink)
-        addFileLink(true);
-    else if (action == Action::addCloudDocumentLink)
-        addFileLink(false);
+    if (const EditorWindowCommand *command = commands().find(canonical(selector)))
+        command->perform(*this, sender);
 }
 
-bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item,
-                                                       QAction *menuItem)
+bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
-    const QString action = canonical(item.action());
-    const MindMap *map = mindMap();
-    const bool enabled = map && map->enabled();
-    const MindMapElement *selected = map ? map->selectedElement() : nullptr;
-    const int type = selected ? selected->elementType() : 0;
-    if (action == Action::performMiniaturize || action == Action::performZoom
-        || action == Action::arrangeInFront)
-        return true;
-    // Commands of inspector pages that are not built yet have nothing to show.
-    if (const auto page = pageOfCommand().constFind(action); page != pageOfCommand().cend()) {
-        if (!m_inspectorViewController->hasRealPage(*page))
-            return false;
-        // The Edit menu's Select Icon picks for a topic; View's Show Icons only shows the page.
-        const bool picks = item.action() == Action::showIconPickerPanel;
-        return action == Action::showMapSearchbar || picks ? enabled : true;
-    }
-    if (action == Action::sendEmailMessage || action == Action::zoomFactorSelected
-        || action == Action::focusEditor)
-        return enabled;
-    if (action == Action::toggleFullScreen) {
-        if (menuItem)
-            menuItem->setVisible(false);
+    const EditorWindowCommand *command = commands().find(canonical(item.action()));
+    if (!command)
         return false;
-    }
-    if (action == Action::findNext || action == Action::findPrevious)
-        return enabled && !map->searchMatches().isEmpty();
-    if (action == Action::showBrainstormbar)
-        return isWritable() && !m_presentingSlides && m_editorMode == 0;
-    if (action == Action::applyPreset || action == Action::addPresetFromSelection)
-        return isEditorFocused() && isWritable()
-            && (type == ElementTypeNode || type == ElementTypeCrossLink
-                || type == ElementTypeParentRelation || type == ElementTypeText
-                || type == ElementTypeNodeGroup);
-    if (action == Action::copyLink || action == Action::pasteLink) {
-        const bool hasStorage = m_document && m_document->currentStorage();
-        if (menuItem)
-            menuItem->setVisible(hasStorage);
-        if (!hasStorage || !isEditorFocused() || !isWritable() || type != ElementTypeNode)
-            return false;
-        return action != Action::pasteLink || TopicLinkBuffer::instance().hasLink();
-    }
-    if (action == Action::mindMapFromSelection)
-        return isEditorFocused() && canCreateMapFromSelection();
-    if (action == Action::addDiagramLink || action == Action::addCloudDocumentLink) {
-        if (menuItem)
-            menuItem->setVisible(true);
-        return m_document && m_document->currentStorage() && isEditorFocused() && isWritable()
-            && map->selectedNode();
-    }
-    if (action == Action::runToolbarCustomizationPalette || action == Action::toggleToolbarShown)
-        return m_toolbar != nullptr;
-    if (autoFocusModes().contains(action) || action == Action::autoFocusLockBranch
-        || action == Action::toggleAFIncludeCrossLinkedNodes) {
-        MindMapEditor *view = mindMapEditor();
-        AutoFocusser *focusser = view ? view->autoFocusser() : nullptr;
-        if (!enabled || !focusser)
-            return false;
-        if (menuItem && menuItem->isCheckable())
-            menuItem->setChecked(action == Action::toggleAFIncludeCrossLinkedNodes
-                                     ? AutoFocusser::includeCrossLinkedNodes()
-                                     : focusser->autoFocusMode() == menuItem->property("tag").toInt());
-        return true;
-    }
-    if (zoomActions().contains(action)) {
-        MindMapEditor *view = mindMapEditor();
-        return view && view->validateUserInterfaceItem(item, menuItem);
-    }
-    if (action == Action::toggleMindMapExplorer)
-        return hasExplorer();
-    if (action == Action::hideInspectorPanel)
-        return true;
-    if (action == Action::toggleReadOnlyMode) {
-        if (menuItem && menuItem->isCheckable())
-            menuItem->setChecked(m_editorMode == 1);
-        return true;
-    }
-    if (action == Action::toggleSlideShow) {
-        if (menuItem) {
-            menuItem->setText(localized(m_presentingSlides ? "action_stop_slideshow"
-                                                           : "action_start_slideshow"));
-            menuItem->setVisible(true);
-            return m_presentingSlides || enabled;
-        }
-        const MapSlides *slides = m_document ? m_document->slides() : nullptr;
-        return m_presentingSlides || (slides && slides->count() > 0);
-    }
-    if (action == Action::nextSlide || action == Action::previousSlide)
-        return m_presentingSlides;
-    return respondsToAction(action);
+    EditorWindowCommandState state(*this, item, menuItem);
+    return command->validate(state);
 }
 
 void EditorWindowController::closeEvent(QCloseEvent *event)
@@ -1302,8 +1402,7 @@ void EditorWindowController::windowWillClose()
         UserDefaults::standardUserDefaults().setData(m_splitView->saveState(), splitAutosaveKey());
     if (m_toolbar)
         m_toolbar->dropTargetReferences();
-    if (m_document && m_document->slides()
-        && m_document->slides()->presenter() == mindMapEditor())
+    if (m_document && m_document->slides() && m_document->slides()->presenter() == mindMapEditor())
         m_document->slides()->setPresenter(nullptr);
     m_windowLoaded = false;
 }

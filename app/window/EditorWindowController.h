@@ -5,6 +5,7 @@
 #include "app/window/MindMapEditorWindowHost.h"
 #include "app/window/OvToolbarHost.h"
 #include "core/model/FeedbackCenter.h"
+#include "core/support/CommandTable.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -22,6 +23,10 @@ class QSplitter;
 class OvToolbar;
 class QToolBar;
 class SlidesViewController;
+struct EditorWindowCommandState;
+
+// A command of the editor window: run with the sender, validated with the window's state.
+using EditorWindowCommand = Command<EditorWindowController, QObject *, EditorWindowCommandState>;
 
 // What an editor window needs of the document it shows.
 class EditorWindowDocument
@@ -88,8 +93,7 @@ public:
 
     // Builds nothing yet: call windowDidLoad. The main menu's items are shared by every window's
     // menu bar and not owned; a null clock means the system clock.
-    EditorWindowController(EditorWindowDocument *document, QMenu *mainMenu,
-                           Clock *clock = nullptr);
+    EditorWindowController(EditorWindowDocument *document, QMenu *mainMenu, Clock *clock = nullptr);
     ~EditorWindowController() override;
 
     virtual void windowDidLoad();
@@ -173,6 +177,8 @@ public:
     void invokeMindMapStyle();
     void zoomFactorSelected(QObject *sender);
 
+    // The window's commands; the menu's aliases of them (menuAliases) answer the same.
+    static const CommandTable<EditorWindowCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
@@ -198,6 +204,8 @@ protected:
     void openDocumentLink(const QString &link, const QString &path);
 
 private:
+    friend struct EditorWindowCommands;
+
     int explorerIndex() const { return hasExplorer() ? 0 : -1; }
     SlidesViewController *slidesPage() const;
     int inspectorIndex() const;
