@@ -5,6 +5,7 @@
 #include "app/kit/ActionNames.h"
 #include "app/kit/MenuDefinition.h"
 #include "app/window/EditorViewController.h"
+#include "core/layout/AutoFocusser.h"
 #include "core/model/MindMap.h"
 #include "core/model/ModelFakes.h"
 #include "core/model/elements/DiagramLink.h"
@@ -103,14 +104,13 @@ protected:
 
     static void forgetWindowState()
     {
-        for (const QString &key :
-             {EditorWindowController::MainWindowFrameKey,
-              EditorWindowController::SplitFramesMultiWindowKey,
-              EditorWindowController::SplitFramesSingleWindowKey,
-              EditorWindowController::InspectorClosedKey,
-              EditorWindowController::InspectorActiveTabKey,
-              EditorWindowController::ExplorerClosedKey,
-              EditorWindowController::AutoHideToolbarFullScreenKey})
+        for (const QString &key : {EditorWindowController::MainWindowFrameKey,
+                                   EditorWindowController::SplitFramesMultiWindowKey,
+                                   EditorWindowController::SplitFramesSingleWindowKey,
+                                   EditorWindowController::InspectorClosedKey,
+                                   EditorWindowController::InspectorActiveTabKey,
+                                   EditorWindowController::ExplorerClosedKey,
+                                   EditorWindowController::AutoHideToolbarFullScreenKey})
             UserDefaults::standardUserDefaults().removeObjectForKey(key);
     }
 
@@ -400,6 +400,38 @@ TEST_F(EditorWindowControllerTest, ValidationTable)
         window->setEditorMode(1);
         EXPECT_FALSE(validate(Action::applyPreset));
     }
+}
+
+// Each command of the window is one row: something runs it and a rule enables it; the window
+// answers it, the view's zoom and the auto-focus modes among them, through that row.
+TEST_F(EditorWindowControllerTest, EveryCommandOfTheTableIsAnsweredRunAndValidated)
+{
+    open();
+    for (const EditorWindowCommand &row : EditorWindowController::commands().rows()) {
+        const QString selector(row.selector);
+        EXPECT_TRUE(row.hasHandler() && row.validate) << qPrintable(selector);
+        EXPECT_TRUE(window->respondsToAction(selector)) << qPrintable(selector);
+    }
+    EXPECT_FALSE(window->respondsToAction(QStringLiteral("noSuchCommand:")));
+    EXPECT_FALSE(validate(QStringLiteral("noSuchCommand:")));
+
+    window->performAction(Action::toggleReadOnly, nullptr);
+    EXPECT_EQ(window->editorMode(), 1u);
+    window->performAction(Action::toggleReadOnlyMode, nullptr);
+    EXPECT_EQ(window->editorMode(), 0u);
+
+    MindMapEditor *view = window->mindMapEditor();
+    const double scale = view->userScaleFactor();
+    window->performAction(Action::zoomIn, nullptr);
+    EXPECT_GT(view->userScaleFactor(), scale);
+
+    window->performAction(Action::autoFocusChildren, nullptr);
+    EXPECT_EQ(view->autoFocusser()->autoFocusMode(), 2);
+    QAction item;
+    item.setCheckable(true);
+    item.setProperty("tag", 2);
+    EXPECT_TRUE(validate(Action::autoFocusChildren, &item));
+    EXPECT_TRUE(item.isChecked());
 }
 
 TEST_F(EditorWindowControllerTest, ZoomTextAndZoomTags)
