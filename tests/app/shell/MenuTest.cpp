@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
 #include "app/editor/actionbars/CheckboxMenuHandler.h"
 #include "app/kit/ActionDispatch.h"
@@ -14,6 +15,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeySequence>
 #include <QMenu>
 
@@ -293,6 +296,52 @@ TEST(MenuHandlerTest, TheDesktopsKeysAndMnemonicsComeBesideTheMenusOwn)
         }
     }
     EXPECT_TRUE(owners.contains(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)));
+}
+
+namespace {
+
+// One line per item: where it sits, its displayed title, its keys, selector, tag and check mark.
+void dumpMenu(const QMenu *menu, const QString &path, QStringList &lines)
+{
+    for (const QAction *item : menu->actions()) {
+        if (item->isSeparator()) {
+            lines.append(path + QStringLiteral(" | ---"));
+            continue;
+        }
+        QStringList keys;
+        for (const QKeySequence &key : item->shortcuts())
+            keys.append(key.toString(QKeySequence::PortableText));
+        lines.append(path + QStringLiteral(" | ") + item->text() + QStringLiteral(" | ")
+                     + keys.join(u' ') + QStringLiteral(" | ") + ActionDispatch::selector(item)
+                     + QStringLiteral(" | ") + QString::number(ActionDispatch::tag(item))
+                     + (item->isCheckable() ? QStringLiteral(" | checkable") : QString()));
+        if (item->menu())
+            dumpMenu(item->menu(), path + u'/' + item->menu()->title(), lines);
+    }
+}
+
+} // namespace
+
+// The main menu as the user sees it, titles and keys included, stays as it was whichever way
+// the items get their titles and keys.
+TEST(MenuHandlerTest, TheMainMenuShowsTheTitlesAndKeysItAlwaysHad)
+{
+    std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu();
+    ASSERT_TRUE(menu);
+    OV2MenuHandler handler(std::move(menu));
+    QStringList lines;
+    dumpMenu(handler.mainMenu(), QString(), lines);
+    const QString expectedPath = fixturePath(QStringLiteral("menus/main-menu.txt"));
+    QFile expected(expectedPath);
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly | QIODevice::Text)) << expectedPath.toStdString();
+    const QStringList expectedLines
+        = QString::fromUtf8(expected.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    if (lines != expectedLines) {
+        QFile actual(QDir::temp().filePath(QStringLiteral("main-menu.actual.txt")));
+        if (actual.open(QIODevice::WriteOnly | QIODevice::Text))
+            actual.write(lines.join(u'\n').toUtf8() + '\n');
+    }
+    EXPECT_EQ(lines, expectedLines);
 }
 
 TEST(CommandLineTest, HelpAndVersionArePrintedInsteadOfStarting)
