@@ -1,6 +1,7 @@
 #include "app/kit/MenuDefinition.h"
 
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/CommandTitles.h"
 
 #include <QAction>
 #include <QFile>
@@ -24,7 +25,12 @@ bool addItems(QMenu *menu, const QJsonArray &items, QString *reason)
             menu->addSeparator();
             continue;
         }
-        const QString title = item.value(QLatin1String("title")).toString();
+        // An item that places a command takes the title and keys its table declares.
+        const QString selector = item.value(QLatin1String("action")).toString();
+        const CommandTitle *declared
+            = item.contains(QLatin1String("items")) ? nullptr : CommandTitles::find(selector);
+        const QString title = declared ? CommandTitles::displayedTitle(*declared)
+                                       : item.value(QLatin1String("title")).toString();
         if (title.isEmpty()) {
             *reason = QStringLiteral("an item without title in \"%1\"").arg(menu->title());
             return false;
@@ -34,23 +40,25 @@ bool addItems(QMenu *menu, const QJsonArray &items, QString *reason)
             menu->addMenu(submenu);
             if (!addItems(submenu, item.value(QLatin1String("items")).toArray(), reason))
                 return false;
-            const QString selector = item.value(QLatin1String("action")).toString();
             if (!selector.isEmpty())
                 submenu->menuAction()->setProperty(ActionDispatch::SelectorProperty, selector);
             continue;
         }
         auto *action = new QAction(title, menu);
         action->setMenuRole(QAction::NoRole);
-        const QString selector = item.value(QLatin1String("action")).toString();
         if (!selector.isEmpty())
             ActionDispatch::bindAction(action, selector);
         if (item.contains(QLatin1String("tag")))
             action->setProperty(ActionDispatch::TagProperty,
                                 item.value(QLatin1String("tag")).toInteger());
-        const QString shortcut = item.value(QLatin1String("shortcut")).toString();
+        const QString shortcut = declared ? QString::fromLatin1(declared->shortcut)
+                                          : item.value(QLatin1String("shortcut")).toString();
         if (!shortcut.isEmpty())
             action->setShortcut(QKeySequence::fromString(shortcut, QKeySequence::PortableText));
-        action->setCheckable(item.value(QLatin1String("checkable")).toBool());
+        if (declared)
+            action->setProperty(CommandTitles::DeclaredTitleProperty, true);
+        action->setCheckable(declared ? declared->checkable
+                                      : item.value(QLatin1String("checkable")).toBool());
         menu->addAction(action);
     }
     return true;

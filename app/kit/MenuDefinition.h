@@ -10,7 +10,8 @@ class QMenu;
 // Builds menus from our menu definition: a JSON object {"menus": [menu...]} where a menu is
 // {"title", "items": [item...]} and an item is {"separator": true} or {"title", "action"
 // (a selector), "shortcut" (portable key sequence), "tag", "checkable", "items" (a submenu)}.
-// Item actions are bound to ActionDispatch by their selector.
+// Item actions are bound to ActionDispatch by their selector. An item whose command declares its
+// title (CommandTitles) names only the action: the title and shortcut come from the declaration.
 namespace MenuDefinition {
 
 // The application's main menu definition, a resource.

@@ -1,5 +1,6 @@
 #include "app/kit/MenuTranslator.h"
 
+#include "app/kit/CommandTitles.h"
 #include "platform/foundation/Localized.h"
 
 #include <QAction>
@@ -253,6 +254,9 @@ void MenuTranslator::doTranslateMenu(QMenu *menu)
             doTranslateMenu(submenu);
             continue;
         }
+        // A title taken from the command's declaration is already the displayed one.
+        if (action->property(CommandTitles::DeclaredTitleProperty).toBool())
+            continue;
         if (const auto found = m_menuTitles.constFind(action->text()); found != m_menuTitles.cend())
             action->setText(*found);
     }

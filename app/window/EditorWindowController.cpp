@@ -11,6 +11,7 @@
 #include "app/inspector/style/StyleInspectorViewController.h"
 #include "app/inspector/style/StyleSelectorViewController.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/WindowUpdateTick.h"
 #include "app/panels/StylePresetsWindow.h"
 #include "app/storage/ExternalProvider.h"
@@ -77,32 +78,6 @@ const QString EditorWindowController::AutoHideToolbarFullScreenKey
     = QStringLiteral("autoHideToolbarFullScreen2");
 
 namespace {
-
-// Menu items of the main menu that name the inspector's commands by other selectors.
-const QHash<QString, QString> &menuAliases()
-{
-    static const QHash<QString, QString> aliases = {
-        {QString(Action::hideInspector), QString(Action::hideInspectorPanel)},
-        {QString(Action::showOutline), QString(Action::toggleOutlinerPanel)},
-        {QString(Action::showNote), QString(Action::showNotePanel)},
-        {QString(Action::showIcons), QString(Action::showIconPickerPanel)},
-        {QString(Action::showStyleSheets), QString(Action::showStyleSelectorPanel)},
-        {QString(Action::selectStyleSheet), QString(Action::showStyleSelectorPanel)},
-        {QString(Action::showStyle), QString(Action::showStyleInspectorPanel)},
-        {QString(Action::showElementStyle), QString(Action::showStyleInspectorPanel)},
-        {QString(Action::showSlides), QString(Action::toggleSlidesPanel)},
-        {QString(Action::toggleReadOnly), QString(Action::toggleReadOnlyMode)},
-        {QString(Action::startSlideShow), QString(Action::toggleSlideShow)},
-        {QString(Action::searchMindMap), QString(Action::showMapSearchbar)},
-        {QString(Action::showBrainstormBar), QString(Action::showBrainstormbar)},
-    };
-    return aliases;
-}
-
-QString canonical(const QString &selector)
-{
-    return menuAliases().value(selector, selector);
-}
 
 void closeSharedPanels()
 {
@@ -1025,7 +1000,6 @@ struct EditorWindowCommandState
     }
 
     EditorWindowController &window;
-    // The item as sent: the menu's alias of a command, if it is one.
     const UIValidator &item;
     QAction *menuItem;
     MindMap *map;
@@ -1040,7 +1014,7 @@ struct EditorWindowCommands
     using State = EditorWindowCommandState;
     using Window = EditorWindowController;
 
-    static const CommandTable<EditorWindowCommand> &table();
+    static const EditorWindowCommand rows[];
 
     // ---------------------------------------------------------------- rules
 
@@ -1060,11 +1034,7 @@ struct EditorWindowCommands
         return pageBuilt<Page>(s) && s.enabled;
     }
     // The Edit menu's Select Icon picks for a topic; View's Show Icons only shows the page.
-    static bool iconPage(State &s)
-    {
-        return pageBuilt<IconPage>(s)
-            && (s.item.action() != Action::showIconPickerPanel || s.enabled);
-    }
+    static bool iconPage(State &s) { return pageBuilt<IconPage>(s) && s.enabled; }
 
     static bool hidden(State &s)
     {
@@ -1257,122 +1227,224 @@ struct EditorWindowCommands
     static constexpr char SlidesPage[] = "Slides";
 };
 
-const CommandTable<EditorWindowCommand> &EditorWindowCommands::table()
-{
-    using C = EditorWindowCommands;
-    using W = EditorWindowController;
-    using I = InspectorViewController;
-    static const CommandTable<EditorWindowCommand> commands = {
-        // The window itself.
-        {Action::performMiniaturize, &W::showMinimized, {}, always},
-        {Action::performZoom, {}, zoom, always},
-        {Action::arrangeInFront, &W::raise, {}, always},
-        {Action::toggleFullScreen, &W::toggleFullScreen, {}, hidden},
-        {Action::focusEditor, &W::focusEditor, {}, mapEnabled},
-        {Action::toggleMindMapExplorer, &W::toggleMindMapExplorer, {}, C::hasExplorer},
-        {Action::runToolbarCustomizationPalette, {}, customizeToolbar, hasToolbar},
-        {Action::toggleToolbarShown, {}, C::toggleToolbarShown, hasToolbar},
-        {Action::toggleReadOnlyMode, {}, C::toggleReadOnlyMode, readOnlyMode},
-        // Zoom and scrolling, run by the view.
-        {Action::zoomIn, {}, toEditor<Action::zoomIn>, editorAnswers},
-        {Action::zoomOut, {}, toEditor<Action::zoomOut>, editorAnswers},
-        {Action::zoomActualSize, {}, toEditor<Action::zoomActualSize>, editorAnswers},
-        {Action::zoomContents, {}, toEditor<Action::zoomContents>, editorAnswers},
-        {Action::scrollMapToCenter, {}, toEditor<Action::scrollMapToCenter>, editorAnswers},
-        {Action::scrollSelectedElementToCenter,
-         {},
-         toEditor<Action::scrollSelectedElementToCenter>,
-         editorAnswers},
-        {Action::zoomFactorSelected, {}, C::zoomFactorSelected, mapEnabled},
-        // Slides.
-        {Action::toggleSlideShow, {}, C::toggleSlideShow, slideShow},
-        {Action::nextSlide, {}, C::nextSlide, presenting},
-        {Action::previousSlide, {}, C::previousSlide, presenting},
-        // Search and brainstorming.
-        {Action::findNext, {}, toEditorView<&EditorViewController::findNext>, searchMatches},
-        {Action::findPrevious,
-         {},
-         toEditorView<&EditorViewController::findPrevious>,
-         searchMatches},
-        {Action::showBrainstormbar,
-         {},
-         toEditorView<&EditorViewController::showBrainstormbar>,
-         brainstorm},
-        {Action::showMapSearchbar,
-         {},
-         toInspector<&I::startOutlinerSearch>,
-         pageBuiltWithMap<OutlinePage>},
-        // The inspector's pages.
-        {Action::hideInspectorPanel, {}, C::hideInspectorPanel, always},
-        {Action::toggleOutlinerPanel,
-         {},
-         toInspector<&I::toggleOutlinerPanel>,
-         pageBuilt<OutlinePage>},
-        {Action::showNotePanel, {}, toInspector<&I::showNotePanel>, pageBuilt<NotePage>},
-        {Action::toggleNotePanel, {}, toInspector<&I::toggleNotePanel>, pageBuilt<NotePage>},
-        {Action::showIconPickerPanel, {}, toInspector<&I::showIconPickerPanel>, iconPage},
-        {Action::toggleIconPickerPanel,
-         {},
-         toInspector<&I::toggleIconPickerPanel>,
-         pageBuilt<IconPage>},
-        {Action::showStyleSelectorPanel,
-         {},
-         toInspector<&I::showStyleSelectorPanel>,
-         pageBuilt<StylesheetPage>},
-        {Action::toggleStyleSelectorPanel,
-         {},
-         toInspector<&I::toggleStyleSelectorPanel>,
-         pageBuilt<StylesheetPage>},
-        {Action::showStyleInspectorPanel,
-         {},
-         toInspector<&I::showStyleInspectorPanel>,
-         pageBuilt<StylePage>},
-        {Action::toggleStyleInspectorPanel,
-         {},
-         toInspector<&I::toggleStyleInspectorPanel>,
-         pageBuilt<StylePage>},
-        {Action::invokeMindMapStyle, &W::invokeMindMapStyle, {}, pageBuilt<StylePage>},
-        {Action::toggleSlidesPanel, {}, toInspector<&I::toggleSlidesPanel>, pageBuilt<SlidesPage>},
-        // Style presets.
-        {Action::applyPreset, &W::applyPreset, {}, preset},
-        {Action::addPresetFromSelection, &W::addPresetFromSelection, {}, preset},
-        // Auto focus.
-        {Action::autoFocusDisabled, {}, setAutoFocusMode<0>, autoFocus},
-        {Action::autoFocusSelected, {}, setAutoFocusMode<1>, autoFocus},
-        {Action::autoFocusChildren, {}, setAutoFocusMode<2>, autoFocus},
-        {Action::autoFocusBranch, {}, setAutoFocusMode<3>, autoFocus},
-        {Action::autoFocusLockBranch, {}, lockAutoFocus, autoFocus},
-        {Action::toggleAFIncludeCrossLinkedNodes, {}, toggleIncludeCrossLinked, includeCrossLinked},
-        // Links, sharing and new maps.
-        {Action::copyLink, &W::copyLink, {}, C::copyLink},
-        {Action::pasteLink, &W::pasteLink, {}, C::pasteLink},
-        {Action::addDiagramLink, {}, C::addDiagramLink, fileLink},
-        {Action::addCloudDocumentLink, {}, C::addCloudDocumentLink, fileLink},
-        {Action::sendEmailMessage, {}, shareDocument, mapEnabled},
-        {Action::mindMapFromSelection, {}, C::mindMapFromSelection, mapFromSelection},
-    };
-    return commands;
-}
+using C = EditorWindowCommands;
+using W = EditorWindowController;
+using I = InspectorViewController;
+
+const EditorWindowCommand EditorWindowCommands::rows[] = {
+    // The window itself.
+    {Action::performMiniaturize,
+     &W::showMinimized,
+     {},
+     always,
+     {.key = "action_minimize_window", .shortcut = "Ctrl+M"}},
+    {Action::performZoom, {}, zoom, always, {.key = "action_zoom_window"}},
+    {Action::arrangeInFront, &W::raise, {}, always, {.key = "action_bring_all_windows_to_front"}},
+    {Action::toggleFullScreen, &W::toggleFullScreen, {}, hidden},
+    {Action::focusEditor, &W::focusEditor, {}, mapEnabled, {.key = "action_focus_editor"}},
+    {Action::toggleMindMapExplorer,
+     &W::toggleMindMapExplorer,
+     {},
+     C::hasExplorer,
+     {.key = "action_toggle_mindmap_explorer"}},
+    {Action::runToolbarCustomizationPalette,
+     {},
+     customizeToolbar,
+     hasToolbar,
+     {.key = "toolbar_customization_dialog_title", .ellipsis = true}},
+    {Action::toggleToolbarShown,
+     {},
+     C::toggleToolbarShown,
+     hasToolbar,
+     {.key = "action_toggle_toolbar"}},
+    {Action::toggleReadOnlyMode, {}, C::toggleReadOnlyMode, readOnlyMode},
+    {Action::toggleReadOnly,
+     {},
+     C::toggleReadOnlyMode,
+     readOnlyMode,
+     {.key = "status_read_only", .checkable = true}},
+    // Zoom and scrolling, run by the view.
+    {Action::zoomIn,
+     {},
+     toEditor<Action::zoomIn>,
+     editorAnswers,
+     {.key = "editor_menu_zoom_in", .shortcut = "Ctrl++"}},
+    {Action::zoomOut,
+     {},
+     toEditor<Action::zoomOut>,
+     editorAnswers,
+     {.key = "editor_menu_zoom_out", .shortcut = "Ctrl+-"}},
+    {Action::zoomActualSize,
+     {},
+     toEditor<Action::zoomActualSize>,
+     editorAnswers,
+     {.key = "editor_menu_zoom_actual", .shortcut = "Ctrl+0"}},
+    {Action::zoomContents,
+     {},
+     toEditor<Action::zoomContents>,
+     editorAnswers,
+     {.key = "editor_menu_zoom_contents", .shortcut = "Ctrl+9"}},
+    {Action::scrollMapToCenter,
+     {},
+     toEditor<Action::scrollMapToCenter>,
+     editorAnswers,
+     {.key = "action_center_mind_map"}},
+    {Action::scrollSelectedElementToCenter,
+     {},
+     toEditor<Action::scrollSelectedElementToCenter>,
+     editorAnswers,
+     {.key = "action_center_selected_element"}},
+    {Action::zoomFactorSelected, {}, C::zoomFactorSelected, mapEnabled},
+    // Slides.
+    {Action::toggleSlideShow, {}, C::toggleSlideShow, slideShow},
+    {Action::startSlideShow, {}, C::toggleSlideShow, slideShow, {.key = "action_start_slideshow"}},
+    {Action::nextSlide, {}, C::nextSlide, presenting},
+    {Action::previousSlide, {}, C::previousSlide, presenting},
+    // Search and brainstorming.
+    {Action::findNext,
+     {},
+     toEditorView<&EditorViewController::findNext>,
+     searchMatches,
+     {.key = "action_find_next", .shortcut = "Ctrl+G", .ellipsis = true}},
+    {Action::findPrevious,
+     {},
+     toEditorView<&EditorViewController::findPrevious>,
+     searchMatches,
+     {.key = "action_find_previous", .shortcut = "Ctrl+Shift+G", .ellipsis = true}},
+    {Action::showBrainstormbar,
+     {},
+     toEditorView<&EditorViewController::showBrainstormbar>,
+     brainstorm},
+    {Action::showBrainstormBar,
+     {},
+     toEditorView<&EditorViewController::showBrainstormbar>,
+     brainstorm,
+     {.key = "action_show_brainstorm_bar", .ellipsis = true}},
+    {Action::showMapSearchbar,
+     {},
+     toInspector<&I::startOutlinerSearch>,
+     pageBuiltWithMap<OutlinePage>},
+    {Action::searchMindMap,
+     {},
+     toInspector<&I::startOutlinerSearch>,
+     pageBuiltWithMap<OutlinePage>,
+     {.key = "action_search_mind_map", .shortcut = "Ctrl+F", .ellipsis = true}},
+    // The inspector's pages.
+    {Action::hideInspectorPanel, {}, C::hideInspectorPanel, always},
+    {Action::hideInspector, {}, C::hideInspectorPanel, always, {.key = "action_hide_inspector"}},
+    {Action::toggleOutlinerPanel, {}, toInspector<&I::toggleOutlinerPanel>, pageBuilt<OutlinePage>},
+    {Action::showOutline,
+     {},
+     toInspector<&I::toggleOutlinerPanel>,
+     pageBuilt<OutlinePage>,
+     {.key = "outliner_title", .shortcut = "Ctrl+1"}},
+    {Action::showNotePanel, {}, toInspector<&I::showNotePanel>, pageBuilt<NotePage>},
+    {Action::showNote,
+     {},
+     toInspector<&I::showNotePanel>,
+     pageBuilt<NotePage>,
+     {.key = "note_title", .shortcut = "Ctrl+2"}},
+    {Action::toggleNotePanel, {}, toInspector<&I::toggleNotePanel>, pageBuilt<NotePage>},
+    {Action::showIconPickerPanel, {}, toInspector<&I::showIconPickerPanel>, iconPage},
+    {Action::showIcons,
+     {},
+     toInspector<&I::showIconPickerPanel>,
+     pageBuilt<IconPage>,
+     {.key = "icon_picker_tab_title", .shortcut = "Ctrl+3"}},
+    {Action::toggleIconPickerPanel,
+     {},
+     toInspector<&I::toggleIconPickerPanel>,
+     pageBuilt<IconPage>},
+    {Action::showStyleSelectorPanel,
+     {},
+     toInspector<&I::showStyleSelectorPanel>,
+     pageBuilt<StylesheetPage>},
+    {Action::selectStyleSheet,
+     {},
+     toInspector<&I::showStyleSelectorPanel>,
+     pageBuilt<StylesheetPage>,
+     {.key = "mindmap_style_sheet", .ellipsis = true}},
+    {Action::showStyleSheets,
+     {},
+     toInspector<&I::showStyleSelectorPanel>,
+     pageBuilt<StylesheetPage>,
+     {.key = "mindmap_style_sheet", .shortcut = "Ctrl+4"}},
+    {Action::toggleStyleSelectorPanel,
+     {},
+     toInspector<&I::toggleStyleSelectorPanel>,
+     pageBuilt<StylesheetPage>},
+    {Action::showStyleInspectorPanel,
+     {},
+     toInspector<&I::showStyleInspectorPanel>,
+     pageBuilt<StylePage>},
+    {Action::showElementStyle,
+     {},
+     toInspector<&I::showStyleInspectorPanel>,
+     pageBuilt<StylePage>,
+     {.key = "element_style_single"}},
+    {Action::showStyle,
+     {},
+     toInspector<&I::showStyleInspectorPanel>,
+     pageBuilt<StylePage>,
+     {.key = "style_title", .shortcut = "Ctrl+5"}},
+    {Action::toggleStyleInspectorPanel,
+     {},
+     toInspector<&I::toggleStyleInspectorPanel>,
+     pageBuilt<StylePage>},
+    {Action::invokeMindMapStyle, &W::invokeMindMapStyle, {}, pageBuilt<StylePage>},
+    {Action::toggleSlidesPanel, {}, toInspector<&I::toggleSlidesPanel>, pageBuilt<SlidesPage>},
+    {Action::showSlides,
+     {},
+     toInspector<&I::toggleSlidesPanel>,
+     pageBuilt<SlidesPage>,
+     {.key = "slideshow_tab_title", .shortcut = "Ctrl+6"}},
+    // Style presets.
+    {Action::applyPreset, &W::applyPreset, {}, preset},
+    {Action::addPresetFromSelection, &W::addPresetFromSelection, {}, preset},
+    // Auto focus.
+    {Action::autoFocusDisabled, {}, setAutoFocusMode<0>, autoFocus},
+    {Action::autoFocusSelected, {}, setAutoFocusMode<1>, autoFocus},
+    {Action::autoFocusChildren, {}, setAutoFocusMode<2>, autoFocus},
+    {Action::autoFocusBranch, {}, setAutoFocusMode<3>, autoFocus},
+    {Action::autoFocusLockBranch, {}, lockAutoFocus, autoFocus},
+    {Action::toggleAFIncludeCrossLinkedNodes, {}, toggleIncludeCrossLinked, includeCrossLinked},
+    // Links, sharing and new maps.
+    {Action::copyLink, &W::copyLink, {}, C::copyLink},
+    {Action::pasteLink, &W::pasteLink, {}, C::pasteLink},
+    {Action::addDiagramLink, {}, C::addDiagramLink, fileLink},
+    {Action::addCloudDocumentLink, {}, C::addCloudDocumentLink, fileLink},
+    {Action::sendEmailMessage, {}, shareDocument, mapEnabled},
+    {Action::mindMapFromSelection, {}, C::mindMapFromSelection, mapFromSelection},
+};
 
 const CommandTable<EditorWindowCommand> &EditorWindowController::commands()
 {
-    return EditorWindowCommands::table();
+    static const CommandTable<EditorWindowCommand> table(EditorWindowCommands::rows);
+    return table;
 }
+
+namespace {
+
+// The main menu is built before any window: the titles are there from the start.
+[[maybe_unused]] const bool titlesRegistered = CommandTitles::registerTable(
+    CommandTitles::lookupIn<CommandTable<EditorWindowCommand>, EditorWindowController::commands>);
+
+} // namespace
 
 bool EditorWindowController::respondsToAction(const QString &selector) const
 {
-    return commands().find(canonical(selector)) != nullptr;
+    return commands().find(selector) != nullptr;
 }
 
 void EditorWindowController::performAction(const QString &selector, QObject *sender)
 {
-    if (const EditorWindowCommand *command = commands().find(canonical(selector)))
+    if (const EditorWindowCommand *command = commands().find(selector))
         command->perform(*this, sender);
 }
 
 bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
-    const EditorWindowCommand *command = commands().find(canonical(item.action()));
+    const EditorWindowCommand *command = commands().find(item.action());
     if (!command)
         return false;
     EditorWindowCommandState state(*this, item, menuItem);

@@ -177,7 +177,7 @@ public:
     void invokeMindMapStyle();
     void zoomFactorSelected(QObject *sender);
 
-    // The window's commands; the menu's aliases of them (menuAliases) answer the same.
+    // The window's commands, with the titles the main menu shows them by.
     static const CommandTable<EditorWindowCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;

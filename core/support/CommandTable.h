@@ -6,10 +6,23 @@
 #include <QString>
 #include <QStringList>
 
-#include <initializer_list>
+#include <cstddef>
+#include <iterator>
+
+// How a command shows in menus: the string-table key of its title, "…" after it where the
+// command asks for more before it acts, its key sequence in portable text ("Ctrl+X"), and
+// whether its item shows a check mark.
+struct CommandTitle
+{
+    const char *key = nullptr;
+    const char *shortcut = nullptr;
+    bool ellipsis = false;
+    bool checkable = false;
+};
 
 // One command as the object that answers it declares it: the selector it travels under
-// ("addChildNode:"), what runs it and the rule that says whether it is available now.
+// ("addChildNode:"), what runs it, the rule that says whether it is available now and how it shows
+// in menus.
 //
 // `Target` answers the command; `Argument` is what the sender hands over (a menu item's tag,
 // or the sender itself); `State` is what validation looks at, and may change (a menu item's
@@ -27,6 +40,8 @@ template<class Target, class Argument, class State> struct Command
     Method method = nullptr;
     Function function = nullptr;
     Validation validate = nullptr;
+    // Commands that menus place by their selector declare their title here.
+    CommandTitle title {};
 
     bool hasHandler() const { return method || function; }
     void perform(Target &target, Argument argument) const
@@ -42,8 +57,9 @@ template<class Target, class Argument, class State> struct Command
 template<class Row> class CommandTable
 {
 public:
-    CommandTable(std::initializer_list<Row> rows)
-        : m_rows(rows)
+    template<std::size_t Size>
+    explicit CommandTable(const Row (&rows)[Size])
+        : m_rows(std::begin(rows), std::end(rows))
     {
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
             const QString selector(m_rows.at(i).selector);

@@ -24,6 +24,7 @@
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/operations/MindMapCommandTable.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
@@ -102,6 +103,13 @@ protected:
         QWidget *textView = editor->editingView()->textView();
         for (QAction *item : std::as_const(items)) {
             const QString selector = ActionDispatch::selector(item);
+            // A map command declared without a handler is run by a receiver of the application
+            // (the Link menu's items) or only opens a menu (the check boxes): such an item needs
+            // that receiver.
+            const MindMapCommand *mapCommand = mindMapCommands().find(selector);
+            if (mapCommand && !mapCommand->hasHandler()
+                && !ActionDispatch::targetForAction(selector, editor))
+                itemsWithoutHandler.insert(selector);
             if (ActionDispatch::targetForAction(selector, editor)
                 || ActionDispatch::targetForAction(selector, textView)) {
                 handled.insert(selector);
@@ -121,6 +129,7 @@ protected:
     QSet<QString> handled;
     QSet<QString> unhandled;
     QSet<QString> enabledWithoutReceiver;
+    QSet<QString> itemsWithoutHandler;
 };
 
 } // namespace
@@ -163,6 +172,10 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
     // Never an enabled item with nothing behind it.
     EXPECT_TRUE(enabledWithoutReceiver.isEmpty())
         << qPrintable(QStringList(enabledWithoutReceiver.values()).join(u' '));
+    EXPECT_TRUE(itemsWithoutHandler.isEmpty())
+        << qPrintable(QStringList(itemsWithoutHandler.values()).join(u' '));
+    for (const EditorWindowCommand &command : EditorWindowController::commands().rows())
+        EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));
     // The README's list follows the code: what a receiver now answers in both styles leaves it.
     for (const QString &selector : notBuilt)
         EXPECT_TRUE(unhandled.contains(selector)) << qPrintable(selector);
