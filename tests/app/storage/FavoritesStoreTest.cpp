@@ -12,6 +12,8 @@ class FavoritesStoreTest : public ::testing::Test
 protected:
     FavoritesStoreTest()
     {
+        // A store an earlier test made still names that test's folder.
+        FavoritesStore::resetInstance();
         NotificationCenter::defaultCenter().addObserver(
             this, QLatin1String(FavoritesChangedNotification), nullptr,
             [this](const Notification &) { ++notices; });
