@@ -115,45 +115,6 @@ void copyMenuItems(const QMenu *source, QMenu *target)
     }
 }
 
-const QStringList &editorActions()
-{
-    static const QStringList actions {
-        Action::insertTab,
-        Action::insertNewline,
-        Action::insertLineBreak,
-        Action::deleteBackward,
-        Action::deleteForward,
-        Action::deleteWordBackward,
-        Action::addChildNode,
-        Action::addSiblingNode,
-        Action::addLabel,
-        Action::addNestedLabel,
-        Action::delete_,
-        Action::addCrossLink,
-        Action::paste,
-        Action::checkSpelling,
-        Action::showGuessPanel,
-        Action::changeSpelling,
-        Action::ignoreSpelling,
-        Action::invokeElementActionBar,
-        Action::addContactLink,
-        Action::addCustomImage,
-        Action::addUnlinkedImage,
-        Action::addEmbeddedImage,
-        Action::addLinkedEmbeddedImage,
-        Action::addImageAsTopic,
-        Action::editImage,
-        Action::hyperlinkNavigate,
-        Action::zoomIn,
-        Action::zoomOut,
-        Action::zoomActualSize,
-        Action::zoomContents,
-        Action::scrollMapToCenter,
-        Action::scrollSelectedElementToCenter,
-    };
-    return actions;
-}
-
 } // namespace
 
 MindMapEditor::MindMapEditor(QWidget *parent)
@@ -630,80 +591,168 @@ void MindMapEditor::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------- commands
 
+// What a rule of the view's command table sees.
+struct MindMapEditorCommandState
+{
+    const MindMapEditor &editor;
+    const UserInterfaceItem &item;
+    MindMap *map;
+    MindMapElement *selected;
+};
+
+// The view's commands: handlers and rules are members here, so that they reach the view's parts.
+struct MindMapEditorCommands
+{
+    using State = MindMapEditorCommandState;
+    using Editor = MindMapEditor;
+
+    static const MindMapEditorCommand rows[];
+
+    // ---------------------------------------------------------------- rules
+
+    static bool canAddTopics(State &s) { return s.editor.canAddTopics(); }
+    static bool writable(State &s) { return !s.editor.readOnly(); }
+    static bool writableSelection(State &s) { return !s.editor.readOnly() && s.selected; }
+    static bool writableTopic(State &s) { return !s.editor.readOnly() && s.map->selectedNode(); }
+    static bool hasSpellChecker(State &s) { return s.editor.m_spellChecker != nullptr; }
+    static bool selection(State &s) { return s.selected != nullptr; }
+    // Zoom, scrolling and links: as the viewer enables them.
+    static bool viewerAnswers(State &s)
+    {
+        return s.editor.MindMapViewer::validateUserInterfaceItem(s.item);
+    }
+
+    static bool mapAnswer(State &s, bool *handled)
+    {
+        UserInterfaceItem copy = s.item;
+        bool mapHandled = false;
+        const bool answer = s.map->validateUserInterfaceItem(copy, &mapHandled);
+        if (handled)
+            *handled = mapHandled;
+        return answer;
+    }
+    // The view's own read-only state counts too: such commands do nothing here.
+    static bool writableMapAnswer(State &s)
+    {
+        return !s.editor.readOnly() && mapAnswer(s, nullptr);
+    }
+
+    static bool paste(State &s)
+    {
+        if (s.editor.readOnly())
+            return false;
+        bool handled = false;
+        const bool answer = mapAnswer(s, &handled);
+        if (handled)
+            return answer;
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        return s.map->selectedNode() && data && data->hasImage();
+    }
+
+    static bool imageAsTopic(State &s)
+    {
+        return !s.editor.readOnly()
+            && (!s.selected || s.selected->elementType() < ElementTypeCrossLink);
+    }
+
+    static bool editImage(State &s)
+    {
+        return !s.editor.readOnly() && s.map->selection().size() == 1 && s.selected
+            && s.selected->elementType() == ElementTypeImage;
+    }
+
+    // ---------------------------------------------------------------- handlers
+
+    // Commands that change the map do nothing on a read-only view.
+    template<void (MindMap::*Method)()> static void onMap(Editor &e, QObject *)
+    {
+        if (!e.readOnly())
+            (e.mindMap()->*Method)();
+    }
+    template<auto Method> static void whenWritable(Editor &e, QObject *)
+    {
+        if (!e.readOnly())
+            (e.*Method)();
+    }
+    template<auto Method, bool Argument> static void withArgument(Editor &e, QObject *)
+    {
+        if (!e.readOnly())
+            (e.*Method)(Argument);
+    }
+
+    static void changeSpelling(Editor &e, QObject *sender)
+    {
+        e.changeSpelling(sender ? sender->property("correction").toString() : QString());
+    }
+    static void ignoreSpelling(Editor &e, QObject *sender)
+    {
+        e.ignoreSpelling(sender ? sender->property("word").toString() : QString());
+    }
+};
+
+using E = MindMapEditor;
+using EC = MindMapEditorCommands;
+
+const MindMapEditorCommand MindMapEditorCommands::rows[] = {
+    // Keys of the view.
+    {Action::insertTab, &E::insertTab, {}, EC::canAddTopics},
+    {Action::insertNewline, &E::insertNewline, {}, EC::canAddTopics},
+    {Action::insertLineBreak, &E::insertLineBreak, {}, EC::canAddTopics},
+    {Action::deleteBackward, &E::deleteBackward, {}, writableSelection},
+    {Action::deleteForward, &E::deleteForward, {}, writableSelection},
+    {Action::deleteWordBackward, &E::deleteWordBackward, {}, writableSelection},
+    // Spelling.
+    {Action::checkSpelling, &E::checkSpelling, {}, EC::writable},
+    {Action::showGuessPanel, &E::checkSpelling, {}, EC::writable},
+    {Action::changeSpelling, {}, EC::changeSpelling, hasSpellChecker},
+    {Action::ignoreSpelling, {}, EC::ignoreSpelling, hasSpellChecker},
+    // Action bars, links, zoom and scrolling.
+    {Action::invokeElementActionBar, &E::invokeElementActionBar, {}, selection},
+    {Action::hyperlinkNavigate, &E::hyperlinkNavigate, {}, viewerAnswers},
+    {Action::zoomIn, &E::zoomIn, {}, viewerAnswers},
+    {Action::zoomOut, &E::zoomOut, {}, viewerAnswers},
+    {Action::zoomActualSize, &E::zoomActualSize, {}, viewerAnswers},
+    {Action::zoomContents, &E::zoomContents, {}, viewerAnswers},
+    {Action::scrollMapToCenter, &E::scrollMapToCenter, {}, viewerAnswers},
+    {Action::scrollSelectedElementToCenter, &E::scrollSelectedElementToCenter, {}, viewerAnswers},
+    // The map's commands the view answers first.
+    {Action::addChildNode, {}, onMap<&MindMap::addChildNode>, writableMapAnswer},
+    {Action::addSiblingNode, {}, onMap<&MindMap::addSiblingNode>, writableMapAnswer},
+    {Action::addLabel, {}, onMap<&MindMap::addLabel>, writableMapAnswer},
+    {Action::addNestedLabel, {}, onMap<&MindMap::addNestedLabel>, writableMapAnswer},
+    {Action::delete_, {}, onMap<&MindMap::deleteSelection>, writableMapAnswer},
+    {Action::paste, {}, whenWritable<&E::paste>, EC::paste},
+    // Links and pictures.
+    {Action::addCrossLink, {}, whenWritable<&E::addCrossLink>, writableTopic},
+    {Action::addContactLink, {}, whenWritable<&E::addContactLink>, writableTopic},
+    {Action::addCustomImage, {}, withArgument<&E::addImageUnlinked, false>, writableTopic},
+    {Action::addUnlinkedImage, {}, withArgument<&E::addImageUnlinked, true>, writableTopic},
+    {Action::addEmbeddedImage, {}, withArgument<&E::addEmbeddedImageLinked, false>, writableTopic},
+    {Action::addLinkedEmbeddedImage,
+     {},
+     withArgument<&E::addEmbeddedImageLinked, true>,
+     writableTopic},
+    {Action::addImageAsTopic, {}, whenWritable<&E::addImageAsTopic>, imageAsTopic},
+    {Action::editImage, {}, whenWritable<&E::editImage>, EC::editImage},
+};
+
+const CommandTable<MindMapEditorCommand> &MindMapEditor::commands()
+{
+    static const CommandTable<MindMapEditorCommand> table(MindMapEditorCommands::rows);
+    return table;
+}
+
 bool MindMapEditor::respondsToAction(const QString &selector) const
 {
-    return editorActions().contains(selector);
+    return commands().find(selector) != nullptr;
 }
 
 void MindMapEditor::performAction(const QString &selector, QObject *sender)
 {
-    MindMap *map = mindMap();
-    if (!map || !enabled())
+    if (!mindMap() || !enabled())
         return;
-    if (selector == Action::insertTab)
-        insertTab();
-    else if (selector == Action::insertNewline)
-        insertNewline();
-    else if (selector == Action::insertLineBreak)
-        insertLineBreak();
-    else if (selector == Action::deleteBackward)
-        deleteBackward();
-    else if (selector == Action::deleteForward)
-        deleteForward();
-    else if (selector == Action::deleteWordBackward)
-        deleteWordBackward();
-    else if (selector == Action::checkSpelling || selector == Action::showGuessPanel)
-        checkSpelling();
-    else if (selector == Action::changeSpelling)
-        changeSpelling(sender ? sender->property("correction").toString() : QString());
-    else if (selector == Action::ignoreSpelling)
-        ignoreSpelling(sender ? sender->property("word").toString() : QString());
-    else if (selector == Action::invokeElementActionBar)
-        invokeElementActionBar();
-    else if (selector == Action::hyperlinkNavigate)
-        hyperlinkNavigate();
-    else if (selector == Action::zoomIn)
-        zoomIn();
-    else if (selector == Action::zoomOut)
-        zoomOut();
-    else if (selector == Action::zoomActualSize)
-        zoomActualSize();
-    else if (selector == Action::zoomContents)
-        zoomContents();
-    else if (selector == Action::scrollMapToCenter)
-        scrollMapToCenter();
-    else if (selector == Action::scrollSelectedElementToCenter)
-        scrollSelectedElementToCenter();
-    else if (readOnly())
-        return;
-    else if (selector == Action::addChildNode)
-        map->addChildNode();
-    else if (selector == Action::addSiblingNode)
-        map->addSiblingNode();
-    else if (selector == Action::addLabel)
-        map->addLabel();
-    else if (selector == Action::addNestedLabel)
-        map->addNestedLabel();
-    else if (selector == Action::delete_)
-        map->deleteSelection();
-    else if (selector == Action::addCrossLink)
-        addCrossLink();
-    else if (selector == Action::paste)
-        paste();
-    else if (selector == Action::addContactLink)
-        addContactLink();
-    else if (selector == Action::addCustomImage)
-        addImageUnlinked(false);
-    else if (selector == Action::addUnlinkedImage)
-        addImageUnlinked(true);
-    else if (selector == Action::addEmbeddedImage)
-        addEmbeddedImageLinked(false);
-    else if (selector == Action::addLinkedEmbeddedImage)
-        addEmbeddedImageLinked(true);
-    else if (selector == Action::addImageAsTopic)
-        addImageAsTopic();
-    else if (selector == Action::editImage)
-        editImage();
+    if (const MindMapEditorCommand *command = commands().find(selector))
+        command->perform(*this, sender);
 }
 
 bool MindMapEditor::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
@@ -721,56 +770,11 @@ bool MindMapEditor::validateUserInterfaceItem(const UserInterfaceItem &item) con
     MindMap *map = mindMap();
     if (!map || !enabled() || !isEnabled())
         return false;
-    const QString &action = item.action;
-    MindMapElement *selected = map->selectedElement();
-    const auto mapAnswer = [&](bool *handled) {
-        UserInterfaceItem copy = item;
-        bool mapHandled = false;
-        const bool answer = map->validateUserInterfaceItem(copy, &mapHandled);
-        if (handled)
-            *handled = mapHandled;
-        return answer;
-    };
-    if (action == Action::deleteForward || action == Action::deleteBackward
-        || action == Action::deleteWordBackward)
-        return !readOnly() && selected;
-    if (action == Action::insertTab || action == Action::insertNewline
-        || action == Action::insertLineBreak)
-        return canAddTopics();
-    if (action == Action::addChildNode || action == Action::addSiblingNode
-        || action == Action::addLabel || action == Action::addNestedLabel
-        || action == Action::delete_)
-        // The view's own read-only state counts too: such commands do nothing here.
-        return !readOnly() && mapAnswer(nullptr);
-    if (action == Action::addCustomImage || action == Action::addUnlinkedImage
-        || action == Action::addEmbeddedImage || action == Action::addLinkedEmbeddedImage)
-        return !readOnly() && map->selectedNode();
-    if (action == Action::addImageAsTopic)
-        return !readOnly() && (!selected || selected->elementType() < ElementTypeCrossLink);
-    if (action == Action::editImage)
-        return !readOnly() && map->selection().size() == 1 && selected
-            && selected->elementType() == ElementTypeImage;
-    if (action == Action::paste) {
-        if (readOnly())
-            return false;
-        bool handled = false;
-        const bool answer = mapAnswer(&handled);
-        if (handled)
-            return answer;
-        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-        return map->selectedNode() && data && data->hasImage();
-    }
-    if (action == Action::addCrossLink)
-        return !readOnly() && map->selectedNode();
-    if (action == Action::checkSpelling || action == Action::showGuessPanel)
-        return !readOnly();
-    if (action == Action::changeSpelling || action == Action::ignoreSpelling)
-        return m_spellChecker != nullptr;
-    if (action == Action::addContactLink)
-        return !readOnly() && map->selectedNode();
-    if (action == Action::invokeElementActionBar)
-        return selected != nullptr;
-    return MindMapViewer::validateUserInterfaceItem(item);
+    const MindMapEditorCommand *command = commands().find(item.action);
+    if (!command)
+        return MindMapViewer::validateUserInterfaceItem(item);
+    MindMapEditorCommandState state {*this, item, map, map->selectedElement()};
+    return command->validate(state);
 }
 
 // ---------------------------------------------------------------- action bars

@@ -6,6 +6,7 @@
 #include "app/editor/text/InplaceEditingView.h"
 #include "app/editor/text/MindMapSpellChecker.h"
 #include "app/kit/ActionDispatch.h"
+#include "core/support/CommandTable.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -27,7 +28,12 @@ class QMenu;
 // The map view of a document window, which changes the map from the canvas: the keys that add
 // and delete topics, and the in-place editing of topic and label texts.
 class MapDropTarget;
+class MindMapEditor;
 class MindMapStorage;
+struct MindMapEditorCommandState;
+
+// A command of the map view: run with the sender, validated with the view's state.
+using MindMapEditorCommand = Command<MindMapEditor, QObject *, MindMapEditorCommandState>;
 
 class MindMapEditor : public MindMapViewer,
                       public InplaceEditorDelegate,
@@ -82,6 +88,7 @@ public:
     void paste();
 
     // --- Commands, sent by menus, action bars and keys through ActionDispatch.
+    static const CommandTable<MindMapEditorCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
@@ -182,6 +189,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    friend struct MindMapEditorCommands;
+
     bool canAddTopics() const;
     bool writable() const { return enabled() && !readOnly(); }
     // The lookup's storage, or else that of the window's document.

@@ -673,3 +673,23 @@ TEST_F(MindMapEditorCommandsTest, SpellingActionsCheckTheShownMapInOneUndoStep)
 }
 
 } // namespace
+
+// Each command of the view is one row with a handler and a rule; on a read-only view the rows
+// that change the map run nothing even when sent straight to the view.
+TEST_F(MindMapEditorCommandsTest, EveryCommandOfTheViewIsARowAndReadOnlyRowsChangeNothing)
+{
+    for (const MindMapEditorCommand &row : MindMapEditor::commands().rows()) {
+        const QString selector(row.selector);
+        EXPECT_TRUE(row.hasHandler() && row.validate) << qPrintable(selector);
+        EXPECT_TRUE(view.respondsToAction(selector)) << qPrintable(selector);
+    }
+    EXPECT_FALSE(view.respondsToAction(QStringLiteral("copy:")));
+
+    map.setSelectedElement(child);
+    view.setReadOnly(true);
+    const qsizetype before = child->children().size();
+    for (const char *selector : {"addChildNode:", "addLabel:", "delete:", "addCustomImage:"})
+        view.performAction(QLatin1String(selector), nullptr);
+    EXPECT_EQ(child->children().size(), before);
+    EXPECT_EQ(map.undoManager()->undoCount(), 0);
+}
