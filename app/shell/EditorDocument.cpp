@@ -218,7 +218,8 @@ void EditorDocument::shareDocument()
     const std::weak_ptr<MindMapStorage> remembered = m_currentStorage;
     MindMap *map = m_mindMap.get();
     QSizeF selectionSize;
-    const MindMapPaintSelection selection = MindMapPaintSelection::mindMapPaintSelection(map, true);
+    const MindMapPaintSelection selection
+        = MindMapPaintSelection::mindMapPaintSelection(map, true);
     if (!selection.roots().isEmpty())
         selectionSize = selection.visualArea().adjusted(-30, -30, 30, 30).size();
     auto *options = new MailOptionsViewController(map->imageExportSize(), selectionSize);
@@ -241,16 +242,15 @@ void EditorDocument::shareDocument()
     commitEditor(nullptr);
     // A folder of its own in the scratch folder, so that the files keep the map's name; it stays
     // for the program that takes them, until the next start (removeShareFolders).
-    QTemporaryDir folder(
-        AppPaths::instance().uniqueFileInScratchDirectory(QStringLiteral("share")));
+    QTemporaryDir folder(AppPaths::instance().uniqueFileInScratchDirectory(QStringLiteral("share")));
     folder.setAutoRemove(false);
     QStringList files;
     bool failed = !folder.isValid();
     for (quint32 code = 0; code <= 8; ++code) {
         if (!isExportFormatIncluded(formats, code))
             continue;
-        const QByteArray data
-            = code == 0 ? dataOfType(NativeType) : map->exportDataOfFormat(code, exportOptions);
+        const QByteArray data = code == 0 ? dataOfType(NativeType)
+                                          : map->exportDataOfFormat(code, exportOptions);
         if (data.isEmpty()) {
             failed = true;
             continue;
@@ -272,8 +272,8 @@ void EditorDocument::shareDocument()
     }
     Error error;
     if (!service->performWithItems(files, &error))
-        FeedbackCenter::feedbackCenter().showEditorNotification(localized("export_failed_error"),
-                                                                error.localizedDescription(), 2);
+        FeedbackCenter::feedbackCenter().showEditorNotification(
+            localized("export_failed_error"), error.localizedDescription(), 2);
 }
 
 void EditorDocument::removeShareFolders()
@@ -600,7 +600,8 @@ void EditorDocument::printDocument()
     m_mindMap->validateElementStates();
     const QSizeF mapSize
         = MindMapPaintSelection::mindMapPaintSelection(m_mindMap.get(), false).visualArea().size();
-    const QSizeF selectionSize = m_mindMap->getSelectedRootNodes().isEmpty()
+    const QSizeF selectionSize
+        = m_mindMap->getSelectedRootNodes().isEmpty()
         ? QSizeF()
         : MindMapPaintSelection::mindMapPaintSelection(m_mindMap.get(), true).visualArea().size();
     auto *options = new PrintOptionsViewController(mapSize, selectionSize);
@@ -629,8 +630,8 @@ void EditorDocument::printOutline()
     commitEditor(nullptr);
     Error error;
     if (!OutlineRenderingView::printMindMapOutline(m_mindMap.get(), options->selectionOnly(),
-                                                   options->outlineOptions(), options->pageFormat(),
-                                                   window(), &error))
+                                                   options->outlineOptions(),
+                                                   options->pageFormat(), window(), &error))
         m_mindMap->presentErrorAlt(error);
 }
 
@@ -817,8 +818,7 @@ void EditorDocument::exportCompleted(const QString &path)
     alert.style = AlertRequest::Informational;
     alert.messageText = localized("export_complete_message");
     alert.informativeText = QStringLiteral(" ");
-    alert.buttons = {localized("ok_button_title"), localized("action_open"),
-                     localized("action_show_in_finder")};
+    alert.buttons = {localized("ok_button_title"), localized("action_open"), localized("action_show_in_finder")};
     const AlertAnswer answer = AlertPresenter::presenter()->runAlert(alert, window());
     if (answer.button == 1)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -62,8 +62,7 @@
 #include <cmath>
 #include <limits>
 
-const QString EditorWindowController::MainWindowFrameKey
-    = QStringLiteral("Orvella.MainWindowFrame");
+const QString EditorWindowController::MainWindowFrameKey = QStringLiteral("Orvella.MainWindowFrame");
 const QString EditorWindowController::SplitFramesMultiWindowKey
     = QStringLiteral("mainwindow.splitframes.multiwindow");
 const QString EditorWindowController::SplitFramesSingleWindowKey
@@ -124,7 +123,8 @@ EditorWindowController::EditorWindowController(EditorWindowDocument *document, Q
 EditorWindowController::~EditorWindowController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_document && m_document->slides() && m_document->slides()->presenter() == mindMapEditor())
+    if (m_document && m_document->slides()
+        && m_document->slides()->presenter() == mindMapEditor())
         m_document->slides()->setPresenter(nullptr);
 }
 
@@ -194,9 +194,10 @@ void EditorWindowController::windowDidLoad()
                        [this](const Notification &notification) {
                            showIconPickerRequest(notification.object, notification.userInfo);
                        });
-    center.addObserver(
-        this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
-        [this](const Notification &notification) { currentMindMapChanged(notification.object); });
+    center.addObserver(this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
+                       [this](const Notification &notification) {
+                           currentMindMapChanged(notification.object);
+                       });
     connect(WindowUpdateTick::forWindow(this), &WindowUpdateTick::windowDidUpdate, this,
             [this] { windowDidUpdate(); });
     zoomFactorChanged();
@@ -216,8 +217,9 @@ void EditorWindowController::installInspectorPages()
     m_inspectorViewController->setPage(QStringLiteral("Icon"), icons);
     mindMapEditor()->setMindMapChangedListener(icons);
     InspectorViewController *inspector = m_inspectorViewController;
-    inspector->setPageMaker(QStringLiteral("Stylesheet"),
-                            [inspector] { return new StyleSelectorViewController(inspector); });
+    inspector->setPageMaker(QStringLiteral("Stylesheet"), [inspector] {
+        return new StyleSelectorViewController(inspector);
+    });
     inspector->setPageMaker(QStringLiteral("Style"),
                             [this] { return new StyleInspectorViewController(this); });
     if (m_document)
@@ -302,8 +304,8 @@ void EditorWindowController::setPaneCollapsed(QWidget *pane, bool collapsed)
     // A pane left narrow by a drag still opens wide enough to read its rows and search field;
     // in a narrow window the map gives up more room for that.
     const int readable = std::max(240, pane->minimumSizeHint().width());
-    const int wanted
-        = std::max(readable, pane == m_explorerViewController ? m_explorerWidth : m_inspectorWidth);
+    const int wanted = std::max(
+        readable, pane == m_explorerViewController ? m_explorerWidth : m_inspectorWidth);
     const int editorIndex = m_splitView->indexOf(m_editorViewController);
     pane->show();
     if (sizes.size() == m_splitView->count() && editorIndex >= 0) {
@@ -684,7 +686,8 @@ void EditorWindowController::zoomFactorChanged()
     Q_EMIT zoomFactorTextChanged(m_zoomFactorText);
 }
 
-void EditorWindowController::showIconPickerRequest(const void *object, const QVariantMap &userInfo)
+void EditorWindowController::showIconPickerRequest(const void *object,
+                                                   const QVariantMap &userInfo)
 {
     if (!object || object != mindMap())
         return;
@@ -780,8 +783,7 @@ bool EditorWindowController::isEditorFocused() const
     MindMapEditor *view = mindMapEditor();
     if (!view)
         return false;
-    const QWidget *focus
-        = ActionDispatch::commandFocusWidget(const_cast<EditorWindowController *>(this));
+    const QWidget *focus = ActionDispatch::commandFocusWidget(const_cast<EditorWindowController *>(this));
     return focus == view;
 }
 
@@ -1474,7 +1476,8 @@ void EditorWindowController::windowWillClose()
         UserDefaults::standardUserDefaults().setData(m_splitView->saveState(), splitAutosaveKey());
     if (m_toolbar)
         m_toolbar->dropTargetReferences();
-    if (m_document && m_document->slides() && m_document->slides()->presenter() == mindMapEditor())
+    if (m_document && m_document->slides()
+        && m_document->slides()->presenter() == mindMapEditor())
         m_document->slides()->setPresenter(nullptr);
     m_windowLoaded = false;
 }

@@ -93,7 +93,8 @@ public:
 
     // Builds nothing yet: call windowDidLoad. The main menu's items are shared by every window's
     // menu bar and not owned; a null clock means the system clock.
-    EditorWindowController(EditorWindowDocument *document, QMenu *mainMenu, Clock *clock = nullptr);
+    EditorWindowController(EditorWindowDocument *document, QMenu *mainMenu,
+                           Clock *clock = nullptr);
     ~EditorWindowController() override;
 
     virtual void windowDidLoad();

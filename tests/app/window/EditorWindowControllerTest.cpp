@@ -104,13 +104,14 @@ protected:
 
     static void forgetWindowState()
     {
-        for (const QString &key : {EditorWindowController::MainWindowFrameKey,
-                                   EditorWindowController::SplitFramesMultiWindowKey,
-                                   EditorWindowController::SplitFramesSingleWindowKey,
-                                   EditorWindowController::InspectorClosedKey,
-                                   EditorWindowController::InspectorActiveTabKey,
-                                   EditorWindowController::ExplorerClosedKey,
-                                   EditorWindowController::AutoHideToolbarFullScreenKey})
+        for (const QString &key :
+             {EditorWindowController::MainWindowFrameKey,
+              EditorWindowController::SplitFramesMultiWindowKey,
+              EditorWindowController::SplitFramesSingleWindowKey,
+              EditorWindowController::InspectorClosedKey,
+              EditorWindowController::InspectorActiveTabKey,
+              EditorWindowController::ExplorerClosedKey,
+              EditorWindowController::AutoHideToolbarFullScreenKey})
             UserDefaults::standardUserDefaults().removeObjectForKey(key);
     }
 
