@@ -112,25 +112,6 @@ bool chooseOutsideFiles(const QStringList &files, QWidget *parent, QStringList *
 
 qint64 editorCounter = 0;
 
-// Actions of this class, apart from the forwarded ones.
-const QStringList &ownActions()
-{
-    static const QStringList actions = {
-        Action::printDocument,    Action::printOutline,        Action::exportOutline,
-        Action::exportDocument,   Action::exportAsWebsite,     Action::addToTemplates,
-        Action::addToFavorites,   Action::exportToReminders,   Action::exportToCalendar,
-        Action::exportToIcs,      Action::setupCheckboxes,     Action::addURLLink,
-        Action::setAutoFocusMode, Action::toggleAutoFocusLock, Action::toggleAutoFocusCrossLinks,
-    };
-    return actions;
-}
-
-bool isAutoFocusAction(const QString &selector)
-{
-    return selector == Action::setAutoFocusMode || selector == Action::toggleAutoFocusLock
-        || selector == Action::toggleAutoFocusCrossLinks;
-}
-
 bool isSelectAllAction(const QString &selector)
 {
     return (selector.startsWith(QLatin1String("selectAll")) && selector != Action::selectAll)
@@ -440,34 +421,128 @@ bool EditorDocument::canAutoSave() const
     return true;
 }
 
+// What a rule of the document's command table sees.
+struct EditorDocumentCommandState
+{
+    EditorDocument &document;
+    const UIValidator &item;
+    QAction *menuItem;
+};
+
+// The document's own commands; the map's are forwarded through the map's table.
+struct EditorDocumentCommands
+{
+    using State = EditorDocumentCommandState;
+    using Document = EditorDocument;
+
+    static const EditorDocumentCommand rows[];
+
+    // ---------------------------------------------------------------- rules
+
+    static bool canUndo(State &s) { return s.document.m_undoManager->canUndo(); }
+    static bool canRedo(State &s) { return s.document.m_undoManager->canRedo(); }
+    static bool withMap(State &s)
+    {
+        return s.document.m_currentStorage && s.document.m_mindMap->enabled();
+    }
+    static bool withFile(State &s)
+    {
+        return withMap(s) && !s.document.documentFilePath().isEmpty();
+    }
+    // The map enables these; the document runs them (or its menu does).
+    static bool mapAnswers(State &s)
+    {
+        return withMap(s) && s.document.validateMapCommand(s.item.action(), s.menuItem);
+    }
+    // The auto-focus items show the mode in force: 0 to 3 by tag, 4 for the lock.
+    static bool autoFocus(State &s)
+    {
+        if (!withMap(s))
+            return false;
+        AutoFocusser *focusser = s.document.autoFocusser();
+        if (!focusser || !s.menuItem || !s.menuItem->isCheckable())
+            return true;
+        const QString selector = s.item.action();
+        if (selector == Action::setAutoFocusMode)
+            s.menuItem->setChecked(focusser->autoFocusMode() == ActionDispatch::tag(s.menuItem));
+        else if (selector == Action::toggleAutoFocusLock)
+            s.menuItem->setChecked(focusser->autoFocusMode() == 4);
+        else
+            s.menuItem->setChecked(AutoFocusser::includeCrossLinkedNodes());
+        return true;
+    }
+
+    // ---------------------------------------------------------------- handlers
+
+    static void undo(Document &d, QObject *) { d.m_undoManager->undoKeepingFocus(); }
+    static void redo(Document &d, QObject *) { d.m_undoManager->redoKeepingFocus(); }
+    template<const QLatin1String &Selector> static void exportToCalendar(Document &d, QObject *)
+    {
+        d.exportToCalendarKind(Selector);
+    }
+    template<const QLatin1String &Selector>
+    static void changeAutoFocus(Document &d, QObject *sender)
+    {
+        d.changeAutoFocus(Selector, sender);
+    }
+};
+
+using D = EditorDocument;
+using DC = EditorDocumentCommands;
+
+const EditorDocumentCommand EditorDocumentCommands::rows[] = {
+    {Action::undo, {}, DC::undo, canUndo},
+    {Action::redo, {}, DC::redo, canRedo},
+    {Action::printDocument, &D::printDocument, {}, withMap},
+    {Action::printOutline, &D::printOutline, {}, withMap},
+    {Action::exportDocument, &D::exportDocument, {}, withMap},
+    {Action::exportOutline, &D::exportOutline, {}, withMap},
+    {Action::exportAsWebsite, &D::exportAsWebsite, {}, withFile},
+    {Action::addToTemplates, &D::addToTemplates, {}, withFile},
+    {Action::addToFavorites, &D::addToFavorites, {}, withFile},
+    {Action::exportToReminders, {}, exportToCalendar<Action::exportToReminders>, withMap},
+    {Action::exportToCalendar, {}, exportToCalendar<Action::exportToCalendar>, withMap},
+    {Action::exportToIcs, {}, exportToCalendar<Action::exportToIcs>, withMap},
+    {Action::addURLLink, &D::addURLLink, {}, mapAnswers},
+    // The check-box item opens the check-box menu; the map's row enables it.
+    {Action::setupCheckboxes, {}, {}, mapAnswers},
+    {Action::setAutoFocusMode, {}, changeAutoFocus<Action::setAutoFocusMode>, autoFocus},
+    {Action::toggleAutoFocusLock, {}, changeAutoFocus<Action::toggleAutoFocusLock>, autoFocus},
+    {Action::toggleAutoFocusCrossLinks,
+     {},
+     changeAutoFocus<Action::toggleAutoFocusCrossLinks>,
+     autoFocus},
+};
+
+const CommandTable<EditorDocumentCommand> &EditorDocument::commands()
+{
+    static const CommandTable<EditorDocumentCommand> table(EditorDocumentCommands::rows);
+    return table;
+}
+
 bool EditorDocument::respondsToAction(const QString &selector) const
 {
     const MindMapCommand *command = mindMapCommands().find(selector);
-    return (command && command->hasHandler()) || ownActions().contains(selector)
-        || selector == Action::undo || selector == Action::redo
+    return (command && command->hasHandler()) || commands().find(selector)
         || Document::respondsToAction(selector);
 }
 
 bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
     const QString selector = item.action();
-    if (selector == Action::undo)
-        return m_undoManager->canUndo();
-    if (selector == Action::redo)
-        return m_undoManager->canRedo();
+    if (const EditorDocumentCommand *command = commands().find(selector)) {
+        EditorDocumentCommandState state {*this, item, menuItem};
+        return command->validate(state);
+    }
     if (Document::respondsToAction(selector))
         return true;
     if (!m_currentStorage || !m_mindMap->enabled())
         return false;
-    static const QStringList alwaysWithMap
-        = {Action::printDocument, Action::exportDocument,    Action::exportOutline,
-           Action::printOutline,  Action::exportToReminders, Action::exportToCalendar,
-           Action::exportToIcs};
-    if (alwaysWithMap.contains(selector))
-        return true;
-    if (selector == Action::addToTemplates || selector == Action::exportAsWebsite
-        || selector == Action::addToFavorites)
-        return !documentFilePath().isEmpty();
+    return validateMapCommand(selector, menuItem);
+}
+
+bool EditorDocument::validateMapCommand(const QString &selector, QAction *menuItem)
+{
     if (isSelectAllAction(selector)) {
         MindMapViewer *viewer = mindMapViewer();
         return (!viewer || !viewer->presentingSlides())
@@ -475,19 +550,6 @@ bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction 
                 || std::any_of(
                     m_mindMap->searchMatches().cbegin(), m_mindMap->searchMatches().cend(),
                     [](const auto &match) { return match->elementType() == ElementTypeNode; }));
-    }
-    if (AutoFocusser *focusser = autoFocusser(); focusser && isAutoFocusAction(selector)) {
-        // The auto-focus items show the mode in force: 0 to 3 by tag, 4 for the lock.
-        bool checked = false;
-        if (selector == Action::setAutoFocusMode)
-            checked = focusser->autoFocusMode() == ActionDispatch::tag(menuItem);
-        else if (selector == Action::toggleAutoFocusLock)
-            checked = focusser->autoFocusMode() == 4;
-        else
-            checked = AutoFocusser::includeCrossLinkedNodes();
-        if (menuItem && menuItem->isCheckable())
-            menuItem->setChecked(checked);
-        return true;
     }
     if (selector.endsWith(QLatin1String("FontStyle:")) && mindMapCommands().find(selector)) {
         const MindMapElement *selected = m_mindMap->selectedElement();
@@ -518,30 +580,8 @@ void EditorDocument::performAction(const QString &selector, QObject *sender)
         command->perform(*m_mindMap, ActionDispatch::tag(qobject_cast<QAction *>(sender)));
         return;
     }
-    if (selector == Action::undo)
-        m_undoManager->undoKeepingFocus();
-    else if (selector == Action::redo)
-        m_undoManager->redoKeepingFocus();
-    else if (selector == Action::printDocument)
-        printDocument();
-    else if (selector == Action::printOutline)
-        printOutline();
-    else if (selector == Action::exportOutline)
-        exportOutline();
-    else if (selector == Action::exportDocument)
-        exportDocument();
-    else if (selector == Action::exportAsWebsite)
-        exportAsWebsite();
-    else if (selector == Action::addToTemplates)
-        addToTemplates();
-    else if (selector == Action::addToFavorites)
-        addToFavorites();
-    else if (selector.startsWith(QLatin1String("exportTo")))
-        exportToCalendarKind(selector);
-    else if (selector == Action::addURLLink)
-        addURLLink();
-    else if (isAutoFocusAction(selector))
-        changeAutoFocus(selector, sender);
+    if (const EditorDocumentCommand *command = commands().find(selector))
+        command->perform(*this, sender);
     else
         Document::performAction(selector, sender);
 }

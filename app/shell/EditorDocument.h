@@ -20,6 +20,11 @@ class MindMapNodeEditor;
 class MindMapProvider;
 class MindMapViewer;
 class QWidget;
+class EditorDocument;
+struct EditorDocumentCommandState;
+
+// A command of the editor document: run with the sender, validated with the document's state.
+using EditorDocumentCommand = Command<EditorDocument, QObject *, EditorDocumentCommandState>;
 
 // Stores the editor documents hand maps to: templates and favourites. Tests register one in
 // ServiceRegistry<EditorDocumentServices>; without one the templates manager and the favourites
@@ -102,6 +107,8 @@ public:
     // Whether the map view may be saved under the user's hands: no in-place editing.
     bool canAutoSave() const override;
 
+    // The document's own commands; the map's come from the map's table.
+    static const CommandTable<EditorDocumentCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
@@ -164,6 +171,12 @@ protected:
     virtual QString templateTitle() const;
 
 private:
+    friend struct EditorDocumentCommands;
+
+    // How a command of the map's table is enabled with the map shown: the document's rules for
+    // selecting and font styles, else the map's rule.
+    bool validateMapCommand(const QString &selector, QAction *menuItem);
+
     QString m_editorId;
     std::shared_ptr<KDUndoManager> m_undoManager;
     std::unique_ptr<MindMap> m_mindMap;
