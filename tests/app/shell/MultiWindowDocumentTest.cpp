@@ -1395,6 +1395,34 @@ TEST_F(MultiWindowDocumentTest, ActionsReachTheMapAndGoingBackRestoresTheSelecti
     EXPECT_EQ(document->backwardStack()->count(), 0);
 }
 
+// The document answers its own rows and the map's rows that run something; the check-box row
+// is enabled for a topic (its item opens the check-box menu) and sending it changes nothing.
+TEST_F(MultiWindowDocumentTest, TheDocumentAnswersItsRowsAndTheCheckboxRowRunsNothing)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    for (const EditorDocumentCommand &row : EditorDocument::commands().rows())
+        EXPECT_TRUE(document->respondsToAction(QString(row.selector)))
+            << qPrintable(QString(row.selector));
+    for (const QString &selector : EditorDocument::forwardedActions())
+        EXPECT_TRUE(document->respondsToAction(selector)) << qPrintable(selector);
+
+    MindMap *map = document->mindMap();
+    map->setSelectedElement(map->mainCentralTheme());
+    auto *editor = dynamic_cast<MindMapEditor *>(document->mindMapEditor());
+    ASSERT_TRUE(editor);
+    editor->window()->activateWindow();
+    editor->setFocus();
+    QApplication::processEvents();
+    if (!editor->hasFocus())
+        GTEST_SKIP() << "the platform gives the view no focus";
+    const UIValidator checkboxes(QStringLiteral("setupCheckboxes:"), 0);
+    EXPECT_TRUE(document->validateUserInterfaceItem(checkboxes, nullptr));
+    document->performAction(checkboxes.action(), nullptr);
+    EXPECT_EQ(map->undoManager()->undoCount(), 0);
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
 TEST_F(MultiWindowDocumentTest, ExportWritesTheChosenFormatOrFailsWithItsCode)
 {
     OV2EditorDocument *document = open(tripPath);
