@@ -2,6 +2,7 @@
 
 #include "core/render/BandedLines.h"
 #include "core/support/Parallel.h"
+#include "platform/graphics/WideLines.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -405,15 +407,36 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
     if (steps < m_stripSteps || entries > 2 * qint64(m_held.size()) + strips)
         return false;
 
+    // Lines of most pens are painted straight onto the strip's rows of the image, as Qt paints
+    // them; those of other pens by Qt itself, on a canvas.
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    uchar *bits = const_cast<uchar *>(image.constBits());
+    const int width = image.width();
+    const int height = image.height();
+    std::vector<std::optional<WideLinePainter>> wideLines(size_t(m_pens.size()));
+    bool allWide = true;
+    for (qsizetype pen = 0; pen < m_pens.size(); ++pen) {
+        if (WideLinePainter::reproduces(painter, m_pens.at(pen)))
+            wideLines[size_t(pen)].emplace(bits, bytesPerLine, image.size(), m_transform,
+                                           m_pens.at(pen));
+        else
+            allWide = false;
+    }
     // One canvas for all strips: those painted at the same time lie a strip apart, and what a
     // strip paints beyond its rows stays within half a strip.
-    const qsizetype bytesPerLine = image.bytesPerLine();
     const qsizetype bytes = bytesPerLine * image.height();
-    if (!m_canvas || m_canvas->size() != bytes)
+    if (!allWide && (!m_canvas || m_canvas->size() != bytes))
         m_canvas = std::make_shared<StripCanvas>(bytes);
-    if (!m_canvas->data())
+    if (!allWide && !m_canvas->data())
         return false;
-    StripCanvas &canvas = *m_canvas;
+    StripCanvas *canvas = allWide ? nullptr : m_canvas.get();
+    // The same lines painted onto the canvas, between those Qt paints there.
+    std::vector<std::optional<WideLinePainter>> wideLinesOnCanvas(size_t(m_pens.size()));
+    for (qsizetype pen = 0; canvas && pen < m_pens.size(); ++pen) {
+        if (wideLines[size_t(pen)])
+            wideLinesOnCanvas[size_t(pen)].emplace(canvas->data(), bytesPerLine, image.size(),
+                                                   m_transform, m_pens.at(pen));
+    }
 
     // The lines of each strip, in the order they were held.
     std::vector<qint64> starts(size_t(strips) + 1, 0);
@@ -453,9 +476,6 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
 
     const QPainter::RenderHints hints = painter.renderHints();
     const QPointF brushOrigin = painter.brushOrigin();
-    uchar *bits = const_cast<uchar *>(image.constBits());
-    const int width = image.width();
-    const int height = image.height();
     const QImage::Format format = image.format();
     const auto paintStrip = [&](qsizetype strip) {
         const qint64 from = starts[size_t(strip)];
@@ -464,10 +484,12 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
         int right = -1;
         int top = height;
         int bottom = -1;
+        bool wide = true;
         for (qint64 k = from; k < to; ++k) {
             const quint32 i = order[size_t(k)];
             if (!shown[i])
                 continue;
+            wide = wide && wideLines[size_t(m_held[i].pen)];
             left = std::min(left, reach[i].left);
             right = std::max(right, reach[i].right);
             top = std::min(top, reach[i].top);
@@ -477,13 +499,23 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
             return;
         const int rowFrom = std::max(int(strip) * m_stripRows, top);
         const int rowTo = std::min({int(strip + 1) * m_stripRows, height, bottom + 1});
+        if (wide) {
+            // The whole device is the lines' clip, as on the canvas; only the strip's rows get
+            // painted.
+            for (qint64 k = from; k < to; ++k) {
+                const quint32 i = order[size_t(k)];
+                if (shown[i])
+                    wideLines[size_t(m_held[i].pen)]->draw(m_held[i].line, rowFrom, rowTo);
+            }
+            return;
+        }
         const qsizetype columnBytes = qsizetype(right - left + 1) * 4;
         for (int row = rowFrom; row < rowTo; ++row) {
             const qsizetype offset = row * bytesPerLine + qsizetype(left) * 4;
-            std::memcpy(canvas.data() + offset, bits + offset, size_t(columnBytes));
+            std::memcpy(canvas->data() + offset, bits + offset, size_t(columnBytes));
         }
         {
-            QImage view(canvas.data(), width, height, bytesPerLine, format);
+            QImage view(canvas->data(), width, height, bytesPerLine, format);
             QPainter p(&view);
             p.setRenderHints(hints);
             p.setBrushOrigin(brushOrigin);
@@ -504,13 +536,16 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
                 if (m_held[i].pen != pen)
                     draw();
                 pen = m_held[i].pen;
-                lines.append(m_held[i].line);
+                if (const auto &wide = wideLinesOnCanvas[size_t(pen)])
+                    wide->draw(m_held[i].line, rowFrom, rowTo);
+                else
+                    lines.append(m_held[i].line);
             }
             draw();
         }
         for (int row = rowFrom; row < rowTo; ++row) {
             const qsizetype offset = row * bytesPerLine + qsizetype(left) * 4;
-            std::memcpy(bits + offset, canvas.data() + offset, size_t(columnBytes));
+            std::memcpy(bits + offset, canvas->data() + offset, size_t(columnBytes));
         }
     };
     // Even strips, then odd ones.

@@ -3,4 +3,5 @@ list(APPEND ORVELLA_PLATFORM_SOURCES
     graphics/EpsPaintDevice.cpp
     graphics/PdfTouchUps.cpp
     graphics/RowFill.cpp
+    graphics/WideLines.cpp
 )

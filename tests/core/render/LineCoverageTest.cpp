@@ -372,6 +372,13 @@ QList<Stroke> piecesOfLongLines()
     return strokes;
 }
 
+QList<Stroke> piecesOfWideLines()
+{
+    QList<Stroke> strokes = piecesOfLongLines();
+    strokes.removeIf([](const Stroke &stroke) { return stroke.width < 1; });
+    return strokes;
+}
+
 // Held lines of a picture painted strip by strip on the helper threads leave out the same lines
 // and give the same pixels as painting them in one go.
 TEST(LineCoverageTest, StripsOfAPictureEqualThePictureInOneGo)
@@ -381,6 +388,8 @@ TEST(LineCoverageTest, StripsOfAPictureEqualThePictureInOneGo)
         {"pieces of long lines", piecesOfLongLines, {}, 1, 0, 1000},
         {"pieces under an area filled later", piecesOfLongLines, {90, 60, 120, 70.5}, 1, 1, 1000},
         {"pieces zoomed out", piecesOfLongLines, {90, 60, 120, 70.5}, 0.83, 1, 1000},
+        // Only pens wider than a pixel: no strip needs Qt's painter.
+        {"pieces of wide lines", piecesOfWideLines, {90, 60, 120, 70.5}, 1.7, 1, 1000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
