@@ -190,8 +190,9 @@ bool WideLinePainter::reproduces(const QPainter &painter, const QPen &pen)
     const QBrush brush = pen.brush();
     return pen.style() == Qt::SolidLine && !pen.isCosmetic()
         && (pen.capStyle() == Qt::FlatCap || pen.capStyle() == Qt::SquareCap)
-        && brush.style() == Qt::SolidPattern && qAlpha(brush.color().rgba()) == 255
-        && pen.widthF() * scale > 1 && std::isfinite(pen.widthF() * scale);
+        && brush.style() == Qt::SolidPattern && brush.color().spec() != QColor::ExtendedRgb
+        && brush.color().rgba64().alpha() == 65535 && pen.widthF() * scale > 1
+        && std::isfinite(pen.widthF() * scale);
 }
 
 WideLinePainter::WideLinePainter(uchar *bits, qsizetype bytesPerLine, const QSize &device,

@@ -165,6 +165,8 @@ TEST(WideLines, LeavesToQtWhatItPaintsAnotherWay)
     pen = plain;
     pen.setColor(QColor(10, 20, 30, 200));
     EXPECT_FALSE(WideLinePainter::reproduces(painter, pen)) << "translucent";
+    pen.setColor(QColor::fromRgba64(1000, 2000, 3000, 65500));
+    EXPECT_FALSE(WideLinePainter::reproduces(painter, pen)) << "all but opaque";
 
     painter.save();
     painter.setOpacity(0.5);
