@@ -471,7 +471,8 @@ bool OV2EditorDocument::mayReplaceFile(const QString &path, bool autosaving, Err
         alert.messageText = localizedFormat(QStringLiteral("file_changed_outside_message"),
                                             {QFileInfo(fileURL()).fileName()});
         alert.informativeText = localized("file_changed_outside_informative");
-        alert.buttons = {localized("file_changed_outside_save_anyway"), localized("cancel_button_title")};
+        alert.buttons
+            = {localized("file_changed_outside_save_anyway"), localized("cancel_button_title")};
         if (keepTheirs)
             alert.buttons.append(localized("action_dont_save"));
         alert.escapeButton = 1;
@@ -806,8 +807,8 @@ bool OV2EditorDocument::shouldCloseWindow()
         QStringLiteral("close_unsaved_document_message"),
         {displayName().isEmpty() ? localized("untitled_document_title") : displayName()});
     alert.informativeText = localized("close_unsaved_document_informative");
-    alert.buttons
-        = {localized("action_save_document"), localized("cancel_button_title"), localized("action_dont_save")};
+    alert.buttons = {localized("action_save_document"), localized("cancel_button_title"),
+                     localized("action_dont_save")};
     alert.escapeButton = 1;
     const AlertAnswer answer = AlertPresenter::presenter()->runAlert(alert, window());
     if (answer.button == 2)
@@ -907,72 +908,94 @@ void OV2EditorDocument::openLinkedMap(const QString &path, const QString &elemen
         });
 }
 
+// What a rule of the storage document's command table sees.
+struct OV2EditorDocumentCommandState
+{
+    OV2EditorDocument &document;
+    QAction *menuItem;
+};
+
+// The storage document's commands; the rules run only while a map is open and enabled.
+struct OV2EditorDocumentCommands
+{
+    using State = OV2EditorDocumentCommandState;
+
+    static const OV2EditorDocumentCommand rows[];
+
+    static bool canGoBack(State &s)
+    {
+        return s.document.m_backwardStack && s.document.m_backwardStack->count() > 0;
+    }
+    static bool canRevert(State &s)
+    {
+        OV2EditorDocument &d = s.document;
+        const bool toOpened = !d.m_openedCopyPath.isEmpty();
+        if (s.menuItem)
+            s.menuItem->setText(localized(toOpened ? "action_revert_to_opened_document"
+                                                   : "action_revert_to_saved_document"));
+        // An untitled map has no file to go back to.
+        return !d.fileURL().isEmpty()
+            && (d.isDocumentEdited() || (toOpened && d.m_fileChangedSinceOpened));
+    }
+    static bool canSave(State &s)
+    {
+        // A map with a file of its own is saved in place anyway: the item says so.
+        if (s.menuItem)
+            s.menuItem->setText(localized(s.document.fileURL().isEmpty()
+                                              ? "action_save_document"
+                                              : "action_save_document_autosaved"));
+        return s.document.isDocumentEdited();
+    }
+    static bool shown(State &s)
+    {
+        if (s.menuItem)
+            s.menuItem->setVisible(true);
+        return true;
+    }
+    static bool never(State &) { return false; }
+};
+
+using O = OV2EditorDocument;
+
+const OV2EditorDocumentCommand OV2EditorDocumentCommands::rows[] = {
+    {Action::saveDocument, &O::saveDocument, {}, canSave},
+    {Action::saveDocumentAs, &O::saveDocumentAs, {}, shown},
+    {Action::duplicateDocument, &O::duplicateDocument, {}, shown},
+    {Action::moveDocument, &O::moveDocument, {}, shown},
+    {Action::renameDocument, &O::renameDocument, {}, shown},
+    {Action::revertDocumentToSaved, &O::revertDocumentToSaved, {}, canRevert},
+    {Action::navigateBackward, &O::navigateBackward, {}, canGoBack},
+    // Answered so that its item stays, but never offered: the file is deleted from the explorer.
+    {Action::deleteDocument, {}, {}, never},
+};
+
+const CommandTable<OV2EditorDocumentCommand> &OV2EditorDocument::commands()
+{
+    static const CommandTable<OV2EditorDocumentCommand> table(OV2EditorDocumentCommands::rows);
+    return table;
+}
+
 bool OV2EditorDocument::respondsToAction(const QString &selector) const
 {
-    static const QStringList own = {
-        Action::saveDocument,     Action::saveDocumentAs, Action::duplicateDocument,
-        Action::moveDocument,     Action::renameDocument, Action::revertDocumentToSaved,
-        Action::navigateBackward, Action::deleteDocument,
-    };
-    return own.contains(selector) || EditorDocument::respondsToAction(selector);
+    return commands().find(selector) || EditorDocument::respondsToAction(selector);
 }
 
 void OV2EditorDocument::performAction(const QString &selector, QObject *sender)
 {
     const FeedbackCenter::TargetScope target(window());
-    if (selector == Action::saveDocument)
-        saveDocument();
-    else if (selector == Action::saveDocumentAs)
-        saveDocumentAs();
-    else if (selector == Action::duplicateDocument)
-        duplicateDocument();
-    else if (selector == Action::moveDocument)
-        moveDocument();
-    else if (selector == Action::renameDocument)
-        renameDocument();
-    else if (selector == Action::revertDocumentToSaved)
-        revertDocumentToSaved();
-    else if (selector == Action::navigateBackward)
-        navigateBackward();
-    else if (selector == Action::deleteDocument)
-        return;
+    if (const OV2EditorDocumentCommand *command = commands().find(selector))
+        command->perform(*this, sender);
     else
         EditorDocument::performAction(selector, sender);
 }
 
 bool OV2EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
-    const QString selector = item.action();
-    if (selector == Action::undo || selector == Action::redo
-        || Document::respondsToAction(selector))
+    const OV2EditorDocumentCommand *command = commands().find(item.action());
+    if (!command)
         return EditorDocument::validateUserInterfaceItem(item, menuItem);
     if (!currentStorage() || !mindMap()->enabled())
         return false;
-    if (selector == Action::navigateBackward)
-        return m_backwardStack && m_backwardStack->count() > 0;
-    if (selector == Action::revertDocumentToSaved) {
-        const bool toOpened = !m_openedCopyPath.isEmpty();
-        if (menuItem)
-            menuItem->setText(localized(toOpened ? "action_revert_to_opened_document"
-                                                 : "action_revert_to_saved_document"));
-        // An untitled map has no file to go back to.
-        return !fileURL().isEmpty()
-            && (isDocumentEdited() || (toOpened && m_fileChangedSinceOpened));
-    }
-    if (selector == Action::saveDocument) {
-        // A map with a file of its own is saved in place anyway: the item says so.
-        if (menuItem)
-            menuItem->setText(localized(fileURL().isEmpty() ? "action_save_document"
-                                                            : "action_save_document_autosaved"));
-        return isDocumentEdited();
-    }
-    if (selector == Action::deleteDocument)
-        return false;
-    if (selector == Action::saveDocumentAs || selector == Action::duplicateDocument
-        || selector == Action::moveDocument) {
-        if (menuItem)
-            menuItem->setVisible(true);
-        return true;
-    }
-    return EditorDocument::validateUserInterfaceItem(item, menuItem);
+    OV2EditorDocumentCommandState state {*this, menuItem};
+    return command->validate(state);
 }

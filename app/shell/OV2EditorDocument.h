@@ -12,6 +12,13 @@ class HistoryStack;
 class QFileSystemWatcher;
 class RecoveryFile;
 class SelectionParcel;
+class OV2EditorDocument;
+struct OV2EditorDocumentCommandState;
+
+// A command of the storage document: save, move, go back; run and validated as the editor
+// document's are.
+using OV2EditorDocumentCommand
+    = Command<OV2EditorDocument, QObject *, OV2EditorDocumentCommandState>;
 
 // The editor document of the multi-window style: one native file (or untitled map) in its own
 // window. It reads and saves through a storage of the files provider, saves every change in
@@ -110,6 +117,8 @@ public:
     // Runs the pending save in place now (the timer's callback).
     void autosaveTimerFired();
 
+    // The commands this document answers beside the editor document's.
+    static const CommandTable<OV2EditorDocumentCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
@@ -121,6 +130,8 @@ public:
     }
 
 private:
+    friend struct OV2EditorDocumentCommands;
+
     // Saves at a place chosen in a save panel with this title (and accept button); true when
     // the map was saved there.
     bool runSavePanel(const QString &title, const QString &prompt);

@@ -63,16 +63,13 @@ const QString OVDocumentController::AppStyleConfirmedKey = QStringLiteral("appSt
 
 namespace {
 
-// Actions that are always available, whatever the window shows.
+// The window styles' commands that are available whatever the window shows.
 const QStringList &alwaysEnabledActions()
 {
     static const QStringList actions = {
-        Action::checkForUpdates,    Action::showPreferencesPanel,
-        Action::changeGlobalFonts,  Action::saveAllDocuments,
-        Action::showAboutPanel,     Action::searchInDirectories,
-        Action::openFavorites,      Action::showFAQ,
-        Action::gotoYouTubeChannel, Action::sendFeedback,
-        Action::showHomePage,       Action::importPdfBookmarks,
+        Action::saveAllDocuments,
+        Action::searchInDirectories,
+        Action::openFavorites,
     };
     return actions;
 }
@@ -789,38 +786,80 @@ QStringList OVDocumentController::runModalOpenPanel(FilePanelRequest &panel,
     return DocumentController::runModalOpenPanel(panel, openPanelTypes(types));
 }
 
+namespace {
+
+// The application's commands; help links need an address, and none is built in.
+struct ApplicationCommands
+{
+    using Controller = OVDocumentController;
+
+    static bool always(Controller &) { return true; }
+    template<const QString &Key> static bool linked(Controller &)
+    {
+        return !UrlRedirector::instance().urlForKey(Key).isEmpty();
+    }
+    static bool videoChannel(Controller &)
+    {
+        return !webAddressForKey(QStringLiteral("video-channel")).isEmpty();
+    }
+    static bool supportMail(Controller &)
+    {
+        return !webAddressForKey(QStringLiteral("support_mail")).isEmpty();
+    }
+
+    static void showPreferences(Controller &c, QObject *) { c.showPreferencesAtIdentifier({}); }
+    static void changeGlobalFonts(Controller &c, QObject *)
+    {
+        c.showPreferencesAtIdentifier(QStringLiteral("GlobalFonts"));
+    }
+    template<const QString &Key> static void openLink(Controller &, QObject *)
+    {
+        Controller::openUrlByKey(Key);
+    }
+    static void openVideoChannel(Controller &, QObject *)
+    {
+        openWebAddress(QStringLiteral("video-channel"));
+    }
+    static void checkForUpdates(Controller &, QObject *)
+    {
+        RetailVersionUpdateChecker::runManualUpdateCheck();
+    }
+};
+
+using A = ApplicationCommands;
+
+const ApplicationCommand applicationRows[] = {
+    {Action::showPreferencesPanel, {}, A::showPreferences, A::always},
+    {Action::changeGlobalFonts, {}, A::changeGlobalFonts, A::always},
+    {Action::showAboutPanel, &OVDocumentController::showAboutPanel, {}, A::always},
+    {Action::showFAQ, {}, A::openLink<UrlRedirector::HelpKey>, A::linked<UrlRedirector::HelpKey>},
+    {Action::showHomePage,
+     {},
+     A::openLink<UrlRedirector::HomeKey>,
+     A::linked<UrlRedirector::HomeKey>},
+    {Action::gotoYouTubeChannel, {}, A::openVideoChannel, A::videoChannel},
+    {Action::sendFeedback, &OVDocumentController::sendFeedback, {}, A::supportMail},
+    {Action::checkForUpdates, {}, A::checkForUpdates, A::always},
+    {Action::importPdfBookmarks, &OVDocumentController::importPdfBookmarks, {}, A::always},
+};
+
+} // namespace
+
+const CommandTable<ApplicationCommand> &OVDocumentController::commands()
+{
+    static const CommandTable<ApplicationCommand> table(applicationRows);
+    return table;
+}
+
 bool OVDocumentController::respondsToAction(const QString &selector) const
 {
-    static const QStringList actions = {
-        Action::showPreferencesPanel, Action::changeGlobalFonts,
-        Action::showAboutPanel,       Action::showFAQ,
-        Action::showHomePage,         Action::gotoYouTubeChannel,
-        Action::sendFeedback,         Action::checkForUpdates,
-        Action::importPdfBookmarks,
-    };
-    return actions.contains(selector) || DocumentController::respondsToAction(selector);
+    return commands().find(selector) || DocumentController::respondsToAction(selector);
 }
 
 void OVDocumentController::performAction(const QString &selector, QObject *sender)
 {
-    if (selector == Action::showPreferencesPanel)
-        showPreferencesAtIdentifier(QString());
-    else if (selector == Action::changeGlobalFonts)
-        showPreferencesAtIdentifier(QStringLiteral("GlobalFonts"));
-    else if (selector == Action::showAboutPanel)
-        showAboutPanel();
-    else if (selector == Action::showFAQ)
-        openUrlByKey(UrlRedirector::HelpKey);
-    else if (selector == Action::showHomePage)
-        openUrlByKey(UrlRedirector::HomeKey);
-    else if (selector == Action::gotoYouTubeChannel)
-        openWebAddress(QStringLiteral("video-channel"));
-    else if (selector == Action::sendFeedback)
-        sendFeedback();
-    else if (selector == Action::checkForUpdates)
-        RetailVersionUpdateChecker::runManualUpdateCheck();
-    else if (selector == Action::importPdfBookmarks)
-        importPdfBookmarks();
+    if (const ApplicationCommand *command = commands().find(selector))
+        command->perform(*this, sender);
     else
         DocumentController::performAction(selector, sender);
 }
@@ -830,15 +869,8 @@ bool OVDocumentController::validateUserInterfaceItem(const UIValidator &item, QA
     if (!m_running)
         return false;
     const QString action = item.action();
-    // Links need an address; none is built in.
-    if (action == Action::showFAQ)
-        return !UrlRedirector::instance().urlForKey(UrlRedirector::HelpKey).isEmpty();
-    if (action == Action::showHomePage)
-        return !UrlRedirector::instance().urlForKey(UrlRedirector::HomeKey).isEmpty();
-    if (action == Action::gotoYouTubeChannel)
-        return !webAddressForKey(QStringLiteral("video-channel")).isEmpty();
-    if (action == Action::sendFeedback)
-        return !webAddressForKey(QStringLiteral("support_mail")).isEmpty();
+    if (const ApplicationCommand *command = commands().find(action))
+        return command->validate(*this);
     if (alwaysEnabledActions().contains(action))
         return true;
     return DocumentController::validateUserInterfaceItem(item, menuItem);

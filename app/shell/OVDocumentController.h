@@ -6,6 +6,7 @@
 #include "core/model/FeedbackCenter.h"
 #include "core/model/interfaces/EditorInterface.h"
 #include "core/model/interfaces/EditorWindowServices.h"
+#include "core/support/CommandTable.h"
 #include "platform/foundation/Clock.h"
 
 #include <QPointer>
@@ -15,6 +16,10 @@
 
 class AppAppearance;
 class OV2MenuHandler;
+class OVDocumentController;
+
+// A command of the application: run with the sender, validated with the controller alone.
+using ApplicationCommand = Command<OVDocumentController, QObject *, OVDocumentController>;
 
 // The application's document controller and delegate in both window styles: start-up and
 // termination, registered defaults, appearance, the orvella: address scheme, start-up
@@ -122,6 +127,8 @@ public:
     // The clock of the delayed start-up steps; tests give a manual one.
     void setClock(Clock *clock);
 
+    // The application's commands: preferences, about box, help links, updates, imports.
+    static const CommandTable<ApplicationCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;

@@ -444,8 +444,8 @@ void SingleWindowEditorDocument::revertDocumentToSaved()
     alert.style = AlertRequest::Warning;
     alert.messageText = localized(toOpened ? "action_revert_to_opened_document"
                                            : "action_revert_to_saved_document");
-    alert.informativeText = localized(toOpened ? "revert_to_opened_map_message"
-                                               : "revert_to_saved_document_message");
+    alert.informativeText
+        = localized(toOpened ? "revert_to_opened_map_message" : "revert_to_saved_document_message");
     alert.buttons = {localized("ok_button_title"), localized("cancel_button_title")};
     if (AlertPresenter::presenter()->runAlert(alert, window()).button != 0)
         return;
@@ -574,29 +574,71 @@ void SingleWindowEditorDocument::presentError(const Error &error)
         shared->presentError(error);
 }
 
+// What a rule of the one-window document's command table sees.
+struct SingleWindowDocumentCommandState
+{
+    SingleWindowEditorDocument &document;
+    QAction *menuItem;
+};
+
+// The one-window document's commands. All but going back need an open, enabled map: going back
+// may leave the empty window for the last map of the recent list.
+struct SingleWindowDocumentCommands
+{
+    using State = SingleWindowDocumentCommandState;
+
+    static const SingleWindowDocumentCommand rows[];
+
+    static bool withMap(State &s)
+    {
+        return s.document.currentStorage() && s.document.mindMap()->enabled();
+    }
+    static bool canGoBack(State &s)
+    {
+        return s.document.m_backwardStack->count() > 0 || RecentHistoryList::instance().count() > 0;
+    }
+    static bool canRevert(State &s)
+    {
+        if (!withMap(s))
+            return false;
+        const bool toOpened = s.document.canRevertToOpened();
+        if (s.menuItem)
+            s.menuItem->setText(localized(toOpened ? "action_revert_to_opened_document"
+                                                   : "action_revert_to_saved_document"));
+        return s.document.isDocumentEdited() || (toOpened && s.document.m_changedSinceOpened);
+    }
+    static bool canSave(State &s) { return withMap(s) && s.document.isDocumentEdited(); }
+    static bool canDuplicate(State &s) { return withMap(s) && bool(s.document.m_newMapHandler); }
+};
+
+using S = SingleWindowEditorDocument;
+using SC = SingleWindowDocumentCommands;
+
+const SingleWindowDocumentCommand SingleWindowDocumentCommands::rows[] = {
+    {Action::saveDocument, &S::saveDocument, {}, SC::canSave},
+    {Action::closeDocument, &S::closeDocument, {}, SC::withMap},
+    {Action::navigateBackward, &S::navigateBackward, {}, SC::canGoBack},
+    {Action::showMindMapInfo, &S::showMindMapInfo, {}, SC::withMap},
+    {Action::revertDocumentToSaved, &S::revertDocumentToSaved, {}, SC::canRevert},
+    {Action::duplicateDocument, &S::duplicateDocument, {}, SC::canDuplicate},
+};
+
+const CommandTable<SingleWindowDocumentCommand> &SingleWindowEditorDocument::commands()
+{
+    static const CommandTable<SingleWindowDocumentCommand> table(
+        SingleWindowDocumentCommands::rows);
+    return table;
+}
+
 bool SingleWindowEditorDocument::respondsToAction(const QString &selector) const
 {
-    static const QStringList own = {
-        Action::saveDocument,    Action::closeDocument,         Action::navigateBackward,
-        Action::showMindMapInfo, Action::revertDocumentToSaved, Action::duplicateDocument,
-    };
-    return own.contains(selector) || EditorDocument::respondsToAction(selector);
+    return commands().find(selector) || EditorDocument::respondsToAction(selector);
 }
 
 void SingleWindowEditorDocument::performAction(const QString &selector, QObject *sender)
 {
-    if (selector == Action::saveDocument)
-        saveDocument();
-    else if (selector == Action::closeDocument)
-        closeDocument();
-    else if (selector == Action::navigateBackward)
-        navigateBackward();
-    else if (selector == Action::showMindMapInfo)
-        showMindMapInfo();
-    else if (selector == Action::revertDocumentToSaved)
-        revertDocumentToSaved();
-    else if (selector == Action::duplicateDocument)
-        duplicateDocument();
+    if (const SingleWindowDocumentCommand *command = commands().find(selector))
+        command->perform(*this, sender);
     else
         EditorDocument::performAction(selector, sender);
 }
@@ -604,27 +646,15 @@ void SingleWindowEditorDocument::performAction(const QString &selector, QObject 
 bool SingleWindowEditorDocument::validateUserInterfaceItem(const UIValidator &item,
                                                            QAction *menuItem)
 {
-    const QString action = item.action();
-    if (action == Action::navigateBackward)
-        return m_backwardStack->count() > 0 || RecentHistoryList::instance().count() > 0;
-    if (!currentStorage() || !mindMap()->enabled())
-        return false;
-    if (action == Action::revertDocumentToSaved) {
-        const bool toOpened = canRevertToOpened();
-        if (menuItem)
-            menuItem->setText(localized(toOpened ? "action_revert_to_opened_document"
-                                                 : "action_revert_to_saved_document"));
-        return isDocumentEdited() || (toOpened && m_changedSinceOpened);
+    const SingleWindowDocumentCommand *command = commands().find(item.action());
+    if (!command) {
+        // Saving elsewhere and moving are the files' commands; a one-window map has neither.
+        if (item.action() == Action::saveDocumentAs || item.action() == Action::moveDocument)
+            return false;
+        return EditorDocument::validateUserInterfaceItem(item, menuItem);
     }
-    if (action == Action::saveDocument)
-        return isDocumentEdited();
-    if (action == Action::saveDocumentAs || action == Action::moveDocument)
-        return false;
-    if (action == Action::duplicateDocument)
-        return bool(m_newMapHandler);
-    if (action == Action::closeDocument || action == Action::showMindMapInfo)
-        return true;
-    return EditorDocument::validateUserInterfaceItem(item, menuItem);
+    SingleWindowDocumentCommandState state {*this, menuItem};
+    return command->validate(state);
 }
 
 void SingleWindowEditorDocument::openMapFromSelection(const QByteArray &data, const QString &name)

@@ -9,6 +9,13 @@
 
 class HistoryStack;
 class SelectionParcel;
+class SingleWindowEditorDocument;
+struct SingleWindowDocumentCommandState;
+
+// A command of the one-window document: commit, close, go back; run and validated as the
+// editor document's are.
+using SingleWindowDocumentCommand
+    = Command<SingleWindowEditorDocument, QObject *, SingleWindowDocumentCommandState>;
 
 // The one document of the single-window style: it stays open for the whole run and switches
 // between maps addressed by provider and map id. It commits to the storage instead of saving
@@ -85,6 +92,8 @@ public:
     void makeWindowControllers() override;
     // A linked map opens in this window, at the linked topic.
     void openLinkedMap(const QString &path, const QString &element) override;
+    // The commands this document answers beside the editor document's.
+    static const CommandTable<SingleWindowDocumentCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
@@ -96,6 +105,8 @@ protected:
     bool newMapIsUnsaved() const override;
 
 private:
+    friend struct SingleWindowDocumentCommands;
+
     void switchTo(MindMapProvider *provider, const QString &mindMapId, const QString &guid,
                   const std::shared_ptr<SelectionParcel> &parcel, bool goingBack);
     void openPoint(const QString &providerId, const QString &mindMapId,

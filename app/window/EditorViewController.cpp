@@ -44,8 +44,8 @@ EditorViewController::EditorViewController(MindMapEditor *mindMapEditor, Clock *
     connect(m_fullscreenButton, &QToolButton::clicked, this, [this] {
         // The window runs full screen when it knows how; a bare pane toggles its window.
         QWidget *focus = ActionDispatch::commandFocusWidget(window());
-        if (ActionResponder *target = ActionDispatch::targetForAction(
-                Action::toggleFullScreen, focus ? focus : window())) {
+        if (ActionResponder *target
+            = ActionDispatch::targetForAction(Action::toggleFullScreen, focus ? focus : window())) {
             target->performAction(Action::toggleFullScreen, m_fullscreenButton);
             return;
         }
@@ -109,20 +109,41 @@ void EditorViewController::hideBrainstormbar()
         m_brainstormBarController->closeButtonClick();
 }
 
-bool EditorViewController::respondsToAction(const QString &selector) const
+namespace {
+
+bool hasSearchMatches(EditorViewCommandState &s)
 {
-    return selector == Action::findNext || selector == Action::findPrevious
-        || selector == Action::showBrainstormBar;
+    return !s.map.searchMatches().isEmpty();
 }
 
-void EditorViewController::performAction(const QString &selector, QObject *)
+bool brainstormAllowed(EditorViewCommandState &s)
 {
-    if (selector == Action::findNext)
-        findNext();
-    else if (selector == Action::findPrevious)
-        findPrevious();
-    else if (selector == Action::showBrainstormBar)
-        showBrainstormbar();
+    return !s.map.readOnly() && !s.editor.readOnly() && !s.editor.presentingSlides();
+}
+
+const EditorViewCommand editorViewRows[] = {
+    {Action::findNext, &EditorViewController::findNext, {}, hasSearchMatches},
+    {Action::findPrevious, &EditorViewController::findPrevious, {}, hasSearchMatches},
+    {Action::showBrainstormBar, &EditorViewController::showBrainstormbar, {}, brainstormAllowed},
+};
+
+} // namespace
+
+const CommandTable<EditorViewCommand> &EditorViewController::commands()
+{
+    static const CommandTable<EditorViewCommand> table(editorViewRows);
+    return table;
+}
+
+bool EditorViewController::respondsToAction(const QString &selector) const
+{
+    return commands().find(selector) != nullptr;
+}
+
+void EditorViewController::performAction(const QString &selector, QObject *sender)
+{
+    if (const EditorViewCommand *command = commands().find(selector))
+        command->perform(*this, sender);
 }
 
 bool EditorViewController::validateUserInterfaceItem(const UIValidator &item, QAction *)
@@ -131,13 +152,11 @@ bool EditorViewController::validateUserInterfaceItem(const UIValidator &item, QA
     // The one-window style keeps an empty, disabled map while no map is open.
     if (!map || !map->enabled())
         return false;
-    const QString action = item.action();
-    if (action == Action::findNext || action == Action::findPrevious)
-        return !map->searchMatches().isEmpty();
-    if (action == Action::showBrainstormBar)
-        return !map->readOnly() && !m_mindMapEditor->readOnly()
-            && !m_mindMapEditor->presentingSlides();
-    return true;
+    const EditorViewCommand *command = commands().find(item.action());
+    if (!command)
+        return true;
+    EditorViewCommandState state {*map, *m_mindMapEditor};
+    return command->validate(state);
 }
 
 void EditorViewController::resizeEvent(QResizeEvent *event)

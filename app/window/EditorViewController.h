@@ -10,7 +10,17 @@
 #include <memory>
 
 class BrainstormBarViewController;
+class EditorViewController;
 class QToolButton;
+
+// What a rule of the editor view's commands sees: the enabled map and its view.
+struct EditorViewCommandState
+{
+    const MindMap &map;
+    const MindMapEditor &editor;
+};
+// A command of the editor view: search steps and the brainstorm bar.
+using EditorViewCommand = Command<EditorViewController, QObject *, EditorViewCommandState>;
 
 // The editor pane of a window: the map view, with the full-screen button and the next- and
 // previous-slide buttons over it, and the brainstorm bar on first use. It answers the find and
@@ -40,6 +50,7 @@ public:
     void showBrainstormbar();
     void hideBrainstormbar();
 
+    static const CommandTable<EditorViewCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;

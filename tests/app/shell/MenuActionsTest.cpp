@@ -16,6 +16,7 @@
 #include "app/shell/SingleWindowDocController.h"
 #include "app/shell/SingleWindowEditorDocument.h"
 #include "app/storage/DocumentsStorage.h"
+#include "app/window/EditorViewController.h"
 #include "app/window/EditorWindowController.h"
 #include "app/window/OvToolbar.h"
 #include "app/window/RecentHistoryList.h"
@@ -148,6 +149,10 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
             });
         ASSERT_TRUE(document);
         walkMenu(controller, *document, "multi-window");
+        // Answered, so that the item stays in place, and never enabled: it runs nothing.
+        EXPECT_TRUE(document->respondsToAction(Action::deleteDocument));
+        EXPECT_FALSE(
+            document->validateUserInterfaceItem(UIValidator(Action::deleteDocument, 0), nullptr));
         document->updateChangeCount(ChangeCleared);
         controller.applicationWillTerminate();
     }
@@ -176,6 +181,15 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
         << qPrintable(QStringList(itemsWithoutHandler.values()).join(u' '));
     for (const EditorWindowCommand &command : EditorWindowController::commands().rows())
         EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));
+    for (const ApplicationCommand &command : OVDocumentController::commands().rows())
+        EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));
+    for (const EditorViewCommand &command : EditorViewController::commands().rows())
+        EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));
+    for (const SingleWindowDocumentCommand &command : SingleWindowEditorDocument::commands().rows())
+        EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));
+    for (const OV2EditorDocumentCommand &command : OV2EditorDocument::commands().rows())
+        EXPECT_TRUE(command.hasHandler() || command.selector == Action::deleteDocument)
+            << qPrintable(QString(command.selector));
     // The README's list follows the code: what a receiver now answers in both styles leaves it.
     for (const QString &selector : notBuilt)
         EXPECT_TRUE(unhandled.contains(selector)) << qPrintable(selector);
