@@ -178,26 +178,49 @@ void DocumentController::presentError(const Error &error)
     AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
 }
 
+namespace {
+
+bool always(DocumentController &)
+{
+    return true;
+}
+
+void terminate(DocumentController &, QObject *)
+{
+    QApplication::quit();
+}
+
+const DocumentControllerCommand documentControllerRows[] = {
+    {Action::newDocument, &DocumentController::newDocument, {}, always},
+    {Action::openDocument, &DocumentController::openDocument, {}, always},
+    {Action::terminate, {}, terminate, always},
+};
+
+} // namespace
+
+const CommandTable<DocumentControllerCommand> &DocumentController::commands()
+{
+    static const CommandTable<DocumentControllerCommand> table(documentControllerRows);
+    return table;
+}
+
 bool DocumentController::respondsToAction(const QString &selector) const
 {
-    return selector == Action::newDocument || selector == Action::openDocument
-        || selector == Action::terminate;
+    return commands().find(selector) != nullptr;
 }
 
 void DocumentController::performAction(const QString &selector, QObject *sender)
 {
-    Q_UNUSED(sender);
-    if (selector == Action::newDocument)
-        newDocument();
-    else if (selector == Action::openDocument)
-        openDocument();
-    else if (selector == Action::terminate)
-        QApplication::quit();
+    if (const DocumentControllerCommand *command = commands().find(selector))
+        command->perform(*this, sender);
 }
 
 bool DocumentController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
     Q_UNUSED(menuItem);
+    if (const DocumentControllerCommand *command = commands().find(item.action()))
+        return command->validate(*this);
+    // What the window styles answer and do not validate themselves.
     return respondsToAction(item.action());
 }
 

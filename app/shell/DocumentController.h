@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kit/ActionDispatch.h"
+#include "core/support/CommandTable.h"
 
 #include <QObject>
 #include <QStringList>
@@ -9,9 +10,13 @@
 #include <memory>
 
 class Document;
+class DocumentController;
 class Error;
 class QMenu;
 struct FilePanelRequest;
+
+// A command of the document controller, validated with the controller alone.
+using DocumentControllerCommand = Command<DocumentController, QObject *, DocumentController>;
 
 // Owns the open documents and opens files into them. The application has one, the shared
 // controller (the first one made); it is also the last receiver of actions.
@@ -58,6 +63,8 @@ public:
     // The application's main menu, shared by every window's menu bar; null without one.
     virtual QMenu *mainMenu() const { return nullptr; }
 
+    // New, open and quit.
+    static const CommandTable<DocumentControllerCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;

@@ -568,29 +568,58 @@ void MultiWindowDocController::presentIfError(const Error &error)
         presentError(error);
 }
 
+namespace {
+
+bool always(MultiWindowDocController &)
+{
+    return true;
+}
+
+void viewDocument(MultiWindowDocController &controller, QObject *)
+{
+    controller.openDocument();
+}
+
+void showFavorites(MultiWindowDocController &, QObject *)
+{
+    OV2SearchWindowController::showFavorites();
+}
+
+void searchInDirectories(MultiWindowDocController &, QObject *)
+{
+    OV2SearchWindowController::startSearching();
+}
+
+const MultiWindowCommand multiWindowRows[] = {
+    {Action::viewDocument, {}, viewDocument, always},
+    {Action::openFavorites, {}, showFavorites, always},
+    {Action::searchInDirectories, {}, searchInDirectories, always},
+};
+
+} // namespace
+
+const CommandTable<MultiWindowCommand> &MultiWindowDocController::commands()
+{
+    static const CommandTable<MultiWindowCommand> table(multiWindowRows);
+    return table;
+}
+
 bool MultiWindowDocController::respondsToAction(const QString &selector) const
 {
-    return selector == Action::viewDocument || selector == Action::openFavorites
-        || selector == Action::searchInDirectories
-        || OVDocumentController::respondsToAction(selector);
+    return commands().find(selector) || OVDocumentController::respondsToAction(selector);
 }
 
 void MultiWindowDocController::performAction(const QString &selector, QObject *sender)
 {
-    if (selector == Action::viewDocument)
-        openDocument();
-    else if (selector == Action::openFavorites)
-        OV2SearchWindowController::showFavorites();
-    else if (selector == Action::searchInDirectories)
-        OV2SearchWindowController::startSearching();
+    if (const MultiWindowCommand *command = commands().find(selector))
+        command->perform(*this, sender);
     else
         OVDocumentController::performAction(selector, sender);
 }
 
 bool MultiWindowDocController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
-    if (item.action() == Action::viewDocument || item.action() == Action::openFavorites
-        || item.action() == Action::searchInDirectories)
-        return true;
+    if (const MultiWindowCommand *command = commands().find(item.action()))
+        return command->validate(*this);
     return OVDocumentController::validateUserInterfaceItem(item, menuItem);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class MultiWindowDocController;
 class OV2EditorDocument;
 class OV2Provider;
 class RecoveryFile;
@@ -14,6 +15,9 @@ class RecoveryFile;
 // own window; outlines of other formats are imported into untitled native documents. At launch
 // it reopens the documents of the last run, shows the welcome map once, or offers the start
 // panel.
+// A command of the multi-window style's controller.
+using MultiWindowCommand = Command<MultiWindowDocController, QObject *, MultiWindowDocController>;
+
 class MultiWindowDocController : public OVDocumentController
 {
     Q_OBJECT
@@ -84,6 +88,8 @@ public:
     void showEditorNotification(const std::shared_ptr<FeedbackItem> &item,
                                 double duration) override;
 
+    // View, favourites and folder search: windows of their own in this style.
+    static const CommandTable<MultiWindowCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;

@@ -495,16 +495,34 @@ void SingleWindowDocController::showEditorNotification(const std::shared_ptr<Fee
         ->showEditorNotification(item, mapViewOfWindow(window), duration);
 }
 
+struct SingleWindowCommands
+{
+    static bool running(SingleWindowDocController &c) { return c.isRunning(); }
+    // Saving all is committing the one map.
+    static void saveAll(SingleWindowDocController &c, QObject *) { c.commitMainEditor(); }
+
+    static const SingleWindowCommand rows[];
+};
+
+const SingleWindowCommand SingleWindowCommands::rows[] = {
+    {Action::saveAllDocuments, {}, SingleWindowCommands::saveAll, SingleWindowCommands::running},
+};
+
+const CommandTable<SingleWindowCommand> &SingleWindowDocController::commands()
+{
+    static const CommandTable<SingleWindowCommand> table(SingleWindowCommands::rows);
+    return table;
+}
+
 bool SingleWindowDocController::respondsToAction(const QString &selector) const
 {
-    return selector == Action::saveAllDocuments || OVDocumentController::respondsToAction(selector);
+    return commands().find(selector) || OVDocumentController::respondsToAction(selector);
 }
 
 void SingleWindowDocController::performAction(const QString &selector, QObject *sender)
 {
-    // Saving all is committing the one map.
-    if (selector == Action::saveAllDocuments)
-        commitMainEditor();
+    if (const SingleWindowCommand *command = commands().find(selector))
+        command->perform(*this, sender);
     else
         OVDocumentController::performAction(selector, sender);
 }
@@ -512,7 +530,7 @@ void SingleWindowDocController::performAction(const QString &selector, QObject *
 bool SingleWindowDocController::validateUserInterfaceItem(const UIValidator &item,
                                                           QAction *menuItem)
 {
-    if (item.action() == Action::saveAllDocuments)
-        return isRunning();
+    if (const SingleWindowCommand *command = commands().find(item.action()))
+        return command->validate(*this);
     return OVDocumentController::validateUserInterfaceItem(item, menuItem);
 }

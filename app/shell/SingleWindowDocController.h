@@ -7,7 +7,12 @@
 
 class DocumentServices;
 class MindMapProvider;
+class SingleWindowDocController;
 class SingleWindowEditorDocument;
+
+// A command of the one-window style's controller.
+using SingleWindowCommand
+    = Command<SingleWindowDocController, QObject *, SingleWindowDocController>;
 
 // The document controller of the one-window style: a single editor document stays open for the
 // whole run and switches maps. Other documents handed to the controller are closed a second
@@ -74,11 +79,15 @@ public:
     void showEditorNotification(const std::shared_ptr<FeedbackItem> &item,
                                 double duration) override;
 
+    // Save all: committing the one map.
+    static const CommandTable<SingleWindowCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
 private:
+    friend struct SingleWindowCommands;
+
     static SingleWindowDocController *sharedSingleWindowController();
     void commitMainEditor();
     void mainWindowWillClose();

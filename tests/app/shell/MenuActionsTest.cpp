@@ -181,6 +181,12 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
         << qPrintable(QStringList(itemsWithoutHandler.values()).join(u' '));
     for (const EditorWindowCommand &command : EditorWindowController::commands().rows())
         EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));
+    for (const DocumentControllerCommand &command : DocumentController::commands().rows())
+        EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));
+    for (const MultiWindowCommand &command : MultiWindowDocController::commands().rows())
+        EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));
+    for (const SingleWindowCommand &command : SingleWindowDocController::commands().rows())
+        EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));
     for (const ApplicationCommand &command : OVDocumentController::commands().rows())
         EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));
     for (const EditorViewCommand &command : EditorViewController::commands().rows())
