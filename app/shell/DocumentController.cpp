@@ -4,6 +4,7 @@
 
 #include "app/editor/actionbars/CheckboxMenuHandler.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/Document.h"
 #include "app/shell/DocumentWindow.h"
@@ -191,9 +192,17 @@ void terminate(DocumentController &, QObject *)
 }
 
 const DocumentControllerCommand documentControllerRows[] = {
-    {Action::newDocument, &DocumentController::newDocument, {}, always},
-    {Action::openDocument, &DocumentController::openDocument, {}, always},
-    {Action::terminate, {}, terminate, always},
+    {Action::newDocument,
+     &DocumentController::newDocument,
+     {},
+     always,
+     {.key = "action_new_mindmap", .shortcut = "Ctrl+N"}},
+    {Action::openDocument,
+     &DocumentController::openDocument,
+     {},
+     always,
+     {.key = "action_open", .shortcut = "Ctrl+O", .ellipsis = true}},
+    {Action::terminate, {}, terminate, always, {.key = "menu_quit_orvella", .shortcut = "Ctrl+Q"}},
 };
 
 } // namespace
@@ -203,6 +212,14 @@ const CommandTable<DocumentControllerCommand> &DocumentController::commands()
     static const CommandTable<DocumentControllerCommand> table(documentControllerRows);
     return table;
 }
+
+namespace {
+
+// The main menu is built before the controller starts: the titles are there from the start.
+[[maybe_unused]] const bool titlesRegistered = CommandTitles::registerTable(
+    CommandTitles::lookupIn<CommandTable<DocumentControllerCommand>, DocumentController::commands>);
+
+} // namespace
 
 bool DocumentController::respondsToAction(const QString &selector) const
 {

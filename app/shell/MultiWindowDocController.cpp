@@ -3,6 +3,7 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/explorer/OV2SearchWindowController.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/Presenters.h"
 #include "app/panels/OV2DefaultActionPanel.h"
 #include "app/shell/MapViewFactory.h"
@@ -591,9 +592,17 @@ void searchInDirectories(MultiWindowDocController &, QObject *)
 }
 
 const MultiWindowCommand multiWindowRows[] = {
-    {Action::viewDocument, {}, viewDocument, always},
-    {Action::openFavorites, {}, showFavorites, always},
-    {Action::searchInDirectories, {}, searchInDirectories, always},
+    {Action::viewDocument,
+     {},
+     viewDocument,
+     always,
+     {.key = "action_view_mindmap", .ellipsis = true}},
+    {Action::openFavorites, {}, showFavorites, always, {.key = "action_favorites"}},
+    {Action::searchInDirectories,
+     {},
+     searchInDirectories,
+     always,
+     {.key = "action_search_in_directories"}},
 };
 
 } // namespace
@@ -603,6 +612,14 @@ const CommandTable<MultiWindowCommand> &MultiWindowDocController::commands()
     static const CommandTable<MultiWindowCommand> table(multiWindowRows);
     return table;
 }
+
+namespace {
+
+// The one-window style places these items too (its window answers favourites and search).
+[[maybe_unused]] const bool titlesRegistered = CommandTitles::registerTable(
+    CommandTitles::lookupIn<CommandTable<MultiWindowCommand>, MultiWindowDocController::commands>);
+
+} // namespace
 
 bool MultiWindowDocController::respondsToAction(const QString &selector) const
 {

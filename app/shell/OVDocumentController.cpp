@@ -7,6 +7,7 @@
 #include "app/importexport/IThoughtsConverter.h"
 #include "app/importexport/PdfConverter.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/StandardMenuBuilder.h"
@@ -829,18 +830,51 @@ struct ApplicationCommands
 using A = ApplicationCommands;
 
 const ApplicationCommand applicationRows[] = {
-    {Action::showPreferencesPanel, {}, A::showPreferences, A::always},
-    {Action::changeGlobalFonts, {}, A::changeGlobalFonts, A::always},
-    {Action::showAboutPanel, &OVDocumentController::showAboutPanel, {}, A::always},
-    {Action::showFAQ, {}, A::openLink<UrlRedirector::HelpKey>, A::linked<UrlRedirector::HelpKey>},
+    {Action::showPreferencesPanel,
+     {},
+     A::showPreferences,
+     A::always,
+     {.key = "preferences_title", .shortcut = "Ctrl+,", .ellipsis = true}},
+    {Action::changeGlobalFonts,
+     {},
+     A::changeGlobalFonts,
+     A::always,
+     {.key = "action_change_fonts", .ellipsis = true}},
+    {Action::showAboutPanel,
+     &OVDocumentController::showAboutPanel,
+     {},
+     A::always,
+     {.key = "menu_about", .ellipsis = true}},
+    {Action::showFAQ,
+     {},
+     A::openLink<UrlRedirector::HelpKey>,
+     A::linked<UrlRedirector::HelpKey>,
+     {.key = "editor_menu_help_faq"}},
+    // Its title has no key of its own yet: the menu definition still gives it.
     {Action::showHomePage,
      {},
      A::openLink<UrlRedirector::HomeKey>,
      A::linked<UrlRedirector::HomeKey>},
-    {Action::gotoYouTubeChannel, {}, A::openVideoChannel, A::videoChannel},
-    {Action::sendFeedback, &OVDocumentController::sendFeedback, {}, A::supportMail},
-    {Action::checkForUpdates, {}, A::checkForUpdates, A::always},
-    {Action::importPdfBookmarks, &OVDocumentController::importPdfBookmarks, {}, A::always},
+    {Action::gotoYouTubeChannel,
+     {},
+     A::openVideoChannel,
+     A::videoChannel,
+     {.key = "help_button_youtube_channel"}},
+    {Action::sendFeedback,
+     &OVDocumentController::sendFeedback,
+     {},
+     A::supportMail,
+     {.key = "editor_menu_feedback"}},
+    {Action::checkForUpdates,
+     {},
+     A::checkForUpdates,
+     A::always,
+     {.key = "check_for_updates_title", .ellipsis = true}},
+    {Action::importPdfBookmarks,
+     &OVDocumentController::importPdfBookmarks,
+     {},
+     A::always,
+     {.key = "action_import_pdf_bookmarks", .ellipsis = true}},
 };
 
 } // namespace
@@ -850,6 +884,14 @@ const CommandTable<ApplicationCommand> &OVDocumentController::commands()
     static const CommandTable<ApplicationCommand> table(applicationRows);
     return table;
 }
+
+namespace {
+
+// The main menu is built before the controller starts: the titles are there from the start.
+[[maybe_unused]] const bool titlesRegistered = CommandTitles::registerTable(
+    CommandTitles::lookupIn<CommandTable<ApplicationCommand>, OVDocumentController::commands>);
+
+} // namespace
 
 bool OVDocumentController::respondsToAction(const QString &selector) const
 {

@@ -106,20 +106,45 @@ void MainEditorWindowController::addFileLink(bool mapLink)
         ExplorerBrowserController::selectCloudDocLink(provider, QString(), answer);
 }
 
+namespace {
+
+bool hasFavoritesPage(MainEditorWindowController &window)
+{
+    return window.explorer() && window.explorer()->favoritesPage();
+}
+
+void openFavorites(MainEditorWindowController &window, QObject *)
+{
+    window.showMindMapExplorer();
+    if (window.explorer())
+        window.explorer()->openFavorites();
+}
+
+const MainWindowCommand mainWindowRows[] = {
+    {Action::openFavorites, {}, openFavorites, hasFavoritesPage},
+};
+
+} // namespace
+
+const CommandTable<MainWindowCommand> &MainEditorWindowController::commands()
+{
+    static const CommandTable<MainWindowCommand> table(mainWindowRows);
+    return table;
+}
+
 bool MainEditorWindowController::respondsToAction(const QString &selector) const
 {
-    return selector == Action::openFavorites || EditorWindowController::respondsToAction(selector);
+    return commands().find(selector) || EditorWindowController::respondsToAction(selector);
 }
 
 void MainEditorWindowController::performAction(const QString &selector, QObject *sender)
 {
-    if (selector == Action::openFavorites) {
-        showMindMapExplorer();
-        if (m_explorer)
-            m_explorer->openFavorites();
+    if (const MainWindowCommand *command = commands().find(selector)) {
+        command->perform(*this, sender);
         return;
     }
     EditorWindowController::performAction(selector, sender);
+    // The explorer that shows takes the keys.
     if (selector == Action::toggleMindMapExplorer && m_explorer && isExplorerVisible())
         m_explorer->setDefaultFocus();
 }
@@ -127,8 +152,8 @@ void MainEditorWindowController::performAction(const QString &selector, QObject 
 bool MainEditorWindowController::validateUserInterfaceItem(const UIValidator &item,
                                                            QAction *menuItem)
 {
-    if (item.action() == Action::openFavorites)
-        return m_explorer && m_explorer->favoritesPage();
+    if (const MainWindowCommand *command = commands().find(item.action()))
+        return command->validate(*this);
     return EditorWindowController::validateUserInterfaceItem(item, menuItem);
 }
 

@@ -5,6 +5,11 @@
 #include <QPointer>
 
 class ExplorerViewController;
+class MainEditorWindowController;
+
+// A command of the one-window style's window beside the editor window's.
+using MainWindowCommand
+    = Command<MainEditorWindowController, QObject *, MainEditorWindowController>;
 
 // Posted with the window as object when the one-window style's window closes.
 inline constexpr char MainWindowWillCloseNotification[] = "MainWindowWillCloseNotification";
@@ -31,6 +36,8 @@ public:
     // map's folder.
     void addFileLink(bool mapLink) override;
 
+    // Favourites: the explorer's page.
+    static const CommandTable<MainWindowCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;

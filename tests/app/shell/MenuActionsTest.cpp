@@ -18,6 +18,7 @@
 #include "app/storage/DocumentsStorage.h"
 #include "app/window/EditorViewController.h"
 #include "app/window/EditorWindowController.h"
+#include "app/window/MainEditorWindowController.h"
 #include "app/window/OvToolbar.h"
 #include "app/window/RecentHistoryList.h"
 #include "app/window/ToolbarItem.h"
@@ -188,6 +189,8 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
     for (const SingleWindowCommand &command : SingleWindowDocController::commands().rows())
         EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));
     for (const ApplicationCommand &command : OVDocumentController::commands().rows())
+        EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));
+    for (const MainWindowCommand &command : MainEditorWindowController::commands().rows())
         EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));
     for (const EditorViewCommand &command : EditorViewController::commands().rows())
         EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));

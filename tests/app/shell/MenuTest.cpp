@@ -2,6 +2,7 @@
 #include "app/ScriptedPresenters.h"
 #include "app/editor/actionbars/CheckboxMenuHandler.h"
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/MenuTranslator.h"
 #include "app/kit/StandardMenuBuilder.h"
@@ -17,6 +18,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeySequence>
 #include <QMenu>
 
@@ -342,6 +346,48 @@ TEST(MenuHandlerTest, TheMainMenuShowsTheTitlesAndKeysItAlwaysHad)
             actual.write(lines.join(u'\n').toUtf8() + '\n');
     }
     EXPECT_EQ(lines, expectedLines);
+}
+
+namespace {
+
+// Every leaf item of the menu definition that names a command.
+void collectItems(const QJsonArray &items, QList<QJsonObject> &leaves)
+{
+    for (const QJsonValue &value : items) {
+        const QJsonObject item = value.toObject();
+        if (item.contains(QLatin1String("items")))
+            collectItems(item.value(QLatin1String("items")).toArray(), leaves);
+        else if (item.contains(QLatin1String("action")))
+            leaves.append(item);
+    }
+}
+
+} // namespace
+
+// The menu definition only places the commands that declare their titles: a title or keys of
+// its own there would be dead text. The application's and the document controllers' commands
+// declare theirs.
+TEST(MenuHandlerTest, ItemsOfCommandsThatDeclareTheirTitlesOnlyPlaceThem)
+{
+    QFile file(QString::fromLatin1(MenuDefinition::MainMenuResource));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QJsonObject> leaves;
+    for (const QJsonValue &menu :
+         QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("menus")).toArray())
+        collectItems(menu.toObject().value(QLatin1String("items")).toArray(), leaves);
+    ASSERT_GT(leaves.size(), 100);
+    for (const QJsonObject &item : std::as_const(leaves)) {
+        const QString selector = item.value(QLatin1String("action")).toString();
+        if (CommandTitles::find(selector)) {
+            EXPECT_FALSE(item.contains(QLatin1String("title"))) << qPrintable(selector);
+            EXPECT_FALSE(item.contains(QLatin1String("shortcut"))) << qPrintable(selector);
+        }
+    }
+    for (const char *selector :
+         {"newDocument:", "openDocument:", "terminate:", "showPreferencesPanel:", "showAboutPanel:",
+          "checkForUpdates:", "importPdfBookmarks:", "changeGlobalFonts:", "showFAQ:",
+          "viewDocument:", "openFavorites:", "searchInDirectories:"})
+        EXPECT_TRUE(CommandTitles::find(QLatin1String(selector))) << selector;
 }
 
 TEST(CommandLineTest, HelpAndVersionArePrintedInsteadOfStarting)
