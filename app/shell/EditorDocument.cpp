@@ -16,6 +16,7 @@
 #include "app/inspector/slides/SlidesViewController.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/ModalPanelController.h"
 #include "app/kit/Presenters.h"
 #include "app/panels/MailOptionsViewController.h"
@@ -199,8 +200,7 @@ void EditorDocument::shareDocument()
     const std::weak_ptr<MindMapStorage> remembered = m_currentStorage;
     MindMap *map = m_mindMap.get();
     QSizeF selectionSize;
-    const MindMapPaintSelection selection
-        = MindMapPaintSelection::mindMapPaintSelection(map, true);
+    const MindMapPaintSelection selection = MindMapPaintSelection::mindMapPaintSelection(map, true);
     if (!selection.roots().isEmpty())
         selectionSize = selection.visualArea().adjusted(-30, -30, 30, 30).size();
     auto *options = new MailOptionsViewController(map->imageExportSize(), selectionSize);
@@ -223,15 +223,16 @@ void EditorDocument::shareDocument()
     commitEditor(nullptr);
     // A folder of its own in the scratch folder, so that the files keep the map's name; it stays
     // for the program that takes them, until the next start (removeShareFolders).
-    QTemporaryDir folder(AppPaths::instance().uniqueFileInScratchDirectory(QStringLiteral("share")));
+    QTemporaryDir folder(
+        AppPaths::instance().uniqueFileInScratchDirectory(QStringLiteral("share")));
     folder.setAutoRemove(false);
     QStringList files;
     bool failed = !folder.isValid();
     for (quint32 code = 0; code <= 8; ++code) {
         if (!isExportFormatIncluded(formats, code))
             continue;
-        const QByteArray data = code == 0 ? dataOfType(NativeType)
-                                          : map->exportDataOfFormat(code, exportOptions);
+        const QByteArray data
+            = code == 0 ? dataOfType(NativeType) : map->exportDataOfFormat(code, exportOptions);
         if (data.isEmpty()) {
             failed = true;
             continue;
@@ -253,8 +254,8 @@ void EditorDocument::shareDocument()
     }
     Error error;
     if (!service->performWithItems(files, &error))
-        FeedbackCenter::feedbackCenter().showEditorNotification(
-            localized("export_failed_error"), error.localizedDescription(), 2);
+        FeedbackCenter::feedbackCenter().showEditorNotification(localized("export_failed_error"),
+                                                                error.localizedDescription(), 2);
 }
 
 void EditorDocument::removeShareFolders()
@@ -491,15 +492,35 @@ using D = EditorDocument;
 using DC = EditorDocumentCommands;
 
 const EditorDocumentCommand EditorDocumentCommands::rows[] = {
-    {Action::undo, {}, DC::undo, canUndo},
-    {Action::redo, {}, DC::redo, canRedo},
-    {Action::printDocument, &D::printDocument, {}, withMap},
-    {Action::printOutline, &D::printOutline, {}, withMap},
-    {Action::exportDocument, &D::exportDocument, {}, withMap},
-    {Action::exportOutline, &D::exportOutline, {}, withMap},
-    {Action::exportAsWebsite, &D::exportAsWebsite, {}, withFile},
-    {Action::addToTemplates, &D::addToTemplates, {}, withFile},
-    {Action::addToFavorites, &D::addToFavorites, {}, withFile},
+    {Action::undo, {}, DC::undo, canUndo, {.key = "editor_menu_undo", .shortcut = "Ctrl+Z"}},
+    {Action::redo, {}, DC::redo, canRedo, {.key = "editor_menu_redo", .shortcut = "Ctrl+Shift+Z"}},
+    {Action::printDocument,
+     &D::printDocument,
+     {},
+     withMap,
+     {.key = "editor_menu_print_mindmap", .shortcut = "Ctrl+P", .ellipsis = true}},
+    {Action::printOutline,
+     &D::printOutline,
+     {},
+     withMap,
+     {.key = "editor_menu_print_outline", .ellipsis = true}},
+    {Action::exportDocument,
+     &D::exportDocument,
+     {},
+     withMap,
+     {.key = "action_export_mindmap", .shortcut = "Ctrl+E", .ellipsis = true}},
+    {Action::exportOutline,
+     &D::exportOutline,
+     {},
+     withMap,
+     {.key = "action_export_outline", .ellipsis = true}},
+    {Action::exportAsWebsite,
+     &D::exportAsWebsite,
+     {},
+     withFile,
+     {.key = "action_export_as_website", .ellipsis = true}},
+    {Action::addToTemplates, &D::addToTemplates, {}, withFile, {.key = "action_add_to_templates"}},
+    {Action::addToFavorites, &D::addToFavorites, {}, withFile, {.key = "action_add_to_favorites"}},
     {Action::exportToReminders, {}, exportToCalendar<Action::exportToReminders>, withMap},
     {Action::exportToCalendar, {}, exportToCalendar<Action::exportToCalendar>, withMap},
     {Action::exportToIcs, {}, exportToCalendar<Action::exportToIcs>, withMap},
@@ -519,6 +540,14 @@ const CommandTable<EditorDocumentCommand> &EditorDocument::commands()
     static const CommandTable<EditorDocumentCommand> table(EditorDocumentCommands::rows);
     return table;
 }
+
+namespace {
+
+// The main menu is built before any document: the titles are there from the start.
+[[maybe_unused]] const bool titlesRegistered = CommandTitles::registerTable(
+    CommandTitles::lookupIn<CommandTable<EditorDocumentCommand>, EditorDocument::commands>);
+
+} // namespace
 
 bool EditorDocument::respondsToAction(const QString &selector) const
 {
@@ -640,8 +669,7 @@ void EditorDocument::printDocument()
     m_mindMap->validateElementStates();
     const QSizeF mapSize
         = MindMapPaintSelection::mindMapPaintSelection(m_mindMap.get(), false).visualArea().size();
-    const QSizeF selectionSize
-        = m_mindMap->getSelectedRootNodes().isEmpty()
+    const QSizeF selectionSize = m_mindMap->getSelectedRootNodes().isEmpty()
         ? QSizeF()
         : MindMapPaintSelection::mindMapPaintSelection(m_mindMap.get(), true).visualArea().size();
     auto *options = new PrintOptionsViewController(mapSize, selectionSize);
@@ -670,8 +698,8 @@ void EditorDocument::printOutline()
     commitEditor(nullptr);
     Error error;
     if (!OutlineRenderingView::printMindMapOutline(m_mindMap.get(), options->selectionOnly(),
-                                                   options->outlineOptions(),
-                                                   options->pageFormat(), window(), &error))
+                                                   options->outlineOptions(), options->pageFormat(),
+                                                   window(), &error))
         m_mindMap->presentErrorAlt(error);
 }
 
@@ -858,7 +886,8 @@ void EditorDocument::exportCompleted(const QString &path)
     alert.style = AlertRequest::Informational;
     alert.messageText = localized("export_complete_message");
     alert.informativeText = QStringLiteral(" ");
-    alert.buttons = {localized("ok_button_title"), localized("action_open"), localized("action_show_in_finder")};
+    alert.buttons = {localized("ok_button_title"), localized("action_open"),
+                     localized("action_show_in_finder")};
     const AlertAnswer answer = AlertPresenter::presenter()->runAlert(alert, window());
     if (answer.button == 1)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -386,7 +386,8 @@ TEST(MenuHandlerTest, ItemsOfCommandsThatDeclareTheirTitlesOnlyPlaceThem)
     for (const char *selector :
          {"newDocument:", "openDocument:", "terminate:", "showPreferencesPanel:", "showAboutPanel:",
           "checkForUpdates:", "importPdfBookmarks:", "changeGlobalFonts:", "showFAQ:",
-          "viewDocument:", "openFavorites:", "searchInDirectories:"})
+          "viewDocument:", "openFavorites:", "searchInDirectories:", "undo:", "redo:",
+          "printDocument:", "exportDocument:", "addToTemplates:"})
         EXPECT_TRUE(CommandTitles::find(QLatin1String(selector))) << selector;
 }
 
