@@ -13,7 +13,6 @@ class DelayedUndoCanceller : public std::enable_shared_from_this<DelayedUndoCanc
 public:
     static std::shared_ptr<DelayedUndoCanceller> create(MindMapEditor *editor);
 
-    MindMapEditor *editor() const { return m_editor; }
     void passivate() { m_editor = nullptr; }
 
     // Removes every action with the target from the editor's map undo manager.

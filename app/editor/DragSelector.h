@@ -25,9 +25,7 @@ public:
     // Null unless the rectangle is shown.
     std::shared_ptr<BezierPath> buildDragSelectorPath() const;
 
-    bool isActive() const { return m_isActive; }
     bool isSelecting() const { return m_isSelecting; }
-    bool extendSelection() const { return m_extendSelection; }
     QRectF selectionRect() const;
 
 private:

@@ -20,12 +20,9 @@ public:
     FeedbackModeViewController(const FeedbackModeViewController &) = delete;
     FeedbackModeViewController &operator=(const FeedbackModeViewController &) = delete;
 
-    MindMapViewer *editor() const { return m_editor; }
-    int mode() const { return m_mode; }
     QWidget *view() const { return m_view; }
     QSize fittingSize() const;
     QLabel *titleLabel() const { return m_title; }
-    QLabel *label() const { return m_label; }
     QToolButton *closeButton() const { return m_closeButton; }
     QString title() const;
     QString message() const;

@@ -23,8 +23,6 @@ public:
     // The view, unretained; it gives the map and scrolls.
     explicit KeyboardHandler(MindMapNodeEditor *editor);
 
-    MindMapNodeEditor *editor() const { return m_editor; }
-
     // The arrow-key character of a Qt key, or 0 for any other key.
     static quint32 arrowKeyForQtKey(int qtKey);
     // Radians from the positive x axis towards positive y (down); 0 for other keys.

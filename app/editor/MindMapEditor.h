@@ -64,11 +64,8 @@ public:
     bool isInplaceEditing() const override { return m_editingView != nullptr; }
     InplaceEditingView *editingView() const { return m_editingView.data(); }
     MindMapElement *editingElement() const { return m_editingElement.get(); }
-    const QByteArray &undoState() const { return m_undoState; }
-    void editingViewEndedEditing() { stopEditing(1); }
     // Drops a running edit without committing anything; only while the view goes away.
     void killInplaceEditor();
-    void clearDelayedUndoState() { m_undoState = QByteArray(); }
 
     // --- InplaceEditorDelegate.
     void stopEditing(qint32 mode) override;
@@ -120,7 +117,6 @@ public:
     static qsizetype iconIndexAt(const MindMapNode *node, qreal x);
     void handleLinkNavigationError(const QString &message);
     void handleIconPicked(const QString &iconName, double customScale, bool append);
-    ContactHandler *contactHandler() const { return m_contactHandler.get(); }
     void addContactLink();
 
     // --- The date popover, asked for by the map for its selected topic.

@@ -88,11 +88,8 @@ public:
     // --- Map attachment.
     MindMap *mindMap() const override { return m_mindMap; }
     void setMindMap(MindMap *mindMap);
-    MindMapModelessEditor *modelessEditor() const { return m_modelessEditor; }
     void setModelessEditor(MindMapModelessEditor *editor);
-    HierarchyListener *hierarchyListener() const { return m_hierarchyListener; }
     void setHierarchyListener(HierarchyListener *listener);
-    MindMapChangedListener *mindMapChangedListener() const { return m_mindMapChangedListener; }
     void setMindMapChangedListener(MindMapChangedListener *listener)
     {
         m_mindMapChangedListener = listener;
@@ -125,7 +122,6 @@ public:
     QPointF position() const { return m_position; }
     double userScaleFactor() const { return m_userScaleFactor; }
     double scaleFactor() const { return m_scaleFactor; }
-    double deviceScaleFactor() const { return m_deviceScaleFactor; }
     double editorGlobalScaleFactor() const { return m_globalScaleFactor; }
     static double calcDeviceScaleFactor() { return 1.0; }
 
@@ -216,7 +212,6 @@ public:
     ElementMover *elementMover() const { return m_elementMover.get(); }
     DragSelector *dragSelector() const { return m_dragSelector.get(); }
     AutoFocusser *autoFocusser() const { return m_autoFocusser.get(); }
-    SnapEngine *snapEngine() const { return m_snapEngine.get(); }
     SnapEngine *getSnapEngine() override { return m_snapEngine.get(); }
 
     // Mirrors of the user defaults.

@@ -23,7 +23,6 @@ public:
     // Clamped to 0..100.
     void setProgress(qint64 progress);
     // 0 none, 1 checkbox, 2 progress dial, 3 dial in a rounded square.
-    qint32 checkboxMode() const { return m_checkboxMode; }
     void setCheckboxMode(qint32 mode);
     void setEnabled(bool enabled);
     QColor enabledTintColor() const { return m_enabledTintColor; }

@@ -25,9 +25,6 @@ public:
     void setCurrentProgress(double progress);
     bool isAnimating() const { return m_timer.isActive(); }
 
-    QPointF scrollDelta() const { return m_scrollDelta; }
-    QPointF startPosition() const { return m_startPosition; }
-
     // The ease-in-out curve over [0, 1].
     static double easeInOut(double t);
 

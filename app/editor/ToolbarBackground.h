@@ -30,10 +30,6 @@ public:
 
     explicit ToolbarBackground(QWidget *parent = nullptr);
 
-    const QList<std::shared_ptr<SegmentedControlRowItem>> &segmentedControlItems() const
-    {
-        return m_segmentedControlItems;
-    }
     // Keeps the items and lays their controls out left to right; answers the strip's height
     // (0 for no items).
     int addSegmentedControlItems(const QList<std::shared_ptr<SegmentedControlRowItem>> &items);

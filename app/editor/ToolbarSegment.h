@@ -27,10 +27,7 @@ public:
     bool handleMenu() const { return m_handleMenu; }
     void setHandleMenu(bool handleMenu) { m_handleMenu = handleMenu; }
     QIcon image() const { return m_image; }
-    void setImage(const QIcon &image) { m_image = image; }
-    ActionResponder *target() const { return m_target; }
     QString action() const { return m_action; }
-    void setAction(const QString &action) { m_action = action; }
     QString toolTip() const { return m_toolTip; }
     QString label() const { return m_label; }
     void setLabel(const QString &label) { m_label = label; }

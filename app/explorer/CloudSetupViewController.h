@@ -35,7 +35,6 @@ public:
 
     explicit CloudSetupTableView(QWidget *parent = nullptr);
 
-    qsizetype dragSourceIndex() const { return m_dragSourceIndex; }
     // (row, on the row) as a drop at the point would land; row == count() below the last row.
     std::pair<int, bool> proposedDrop(const QPoint &position) const;
     bool validateDrop(int row, bool onRow, const QObject *source) const;
@@ -71,10 +70,7 @@ public:
     void reloadDirectoryProviders();
     void addDirectoryClicked();
     void deleteProviderClicked(int row);
-    const QList<std::shared_ptr<DirectoryProvider>> &providers() const { return m_providers; }
     CloudSetupTableView *tableView() const { return m_tableView; }
-    QPushButton *addButton() const { return m_addButton; }
-    QLabel *headerLabel() const { return m_headerLabel; }
 
 private:
     DirectoryProvidersEditor *m_editor;

@@ -24,18 +24,15 @@ class CloudTableView : public QListView
 public:
     explicit CloudTableView(QWidget *parent = nullptr);
 
-    const QString &emptyText() const { return m_emptyText; }
     void setEmptyText(const QString &text);
     void updateEmptyText();
     // True while the text is shown (empty list, text set).
     bool showsEmptyText() const { return m_showsEmptyText; }
-    CloudTableViewDelegate *controller() const { return m_controller; }
     void setController(CloudTableViewDelegate *controller) { m_controller = controller; }
 
     bool isReloadingData() const { return m_isReloadingData > 0; }
     // Ends an in-place edit without taking the typed text.
     void abortEditing();
-    bool isEditing() const { return state() == EditingState; }
     // Row heights changed (a thumbnail arrived): lay the rows out again.
     void rowHeightsChanged() { scheduleDelayedItemsLayout(); }
 

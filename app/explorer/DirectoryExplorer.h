@@ -59,8 +59,6 @@ public:
     void toggleShowThumbnails() { setShowThumbnails(!m_showThumbnails); }
     void setShowThumbnails(bool show);
     void setSortOnDate(bool sortOnDate);
-    bool showThumbnails() const { return m_showThumbnails; }
-    bool sortOnDate() const { return m_sortOnDate; }
 
     const QStringList &pathStack() const { return m_pathStack; }
     QString pathStackTop() const { return m_pathStack.isEmpty() ? QString() : m_pathStack.last(); }
@@ -70,7 +68,6 @@ public:
     void pushPath(const QString &path);
     void popPath();
     void rebuildStackForDirectory(const QString &target);
-    bool selectItemAtPath(const QString &path) { return selectPathQuietly(path); }
 
     BreadcrumbBar *breadcrumbBar() const { return m_breadcrumbBar; }
     // The context menu, rebuilt for the current state (sidebar mode only; null otherwise).

@@ -46,7 +46,6 @@ public:
                                      Clock *clock = nullptr);
     ~FavoritesViewController() override;
 
-    bool isSearching() const { return m_isSearching; }
     // The page's name: Favorites or Search in Directories.
     QString title() const;
     // Called once the page sits in its window: thumbnails take the window's pixel ratio, and no

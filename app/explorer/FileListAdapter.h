@@ -59,15 +59,11 @@ public:
     // The type picture at 40 % opacity, kept per image name for the process's life.
     static QImage dimmedTypeImageForFileType(qint32 type);
 
-    FileListAdapterDelegate *delegate() const { return m_delegate; }
-    void setDelegate(FileListAdapterDelegate *delegate) { m_delegate = delegate; }
-    CloudTableView *tableView() const { return m_tableView; }
     // Detaches from the previous view and becomes the model of this one, with its painting
     // delegate.
     void setTableView(CloudTableView *tableView);
     // A drag type enables moving rows onto folders; empty disables dragging.
     void setDragDataFormat(const QString &format);
-    const QString &dragDataFormat() const { return m_dragDataFormat; }
     void setThumbnailGenerator(FileThumbnailGenerator *generator);
     FileThumbnailGenerator *thumbnailGenerator() const;
 
@@ -80,11 +76,9 @@ public:
     bool showThumbnails() const { return m_showThumbnails; }
     void setShowThumbnails(bool show);
     void invalidateThumbnails();
-    bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool displayFilesGrayed() const { return m_displayFilesGrayed; }
     void setDisplayFilesGrayed(bool grayed) { m_displayFilesGrayed = grayed; }
-    bool caseSensitive() const { return m_caseSensitive; }
     void setCaseSensitive(bool caseSensitive) { m_caseSensitive = caseSensitive; }
     bool sourcePathIsEqualToPath(const QString &path, const QString &other) const;
     int rowHeight(int row) const;

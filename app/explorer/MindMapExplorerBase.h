@@ -44,7 +44,6 @@ public:
     bool active() const { return m_active; }
     // Calls onActivated or onDeactivated only when the value changes.
     void setActive(bool active);
-    MindMapBrowserDelegate *browserDelegate() const { return m_browserDelegate; }
     void setBrowserDelegate(MindMapBrowserDelegate *delegate) { m_browserDelegate = delegate; }
     // The editor of the window the page is in, else the main one.
     EditorInterface *editorInterface() const;

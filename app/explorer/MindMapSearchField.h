@@ -30,7 +30,6 @@ public:
     static QString scopeText(bool fullText);
     bool fullTextSearch() const { return m_fullTextSearch; }
     void setFullTextSearch(bool fullText);
-    const QString &searchModeAutoSaveKey() const { return m_searchModeAutoSaveKey; }
     void setSearchModeAutoSaveKey(const QString &key);
     MindMapSearchFieldTarget *target() const { return m_target; }
     void setTarget(MindMapSearchFieldTarget *target) { m_target = target; }

@@ -40,7 +40,6 @@ public:
     QPushButton *removeButton() const { return m_removeButton; }
     QPushButton *okButton() const { return m_okButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
-    QLabel *headerLabel() const { return m_headerLabel; }
 
     void done(int result) override;
 

@@ -31,12 +31,9 @@ public:
     // Stores the chosen time and alert for the next export.
     void commitSelectedSettings();
 
-    QLabel *rangeLabel() const { return m_rangeLabel; }
     QRadioButton *rangeMindMapRadio() const { return m_rangeMindMapRadio; }
     QRadioButton *rangeSelectionRadio() const { return m_rangeSelectionRadio; }
-    QLabel *timeLabel() const { return m_timeLabel; }
     QComboBox *timePopup() const { return m_timePopup; }
-    QLabel *remindersLabel() const { return m_remindersLabel; }
     QComboBox *remindersPopup() const { return m_remindersPopup; }
 
 private:

@@ -106,8 +106,6 @@ public:
     {
         return m_mindMapFileInfos;
     }
-    // Copied source file -> its link in the site.
-    const QHash<QString, QString> &embeddedFiles() const { return m_embeddedFiles; }
     QString rootDirectory() const { return m_rootDirectory; }
 
     // Time spent in each phase of the last export, in milliseconds: reading maps, drawing
@@ -154,6 +152,7 @@ private:
     void addErrorPair(const QString &message, const QString &link);
     static QByteArray emptyHtmlFileData();
 
+    // Copied source file -> its link in the site.
     QHash<QString, QString> m_embeddedFiles;
     // Files outside their map's folder: copied only once the user has seen them listed. The
     // copy's name is taken (an empty file) so that the site's order and names stay as linked.

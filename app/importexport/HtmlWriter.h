@@ -16,7 +16,6 @@ class HtmlElement
 public:
     explicit HtmlElement(const QString &name);
 
-    const QString &name() const { return m_name; }
     // Attributes keep the order in which they were set.
     HtmlElement *setAttribute(const QString &name, const QString &value);
     HtmlElement *addElement(const QString &name);

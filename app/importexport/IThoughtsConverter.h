@@ -38,7 +38,6 @@ public:
     static void setError(Error *error, qint64 code);
 
     QString cacheDirectory() const;
-    CustomImageStore *imageStore() const { return m_imageStore.get(); }
 
 private:
     std::unique_ptr<QTemporaryDir> m_cacheDirectory;

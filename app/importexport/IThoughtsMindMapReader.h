@@ -29,9 +29,6 @@ public:
     // True for a picture name of letters, digits, "_" and "-" only.
     static bool isSafeImageHash(const QString &hash);
 
-    const QByteArray &itmData() const { return m_itmData; }
-    const QHash<QString, QString> &iconMap() const { return m_iconMap; }
-
 private:
     MindMapNode *addTopic(pugi::xml_node element, MindMapNode *parent);
 

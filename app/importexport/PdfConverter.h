@@ -32,10 +32,6 @@ public:
     void emitOutline(const QPdfBookmarkModel &outline, const QModelIndex &item, MindMapNode *node,
                      int pageCount);
 
-    const QByteArray &pdfData() const { return m_pdfData; }
-    const QString &path() const { return m_path; }
-    bool isCloud() const { return m_isCloud; }
-
 private:
     void linkTopic(MindMapNode *node, const QString &target) const;
 

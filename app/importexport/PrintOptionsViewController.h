@@ -51,7 +51,6 @@ public:
     quint64 pageFormat() const;
     void setPageFormat(quint64 format);
     quint64 printOptions() const;
-    bool allowSelectionRange() const { return m_allowSelectionRange; }
 
     void loadSettings();
     void commitSettings() const;
@@ -59,13 +58,11 @@ public:
     void tileScaleChanged();
 
     QRadioButton *modeRadio(quint64 mode) const;
-    QRadioButton *rangeMindMapRadio() const { return m_rangeMindMapRadio; }
     QRadioButton *rangeSelectionRadio() const { return m_rangeSelectionRadio; }
     QSlider *scaleSlider() const { return m_scaleSlider; }
     QLabel *scaleLabel() const { return m_scaleLabel; }
     QLabel *pagesLabel() const { return m_pagesLabel; }
     PrintMatrixPreview *preview() const { return m_preview; }
-    QComboBox *pageFormatPopup() const { return m_pageFormatPopup; }
     QComboBox *pageBorderPopup() const { return m_pageBorderPopup; }
     QCheckBox *transparentBackgroundCheck() const { return m_transparentBackgroundCheck; }
 

@@ -58,7 +58,6 @@ public:
     const PrintMatrix &printMatrix() const { return m_printMatrix; }
     // The page size in points, landscape when the matrix is.
     QSizeF pageSize() const { return m_pageSize; }
-    quint64 printMode() const { return m_printMode; }
 
     // Draws page n (from 1) on a painter in page points.
     void drawPage(QPainter &painter, qint64 page) const;

@@ -36,7 +36,6 @@ public:
                                           QWidget *parent = nullptr);
     ~EmbeddedIconPickerController() override;
 
-    IconPickerPanelDelegate *delegate() const { return m_delegate; }
     QStackedWidget *tabs() const { return m_tabs; }
     SegmentedControl *tabSegments() const { return m_tabSegments; }
     // The identifiers of the tab items, in tab order.
@@ -45,7 +44,6 @@ public:
     IconPickerToolbarController *historyToolbar() const { return m_historyToolbar; }
     IconPickerToolbarController *stockIconToolbar() const { return m_stockIconToolbar; }
     IconPickerToolbarController *emojisToolbar() const { return m_emojisToolbar; }
-    IconPickerToolbarController *customIconToolbar() const { return m_customIconToolbar; }
     IconHistoryViewController *historyIconPicker() const { return m_historyIconPicker; }
     StockIconViewController *stockIconPicker() const { return m_stockIconPicker; }
     EmojiIconViewController *emojiIconPicker() const { return m_emojiIconPicker; }

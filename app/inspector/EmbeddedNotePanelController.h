@@ -38,7 +38,6 @@ public:
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     bool modified() const { return m_modified; }
-    bool darkMode() const { return m_darkMode; }
     void setReadOnly(bool readOnly) override;
     void setHidden(bool hidden) override;
 

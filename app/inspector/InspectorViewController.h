@@ -56,7 +56,6 @@ public:
                                      QWidget *parent = nullptr);
     ~InspectorViewController() override;
 
-    InspectorWindowHost *editorWindowController() const { return m_editorWindowController; }
     QStackedWidget *inspectorTabs() const { return m_inspectorTabs; }
     // Replaces the page of the identifier; the inspector owns it.
     void setPage(const QString &identifier, InspectorPageViewController *page);

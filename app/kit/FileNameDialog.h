@@ -21,11 +21,8 @@ public:
     // Runs the dialog; the entered name, or a null string when it was closed.
     static QString selectNewFileName(int mode, const QString &initialName = QString());
 
-    int mode() const { return m_mode; }
-    FileNameFormatter *formatter() const { return m_formatter; }
     QLineEdit *fileNameEdit() const { return m_fileNameEdit; }
     QLabel *messageLabel() const { return m_messageLabel; }
-    QLabel *hintLabel() const { return m_hintLabel; }
     QPushButton *okButton() const { return m_okButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 

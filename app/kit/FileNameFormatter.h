@@ -15,7 +15,6 @@ public:
     explicit FileNameFormatter(QObject *parent = nullptr);
 
     // When set, the text offered for editing loses its extension.
-    bool suppressExtension() const { return m_suppressExtension; }
     void setSuppressExtension(bool suppress) { m_suppressExtension = suppress; }
 
     // Invalid characters removed (white space runs kept as one space), cut to 70 characters,

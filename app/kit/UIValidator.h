@@ -17,7 +17,6 @@ public:
     QString action() const { return m_action; }
     void setAction(const QString &action) { m_action = action; }
     qint64 tag() const { return m_tag; }
-    void setTag(qint64 tag) { m_tag = tag; }
 
 private:
     QString m_action;

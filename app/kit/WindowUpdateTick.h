@@ -19,7 +19,6 @@ public:
     // Asks for a tick of the widget's window when something there follows the ticks.
     static void scheduleForWindow(QWidget *widget);
 
-    QWidget *window() const { return m_window; }
     // Asks for a tick; any number of requests before it runs give one tick.
     void schedule();
     bool isPending() const { return m_timer.isActive(); }

@@ -19,8 +19,6 @@ public:
 
     QRadioButton *multiWindowRadio() const { return m_multiWindowRadio; }
     QRadioButton *singleWindowRadio() const { return m_singleWindowRadio; }
-    QLabel *multiWindowLabel() const { return m_multiWindowLabel; }
-    QLabel *singleWindowLabel() const { return m_singleWindowLabel; }
     QPushButton *helpButton() const { return m_helpButton; }
 
     // What the help button opens: the key of the link table.

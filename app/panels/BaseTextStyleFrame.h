@@ -53,7 +53,6 @@ public:
     void checkBoxClicked();
     void transparentButtonClicked();
 
-    bool trackDocumentChanges() const { return m_trackDocumentChanges; }
     void setTrackDocumentChanges(bool track) { m_trackDocumentChanges = track; }
     bool isLoading() const { return m_loading > 0; }
 
@@ -63,7 +62,6 @@ public:
     // larger listed size, else the fall-back.
     static int fontSizeTagForSize(double fontSize);
 
-    QLabel *styleLabel() const { return m_styleLabel; }
     QLabel *fontGroupLabel() const { return m_fontGroupLabel; }
     QLabel *fontSizeLabel() const { return m_fontSizeLabel; }
     QCheckBox *alignmentCheck() const { return m_alignmentCheck; }

@@ -90,7 +90,6 @@ public:
     ColorWell *strokeColorWell() const { return m_strokeColorWell; }
     QCheckBox *transparentCheck() const { return m_transparentCheck; }
     QCheckBox *deriveStrokeColorBox() const { return m_deriveStrokeColorBox; }
-    QComboBox *levelBasedPopup() const { return m_levelBasedPopup; }
 
 private:
     void viewDidLoad();

@@ -89,9 +89,6 @@ public:
     ColorSchemeViewController *colorSchemeEditor() const { return m_colorSchemeEditor; }
     GeneralStyleOptionsController *generalOptionsFrame() const { return m_generalOptionsFrame; }
     NodeStyleFrame *nodeStyleFrame() const { return m_nodeStyleFrame; }
-    RelationStyleFrame *parentRelationStyleFrame() const { return m_parentRelationStyleFrame; }
-    RelationStyleFrame *crossLinkStyleFrame() const { return m_crossLinkStyleFrame; }
-    TextStyleFrame *labelStyleFrame() const { return m_labelStyleFrame; }
     // The outline's row of a section, or of one of its levels (-1 for the section's own row).
     QTreeWidgetItem *rowItem(int section, qint64 level = -1) const;
     void selectRow(int section, qint64 level = -1);

@@ -40,11 +40,8 @@ public:
     void backgroundPatternClicked();
     void updatePatternButton(const std::shared_ptr<PatternInfo> &pattern);
 
-    ColorWell *backgroundColorWell() const { return m_backgroundColorWell; }
     QPushButton *backgroundPatternButton() const { return m_backgroundPatternButton; }
-    ColorWell *fontColorWell() const { return m_fontColorWell; }
     ColorWell *checkboxColorWell() const { return m_checkboxColorWell; }
-    QPushButton *makeCheckboxColorTintedBtn() const { return m_makeCheckboxColorTintedBtn; }
     ColorWell *noteIndicatorColorWell() const { return m_noteIndicatorColorWell; }
     QPushButton *makeNoteIndicatorTintedButton() const { return m_makeNoteIndicatorTintedButton; }
     QComboBox *connectionStylePopup() const { return m_connectionStylePopup; }

@@ -36,7 +36,6 @@ public:
     static QList<LayoutDirection> directionChoices(LayoutMode mode);
     static QList<LayoutFlow> flowChoices(LayoutMode mode);
 
-    LayoutMode layoutMode() const { return m_layoutMode; }
     // Selects a mode and resets direction and flow to its defaults.
     void setLayoutMode(LayoutMode mode);
     // The direction (flow) of the radio that is on, or the mode's default when none is.

@@ -35,11 +35,6 @@ public:
                               QWidget *parent = nullptr);
     ~MailOptionsViewController() override;
 
-    QSizeF imageSize() const { return m_imageSize; }
-    QSizeF selectionSize() const { return m_selectionSize; }
-    bool allowSelectionRange() const { return m_allowSelectionRange; }
-
-    QPushButton *okButton() const { return m_okButton; }
     void setOkButton(QPushButton *button);
 
     // Bit n stands for export format n.
@@ -64,14 +59,10 @@ public:
 
     QCheckBox *checkBoxForFormat(quint32 code) const;
     QComboBox *qualityPopup() const { return m_qualityPopup; }
-    QLabel *qualityLabel() const { return m_qualityLabel; }
     QLabel *sizeLabel() const { return m_sizeLabel; }
     QRadioButton *rangeMindMapRadio() const { return m_rangeMindMapRadio; }
     QRadioButton *rangeSelectionRadio() const { return m_rangeSelectionRadio; }
-    QLabel *rangeLabel() const { return m_rangeLabel; }
     QCheckBox *transparentCheck() const { return m_transparentCheck; }
-    QLabel *serviceLabel() const { return m_serviceLabel; }
-    QComboBox *serviceSelector() const { return m_serviceSelector; }
 
 private:
     void loadView();

@@ -32,13 +32,10 @@ public:
     void okButtonClicked();
     void applyButtonClicked();
 
-    MindMap *mindMap() const { return m_mindMap; }
     NodeStyleFrame *nodeStyleFrame() const { return m_nodeStyleFrame; }
     RelationStyleFrame *parentStyleFrame() const { return m_parentStyleFrame; }
-    RelationStyleFrame *crossLinkFrame() const { return m_crossLinkFrame; }
     TextStyleFrame *textStyleFrame() const { return m_textStyleFrame; }
     QTabWidget *tabView() const { return m_tabView; }
-    QLabel *infoLabel() const { return m_infoLabel; }
     QPushButton *applyButton() const { return m_applyButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
     QPushButton *okButton() const { return m_okButton; }

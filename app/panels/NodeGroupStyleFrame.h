@@ -37,19 +37,12 @@ public:
     void transparentButtonClicked();
 
     SegmentedControl *borderStyleSegments() const { return m_borderStyleSegments; }
-    QLabel *borderStyleLabel() const { return m_borderStyleLabel; }
     SegmentedControl *strokeStyleSegments() const { return m_strokeStyleSegments; }
-    QLabel *strokeStyleLabel() const { return m_strokeStyleLabel; }
     StyleFrameSlider *borderWidthSlider() const { return m_borderWidthSlider; }
-    QLabel *borderWidthLabel() const { return m_borderWidthLabel; }
     QLabel *borderWidthValueLabel() const { return m_borderWidthValueLabel; }
     ColorWell *fillColorWell() const { return m_fillColorWell; }
-    QLabel *fillColorLabel() const { return m_fillColorLabel; }
     QToolButton *transparentButton() const { return m_transparentButton; }
-    ColorWell *strokeColorWell() const { return m_strokeColorWell; }
-    QLabel *strokeColorLabel() const { return m_strokeColorLabel; }
     QSlider *paddingSlider() const { return m_paddingSlider; }
-    QLabel *paddingLabel() const { return m_paddingLabel; }
     QLabel *paddingValueLabel() const { return m_paddingValueLabel; }
 
 private:

@@ -42,14 +42,11 @@ public:
     NodeGroupStylePreset *selectedPreset() const;
     void delayedClearSelection();
 
-    NodeGroupStylePresets *presets() const { return m_presets; }
     const std::shared_ptr<NodeGroupStyle> &style() const { return m_style; }
     NodeGroupStyleFrame *styleFrame() const { return m_styleFrame; }
     QPushButton *okButton() const { return m_okButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
-    QLabel *presetsLabel() const { return m_presetsLabel; }
     QListView *collectionView() const { return m_collectionView; }
-    QWidget *framePlaceholder() const { return m_framePlaceholder; }
 
 private:
     void selectionChanged();

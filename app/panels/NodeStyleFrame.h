@@ -26,7 +26,6 @@ public:
     // For styles that define every property: alignment, border shape and stroke style are always
     // written, and their check boxes become plain captions. Runs once.
     void makeImplicitCustomProps();
-    bool implicitCustomProps() const { return m_implicitCustomProps; }
 
     void strokeColorSelected();
     void borderStyleSelected();
@@ -40,7 +39,6 @@ public:
     QLabel *borderWidthLabel() const { return m_borderWidthLabel; }
     QCheckBox *strokeStyleCheck() const { return m_strokeStyleCheck; }
     SegmentedControl *strokeStyleSegments() const { return m_strokeStyleSegments; }
-    QLabel *colorsLabel() const { return m_colorsLabel; }
     QCheckBox *strokeColorCheck() const { return m_strokeColorCheck; }
     ColorWell *strokeColorWell() const { return m_strokeColorWell; }
 

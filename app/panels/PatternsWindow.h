@@ -84,15 +84,12 @@ public:
     // The preview an item shows; null for an index outside the list.
     QImage previewImageAtIndex(qsizetype index) const;
 
-    PatternSelectedHandler *handler() const { return m_handler; }
-    bool allowCustomPatterns() const { return m_allowCustomPatterns; }
     bool editMode() const { return m_editMode; }
     qsizetype dragSourceIndex() const { return m_dragSourceIndex; }
     const QList<std::shared_ptr<PatternInfo>> &filteredPatterns() const
     {
         return m_filteredPatterns;
     }
-    const QString &initialPatternKey() const { return m_initialPatternKey; }
     QPushButton *okButton() const { return m_okButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
     QPushButton *editModeButton() const { return m_editModeButton; }

@@ -35,7 +35,6 @@ public:
     // For styles that define every property: line style, path style and both arrows are always
     // written, and their check boxes become plain captions. Runs once.
     void makeImplicitCustomProps();
-    bool implicitCustomProps() const { return m_implicitCustomProps; }
 
     void lineStyleSelected();
     void pathStyleSelected();
@@ -45,18 +44,14 @@ public:
     void lineWidthSelected();
     void checkBoxClicked();
 
-    bool trackDocumentChanges() const { return m_trackDocumentChanges; }
     void setTrackDocumentChanges(bool track) { m_trackDocumentChanges = track; }
     bool isLoading() const { return m_loading > 0; }
 
-    QCheckBox *lineStyleCheck() const { return m_lineStyleCheck; }
-    QComboBox *lineStylePopup() const { return m_lineStylePopup; }
     QCheckBox *lineWidthCheck() const { return m_lineWidthCheck; }
     StyleFrameSlider *lineWidthSlider() const { return m_lineWidthSlider; }
     QLabel *lineWidthLabel() const { return m_lineWidthLabel; }
     QCheckBox *pathStyleCheck() const { return m_pathStyleCheck; }
     SegmentedControl *pathStyleSegments() const { return m_pathStyleSegments; }
-    QCheckBox *sourceArrowStyleCheck() const { return m_sourceArrowStyleCheck; }
     QComboBox *sourceArrowPopup() const { return m_sourceArrowPopup; }
     QCheckBox *targetArrowStyleCheck() const { return m_targetArrowStyleCheck; }
     QComboBox *targetArrowPopup() const { return m_targetArrowPopup; }

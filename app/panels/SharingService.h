@@ -24,7 +24,6 @@ public:
 
     explicit SharingService(Kind kind);
 
-    Kind kind() const { return m_kind; }
     QString title() const;
     QString menuItemTitle() const { return title(); }
     // "Title [identifier]".

@@ -64,7 +64,6 @@ public:
     QListView *collectionView() const { return m_collectionView; }
     bool editMode() const { return m_editMode; }
     StylePresets *stylePresets() const { return m_stylePresets; }
-    const std::shared_ptr<ElementStyle> &refStyle() const { return m_refStyle; }
     qsizetype dragSourceIndex() const { return m_dragSourceIndex; }
 
     // Closing the window cancels.

@@ -46,7 +46,6 @@ public:
 
     CollectionViewEx *collectionView() const { return m_collectionView; }
     QPushButton *okButton() const { return m_okButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
     SegmentedControl *toolsSegments() const { return m_toolsSegments; }
 
 protected:

@@ -18,7 +18,6 @@ public:
     // For styles that define every property: alignment and call-out are always written, and
     // their check boxes become plain captions. Runs once.
     void makeImplicitCustomProps();
-    bool implicitCustomProps() const { return m_implicitCustomProps; }
 
     void callOutSelected();
 

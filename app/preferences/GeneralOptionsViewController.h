@@ -37,7 +37,6 @@ public:
     QToolButton *layoutModeButton() const { return m_layoutModeButton; }
     QComboBox *topicToolsPopup() const { return m_topicToolsPopup; }
     QCheckBox *tabsCheckButton() const { return m_tabsCheckButton; }
-    QCheckBox *updateCheckButton() const { return m_updateCheckButton; }
 
 protected:
     // The layout picture is drawn in the palette's colours.

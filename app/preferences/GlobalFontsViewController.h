@@ -24,7 +24,6 @@ public:
     void fontSelectorView(FontSelectorView *view, const QFont &font) override;
     void restoreDefaults();
 
-    qint64 notePanelFontSize() const { return m_notePanelFontSize; }
     void setNotePanelFontSize(qint64 size);
 
     // The sizes the pop-ups offer, in points; 0 is the default size.

@@ -31,7 +31,6 @@ public:
     QComboBox *thumbnailSizePopup() const { return m_thumbnailSizePopup; }
     QRadioButton *densityRadio(qint64 dpi) const;
     SegmentedControl *clippingSegments() const { return m_clippingSegments; }
-    QCheckBox *highResImagesInExportCheck() const { return m_highResImagesInExportCheck; }
     QCheckBox *highResImagesInDesignerCheck() const { return m_highResImagesInDesignerCheck; }
 
 protected:

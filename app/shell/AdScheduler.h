@@ -35,7 +35,6 @@ public:
 
     explicit AdScheduler(Clock *clock = nullptr);
 
-    const QStringList &messages() const { return m_messages; }
     void setMessages(const QStringList &messages) { m_messages = messages; }
 
     void displayScheduledMessage();

@@ -20,7 +20,6 @@ public:
 
     // Clamped into 0..2; an unchanged value does nothing.
     void setAppAppearance(qint64 appearance);
-    qint64 appAppearance() const { return m_appearance; }
 
     // Whether the application now looks dark.
     bool isDark() const;

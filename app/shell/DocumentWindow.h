@@ -16,8 +16,6 @@ public:
     // The main menu's items are shared by every window's menu bar; not owned.
     DocumentWindow(Document *document, QMenu *mainMenu);
 
-    Document *document() const { return m_document; }
-
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
 

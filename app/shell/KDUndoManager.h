@@ -12,7 +12,6 @@ public:
     // The document is not owned; it clears itself with clearDocument() before it goes.
     explicit KDUndoManager(EditorDocument *document);
 
-    EditorDocument *document() const { return m_document; }
     void clearDocument() { m_document = nullptr; }
 
     bool isHierchyListenerFocused() const;

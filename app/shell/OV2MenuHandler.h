@@ -28,7 +28,6 @@ public:
     static bool removeAction(const QString &selector, QMenu *menu);
     void substituteAppNameInMenu();
 
-    bool singleWindowApp() const { return m_singleWindowApp; }
     QMenu *mainMenu() const { return m_mainMenu.get(); }
     QMenu *fileMenu() const { return m_fileMenu; }
     QMenu *editMenu() const { return m_editMenu; }
@@ -37,7 +36,6 @@ public:
     QMenu *expansionMenu() const { return m_expansionMenu; }
     QMenu *windowsMenu() const { return m_windowsMenu; }
     QMenu *orvellaMenu() const { return m_orvellaMenu; }
-    QMenu *selectMenu() const { return m_selectMenu; }
     QMenu *viewMenu() const { return m_viewMenu; }
     QMenu *imageMenu() const { return m_imageMenu; }
     QMenu *linkMenu() const { return m_linkMenu; }

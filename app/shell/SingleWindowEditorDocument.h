@@ -82,7 +82,6 @@ public:
     void removeProviderEntries(MindMapProvider *provider) override;
 
     // Auto-save.
-    bool autoSaveMindMaps() const { return m_autoSaveMindMaps; }
     void setAutoSaveMindMaps(bool on);
     std::optional<double> nextAutoSaveTime() const { return m_nextAutoSaveTime; }
     bool isAutoSaveTimerRunning() const { return m_autoSaveTimer.isActive(); }

@@ -61,8 +61,6 @@ public:
     QString selectMindMapHyperLink();
     QString selectDocumentHyperLink();
 
-    bool changeDetectionBusy() const { return m_changeDetectionBusy; }
-
 private:
     void scheduleChangeDetection();
 

@@ -57,7 +57,6 @@ public:
     explicit DocumentURLCache(const QString &directory);
 
     const QList<std::shared_ptr<DocumentURLCacheItem>> &items() const { return m_items; }
-    const QString &directory() const { return m_directory; }
     const QString &fileName() const { return m_fileName; }
 
     void load();

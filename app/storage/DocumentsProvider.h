@@ -26,7 +26,6 @@ public:
 
     // The services that own the provider: they give file locations and keep thumbnails. Without
     // them ids are plain paths and no thumbnails are kept.
-    DocumentsProviderServices *services() const { return m_services; }
     void setServices(DocumentsProviderServices *services) { m_services = services; }
 
     QString title() const override;

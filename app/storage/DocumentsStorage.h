@@ -66,7 +66,6 @@ public:
     // Asked of the document services once, then kept.
     QString securityScopedURL() const;
     const std::optional<FileDate> &timeStamp() const { return m_timeStamp; }
-    void setTimeStamp(const std::optional<FileDate> &timeStamp) { m_timeStamp = timeStamp; }
     bool isSaving() const { return m_isSaving; }
     const QString &cacheDirectory() const { return m_cacheDirectory; }
 

@@ -42,7 +42,6 @@ public:
     static void flushPendingSaves();
 
     const QByteArray &data() const { return m_data; }
-    void setData(const QByteArray &data) { m_data = data; }
 
 private:
     static QByteArray readFileData(const QString &path, QString *refusal = nullptr);

@@ -47,9 +47,7 @@ public:
     void fileMovedFromURL(const QString &oldPath, const QString &newPath);
 
     const std::optional<FileDate> &timeStamp() const { return m_timeStamp; }
-    void setTimeStamp(const std::optional<FileDate> &timeStamp) { m_timeStamp = timeStamp; }
     bool isSaving() const { return m_isSaving; }
-    const std::shared_ptr<OvmxDataCache> &dataCache() const { return m_dataCache; }
 
 protected:
     ExternalFileStorage(MindMapProvider *provider, const QString &id,

@@ -20,7 +20,6 @@ public:
     explicit FavoritesStore(const QString &directory);
 
     const QStringList &favorites() const { return m_favorites; }
-    const QString &directory() const { return m_directory; }
     QString favoritesFileName() const;
 
     // Appends the file once; nothing for an empty path.

@@ -38,7 +38,6 @@ public:
     bool isOvmxMindMap() const { return m_type == NativeMap; }
 
     qint32 type() const { return m_type; }
-    void setType(qint32 type) { m_type = type; }
     const QString &fileName() const { return m_fileName; }
     void setFileName(const QString &fileName);
     // The name without its extension, worked out once.

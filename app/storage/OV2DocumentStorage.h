@@ -42,11 +42,9 @@ public:
     // written.
     QByteArray commitMindMapSlides(MindMap *mindMap, MapSlides *slides);
 
-    StorageDocument *document() const { return m_document; }
     void setDocument(StorageDocument *document) { m_document = document; }
     const std::shared_ptr<OvmxDataCache> &dataCache() const { return m_dataCache; }
     QString openFailureReason() const override;
-    void setDataCache(const std::shared_ptr<OvmxDataCache> &dataCache) { m_dataCache = dataCache; }
 
 protected:
     OV2DocumentStorage(MindMapProvider *provider, const QString &fileId,

@@ -18,7 +18,6 @@ public:
     QImage iconImage() const override;
     QImage largeIcon() const override;
     bool enabled() const { return true; }
-    void setEnabled(bool enabled) { (void)enabled; }
     quint64 capabilities() const override;
     bool isValidMapId(const QString &mindMapId) const override;
     // A storage on a freshly made working-copy folder; null when no folder can be made.

@@ -68,7 +68,6 @@ public:
 
     // Null when the folder could not be made.
     const QString &templateDirectory() const { return m_templateDirectory; }
-    const QList<std::shared_ptr<TemplateDefinition>> &definitions() const { return m_definitions; }
 
     // The folder's templates in listing order.
     QList<std::shared_ptr<TemplateInfo>> readTemplateFiles() const;

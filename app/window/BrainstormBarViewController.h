@@ -29,12 +29,9 @@ public:
                                          QObject *parent = nullptr);
     ~BrainstormBarViewController() override;
 
-    MindMapViewer *editor() const { return m_editor; }
     // The bar, made on first use; whoever places it owns it.
     SearchBarContainer *view();
     QLineEdit *inputField() const { return m_inputField; }
-    QToolButton *closeButton() const { return m_closeButton; }
-    QLabel *iconView() const { return m_iconView; }
     QSize brainstormBarSize() const { return m_originalSize; }
     int hintCounter() const { return m_hintCounter; }
     void setHintCounter(int counter);

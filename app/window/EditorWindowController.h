@@ -113,10 +113,8 @@ public:
     InspectorViewController *inspectorViewController() const { return m_inspectorViewController; }
     QWidget *explorerViewController() const { return m_explorerViewController; }
     bool hasExplorer() const { return m_explorerViewController != nullptr; }
-    bool windowLoaded() const { return m_windowLoaded; }
     bool presentingSlides() const { return m_presentingSlides; }
     quint64 editorMode() const { return m_editorMode; }
-    bool hasRtlLayout() const { return m_hasRtlLayout; }
     // The zoom shown by the toolbar: a left-to-right mark and the percentage.
     QString zoomFactorText() const { return m_zoomFactorText; }
     OvToolbar *toolbar() const { return m_toolbar; }
@@ -198,7 +196,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     virtual void windowWillClose();
-    Clock *clock() const { return m_clock; }
     // A clicked link to a document at the expanded path: a PDF page opens in the preview,
     // anything else through the link policy; a failure is shown as a notification naming the
     // link.

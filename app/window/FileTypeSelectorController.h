@@ -33,10 +33,6 @@ public:
 
     static const QStringList &fileExtensions();
 
-    QSizeF imageSize() const { return m_imageSize; }
-    QSizeF selectionSize() const { return m_selectionSize; }
-    bool allowSelectionRange() const { return m_allowSelectionRange; }
-
     // Keeps the panel (null when it has finished) and gives it the selected format at once.
     void setSavePanel(QFileDialog *panel) override;
     // The type pop-up's action: the panel's name filter and suffix follow the format.
@@ -54,12 +50,10 @@ public:
     // Remembers the export's extension, density and background for the next export.
     void commitSelectedExportFormat(const QString &extension) const;
 
-    QLabel *typeLabel() const { return m_typeLabel; }
     QComboBox *typePopup() const { return m_typePopup; }
     QLabel *qualityLabel() const { return m_qualityLabel; }
     QComboBox *qualityPopup() const { return m_qualityPopup; }
     QLabel *sizeLabel() const { return m_sizeLabel; }
-    QLabel *rangeLabel() const { return m_rangeLabel; }
     QRadioButton *rangeMindMapRadio() const { return m_rangeMindMapRadio; }
     QRadioButton *rangeSelectionRadio() const { return m_rangeSelectionRadio; }
     QCheckBox *transparentCheck() const { return m_transparentCheck; }

@@ -26,7 +26,6 @@ public:
 
     unsigned type() const { return m_type; }
     const QString &translated() const { return m_translated; }
-    void setTranslated(const QString &translated) { m_translated = translated; }
 
 private:
     unsigned m_type;

@@ -41,7 +41,6 @@ public:
     ~OvToolbar() override;
 
     QString identifier() const { return m_identifier; }
-    OvToolbarHost *editorController() const { return m_editorController; }
     bool isSingleWindowStyle() const { return m_singleWindow; }
 
     virtual QStringList toolbarDefaultItemIdentifiers() const;
@@ -77,7 +76,6 @@ public:
     bool runCustomizationPalette();
 
     ToolbarItem *zoomItem() const { return m_zoomItem; }
-    ToolbarItem *inspectorTabBarItem() const { return m_inspectorTabBarItem; }
     // The inspector's segmented control in the toolbar, or null.
     SegmentedControl *inspectorTabBar() const;
     // The label of the zoom item's first segment; nothing without a zoom item.

@@ -26,7 +26,6 @@ public:
     explicit ToolbarSegmentMenu(const QString &title, QWidget *parent = nullptr);
     ~ToolbarSegmentMenu() override;
 
-    ToolbarSegmentMenuDelegate *delegate() const { return m_delegate.get(); }
     // Called each time the menu is about to open.
     virtual void updateMenuBeforeDropDown();
     void popUp(const QPoint &globalPosition);

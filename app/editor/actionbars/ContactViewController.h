@@ -14,7 +14,6 @@ class ContactViewController : public QWidget
 public:
     explicit ContactViewController(const Contact &contact, QWidget *parent = nullptr);
 
-    const Contact &contact() const { return m_contact; }
     QLabel *imageView() const { return m_imageView; }
     QLabel *nameLabel() const { return m_nameLabel; }
     QLabel *phoneLabel() const { return m_phoneLabel; }

@@ -14,7 +14,6 @@ public:
     QString getActionForSegments(const ActionBarSegments *control, int segmentIndex) const override;
 
     ActionBarSegments *tools() const { return m_tools; }
-    void setTools(ActionBarSegments *tools) { m_tools = tools; }
 
 protected:
     void loadView(EditorActionBar *bar) override;

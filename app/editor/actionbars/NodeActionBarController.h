@@ -14,9 +14,7 @@ public:
     QString getActionForSegments(const ActionBarSegments *control, int segmentIndex) const override;
 
     ActionBarSegments *topTools() const { return m_topTools; }
-    void setTopTools(ActionBarSegments *tools) { m_topTools = tools; }
     ActionBarSegments *bottomTools() const { return m_bottomTools; }
-    void setBottomTools(ActionBarSegments *tools) { m_bottomTools = tools; }
 
 protected:
     void loadView(EditorActionBar *bar) override;

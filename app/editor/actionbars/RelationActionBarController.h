@@ -18,7 +18,6 @@ public:
     void setIsCrossLink(bool isCrossLink);
 
     ActionBarSegments *tools() const { return m_tools; }
-    void setTools(ActionBarSegments *tools) { m_tools = tools; }
 
 protected:
     void loadView(EditorActionBar *bar) override;

@@ -15,7 +15,6 @@ public:
     void prepareDisplayForElement(MindMapElement *element) override;
 
     ActionBarSegments *tools() const { return m_tools; }
-    void setTools(ActionBarSegments *tools) { m_tools = tools; }
 
 protected:
     void loadView(EditorActionBar *bar) override;

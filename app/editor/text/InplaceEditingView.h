@@ -55,10 +55,6 @@ public:
     void extendTextViewMenu(QMenu *menu);
 
     InplaceEditorTextView *textView() const { return m_textView; }
-    InplaceEditorBorder *border() const { return m_border; }
-    InplaceEditorDelegate *delegate() const { return m_delegate; }
-    qint32 elementType() const { return m_elementType; }
-    double scale() const { return m_scale; }
     // The editing font at the zoom of the edit.
     QFont scaledFont() const;
 

@@ -12,11 +12,8 @@ public:
     explicit InplaceEditorBorder(QWidget *parent = nullptr);
 
     qreal strokeWidth() const { return 3.0 * m_scale; }
-    QColor fillColor() const { return m_fillColor; }
     void setFillColor(const QColor &color);
-    QColor strokeColor() const { return m_strokeColor; }
     void setStrokeColor(const QColor &color);
-    double scale() const { return m_scale; }
     void setScale(double scale);
 
 protected:

@@ -20,9 +20,6 @@ public:
     // Detaches the view from its editing view: from now on nothing it does ends an edit.
     void dropEditor() { m_inplaceEditor = nullptr; }
 
-    // The context menu shown last; owned by the view.
-    QMenu *contextMenu() const { return m_contextMenu.get(); }
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

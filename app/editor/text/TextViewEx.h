@@ -37,7 +37,6 @@ public:
     // The font that removeFormatting() restores; none disables that command.
     std::optional<QFont> baseFont() const { return m_baseFont; }
     void setBaseFont(const std::optional<QFont> &font) { m_baseFont = font; }
-    quint64 baseFontEffects() const { return m_baseFontEffects; }
     void setBaseFontEffects(quint64 effects) { m_baseFontEffects = effects; }
 
     bool isEditable() const { return !isReadOnly(); }

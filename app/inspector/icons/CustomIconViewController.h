@@ -32,7 +32,6 @@ public:
 
     QAbstractItemView *browserView() const override;
     QListView *collectionView() const { return m_collectionView; }
-    IconSelectorTarget *delegate() const { return m_delegate; }
     const QStringList &imageHashes() const { return m_imageHashes; }
     qsizetype dragSourceIndex() const { return m_dragSourceIndex; }
 

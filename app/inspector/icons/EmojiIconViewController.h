@@ -38,8 +38,6 @@ public:
 
     QAbstractItemView *browserView() const override;
     QListView *collectionView() const { return m_collectionView; }
-    IconSelectorTarget *delegate() const { return m_delegate; }
-    qsizetype dragSourceIndex() const { return m_dragSourceIndex; }
 
     void setEditing(bool editing) override;
     // Null when nothing is selected.

@@ -36,7 +36,6 @@ public:
 
     QAbstractItemView *browserView() const override;
     QListView *collectionView() const { return m_collectionView; }
-    IconSelectorTarget *delegate() const { return m_delegate; }
 
     void setToolbar(IconPickerToolbarController *toolbar) override;
     void setEditing(bool editing) override;

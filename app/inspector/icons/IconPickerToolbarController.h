@@ -37,7 +37,6 @@ public:
     // Puts the strip at the top of the tab's view, as wide as it.
     void insertInTabView(QWidget *view);
 
-    bool editing() const { return m_editing; }
     void setEditing(bool editing);
     void toggleEditing();
     void addIcon();
@@ -63,10 +62,7 @@ public:
     IconPickerToolbarDelegate *delegate() const { return m_delegate; }
     void setDelegate(IconPickerToolbarDelegate *delegate) { m_delegate = delegate; }
 
-    ToolbarBackground *selectToolbar() const { return m_selectToolbar; }
-    ToolbarBackground *editToolbar() const { return m_editToolbar; }
     QToolButton *editButton() const { return m_editButton; }
-    QToolButton *doneButton() const { return m_doneButton; }
     QToolButton *addButton() const { return m_addButton; }
     QToolButton *deleteButton() const { return m_deleteButton; }
     QToolButton *clearIconButton() const { return m_clearIconButton; }

@@ -27,8 +27,6 @@ public:
 
     QAbstractItemView *browserView() const override;
     QListView *collectionView() const { return m_collectionView; }
-    qint64 iconSize() const { return m_iconSize; }
-    IconSelectorTarget *delegate() const { return m_delegate; }
     qsizetype dragSourceIndex() const { return m_dragSourceIndex; }
 
     void setToolbar(IconPickerToolbarController *toolbar) override;

@@ -38,7 +38,6 @@ public:
     ~OutlineViewAdapter() override;
 
     MindMap *mindMap() const { return m_mindMap; }
-    QTreeView *outlineView() const { return m_outlineView; }
     // Makes the adapter the view's model and gives it the cell delegate; null detaches.
     void setOutlineView(QTreeView *view);
     OutlineCellView *cellView() const { return m_cellView; }
@@ -63,7 +62,6 @@ public:
     void cancelEditing();
 
     // The delayed undo state of a topic the page has just added and not yet named.
-    QByteArray undoState() const { return m_undoState; }
     void setUndoState(const QByteArray &state) { m_undoState = state; }
 
     // The element of a row while it is still part of the map, else null.

@@ -35,13 +35,11 @@ public:
     explicit OutlinerSearchBarController(MindMap *mindMap, QObject *parent = nullptr);
     ~OutlinerSearchBarController() override;
 
-    MindMap *mindMap() const { return m_mindMap; }
     // The bar, made on first use; the caller places it and owns it from then on.
     SearchBarContainer *view();
 
     void startSearch();
     void clearSearch();
-    bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     bool advancedSearch() const { return m_advancedSearch; }
     void setAdvancedSearch(bool advanced);
@@ -51,12 +49,9 @@ public:
     MindMapSearchData searchCriteria() const;
     void searchCriteriaChanged();
 
-    quint64 dateMode() const { return m_dateMode; }
     void dateFilterSelected(quint64 mode);
-    QString iconName() const { return m_iconName; }
     // A null name clears the icon filter.
     void iconSelected(const QString &name, const QImage &image);
-    const QStringList &dateStrings() const { return m_dateStrings; }
     // The menus the filter buttons pop up, filled afresh; the caller owns them.
     QMenu *dateFilterMenu();
     QMenu *iconFilterMenu();
@@ -80,12 +75,8 @@ public:
     QLineEdit *searchField() const { return m_searchField; }
     SegmentedControl *checkedModeSegments() const { return m_checkedModeSegments; }
     QToolButton *clearButton() const { return m_clearButton; }
-    QToolButton *advancedModeButton() const { return m_advancedModeButton; }
     QToolButton *dateFilter() const { return m_dateFilter; }
     QDateEdit *datePicker() const { return m_datePicker; }
-    QLabel *iconLabel() const { return m_iconLabel; }
-    QToolButton *iconFilter() const { return m_iconFilter; }
-    QLabel *iconImageView() const { return m_iconImageView; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -38,11 +38,9 @@ public:
     explicit OutlinerViewController(MindMap *mindMap, QWidget *parent = nullptr);
     ~OutlinerViewController() override;
 
-    MindMap *mindMap() const { return m_mindMap; }
     OutlineViewAdapter *adapter() const { return m_adapter; }
     OutlinerSearchBarController *searchBar() const { return m_searchBar; }
     QTreeView *outlineView() const { return m_outlineView; }
-    QMenu *contextMenu() const { return m_contextMenu; }
 
     bool hidden() const override;
     void setHidden(bool hidden) override;

@@ -23,7 +23,6 @@ public:
     double imageScaleFactor() const { return selectedImageQuality() * 0.5; }
 
     QComboBox *qualityPopup() const { return m_qualityPopup; }
-    QLabel *qualityLabel() const { return m_qualityLabel; }
 
 protected:
     void showEvent(QShowEvent *event) override;

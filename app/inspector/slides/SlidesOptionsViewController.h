@@ -34,7 +34,6 @@ public:
     void commitSettings();
 
     QComboBox *zoomButton() const { return m_zoomButton; }
-    QLabel *zoomLabel() const { return m_zoomLabel; }
     QCheckBox *animatedScrollCheck() const { return m_animatedScrollCheck; }
     QCheckBox *suppressDimmedCheck() const { return m_suppressDimmedCheck; }
 

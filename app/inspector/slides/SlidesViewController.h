@@ -91,8 +91,6 @@ public:
                          QWidget *parent = nullptr);
     ~SlidesViewController() override;
 
-    InspectorWindowHost *editor() const { return m_editor; }
-    SlidesDocument *document() const { return m_document.get(); }
     MindMap *getMindMap() const;
     MapSlides *getSlides() const;
     MindMapEditor *mindMapEditor() const;
@@ -166,13 +164,11 @@ public:
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
     QListView *tableView() const { return m_tableView; }
-    ToolbarBackground *toolbar() const { return m_toolbar; }
     QPushButton *emptyListButton() const { return m_emptyListButton; }
     SegmentedControlItem *slideShowSegmentedControlItem() const
     {
         return m_slideShowSegmentedControlItem.get();
     }
-    QMenu *contextMenu() const { return m_contextMenu; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

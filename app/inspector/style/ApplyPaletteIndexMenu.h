@@ -23,9 +23,6 @@ public:
     ApplyPaletteIndexMenu(MindMapEditorWindowHost *windowController, const QString &title,
                           QWidget *parent = nullptr);
 
-    MindMapEditorWindowHost *windowController() const { return m_windowController; }
-    // The sheet the items were last built for, or null (also once that sheet is gone).
-    std::shared_ptr<StyleSheet> styleSheet() const { return m_styleSheet.lock(); }
     MindMap *currentMindMap() const;
     void updateMenuBeforeDropDown() override;
     // Rebuilds the items when the sheet is another object than the last one.
@@ -36,6 +33,7 @@ public:
 private:
     MindMapEditorWindowHost *m_windowController;
     // Weak, so that a new sheet at a freed sheet's address is not taken for the old one.
+    // The sheet the items were last built for, or null (also once that sheet is gone).
     std::weak_ptr<StyleSheet> m_styleSheet;
     bool m_hasStyleSheet = false;
 };

@@ -42,15 +42,11 @@ public:
     void setAutoDeriveStrokeColor(bool derive);
 
     bool autoDeriveStrokeColor() const { return m_autoDeriveStrokeColor; }
-    bool hasStrokeColor() const { return m_hasStrokeColor; }
     qint64 deriveStrokeColorMessages() const { return m_deriveStrokeColorMessages; }
-    MindMapElement *loadedElement() const { return m_loadedElement; }
     ColorWell *fillColorWell() const { return m_fillColorWell; }
     ColorWell *strokeColorWell() const { return m_strokeColorWell; }
     ColorWell *textColorWell() const { return m_textColorWell; }
     QToolButton *deriveStrokeColorBtn() const { return m_deriveStrokeColorBtn; }
-    QToolButton *defaultFillColorBtn() const { return m_defaultFillColorBtn; }
-    QToolButton *defaultStrokeColorBtn() const { return m_defaultStrokeColorBtn; }
     QToolButton *defaultTextColorBtn() const { return m_defaultTextColorBtn; }
     QToolButton *makeTransparentBtn() const { return m_makeTransparentBtn; }
     QToolButton *paletteColorBtn() const { return m_paletteColorBtn; }

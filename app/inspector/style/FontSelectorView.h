@@ -28,9 +28,7 @@ public:
     QFont selectorFont() const { return m_font; }
     // An equal font changes nothing.
     void setSelectorFont(const QFont &font);
-    QString text() const { return m_text; }
     void setText(const QString &text);
-    FontSelectorViewDelegate *delegate() const { return m_delegate; }
     void setDelegate(FontSelectorViewDelegate *delegate) { m_delegate = delegate; }
 
     // What the font dialog sends while this well takes its picks.

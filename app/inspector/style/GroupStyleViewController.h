@@ -17,7 +17,6 @@ public:
 
     void viewDidLoad() override;
     void updateWithSelected(MindMapElement *element, bool readWrite) override;
-    qint64 margin() const { return m_margin; }
     void setMargin(qint64 margin);
     void marginPopupClicked();
     QComboBox *marginPopup() const { return m_marginPopup; }

@@ -18,7 +18,6 @@ public:
 
     void viewDidLoad() override;
     void updateWithSelected(MindMapElement *element, bool readWrite) override;
-    quint64 callOutStyle() const { return m_callOutStyle; }
     void setCallOutStyle(quint64 callOut);
     void callOutSegmentsClicked();
     void defaultShapeButtonClicked();

@@ -27,9 +27,6 @@ public:
     bool isColorWellActive() const override;
     void deactivateColorWells() override;
 
-    qint32 autoNumberStyle() const { return m_autoNumberStyle; }
-    bool autoRollUpDetection() const { return m_autoRollUpDetection; }
-    qint32 connectionStyle() const { return m_connectionStyle; }
     void setAutoNumberStyle(qint32 style);
     void setAutoRollUpDetection(bool detection);
     void setConnectionStyle(qint32 style);

@@ -47,11 +47,6 @@ public:
     void defaultTargetArrowButtonClicked();
     void defaultColorButtonClicked();
 
-    qint32 pathStyle() const { return m_pathStyle; }
-    qint32 lineStyle() const { return m_lineStyle; }
-    double lineWidth() const { return m_lineWidth; }
-    qint32 sourceArrow() const { return m_sourceArrow; }
-    qint32 targetArrow() const { return m_targetArrow; }
     QList<qint32> lineStyleCodes() const;
     QList<qint32> sourceArrowCodes() const;
 
@@ -64,12 +59,7 @@ public:
     SegmentedControl *targetArrowSegments() const { return m_targetArrowSegments; }
     QToolButton *targetArrowDropDown() const { return m_targetArrowDropDown; }
     ColorWell *colorWell() const { return m_colorWell; }
-    QToolButton *defaultPathStyleButton() const { return m_defaultPathStyleButton; }
-    QToolButton *defaultLineStyleBtn() const { return m_defaultLineStyleBtn; }
-    QToolButton *defaultLineWidthBtn() const { return m_defaultLineWidthBtn; }
     QToolButton *defaultSourceArrowButton() const { return m_defaultSourceArrowButton; }
-    QToolButton *defaultTargetArrowButton() const { return m_defaultTargetArrowButton; }
-    QToolButton *defaultColorBtn() const { return m_defaultColorBtn; }
 
 private:
     // Shows a value on three segments whose third one takes any other value.

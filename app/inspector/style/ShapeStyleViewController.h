@@ -40,7 +40,6 @@ public:
     void defaultStrokeStyleButtonClicked();
     void defaultBorderWidthButtonClicked();
 
-    int elementType() const { return m_elementType; }
     // The codes the three border segments stand for now.
     QList<qint64> borderSegmentCodes() const;
     QList<double> widthValues() const;
@@ -51,7 +50,6 @@ public:
     QToolButton *defaultBorderStyleButton() const { return m_defaultBorderStyleButton; }
     QToolButton *defaultStrokeStyleButton() const { return m_defaultStrokeStyleButton; }
     QToolButton *defaultBorderWidthButton() const { return m_defaultBorderWidthButton; }
-    QLabel *shapeLabel() const { return m_shapeLabel; }
 
 private:
     void loadWidths(bool group);

@@ -36,8 +36,6 @@ public:
     void viewDidLoad() override;
     void updateWithSelected(MindMapElement *element, bool readWrite) override;
 
-    qint64 minWidth() const { return m_minWidth; }
-    qint64 minHeight() const { return m_minHeight; }
     void setMinWidth(qint64 width);
     void setMinHeight(qint64 height);
     void minWidthEditChange();
@@ -50,7 +48,6 @@ public:
     MinSizeField *minWidthEdit() const { return m_minWidthEdit; }
     MinSizeField *minHeightEdit() const { return m_minHeightEdit; }
     QToolButton *defaultMinWidthButton() const { return m_defaultMinWidthButton; }
-    QToolButton *defaultMinHeightButton() const { return m_defaultMinHeightButton; }
 
 private:
     qint64 snappedStep(qint64 value, bool width) const;

@@ -41,7 +41,6 @@ public:
     StyleInspectorSubViewController(MindMapEditor *editor, const QString &nibName,
                                     QWidget *parent = nullptr);
 
-    MindMapEditor *editor() const { return m_editor; }
     MindMap *mindMap() const;
 
     virtual void viewDidLoad() { }
@@ -52,7 +51,6 @@ public:
         Q_UNUSED(readWrite);
     }
     // The section's own hidden flag (not the widget's visibility, which the page sets).
-    bool hidden() const { return m_hidden; }
     virtual void setHidden(bool hidden);
     virtual bool isColorWellActive() const { return false; }
     virtual QString getClearCustomizationTooltip() const;

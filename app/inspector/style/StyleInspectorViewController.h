@@ -37,9 +37,6 @@ public:
                                           QWidget *parent = nullptr);
     ~StyleInspectorViewController() override;
 
-    EditorWindowController *controller() const { return m_controller; }
-    MindMapEditor *editor() const { return m_editor; }
-
     void setupCompletedInWindow(QWidget *window) override;
     void setHidden(bool hidden) override;
     void setReadOnly(bool readOnly) override;
@@ -58,7 +55,6 @@ public:
     {
         return m_visibleViewControllers;
     }
-    ToolbarBackground *toolbar() const { return m_toolbar; }
     SegmentedControlItem *toolbarItem() const { return m_toolbarItem.get(); }
     int elementType() const { return m_elementType; }
 

@@ -41,7 +41,6 @@ public:
                                          QWidget *parent = nullptr);
     ~StyleSelectorViewController() override;
 
-    StyleSheetSelectorDelegate *delegate() const { return m_delegate; }
     StyleSheetCollectionViewBrowser *styleSheetBrowser() const { return m_styleSheetBrowser; }
     SegmentedControl *toolsSegments() const { return m_toolsSegments; }
     QPushButton *editModeButton() const { return m_editModeButton; }

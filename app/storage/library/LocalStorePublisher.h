@@ -28,12 +28,9 @@ public:
     qsizetype publishMindMaps();
     qsizetype publishMindMaps(MindMapStore &store);
 
-    LocalStorePublisherDelegate *delegate() const { return m_delegate; }
     void setDelegate(LocalStorePublisherDelegate *delegate) { m_delegate = delegate; }
-    const QString &rootDirectory() const { return m_rootDirectory; }
     const QString &rootFolderDirectory() const { return m_rootFolderDirectory; }
     // Library GUIDs to the folders and files written for them.
-    const QHash<QString, QString> &folders() const { return m_folders; }
     const QHash<QString, QString> &files() const { return m_files; }
     qint64 fixedLinks() const { return m_fixedLinks; }
 

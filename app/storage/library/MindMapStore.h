@@ -36,7 +36,6 @@ public:
     static void resetInstance();
 
     qsizetype count() const { return m_mindMaps.size(); }
-    const QList<std::shared_ptr<MindMapInfoItem>> &mindMaps() const { return m_mindMaps; }
     MindMapStoreFolder *rootFolder() const { return m_rootFolder.get(); }
     quint32 sortingMode() const { return m_sortingMode; }
     MindMapInfoItem *mindMapByGuid(const QString &guid) const;

@@ -23,7 +23,6 @@ public:
     static quint64 fullTextLoadCount();
 
     const QString &mindMapId() const { return m_mindMapId; }
-    MindMapProvider *provider() const { return m_provider; }
     // Null until loaded.
     const std::optional<QStringList> &fullText() const { return m_fullText; }
     const QString &title() const { return m_title; }
@@ -32,7 +31,6 @@ public:
     void setTimestamp(const std::optional<FileDate> &timestamp) { m_timestamp = timestamp; }
     quint64 size() const { return m_size; }
     void setSize(quint64 size) { m_size = size; }
-    bool available() const { return m_available; }
     void setAvailable(bool available) { m_available = available; }
 
     void clearFullText();

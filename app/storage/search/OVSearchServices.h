@@ -44,7 +44,6 @@ public:
     void getSearchMatches(const QString &text, QList<FileListItem> &matches);
     void openSearchMatch(const QString &path);
 
-    bool isBuilding() const { return m_isBuilding; }
     // Scans since start-up (benchmarks, tests).
     quint64 scanCount() const { return m_scanCount; }
 

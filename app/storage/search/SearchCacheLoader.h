@@ -12,7 +12,6 @@ public:
     // Neither cache is owned; both belong to the same provider.
     SearchCacheLoader(MindMapSearchCache *searchCache, MindMapSearchCache *existingCache);
 
-    bool preloadFullText() const { return m_preloadFullText; }
     void setPreloadFullText(bool preload) { m_preloadFullText = preload; }
 
     // Every regular "*.ovmx" file below the folder, hidden files, hidden folders and links left
