@@ -13,8 +13,6 @@ class HtmlOutlineExporter : public MindMapFilerBase
 public:
     explicit HtmlOutlineExporter(MindMap *mindMap);
 
-    QString linkText() const { return m_linkText; }
-
     QByteArray getMindMapAsData(bool selectionOnly);
     // The topic's list item and, in a nested list, its whole branch.
     void insertNode(MindMapNode *node, pugi::xml_node list);

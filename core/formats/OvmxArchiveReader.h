@@ -38,7 +38,6 @@ public:
 
     const QStringList &files() const { return m_files; }
     const QString &fileName() const { return m_fileName; }
-    bool usesTempFile() const { return m_usesTempFile; }
     // Why the archive could not be opened or listed; null when it could.
     const Error &error() const { return m_error; }
 

@@ -62,13 +62,11 @@ public:
     quint64 states() const { return m_states; }
     const std::shared_ptr<CustomImageStore> &imageStore() const { return m_imageStore; }
     const QString &cacheDirectory() const { return m_cacheDirectory; }
-    void setCacheDirectory(const QString &directory) { m_cacheDirectory = directory; }
     // The pictures of the last committed map; none before a commit, when every picture of the
     // store is packed.
     const std::optional<QSet<QString>> &imageHashes() const { return m_imageHashes; }
     // The pictures the last getOvmxData could not pack.
     const QStringList &unwrittenImageHashes() const { return m_unwrittenImageHashes; }
-    void setImageHashes(const std::optional<QSet<QString>> &hashes) { m_imageHashes = hashes; }
 
 private:
     quint64 m_states = 0;

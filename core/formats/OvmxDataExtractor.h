@@ -53,8 +53,6 @@ public:
     bool isArchive() const { return m_isArchive; }
     // An import format code: 0 nothing recognised, 1 native document, 3 OPML, 4 Freemind.
     qint32 format() const { return m_format; }
-    // The parsed data of the last read; null when there was none.
-    const pugi::xml_document *document() const { return m_document.get(); }
 
 private:
     void readTopic(pugi::xml_node topic, quint64 options);

@@ -103,14 +103,7 @@ public:
     bool internalPasteTexts(pugi::xml_node selection, Error *error = nullptr);
     void setGeneratorVersion(const QString &version) { m_generatorVersion = version; }
 
-    const QSet<QString> &referencedImages() const { return m_referencedImages; }
-    const std::shared_ptr<SelectionParcel> &selectionState() const { return m_selectionState; }
     qint64 mainCentralThemeId() const { return m_mainCentralThemeId; }
-    qint64 documentVersion() const { return m_documentVersion; }
-    qint32 generator() const { return m_generator; }
-    QString generatorVersion() const { return m_generatorVersion; }
-    double documentScaleFactor() const { return m_documentScaleFactor; }
-    bool isPasting() const { return m_isPasting; }
 
 protected:
     QImage customImageWithHash(const QString &hash) const override;

@@ -88,9 +88,6 @@ public:
     bool isGroupStored(const NodeGroup *group) const;
     void writeCustomStyleSheet(pugi::xml_node root);
 
-    bool copying() const { return m_copying; }
-    const QList<MindMapNode *> &nodes() const { return m_nodes; }
-
 private:
     // The level is the topic's level in its map, written only into pasteboard data.
     template<class Element>

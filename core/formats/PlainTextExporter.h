@@ -19,7 +19,6 @@ public:
     static QString indentString(qsizetype count);
     void newLine();
 
-    qint64 levelOffset() const { return m_levelOffset; }
     // True when the last export gave up at MaximumPlainTextExportLength.
     bool overflowed() const { return m_overflow; }
 

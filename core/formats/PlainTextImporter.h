@@ -26,7 +26,6 @@ public:
     // Gives a flat list of several topics a central theme to hang from.
     void detectPlainTextFile();
 
-    const QStringList &buffer() const { return m_buffer; }
     void setBuffer(const QStringList &lines) { m_buffer = lines; }
 
     // The text of the bytes: a byte-order mark decides, else UTF-8 when the bytes are valid

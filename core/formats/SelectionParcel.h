@@ -123,18 +123,3 @@ public:
     using SelectionParcelReader::SelectionParcelReader;
     MindMapNode *getNodeOnId(qint64 id) const override;
 };
-
-// One entry of a navigation history.
-class HistoryStackParcel
-{
-public:
-    explicit HistoryStackParcel(std::shared_ptr<SelectionParcel> parcel)
-        : m_parcel(std::move(parcel))
-    { }
-
-    const std::shared_ptr<SelectionParcel> &parcel() const { return m_parcel; }
-    void setParcel(std::shared_ptr<SelectionParcel> parcel) { m_parcel = std::move(parcel); }
-
-private:
-    std::shared_ptr<SelectionParcel> m_parcel;
-};

@@ -26,7 +26,6 @@ public:
 
     explicit SlidesFiler(MapSlides *slides);
 
-    MapSlides *slides() const { return m_slides; }
     void doLoadSlidesFromURL(const QString &path);
     void doLoadSlidesFromData(const QByteArray &data);
     void readSlideShows(pugi::xml_node root);

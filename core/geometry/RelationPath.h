@@ -72,7 +72,6 @@ public:
     bool isStraightLine() const { return m_bezierStyle == BezierStyleStraight; }
     bool isOrthogonal() const;
     bool pathShouldBeFilled() const { return m_fillPath; }
-    QPointF p0Point() const { return p0; }
     QPointF endPoint() const { return p3; }
     // The box of the end points only.
     QRectF bounds() const;

@@ -37,8 +37,6 @@ public:
     int autoFocusMode() const { return m_autoFocusMode; }
     void setAutoFocusMode(int mode);
     qint64 childLevel() const { return m_childLevel; }
-    AutoFocusserDelegate *delegate() const { return m_delegate; }
-    void setDelegate(AutoFocusserDelegate *delegate) { m_delegate = delegate; }
     const QList<NodeReference> &lockedNodeReferences() const { return m_lockedNodeReferences; }
 
     // Locks the selected branches; with nothing selected shows a message and changes nothing.

@@ -21,7 +21,6 @@ public:
 
     // Inner hulls come before the hulls that enclose them; paint the list from last to first.
     QList<std::shared_ptr<MapHull>> buildHullsForMindMap(MindMap *mindMap);
-    QColor backgroundColor() const { return m_backgroundColor; }
     // The fill of a hull at the nesting level (1 outermost) over this builder's background.
     QColor calcHullColor(const QColor &color, qint64 level) const;
     QColor hullColor(const MindMapNode *node) const;

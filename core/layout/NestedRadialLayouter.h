@@ -15,8 +15,6 @@ public:
     void layoutBranch(MindMapNode *node, bool positionNode, const QPointF &center,
                       qint64 level) override;
 
-    const QList<double> &radii() const { return m_radii; }
-
 private:
     void measureNode(MindMapNode *node, qint64 level);
     void calculateRadii(MindMapNode *node, qsizetype index);

@@ -48,7 +48,6 @@ public:
     static void setDepthLimit(qint64 levels);
     static bool lastSearchReachedDepthLimit();
 
-    MindMap *mindMap() const { return m_mindMap; }
     RearrangeMarker *rearrangeMarker() const { return m_rearrangeMarker; }
     MindMapNode *layoutRoot() const { return m_layoutRoot; }
     QPointF atPoint() const { return m_atPoint; }

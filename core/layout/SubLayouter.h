@@ -25,8 +25,6 @@ public:
                               qint64 level);
     virtual void updateRelationPaths(MindMapNode *node);
 
-    MindMapNode *layoutRoot() const { return m_layoutRoot; }
-
 protected:
     NestedNodeLayouter *m_nestedLayouter = nullptr;
     MindMapNode *m_layoutRoot = nullptr;

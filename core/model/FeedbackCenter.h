@@ -24,13 +24,8 @@ public:
 
     // Unset texts read as the empty string.
     QString title() const;
-    void setTitle(const QString &title) { m_title = title; }
     QString message() const;
-    QImage image() const { return m_image; }
-    void setImage(const QImage &image) { m_image = image; }
     quint64 state() const { return m_state; }
-    QString guid() const { return m_guid; }
-    void setGuid(const QString &guid) { m_guid = guid; }
     QDateTime timeStamp() const { return m_timeStamp; }
 
 private:

@@ -117,7 +117,6 @@ public:
     MindMapNodeEditor *nodeEditor() const { return m_nodeEditor; }
     // An editor takes the map laid out, as after any load.
     void setNodeEditor(MindMapNodeEditor *editor);
-    SearchMatchListener *searchListener() const { return m_searchListener; }
     void setSearchListener(SearchMatchListener *listener) { m_searchListener = listener; }
     MindMapModelessEditor *modelessEditor() const { return m_modelessEditor; }
     void setModelessEditor(MindMapModelessEditor *editor) { m_modelessEditor = editor; }
@@ -128,7 +127,6 @@ public:
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
-    QString delayedUndoOperation() const { return m_delayedUndoOperation; }
     void setDelayedUndoOperation(const QString &name) { m_delayedUndoOperation = name; }
     const std::shared_ptr<UndoManager> &undoManager() const { return m_undoManager; }
     // Keeps the manager and limits it to 30 levels.
@@ -518,8 +516,6 @@ public:
     void selectNextMatch();
     void selectPreviousMatch();
     void scrollMatch(MindMapElement *element);
-    // The calendar in which date criteria compare days.
-    const QCalendar &calendar() const { return m_calendar; }
 
     // Drag-and-drop restructuring. The markers never outlive the topic they refer to.
     RearrangeMarker *rearrangeMarker() const { return m_rearrangeMarker.get(); }

@@ -47,11 +47,7 @@ public:
     // The path of a temporary PNG file the caller deletes, or null.
     static QString convertImageToPng(const QImage &image, qint64 sizeLimit);
 
-    bool forceUnlinked() const { return m_forceUnlinked; }
     void setForceUnlinked(bool forceUnlinked) { m_forceUnlinked = forceUnlinked; }
-    const std::shared_ptr<ImageSource> &imageSource() const { return m_imageSource; }
-    void setImageSource(std::shared_ptr<ImageSource> source) { m_imageSource = std::move(source); }
-    QPointF targetPoint() const { return m_targetPoint; }
 
 private:
     QString uploadImage(const QImage &image, const QString &imagePath, qint64 uploadSize,

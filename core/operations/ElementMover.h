@@ -33,8 +33,6 @@ public:
 
     bool isActive() const { return m_isActive; }
     bool isDragging() const { return m_isDragging; }
-    int draggedType() const { return m_draggedType; }
-    QPointF dragStart() const { return m_dragStart; }
 
     // A press on an element. `canSelectBranch` tells the caller to arm the branch selection
     // timer (see pollBranchSelectionTimer()).

@@ -64,27 +64,16 @@ public:
     qint64 count() const { return ToolCount; }
     ElementToolState getToolStateAtIndex(qint64 code) const;
     ElementToolState getCreatorTool() const { return getToolStateAtIndex(0); }
-    ElementToolState getWordWrapTool() const { return getToolStateAtIndex(1); }
     ElementToolState getActionBarTool() const { return getToolStateAtIndex(2); }
-    ElementToolState getNoteTool() const { return getToolStateAtIndex(3); }
-    ElementToolState getAddSiblingTool() const { return getToolStateAtIndex(4); }
     ElementToolState getResizeTool() const { return getToolStateAtIndex(5); }
-    ElementToolState getCollapseTool() const { return getToolStateAtIndex(6); }
-    ElementToolState getRelinkRelationSourceTool() const { return getToolStateAtIndex(7); }
-    ElementToolState getRelinkRelationTargetTool() const { return getToolStateAtIndex(8); }
-    ElementToolState getHideTopicTool() const { return getToolStateAtIndex(9); }
     ElementToolState getRotateTool() const { return getToolStateAtIndex(10); }
     ElementToolState getResizeTopicTool() const { return getToolStateAtIndex(11); }
-    ElementToolState getUnlockPositionTool() const { return getToolStateAtIndex(12); }
-    ElementToolState getViewImageTool() const { return getToolStateAtIndex(13); }
-    ElementToolState getActiveToolState() const { return getToolStateAtIndex(m_activeTool); }
 
     bool isActive() const { return m_activeTool >= 0; }
     bool isDragging() const { return m_dragging; }
     bool isResizingImage() const { return m_isResizingImage; }
     bool visible() const { return m_visible; }
     void setVisible(bool visible);
-    qint64 activeTool() const { return m_activeTool; }
     qreal wrapToolTop() const { return m_wrapToolTop; }
     bool readOnly() const { return m_readOnly; }
     qreal rotateToolVOffset() const { return m_rotateToolVOffset; }
@@ -128,11 +117,6 @@ public:
     // The size rounded to tens, or 0 when that is below 90 % of the required size.
     static qreal getSizePresetForSize(qreal size, qreal requiredSize);
 
-    QPointF dragStart() const { return m_dragStart; }
-    QPointF dragOffset() const { return m_dragOffset; }
-    QPointF lastMovedLocation() const { return m_lastMovedLocation; }
-    qreal startImageScale() const { return m_startImageScale; }
-    qreal startImageDistance() const { return m_startImageDistance; }
     qint64 maxImageSize() const { return m_maxImageSize; }
     bool layoutLocked() const { return m_layoutLocked; }
     QByteArray undoState() const { return m_undoState; }

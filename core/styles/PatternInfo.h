@@ -34,7 +34,6 @@ public:
     virtual bool isCustomPattern() const;
     bool isBlank() const { return m_isBlank; }
     QString key() const { return m_key; }
-    void setKey(const QString &key) { m_key = key; }
     QImage image() const;
     void setImage(const QImage &image);
     // Invalid when there is no picture.

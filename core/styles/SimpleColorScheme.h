@@ -13,9 +13,7 @@ public:
     QColor fillColorAtIndex(qint64 index) const override;
     QColor strokeColorAtIndex(qint64 index) const override;
 
-    QColor fillColor() const { return m_fillColor; }
     void setFillColor(const QColor &color) { m_fillColor = color; }
-    QColor strokeColor() const { return m_strokeColor; }
     void setStrokeColor(const QColor &color) { m_strokeColor = color; }
 
 private:

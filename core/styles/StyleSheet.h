@@ -55,7 +55,6 @@ public:
 
     QString styleKeyName() const { return m_key; }
     virtual QString description() const;
-    QString styleDescription() const { return m_styleDescription; }
     void setStyleDescription(const QString &description);
     const std::shared_ptr<KDColorScheme> &colorScheme() const { return m_colorScheme; }
     void setColorScheme(const std::shared_ptr<KDColorScheme> &scheme);

@@ -38,7 +38,6 @@ struct ArchiveDateFields
 class ArchiveBase
 {
 public:
-    const QCalendar &calendar() const { return m_calendar; }
 
     // The local date's fields; all zero for an invalid date.
     ArchiveDateFields dateFields(const QDateTime &date) const;

@@ -37,8 +37,6 @@ public:
     qint64 unzippedFiles() const { return m_unzippedFiles; }
     bool UnzipCloseFile();
 
-    void *unzFile() const { return m_unzFile; }
-
 private:
     struct EntryInfo
     {

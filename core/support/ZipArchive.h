@@ -30,7 +30,6 @@ public:
     // Closes the archive without putting it in place; any previous file stays untouched.
     void discardZipFile();
 
-    void *zipFile() const { return m_zipFile; }
     // The system's message for the last archive that could not be created or put in place.
     const QString &failureReason() const { return m_failureReason; }
 

@@ -16,11 +16,7 @@ public:
     // The markup, or the string itself when it is plain; isPlainText (may be null) tells which.
     QString convertToRichTextMarkup(bool *isPlainText);
 
-    const StyledText &text() const { return m_text; }
-    void setText(const StyledText &text) { m_text = text; }
-    qint32 baseEffects() const { return m_baseEffects; }
     qint32 emittedEffects() const { return m_emittedEffects; }
-    bool isPlainText() const { return m_isPlainText; }
 
 private:
     qint32 m_baseEffects = 0;

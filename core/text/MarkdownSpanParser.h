@@ -11,11 +11,6 @@ struct MarkdownSpanNode
     qsizetype endPos = 0;
     qsizetype resultStartPos = 0;
     qsizetype resultEndPos = 0;
-
-    bool isFontSpanType() const { return ::isFontSpanType(spanType); }
-    bool isFontEffectSpanType() const { return ::isFontEffectSpanType(spanType); }
-    bool isScriptSpanType() const { return ::isScriptSpanType(spanType); }
-    bool isEmptyResultSpan() const { return resultStartPos >= resultEndPos; }
 };
 
 // One end of a span; the parser's node list owns the node.
@@ -25,10 +20,6 @@ struct MarkdownSpanToken
     MarkdownSpanNode *spanNode = nullptr;
 
     qsizetype position() const { return isStartToken ? spanNode->startPos : spanNode->endPos; }
-    qsizetype resultPosition() const
-    {
-        return isStartToken ? spanNode->resultStartPos : spanNode->resultEndPos;
-    }
 };
 
 // Text format 0: inline emphasis markers (*bold*, _italic_, ~underline~, ~~strike~~, ^^super^^,
@@ -53,11 +44,6 @@ public:
     void buildFilteredText();
     StyledText parseAndConvert();
     QString parseAndFilter();
-
-    const QList<std::shared_ptr<MarkdownSpanNode>> &spanNodes() const { return m_spanNodes; }
-    const QList<MarkdownSpanToken> &tokens() const { return m_tokens; }
-    const QString &filteredText() const { return m_filteredText; }
-    void setTextColor(const QColor &color) { m_textColor = color; }
 
 private:
     void buildStylingSpans();

@@ -8,11 +8,6 @@ struct RichTextSpanNode
     unsigned spanType = 0;
     qsizetype startPos = 0;
     qsizetype endPos = 0;
-
-    bool isFontSpanType() const { return ::isFontSpanType(spanType); }
-    bool isFontEffectSpanType() const { return ::isFontEffectSpanType(spanType); }
-    bool isScriptSpanType() const { return ::isScriptSpanType(spanType); }
-    bool isEmptySpan() const { return startPos >= endPos; }
 };
 
 // One end of a span; the parser's node list owns the node.
@@ -45,10 +40,6 @@ public:
     void parseText();
     StyledText parseAndConvert();
     QString parseAndFilter();
-
-    const QList<std::shared_ptr<RichTextSpanNode>> &spanNodes() const { return m_spanNodes; }
-    const QList<RichTextSpanToken> &tokens() const { return m_tokens; }
-    const QString &unescapedText() const { return m_unescapedText; }
 
 private:
     void buildStylingSpans();

@@ -29,10 +29,6 @@ inline bool isFontSpanType(unsigned spanType)
 {
     return spanType == BoldSpanType || spanType == ItalicSpanType;
 }
-inline bool isFontEffectSpanType(unsigned spanType)
-{
-    return spanType == UnderlineSpanType || spanType == StrikethroughSpanType;
-}
 inline bool isScriptSpanType(unsigned spanType)
 {
     return spanType == SuperscriptSpanType || spanType == SubscriptSpanType;
@@ -109,12 +105,6 @@ public:
                    const QColor &textColor);
     SpanParserBase(const SpanParserBase &) = delete;
     SpanParserBase &operator=(const SpanParserBase &) = delete;
-
-    const QString &text() const { return m_text; }
-    const QFont &baseFont() const { return m_baseFont; }
-    unsigned baseEffects() const { return m_baseEffects; }
-    const QColor &textColor() const { return m_textColor; }
-    const StyledText &attributedString() const { return m_attributedString; }
 
 protected:
     ~SpanParserBase() = default;

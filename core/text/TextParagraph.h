@@ -31,7 +31,6 @@ public:
     void setFixedFirstWord(bool fixedFirstWord) { m_fixedFirstWord = fixedFirstWord; }
     int maxWrapWidth() const { return m_maxWrapWidth; }
     int minWrapWidth() const { return m_minWrapWidth; }
-    TextSizeProvider *textSizeProvider() const { return m_textSizeProvider; }
     void setTextSizeProvider(TextSizeProvider *provider) { m_textSizeProvider = provider; }
 
     // Break characters: space, comma, full stop, semicolon and the full-width punctuation set.

@@ -28,8 +28,6 @@ public:
 
     QSizeF calcTextSize(const QString &string) const override;
 
-    WordWrappableElement *element() const { return m_element; }
-    const QList<std::shared_ptr<TextParagraph>> &paragraphs() const { return m_paragraphs; }
     int wrapWidth() const { return m_wrapWidth; }
     int minTextWidth() const { return m_minTextWidth; }
     bool optimizeWidth() const { return m_optimizeWidth; }

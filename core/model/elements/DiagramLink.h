@@ -51,23 +51,17 @@ public:
     // The mark drawn beside the topic's text, made on first request: a link picture, or the
     // contact's picture.
     NodeIcon *icon();
-    void setIcon(const std::shared_ptr<NodeIcon> &icon) { m_icon = icon; }
     // The mark's name: a link picture's, or "#" and the contact's picture hash.
     QString iconName();
     void updateIcon();
 
     QString linkID() const { return m_linkID; }
-    void setLinkID(const QString &linkID) { m_linkID = linkID; }
     QString pathBasedLink() const { return m_linkID; }
-    void setPathBasedLink(const QString &path) { m_linkID = path; }
     QString nativeLink() const { return m_nativeLink; }
-    void setNativeLink(const QString &nativeLink) { m_nativeLink = nativeLink; }
     QString element() const { return m_element; }
-    void setElement(const QString &element) { m_element = element; }
     QString encodedBookmark() const { return m_encodedBookmark; }
     void setEncodedBookmark(const QString &bookmark) { m_encodedBookmark = bookmark; }
     QString imageHash() const { return m_imageHash; }
-    void setImageHash(const QString &imageHash) { m_imageHash = imageHash; }
     qint32 linkType() const { return m_linkType; }
     bool isValid() const { return m_isValid; }
 

@@ -142,7 +142,6 @@ public:
     void containedElementChanged(ContainedElement *element) override;
     // Adds the outline-number bit to the topic and its whole branch.
     void invalidateAutoNumberPath();
-    bool validatingState() const { return m_validatingState; }
     bool isLoading() const { return m_isLoading; }
 
     // Attachments: the hyperlink and hull settings may be absent; the checkbox always exists.
@@ -292,7 +291,6 @@ public:
     void setPaletteInfo(qint64 paletteInfo) { m_paletteInfo = paletteInfo; }
     qint64 originalLevel() const { return m_originalLevel; }
     void setOriginalLevel(qint64 level) { m_originalLevel = level; }
-    QRectF belowAutoNumberIcon() const { return m_belowAutoNumberIcon; }
     void setBelowAutoNumberIcon(const QRectF &rect) { m_belowAutoNumberIcon = rect; }
     QSizeF measuredSize() const { return m_measuredSize; }
     void setMeasuredSize(const QSizeF &size) { m_measuredSize = size; }

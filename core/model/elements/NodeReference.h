@@ -13,7 +13,6 @@ public:
     explicit NodeReference(MindMapNode *node);
 
     QString guid() const { return m_guid; }
-    void setGuid(const QString &guid) { m_guid = guid; }
     MindMapNode *node() const { return m_node; }
     void setNode(MindMapNode *node) { m_node = node; }
 

@@ -12,7 +12,6 @@ public:
     static TopicLinkBuffer &instance();
 
     DiagramLink *link() const { return m_link.get(); }
-    void setLink(std::shared_ptr<DiagramLink> link) { m_link = std::move(link); }
     void clear() { m_link.reset(); }
     bool hasLink() const { return m_link != nullptr; }
     // The held link, or a new one that belongs to no topic.

@@ -41,7 +41,6 @@ public:
     void collectReferencedImages(QSet<QString> &hashes) const;
     void customImagesChanged(const QString &hash, qint64 operation);
 
-    NodeIconOwner *owner() const { return m_owner; }
     const QList<std::shared_ptr<NodeIcon>> &icons() const { return m_icons; }
     // Sum of the widths by the largest height.
     QSizeF size() const { return m_size; }

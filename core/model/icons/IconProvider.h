@@ -75,8 +75,6 @@ public:
     void selectIcon(const QString &name, bool largeSize, IconSelectorTarget *target,
                     bool append) const override;
 
-    const std::shared_ptr<MindMap> &mindMap() const { return m_mindMap; }
-    void setMindMap(std::shared_ptr<MindMap> mindMap) { m_mindMap = std::move(mindMap); }
     double customScale() const { return m_customScale; }
     void setCustomScale(double customScale) { m_customScale = customScale; }
 

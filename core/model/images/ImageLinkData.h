@@ -30,9 +30,7 @@ public:
     { }
 
     const QImage &image() const { return m_image; }
-    void setImage(const QImage &image) { m_image = image; }
     quint64 options() const { return m_options; }
-    quint64 providerType() const { return m_providerType; }
     qint32 linkMode() const { return m_linkMode; }
     void setLinkMode(qint32 mode) { m_linkMode = mode; }
     // Pixels.
@@ -40,7 +38,6 @@ public:
     void setThumbnailSize(qint64 size) { m_thumbnailSize = size; }
     qint64 uploadSize() const { return m_uploadSize; }
     void setUploadSize(qint64 size) { m_uploadSize = size; }
-    QSizeF sourceSize() const { return m_sourceSize; }
     bool convertToPng() const { return m_convertToPng; }
     void setConvertToPng(bool convert) { m_convertToPng = convert; }
 

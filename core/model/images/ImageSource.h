@@ -31,7 +31,6 @@ public:
     bool validate();
 
     quint64 type() const { return m_type; }
-    void setType(quint64 type) { m_type = type; }
     QString sourceId() const { return m_sourceId; }
     void setSourceId(const QString &sourceId) { m_sourceId = sourceId; }
     QString scribbleId() const { return m_scribbleId; }

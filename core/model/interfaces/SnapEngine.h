@@ -19,7 +19,6 @@ public:
 
     // The process-wide options.
     static SnapEngineOptions &options();
-    Qt::KeyboardModifiers modifierFlags() const { return m_modifierFlags; }
     void setModifierFlags(Qt::KeyboardModifiers modifiers) { m_modifierFlags = modifiers; }
 
     // The point moved onto the nearest alignment guide, or unchanged. The reference topic (the

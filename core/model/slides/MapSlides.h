@@ -21,7 +21,6 @@ public:
 
     qsizetype count() const { return m_slides.size(); }
     const QList<std::shared_ptr<MapSlide>> &slides() const { return m_slides; }
-    MindMap *mindMap() const { return m_mindMap; }
     MapSlidesDelegate *delegate() const { return m_delegate; }
     void setDelegate(MapSlidesDelegate *delegate) { m_delegate = delegate; }
     MapSlidesPresenter *presenter() const { return m_presenter; }
