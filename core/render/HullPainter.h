@@ -25,8 +25,6 @@ public:
     void paintCloudSegmentFrom(const QPointF &from, const QPointF &to);
     void drawHullPath(const MapHull &hull, bool hasFill, bool hasStroke);
 
-    const BezierPath &path() const { return m_path; }
-
 private:
     // A quadratic curve from the current point, as the equivalent cubic.
     void quadCurveTo(const QPointF &end, const QPointF &control);

@@ -163,8 +163,6 @@ public:
                         const QFont &defaultFont, const QPointF &origin, const QColor &color);
 
     QPainter &qpainter() const { return m_painter; }
-    MindMap *mindMap() const { return m_mindMap; }
-    const MindMapPaintSelection &selection() const { return m_selection; }
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor &color) { m_backgroundColor = color; }
     bool designing() const { return m_designing; }
@@ -174,14 +172,12 @@ public:
     bool simplifyFineDashes() const { return m_simplifyFineDashes; }
     bool simplifyLines() const { return m_simplifyLines; }
     double scaleFactor() const { return m_scaleFactor; }
-    bool slideshow() const { return m_slideshow; }
     bool searching() const { return m_searching; }
     bool autoFocus() const { return m_autoFocus; }
     bool suppressDimmed() const { return m_suppressDimmed; }
     bool showAnchors() const { return m_showAnchors; }
     bool thumbnailPainting() const { return m_thumbnailPainting; }
     bool highResThumbnail() const { return m_highResThumbnail; }
-    bool highResImages() const { return m_highResImages; }
     bool insertHyperlinkUrls() const { return m_insertHyperlinkUrls; }
     bool useClipRect() const { return m_useClipRect; }
     QRectF clipRect() const { return m_clipRect; }

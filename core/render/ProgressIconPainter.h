@@ -16,22 +16,15 @@ public:
     void setProgress(qint64 progress) { m_progress = progress; }
     qint32 checkboxMode() const { return m_checkboxMode; }
     void setCheckboxMode(qint32 mode) { m_checkboxMode = mode; }
-    bool grayScale() const { return m_grayScale; }
     void setGrayScale(bool grayScale) { m_grayScale = grayScale; }
-    QColor tintColor() const { return m_tintColor; }
     void setTintColor(const QColor &color) { m_tintColor = color; }
-    QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor &color) { m_backgroundColor = color; }
-    bool tinted() const { return m_tinted; }
     void setTinted(bool tinted) { m_tinted = tinted; }
-    bool dimmed() const { return m_dimmed; }
     void setDimmed(bool dimmed) { m_dimmed = dimmed; }
-    bool darkBackground() const { return m_darkBackground; }
     void setDarkBackground(bool dark) { m_darkBackground = dark; }
 
     bool checked() const { return m_progress == 100; }
     QRectF bounds() const { return m_bounds; }
-    double size() const { return m_size; }
     double scale() const { return m_scale; }
 
     // Draws into the square of side min(width, height) at the rectangle's origin.
