@@ -1114,76 +1114,96 @@ bool SlidesViewController::acceptDrop(qsizetype row, bool onRow)
 
 // ---------------------------------------------------------------- actions
 
-bool SlidesViewController::respondsToAction(const QString &selector) const
+namespace {
+
+bool always(SlidesCommandState &)
 {
-    static const QStringList actions = {
-        SlidesAction::addSlide,
-        SlidesAction::addDefaultSlides,
-        SlidesAction::addChildSequence,
-        SlidesAction::retakeSlide,
-        SlidesAction::deleteSlide,
-        SlidesAction::deleteAllSlides,
-        SlidesAction::moveSlideUp,
-        SlidesAction::moveSlideDown,
-        SlidesAction::refreshSlides,
-        SlidesAction::exportSlides,
-        SlidesAction::showSlideShowPreferences,
-    };
-    return actions.contains(selector);
+    return true;
 }
 
-void SlidesViewController::performAction(const QString &selector, QObject *)
+bool writable(const SlidesViewController &page)
 {
-    if (!validateUserInterfaceItem(UIValidator(selector, 0), nullptr))
-        return;
-    if (selector == SlidesAction::addSlide)
-        addSlide();
-    else if (selector == SlidesAction::addDefaultSlides)
-        addDefaultSlides();
-    else if (selector == SlidesAction::addChildSequence)
-        addChildSequence();
-    else if (selector == SlidesAction::retakeSlide)
-        retakeSlide();
-    else if (selector == SlidesAction::deleteSlide)
-        deleteSlide();
-    else if (selector == SlidesAction::deleteAllSlides)
-        deleteAllSlides();
-    else if (selector == SlidesAction::moveSlideUp)
-        moveSlideUp();
-    else if (selector == SlidesAction::moveSlideDown)
-        moveSlideDown();
-    else if (selector == SlidesAction::refreshSlides)
-        refreshSlides();
-    else if (selector == SlidesAction::exportSlides)
-        exportSlides();
-    else if (selector == SlidesAction::showSlideShowPreferences)
-        showSlideShowPreferences();
+    return !page.readOnly() && page.getSlides() && !page.windowClosed();
+}
+
+bool canAdd(SlidesCommandState &s)
+{
+    return writable(s.page);
+}
+
+bool canDeleteAll(SlidesCommandState &s)
+{
+    return writable(s.page) && s.page.rowCount() > 0;
+}
+
+bool canRetake(SlidesCommandState &s)
+{
+    const MindMap *map = s.page.getMindMap();
+    return writable(s.page) && s.page.indexOfSelectedSlide() >= 0 && map && map->selectedNode();
+}
+
+bool canDelete(SlidesCommandState &s)
+{
+    return writable(s.page) && s.page.indexOfSelectedSlide() >= 0;
+}
+
+bool hasSlides(SlidesCommandState &s)
+{
+    return s.page.rowCount() > 0;
+}
+
+bool canMoveUp(SlidesCommandState &s)
+{
+    return hasSlides(s) && writable(s.page) && s.page.indexOfSelectedSlide() > 0;
+}
+
+bool canMoveDown(SlidesCommandState &s)
+{
+    const qsizetype selected = s.page.indexOfSelectedSlide();
+    return hasSlides(s) && writable(s.page) && selected >= 0 && selected + 1 < s.page.rowCount();
+}
+
+using S = SlidesViewController;
+
+const SlidesCommand slidesRows[] = {
+    {SlidesAction::addSlide, &S::addSlide, {}, canAdd},
+    {SlidesAction::addDefaultSlides, &S::addDefaultSlides, {}, canAdd},
+    {SlidesAction::addChildSequence, &S::addChildSequence, {}, canAdd},
+    {SlidesAction::retakeSlide, &S::retakeSlide, {}, canRetake},
+    {SlidesAction::deleteSlide, &S::deleteSlide, {}, canDelete},
+    {SlidesAction::deleteAllSlides, &S::deleteAllSlides, {}, canDeleteAll},
+    {SlidesAction::moveSlideUp, &S::moveSlideUp, {}, canMoveUp},
+    {SlidesAction::moveSlideDown, &S::moveSlideDown, {}, canMoveDown},
+    {SlidesAction::refreshSlides, &S::refreshSlides, {}, hasSlides},
+    {SlidesAction::exportSlides, &S::exportSlides, {}, hasSlides},
+    {SlidesAction::showSlideShowPreferences, &S::showSlideShowPreferences, {}, always},
+};
+
+} // namespace
+
+const CommandTable<SlidesCommand> &SlidesViewController::commands()
+{
+    static const CommandTable<SlidesCommand> table(slidesRows);
+    return table;
+}
+
+bool SlidesViewController::respondsToAction(const QString &selector) const
+{
+    return commands().find(selector) != nullptr;
+}
+
+void SlidesViewController::performAction(const QString &selector, QObject *sender)
+{
+    const SlidesCommand *command = commands().find(selector);
+    if (command && validateUserInterfaceItem(UIValidator(selector, 0), nullptr))
+        command->perform(*this, sender);
 }
 
 bool SlidesViewController::validateUserInterfaceItem(const UIValidator &item, QAction *)
 {
-    const QString action = item.action();
-    if (action == SlidesAction::showSlideShowPreferences)
-        return true;
-    const bool writable = !readOnly() && getSlides() && !windowClosed();
-    const qsizetype count = rowCount();
-    if (action == SlidesAction::addSlide || action == SlidesAction::addChildSequence
-        || action == SlidesAction::addDefaultSlides)
-        return writable;
-    if (action == SlidesAction::deleteAllSlides)
-        return writable && count > 0;
-    const qsizetype selected = indexOfSelectedSlide();
-    if (action == SlidesAction::retakeSlide)
-        return writable && selected >= 0 && getMindMap() && getMindMap()->selectedNode();
-    if (action == SlidesAction::deleteSlide)
-        return writable && selected >= 0;
-    if (count == 0)
+    const SlidesCommand *command = commands().find(item.action());
+    if (!command)
         return false;
-    if (action == SlidesAction::refreshSlides || action == SlidesAction::exportSlides)
-        return true;
-    if (action == SlidesAction::moveSlideUp)
-        return writable && selected > 0;
-    if (action == SlidesAction::moveSlideDown)
-        return writable && selected >= 0 && selected + 1 < count;
-    return false;
+    SlidesCommandState state {*this};
+    return command->validate(state);
 }

@@ -4,6 +4,7 @@
 #include "app/inspector/InspectorPageViewController.h"
 #include "app/kit/ActionDispatch.h"
 #include "core/model/interfaces/MapSlidesDelegate.h"
+#include "core/support/CommandTable.h"
 #include "platform/foundation/Error.h"
 
 #include <QImage>
@@ -26,6 +27,7 @@ class QMenu;
 class QPushButton;
 class SegmentedControlItem;
 class SlidesListModel;
+class SlidesViewController;
 class ToolbarBackground;
 
 // The selectors of the Slides page's commands.
@@ -42,6 +44,14 @@ inline constexpr QLatin1String refreshSlides("refreshSlides:");
 inline constexpr QLatin1String exportSlides("exportSlides:");
 inline constexpr QLatin1String showSlideShowPreferences("showSlideShowPreferences:");
 } // namespace SlidesAction
+
+// What a rule of the Slides page's commands sees: the page.
+struct SlidesCommandState
+{
+    const SlidesViewController &page;
+};
+// A command of the Slides page: its buttons, context menu and the export.
+using SlidesCommand = Command<SlidesViewController, QObject *, SlidesCommandState>;
 
 // What the Slides page needs of the window's document (the shell adapts its editor document).
 class SlidesDocument
@@ -159,7 +169,9 @@ public:
     bool acceptDrop(qsizetype row, bool onRow);
 
     // --- ActionResponder.
+    static const CommandTable<SlidesCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
+    // Runs the command only while it is enabled.
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 

@@ -9,6 +9,7 @@
 #include "app/importexport/PdfPreviewWindowController.h"
 #include "app/inspector/InspectorViewController.h"
 #include "app/inspector/icons/IconBrowserViewController.h"
+#include "app/inspector/slides/SlidesViewController.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/shell/MultiWindowDocController.h"
@@ -198,6 +199,9 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
         EXPECT_TRUE(command.hasHandler()) << qPrintable(QString(command.selector));
     for (const OV2EditorDocumentCommand &command : OV2EditorDocument::commands().rows())
         EXPECT_TRUE(command.hasHandler() || command.selector == Action::deleteDocument)
+            << qPrintable(QString(command.selector));
+    for (const SlidesCommand &command : SlidesViewController::commands().rows())
+        EXPECT_TRUE(command.hasHandler() && command.validate)
             << qPrintable(QString(command.selector));
     // The README's list follows the code: what a receiver now answers in both styles leaves it.
     for (const QString &selector : notBuilt)
