@@ -28,47 +28,6 @@ inline constexpr QLatin1String fullCollapse("fullCollapse:");
 inline constexpr QLatin1String fullExpand("fullExpand:");
 } // namespace OutlinerAction
 
-const QStringList &expandActions()
-{
-    static const QStringList actions = {
-        QString(Action::collapse),
-        QString(Action::collapseChildren),
-        QString(OutlinerAction::fullCollapse),
-        QString(Action::expand),
-        QString(Action::expandChildren),
-        QString(OutlinerAction::fullExpand),
-    };
-    return actions;
-}
-
-const QStringList &pageActions()
-{
-    static const QStringList actions = [] {
-        QStringList list = {
-            QString(Action::addChildNode),
-            QString(Action::addSiblingNode),
-            QString(Action::insertSiblingNode),
-            QString(Action::cut),
-            QString(Action::copy),
-            QString(Action::paste),
-            QString(Action::delete_),
-            QString(Action::deleteForward),
-            QString(Action::deleteBackward),
-            QString(Action::deleteAlt),
-            QString(OutlinerAction::moveUp),
-            QString(OutlinerAction::moveDown),
-            QString(Action::orderUpSelectedNode),
-            QString(Action::orderDownSelectedNode),
-            QString(Action::showDatePickerPanel),
-            QString(Action::undo),
-            QString(Action::redo),
-        };
-        list += expandActions();
-        return list;
-    }();
-    return actions;
-}
-
 // A topic's place among its siblings; central themes are siblings of each other.
 qsizetype siblingIndex(MindMap *map, MindMapNode *node)
 {
@@ -306,9 +265,154 @@ MindMapNode *OutlinerViewController::selectedNode() const
     return m_adapter->selectedNode();
 }
 
+// The page's handlers and rules; they reach the page's private steps.
+struct OutlinerCommands
+{
+    using O = OutlinerViewController;
+    using State = OutlinerCommandState;
+
+    template<const QLatin1String &selector> static void addNode(O &page, QObject *)
+    {
+        page.addNode(selector);
+    }
+    template<const QLatin1String &selector> static void expandOrCollapse(O &page, QObject *)
+    {
+        page.expandOrCollapse(selector);
+    }
+    template<int step> static void move(O &page, QObject *) { page.moveSelected(step); }
+
+    // The element's commands act on the row's element, made the map's selection first.
+    template<void (MindMap::*method)()> static void onElement(O &page, QObject *)
+    {
+        MindMapElement *element = page.selectedElement();
+        if (!element)
+            return;
+        page.m_mindMap->setSelectedElement(element);
+        (page.m_mindMap->*method)();
+    }
+    static void deleteAlt(O &page, QObject *)
+    {
+        MindMapNode *node = page.selectedNode();
+        if (!node)
+            return;
+        page.m_mindMap->setSelectedNode(node);
+        page.m_mindMap->deleteAlt();
+    }
+    static void paste(O &page, QObject *)
+    {
+        MindMapNode *node = page.selectedNode();
+        if (!node)
+            return;
+        page.m_mindMap->setSelectedNode(node);
+        page.m_mindMap->forceNodeVisible(node);
+        page.m_mindMap->paste();
+        node->setCollapsed(false);
+    }
+    template<void (MindMap::*method)()> static void onNode(O &page, QObject *)
+    {
+        if (page.selectedNode())
+            (page.m_mindMap->*method)();
+    }
+    static void undo(O &page, QObject *)
+    {
+        if (page.m_mindMap->undoManager())
+            page.m_mindMap->undoManager()->undo();
+    }
+    static void redo(O &page, QObject *)
+    {
+        if (page.m_mindMap->undoManager())
+            page.m_mindMap->undoManager()->redo();
+    }
+    static void showDatePicker(O &page, QObject *) { page.m_adapter->invokeDatePicker(); }
+
+    static bool canUndo(State &s)
+    {
+        const auto &undo = s.map.undoManager();
+        return undo && undo->canUndo();
+    }
+    static bool canRedo(State &s)
+    {
+        const auto &undo = s.map.undoManager();
+        return undo && undo->canRedo();
+    }
+    static bool hasElement(State &s) { return s.element; }
+    static bool hasHierarchyNode(State &s) { return s.node && s.hierarchy; }
+    static bool writableElement(State &s) { return s.writable && s.element; }
+    static bool writableNode(State &s) { return s.writable && s.node; }
+    // The hierarchy commands need a topic of the hierarchy and a writable map.
+    static bool hierarchyEditable(State &s) { return s.writable && s.node && s.hierarchy; }
+    static bool canAddChild(State &s) { return hierarchyEditable(s); }
+    static bool hasParent(State &s) { return hierarchyEditable(s) && s.node->parent(); }
+    static bool hasPreviousSibling(State &s)
+    {
+        return hierarchyEditable(s) && s.node->previousSibling();
+    }
+    static bool canMoveUp(State &s)
+    {
+        return hierarchyEditable(s) && siblingIndex(&s.map, s.node) > 0;
+    }
+    static bool canMoveDown(State &s)
+    {
+        return hierarchyEditable(s)
+            && siblingIndex(&s.map, s.node) < siblingCount(&s.map, s.node) - 1;
+    }
+
+    static const OutlinerCommand rows[];
+};
+
+namespace {
+using C = OutlinerCommands;
+using M = MindMap;
+} // namespace
+
+// The undo and copy rules come before the ones that need a writable map, as each rule says.
+const OutlinerCommand OutlinerCommands::rows[] = {
+    {Action::addChildNode, {}, &C::addNode<Action::addChildNode>, C::canAddChild},
+    {Action::addSiblingNode, {}, &C::addNode<Action::addSiblingNode>, C::hasParent},
+    {Action::insertSiblingNode, {}, &C::addNode<Action::insertSiblingNode>, C::hasParent},
+    {Action::cut, {}, &C::onElement<&M::cut>, C::writableElement},
+    {Action::copy, {}, &C::onElement<&M::copy>, C::hasElement},
+    {Action::paste, {}, &C::paste, C::writableNode},
+    {Action::delete_, {}, &C::onElement<&M::deleteSelection>, C::writableElement},
+    {Action::deleteForward, {}, &C::onElement<&M::deleteSelection>, C::writableElement},
+    {Action::deleteBackward, {}, &C::onElement<&M::deleteSelection>, C::writableElement},
+    {Action::deleteAlt, {}, &C::deleteAlt, C::writableNode},
+    {OutlinerAction::moveUp, {}, &C::move<-1>, C::canMoveUp},
+    {OutlinerAction::moveDown, {}, &C::move<+1>, C::canMoveDown},
+    {Action::orderUpSelectedNode, {}, &C::onNode<&M::orderUpSelectedNode>, C::hasParent},
+    {Action::orderDownSelectedNode,
+     {},
+     &C::onNode<&M::orderDownSelectedNode>,
+     C::hasPreviousSibling},
+    {Action::showDatePickerPanel, {}, &C::showDatePicker, C::writableNode},
+    {Action::undo, {}, &C::undo, C::canUndo},
+    {Action::redo, {}, &C::redo, C::canRedo},
+    {Action::collapse, {}, &C::expandOrCollapse<Action::collapse>, C::hasHierarchyNode},
+    {Action::collapseChildren,
+     {},
+     &C::expandOrCollapse<Action::collapseChildren>,
+     C::hasHierarchyNode},
+    {OutlinerAction::fullCollapse,
+     {},
+     &C::expandOrCollapse<OutlinerAction::fullCollapse>,
+     C::hasHierarchyNode},
+    {Action::expand, {}, &C::expandOrCollapse<Action::expand>, C::hasHierarchyNode},
+    {Action::expandChildren, {}, &C::expandOrCollapse<Action::expandChildren>, C::hasHierarchyNode},
+    {OutlinerAction::fullExpand,
+     {},
+     &C::expandOrCollapse<OutlinerAction::fullExpand>,
+     C::hasHierarchyNode},
+};
+
+const CommandTable<OutlinerCommand> &OutlinerViewController::commands()
+{
+    static const CommandTable<OutlinerCommand> table(OutlinerCommands::rows);
+    return table;
+}
+
 bool OutlinerViewController::respondsToAction(const QString &selector) const
 {
-    return pageActions().contains(selector);
+    return commands().find(selector) != nullptr;
 }
 
 bool OutlinerViewController::validateUserInterfaceItem(const UIValidator &item, QAction *)
@@ -320,92 +424,18 @@ bool OutlinerViewController::validateAction(const QString &action) const
 {
     if (m_adapter->hidden() || !m_adapter->enabled())
         return false;
-    if (action == Action::undo || action == Action::redo) {
-        const auto &undo = m_mindMap->undoManager();
-        return undo && (action == Action::undo ? undo->canUndo() : undo->canRedo());
-    }
-    MindMapElement *element = selectedElement();
-    MindMapNode *node = selectedNode();
-    const bool hierarchy = m_adapter->isHierarchyDisplayed();
-    if (action == Action::copy)
-        return element;
-    if (expandActions().contains(action))
-        return node && hierarchy;
-    const bool writable = !m_adapter->readOnly();
-    if (action == Action::delete_ || action == Action::deleteForward
-        || action == Action::deleteBackward || action == Action::cut)
-        return writable && element;
-    if (action == Action::deleteAlt || action == Action::paste
-        || action == Action::showDatePickerPanel)
-        return writable && node;
-    if (!writable || !node || !hierarchy)
+    const OutlinerCommand *command = commands().find(action);
+    if (!command)
         return false;
-    if (action == Action::addChildNode)
-        return true;
-    if (action == Action::addSiblingNode || action == Action::insertSiblingNode
-        || action == Action::orderUpSelectedNode)
-        return node->parent();
-    if (action == Action::orderDownSelectedNode)
-        return node->previousSibling();
-    if (action == OutlinerAction::moveUp)
-        return siblingIndex(m_mindMap, node) > 0;
-    if (action == OutlinerAction::moveDown)
-        return siblingIndex(m_mindMap, node) < siblingCount(m_mindMap, node) - 1;
-    return false;
+    OutlinerCommandState state {*m_mindMap, selectedElement(), selectedNode(),
+                                m_adapter->isHierarchyDisplayed(), !m_adapter->readOnly()};
+    return command->validate(state);
 }
 
-void OutlinerViewController::performAction(const QString &selector, QObject *)
+void OutlinerViewController::performAction(const QString &selector, QObject *sender)
 {
-    MindMapElement *element = selectedElement();
-    MindMapNode *node = selectedNode();
-    if (selector == Action::addChildNode || selector == Action::addSiblingNode
-        || selector == Action::insertSiblingNode) {
-        addNode(selector);
-    } else if (selector == Action::delete_ || selector == Action::deleteForward
-               || selector == Action::deleteBackward || selector == Action::cut
-               || selector == Action::copy) {
-        if (!element)
-            return;
-        m_mindMap->setSelectedElement(element);
-        if (selector == Action::cut)
-            m_mindMap->cut();
-        else if (selector == Action::copy)
-            m_mindMap->copy();
-        else
-            m_mindMap->deleteSelection();
-    } else if (selector == Action::deleteAlt) {
-        if (!node)
-            return;
-        m_mindMap->setSelectedNode(node);
-        m_mindMap->deleteAlt();
-    } else if (selector == Action::paste) {
-        if (!node)
-            return;
-        m_mindMap->setSelectedNode(node);
-        m_mindMap->forceNodeVisible(node);
-        m_mindMap->paste();
-        node->setCollapsed(false);
-    } else if (selector == OutlinerAction::moveUp) {
-        moveSelected(-1);
-    } else if (selector == OutlinerAction::moveDown) {
-        moveSelected(+1);
-    } else if (selector == Action::orderUpSelectedNode) {
-        if (node)
-            m_mindMap->orderUpSelectedNode();
-    } else if (selector == Action::orderDownSelectedNode) {
-        if (node)
-            m_mindMap->orderDownSelectedNode();
-    } else if (expandActions().contains(selector)) {
-        expandOrCollapse(selector);
-    } else if (selector == Action::undo) {
-        if (m_mindMap->undoManager())
-            m_mindMap->undoManager()->undo();
-    } else if (selector == Action::redo) {
-        if (m_mindMap->undoManager())
-            m_mindMap->undoManager()->redo();
-    } else if (selector == Action::showDatePickerPanel) {
-        m_adapter->invokeDatePicker();
-    }
+    if (const OutlinerCommand *command = commands().find(selector))
+        command->perform(*this, sender);
 }
 
 void OutlinerViewController::addNode(const QString &selector)

@@ -3,14 +3,31 @@
 #include "app/inspector/InspectorPageViewController.h"
 #include "app/kit/ActionDispatch.h"
 #include "core/model/interfaces/HierarchyListener.h"
+#include "core/support/CommandTable.h"
 
 #include <QTreeView>
 
 class MindMap;
+class MindMapElement;
 class MindMapNode;
+class OutlinerViewController;
 class OutlineViewAdapter;
 class OutlinerSearchBarController;
 class QMenu;
+
+// What a rule of the Outline page's commands sees: the page's map, the selected row's element and
+// topic, whether the outline shows the hierarchy (not search matches) and whether it may change
+// the map.
+struct OutlinerCommandState
+{
+    MindMap &map;
+    MindMapElement *element;
+    MindMapNode *node;
+    bool hierarchy;
+    bool writable;
+};
+// A command of the Outline page: the shared editing commands acting on the selected row.
+using OutlinerCommand = Command<OutlinerViewController, QObject *, OutlinerCommandState>;
 
 // The outline itself: its keys reach the page's commands.
 class OutlineTreeView : public QTreeView
@@ -65,6 +82,7 @@ public:
     MindMapElement *selectedElement() const;
     MindMapNode *selectedNode() const;
 
+    static const CommandTable<OutlinerCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
@@ -76,6 +94,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    friend struct OutlinerCommands;
+
     void buildContextMenu();
     void addNode(const QString &selector);
     void delayedStartEdit();

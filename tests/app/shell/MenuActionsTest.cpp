@@ -9,6 +9,7 @@
 #include "app/importexport/PdfPreviewWindowController.h"
 #include "app/inspector/InspectorViewController.h"
 #include "app/inspector/icons/IconBrowserViewController.h"
+#include "app/inspector/outline/OutlinerViewController.h"
 #include "app/inspector/slides/SlidesViewController.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
@@ -201,6 +202,9 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
         EXPECT_TRUE(command.hasHandler() || command.selector == Action::deleteDocument)
             << qPrintable(QString(command.selector));
     for (const SlidesCommand &command : SlidesViewController::commands().rows())
+        EXPECT_TRUE(command.hasHandler() && command.validate)
+            << qPrintable(QString(command.selector));
+    for (const OutlinerCommand &command : OutlinerViewController::commands().rows())
         EXPECT_TRUE(command.hasHandler() && command.validate)
             << qPrintable(QString(command.selector));
     // The README's list follows the code: what a receiver now answers in both styles leaves it.
