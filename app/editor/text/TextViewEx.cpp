@@ -460,82 +460,91 @@ void TextViewEx::changeBaseFontSize(qreal pointSize)
 
 namespace {
 
-// The view's own actions, with what they run.
-const QList<std::pair<QString, void (TextViewEx::*)()>> &viewActions()
+bool always(TextViewCommandState &)
 {
-    static const QList<std::pair<QString, void (TextViewEx::*)()>> actions = {
-        {QString(Action::toggleBoldFontStyle), &TextViewEx::toggleBoldFontStyle},
-        {QString(Action::toggleItalicFontStyle), &TextViewEx::toggleItalicFontStyle},
-        {QString(Action::toggleUnderlineFontStyle), &TextViewEx::toggleUnderlineFontStyle},
-        {QString(Action::toggleStrikeThroughFontStyle), &TextViewEx::toggleStrikeThroughFontStyle},
-        {QString(Action::toggleSuperscriptFontStyle), &TextViewEx::toggleSuperscriptFontStyle},
-        {QString(Action::toggleSubscriptFontStyle), &TextViewEx::toggleSubscriptFontStyle},
-        {QString(Action::makeNumbersSuperscript), &TextViewEx::makeNumbersSuperscript},
-        {QString(Action::makeNumbersSubscript), &TextViewEx::makeNumbersSubscript},
-        {QString(Action::removeFormatting), &TextViewEx::removeFormatting},
-        {QString(Action::changeColor), &TextViewEx::changeColor},
-        {QString(Action::toggleContinuousSpellChecking),
-         &TextViewEx::toggleContinuousSpellChecking},
-        {QString(Action::toggleAutomaticSpellingCorrection),
-         &TextViewEx::toggleAutomaticSpellingCorrection},
-        {QString(Action::toggleGrammarChecking), &TextViewEx::toggleGrammarChecking},
-    };
-    return actions;
+    return true;
 }
+
+bool canFormat(TextViewCommandState &s)
+{
+    return s.view.isEditable() && s.view.isRichText();
+}
+
+bool canRemoveFormatting(TextViewCommandState &s)
+{
+    return canFormat(s) && s.view.baseFont().has_value();
+}
+
+// The spelling toggles work in read-only views too; their items show the view's state.
+template<bool (TextViewEx::*isEnabled)() const> bool showsSpellingState(TextViewCommandState &s)
+{
+    if (s.menuItem && s.menuItem->isCheckable())
+        s.menuItem->setChecked((s.view.*isEnabled)());
+    return true;
+}
+
+using T = TextViewEx;
+
+const TextViewCommand textViewRows[] = {
+    {Action::toggleBoldFontStyle, &T::toggleBoldFontStyle, {}, canFormat},
+    {Action::toggleItalicFontStyle, &T::toggleItalicFontStyle, {}, canFormat},
+    {Action::toggleUnderlineFontStyle, &T::toggleUnderlineFontStyle, {}, canFormat},
+    {Action::toggleStrikeThroughFontStyle, &T::toggleStrikeThroughFontStyle, {}, canFormat},
+    {Action::toggleSuperscriptFontStyle, &T::toggleSuperscriptFontStyle, {}, canFormat},
+    {Action::toggleSubscriptFontStyle, &T::toggleSubscriptFontStyle, {}, canFormat},
+    {Action::makeNumbersSuperscript, &T::makeNumbersSuperscript, {}, canFormat},
+    {Action::makeNumbersSubscript, &T::makeNumbersSubscript, {}, canFormat},
+    {Action::removeFormatting, &T::removeFormatting, {}, canRemoveFormatting},
+    {Action::changeColor, &T::changeColor, {}, always},
+    {Action::toggleContinuousSpellChecking,
+     &T::toggleContinuousSpellChecking,
+     {},
+     showsSpellingState<&T::isContinuousSpellCheckingEnabled>},
+    {Action::toggleAutomaticSpellingCorrection,
+     &T::toggleAutomaticSpellingCorrection,
+     {},
+     showsSpellingState<&T::isAutomaticSpellingCorrectionEnabled>},
+    {Action::toggleGrammarChecking,
+     &T::toggleGrammarChecking,
+     {},
+     showsSpellingState<&T::isGrammarCheckingEnabled>},
+};
 
 } // namespace
 
+const CommandTable<TextViewCommand> &TextViewEx::commands()
+{
+    static const CommandTable<TextViewCommand> table(textViewRows);
+    return table;
+}
+
 bool TextViewEx::respondsToAction(const QString &selector) const
 {
-    for (const auto &action : viewActions()) {
-        if (action.first == selector)
-            return true;
-    }
-    return false;
+    return commands().find(selector) != nullptr;
 }
 
 void TextViewEx::performAction(const QString &selector, QObject *sender)
 {
-    Q_UNUSED(sender);
-    for (const auto &action : viewActions()) {
-        if (action.first == selector) {
-            (this->*action.second)();
-            return;
-        }
-    }
+    if (const TextViewCommand *command = commands().find(selector))
+        command->perform(*this, sender);
 }
 
 bool TextViewEx::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
-    const QString action = item.action();
-    std::optional<bool> state;
-    if (action == Action::toggleContinuousSpellChecking)
-        state = isContinuousSpellCheckingEnabled();
-    else if (action == Action::toggleAutomaticSpellingCorrection)
-        state = isAutomaticSpellingCorrectionEnabled();
-    else if (action == Action::toggleGrammarChecking)
-        state = isGrammarCheckingEnabled();
-    if (state) {
-        if (menuItem && menuItem->isCheckable())
-            menuItem->setChecked(*state);
-        return true;
+    if (const TextViewCommand *command = commands().find(item.action())) {
+        TextViewCommandState state {*this, menuItem};
+        return command->validate(state);
     }
-    return validateUserInterfaceItem(action);
+    return validateUserInterfaceItem(item.action());
 }
 
 bool TextViewEx::validateUserInterfaceItem(const QString &action) const
 {
-    static const QStringList formatting = {
-        QString(Action::toggleBoldFontStyle),        QString(Action::toggleItalicFontStyle),
-        QString(Action::toggleUnderlineFontStyle),   QString(Action::toggleStrikeThroughFontStyle),
-        QString(Action::toggleSuperscriptFontStyle), QString(Action::toggleSubscriptFontStyle),
-        QString(Action::makeNumbersSuperscript),     QString(Action::makeNumbersSubscript),
-    };
-    if (formatting.contains(action))
-        return isEditable() && isRichText();
-    if (action == Action::removeFormatting)
-        return isEditable() && isRichText() && m_baseFont.has_value();
-    // What the text view itself offers.
+    if (const TextViewCommand *command = commands().find(action)) {
+        TextViewCommandState state {*this, nullptr};
+        return command->validate(state);
+    }
+    // What the text view itself offers; the editors around it answer these commands.
     const bool hasSelection = textCursor().hasSelection();
     if (action == Action::cut || action == Action::delete_)
         return isEditable() && hasSelection;

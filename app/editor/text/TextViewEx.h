@@ -1,12 +1,25 @@
 #pragma once
 
 #include "app/kit/ActionDispatch.h"
+#include "core/support/CommandTable.h"
 #include "core/text/StyledText.h"
 
 #include <QTextEdit>
 
 #include <functional>
 #include <optional>
+
+class TextViewEx;
+
+// What a rule of the text view's commands sees: the view, and the menu item being validated
+// (null when there is none), whose check mark a spelling toggle sets.
+struct TextViewCommandState
+{
+    const TextViewEx &view;
+    QAction *menuItem;
+};
+// A command of the text view: formatting and spelling.
+using TextViewCommand = Command<TextViewEx, QObject *, TextViewCommandState>;
 
 // The text view for element texts and notes. Its formatting commands make exactly what the rich
 // markup can store: bold and italic fonts, single underline and strike-through, superscript and
@@ -64,6 +77,7 @@ public:
 
     // The formatting and spelling actions reach the focused view from menus and bars; a
     // spelling toggle's checkable item shows the view's state.
+    static const CommandTable<TextViewCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;

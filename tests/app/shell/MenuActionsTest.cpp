@@ -5,6 +5,7 @@
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/text/InplaceEditingView.h"
 #include "app/editor/text/InplaceEditorTextView.h"
+#include "app/editor/text/TextViewEx.h"
 #include "app/importexport/PdfPreviewManager.h"
 #include "app/importexport/PdfPreviewWindowController.h"
 #include "app/inspector/InspectorViewController.h"
@@ -205,6 +206,9 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
         EXPECT_TRUE(command.hasHandler() && command.validate)
             << qPrintable(QString(command.selector));
     for (const OutlinerCommand &command : OutlinerViewController::commands().rows())
+        EXPECT_TRUE(command.hasHandler() && command.validate)
+            << qPrintable(QString(command.selector));
+    for (const TextViewCommand &command : TextViewEx::commands().rows())
         EXPECT_TRUE(command.hasHandler() && command.validate)
             << qPrintable(QString(command.selector));
     // The README's list follows the code: what a receiver now answers in both styles leaves it.
