@@ -306,13 +306,46 @@ void InplaceEditingView::splitAsSibling()
     extractTextCommand(0);
 }
 
+// The editor's handlers and rules; the extraction rule reaches whether the topic has a parent.
+struct InplaceEditingCommands
+{
+    using State = InplaceEditingCommandState;
+
+    static void extractText(InplaceEditingView &view, qint64 tag) { view.extractText(tag); }
+    // Without a parent topic only a new child can take the text.
+    static bool canExtractText(State &s)
+    {
+        return s.view.canExtractText() && (s.view.m_hasParentNode || s.tag == 1);
+    }
+    static bool canSplitAsSibling(State &s) { return s.view.canSplitAsSibling(); }
+
+    static const InplaceEditingCommand rows[];
+};
+
+const InplaceEditingCommand InplaceEditingCommands::rows[] = {
+    {Action::extractText,
+     {},
+     &InplaceEditingCommands::extractText,
+     InplaceEditingCommands::canExtractText},
+    {Action::splitAsSibling,
+     &InplaceEditingView::splitAsSibling,
+     {},
+     InplaceEditingCommands::canSplitAsSibling},
+};
+
+const CommandTable<InplaceEditingCommand> &InplaceEditingView::commands()
+{
+    static const CommandTable<InplaceEditingCommand> table(InplaceEditingCommands::rows);
+    return table;
+}
+
 bool InplaceEditingView::validateUserInterfaceItem(const QString &action, qint64 tag) const
 {
-    if (action == Action::extractText)
-        return canExtractText() && (m_hasParentNode || tag == 1);
-    if (action == Action::splitAsSibling)
-        return canSplitAsSibling();
-    return false;
+    const InplaceEditingCommand *command = commands().find(action);
+    if (!command)
+        return false;
+    InplaceEditingCommandState state {*this, tag};
+    return command->validate(state);
 }
 
 void InplaceEditingView::extendTextViewMenu(QMenu *menu)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/editor/text/InplaceEditingData.h"
+#include "core/support/CommandTable.h"
 
 #include <QPointF>
 #include <QWidget>
 
+class InplaceEditingView;
 class InplaceEditorBorder;
 class InplaceEditorTextView;
 class MindMapElement;
@@ -22,6 +24,16 @@ public:
     virtual void applyExtractedText(const QString &text, quint64 textFormat, qint64 command) = 0;
     virtual QPointF mapToViewSpace(const QPointF &point) const = 0;
 };
+
+// What a rule of the in-place editor's commands sees: the editor and the menu item's tag (the
+// extraction's command: 0 new sibling, 1 new child, 2 inserted parent).
+struct InplaceEditingCommandState
+{
+    const InplaceEditingView &view;
+    qint64 tag;
+};
+// A command of the in-place editor's extraction menu.
+using InplaceEditingCommand = Command<InplaceEditingView, qint64, InplaceEditingCommandState>;
 
 // The editor placed over an element while its text is typed: a rounded frame in the element's
 // colours with a text view in the element's font scaled to the zoom. It grows and shrinks with
@@ -50,6 +62,7 @@ public:
     void extractTextCommand(qint64 command);
     bool canSplitAsSibling() const;
     void splitAsSibling();
+    static const CommandTable<InplaceEditingCommand> &commands();
     bool validateUserInterfaceItem(const QString &action, qint64 tag) const;
     // Adds the extraction submenu to the text view's context menu (topics only, once).
     void extendTextViewMenu(QMenu *menu);
@@ -62,6 +75,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    friend struct InplaceEditingCommands;
+
     InplaceEditorDelegate *m_delegate;
     qint32 m_elementType;
     bool m_hasParentNode = false;

@@ -211,6 +211,9 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
     for (const TextViewCommand &command : TextViewEx::commands().rows())
         EXPECT_TRUE(command.hasHandler() && command.validate)
             << qPrintable(QString(command.selector));
+    for (const InplaceEditingCommand &command : InplaceEditingView::commands().rows())
+        EXPECT_TRUE(command.hasHandler() && command.validate)
+            << qPrintable(QString(command.selector));
     // The README's list follows the code: what a receiver now answers in both styles leaves it.
     for (const QString &selector : notBuilt)
         EXPECT_TRUE(unhandled.contains(selector)) << qPrintable(selector);
