@@ -1,14 +1,18 @@
 #include "app/kit/ActionDispatch.h"
 
+#include "core/support/ActionNames.h"
+
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
@@ -57,6 +61,102 @@ bool keepsOwnCommands(QWidget *widget)
     const auto *combo = qobject_cast<QComboBox *>(widget);
     return combo && combo->isEditable();
 }
+
+// The line edit a focused control types into, if any.
+QLineEdit *lineEditOf(QWidget *widget)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(widget))
+        return line;
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        return combo->isEditable() ? combo->lineEdit() : nullptr;
+    if (qobject_cast<QAbstractSpinBox *>(widget))
+        return widget->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    return nullptr;
+}
+
+// Cut, Copy, Paste and Delete from the menus act on the focused text field's selection, as its
+// keys do; otherwise they would reach the map and copy or delete the topic around the text.
+class TextFieldResponder : public ActionResponder
+{
+public:
+    static bool answers(const QString &selector)
+    {
+        return selector == Action::cut || selector == Action::copy || selector == Action::paste
+            || selector == Action::delete_;
+    }
+    // Null when the widget does not edit text.
+    static TextFieldResponder *forWidget(QWidget *widget)
+    {
+        static TextFieldResponder responder;
+        responder.m_line = lineEditOf(widget);
+        responder.m_text = qobject_cast<QTextEdit *>(widget);
+        responder.m_plain = qobject_cast<QPlainTextEdit *>(widget);
+        if (!responder.m_line && !responder.m_text && !responder.m_plain)
+            return nullptr;
+        return &responder;
+    }
+
+    bool respondsToAction(const QString &selector) const override { return answers(selector); }
+
+    void performAction(const QString &selector, QObject *) override
+    {
+        if (m_line) {
+            perform(selector, *m_line, [this] { m_line->del(); });
+        } else if (m_text) {
+            perform(selector, *m_text, [this] { m_text->textCursor().removeSelectedText(); });
+        } else if (m_plain) {
+            perform(selector, *m_plain, [this] { m_plain->textCursor().removeSelectedText(); });
+        }
+    }
+
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *) override
+    {
+        if (m_line) {
+            // A password field hands nothing out.
+            const bool shown = m_line->echoMode() == QLineEdit::Normal;
+            const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+            return allowed(item.action(), m_line->isReadOnly(), m_line->hasSelectedText(), shown,
+                           data && data->hasText());
+        }
+        if (m_text)
+            return allowed(item.action(), m_text->isReadOnly(), m_text->textCursor().hasSelection(),
+                           true, m_text->canPaste());
+        if (m_plain)
+            return allowed(item.action(), m_plain->isReadOnly(),
+                           m_plain->textCursor().hasSelection(), true, m_plain->canPaste());
+        return false;
+    }
+
+private:
+    template<typename Field, typename Delete>
+    static void perform(const QString &selector, Field &field, Delete deleteSelection)
+    {
+        if (selector == Action::cut)
+            field.cut();
+        else if (selector == Action::copy)
+            field.copy();
+        else if (selector == Action::paste)
+            field.paste();
+        else if (selector == Action::delete_)
+            deleteSelection();
+    }
+
+    static bool allowed(const QString &selector, bool readOnly, bool selection, bool shown,
+                        bool canPaste)
+    {
+        if (selector == Action::copy)
+            return selection && shown;
+        if (selector == Action::cut)
+            return !readOnly && selection && shown;
+        if (selector == Action::delete_)
+            return !readOnly && selection;
+        return selector == Action::paste && !readOnly && canPaste;
+    }
+
+    QPointer<QLineEdit> m_line;
+    QPointer<QTextEdit> m_text;
+    QPointer<QPlainTextEdit> m_plain;
+};
 
 QWidget *forwardedFocus(QWidget *focus)
 {
@@ -221,6 +321,12 @@ ActionResponder *targetForAction(const QString &selector, QWidget *focus)
     if (selector.isEmpty())
         return nullptr;
     QWidget *window = focus ? focus->window() : nullptr;
+    // A text field that does not answer the command itself takes the text commands.
+    if (auto *own = dynamic_cast<ActionResponder *>(focus);
+        TextFieldResponder::answers(selector) && !(own && own->respondsToAction(selector))) {
+        if (TextFieldResponder *field = TextFieldResponder::forWidget(focus))
+            return field;
+    }
     for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
         auto *responder = dynamic_cast<ActionResponder *>(widget);
         if (responder && responder->respondsToAction(selector))

@@ -4,13 +4,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
+#include <QTextEdit>
 #include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -52,7 +59,8 @@ public:
 TEST(ActionDispatchTest, FindsTheReceiverFromTheFocusUpToTheDocumentAndTheApplication)
 {
     ResponderWidget window({QStringLiteral("zoomIn:")});
-    auto *field = new QLineEdit(&window);
+    auto *field = new QWidget(&window);
+    field->setFocusPolicy(Qt::StrongFocus);
     Recorder document({QStringLiteral("copy:"), QStringLiteral("zoomIn:")});
     Recorder application({QStringLiteral("newDocument:"), QStringLiteral("copy:")});
     ActionDispatch::setWindowDocument(&window, &document);
@@ -75,6 +83,142 @@ TEST(ActionDispatchTest, FindsTheReceiverFromTheFocusUpToTheDocumentAndTheApplic
     EXPECT_EQ(ActionDispatch::targetForAction(QStringLiteral("copy:")), &application);
     ActionDispatch::setApplicationResponder(nullptr);
     EXPECT_EQ(ActionDispatch::targetForAction(QStringLiteral("copy:")), nullptr);
+}
+
+namespace {
+
+struct TextFieldCase
+{
+    const char *name;
+    std::function<QWidget *(QWidget *parent)> make;
+    std::function<QString(QWidget *)> text;
+    // Cut, Copy, Paste, Delete with "Hello" typed and all of it selected, text on the clipboard.
+    bool cut, copy, paste, del;
+};
+
+QString lineText(QWidget *w)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->currentText();
+    if (auto *spin = qobject_cast<QSpinBox *>(w))
+        return spin->text();
+    return static_cast<QLineEdit *>(w)->text();
+}
+
+QLineEdit *filledLine(QWidget *parent, QLineEdit::EchoMode mode, bool readOnly)
+{
+    auto *line = new QLineEdit(QStringLiteral("Hello"), parent);
+    line->setEchoMode(mode);
+    line->setReadOnly(readOnly);
+    line->selectAll();
+    return line;
+}
+
+template<typename Edit> Edit *filledEdit(QWidget *parent, bool readOnly)
+{
+    auto *edit = new Edit(parent);
+    edit->setPlainText(QStringLiteral("Hello"));
+    edit->setReadOnly(readOnly);
+    edit->selectAll();
+    return edit;
+}
+
+template<typename Edit> QString editText(QWidget *w)
+{
+    return static_cast<Edit *>(w)->toPlainText();
+}
+
+} // namespace
+
+// Edit > Cut, Copy, Paste and Delete act on the focused text field as its keys do, never on
+// the map behind it; a field that answers a command itself keeps it.
+TEST(ActionDispatchTest, TextCommandsFromTheMenusActOnTheFocusedTextField)
+{
+    const TextFieldCase cases[] = {
+        {"line", [](QWidget *p) { return filledLine(p, QLineEdit::Normal, false); }, lineText, true,
+         true, true, true},
+        {"read-only line", [](QWidget *p) { return filledLine(p, QLineEdit::Normal, true); },
+         lineText, false, true, false, false},
+        {"password", [](QWidget *p) { return filledLine(p, QLineEdit::Password, false); }, lineText,
+         false, false, true, true},
+        {"text edit", [](QWidget *p) { return filledEdit<QTextEdit>(p, false); },
+         editText<QTextEdit>, true, true, true, true},
+        {"read-only text", [](QWidget *p) { return filledEdit<QTextEdit>(p, true); },
+         editText<QTextEdit>, false, true, false, false},
+        {"plain text edit", [](QWidget *p) { return filledEdit<QPlainTextEdit>(p, false); },
+         editText<QPlainTextEdit>, true, true, true, true},
+        {"editable combo",
+         [](QWidget *p) {
+             auto *combo = new QComboBox(p);
+             combo->setEditable(true);
+             combo->setEditText(QStringLiteral("Hello"));
+             combo->lineEdit()->selectAll();
+             return combo;
+         },
+         lineText, true, true, true, true},
+    };
+    const QStringList selectors {"cut:", "copy:", "paste:", "delete:"};
+    for (const TextFieldCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        Recorder document(selectors);
+        ActionDispatch::setWindowDocument(&window, &document);
+        QWidget *field = c.make(&window);
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+
+        QMenu menu;
+        QList<QAction *> items;
+        for (const QString &selector : selectors) {
+            items.append(menu.addAction(selector));
+            ActionDispatch::bindAction(items.last(), selector);
+        }
+        ActionDispatch::validateMenu(&menu, field);
+        EXPECT_EQ(items[0]->isEnabled(), c.cut);
+        EXPECT_EQ(items[1]->isEnabled(), c.copy);
+        EXPECT_EQ(items[2]->isEnabled(), c.paste);
+        EXPECT_EQ(items[3]->isEnabled(), c.del);
+
+        ActionResponder *target = ActionDispatch::targetForAction(QStringLiteral("copy:"), field);
+        ASSERT_NE(target, nullptr);
+        ASSERT_NE(target, &document);
+        if (c.copy) {
+            QGuiApplication::clipboard()->clear();
+            target->performAction(QStringLiteral("copy:"), nullptr);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Hello"));
+        }
+        if (c.del) {
+            ActionDispatch::targetForAction(QStringLiteral("delete:"), field)
+                ->performAction(QStringLiteral("delete:"), nullptr);
+            EXPECT_EQ(c.text(field), QString());
+            QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+            ActionDispatch::targetForAction(QStringLiteral("paste:"), field)
+                ->performAction(QStringLiteral("paste:"), nullptr);
+            EXPECT_EQ(c.text(field), QStringLiteral("pasted"));
+        }
+        EXPECT_TRUE(document.performed.isEmpty());
+        ActionDispatch::setWindowDocument(&window, nullptr);
+    }
+
+    // Other commands, and widgets that do not edit text, still reach the document.
+    QWidget window;
+    Recorder document({QStringLiteral("copy:"), QStringLiteral("zoomIn:")});
+    ActionDispatch::setWindowDocument(&window, &document);
+    auto *line = new QLineEdit(&window);
+    auto *plain = new QWidget(&window);
+    EXPECT_EQ(ActionDispatch::targetForAction(QStringLiteral("zoomIn:"), line), &document);
+    EXPECT_EQ(ActionDispatch::targetForAction(QStringLiteral("copy:"), plain), &document);
+    ActionDispatch::setWindowDocument(&window, nullptr);
+
+    // A text widget answering copy itself keeps it.
+    class OwnCopy : public QLineEdit, public Recorder
+    {
+    public:
+        OwnCopy()
+            : Recorder({QStringLiteral("copy:")})
+        { }
+    } own;
+    EXPECT_EQ(ActionDispatch::targetForAction(QStringLiteral("copy:"), &own),
+              static_cast<ActionResponder *>(&own));
 }
 
 TEST(ActionDispatchTest, MenusValidateTheirItemsBeforeShowingAndDisabledItemsDoNothing)
