@@ -60,22 +60,48 @@ public:
 
     bool respondsToAction(const QString &selector) const override
     {
-        return selector == Action::undo || selector == Action::redo;
+        return EmbeddedNotePanelController::noteMemoCommands().find(selector) != nullptr;
     }
-    void performAction(const QString &selector, QObject *) override
+    void performAction(const QString &selector, QObject *sender) override
     {
-        if (selector == Action::undo)
-            memo->undo();
-        else if (selector == Action::redo)
-            memo->redo();
+        if (const NoteMemoCommand *command
+            = EmbeddedNotePanelController::noteMemoCommands().find(selector))
+            command->perform(*memo, sender);
     }
     bool validateUserInterfaceItem(const UIValidator &item, QAction *) override
     {
-        return memo->validateUserInterfaceItem(item.action());
+        const NoteMemoCommand *command
+            = EmbeddedNotePanelController::noteMemoCommands().find(item.action());
+        if (!command)
+            return true;
+        const QString selector = item.action();
+        NoteMemoCommandState state {*memo, selector};
+        return command->validate(state);
     }
 };
 
 } // namespace
+
+namespace {
+
+// The text view knows whether its own typing has a step to undo or redo.
+bool memoValidates(NoteMemoCommandState &state)
+{
+    return state.memo.validateUserInterfaceItem(state.selector);
+}
+
+const NoteMemoCommand noteMemoRows[] = {
+    {Action::undo, &TextViewEx::undo, {}, memoValidates},
+    {Action::redo, &TextViewEx::redo, {}, memoValidates},
+};
+
+} // namespace
+
+const CommandTable<NoteMemoCommand> &EmbeddedNotePanelController::noteMemoCommands()
+{
+    static const CommandTable<NoteMemoCommand> table(noteMemoRows);
+    return table;
+}
 
 const QString EmbeddedNotePanelController::NoteFontSizeKey = QStringLiteral("NoteFontSize");
 

@@ -2,6 +2,7 @@
 
 #include "app/inspector/InspectorPageViewController.h"
 #include "core/model/interfaces/MindMapModelessEditor.h"
+#include "core/support/CommandTable.h"
 
 #include <QPointer>
 
@@ -10,6 +11,15 @@ class MindMap;
 class MindMapNode;
 class QMenu;
 class TextViewEx;
+
+// What a rule of the note's commands sees: the note's text view and the command's selector.
+struct NoteMemoCommandState
+{
+    const TextViewEx &memo;
+    const QString &selector;
+};
+// A command the note answers while its text has the focus (its own typing undo).
+using NoteMemoCommand = Command<TextViewEx, QObject *, NoteMemoCommandState>;
 
 // Gives the note pane the map whose selection it follows.
 class EmbeddedNotePanelControllerDelegate
@@ -54,6 +64,8 @@ public:
     void setNotePanelFontSize(int size);
     // Adds the font-size submenu to the text view's standard menu (when the note is writable).
     void extendContextMenu(QMenu *menu);
+
+    static const CommandTable<NoteMemoCommand> &noteMemoCommands();
 
     // The document of the window that shows the pane, when it is an editor.
     EditorInterface *editorInterface() const;

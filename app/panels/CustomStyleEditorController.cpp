@@ -40,8 +40,8 @@ namespace {
 
 constexpr int SectionRole = Qt::UserRole;
 constexpr int LevelRole = Qt::UserRole + 1;
-const QString SaveStyleAction = QStringLiteral("saveStyle:");
-const QString SaveStyleAsAction = QStringLiteral("saveStyleAs:");
+constexpr QLatin1String SaveStyleAction("saveStyle:");
+constexpr QLatin1String SaveStyleAsAction("saveStyleAs:");
 
 const char *const sectionTitleKeys[] = {
     "style_color_palette",         "general_options_tab_title",        "map_style_topics_style",
@@ -110,9 +110,10 @@ void CustomStyleEditorController::windowDidLoad()
         SegmentedControlItem::Segments {
             ToolbarSegment::toolbarSegment(
                 ToolbarPictures::picture(QStringLiteral("square.and.arrow.down")), this,
-                SaveStyleAction, localized("action_save_document")),
-            ToolbarSegment::toolbarSegment(saveAsPicture(), this, SaveStyleAsAction,
-                                           localized("action_save_document_as")),
+                SaveStyleAction, localized(commands().find(SaveStyleAction)->title.key)),
+            ToolbarSegment::toolbarSegment(
+                saveAsPicture(), this, SaveStyleAsAction,
+                localized(commands().find(SaveStyleAsAction)->title.key)),
         });
     auto *saveItemView = new QWidget(toolbar);
     auto *saveItemLayout = new QVBoxLayout(saveItemView);
@@ -494,22 +495,50 @@ void CustomStyleEditorController::deleteStyleLevel()
     selectRow(section, level < 0 ? -1 : std::min(level, count - 1));
 }
 
-bool CustomStyleEditorController::respondsToAction(const QString &selector) const
+namespace {
+
+bool always(CustomStyleEditorController &)
 {
-    return selector == SaveStyleAction || selector == SaveStyleAsAction;
+    return true;
 }
 
-void CustomStyleEditorController::performAction(const QString &selector, QObject *)
+// The toolbar's segments show the titles as their tool tips.
+const CustomStyleEditorCommand customStyleEditorRows[] = {
+    {SaveStyleAction,
+     &CustomStyleEditorController::saveStyle,
+     {},
+     always,
+     {.key = "action_save_document"}},
+    {SaveStyleAsAction,
+     &CustomStyleEditorController::saveStyleAs,
+     {},
+     always,
+     {.key = "action_save_document_as"}},
+};
+
+} // namespace
+
+const CommandTable<CustomStyleEditorCommand> &CustomStyleEditorController::commands()
 {
-    if (selector == SaveStyleAction)
-        saveStyle();
-    else if (selector == SaveStyleAsAction)
-        saveStyleAs();
+    static const CommandTable<CustomStyleEditorCommand> table(customStyleEditorRows);
+    return table;
+}
+
+bool CustomStyleEditorController::respondsToAction(const QString &selector) const
+{
+    return commands().find(selector) != nullptr;
+}
+
+void CustomStyleEditorController::performAction(const QString &selector, QObject *sender)
+{
+    if (const CustomStyleEditorCommand *command = commands().find(selector))
+        command->perform(*this, sender);
 }
 
 bool CustomStyleEditorController::validateUserInterfaceItem(const UIValidator &item, QAction *)
 {
-    return respondsToAction(item.action());
+    const CustomStyleEditorCommand *command = commands().find(item.action());
+    return command && command->validate(*this);
 }
 
 bool CustomStyleEditorController::windowShouldClose()

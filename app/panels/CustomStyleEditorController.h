@@ -2,6 +2,7 @@
 
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ModalDialog.h"
+#include "core/support/CommandTable.h"
 
 #include <QList>
 #include <QString>
@@ -20,6 +21,11 @@ class RelationStyleFrame;
 class SegmentedToolbarItem;
 class StyleSheet;
 class TextStyleFrame;
+class CustomStyleEditorController;
+
+// A command of the style-sheet editor's own toolbar (saving the sheet).
+using CustomStyleEditorCommand
+    = Command<CustomStyleEditorController, QObject *, CustomStyleEditorController>;
 
 // The modal style-sheet editor: an outline of sections and levels beside the page of the
 // selected row. It edits a copy of a sheet and saves it as a custom sheet (".ovmstyle" in the
@@ -73,6 +79,7 @@ public:
     static QString sectionTitle(int section);
     QString levelTitle(int section, qint64 level) const;
 
+    static const CommandTable<CustomStyleEditorCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;

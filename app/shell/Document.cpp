@@ -52,14 +52,40 @@ void Document::close()
         m_window->close();
 }
 
+namespace {
+
+bool always(Document &)
+{
+    return true;
+}
+
+const DocumentCommand documentRows[] = {
+    {Action::performClose, &Document::close, {}, always},
+    {Action::closeDocument, &Document::close, {}, always},
+};
+
+} // namespace
+
+const CommandTable<DocumentCommand> &Document::commands()
+{
+    static const CommandTable<DocumentCommand> table(documentRows);
+    return table;
+}
+
 bool Document::respondsToAction(const QString &selector) const
 {
-    return selector == Action::performClose || selector == Action::closeDocument;
+    return commands().find(selector) != nullptr;
 }
 
 void Document::performAction(const QString &selector, QObject *sender)
 {
-    Q_UNUSED(sender);
-    if (respondsToAction(selector))
-        close();
+    if (const DocumentCommand *command = commands().find(selector))
+        command->perform(*this, sender);
+}
+
+bool Document::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
+{
+    Q_UNUSED(menuItem);
+    const DocumentCommand *command = commands().find(item.action());
+    return !command || command->validate(*this);
 }

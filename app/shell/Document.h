@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kit/ActionDispatch.h"
+#include "core/support/CommandTable.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -9,6 +10,10 @@
 class DocumentController;
 class Error;
 class MindMap;
+class Document;
+
+// A command every document answers (closing its window).
+using DocumentCommand = Command<Document, QObject *, Document>;
 
 // A document of the application: a file (or none while untitled) shown in one window. The
 // document controller owns its documents; a document owns its window.
@@ -44,8 +49,10 @@ public:
     DocumentController *documentController() const { return m_controller; }
     void setDocumentController(DocumentController *controller) { m_controller = controller; }
 
+    static const CommandTable<DocumentCommand> &commands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
+    bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
 protected:
     // Takes the window; it is deleted with the document.

@@ -564,7 +564,7 @@ bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction 
         return command->validate(state);
     }
     if (Document::respondsToAction(selector))
-        return true;
+        return Document::validateUserInterfaceItem(item, menuItem);
     if (!m_currentStorage || !m_mindMap->enabled())
         return false;
     return validateMapCommand(selector, menuItem);

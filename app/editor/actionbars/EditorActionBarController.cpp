@@ -26,7 +26,16 @@ EditorActionBar *EditorActionBarController::view()
     return m_view;
 }
 
-QString EditorActionBarController::getActionForSegments(const ActionBarSegments *, int) const
+QString EditorActionBarController::getActionForSegments(const ActionBarSegments *control,
+                                                        int segmentIndex) const
+{
+    const ActionBarSegmentRow segments = control ? segmentsOf(control) : ActionBarSegmentRow();
+    if (segmentIndex < 0 || segmentIndex >= int(segments.size()))
+        return {};
+    return segments[segmentIndex].action;
+}
+
+ActionBarSegmentRow EditorActionBarController::segmentsOf(const ActionBarSegments *) const
 {
     return {};
 }
@@ -126,6 +135,16 @@ ActionBarSegments *EditorActionBarController::addSegments(EditorActionBar *bar, 
     control->sizeToFit();
     connect(control, &ActionBarSegments::clicked, this,
             [this, control] { segmentedControlClicked(control); });
+    return control;
+}
+
+ActionBarSegments *EditorActionBarController::addSegments(EditorActionBar *bar,
+                                                          ActionBarSegmentRow segments)
+{
+    ActionBarSegments *control = addSegments(bar, int(segments.size()));
+    for (int i = 0; i < int(segments.size()); ++i)
+        setSegment(control, i, QString::fromLatin1(segments[i].toolTipKey),
+                   QString::fromLatin1(segments[i].image));
     return control;
 }
 

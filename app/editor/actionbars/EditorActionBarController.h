@@ -1,16 +1,29 @@
 #pragma once
 
+#include <QLatin1String>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
 
+#include <span>
+
 class ActionBarSegments;
 class ActionResponder;
 class EditorActionBar;
 class MindMapElement;
 class QWidget;
+
+// One segment of a bar's row: the command it sends (none where the segment drops down a menu of
+// its own), its tool tip's string key and its picture.
+struct ActionBarSegment
+{
+    QLatin1String action;
+    const char *toolTipKey;
+    const char *image;
+};
+using ActionBarSegmentRow = std::span<const ActionBarSegment>;
 
 // The common behaviour of the floating action bars: a bar is a view of one or two segment rows
 // whose segments either drop down a menu or send one command to whoever answers it now.
@@ -27,7 +40,10 @@ public:
 
     // The command of a segment of one of this bar's rows; empty for a segment with a menu, an
     // index out of the table or a row that is not this bar's.
-    virtual QString getActionForSegments(const ActionBarSegments *control, int segmentIndex) const;
+    QString getActionForSegments(const ActionBarSegments *control, int segmentIndex) const;
+    // The declared segments of one of this bar's rows; empty for a control that is not this
+    // bar's.
+    virtual ActionBarSegmentRow segmentsOf(const ActionBarSegments *control) const;
     // Called before the bar is shown.
     virtual void prepareDisplayForElement(MindMapElement *element);
     // The rectangle, in map coordinates, next to which the bar is shown.
@@ -60,6 +76,8 @@ protected:
     virtual void loadView(EditorActionBar *bar) = 0;
     // A new row in the bar, wired to segmentedControlClicked.
     ActionBarSegments *addSegments(EditorActionBar *bar, int count);
+    // A new row of the declared segments, with their tool tips and pictures.
+    ActionBarSegments *addSegments(EditorActionBar *bar, ActionBarSegmentRow segments);
     // Stacks the rows inside the bar and sizes the bar to them plus its margins.
     static void layoutRows(EditorActionBar *bar, const QList<ActionBarSegments *> &rows);
     // Sets a segment's tool tip from a string key and its picture by name.

@@ -6,14 +6,7 @@
 
 namespace {
 
-struct ImageSegment
-{
-    QLatin1String action;
-    const char *toolTipKey;
-    const char *image;
-};
-
-constexpr ImageSegment ImageSegments[] = {
+const ActionBarSegment imageSegments[] = {
     {Action::copy, "action_copy", "copy"},
     {Action::orderContainedElementBackward, "topic_menu_order_image_backward", "send_to_back"},
     {Action::orderContainedElementForward, "topic_menu_order_image_forward", "bring_to_front"},
@@ -24,20 +17,14 @@ constexpr ImageSegment ImageSegments[] = {
 
 } // namespace
 
-QString ImageActionBarController::getActionForSegments(const ActionBarSegments *control,
-                                                       int segmentIndex) const
+ActionBarSegmentRow ImageActionBarController::segmentsOf(const ActionBarSegments *control) const
 {
-    if (!control || control != m_tools || segmentIndex < 0
-        || segmentIndex >= int(std::size(ImageSegments)))
-        return {};
-    return ImageSegments[segmentIndex].action;
+    return control && control == m_tools ? ActionBarSegmentRow(imageSegments)
+                                         : ActionBarSegmentRow();
 }
 
 void ImageActionBarController::loadView(EditorActionBar *bar)
 {
-    m_tools = addSegments(bar, int(std::size(ImageSegments)));
-    for (int i = 0; i < int(std::size(ImageSegments)); ++i)
-        setSegment(m_tools, i, QString::fromLatin1(ImageSegments[i].toolTipKey),
-                   QString::fromLatin1(ImageSegments[i].image));
+    m_tools = addSegments(bar, imageSegments);
     layoutRows(bar, {m_tools});
 }

@@ -11,7 +11,7 @@ class ImageActionBarController : public EditorActionBarController
 public:
     ImageActionBarController() = default;
 
-    QString getActionForSegments(const ActionBarSegments *control, int segmentIndex) const override;
+    ActionBarSegmentRow segmentsOf(const ActionBarSegments *control) const override;
 
     ActionBarSegments *tools() const { return m_tools; }
 

@@ -11,28 +11,31 @@
 
 #include <functional>
 
-QString NodeActionBarController::getActionForSegments(const ActionBarSegments *control,
-                                                      int segmentIndex) const
+namespace {
+
+const ActionBarSegment topSegments[] = {
+    {Action::copy, "action_copy", "copy"},    {Action::cut, "topic_menu_cut", "cut"},
+    {Action::paste, "action_paste", "paste"}, {Action::delete_, "action_delete", "delete"},
+    {{}, "action_add_image", "image"},        {{}, "topic_menu_add_label", "character.textbox"},
+};
+
+const ActionBarSegment bottomSegments[] = {
+    {{}, "link_options_dialog_title", "link"},
+    {{}, "topic_menu_topic_checkboxes", "checkbox"},
+    {Action::showDatePickerPanel, "action_set_date", "date"},
+    {{}, "mindmap_group_border", "border"},
+    {Action::changeLayoutMode, "action_layout", "layout"},
+    {Action::addCrossLink, "action_add_cross_link", "cross_link"},
+};
+
+} // namespace
+
+ActionBarSegmentRow NodeActionBarController::segmentsOf(const ActionBarSegments *control) const
 {
-    if (!control)
-        return {};
-    if (control == m_topTools) {
-        static const QLatin1String top[]
-            = {Action::copy, Action::cut, Action::paste, Action::delete_};
-        if (segmentIndex >= 0 && segmentIndex < int(std::size(top)))
-            return top[segmentIndex];
-    } else if (control == m_bottomTools) {
-        switch (segmentIndex) {
-        case 2:
-            return Action::showDatePickerPanel;
-        case 4:
-            return Action::changeLayoutMode;
-        case 5:
-            return Action::addCrossLink;
-        default:
-            break;
-        }
-    }
+    if (control && control == m_topTools)
+        return topSegments;
+    if (control && control == m_bottomTools)
+        return bottomSegments;
     return {};
 }
 
@@ -45,32 +48,16 @@ void NodeActionBarController::loadView(EditorActionBar *bar)
         return menu;
     };
 
-    m_topTools = addSegments(bar, 6);
-    setSegment(m_topTools, 0, QStringLiteral("action_copy"), QStringLiteral("copy"));
-    setSegment(m_topTools, 1, QStringLiteral("topic_menu_cut"), QStringLiteral("cut"));
-    setSegment(m_topTools, 2, QStringLiteral("action_paste"), QStringLiteral("paste"));
-    setSegment(m_topTools, 3, QStringLiteral("action_delete"), QStringLiteral("delete"));
-    setSegment(m_topTools, 4, QStringLiteral("action_add_image"), QStringLiteral("image"));
+    m_topTools = addSegments(bar, topSegments);
     m_topTools->setMenuForSegment(
         4, makeMenu([](QMenu *menu) { StandardMenuBuilder::buildImageMenu(menu, false); }));
-    setSegment(m_topTools, 5, QStringLiteral("topic_menu_add_label"),
-               QStringLiteral("character.textbox"));
     m_topTools->setMenuForSegment(5, makeMenu(&StandardMenuBuilder::buildLabelMenu));
 
-    m_bottomTools = addSegments(bar, 6);
-    setSegment(m_bottomTools, 0, QStringLiteral("link_options_dialog_title"),
-               QStringLiteral("link"));
+    m_bottomTools = addSegments(bar, bottomSegments);
     m_bottomTools->setMenuForSegment(
         0, makeMenu([](QMenu *menu) { StandardMenuBuilder::buildLinkMenu(menu, false); }));
-    setSegment(m_bottomTools, 1, QStringLiteral("topic_menu_topic_checkboxes"),
-               QStringLiteral("checkbox"));
     m_bottomTools->setMenuForSegment(1, makeMenu(&CheckboxMenuHandler::initCheckboxSetupMenu));
-    setSegment(m_bottomTools, 2, QStringLiteral("action_set_date"), QStringLiteral("date"));
-    setSegment(m_bottomTools, 3, QStringLiteral("mindmap_group_border"), QStringLiteral("border"));
     m_bottomTools->setMenuForSegment(3, makeMenu(&StandardMenuBuilder::buildHullMenu));
-    setSegment(m_bottomTools, 4, QStringLiteral("action_layout"), QStringLiteral("layout"));
-    setSegment(m_bottomTools, 5, QStringLiteral("action_add_cross_link"),
-               QStringLiteral("cross_link"));
 
     layoutRows(bar, {m_topTools, m_bottomTools});
 }

@@ -11,7 +11,7 @@ class NodeActionBarController : public EditorActionBarController
 public:
     NodeActionBarController() = default;
 
-    QString getActionForSegments(const ActionBarSegments *control, int segmentIndex) const override;
+    ActionBarSegmentRow segmentsOf(const ActionBarSegments *control) const override;
 
     ActionBarSegments *topTools() const { return m_topTools; }
     ActionBarSegments *bottomTools() const { return m_bottomTools; }

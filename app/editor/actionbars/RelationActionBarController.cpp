@@ -5,21 +5,22 @@
 #include "app/kit/ActionNames.h"
 #include "core/model/elements/MindMapElement.h"
 
-QString RelationActionBarController::getActionForSegments(const ActionBarSegments *control,
-                                                          int segmentIndex) const
+namespace {
+
+// The third segment is shown for a cross-link only.
+const ActionBarSegment relationSegments[] = {
+    {Action::addLabel, "topic_menu_add_label", "character.textbox"},
+    {Action::clearPathCustomization, "undoable_op_clear_path_customization", "clear_custom_path"},
+    {Action::toggleCrossLinkStyledAsHierarchy,
+     "action_toggle_cross_link_styled_as_hierarchy_relation", "style_as_hierarchy_16"},
+};
+
+} // namespace
+
+ActionBarSegmentRow RelationActionBarController::segmentsOf(const ActionBarSegments *control) const
 {
-    if (!control || control != m_tools)
-        return {};
-    switch (segmentIndex) {
-    case 0:
-        return Action::addLabel;
-    case 1:
-        return Action::clearPathCustomization;
-    case 2:
-        return Action::toggleCrossLinkStyledAsHierarchy;
-    default:
-        return {};
-    }
+    return control && control == m_tools ? ActionBarSegmentRow(relationSegments)
+                                         : ActionBarSegmentRow();
 }
 
 QRectF RelationActionBarController::elementPopupBounds(const MindMapElement *element) const
@@ -39,9 +40,8 @@ void RelationActionBarController::setIsCrossLink(bool isCrossLink)
         return;
     m_tools->setSegmentCount(count);
     if (isCrossLink)
-        setSegment(m_tools, 2,
-                   QStringLiteral("action_toggle_cross_link_styled_as_hierarchy_relation"),
-                   QStringLiteral("style_as_hierarchy_16"));
+        setSegment(m_tools, 2, QString::fromLatin1(relationSegments[2].toolTipKey),
+                   QString::fromLatin1(relationSegments[2].image));
     initSegmentDefault(m_tools);
     m_tools->sizeToFit();
     bar->resize(m_tools->width() + 2 * BarMargin, bar->height());
@@ -49,12 +49,6 @@ void RelationActionBarController::setIsCrossLink(bool isCrossLink)
 
 void RelationActionBarController::loadView(EditorActionBar *bar)
 {
-    m_tools = addSegments(bar, 3);
-    setSegment(m_tools, 0, QStringLiteral("topic_menu_add_label"),
-               QStringLiteral("character.textbox"));
-    setSegment(m_tools, 1, QStringLiteral("undoable_op_clear_path_customization"),
-               QStringLiteral("clear_custom_path"));
-    setSegment(m_tools, 2, QStringLiteral("action_toggle_cross_link_styled_as_hierarchy_relation"),
-               QStringLiteral("style_as_hierarchy_16"));
+    m_tools = addSegments(bar, relationSegments);
     layoutRows(bar, {m_tools});
 }

@@ -11,7 +11,7 @@ class RelationActionBarController : public EditorActionBarController
 public:
     RelationActionBarController() = default;
 
-    QString getActionForSegments(const ActionBarSegments *control, int segmentIndex) const override;
+    ActionBarSegmentRow segmentsOf(const ActionBarSegments *control) const override;
     QRectF elementPopupBounds(const MindMapElement *element) const override;
 
     // Three segments for a cross-link, two otherwise; the bar takes the row's width.

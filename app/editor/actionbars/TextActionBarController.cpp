@@ -6,21 +6,20 @@
 #include "app/kit/ActionNames.h"
 #include "core/model/elements/MindMapText.h"
 
-QString TextActionBarController::getActionForSegments(const ActionBarSegments *control,
-                                                      int segmentIndex) const
+namespace {
+
+const ActionBarSegment labelSegments[] = {
+    {Action::copy, "action_copy", "copy"},
+    {Action::orderContainedElementBackward, "topic_menu_order_image_backward", "send_to_back"},
+    {Action::orderContainedElementForward, "topic_menu_order_image_forward", "bring_to_front"},
+};
+
+} // namespace
+
+ActionBarSegmentRow TextActionBarController::segmentsOf(const ActionBarSegments *control) const
 {
-    if (!control || control != m_tools)
-        return {};
-    switch (segmentIndex) {
-    case 0:
-        return Action::copy;
-    case 1:
-        return Action::orderContainedElementBackward;
-    case 2:
-        return Action::orderContainedElementForward;
-    default:
-        return {};
-    }
+    return control && control == m_tools ? ActionBarSegmentRow(labelSegments)
+                                         : ActionBarSegmentRow();
 }
 
 void TextActionBarController::prepareDisplayForElement(MindMapElement *element)
@@ -40,11 +39,6 @@ void TextActionBarController::prepareDisplayForElement(MindMapElement *element)
 
 void TextActionBarController::loadView(EditorActionBar *bar)
 {
-    m_tools = addSegments(bar, 3);
-    setSegment(m_tools, 0, QStringLiteral("action_copy"), QStringLiteral("copy"));
-    setSegment(m_tools, 1, QStringLiteral("topic_menu_order_image_backward"),
-               QStringLiteral("send_to_back"));
-    setSegment(m_tools, 2, QStringLiteral("topic_menu_order_image_forward"),
-               QStringLiteral("bring_to_front"));
+    m_tools = addSegments(bar, labelSegments);
     layoutRows(bar, {m_tools});
 }

@@ -11,7 +11,7 @@ class TextActionBarController : public EditorActionBarController
 public:
     TextActionBarController() = default;
 
-    QString getActionForSegments(const ActionBarSegments *control, int segmentIndex) const override;
+    ActionBarSegmentRow segmentsOf(const ActionBarSegments *control) const override;
     void prepareDisplayForElement(MindMapElement *element) override;
 
     ActionBarSegments *tools() const { return m_tools; }

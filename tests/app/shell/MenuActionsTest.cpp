@@ -3,17 +3,24 @@
 #include "app/ScriptedPresenters.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/SegmentedControl.h"
+#include "app/editor/actionbars/ImageActionBarController.h"
+#include "app/editor/actionbars/NodeActionBarController.h"
+#include "app/editor/actionbars/RelationActionBarController.h"
+#include "app/editor/actionbars/TextActionBarController.h"
 #include "app/editor/text/InplaceEditingView.h"
 #include "app/editor/text/InplaceEditorTextView.h"
 #include "app/editor/text/TextViewEx.h"
 #include "app/importexport/PdfPreviewManager.h"
 #include "app/importexport/PdfPreviewWindowController.h"
+#include "app/inspector/EmbeddedNotePanelController.h"
 #include "app/inspector/InspectorViewController.h"
 #include "app/inspector/icons/IconBrowserViewController.h"
 #include "app/inspector/outline/OutlinerViewController.h"
 #include "app/inspector/slides/SlidesViewController.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/panels/CustomStyleEditorController.h"
+#include "app/shell/Document.h"
 #include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/SingleWindowDocController.h"
@@ -214,6 +221,41 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
     for (const InplaceEditingCommand &command : InplaceEditingView::commands().rows())
         EXPECT_TRUE(command.hasHandler() && command.validate)
             << qPrintable(QString(command.selector));
+    for (const DocumentCommand &command : Document::commands().rows())
+        EXPECT_TRUE(command.hasHandler() && command.validate)
+            << qPrintable(QString(command.selector));
+    for (const NoteMemoCommand &command : EmbeddedNotePanelController::noteMemoCommands().rows())
+        EXPECT_TRUE(command.hasHandler() && command.validate)
+            << qPrintable(QString(command.selector));
+    for (const CustomStyleEditorCommand &command : CustomStyleEditorController::commands().rows())
+        EXPECT_TRUE(command.hasHandler() && command.validate && command.title.key)
+            << qPrintable(QString(command.selector));
+    // The action bars send commands that the map, its view or its window declare.
+    NodeActionBarController node;
+    RelationActionBarController relation;
+    TextActionBarController text;
+    ImageActionBarController image;
+    const QList<std::pair<EditorActionBarController *, QList<ActionBarSegments *>>> bars {
+        {&node, {node.view() ? node.topTools() : nullptr, node.bottomTools()}},
+        {&relation, {relation.view() ? relation.tools() : nullptr}},
+        {&text, {text.view() ? text.tools() : nullptr}},
+        {&image, {image.view() ? image.tools() : nullptr}},
+    };
+    for (const auto &[bar, controls] : bars) {
+        for (ActionBarSegments *control : controls) {
+            ASSERT_TRUE(control);
+            EXPECT_FALSE(bar->segmentsOf(control).empty());
+            for (const ActionBarSegment &segment : bar->segmentsOf(control)) {
+                const QString selector = segment.action;
+                if (selector.isEmpty())
+                    continue;
+                EXPECT_TRUE(mindMapCommands().find(selector)
+                            || MindMapEditor::commands().find(selector)
+                            || EditorWindowController::commands().find(selector))
+                    << qPrintable(selector);
+            }
+        }
+    }
     // The README's list follows the code: what a receiver now answers in both styles leaves it.
     for (const QString &selector : notBuilt)
         EXPECT_TRUE(unhandled.contains(selector)) << qPrintable(selector);
