@@ -8,6 +8,7 @@
 #include "app/kit/StandardMenuBuilder.h"
 #include "app/shell/ApplicationMain.h"
 #include "app/shell/OV2MenuHandler.h"
+#include "app/shell/SingleWindowDocController.h"
 #include "platform/foundation/Localized.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -327,25 +329,39 @@ void dumpMenu(const QMenu *menu, const QString &path, QStringList &lines)
 } // namespace
 
 // The main menu as the user sees it, titles and keys included, stays as it was whichever way
-// the items get their titles and keys.
+// the items get their titles and keys, in both window styles.
 TEST(MenuHandlerTest, TheMainMenuShowsTheTitlesAndKeysItAlwaysHad)
 {
-    std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu();
-    ASSERT_TRUE(menu);
-    OV2MenuHandler handler(std::move(menu));
-    QStringList lines;
-    dumpMenu(handler.mainMenu(), QString(), lines);
-    const QString expectedPath = fixturePath(QStringLiteral("menus/main-menu.txt"));
-    QFile expected(expectedPath);
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly | QIODevice::Text)) << expectedPath.toStdString();
-    const QStringList expectedLines
-        = QString::fromUtf8(expected.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    if (lines != expectedLines) {
-        QFile actual(QDir::temp().filePath(QStringLiteral("main-menu.actual.txt")));
-        if (actual.open(QIODevice::WriteOnly | QIODevice::Text))
-            actual.write(lines.join(u'\n').toUtf8() + '\n');
+    const struct
+    {
+        const char *fixture;
+        bool oneWindow;
+    } styles[] = {{"menus/main-menu.txt", false}, {"menus/main-menu-one-window.txt", true}};
+    for (const auto &style : styles) {
+        SCOPED_TRACE(style.fixture);
+        // The one-window style's controller makes the handler build that style's menu.
+        std::unique_ptr<SingleWindowDocController> controller;
+        if (style.oneWindow)
+            controller = std::make_unique<SingleWindowDocController>();
+        std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu();
+        ASSERT_TRUE(menu);
+        OV2MenuHandler handler(std::move(menu));
+        QStringList lines;
+        dumpMenu(handler.mainMenu(), QString(), lines);
+        const QString expectedPath = fixturePath(QString::fromLatin1(style.fixture));
+        QFile expected(expectedPath);
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly | QIODevice::Text))
+            << expectedPath.toStdString();
+        const QStringList expectedLines
+            = QString::fromUtf8(expected.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        if (lines != expectedLines) {
+            QFile actual(QDir::temp().filePath(QFileInfo(expectedPath).completeBaseName()
+                                               + QStringLiteral(".actual.txt")));
+            if (actual.open(QIODevice::WriteOnly | QIODevice::Text))
+                actual.write(lines.join(u'\n').toUtf8() + '\n');
+        }
+        EXPECT_EQ(lines, expectedLines);
     }
-    EXPECT_EQ(lines, expectedLines);
 }
 
 namespace {
