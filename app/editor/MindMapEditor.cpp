@@ -12,6 +12,7 @@
 #include "app/editor/text/SpellingPanel.h"
 #include "app/importexport/PdfPreviewManager.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/Presenters.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapStorage.h"
@@ -702,7 +703,11 @@ const MindMapEditorCommand MindMapEditorCommands::rows[] = {
     {Action::deleteForward, &E::deleteForward, {}, writableSelection},
     {Action::deleteWordBackward, &E::deleteWordBackward, {}, writableSelection},
     // Spelling.
-    {Action::checkSpelling, &E::checkSpelling, {}, EC::writable},
+    {Action::checkSpelling,
+     &E::checkSpelling,
+     {},
+     EC::writable,
+     {.key = "action_spell_check_document_now"}},
     {Action::showGuessPanel, &E::checkSpelling, {}, EC::writable},
     {Action::changeSpelling, {}, EC::changeSpelling, hasSpellChecker},
     {Action::ignoreSpelling, {}, EC::ignoreSpelling, hasSpellChecker},
@@ -723,7 +728,11 @@ const MindMapEditorCommand MindMapEditorCommands::rows[] = {
     {Action::delete_, {}, onMap<&MindMap::deleteSelection>, writableMapAnswer},
     {Action::paste, {}, whenWritable<&E::paste>, EC::paste},
     // Links and pictures.
-    {Action::addCrossLink, {}, whenWritable<&E::addCrossLink>, writableTopic},
+    {Action::addCrossLink,
+     {},
+     whenWritable<&E::addCrossLink>,
+     writableTopic,
+     {.key = "action_add_cross_link"}},
     {Action::addContactLink, {}, whenWritable<&E::addContactLink>, writableTopic},
     {Action::addCustomImage, {}, withArgument<&E::addImageUnlinked, false>, writableTopic},
     {Action::addUnlinkedImage, {}, withArgument<&E::addImageUnlinked, true>, writableTopic},
@@ -741,6 +750,14 @@ const CommandTable<MindMapEditorCommand> &MindMapEditor::commands()
     static const CommandTable<MindMapEditorCommand> table(MindMapEditorCommands::rows);
     return table;
 }
+
+namespace {
+
+// The main menu is built before any map view: the titles are there from the start.
+[[maybe_unused]] const bool titlesRegistered = CommandTitles::registerTable(
+    CommandTitles::lookupIn<CommandTable<MindMapEditorCommand>, MindMapEditor::commands>);
+
+} // namespace
 
 bool MindMapEditor::respondsToAction(const QString &selector) const
 {

@@ -20,13 +20,29 @@ QList<CommandTitles::Lookup> &lookups()
 
 namespace CommandTitles {
 
-const CommandTitle *find(const QString &selector)
+const CommandTitle *find(const QString &selector, const Placement &placement)
 {
     for (const Lookup lookup : std::as_const(lookups())) {
-        if (const CommandTitle *title = lookup(selector))
+        if (const CommandTitle *title = lookup(selector, placement))
             return title;
     }
     return nullptr;
+}
+
+const CommandTitle *titleAt(const CommandTitle &title, std::span<const CommandTitle> tagTitles,
+                            std::span<const CommandTitle> variantTitles, const Placement &placement)
+{
+    const CommandTitle *found = &title;
+    if (placement.variant > 0) {
+        found = std::size_t(placement.variant) <= variantTitles.size()
+            ? &variantTitles[placement.variant - 1]
+            : nullptr;
+    } else if (placement.tag && !tagTitles.empty()) {
+        found = *placement.tag >= 0 && std::size_t(*placement.tag) < tagTitles.size()
+            ? &tagTitles[*placement.tag]
+            : nullptr;
+    }
+    return found && found->key ? found : nullptr;
 }
 
 QString displayedTitle(const CommandTitle &title)

@@ -27,8 +27,13 @@ bool addItems(QMenu *menu, const QJsonArray &items, QString *reason)
         }
         // An item that places a command takes the title and keys its table declares.
         const QString selector = item.value(QLatin1String("action")).toString();
-        const CommandTitle *declared
-            = item.contains(QLatin1String("items")) ? nullptr : CommandTitles::find(selector);
+        CommandTitles::Placement placement;
+        if (item.contains(QLatin1String("tag")))
+            placement.tag = item.value(QLatin1String("tag")).toInteger();
+        placement.variant = item.value(QLatin1String("variant")).toInt();
+        const CommandTitle *declared = item.contains(QLatin1String("items"))
+            ? nullptr
+            : CommandTitles::find(selector, placement);
         const QString title = declared ? CommandTitles::displayedTitle(*declared)
                                        : item.value(QLatin1String("title")).toString();
         if (title.isEmpty()) {

@@ -11,7 +11,8 @@ class QMenu;
 // {"title", "items": [item...]} and an item is {"separator": true} or {"title", "action"
 // (a selector), "shortcut" (portable key sequence), "tag", "checkable", "items" (a submenu)}.
 // Item actions are bound to ActionDispatch by their selector. An item whose command declares its
-// title (CommandTitles) names only the action: the title and shortcut come from the declaration.
+// title (CommandTitles) names only the action: the title and shortcut come from the declaration
+// (of its tag, or of its "variant" where the command is placed again under another title).
 namespace MenuDefinition {
 
 // The application's main menu definition, a resource.

@@ -2,6 +2,7 @@
 
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 
 #include <QFileInfo>
 #include <QMainWindow>
@@ -59,8 +60,19 @@ bool always(Document &)
     return true;
 }
 
+// The Window menu places closing again, as closing the window.
+const CommandTitle closeWindowTitle[] = {
+    {.key = "action_close_window", .shortcut = "Ctrl+Shift+W"},
+};
+
 const DocumentCommand documentRows[] = {
-    {Action::performClose, &Document::close, {}, always},
+    {Action::performClose,
+     &Document::close,
+     {},
+     always,
+     {.key = "close_button_title", .shortcut = "Ctrl+W"},
+     {},
+     closeWindowTitle},
     {Action::closeDocument, &Document::close, {}, always},
 };
 
@@ -71,6 +83,14 @@ const CommandTable<DocumentCommand> &Document::commands()
     static const CommandTable<DocumentCommand> table(documentRows);
     return table;
 }
+
+namespace {
+
+// The main menu is built before any document: the titles are there from the start.
+[[maybe_unused]] const bool titlesRegistered = CommandTitles::registerTable(
+    CommandTitles::lookupIn<CommandTable<DocumentCommand>, Document::commands>);
+
+} // namespace
 
 bool Document::respondsToAction(const QString &selector) const
 {

@@ -491,6 +491,14 @@ struct EditorDocumentCommands
 using D = EditorDocument;
 using DC = EditorDocumentCommands;
 
+// The items that set the auto focus mode, by the mode each hands over as its tag.
+const CommandTitle autoFocusModeTitles[] = {
+    {.key = "auto_focus_disabled", .checkable = true},
+    {.key = "auto_focus_selection", .checkable = true},
+    {.key = "auto_focus_selection_plus_children", .checkable = true},
+    {.key = "auto_focus_selected_branch", .checkable = true},
+};
+
 const EditorDocumentCommand EditorDocumentCommands::rows[] = {
     {Action::undo, {}, DC::undo, canUndo, {.key = "editor_menu_undo", .shortcut = "Ctrl+Z"}},
     {Action::redo, {}, DC::redo, canRedo, {.key = "editor_menu_redo", .shortcut = "Ctrl+Shift+Z"}},
@@ -527,12 +535,22 @@ const EditorDocumentCommand EditorDocumentCommands::rows[] = {
     {Action::addURLLink, &D::addURLLink, {}, mapAnswers},
     // The check-box item opens the check-box menu; the map's row enables it.
     {Action::setupCheckboxes, {}, {}, mapAnswers},
-    {Action::setAutoFocusMode, {}, changeAutoFocus<Action::setAutoFocusMode>, autoFocus},
-    {Action::toggleAutoFocusLock, {}, changeAutoFocus<Action::toggleAutoFocusLock>, autoFocus},
+    {Action::setAutoFocusMode,
+     {},
+     changeAutoFocus<Action::setAutoFocusMode>,
+     autoFocus,
+     {},
+     autoFocusModeTitles},
+    {Action::toggleAutoFocusLock,
+     {},
+     changeAutoFocus<Action::toggleAutoFocusLock>,
+     autoFocus,
+     {.key = "auto_focus_lock_selected_branch", .checkable = true}},
     {Action::toggleAutoFocusCrossLinks,
      {},
      changeAutoFocus<Action::toggleAutoFocusCrossLinks>,
-     autoFocus},
+     autoFocus,
+     {.key = "auto_focus_include_cross_linked_topics", .checkable = true}},
 };
 
 const CommandTable<EditorDocumentCommand> &EditorDocument::commands()

@@ -4,6 +4,7 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/FileNameDialog.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/DocumentController.h"
@@ -958,13 +959,43 @@ struct OV2EditorDocumentCommands
 using O = OV2EditorDocument;
 
 const OV2EditorDocumentCommand OV2EditorDocumentCommands::rows[] = {
-    {Action::saveDocument, &O::saveDocument, {}, canSave},
-    {Action::saveDocumentAs, &O::saveDocumentAs, {}, shown},
-    {Action::duplicateDocument, &O::duplicateDocument, {}, shown},
-    {Action::moveDocument, &O::moveDocument, {}, shown},
-    {Action::renameDocument, &O::renameDocument, {}, shown},
-    {Action::revertDocumentToSaved, &O::revertDocumentToSaved, {}, canRevert},
-    {Action::navigateBackward, &O::navigateBackward, {}, canGoBack},
+    // The one-window document answers saving, duplicating, reverting and going back too; the
+    // titles are declared here once.
+    {Action::saveDocument,
+     &O::saveDocument,
+     {},
+     canSave,
+     {.key = "action_save_document", .shortcut = "Ctrl+S"}},
+    {Action::saveDocumentAs,
+     &O::saveDocumentAs,
+     {},
+     shown,
+     {.key = "action_save_document_as", .shortcut = "Ctrl+Shift+S"}},
+    {Action::duplicateDocument,
+     &O::duplicateDocument,
+     {},
+     shown,
+     {.key = "map_list_clone_map_condensed"}},
+    {Action::moveDocument,
+     &O::moveDocument,
+     {},
+     shown,
+     {.key = "action_move_document", .ellipsis = true}},
+    {Action::renameDocument,
+     &O::renameDocument,
+     {},
+     shown,
+     {.key = "map_list_rename", .ellipsis = true}},
+    {Action::revertDocumentToSaved,
+     &O::revertDocumentToSaved,
+     {},
+     canRevert,
+     {.key = "action_revert_to_saved_document"}},
+    {Action::navigateBackward,
+     &O::navigateBackward,
+     {},
+     canGoBack,
+     {.key = "editor_menu_history_condensed", .shortcut = "Alt+Left"}},
     // Answered so that its item stays, but never offered: the file is deleted from the explorer.
     {Action::deleteDocument, {}, {}, never},
 };
@@ -974,6 +1005,14 @@ const CommandTable<OV2EditorDocumentCommand> &OV2EditorDocument::commands()
     static const CommandTable<OV2EditorDocumentCommand> table(OV2EditorDocumentCommands::rows);
     return table;
 }
+
+namespace {
+
+// The main menu is built before any document: the titles are there from the start.
+[[maybe_unused]] const bool titlesRegistered = CommandTitles::registerTable(
+    CommandTitles::lookupIn<CommandTable<OV2EditorDocumentCommand>, OV2EditorDocument::commands>);
+
+} // namespace
 
 bool OV2EditorDocument::respondsToAction(const QString &selector) const
 {

@@ -850,11 +850,11 @@ const ApplicationCommand applicationRows[] = {
      A::openLink<UrlRedirector::HelpKey>,
      A::linked<UrlRedirector::HelpKey>,
      {.key = "editor_menu_help_faq"}},
-    // Its title has no key of its own yet: the menu definition still gives it.
     {Action::showHomePage,
      {},
      A::openLink<UrlRedirector::HomeKey>,
-     A::linked<UrlRedirector::HomeKey>},
+     A::linked<UrlRedirector::HomeKey>,
+     {.key = "menu_home_page"}},
     {Action::gotoYouTubeChannel,
      {},
      A::openVideoChannel,
@@ -887,9 +887,28 @@ const CommandTable<ApplicationCommand> &OVDocumentController::commands()
 
 namespace {
 
+// Placed in the main menu, answered by nothing yet: their items stay disabled.
+const ApplicationCommand unansweredRows[] = {
+    {Action::importDocument, {}, {}, {}, {.key = "action_import", .ellipsis = true}},
+    {Action::showHelp, {}, {}, {}, {.key = "help_ad_dialog_help_button", .shortcut = "F1"}},
+};
+
+} // namespace
+
+const CommandTable<ApplicationCommand> &OVDocumentController::unansweredCommands()
+{
+    static const CommandTable<ApplicationCommand> table(unansweredRows);
+    return table;
+}
+
+namespace {
+
 // The main menu is built before the controller starts: the titles are there from the start.
 [[maybe_unused]] const bool titlesRegistered = CommandTitles::registerTable(
     CommandTitles::lookupIn<CommandTable<ApplicationCommand>, OVDocumentController::commands>);
+[[maybe_unused]] const bool unansweredTitlesRegistered = CommandTitles::registerTable(
+    CommandTitles::lookupIn<CommandTable<ApplicationCommand>,
+                            OVDocumentController::unansweredCommands>);
 
 } // namespace
 

@@ -129,6 +129,8 @@ public:
 
     // The application's commands: preferences, about box, help links, updates, imports.
     static const CommandTable<ApplicationCommand> &commands();
+    // The commands the main menu places that nothing answers yet (titles only).
+    static const CommandTable<ApplicationCommand> &unansweredCommands();
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;

@@ -5,6 +5,7 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/explorer/DirectoryExplorer.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/MapViewFactory.h"
@@ -505,7 +506,11 @@ struct SingleWindowCommands
 };
 
 const SingleWindowCommand SingleWindowCommands::rows[] = {
-    {Action::saveAllDocuments, {}, SingleWindowCommands::saveAll, SingleWindowCommands::running},
+    {Action::saveAllDocuments,
+     {},
+     SingleWindowCommands::saveAll,
+     SingleWindowCommands::running,
+     {.key = "action_save_all_documents", .shortcut = "Ctrl+Alt+S"}},
 };
 
 const CommandTable<SingleWindowCommand> &SingleWindowDocController::commands()
@@ -513,6 +518,15 @@ const CommandTable<SingleWindowCommand> &SingleWindowDocController::commands()
     static const CommandTable<SingleWindowCommand> table(SingleWindowCommands::rows);
     return table;
 }
+
+namespace {
+
+// The main menu is built before the controller starts: the titles are there from the start.
+[[maybe_unused]] const bool titlesRegistered
+    = CommandTitles::registerTable(CommandTitles::lookupIn<CommandTable<SingleWindowCommand>,
+                                                           SingleWindowDocController::commands>);
+
+} // namespace
 
 bool SingleWindowDocController::respondsToAction(const QString &selector) const
 {

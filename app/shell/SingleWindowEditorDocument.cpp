@@ -4,6 +4,7 @@
 #include "app/editor/MindMapViewer.h"
 #include "app/explorer/ExplorerBrowserController.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/KDUndoManager.h"
@@ -616,9 +617,17 @@ using SC = SingleWindowDocumentCommands;
 
 const SingleWindowDocumentCommand SingleWindowDocumentCommands::rows[] = {
     {Action::saveDocument, &S::saveDocument, {}, SC::canSave},
-    {Action::closeDocument, &S::closeDocument, {}, SC::withMap},
+    {Action::closeDocument,
+     &S::closeDocument,
+     {},
+     SC::withMap,
+     {.key = "close_button_title", .shortcut = "Ctrl+W"}},
     {Action::navigateBackward, &S::navigateBackward, {}, SC::canGoBack},
-    {Action::showMindMapInfo, &S::showMindMapInfo, {}, SC::withMap},
+    {Action::showMindMapInfo,
+     &S::showMindMapInfo,
+     {},
+     SC::withMap,
+     {.key = "editor_menu_mindmap_info", .ellipsis = true}},
     {Action::revertDocumentToSaved, &S::revertDocumentToSaved, {}, SC::canRevert},
     {Action::duplicateDocument, &S::duplicateDocument, {}, SC::canDuplicate},
 };
@@ -629,6 +638,15 @@ const CommandTable<SingleWindowDocumentCommand> &SingleWindowEditorDocument::com
         SingleWindowDocumentCommands::rows);
     return table;
 }
+
+namespace {
+
+// The main menu is built before any document: the titles are there from the start.
+[[maybe_unused]] const bool titlesRegistered = CommandTitles::registerTable(
+    CommandTitles::lookupIn<CommandTable<SingleWindowDocumentCommand>,
+                            SingleWindowEditorDocument::commands>);
+
+} // namespace
 
 bool SingleWindowEditorDocument::respondsToAction(const QString &selector) const
 {

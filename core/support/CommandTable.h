@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <span>
 
 // How a command shows in menus: the string-table key of its title, "…" after it where the
 // command asks for more before it acts, its key sequence in portable text ("Ctrl+X"), and
@@ -42,6 +43,11 @@ template<class Target, class Argument, class State> struct Command
     Validation validate = nullptr;
     // Commands that menus place by their selector declare their title here.
     CommandTitle title {};
+    // A command whose items hand it a tag (a mode to set) declares each item's title by tag.
+    std::span<const CommandTitle> tagTitles {};
+    // A command placed a second time under another title declares that title here (an item
+    // names it as its variant 1).
+    std::span<const CommandTitle> variantTitles {};
 
     bool hasHandler() const { return method || function; }
     void perform(Target &target, Argument argument) const

@@ -4,6 +4,7 @@
 #include "app/editor/text/StyledTextDocument.h"
 #include "app/editor/text/TextViewSpellOptions.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "core/support/StringUtils.h"
 #include "core/text/RichTextSpanParser.h"
 #include "core/text/RtfReader.h"
@@ -490,20 +491,42 @@ const TextViewCommand textViewRows[] = {
     {Action::toggleItalicFontStyle, &T::toggleItalicFontStyle, {}, canFormat},
     {Action::toggleUnderlineFontStyle, &T::toggleUnderlineFontStyle, {}, canFormat},
     {Action::toggleStrikeThroughFontStyle, &T::toggleStrikeThroughFontStyle, {}, canFormat},
-    {Action::toggleSuperscriptFontStyle, &T::toggleSuperscriptFontStyle, {}, canFormat},
-    {Action::toggleSubscriptFontStyle, &T::toggleSubscriptFontStyle, {}, canFormat},
-    {Action::makeNumbersSuperscript, &T::makeNumbersSuperscript, {}, canFormat},
-    {Action::makeNumbersSubscript, &T::makeNumbersSubscript, {}, canFormat},
-    {Action::removeFormatting, &T::removeFormatting, {}, canRemoveFormatting},
+    {Action::toggleSuperscriptFontStyle,
+     &T::toggleSuperscriptFontStyle,
+     {},
+     canFormat,
+     {.key = "node_style_dialog_superscript"}},
+    {Action::toggleSubscriptFontStyle,
+     &T::toggleSubscriptFontStyle,
+     {},
+     canFormat,
+     {.key = "node_style_dialog_subscript"}},
+    {Action::makeNumbersSuperscript,
+     &T::makeNumbersSuperscript,
+     {},
+     canFormat,
+     {.key = "action_make_numbers_superscript"}},
+    {Action::makeNumbersSubscript,
+     &T::makeNumbersSubscript,
+     {},
+     canFormat,
+     {.key = "action_make_numbers_subscript"}},
+    {Action::removeFormatting,
+     &T::removeFormatting,
+     {},
+     canRemoveFormatting,
+     {.key = "typography_remove_formatting"}},
     {Action::changeColor, &T::changeColor, {}, always},
     {Action::toggleContinuousSpellChecking,
      &T::toggleContinuousSpellChecking,
      {},
-     showsSpellingState<&T::isContinuousSpellCheckingEnabled>},
+     showsSpellingState<&T::isContinuousSpellCheckingEnabled>,
+     {.key = "option_live_spell_check", .checkable = true}},
     {Action::toggleAutomaticSpellingCorrection,
      &T::toggleAutomaticSpellingCorrection,
      {},
-     showsSpellingState<&T::isAutomaticSpellingCorrectionEnabled>},
+     showsSpellingState<&T::isAutomaticSpellingCorrectionEnabled>,
+     {.key = "options_auto_correction", .checkable = true}},
     {Action::toggleGrammarChecking,
      &T::toggleGrammarChecking,
      {},
@@ -517,6 +540,14 @@ const CommandTable<TextViewCommand> &TextViewEx::commands()
     static const CommandTable<TextViewCommand> table(textViewRows);
     return table;
 }
+
+namespace {
+
+// The main menu is built before any text view: the titles are there from the start.
+[[maybe_unused]] const bool titlesRegistered = CommandTitles::registerTable(
+    CommandTitles::lookupIn<CommandTable<TextViewCommand>, TextViewEx::commands>);
+
+} // namespace
 
 bool TextViewEx::respondsToAction(const QString &selector) const
 {

@@ -256,6 +256,12 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
             }
         }
     }
+    // Commands placed only for their titles are answered by nothing.
+    for (const ApplicationCommand &command : OVDocumentController::unansweredCommands().rows()) {
+        EXPECT_FALSE(command.hasHandler() || command.validate);
+        EXPECT_TRUE(unhandled.contains(QString(command.selector)))
+            << qPrintable(QString(command.selector));
+    }
     // The README's list follows the code: what a receiver now answers in both styles leaves it.
     for (const QString &selector : notBuilt)
         EXPECT_TRUE(unhandled.contains(selector)) << qPrintable(selector);

@@ -380,10 +380,9 @@ void collectItems(const QJsonArray &items, QList<QJsonObject> &leaves)
 
 } // namespace
 
-// The menu definition only places the commands that declare their titles: a title or keys of
-// its own there would be dead text. The application's and the document controllers' commands
-// declare theirs.
-TEST(MenuHandlerTest, ItemsOfCommandsThatDeclareTheirTitlesOnlyPlaceThem)
+// The menu definition only places commands: every command item takes its title, keys and check
+// mark from its command's declaration, at its tag or variant where it has one.
+TEST(MenuHandlerTest, EveryItemOfACommandOnlyPlacesIt)
 {
     QFile file(QString::fromLatin1(MenuDefinition::MainMenuResource));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -394,17 +393,21 @@ TEST(MenuHandlerTest, ItemsOfCommandsThatDeclareTheirTitlesOnlyPlaceThem)
     ASSERT_GT(leaves.size(), 100);
     for (const QJsonObject &item : std::as_const(leaves)) {
         const QString selector = item.value(QLatin1String("action")).toString();
-        if (CommandTitles::find(selector)) {
-            EXPECT_FALSE(item.contains(QLatin1String("title"))) << qPrintable(selector);
-            EXPECT_FALSE(item.contains(QLatin1String("shortcut"))) << qPrintable(selector);
-        }
+        SCOPED_TRACE(qPrintable(selector + u' ' + item.value(QLatin1String("tag")).toString()));
+        CommandTitles::Placement placement;
+        if (item.contains(QLatin1String("tag")))
+            placement.tag = item.value(QLatin1String("tag")).toInteger();
+        placement.variant = item.value(QLatin1String("variant")).toInt();
+        const CommandTitle *title = CommandTitles::find(selector, placement);
+        ASSERT_TRUE(title);
+        EXPECT_NE(CommandTitles::displayedTitle(*title), QString::fromLatin1(title->key))
+            << "no text for " << title->key;
+        for (const char *own : {"title", "shortcut", "checkable"})
+            EXPECT_FALSE(item.contains(QLatin1String(own))) << own;
     }
-    for (const char *selector :
-         {"newDocument:", "openDocument:", "terminate:", "showPreferencesPanel:", "showAboutPanel:",
-          "checkForUpdates:", "importPdfBookmarks:", "changeGlobalFonts:", "showFAQ:",
-          "viewDocument:", "openFavorites:", "searchInDirectories:", "undo:", "redo:",
-          "printDocument:", "exportDocument:", "addToTemplates:"})
-        EXPECT_TRUE(CommandTitles::find(QLatin1String(selector))) << selector;
+    // A tag or variant that the command does not declare has no title.
+    EXPECT_FALSE(CommandTitles::find(QStringLiteral("setAutoFocusMode:"), {.tag = 4}));
+    EXPECT_FALSE(CommandTitles::find(QStringLiteral("performClose:"), {.tag = {}, .variant = 2}));
 }
 
 TEST(CommandLineTest, HelpAndVersionArePrintedInsteadOfStarting)
