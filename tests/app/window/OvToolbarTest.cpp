@@ -1,8 +1,11 @@
 #include "app/window/OvProToolbar.h"
 
+#include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
 #include "app/editor/SegmentedControl.h"
+#include "app/editor/SegmentedControlItem.h"
 #include "app/editor/SegmentedToolbarItem.h"
+#include "app/editor/ToolbarSegment.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/WindowUpdateTick.h"
 #include "app/window/OvToolbarHost.h"
@@ -12,9 +15,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -151,6 +157,68 @@ TEST_F(OvToolbarTest, EachWindowStyleStartsWithItsDefaultItems)
             EXPECT_FALSE(item->paletteLabel().isEmpty()) << identifier.toStdString();
         }
     }
+}
+
+namespace {
+
+// One line per menu item: where it sits, its text, selector, tag and check mark.
+void dumpToolbarMenu(const QMenu *menu, const QString &path, QStringList &lines)
+{
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator()) {
+            lines.append(path + QStringLiteral(" | ---"));
+            continue;
+        }
+        lines.append(path + QStringLiteral(" | ") + action->text() + QStringLiteral(" | ")
+                     + ActionDispatch::selector(action) + QStringLiteral(" | ")
+                     + QString::number(ActionDispatch::tag(action))
+                     + (action->isCheckable() ? QStringLiteral(" | checkable") : QString()));
+        if (action->menu())
+            dumpToolbarMenu(action->menu(), path + u'/' + action->menu()->title(), lines);
+    }
+}
+
+} // namespace
+
+// Every item the toolbar offers, as the user sees it in both window styles: label, palette
+// label, each segment's tool tip and command, and the items of its menus.
+TEST_F(OvToolbarTest, TheItemsShowTheLabelsTheyAlwaysHad)
+{
+    QStringList lines;
+    for (const bool singleWindow : {false, true}) {
+        OvProToolbar toolbar(&host, singleWindow);
+        const QString style = singleWindow ? QStringLiteral("one-window") : QStringLiteral("multi");
+        for (const QString &identifier : toolbar.toolbarAllowedItemIdentifiers()) {
+            const auto item = toolbar.toolbarItemForItemIdentifier(identifier, false);
+            ASSERT_TRUE(item) << identifier.toStdString();
+            const QString place = style + u'/' + identifier;
+            lines.append(place + QStringLiteral(" | ") + item->label() + QStringLiteral(" | ")
+                         + item->paletteLabel());
+            if (!item->segmentedItem())
+                continue;
+            const SegmentedControlItem::Segments &segments
+                = item->segmentedItem()->controlItem()->segments();
+            SegmentedControl *control = item->segmentedItem()->segmentedControl();
+            for (int i = 0; i < segments.size(); ++i) {
+                const QString segment = place + u'/' + QString::number(i);
+                lines.append(segment + QStringLiteral(" | ") + control->toolTip(i)
+                             + QStringLiteral(" | ") + segments.at(i)->action());
+                if (QMenu *menu = control->menu(i))
+                    dumpToolbarMenu(menu, segment, lines);
+            }
+        }
+    }
+    const QString expectedPath = fixturePath(QStringLiteral("menus/toolbar.txt"));
+    QFile expected(expectedPath);
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly | QIODevice::Text)) << expectedPath.toStdString();
+    const QStringList expectedLines
+        = QString::fromUtf8(expected.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    if (lines != expectedLines) {
+        QFile actual(QDir::temp().filePath(QStringLiteral("toolbar.actual.txt")));
+        if (actual.open(QIODevice::WriteOnly | QIODevice::Text))
+            actual.write(lines.join(u'\n').toUtf8() + '\n');
+    }
+    EXPECT_EQ(lines, expectedLines);
 }
 
 TEST_F(OvToolbarTest, ItemsSendTheirActionsToTheirTargets)
