@@ -7,6 +7,7 @@
 #include "app/editor/ScrollAnimation.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/WindowUpdateTick.h"
 #include "core/model/MindMap.h"
@@ -23,6 +24,7 @@
 #include "core/model/interfaces/UserInterfaceItem.h"
 #include "core/model/slides/MapSlide.h"
 #include "core/operations/ElementMover.h"
+#include "core/operations/MindMapCommandTable.h"
 #include "core/operations/NodeCreatorTools.h"
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/MindMapPainter.h"
@@ -1702,14 +1704,15 @@ std::unique_ptr<QMenu> MindMapViewer::newMenu(const char *titleKey)
     return menu;
 }
 
-void MindMapViewer::addMenuItem(QMenu *menu, const char *titleKey, QLatin1String action,
-                                const std::function<void(MindMap *)> &command)
+void MindMapViewer::addMenuItem(QMenu *menu, QLatin1String action)
 {
-    QAction *item = menu->addAction(localized(titleKey));
+    const MindMapCommand *command = mindMapCommands().find(action);
+    Q_ASSERT_X(command && command->hasHandler(), "addMenuItem", "not a command of the map");
+    QAction *item = menu->addAction(CommandTitles::label(action));
     item->setObjectName(action);
     connect(item, &QAction::triggered, this, [this, command] {
-        if (m_mindMap && enabled())
-            command(m_mindMap);
+        if (m_mindMap && enabled() && command)
+            command->perform(*m_mindMap, 0);
     });
 }
 
@@ -1725,14 +1728,9 @@ void MindMapViewer::popUpMenuAt(std::unique_ptr<QMenu> menu, const QPointF &view
 void MindMapViewer::collapseToolLongPressed(const QPointF &mapPoint)
 {
     std::unique_ptr<QMenu> menu = newMenu("collapse_menu_title");
-    addMenuItem(menu.get(), "collapse_children", Action::collapseChildren,
-                [](MindMap *map) { map->collapseChildren(); });
-    addMenuItem(menu.get(), "expand_children", Action::expandChildren,
-                [](MindMap *map) { map->expandChildren(); });
-    addMenuItem(menu.get(), "collapse_full", Action::fullCollapse,
-                [](MindMap *map) { map->fullCollapse(); });
-    addMenuItem(menu.get(), "expand_full", Action::fullExpand,
-                [](MindMap *map) { map->fullExpand(); });
+    for (const QLatin1String action : {Action::collapseChildren, Action::expandChildren,
+                                       Action::fullCollapse, Action::fullExpand})
+        addMenuItem(menu.get(), action);
     popUpMenuAt(std::move(menu), mapToViewSpace(mapPoint));
 }
 
@@ -1742,44 +1740,31 @@ void MindMapViewer::hideTopicToolLongPressed(const QPointF &mapPoint)
     const bool canHideSelf = !selected || selected->parent();
     std::unique_ptr<QMenu> menu = newMenu("hide_show_menu_title");
     if (canHideSelf)
-        addMenuItem(menu.get(), "action_hide", Action::hideSelected,
-                    [](MindMap *map) { map->hideSelected(); });
-    addMenuItem(menu.get(), "hide_children", Action::hideChildren,
-                [](MindMap *map) { map->hideChildren(); });
-    addMenuItem(menu.get(), "hide_full", Action::fullHide, [](MindMap *map) { map->fullHide(); });
+        addMenuItem(menu.get(), Action::hideSelected);
+    addMenuItem(menu.get(), Action::hideChildren);
+    addMenuItem(menu.get(), Action::fullHide);
     menu->addSeparator();
     if (canHideSelf)
-        addMenuItem(menu.get(), "action_show", Action::showSelected,
-                    [](MindMap *map) { map->showSelected(); });
-    addMenuItem(menu.get(), "show_children", Action::showChildren,
-                [](MindMap *map) { map->showChildren(); });
-    addMenuItem(menu.get(), "show_full", Action::fullShow, [](MindMap *map) { map->fullShow(); });
+        addMenuItem(menu.get(), Action::showSelected);
+    addMenuItem(menu.get(), Action::showChildren);
+    addMenuItem(menu.get(), Action::fullShow);
     popUpMenuAt(std::move(menu), mapToViewSpace(mapPoint));
 }
 
 void MindMapViewer::addSiblingToolLongPressed(const QPointF &mapPoint)
 {
     std::unique_ptr<QMenu> menu = newMenu(nullptr);
-    addMenuItem(menu.get(), "action_add_sibling_topic", Action::addSiblingNode,
-                [](MindMap *map) { map->addSiblingNode(); });
-    addMenuItem(menu.get(), "insert_sibling_topic", Action::insertSiblingNode,
-                [](MindMap *map) { map->insertSiblingNode(); });
+    addMenuItem(menu.get(), Action::addSiblingNode);
+    addMenuItem(menu.get(), Action::insertSiblingNode);
     popUpMenuAt(std::move(menu), mapToViewSpace(mapPoint));
 }
 
 void MindMapViewer::rotateToolLongPressed(const QPointF &mapPoint)
 {
     std::unique_ptr<QMenu> menu = newMenu("rotate_flip_title");
-    addMenuItem(menu.get(), "rotate_90_right", Action::rotate90CW,
-                [](MindMap *map) { map->rotateBranchBy(M_PI / 2); });
-    addMenuItem(menu.get(), "rotate_90_left", Action::rotate90CCW,
-                [](MindMap *map) { map->rotateBranchBy(-M_PI / 2); });
-    addMenuItem(menu.get(), "rotate_180", Action::rotate180,
-                [](MindMap *map) { map->rotateBranchBy(M_PI); });
-    addMenuItem(menu.get(), "flip_horizontal", Action::flipBranchHorizontal,
-                [](MindMap *map) { map->flipBranch(true); });
-    addMenuItem(menu.get(), "flip_vertical", Action::flipBranchVertical,
-                [](MindMap *map) { map->flipBranch(false); });
+    for (const QLatin1String action : {Action::rotate90CW, Action::rotate90CCW, Action::rotate180,
+                                       Action::flipBranchHorizontal, Action::flipBranchVertical})
+        addMenuItem(menu.get(), action);
     popUpMenuAt(std::move(menu), mapToViewSpace(mapPoint));
 }
 

@@ -372,8 +372,8 @@ private:
     void stopAnimations();
     void layoutFeedbackModeView();
     std::unique_ptr<QMenu> newMenu(const char *titleKey);
-    void addMenuItem(QMenu *menu, const char *titleKey, QLatin1String action,
-                     const std::function<void(MindMap *)> &command);
+    // An item of the map's command, titled and run as its row declares.
+    void addMenuItem(QMenu *menu, QLatin1String action);
 
     Clock *m_clock;
     bool m_ignoreMouseDown = false;

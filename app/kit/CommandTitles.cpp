@@ -51,6 +51,20 @@ QString displayedTitle(const CommandTitle &title)
     return title.ellipsis ? menuTitleWithEllipsis(text) : text;
 }
 
+QString label(const QString &selector)
+{
+    const CommandTitle *title = find(selector);
+    return title ? localized(title->key) : QString();
+}
+
+QString shortLabel(const QString &selector)
+{
+    const CommandTitle *title = find(selector);
+    if (!title)
+        return {};
+    return localized(title->shortKey ? title->shortKey : title->key);
+}
+
 bool registerTable(Lookup lookup)
 {
     if (!lookups().contains(lookup))

@@ -31,6 +31,11 @@ using Lookup = const CommandTitle *(*)(const QString &selector, const Placement 
 const CommandTitle *find(const QString &selector, const Placement &placement = {});
 // The displayed text of a declared title: the localised text, with "…" where declared.
 QString displayedTitle(const CommandTitle &title);
+// The command's title as toolbars and the map view's own menus show it: the localised text
+// without "…"; empty when no table declares a title.
+QString label(const QString &selector);
+// The label under a toolbar item: the short text where the command declares one, else label().
+QString shortLabel(const QString &selector);
 // Adds a table; answers true, so that a table can register as it is initialised.
 bool registerTable(Lookup lookup);
 

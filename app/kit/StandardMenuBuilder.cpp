@@ -2,6 +2,7 @@
 
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/Presenters.h"
 #include "platform/foundation/Localized.h"
 
@@ -20,24 +21,38 @@ QAction *StandardMenuBuilder::addItem(QMenu *menu, const QString &titleKey, cons
     return action;
 }
 
+QAction *StandardMenuBuilder::addCommandItem(QMenu *menu, const QString &selector,
+                                             const QKeySequence &shortcut)
+{
+    const CommandTitle *title = CommandTitles::find(selector);
+    Q_ASSERT_X(title, "addCommandItem", "a command without a declared title");
+    auto *action = new QAction(CommandTitles::label(selector), menu);
+    action->setMenuRole(QAction::NoRole);
+    action->setCheckable(title && title->checkable);
+    ActionDispatch::bindAction(action, selector);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    menu->addAction(action);
+    return action;
+}
+
 void StandardMenuBuilder::buildLinkMenu(QMenu *menu, bool addTools)
 {
     if (!menu)
         return;
-    addItem(menu, QStringLiteral("hyperlink_link_mindmap"), Action::addDiagramLink);
-    addItem(menu, QStringLiteral("action_link_to_document"), Action::addCloudDocumentLink);
-    addItem(menu, QStringLiteral("action_link_to_webpage"), Action::addURLLink);
-    addItem(menu, QStringLiteral("hyperlink_link_contact"), Action::addContactLink);
+    addCommandItem(menu, Action::addDiagramLink);
+    addCommandItem(menu, Action::addCloudDocumentLink);
+    addCommandItem(menu, Action::addURLLink);
+    addCommandItem(menu, Action::addContactLink);
     menu->addSeparator();
-    addItem(menu, QStringLiteral("hyperlink_link_copy_link"), Action::copyLink,
-            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
-    addItem(menu, QStringLiteral("hyperlink_link_paste_link"), Action::pasteLink);
+    addCommandItem(menu, Action::copyLink, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
+    addCommandItem(menu, Action::pasteLink);
     menu->addSeparator();
-    addItem(menu, QStringLiteral("action_remove_link"), Action::clearHyperlink);
+    addCommandItem(menu, Action::clearHyperlink);
     if (addTools) {
         menu->addSeparator();
-        addItem(menu, QStringLiteral("hyperlink_navigate_to_linked_document"),
-                Action::hyperlinkNavigate, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+        addCommandItem(menu, Action::hyperlinkNavigate,
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     }
 }
 
@@ -45,20 +60,19 @@ void StandardMenuBuilder::buildImageMenu(QMenu *menu, bool addTools)
 {
     if (!menu)
         return;
-    addItem(menu, QStringLiteral("action_add_image_in_topic"), Action::addEmbeddedImage);
-    addItem(menu, QStringLiteral("action_add_linked_image_in_topic"),
-            Action::addLinkedEmbeddedImage);
-    addItem(menu, QStringLiteral("action_move_image_outside_topic"), Action::detachEmbeddedImage);
-    addItem(menu, QStringLiteral("action_clear_image_in_topic"), Action::clearEmbeddedImage);
+    addCommandItem(menu, Action::addEmbeddedImage);
+    addCommandItem(menu, Action::addLinkedEmbeddedImage);
+    addCommandItem(menu, Action::detachEmbeddedImage);
+    addCommandItem(menu, Action::clearEmbeddedImage);
     menu->addSeparator();
-    addItem(menu, QStringLiteral("action_add_image"), Action::addUnlinkedImage);
-    addItem(menu, QStringLiteral("action_add_linked_image"), Action::addCustomImage);
+    addCommandItem(menu, Action::addUnlinkedImage);
+    addCommandItem(menu, Action::addCustomImage);
     menu->addSeparator();
-    addItem(menu, QStringLiteral("action_add_topic_with_image"), Action::addImageAsTopic);
+    addCommandItem(menu, Action::addImageAsTopic);
     if (addTools) {
         menu->addSeparator();
-        addItem(menu, QStringLiteral("action_move_image_inside_topic"), Action::embedSelectedImage);
-        addItem(menu, QStringLiteral("action_lock_position"), Action::toggleImagePositionLocked);
+        addCommandItem(menu, Action::embedSelectedImage);
+        addCommandItem(menu, Action::toggleImagePositionLocked);
     }
 }
 
@@ -66,25 +80,25 @@ void StandardMenuBuilder::buildLabelMenu(QMenu *menu)
 {
     if (!menu)
         return;
-    addItem(menu, QStringLiteral("topic_menu_add_label"), Action::addLabel);
-    addItem(menu, QStringLiteral("action_add_label_in_topic"), Action::addNestedLabel);
+    addCommandItem(menu, Action::addLabel);
+    addCommandItem(menu, Action::addNestedLabel);
 }
 
 void StandardMenuBuilder::buildHullMenu(QMenu *menu)
 {
     if (!menu)
         return;
-    addItem(menu, QStringLiteral("action_show_branch_border"), Action::toggleShowHull);
-    addItem(menu, QStringLiteral("action_add_group_border"), Action::addNodeGroup);
+    addCommandItem(menu, Action::toggleShowHull);
+    addCommandItem(menu, Action::addNodeGroup);
 }
 
 void StandardMenuBuilder::buildCalendarMenu(QMenu *menu)
 {
     if (!menu)
         return;
-    addItem(menu, QStringLiteral("action_export_to_reminders"), Action::exportToReminders);
-    addItem(menu, QStringLiteral("action_export_to_calendar"), Action::exportToCalendar);
-    addItem(menu, QStringLiteral("action_export_to_ics"), Action::exportToIcs);
+    addCommandItem(menu, Action::exportToReminders);
+    addCommandItem(menu, Action::exportToCalendar);
+    addCommandItem(menu, Action::exportToIcs);
 }
 
 qsizetype addOKButton(AlertRequest &alert)

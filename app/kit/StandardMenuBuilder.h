@@ -21,6 +21,9 @@ public:
     // An item titled by the localised key that sends the selector.
     static QAction *addItem(QMenu *menu, const QString &titleKey, const QString &selector,
                             const QKeySequence &shortcut = QKeySequence());
+    // An item of the command, titled and checkable as its row declares (CommandTitles::label).
+    static QAction *addCommandItem(QMenu *menu, const QString &selector,
+                                   const QKeySequence &shortcut = QKeySequence());
 };
 
 // The standard buttons of alerts; each appends its button and answers its index.

@@ -196,7 +196,7 @@ const DocumentControllerCommand documentControllerRows[] = {
      &DocumentController::newDocument,
      {},
      always,
-     {.key = "action_new_mindmap", .shortcut = "Ctrl+N"}},
+     {.key = "action_new_mindmap", .shortcut = "Ctrl+N", .shortKey = "mindmap_mindmap"}},
     {Action::openDocument,
      &DocumentController::openDocument,
      {},

@@ -6,6 +6,7 @@
 #include "app/editor/actionbars/CheckboxMenuHandler.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/StandardMenuBuilder.h"
 #include "app/kit/WindowUpdateTick.h"
@@ -266,19 +267,29 @@ std::unique_ptr<ToolbarItem> OvToolbar::toolbarItemForItemIdentifier(const QStri
 
 namespace {
 
+// The label and palette label are shown as they are.
 std::unique_ptr<ToolbarItem> segmentedItem(const QString &identifier,
                                            const SegmentedControlItem::Segments &segments,
-                                           const QString &labelKey,
-                                           const QString &paletteLabelKey = QString())
+                                           const QString &label,
+                                           const QString &paletteLabel = QString())
 {
     auto segmented = std::make_shared<SegmentedToolbarItem>(identifier, segments);
     auto item = std::make_unique<ToolbarItem>(identifier);
     item->setSegmentedItem(segmented);
     item->setImage(segments.first()->image());
-    item->setLabel(localized(labelKey));
-    if (!paletteLabelKey.isEmpty())
-        item->setPaletteLabel(localized(paletteLabelKey));
+    item->setLabel(label);
+    if (!paletteLabel.isEmpty())
+        item->setPaletteLabel(paletteLabel);
     return item;
+}
+
+// A segment that sends the command, its tool tip the title the command's row declares.
+std::shared_ptr<ToolbarSegment> commandSegment(const QString &image, ActionResponder *target,
+                                               const QString &action)
+{
+    Q_ASSERT_X(CommandTitles::find(action), "commandSegment", "a command without a title");
+    return ToolbarSegment::toolbarSegment(ToolbarPictures::picture(image), target, action,
+                                          CommandTitles::label(action));
 }
 
 QMenu *attachMenu(const ToolbarItem &item, int segment)
@@ -288,19 +299,6 @@ QMenu *attachMenu(const ToolbarItem &item, int segment)
     control->setMenu(menu, segment);
     return menu;
 }
-
-} // namespace
-
-namespace {
-
-struct SegmentSpec
-{
-    QString image;
-    // 0 the responder chain, 1 the window controller, 2 the document.
-    int target;
-    QString action;
-    QString toolTipKey;
-};
 
 } // namespace
 
@@ -357,94 +355,64 @@ std::unique_ptr<ToolbarItem> OvToolbar::itemForItemIdentifier(const QString &ide
     if (identifier == QLatin1String("MindMaps") && !m_singleWindow)
         return nullptr;
     if (identifier == QLatin1String("Undo Commands"))
-        return segmentedItem(identifier,
-                             {ToolbarSegment::toolbarSegment(
-                                  ToolbarPictures::picture(QStringLiteral("arrow.uturn.backward")),
-                                  nullptr, Action::undo, localized("editor_menu_undo")),
-                              ToolbarSegment::toolbarSegment(
-                                  ToolbarPictures::picture(QStringLiteral("arrow.uturn.forward")),
-                                  nullptr, Action::redo, localized("editor_menu_redo"))},
-                             QStringLiteral("editor_menu_undo"));
+        return segmentedItem(
+            identifier,
+            {commandSegment(QStringLiteral("arrow.uturn.backward"), nullptr, Action::undo),
+             commandSegment(QStringLiteral("arrow.uturn.forward"), nullptr, Action::redo)},
+            CommandTitles::shortLabel(Action::undo));
 
+    // An item with a command shows its row's title as the tool tip and its short title as the
+    // label; one with only a menu names its own.
     struct Row
     {
         const char *identifier;
-        SegmentSpec segment;
+        const char *image;
+        // 0 the responder chain, 1 the window controller, 2 the document.
+        int target;
+        QLatin1String action;
+        const char *toolTipKey;
         const char *labelKey;
-        const char *paletteLabelKey;
+        // The customisation palette shows the full title rather than the label.
+        bool paletteShowsTitle;
     };
     static const Row rows[] = {
-        {"MindMaps",
-         {"sidebar.left", 1, Action::toggleMindMapExplorer, "action_toggle_mindmap_explorer"},
-         "mindmaps_title",
-         nullptr},
-        {"Save",
-         {"square.and.arrow.down", 2, Action::saveDocument, "action_save_document"},
-         "action_save_document",
-         nullptr},
-        {"Delete", {"trash", 2, Action::delete_, "action_delete"}, "action_delete", nullptr},
-        {"Cut", {"scissors", 0, Action::cut, "topic_menu_cut"}, "topic_menu_cut", nullptr},
-        {"Copy", {"doc.on.doc", 0, Action::copy, "action_copy"}, "action_copy", nullptr},
-        {"Paste", {"doc.on.clipboard", 0, Action::paste, "action_paste"}, "action_paste", nullptr},
-        {"Image",
-         {"photo", 0, QString(), "action_add_image"},
-         "editor_menu_share_image_condensed",
-         nullptr},
-        {"Label",
-         {"character.textbox", 2, Action::addLabel, "topic_menu_add_label"},
-         "label_dialog_title",
-         nullptr},
-        {"Link",
-         {"link", 0, QString(), "link_options_dialog_title"},
-         "doc_link_dialog_link_button",
-         nullptr},
-        {"Checkbox",
-         {"checkmark.square", 2, Action::setupCheckboxes, "topic_menu_topic_checkboxes"},
-         "topic_menu_topic_checkboxes",
-         nullptr},
-        {"Date",
-         {"calendar", 2, Action::showDatePickerPanel, "action_set_date"},
-         "topic_date",
-         nullptr},
-        {"Hull",
-         {"hull_16", 2, Action::toggleShowHull, "action_show_branch_border"},
-         "group_border_style_hull",
-         nullptr},
-        {"Layout",
-         {"layout", 2, Action::changeLayoutMode, "action_layout"},
-         "action_layout",
-         nullptr},
-        {"Sort",
-         {"sort", 2, Action::sortChildren, "action_sort_children"},
-         "action_sort_children_compact",
-         nullptr},
-        {"Search",
-         {"magnifyingglass", 1, Action::showMapSearchbar, "action_search_mind_map"},
-         "action_find",
-         "action_search_mind_map"},
-        {"Brainstorm",
-         {"lightbulb", 1, Action::showBrainstormbar, "action_show_brainstorm_bar"},
-         "action_show_brainstorm_bar",
-         "action_show_brainstorm_bar"},
+        {"MindMaps", "sidebar.left", 1, Action::toggleMindMapExplorer, nullptr, nullptr, false},
+        {"Save", "square.and.arrow.down", 2, Action::saveDocument, nullptr, nullptr, false},
+        {"Delete", "trash", 2, Action::delete_, nullptr, nullptr, false},
+        {"Cut", "scissors", 0, Action::cut, nullptr, nullptr, false},
+        {"Copy", "doc.on.doc", 0, Action::copy, nullptr, nullptr, false},
+        {"Paste", "doc.on.clipboard", 0, Action::paste, nullptr, nullptr, false},
+        {"Image", "photo", 0, {}, "action_add_image", "editor_menu_share_image_condensed", false},
+        {"Label", "character.textbox", 2, Action::addLabel, nullptr, nullptr, false},
+        {"Link", "link", 0, {}, "link_options_dialog_title", "doc_link_dialog_link_button", false},
+        {"Checkbox", "checkmark.square", 2, Action::setupCheckboxes, nullptr, nullptr, false},
+        {"Date", "calendar", 2, Action::showDatePickerPanel, nullptr, nullptr, false},
+        {"Hull", "hull_16", 2, Action::toggleShowHull, nullptr, nullptr, false},
+        {"Layout", "layout", 2, Action::changeLayoutMode, nullptr, nullptr, false},
+        {"Sort", "sort", 2, Action::sortChildren, nullptr, nullptr, false},
+        {"Search", "magnifyingglass", 1, Action::showMapSearchbar, nullptr, nullptr, true},
+        {"Brainstorm", "lightbulb", 1, Action::showBrainstormbar, nullptr, nullptr, false},
     };
     for (const Row &row : rows) {
         if (identifier != QLatin1String(row.identifier))
             continue;
         ActionResponder *target = nullptr;
         if (m_editorController)
-            target = row.segment.target == 1 ? m_editorController->toolbarController()
-                : row.segment.target == 2    ? m_editorController->toolbarDocument()
-                                             : nullptr;
-        auto segment
-            = ToolbarSegment::toolbarSegment(ToolbarPictures::picture(row.segment.image), target,
-                                             row.segment.action, localized(row.segment.toolTipKey));
+            target = row.target == 1 ? m_editorController->toolbarController()
+                : row.target == 2    ? m_editorController->toolbarDocument()
+                                     : nullptr;
+        const QString action = row.action;
+        auto segment = row.toolTipKey
+            ? ToolbarSegment::toolbarSegment(ToolbarPictures::picture(QLatin1String(row.image)),
+                                             target, action, localized(row.toolTipKey))
+            : commandSegment(QLatin1String(row.image), target, action);
         auto segmented = std::make_shared<SegmentedToolbarItem>(identifier, segment);
         auto item = std::make_unique<ToolbarItem>(identifier);
         item->setSegmentedItem(segmented);
         item->setImage(segment->image());
-        item->setLabel(localized(row.labelKey));
-        if (row.paletteLabelKey)
-            item->setPaletteLabel(localized(row.paletteLabelKey));
+        item->setLabel(row.labelKey ? localized(row.labelKey) : CommandTitles::shortLabel(action));
+        if (row.paletteShowsTitle)
+            item->setPaletteLabel(CommandTitles::label(action));
         SegmentedControl *control = segmented->segmentedControl();
         QMenu *menu = nullptr;
         if (identifier == QLatin1String("Image")) {
@@ -471,18 +439,14 @@ std::unique_ptr<ToolbarItem> OvToolbar::itemForItemIdentifier(const QString &ide
 
 std::unique_ptr<ToolbarItem> OvToolbar::getAddMindMapItem(const QString &identifier)
 {
-    auto item
-        = segmentedItem(identifier,
-                        {ToolbarSegment::toolbarSegment(
-                            ToolbarPictures::picture(QStringLiteral("square.and.pencil")), nullptr,
-                            Action::newDocument, localized("action_new_mindmap"))},
-                        QStringLiteral("mindmap_mindmap"), QStringLiteral("action_new_mindmap"));
+    auto item = segmentedItem(
+        identifier,
+        {commandSegment(QStringLiteral("square.and.pencil"), nullptr, Action::newDocument)},
+        CommandTitles::shortLabel(Action::newDocument), CommandTitles::label(Action::newDocument));
     QMenu *menu = attachMenu(*item, 0);
-    StandardMenuBuilder::addItem(menu, QStringLiteral("action_new_mindmap"), Action::newDocument);
-    StandardMenuBuilder::addItem(menu, QStringLiteral("map_list_clone_map_condensed"),
-                                 Action::duplicateDocument);
-    StandardMenuBuilder::addItem(menu, QStringLiteral("editor_menu_map_from_selection"),
-                                 Action::mindMapFromSelection);
+    for (const QLatin1String selector :
+         {Action::newDocument, Action::duplicateDocument, Action::mindMapFromSelection})
+        StandardMenuBuilder::addCommandItem(menu, selector);
     ActionDispatch::installMenuValidation(menu);
     return item;
 }
@@ -491,27 +455,22 @@ std::unique_ptr<ToolbarItem> OvToolbar::getShareItem(const QString &identifier)
 {
     ActionResponder *document
         = m_editorController ? m_editorController->toolbarDocument() : nullptr;
+    // The item is the share menu's button: its texts are its own.
     auto item = segmentedItem(
         identifier,
         {ToolbarSegment::toolbarSegment(
             ToolbarPictures::picture(QStringLiteral("square.and.arrow.up")), document,
             Action::printDocument, localized("editor_menu_share_condensed"))},
-        QStringLiteral("editor_menu_share_condensed"));
+        localized("editor_menu_share_condensed"));
     QMenu *menu = attachMenu(*item, 0);
-    StandardMenuBuilder::addItem(menu, QStringLiteral("editor_menu_share"),
-                                 Action::sendEmailMessage);
+    StandardMenuBuilder::addCommandItem(menu, Action::sendEmailMessage);
     menu->addSeparator();
-    StandardMenuBuilder::addItem(menu, QStringLiteral("editor_menu_print_mindmap"),
-                                 Action::printDocument);
-    StandardMenuBuilder::addItem(menu, QStringLiteral("editor_menu_print_outline"),
-                                 Action::printOutline);
+    StandardMenuBuilder::addCommandItem(menu, Action::printDocument);
+    StandardMenuBuilder::addCommandItem(menu, Action::printOutline);
     menu->addSeparator();
-    StandardMenuBuilder::addItem(menu, QStringLiteral("action_export_mindmap"),
-                                 Action::exportDocument);
-    StandardMenuBuilder::addItem(menu, QStringLiteral("action_export_outline"),
-                                 Action::exportOutline);
-    StandardMenuBuilder::addItem(menu, QStringLiteral("action_export_as_website"),
-                                 Action::exportAsWebsite);
+    StandardMenuBuilder::addCommandItem(menu, Action::exportDocument);
+    StandardMenuBuilder::addCommandItem(menu, Action::exportOutline);
+    StandardMenuBuilder::addCommandItem(menu, Action::exportAsWebsite);
     menu->addSeparator();
     QMenu *calendar = menu->addMenu(localized("menu_group_calendar_title"));
     StandardMenuBuilder::buildCalendarMenu(calendar);
@@ -525,18 +484,12 @@ std::unique_ptr<ToolbarItem> OvToolbar::getAddCommandsItem(const QString &identi
         identifier,
         {ToolbarSegment::toolbarSegment(ToolbarPictures::picture(QStringLiteral("plus")), nullptr,
                                         QString(), localized("action_add_topic"))},
-        QStringLiteral("action_add"));
+        localized("action_add"));
     QMenu *menu = attachMenu(*item, 0);
-    StandardMenuBuilder::addItem(menu, QStringLiteral("node_editor_add_child_topic"),
-                                 Action::addChildNode);
-    StandardMenuBuilder::addItem(menu, QStringLiteral("action_add_sibling_topic"),
-                                 Action::addSiblingNode);
-    StandardMenuBuilder::addItem(menu, QStringLiteral("action_insert_parent_topic"),
-                                 Action::insertNode);
-    StandardMenuBuilder::addItem(menu, QStringLiteral("insert_sibling_topic"),
-                                 Action::insertSiblingNode);
-    StandardMenuBuilder::addItem(menu, QStringLiteral("action_add_central_theme"),
-                                 Action::addCentralTheme);
+    for (const QLatin1String selector :
+         {Action::addChildNode, Action::addSiblingNode, Action::insertNode,
+          Action::insertSiblingNode, Action::addCentralTheme})
+        StandardMenuBuilder::addCommandItem(menu, selector);
     ActionDispatch::installMenuValidation(menu);
     return item;
 }
@@ -582,7 +535,7 @@ std::unique_ptr<ToolbarItem> OvToolbar::getZoomItem(const QString &identifier)
         Action::zoomFactorSelected, localized("editor_menu_zoom"));
     // Sized for the widest text first, so that the control keeps its width as the zoom changes.
     segment->setLabel(QStringLiteral("888%"));
-    auto item = segmentedItem(identifier, {segment}, QStringLiteral("editor_menu_zoom"));
+    auto item = segmentedItem(identifier, {segment}, localized("editor_menu_zoom"));
     SegmentedControl *control = item->segmentedItem()->segmentedControl();
     if (QToolButton *button = control->segmentButton(0))
         button->setMinimumWidth(button->sizeHint().width());
@@ -592,46 +545,31 @@ std::unique_ptr<ToolbarItem> OvToolbar::getZoomItem(const QString &identifier)
         addControllerItem(menu, LeftToRightMark + QString::number(percent) + QLatin1Char('%'),
                           Action::zoomFactorSelected, percent);
     menu->addSeparator();
-    StandardMenuBuilder::addItem(menu, QStringLiteral("editor_menu_zoom_contents"),
-                                 Action::zoomContents);
+    StandardMenuBuilder::addCommandItem(menu, Action::zoomContents);
     ActionDispatch::installMenuValidation(menu);
     return item;
 }
 
 std::unique_ptr<ToolbarItem> OvToolbar::getAutoFocusItem(const QString &identifier)
 {
-    auto item
-        = segmentedItem(identifier,
-                        {ToolbarSegment::toolbarSegment(
-                            ToolbarPictures::picture(QStringLiteral("target")),
-                            m_editorController ? m_editorController->toolbarController() : nullptr,
-                            QString(), localized("editor_menu_auto_focus"))},
-                        QStringLiteral("editor_menu_auto_focus_condensed"),
-                        QStringLiteral("editor_menu_auto_focus"));
+    auto item = segmentedItem(
+        identifier,
+        {ToolbarSegment::toolbarSegment(ToolbarPictures::picture(QStringLiteral("target")),
+                                        m_editorController ? m_editorController->toolbarController()
+                                                           : nullptr,
+                                        QString(), localized("editor_menu_auto_focus"))},
+        localized("editor_menu_auto_focus_condensed"), localized("editor_menu_auto_focus"));
     QMenu *menu = attachMenu(*item, 0);
-    const struct
-    {
-        const char *key;
-        QLatin1String selector;
-    } modes[] = {
-        {"auto_focus_disabled", Action::autoFocusDisabled},
-        {"auto_focus_selection", Action::autoFocusSelected},
-        {"auto_focus_selection_plus_children", Action::autoFocusChildren},
-        {"auto_focus_selected_branch", Action::autoFocusBranch},
-        {"auto_focus_lock_selected_branch", Action::autoFocusLockBranch},
-    };
+    // Each mode's item carries its mode as its tag.
     qint64 tag = 0;
-    for (const auto &mode : modes) {
-        QAction *action
-            = StandardMenuBuilder::addItem(menu, QString::fromLatin1(mode.key), mode.selector);
-        action->setCheckable(true);
+    for (const QLatin1String selector :
+         {Action::autoFocusDisabled, Action::autoFocusSelected, Action::autoFocusChildren,
+          Action::autoFocusBranch, Action::autoFocusLockBranch}) {
+        QAction *action = StandardMenuBuilder::addCommandItem(menu, selector);
         action->setProperty(ActionDispatch::TagProperty, tag++);
     }
     menu->addSeparator();
-    QAction *crossLinked = StandardMenuBuilder::addItem(
-        menu, QStringLiteral("auto_focus_include_cross_linked_topics"),
-        Action::toggleAFIncludeCrossLinkedNodes);
-    crossLinked->setCheckable(true);
+    StandardMenuBuilder::addCommandItem(menu, Action::toggleAFIncludeCrossLinkedNodes);
     ActionDispatch::installMenuValidation(menu);
     return item;
 }
@@ -640,13 +578,14 @@ std::unique_ptr<ToolbarItem> OvToolbar::getNavigateItem(const QString &identifie
 {
     ActionResponder *document
         = m_editorController ? m_editorController->toolbarDocument() : nullptr;
-    auto segment = ToolbarSegment::toolbarSegment(
-        ToolbarPictures::picture(QStringLiteral("go_back")), document, Action::navigateBackward,
-        localized(m_singleWindow ? "navigation_history_title" : "editor_menu_history_condensed"));
-    auto item
-        = segmentedItem(identifier, {segment}, QStringLiteral("editor_menu_history_condensed"),
-                        m_singleWindow ? QStringLiteral("navigation_history_title")
-                                       : QStringLiteral("editor_menu_history_condensed"));
+    // In the one-window style the button also opens the history, and is named after it.
+    const QString label = CommandTitles::shortLabel(Action::navigateBackward);
+    const QString historyTitle = localized("navigation_history_title");
+    auto segment = m_singleWindow
+        ? ToolbarSegment::toolbarSegment(ToolbarPictures::picture(QStringLiteral("go_back")),
+                                         document, Action::navigateBackward, historyTitle)
+        : commandSegment(QStringLiteral("go_back"), document, Action::navigateBackward);
+    auto item = segmentedItem(identifier, {segment}, label, m_singleWindow ? historyTitle : label);
     if (m_singleWindow) {
         // A click goes back; the history itself opens from the segment's context menu.
         segment->setHandleMenu(false);

@@ -12,13 +12,15 @@
 
 // How a command shows in menus: the string-table key of its title, "…" after it where the
 // command asks for more before it acts, its key sequence in portable text ("Ctrl+X"), and
-// whether its item shows a check mark.
+// whether its item shows a check mark. Toolbars label their items with the short key where it
+// differs from the title ("Find" for "Search Mind Map").
 struct CommandTitle
 {
     const char *key = nullptr;
     const char *shortcut = nullptr;
     bool ellipsis = false;
     bool checkable = false;
+    const char *shortKey = nullptr;
 };
 
 // One command as the object that answers it declares it: the selector it travels under

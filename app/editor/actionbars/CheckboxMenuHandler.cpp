@@ -2,6 +2,7 @@
 
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Localized.h"
@@ -68,7 +69,7 @@ void CheckboxMenuHandler::buildCheckboxSetupMenu(QMenu *menu)
 
     addHandledItem(menu, QStringLiteral("checkbox_mode_hidden"), TagHidden)
         ->setShortcut(QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Space));
-    auto *toggle = new QAction(localized("action_toggle_checked_state"), menu);
+    auto *toggle = new QAction(CommandTitles::label(Action::toggleCheckedState), menu);
     toggle->setShortcut(QKeySequence(Qt::META | Qt::Key_Space));
     ActionDispatch::bindAction(toggle, Action::toggleCheckedState);
     toggle->setProperty(ActionDispatch::TagProperty, qint64(TagToggle));

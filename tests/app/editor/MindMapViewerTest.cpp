@@ -3,6 +3,7 @@
 #include "app/ScriptedPresenters.h"
 #include "app/editor/DragSelector.h"
 #include "app/editor/FeedbackModeViewController.h"
+#include "app/kit/CommandTitles.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
@@ -742,6 +743,11 @@ TEST_F(ToolLongPressTest, MenusOpenAtTheirDelays)
         const QMenu *menu = menus.menus.constLast();
         EXPECT_EQ(menu->title(), localized(c.title));
         EXPECT_EQ(actions(menu), c.actions);
+        // Each item is titled as its command's row declares.
+        for (const QAction *action : menu->actions()) {
+            EXPECT_FALSE(action->text().isEmpty()) << qPrintable(action->objectName());
+            EXPECT_EQ(action->text(), CommandTitles::label(action->objectName()));
+        }
         EXPECT_EQ(menus.positions.constLast(),
                   view.mapToGlobal(
                       view.mapToViewSpace(view.elementTools()->toolLocation(c.tool)).toPoint()));

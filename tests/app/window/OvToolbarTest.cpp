@@ -7,6 +7,7 @@
 #include "app/editor/SegmentedToolbarItem.h"
 #include "app/editor/ToolbarSegment.h"
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/WindowUpdateTick.h"
 #include "app/window/OvToolbarHost.h"
 #include "app/window/ToolbarCustomizationDialog.h"
@@ -219,6 +220,63 @@ TEST_F(OvToolbarTest, TheItemsShowTheLabelsTheyAlwaysHad)
             actual.write(lines.join(u'\n').toUtf8() + '\n');
     }
     EXPECT_EQ(lines, expectedLines);
+}
+
+namespace {
+
+// Every item of the menu and its submenus that sends a command shows the command's title.
+void expectCommandTitles(const QMenu *menu)
+{
+    for (const QAction *action : menu->actions()) {
+        if (action->menu())
+            expectCommandTitles(action->menu());
+        const QString selector = ActionDispatch::selector(action);
+        if (selector.isEmpty())
+            continue;
+        SCOPED_TRACE(qPrintable(selector));
+        EXPECT_FALSE(CommandTitles::label(selector).isEmpty());
+        EXPECT_EQ(action->text().toStdString(), CommandTitles::label(selector).toStdString());
+    }
+}
+
+} // namespace
+
+// A toolbar item that sends a command is labelled by the command's row: its tool tip is the
+// title, the label under it the short title; so are the items of the toolbar's menus. The share,
+// zoom and (in one window) history buttons open menus and name themselves.
+TEST_F(OvToolbarTest, CommandItemsShowTheTitlesOfTheirRows)
+{
+    for (const bool singleWindow : {false, true}) {
+        SCOPED_TRACE(singleWindow ? "one-window" : "multi-window");
+        OvProToolbar toolbar(&host, singleWindow);
+        QStringList ownNames = {"Share", "Zoom"};
+        if (singleWindow)
+            ownNames.append("Navigate");
+        for (const QString &identifier : toolbar.toolbarAllowedItemIdentifiers()) {
+            SCOPED_TRACE(qPrintable(identifier));
+            const auto item = toolbar.toolbarItemForItemIdentifier(identifier, false);
+            ASSERT_TRUE(item);
+            if (!item->segmentedItem())
+                continue;
+            const SegmentedControlItem::Segments &segments
+                = item->segmentedItem()->controlItem()->segments();
+            SegmentedControl *control = item->segmentedItem()->segmentedControl();
+            for (int i = 0; i < segments.size(); ++i) {
+                if (QMenu *menu = control->menu(i))
+                    expectCommandTitles(menu);
+                const QString action = segments.at(i)->action();
+                if (action.isEmpty() || ownNames.contains(identifier))
+                    continue;
+                EXPECT_FALSE(CommandTitles::label(action).isEmpty()) << qPrintable(action);
+                EXPECT_EQ(control->toolTip(i).toStdString(),
+                          CommandTitles::label(action).toStdString());
+                if (i == 0) {
+                    EXPECT_EQ(item->label().toStdString(),
+                              CommandTitles::shortLabel(action).toStdString());
+                }
+            }
+        }
+    }
 }
 
 TEST_F(OvToolbarTest, ItemsSendTheirActionsToTheirTargets)
