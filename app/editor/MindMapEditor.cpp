@@ -55,6 +55,20 @@
 
 #include <limits>
 
+// Selectors that only this file names; those that several files name are in
+// app/kit/ActionNames.h.
+namespace Action {
+constexpr QLatin1String changeSpelling("changeSpelling:");
+constexpr QLatin1String checkSpelling("checkSpelling:");
+constexpr QLatin1String deleteWordBackward("deleteWordBackward:");
+constexpr QLatin1String ignoreSpelling("ignoreSpelling:");
+constexpr QLatin1String insertLineBreak("insertLineBreak:");
+constexpr QLatin1String insertNewline("insertNewline:");
+constexpr QLatin1String insertTab("insertTab:");
+constexpr QLatin1String invokeElementActionBar("invokeElementActionBar:");
+constexpr QLatin1String showGuessPanel("showGuessPanel:");
+} // namespace Action
+
 namespace {
 
 // The mouse click that ended an edit is not also a click on the map.

@@ -19,6 +19,12 @@
 #include <QPointer>
 #include <QTimer>
 
+// Selectors that only this file names; those that several files name are in
+// app/kit/ActionNames.h.
+namespace Action {
+constexpr QLatin1String openDocument("openDocument:");
+} // namespace Action
+
 namespace {
 
 DocumentController *sharedController = nullptr;

@@ -80,6 +80,17 @@
 
 #include <limits>
 
+// Selectors that only this file names; those that several files name are in
+// app/kit/ActionNames.h.
+namespace Action {
+constexpr QLatin1String addToFavorites("addToFavorites:");
+constexpr QLatin1String addToTemplates("addToTemplates:");
+constexpr QLatin1String selectAll("selectAll:");
+constexpr QLatin1String setAutoFocusMode("setAutoFocusMode:");
+constexpr QLatin1String toggleAutoFocusCrossLinks("toggleAutoFocusCrossLinks:");
+constexpr QLatin1String toggleAutoFocusLock("toggleAutoFocusLock:");
+} // namespace Action
+
 namespace {
 
 // Lists the linked files that lie outside their maps' folders, all ticked; the user unticks what

@@ -40,6 +40,12 @@
 
 #include <optional>
 
+// Selectors that only this file names; those that several files name are in
+// app/kit/ActionNames.h.
+namespace Action {
+constexpr QLatin1String viewDocument("viewDocument:");
+} // namespace Action
+
 const QString MultiWindowDocController::URLsToRestoreKey
     = QStringLiteral("MultiWindow.URLsToRestore");
 const QString MultiWindowDocController::WelcomeCreatedKey = QStringLiteral("ov2.welcome_created");

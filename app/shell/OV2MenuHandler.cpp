@@ -19,6 +19,13 @@
 #include <QMenu>
 #include <QPointer>
 
+// Selectors that only this file names; those that several files name are in
+// app/kit/ActionNames.h.
+namespace Action {
+constexpr QLatin1String exportLocalStore("exportLocalStore:");
+constexpr QLatin1String makeScreenshotSize("makeScreenshotSize:");
+} // namespace Action
+
 Q_LOGGING_CATEGORY(lcMenu, "orvella.menu")
 
 QString applicationBundleName()

@@ -56,6 +56,18 @@
 
 #include <algorithm>
 
+// Selectors that only this file names; those that several files name are in
+// app/kit/ActionNames.h.
+namespace Action {
+constexpr QLatin1String changeGlobalFonts("changeGlobalFonts:");
+constexpr QLatin1String checkForUpdates("checkForUpdates:");
+constexpr QLatin1String gotoYouTubeChannel("gotoYouTubeChannel:");
+constexpr QLatin1String importDocument("importDocument:");
+constexpr QLatin1String sendFeedback("sendFeedback:");
+constexpr QLatin1String showAboutPanel("showAboutPanel:");
+constexpr QLatin1String showHelp("showHelp:");
+} // namespace Action
+
 Q_LOGGING_CATEGORY(lcController, "orvella.controller")
 
 const QString OVDocumentController::AppAppearanceKey = QStringLiteral("appAppearance");

@@ -62,6 +62,29 @@
 #include <cmath>
 #include <limits>
 
+// Selectors that only this file names; those that several files name are in
+// app/kit/ActionNames.h.
+namespace Action {
+constexpr QLatin1String focusEditor("focusEditor:");
+constexpr QLatin1String hideInspectorPanel("hideInspectorPanel:");
+constexpr QLatin1String invokeMindMapStyle("invokeMindMapStyle:");
+constexpr QLatin1String runToolbarCustomizationPalette("runToolbarCustomizationPalette:");
+constexpr QLatin1String selectStyleSheet("selectStyleSheet:");
+constexpr QLatin1String showElementStyle("showElementStyle:");
+constexpr QLatin1String showIcons("showIcons:");
+constexpr QLatin1String showSlides("showSlides:");
+constexpr QLatin1String showStyleInspectorPanel("showStyleInspectorPanel:");
+constexpr QLatin1String showStyleSelectorPanel("showStyleSelectorPanel:");
+constexpr QLatin1String showStyleSheets("showStyleSheets:");
+constexpr QLatin1String toggleIconPickerPanel("toggleIconPickerPanel:");
+constexpr QLatin1String toggleNotePanel("toggleNotePanel:");
+constexpr QLatin1String toggleOutlinerPanel("toggleOutlinerPanel:");
+constexpr QLatin1String toggleSlidesPanel("toggleSlidesPanel:");
+constexpr QLatin1String toggleStyleInspectorPanel("toggleStyleInspectorPanel:");
+constexpr QLatin1String toggleStyleSelectorPanel("toggleStyleSelectorPanel:");
+constexpr QLatin1String toggleToolbarShown("toggleToolbarShown:");
+} // namespace Action
+
 const QString EditorWindowController::MainWindowFrameKey = QStringLiteral("Orvella.MainWindowFrame");
 const QString EditorWindowController::SplitFramesMultiWindowKey
     = QStringLiteral("mainwindow.splitframes.multiwindow");

@@ -30,6 +30,13 @@
 
 #include <cmath>
 
+// Selectors that only this file names; those that several files name are in
+// app/kit/ActionNames.h.
+namespace Action {
+constexpr QLatin1String extractText("extractText:");
+constexpr QLatin1String splitAsSibling("splitAsSibling:");
+} // namespace Action
+
 namespace {
 
 constexpr char ExtractionMenuProperty[] = "inplaceExtraction";

@@ -19,6 +19,20 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+// Selectors that only this file names; those that several files name are in
+// app/kit/ActionNames.h.
+namespace Action {
+constexpr QLatin1String changeColor("changeColor:");
+constexpr QLatin1String makeNumbersSubscript("makeNumbersSubscript:");
+constexpr QLatin1String makeNumbersSuperscript("makeNumbersSuperscript:");
+constexpr QLatin1String removeFormatting("removeFormatting:");
+constexpr QLatin1String toggleAutomaticSpellingCorrection("toggleAutomaticSpellingCorrection:");
+constexpr QLatin1String toggleContinuousSpellChecking("toggleContinuousSpellChecking:");
+constexpr QLatin1String toggleGrammarChecking("toggleGrammarChecking:");
+constexpr QLatin1String toggleSubscriptFontStyle("toggleSubscriptFontStyle:");
+constexpr QLatin1String toggleSuperscriptFontStyle("toggleSuperscriptFontStyle:");
+} // namespace Action
+
 namespace {
 
 // A document for pasted HTML that never loads what the HTML refers to.

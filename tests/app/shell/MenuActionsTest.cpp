@@ -47,8 +47,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
@@ -265,6 +267,42 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
     // The README's list follows the code: what a receiver now answers in both styles leaves it.
     for (const QString &selector : notBuilt)
         EXPECT_TRUE(unhandled.contains(selector)) << qPrintable(selector);
+}
+
+// The shared list of selectors keeps only those that several files name; a selector of one
+// table alone is declared beside it.
+TEST(ActionNamesTest, TheSharedSelectorsAreNamedBySeveralFiles)
+{
+    const QDir root(fixturePath(QStringLiteral("../..")));
+    QFile header(root.filePath(QStringLiteral("app/kit/ActionNames.h")));
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly | QIODevice::Text));
+    static const QRegularExpression declaration(QStringLiteral("QLatin1String\\s+(\\w+)\\(\""));
+    QStringList names;
+    for (const QRegularExpressionMatch &match :
+         declaration.globalMatch(QString::fromUtf8(header.readAll())))
+        names.append(match.captured(1));
+    ASSERT_GT(names.size(), 50);
+    // How many files name each selector.
+    QHash<QString, int> users;
+    static const QRegularExpression use(QStringLiteral("\\bAction::(\\w+)"));
+    for (const char *folder : {"app", "tests"}) {
+        QDirIterator files(root.filePath(QLatin1String(folder)), {"*.cpp", "*.h"}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.fileName() == header.fileName()
+                || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+                continue;
+            QSet<QString> named;
+            for (const QRegularExpressionMatch &match :
+                 use.globalMatch(QString::fromUtf8(file.readAll())))
+                named.insert(match.captured(1));
+            for (const QString &name : std::as_const(named))
+                ++users[name];
+        }
+    }
+    for (const QString &name : std::as_const(names))
+        EXPECT_GE(users.value(name), 2) << qPrintable(name);
 }
 
 TEST_F(MenuActionsTest, PdfBookmarksImportedFromTheFileMenuLinkToThePagesOfThatPdf)
