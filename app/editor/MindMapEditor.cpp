@@ -781,7 +781,11 @@ const MindMapEditorCommand MindMapEditorCommands::rows[] = {
      whenWritable<&E::addImageAsTopic>,
      imageAsTopic,
      {.key = "action_add_topic_with_image"}},
-    {Action::editImage, {}, whenWritable<&E::editImage>, EC::editImage},
+    {Action::editImage,
+     {},
+     whenWritable<&E::editImage>,
+     EC::editImage,
+     {.key = "explorer_select_image_title"}},
 };
 
 const CommandTable<MindMapEditorCommand> &MindMapEditor::commands()

@@ -4,6 +4,7 @@
 #include "app/editor/actionbars/ActionBarSegments.h"
 #include "app/editor/actionbars/EditorActionBar.h"
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/Presenters.h"
 #include "core/model/elements/MindMapElement.h"
 #include "platform/foundation/Localized.h"
@@ -143,9 +144,19 @@ ActionBarSegments *EditorActionBarController::addSegments(EditorActionBar *bar,
 {
     ActionBarSegments *control = addSegments(bar, int(segments.size()));
     for (int i = 0; i < int(segments.size()); ++i)
-        setSegment(control, i, QString::fromLatin1(segments[i].toolTipKey),
-                   QString::fromLatin1(segments[i].image));
+        setSegment(control, i, segments[i]);
     return control;
+}
+
+void EditorActionBarController::setSegment(ActionBarSegments *control, int index,
+                                           const ActionBarSegment &segment)
+{
+    const QString image = QString::fromLatin1(segment.image);
+    const QString toolTip
+        = segment.toolTipKey ? localized(segment.toolTipKey) : CommandTitles::label(segment.action);
+    Q_ASSERT_X(!toolTip.isEmpty(), "setSegment", "a command without a title");
+    control->setToolTipForSegment(index, toolTip);
+    control->setImageForSegment(index, ActionBarPictures::picture(image), image);
 }
 
 void EditorActionBarController::layoutRows(EditorActionBar *bar,
@@ -162,11 +173,4 @@ void EditorActionBarController::layoutRows(EditorActionBar *bar,
     if (!rows.isEmpty())
         y -= RowSpacing;
     bar->resize(width + 2 * BarMargin, y + BarMargin);
-}
-
-void EditorActionBarController::setSegment(ActionBarSegments *control, int index,
-                                           const QString &toolTipKey, const QString &imageName)
-{
-    control->setToolTipForSegment(index, localized(toolTipKey));
-    control->setImageForSegment(index, ActionBarPictures::picture(imageName), imageName);
 }

@@ -15,8 +15,8 @@ class EditorActionBar;
 class MindMapElement;
 class QWidget;
 
-// One segment of a bar's row: the command it sends (none where the segment drops down a menu of
-// its own), its tool tip's string key and its picture.
+// One segment of a bar's row: the command it sends, whose row's title is its tool tip, or where
+// the segment drops down a menu of its own, the string key of its tool tip; and its picture.
 struct ActionBarSegment
 {
     QLatin1String action;
@@ -80,9 +80,8 @@ protected:
     ActionBarSegments *addSegments(EditorActionBar *bar, ActionBarSegmentRow segments);
     // Stacks the rows inside the bar and sizes the bar to them plus its margins.
     static void layoutRows(EditorActionBar *bar, const QList<ActionBarSegments *> &rows);
-    // Sets a segment's tool tip from a string key and its picture by name.
-    static void setSegment(ActionBarSegments *control, int index, const QString &toolTipKey,
-                           const QString &imageName);
+    // Gives a segment its tool tip and its picture.
+    static void setSegment(ActionBarSegments *control, int index, const ActionBarSegment &segment);
 
 private:
     QPointer<EditorActionBar> m_view;

@@ -7,12 +7,12 @@
 namespace {
 
 const ActionBarSegment imageSegments[] = {
-    {Action::copy, "action_copy", "copy"},
-    {Action::orderContainedElementBackward, "topic_menu_order_image_backward", "send_to_back"},
-    {Action::orderContainedElementForward, "topic_menu_order_image_forward", "bring_to_front"},
-    {Action::toggleImagePositionLocked, "action_lock_position", "lock"},
-    {Action::embedSelectedImage, "action_move_image_inside_topic", "embed"},
-    {Action::editImage, "explorer_select_image_title", "edit_image"},
+    {Action::copy, nullptr, "copy"},
+    {Action::orderContainedElementBackward, nullptr, "send_to_back"},
+    {Action::orderContainedElementForward, nullptr, "bring_to_front"},
+    {Action::toggleImagePositionLocked, nullptr, "lock"},
+    {Action::embedSelectedImage, nullptr, "embed"},
+    {Action::editImage, nullptr, "edit_image"},
 };
 
 } // namespace

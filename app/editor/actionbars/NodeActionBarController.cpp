@@ -14,18 +14,15 @@
 namespace {
 
 const ActionBarSegment topSegments[] = {
-    {Action::copy, "action_copy", "copy"},    {Action::cut, "topic_menu_cut", "cut"},
-    {Action::paste, "action_paste", "paste"}, {Action::delete_, "action_delete", "delete"},
-    {{}, "action_add_image", "image"},        {{}, "topic_menu_add_label", "character.textbox"},
+    {Action::copy, nullptr, "copy"},   {Action::cut, nullptr, "cut"},
+    {Action::paste, nullptr, "paste"}, {Action::delete_, nullptr, "delete"},
+    {{}, "action_add_image", "image"}, {{}, "topic_menu_add_label", "character.textbox"},
 };
 
 const ActionBarSegment bottomSegments[] = {
-    {{}, "link_options_dialog_title", "link"},
-    {{}, "topic_menu_topic_checkboxes", "checkbox"},
-    {Action::showDatePickerPanel, "action_set_date", "date"},
-    {{}, "mindmap_group_border", "border"},
-    {Action::changeLayoutMode, "action_layout", "layout"},
-    {Action::addCrossLink, "action_add_cross_link", "cross_link"},
+    {{}, "link_options_dialog_title", "link"},      {{}, "topic_menu_topic_checkboxes", "checkbox"},
+    {Action::showDatePickerPanel, nullptr, "date"}, {{}, "mindmap_group_border", "border"},
+    {Action::changeLayoutMode, nullptr, "layout"},  {Action::addCrossLink, nullptr, "cross_link"},
 };
 
 } // namespace

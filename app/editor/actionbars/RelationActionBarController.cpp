@@ -9,10 +9,9 @@ namespace {
 
 // The third segment is shown for a cross-link only.
 const ActionBarSegment relationSegments[] = {
-    {Action::addLabel, "topic_menu_add_label", "character.textbox"},
-    {Action::clearPathCustomization, "undoable_op_clear_path_customization", "clear_custom_path"},
-    {Action::toggleCrossLinkStyledAsHierarchy,
-     "action_toggle_cross_link_styled_as_hierarchy_relation", "style_as_hierarchy_16"},
+    {Action::addLabel, nullptr, "character.textbox"},
+    {Action::clearPathCustomization, nullptr, "clear_custom_path"},
+    {Action::toggleCrossLinkStyledAsHierarchy, nullptr, "style_as_hierarchy_16"},
 };
 
 } // namespace
@@ -40,8 +39,7 @@ void RelationActionBarController::setIsCrossLink(bool isCrossLink)
         return;
     m_tools->setSegmentCount(count);
     if (isCrossLink)
-        setSegment(m_tools, 2, QString::fromLatin1(relationSegments[2].toolTipKey),
-                   QString::fromLatin1(relationSegments[2].image));
+        setSegment(m_tools, 2, relationSegments[2]);
     initSegmentDefault(m_tools);
     m_tools->sizeToFit();
     bar->resize(m_tools->width() + 2 * BarMargin, bar->height());

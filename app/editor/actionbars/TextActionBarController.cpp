@@ -9,9 +9,9 @@
 namespace {
 
 const ActionBarSegment labelSegments[] = {
-    {Action::copy, "action_copy", "copy"},
-    {Action::orderContainedElementBackward, "topic_menu_order_image_backward", "send_to_back"},
-    {Action::orderContainedElementForward, "topic_menu_order_image_forward", "bring_to_front"},
+    {Action::copy, nullptr, "copy"},
+    {Action::orderContainedElementBackward, nullptr, "send_to_back"},
+    {Action::orderContainedElementForward, nullptr, "bring_to_front"},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/ScriptedPresenters.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/SegmentedControl.h"
+#include "app/editor/actionbars/ActionBarSegments.h"
 #include "app/editor/actionbars/ImageActionBarController.h"
 #include "app/editor/actionbars/NodeActionBarController.h"
 #include "app/editor/actionbars/RelationActionBarController.h"
@@ -19,6 +20,7 @@
 #include "app/inspector/slides/SlidesViewController.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/panels/CustomStyleEditorController.h"
 #include "app/shell/Document.h"
 #include "app/shell/MultiWindowDocController.h"
@@ -247,14 +249,20 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
         for (ActionBarSegments *control : controls) {
             ASSERT_TRUE(control);
             EXPECT_FALSE(bar->segmentsOf(control).empty());
+            int index = 0;
             for (const ActionBarSegment &segment : bar->segmentsOf(control)) {
                 const QString selector = segment.action;
+                const int at = index++;
                 if (selector.isEmpty())
                     continue;
                 EXPECT_TRUE(mindMapCommands().find(selector)
                             || MindMapEditor::commands().find(selector)
                             || EditorWindowController::commands().find(selector))
                     << qPrintable(selector);
+                // Its tool tip is the title of the command's row.
+                EXPECT_FALSE(segment.toolTipKey) << qPrintable(selector);
+                EXPECT_FALSE(CommandTitles::label(selector).isEmpty()) << qPrintable(selector);
+                EXPECT_EQ(control->toolTipForSegment(at), CommandTitles::label(selector));
             }
         }
     }
