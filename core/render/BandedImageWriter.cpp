@@ -3,6 +3,7 @@
 #include "core/support/Parallel.h"
 
 #include <QIODevice>
+#include <QPainter>
 
 #include <zlib.h>
 
@@ -79,8 +80,7 @@ private:
                 if (result == Z_STREAM_ERROR)
                     return false;
                 m_used += room - m_stream.avail_out;
-                if (m_stream.avail_out != 0
-                    && (pieceFlush != Z_FINISH || result == Z_STREAM_END))
+                if (m_stream.avail_out != 0 && (pieceFlush != Z_FINISH || result == Z_STREAM_END))
                     break;
             }
             data += piece;
@@ -166,7 +166,7 @@ using BandSink = std::function<bool(EncodedBand &)>;
 // encoded on a thread of its own (which shares its pieces with the helpers) while the next one is
 // painted, and its output goes to the sink on the calling thread, in order. The encoder gets the
 // picture's row above the band (premultiplied, as painted), or null for the first band.
-bool paintAndEncode(const QSize &size, int bandRows, int spareRows,
+bool paintAndEncode(const QSize &size, int bandRows, int spareRows, QRgb background,
                     const BandedImageWriter::BandPainter &paint, const BandEncoder &encode,
                     const BandSink &sink, QString *noMemory)
 {
@@ -184,6 +184,22 @@ bool paintAndEncode(const QSize &size, int bandRows, int spareRows,
     }
     const qsizetype rowBytes = qsizetype(width) * 4;
     std::vector<uchar> lastRows[2];
+    // A canvas is cleared in pieces by the helpers: the first two here, each later one on the
+    // thread that encoded the band it held, so the painting thread only paints.
+    const auto clear = [background](QImage &store) {
+        uchar *bits = store.bits();
+        const qsizetype line = store.bytesPerLine();
+        forRangesInParallel(store.height(), 256, [&](qsizetype from, qsizetype to) {
+            if (background == 0) {
+                std::memset(bits + from * line, 0, size_t((to - from) * line));
+                return;
+            }
+            for (qsizetype y = from; y < to; ++y)
+                std::fill_n(reinterpret_cast<QRgb *>(bits + y * line), line / 4, background);
+        });
+    };
+    for (int i = 0; i < std::min(bands, 2); ++i)
+        clear(canvases[i]);
 
     std::thread encoder;
     EncodedBand encoded;
@@ -216,12 +232,6 @@ bool paintAndEncode(const QSize &size, int bandRows, int spareRows,
         // on where the device ends.
         band.canvas = QImage(store.bits(), width, bandRows + above + below, store.bytesPerLine(),
                              QImage::Format_ARGB32_Premultiplied);
-        // Transparent is all zero bytes; the helpers clear their share of the rows.
-        uchar *canvasBits = store.bits();
-        const qsizetype canvasLine = store.bytesPerLine();
-        forRangesInParallel(band.canvas.height(), 256, [&](qsizetype from, qsizetype to) {
-            std::memset(canvasBits + from * canvasLine, 0, size_t((to - from) * canvasLine));
-        });
         paint(band.canvas, top - above);
         band.above = above;
         band.top = top;
@@ -234,11 +244,16 @@ bool paintAndEncode(const QSize &size, int bandRows, int spareRows,
                        band.canvas.constScanLine(above + band.rows - 1) + rowBytes);
         const uchar *previousRow = index > 0 ? lastRows[(index + 1) % 2].data() : nullptr;
         pending = true;
-        try {
-            encoder = std::thread(
-                [&encoded, &encode, band, previousRow] { encoded = encode(band, previousRow); });
-        } catch (const std::system_error &) {
+        QImage *reused = index + 2 < bands ? &store : nullptr;
+        const auto encodeBand = [&encoded, &encode, &clear, band, previousRow, reused] {
             encoded = encode(band, previousRow);
+            if (reused)
+                clear(*reused);
+        };
+        try {
+            encoder = std::thread(encodeBand);
+        } catch (const std::system_error &) {
+            encodeBand();
         }
     }
     return collect();
@@ -250,6 +265,20 @@ BandedImageWriter::BandedImageWriter(Format format, const QSize &size)
     : m_format(format)
     , m_size(size)
 { }
+
+QRgb BandedImageWriter::opaqueFillPixel(const QBrush &brush)
+{
+    if (brush.style() != Qt::SolidPattern || !brush.color().isValid()
+        || !brush.color().rgba64().isOpaque())
+        return 0;
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    QPainter painter(&probe);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(0, 0, 1, 1), brush);
+    painter.end();
+    return reinterpret_cast<const QRgb *>(probe.constScanLine(0))[0];
+}
 
 int BandedImageWriter::rowsPerStrip() const
 {
@@ -436,8 +465,9 @@ bool BandedImageWriter::writePng(QIODevice *device, const BandPainter &paint, QS
         return true;
     };
     QString reason;
-    if (!paintAndEncode(m_size, bandHeight(), m_spareRows, paint, encode, sink, &reason))
-        return fail(!reason.isEmpty()   ? reason
+    if (!paintAndEncode(m_size, bandHeight(), m_spareRows, m_background, paint, encode, sink,
+                        &reason))
+        return fail(!reason.isEmpty()    ? reason
                         : compressFailed ? QStringLiteral("the picture could not be compressed")
                                          : device->errorString());
     uchar trailer[4];
@@ -502,9 +532,8 @@ bool BandedImageWriter::writeTiff(QIODevice *device, const BandPainter &paint, Q
             EncodedPiece &out = encoded[size_t(strip)];
             const int first = int(strip) * stripRows;
             const int count = std::min(stripRows, band.rows - first);
-            const QImage straight
-                = straightRows(band.canvas.constScanLine(band.above + first), width, count,
-                               band.canvas.bytesPerLine());
+            const QImage straight = straightRows(band.canvas.constScanLine(band.above + first),
+                                                 width, count, band.canvas.bytesPerLine());
             Deflater deflater(compressionLevel, false);
             out.failed = straight.isNull();
             for (int y = 0; y < count && !out.failed; ++y)
@@ -544,9 +573,10 @@ bool BandedImageWriter::writeTiff(QIODevice *device, const BandPainter &paint, Q
         return true;
     };
     QString reason;
-    if (!paintAndEncode(m_size, bandHeight(), m_spareRows, paint, encode, sink, &reason))
-        return fail(!reason.isEmpty() ? reason
-                        : tooLarge    ? QStringLiteral("the TIFF file would pass 4 GiB")
+    if (!paintAndEncode(m_size, bandHeight(), m_spareRows, m_background, paint, encode, sink,
+                        &reason))
+        return fail(!reason.isEmpty()    ? reason
+                        : tooLarge       ? QStringLiteral("the TIFF file would pass 4 GiB")
                         : compressFailed ? QStringLiteral("the picture could not be compressed")
                                          : device->errorString());
 

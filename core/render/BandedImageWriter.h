@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -30,8 +31,9 @@ public:
     static constexpr qint64 defaultBandBytes = 64 * 1024 * 1024;
 
     // Paints the picture's rows from `top` into `band`, whose first row is that row; the band is
-    // transparent when it is handed over. With spare rows it starts up to that many rows above
-    // the rows to be written and reaches as far below them.
+    // transparent when it is handed over, or filled with the background pixel when one is set.
+    // With spare rows it starts up to that many rows above the rows to be written and reaches as
+    // far below them.
     using BandPainter = std::function<void(QImage &band, int top)>;
 
     BandedImageWriter(Format format, const QSize &size);
@@ -42,6 +44,13 @@ public:
     // Raw bytes of one piece of a PNG band that is deflated on its own (at least one row); the
     // pieces join into one zlib stream.
     void setPieceBytes(qint64 bytes) { m_pieceBytes = bytes; }
+    // A premultiplied pixel that every band holds when it is handed over (0: transparent): the
+    // helpers fill it, so the painter need not paint an opaque background itself.
+    void setBackground(QRgb pixel) { m_background = pixel; }
+
+    // The pixel that Qt's painter leaves where it fills a whole pixel with the brush, or 0 unless
+    // the brush is one opaque colour (the pixel would depend on its place or on what lies beneath).
+    static QRgb opaqueFillPixel(const QBrush &brush);
 
     // The number of rows a band gets for this picture.
     int bandHeight() const;
@@ -64,4 +73,5 @@ private:
     qint64 m_bandBytes = defaultBandBytes;
     qint64 m_pieceBytes = 2 * 1024 * 1024;
     int m_spareRows = 0;
+    QRgb m_background = 0;
 };

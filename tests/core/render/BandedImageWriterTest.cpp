@@ -10,6 +10,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -158,3 +159,65 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WriterCase> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// Every band is handed over holding only the background, although its canvas held the band two
+// before it, and what the painter adds lands on that background in the file.
+TEST(BandedImageWriterBackground, BandsAreHandedOverHoldingOnlyTheBackground)
+{
+    for (const QRgb background : {QRgb(0), qRgb(250, 240, 200)}) {
+        for (const int threads : {1, 0}) {
+            SCOPED_TRACE(testing::Message()
+                         << "background " << background << " threads " << threads);
+            setParallelThreadLimit(threads);
+            const QSize size(19, 71);
+            BandedImageWriter writer(BandedImageWriter::PNG, size);
+            writer.setBandBytes(8 * 19 * 4);
+            writer.setPieceBytes(3 * 19 * 4);
+            writer.setSpareRows(3);
+            writer.setBackground(background);
+            // A mark on every fifth picture row, painted over what the band holds.
+            const auto marked = [](int row) {
+                return row % 5 == 0;
+            };
+            const QRgb mark = qPremultiply(qRgba(20, 90, 160, 128));
+            int bands = 0;
+            int unclean = 0;
+            QBuffer buffer;
+            buffer.open(QIODevice::ReadWrite);
+            ASSERT_TRUE(writer.write(&buffer, [&](QImage &band, int top) {
+                ++bands;
+                QPainter painter(&band);
+                for (int y = 0; y < band.height(); ++y) {
+                    const QRgb *row = reinterpret_cast<const QRgb *>(band.constScanLine(y));
+                    unclean += int(std::count_if(row, row + band.width(),
+                                                 [&](QRgb pixel) { return pixel != background; }));
+                    if (marked(top + y))
+                        painter.fillRect(QRect(0, y, band.width(), 1), QColor::fromRgba(mark));
+                }
+            }));
+            EXPECT_EQ(bands, 9);
+            EXPECT_EQ(unclean, 0);
+
+            QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(background);
+            {
+                QPainter painter(&expected);
+                for (int y = 0; y < size.height(); ++y) {
+                    if (marked(y))
+                        painter.fillRect(QRect(0, y, size.width(), 1), QColor::fromRgba(mark));
+                }
+            }
+            expected = expected.convertToFormat(QImage::Format_RGBA8888);
+            QImageReader reader(&buffer, "png");
+            buffer.seek(0);
+            const QImage read = reader.read().convertToFormat(QImage::Format_RGBA8888);
+            ASSERT_EQ(read.size(), size);
+            for (int y = 0; y < size.height(); ++y)
+                ASSERT_EQ(std::memcmp(read.constScanLine(y), expected.constScanLine(y),
+                                      size_t(size.width()) * 4),
+                          0)
+                    << "row " << y;
+        }
+    }
+    setParallelThreadLimit(0);
+}
