@@ -39,11 +39,12 @@ constexpr double InputTimeLimit = 30.0;
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: render_map IN OUT.png [--scale S] [--one-piece]\n"
-                 "       --one-piece paints the picture as one band, to check the bands against it\n"
-                 "       IN is a map file or fixture:NAME (%s)\n",
-                 qPrintable(renderFixtureNames().join(QLatin1Char(' '))));
+    std::fprintf(
+        stderr,
+        "usage: render_map IN OUT.png [--scale S] [--one-piece]\n"
+        "       --one-piece paints the picture as one band, to check the bands against it\n"
+        "       IN is a map file or fixture:NAME (%s)\n",
+        qPrintable(renderFixtureNames().join(QLatin1Char(' '))));
     return 2;
 }
 
@@ -173,13 +174,16 @@ int main(int argc, char **argv)
         ? arguments.at(0).mid(8)
         : QString();
     const QRectF clip = area;
+    // An opaque background is laid down by the band writer's helpers.
+    const QRgb background = BandedImageWriter::opaqueFillPixel(map->style()->backgroundFillColor());
     auto paintBand = [&](QImage &band, int top) {
         OffscreenRenderer::releaseBandTextLayouts();
         const BezierPath::FilledStrokes filledStrokes;
         QPainter painter(&band);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.fillRect(QRectF(QPointF(), band.size()), map->style()->backgroundFillColor());
+        if (background == 0)
+            painter.fillRect(QRectF(QPointF(), band.size()), map->style()->backgroundFillColor());
         painter.translate(0, -top);
         painter.scale(scale, scale);
         painter.translate(-bounds.topLeft());
@@ -198,6 +202,7 @@ int main(int argc, char **argv)
     QString reason;
     BandedImageWriter writer(BandedImageWriter::PNG, size);
     writer.setSpareRows(bitmapBandSpareRows);
+    writer.setBackground(background);
     if (onePiece)
         writer.setBandBytes(qint64(size.width()) * 4 * size.height());
     if (!file.open(QIODevice::WriteOnly) || !writer.write(&file, paintBand, &reason)

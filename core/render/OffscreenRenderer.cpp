@@ -128,7 +128,7 @@ QByteArray OffscreenRenderer::epsData(MindMap *mindMap, bool selectionOnly)
 void OffscreenRenderer::paintBitmapRows(QImage &image, int top, MindMap *mindMap,
                                         const MindMapPaintSelection &selection,
                                         const QRectF &bounds, const QSize &size,
-                                        const MindMapExportOptions &options)
+                                        const MindMapExportOptions &options, bool backgroundLaid)
 {
     const double scale = options.scaleFactor();
     // Lines come out the same whichever band they cross.
@@ -138,7 +138,7 @@ void OffscreenRenderer::paintBitmapRows(QImage &image, int top, MindMap *mindMap
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(0, -top);
-    if (!options.transparentBackground())
+    if (!options.transparentBackground() && !backgroundLaid)
         paintBackground(painter, mindMap, QSizeF(size));
     painter.translate(-bounds.x() * scale, -bounds.y() * scale);
     painter.scale(scale, scale);
@@ -224,12 +224,18 @@ bool OffscreenRenderer::writeBitmap(MindMap *mindMap, MapRenderingFormat format,
     if (bandBytes > 0)
         writer.setBandBytes(bandBytes);
     writer.setSpareRows(bitmapBandSpareRows);
+    // A plain opaque background is laid down by the writer's helpers, not the painting thread.
+    QRgb background = 0;
+    if (const MindMapStyle *style = mindMap->style().get();
+        style && !options.transparentBackground() && !style->useBackgroundPattern())
+        background = BandedImageWriter::opaqueFillPixel(style->backgroundFillColor());
+    writer.setBackground(background);
     QString reason;
     const bool written = writer.write(
         device,
         [&](QImage &band, int top) {
             releaseBandTextLayouts();
-            paintBitmapRows(band, top, mindMap, selection, bounds, size, options);
+            paintBitmapRows(band, top, mindMap, selection, bounds, size, options, background != 0);
         },
         &reason);
     return written || failed(reason);

@@ -60,11 +60,12 @@ private:
     // Lays the map out and gives the page of the whole map or the selection; false when there is
     // nothing finite to draw.
     static bool preparePage(MindMap *mindMap, bool selectionOnly, QRectF &page);
-    // Paints the rows of the bitmap from `top` into `image`: background (unless transparent) and
-    // map, at the options' scale.
+    // Paints the rows of the bitmap from `top` into `image`: background (unless transparent, or
+    // already laid) and map, at the options' scale.
     static void paintBitmapRows(QImage &image, int top, MindMap *mindMap,
                                 const MindMapPaintSelection &selection, const QRectF &bounds,
-                                const QSize &size, const MindMapExportOptions &options);
+                                const QSize &size, const MindMapExportOptions &options,
+                                bool backgroundLaid = false);
     static void paintPage(QPainter &painter, const MindMapPaintSelection &selection,
                           const QRectF &page, bool highResImages);
 };
