@@ -81,21 +81,24 @@ int parallelThreadLimit()
     return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
+int parallelHelpersRunning()
+{
+    return g_helpers.load();
+}
+
 void setParallelThreadLimit(int limit)
 {
     g_threadLimit.store(std::max(limit, 0), std::memory_order_relaxed);
 }
 
-void runInParallel(qsizetype parts, const std::function<void(qsizetype)> &work,
-                   int maximumThreads)
+void runInParallel(qsizetype parts, const std::function<void(qsizetype)> &work, int maximumThreads)
 {
     if (parts <= 0)
         return;
     const int limit = parallelThreadLimit();
     const int threads = maximumThreads > 0 ? std::min(maximumThreads, limit) : limit;
-    const qsizetype helperCount = std::min<qsizetype>(parts, threads) - 1;
-    const int helpers = reserveHelpers(int(helperCount), limit - 1);
-    if (helpers == 0) {
+    const int wanted = int(std::min<qsizetype>(parts, threads) - 1);
+    if (wanted <= 0) {
         for (qsizetype part = 0; part < parts; ++part)
             work(part);
         return;
@@ -103,32 +106,44 @@ void runInParallel(qsizetype parts, const std::function<void(qsizetype)> &work,
     const auto pass = std::make_shared<Pass>();
     pass->work = &work;
     pass->parts = parts;
-    for (int i = 0; i < helpers; ++i) {
-        try {
-            // Detached: the pass never waits for a helper that has not begun a part.
-            std::thread([pass] {
-                pass->join();
-                --g_helpers;
-            }).detach();
-        } catch (const std::system_error &) {
-            g_helpers -= helpers - i;
-            break;
+    int helpers = 0;
+    bool failed = false;
+    const auto recruit = [&] {
+        const int granted = reserveHelpers(wanted - helpers, limit - 1);
+        for (int i = 0; i < granted; ++i) {
+            try {
+                // Detached: the pass never waits for a helper that has not begun a part.
+                std::thread([pass] {
+                    pass->join();
+                    --g_helpers;
+                }).detach();
+                ++helpers;
+            } catch (const std::system_error &) {
+                g_helpers -= granted - i;
+                failed = true;
+                break;
+            }
         }
+    };
+    recruit();
+    // Helpers that other passes give back while this one runs join it: a pass that began while
+    // all were busy does not stay on the calling thread alone to its end.
+    for (qsizetype part = pass->next++; part < parts; part = pass->next++) {
+        work(part);
+        if (helpers < wanted && !failed && pass->next.load() < parts)
+            recruit();
     }
-    pass->takeParts();
     pass->waitForHelpers();
 }
 
 void forRangesInParallel(qsizetype count, qsizetype minimumPerPiece,
-                         const std::function<void(qsizetype, qsizetype)> &work,
-                         int maximumThreads)
+                         const std::function<void(qsizetype, qsizetype)> &work, int maximumThreads)
 {
     if (count <= 0)
         return;
     const qsizetype minimum = std::max<qsizetype>(minimumPerPiece, 1);
-    const qsizetype threads = maximumThreads > 0
-        ? std::min(maximumThreads, parallelThreadLimit())
-        : parallelThreadLimit();
+    const qsizetype threads = maximumThreads > 0 ? std::min(maximumThreads, parallelThreadLimit())
+                                                 : parallelThreadLimit();
     if (count < 2 * minimum || threads < 2) {
         work(0, count);
         return;

@@ -11,10 +11,14 @@ int parallelThreadLimit();
 // calling thread, which is what the results of any other limit must equal.
 void setParallelThreadLimit(int limit);
 
+// Helper threads that hold a part of some pass, or are about to, in the whole process.
+int parallelHelpersRunning();
+
 // Runs work(0) .. work(parts - 1), each part once, and returns when all have ended. The calling
-// thread takes parts one after another and helper threads that are free join in; a helper the
-// system has not run yet is never waited for, so on busy cores the pass costs at most what the
-// calling thread alone would take plus the parts that helpers had already begun.
+// thread takes parts one after another and helper threads that are free join in, also helpers
+// that other passes give back while this one runs (checked after each part the calling thread
+// ends); a helper the system has not run yet is never waited for, so on busy cores the pass costs
+// at most what the calling thread alone would take plus the parts that helpers had already begun.
 // At most maximumThreads threads take part, the calling thread included (0: the limit above).
 void runInParallel(qsizetype parts, const std::function<void(qsizetype)> &work,
                    int maximumThreads = 0);

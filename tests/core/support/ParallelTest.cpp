@@ -120,3 +120,51 @@ TEST_F(ParallelTest, APassAskedForFewerThreadsUsesNoMore)
             ASSERT_EQ(count, 1);
     }
 }
+
+TEST_F(ParallelTest, APassBegunWhileAllHelpersAreBusyTakesThemOnceTheyAreFree)
+{
+    setParallelThreadLimit(4);
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto helpersFree = [&] {
+        while (parallelHelpersRunning() > 0 && std::chrono::steady_clock::now() < guard)
+            std::this_thread::yield();
+        return parallelHelpersRunning() == 0;
+    };
+    // Helpers of earlier passes leave a moment after their passes end.
+    ASSERT_TRUE(helpersFree());
+    std::atomic<bool> release = false;
+    std::atomic<int> blocked = 0;
+    std::thread other([&] {
+        runInParallel(4, [&](qsizetype) {
+            ++blocked;
+            while (!release)
+                std::this_thread::yield();
+        });
+    });
+    // The other pass's three helpers and its own thread sit in its parts.
+    while (blocked < 4 && std::chrono::steady_clock::now() < guard)
+        std::this_thread::yield();
+    if (blocked < 4) {
+        release = true;
+        other.join();
+        FAIL() << "the other pass did not get its helpers";
+    }
+
+    std::atomic<bool> lastBegun = false;
+    bool helped = false;
+    runInParallel(3, [&](qsizetype part) {
+        if (part == 0) {
+            release = true;
+            other.join();
+            helpersFree();
+        } else if (part == 1) {
+            // Only another thread can begin the last part while this one waits here.
+            while (!lastBegun && std::chrono::steady_clock::now() < guard)
+                std::this_thread::yield();
+            helped = lastBegun;
+        } else {
+            lastBegun = true;
+        }
+    });
+    EXPECT_TRUE(helped);
+}
