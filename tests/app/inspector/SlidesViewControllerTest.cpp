@@ -6,9 +6,11 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/SegmentedControlItem.h"
+#include "app/editor/ToolbarSegment.h"
 #include "app/inspector/InspectorViewController.h"
 #include "app/inspector/slides/SlidesExportViewController.h"
 #include "app/inspector/slides/SlidesOptionsViewController.h"
+#include "app/kit/ActionDispatch.h"
 #include "app/shell/EditorSlidesDocument.h"
 #include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OV2EditorDocument.h"
@@ -381,6 +383,58 @@ TEST_F(SlidesViewControllerTest, ValidationFollowsReadOnlyAndTheList)
     EXPECT_EQ(page->tableView()->model()->rowCount(), 0);
     EXPECT_EQ(slides->delegate(), nullptr);
     EXPECT_FALSE(enabled(SlidesAction::exportSlides));
+}
+
+namespace {
+
+// One line per item of the menu: where it sits, its text and selector.
+void dumpPageMenu(const QMenu *menu, const QString &place, QStringList &lines)
+{
+    for (const QAction *action : menu->actions()) {
+        lines.append(action->isSeparator() ? place + QStringLiteral(" | ---")
+                                           : place + QStringLiteral(" | ") + action->text()
+                             + QStringLiteral(" | ") + ActionDispatch::selector(action));
+    }
+}
+
+} // namespace
+
+// The page's toolbar (each segment's tool tip and command, the menus of its add and delete
+// segments, the slide show's tool tip while a show runs), its context menu and the button of the
+// empty list, as the user sees them.
+TEST_F(SlidesViewControllerTest, TheToolbarAndMenusShowTheTextsTheyAlwaysHad)
+{
+    QStringList lines;
+    SegmentedControl *control = page->slideShowSegmentedControlItem()->control();
+    const SegmentedControlItem::Segments &segments
+        = page->slideShowSegmentedControlItem()->segments();
+    for (int i = 0; i < segments.size(); ++i) {
+        const QString place = QStringLiteral("toolbar/") + QString::number(i);
+        lines.append(place + QStringLiteral(" | ") + control->toolTip(i) + QStringLiteral(" | ")
+                     + segments.at(i)->action());
+        if (QMenu *menu = control->menu(i))
+            dumpPageMenu(menu, place, lines);
+    }
+    page->setPresentingSlides(true);
+    lines.append(QStringLiteral("toolbar/3 presenting | ")
+                 + control->toolTip(SlidesViewController::SlideShowSegment));
+    page->setPresentingSlides(false);
+    Q_EMIT page->tableView()->customContextMenuRequested(QPoint(1, 1));
+    ASSERT_EQ(menus.menus.size(), 1);
+    dumpPageMenu(menus.menus.first(), QStringLiteral("context"), lines);
+    lines.append(QStringLiteral("empty list | ") + page->emptyListButton()->text());
+
+    const QString expectedPath = fixturePath(QStringLiteral("menus/slides-page.txt"));
+    QFile expected(expectedPath);
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly | QIODevice::Text)) << expectedPath.toStdString();
+    const QStringList expectedLines
+        = QString::fromUtf8(expected.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    if (lines != expectedLines) {
+        QFile actual(QDir::temp().filePath(QStringLiteral("slides-page.actual.txt")));
+        if (actual.open(QIODevice::WriteOnly | QIODevice::Text))
+            actual.write(lines.join(u'\n').toUtf8() + '\n');
+    }
+    EXPECT_EQ(lines, expectedLines);
 }
 
 TEST(SlidesOptionsViewControllerTest, FollowsAndWritesTheDefaults)

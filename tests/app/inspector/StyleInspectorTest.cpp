@@ -5,6 +5,7 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/SegmentedControlItem.h"
+#include "app/editor/ToolbarSegment.h"
 #include "app/inspector/InspectorViewController.h"
 #include "app/inspector/style/ColorStyleViewController.h"
 #include "app/inspector/style/ColorWell.h"
@@ -576,6 +577,25 @@ TEST_F(StyleInspectorTest, ToolStripCopiesPastesAndClearsStyles)
     const std::string before = savedMap(map());
     clickSegment(strip, 3);
     EXPECT_EQ(savedMap(map()), before);
+}
+
+// The tool strip's segments, each with the tool tip it always showed and the command it sends.
+TEST_F(StyleInspectorTest, ToolStripShowsTheToolTipsItAlwaysHad)
+{
+    const std::pair<const char *, QLatin1String> expected[] = {
+        {"Apply Style Preset", Action::applyPreset},
+        {"Add Selection's Style as Preset", Action::addPresetFromSelection},
+        {"Copy Style", Action::copyStyle},
+        {"Paste Style", Action::pasteStyle},
+        {"Clear Customization", Action::clearStyleCustomization},
+    };
+    SegmentedControl *strip = page->toolbarItem()->control();
+    const SegmentedControlItem::Segments &segments = page->toolbarItem()->segments();
+    ASSERT_EQ(segments.size(), std::size(expected));
+    for (int i = 0; i < segments.size(); ++i) {
+        EXPECT_EQ(strip->toolTip(i).toStdString(), expected[i].first);
+        EXPECT_EQ(segments.at(i)->action(), expected[i].second);
+    }
 }
 
 TEST_F(StyleInspectorTest, ReadOnlyDisablesEveryControl)
