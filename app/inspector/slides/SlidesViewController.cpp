@@ -11,6 +11,7 @@
 #include "app/inspector/slides/SlidesExportViewController.h"
 #include "app/inspector/slides/SlidesOptionsViewController.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/ModelessPanelController.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/WindowUpdateTick.h"
@@ -392,7 +393,8 @@ void SlidesViewController::loadView()
     connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &SlidesViewController::listSelectionChanged);
 
-    m_emptyListButton = new QPushButton(localized("action_add_default_slides"), m_tableView);
+    m_emptyListButton
+        = new QPushButton(CommandTitles::label(SlidesAction::addDefaultSlides), m_tableView);
     m_emptyListButton->setObjectName(QStringLiteral("emptyListButton"));
     connect(m_emptyListButton, &QPushButton::clicked, this,
             [this] { performAction(SlidesAction::addDefaultSlides, m_emptyListButton); });
@@ -408,35 +410,39 @@ void SlidesViewController::buildToolbar()
 {
     const QColor ink = palette().color(QPalette::WindowText);
     const auto segment = [&](const char *picture, ActionResponder *target, const QString &action,
-                             const char *toolTip) {
+                             const QString &toolTip) {
         return ToolbarSegment::toolbarSegment(slidesPicture(QLatin1String(picture), ink), target,
-                                              action, localized(toolTip));
+                                              action, toolTip);
     };
-    // The slide show belongs to the window controller: its segment goes along the chain.
+    const auto command = [&](const char *picture, const QString &action) {
+        return segment(picture, this, action, CommandTitles::label(action));
+    };
+    // The slide show belongs to the window controller: its segment goes along the chain. Its tool
+    // tip follows the show (setPresentingSlides).
     const SegmentedControlItem::Segments segments = {
-        segment("add_slide", this, SlidesAction::addSlide, "action_add_slide"),
-        segment("refresh_slide", this, SlidesAction::retakeSlide, "action_retake_slide"),
-        segment("trash", this, SlidesAction::deleteSlide, "action_delete"),
-        segment("play_slides", nullptr, Action::toggleSlideShow, "action_start_slideshow"),
-        segment("square.and.arrow.up", this, SlidesAction::exportSlides, "action_export_slides"),
-        segment("gearshape", this, SlidesAction::showSlideShowPreferences,
-                "outline_options_options"),
+        command("add_slide", SlidesAction::addSlide),
+        command("refresh_slide", SlidesAction::retakeSlide),
+        command("trash", SlidesAction::deleteSlide),
+        segment("play_slides", nullptr, Action::toggleSlideShow,
+                localized("action_start_slideshow")),
+        command("square.and.arrow.up", SlidesAction::exportSlides),
+        command("gearshape", SlidesAction::showSlideShowPreferences),
     };
     m_slideShowSegmentedControlItem = std::make_shared<SegmentedControlItem>(segments);
 
-    const auto addItem = [this](QMenu *menu, const char *title, const QString &action) {
-        QAction *item = menu->addAction(localized(title));
+    const auto addItem = [this](QMenu *menu, const QString &action) {
+        QAction *item = menu->addAction(CommandTitles::label(action));
         connect(item, &QAction::triggered, this,
                 [this, action] { performAction(action, nullptr); });
         item->setProperty(ActionDispatch::SelectorProperty, action);
     };
     m_addMenu = new QMenu(this);
-    addItem(m_addMenu, "action_add_slide", SlidesAction::addSlide);
-    addItem(m_addMenu, "action_add_default_slides", SlidesAction::addDefaultSlides);
-    addItem(m_addMenu, "action_slides_show_children_sequentially", SlidesAction::addChildSequence);
+    addItem(m_addMenu, SlidesAction::addSlide);
+    addItem(m_addMenu, SlidesAction::addDefaultSlides);
+    addItem(m_addMenu, SlidesAction::addChildSequence);
     m_deleteMenu = new QMenu(this);
-    addItem(m_deleteMenu, "action_delete", SlidesAction::deleteSlide);
-    addItem(m_deleteMenu, "action_delete_all", SlidesAction::deleteAllSlides);
+    addItem(m_deleteMenu, SlidesAction::deleteSlide);
+    addItem(m_deleteMenu, SlidesAction::deleteAllSlides);
     for (QMenu *menu : {m_addMenu, m_deleteMenu}) {
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
             for (QAction *item : menu->actions())
@@ -467,24 +473,28 @@ void SlidesViewController::layoutToolbar()
 void SlidesViewController::buildContextMenu()
 {
     m_contextMenu = new QMenu(this);
-    const auto add = [this](const char *title, const QString &action) {
-        QAction *item = m_contextMenu->addAction(localized(title));
+    const auto add = [this](const QString &title, const QString &action) {
+        QAction *item = m_contextMenu->addAction(title);
         ActionDispatch::bindAction(item, action);
     };
-    add("action_add_slide", SlidesAction::addSlide);
-    add("action_add_default_slides", SlidesAction::addDefaultSlides);
-    add("action_slides_show_children_sequentially", SlidesAction::addChildSequence);
-    add("action_retake_slide", SlidesAction::retakeSlide);
+    const auto addCommand = [&](const QString &action) {
+        add(CommandTitles::label(action), action);
+    };
+    addCommand(SlidesAction::addSlide);
+    addCommand(SlidesAction::addDefaultSlides);
+    addCommand(SlidesAction::addChildSequence);
+    addCommand(SlidesAction::retakeSlide);
     m_contextMenu->addSeparator();
-    add("action_delete", SlidesAction::deleteSlide);
-    add("action_delete_all", SlidesAction::deleteAllSlides);
+    addCommand(SlidesAction::deleteSlide);
+    addCommand(SlidesAction::deleteAllSlides);
     m_contextMenu->addSeparator();
-    add("action_move_up", SlidesAction::moveSlideUp);
-    add("action_move_down", SlidesAction::moveSlideDown);
+    addCommand(SlidesAction::moveSlideUp);
+    addCommand(SlidesAction::moveSlideDown);
     m_contextMenu->addSeparator();
-    add("action_start_slideshow", Action::toggleSlideShow);
-    add("action_refresh", SlidesAction::refreshSlides);
-    add("action_export_slides", SlidesAction::exportSlides);
+    // The window's toggle has no title of its own: it starts or stops the show.
+    add(localized("action_start_slideshow"), Action::toggleSlideShow);
+    addCommand(SlidesAction::refreshSlides);
+    addCommand(SlidesAction::exportSlides);
     ActionDispatch::installMenuValidation(m_contextMenu);
     m_tableView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tableView, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
@@ -1166,17 +1176,33 @@ bool canMoveDown(SlidesCommandState &s)
 using S = SlidesViewController;
 
 const SlidesCommand slidesRows[] = {
-    {SlidesAction::addSlide, &S::addSlide, {}, canAdd},
-    {SlidesAction::addDefaultSlides, &S::addDefaultSlides, {}, canAdd},
-    {SlidesAction::addChildSequence, &S::addChildSequence, {}, canAdd},
-    {SlidesAction::retakeSlide, &S::retakeSlide, {}, canRetake},
-    {SlidesAction::deleteSlide, &S::deleteSlide, {}, canDelete},
-    {SlidesAction::deleteAllSlides, &S::deleteAllSlides, {}, canDeleteAll},
-    {SlidesAction::moveSlideUp, &S::moveSlideUp, {}, canMoveUp},
-    {SlidesAction::moveSlideDown, &S::moveSlideDown, {}, canMoveDown},
-    {SlidesAction::refreshSlides, &S::refreshSlides, {}, hasSlides},
-    {SlidesAction::exportSlides, &S::exportSlides, {}, hasSlides},
-    {SlidesAction::showSlideShowPreferences, &S::showSlideShowPreferences, {}, always},
+    {SlidesAction::addSlide, &S::addSlide, {}, canAdd, {.key = "action_add_slide"}},
+    {SlidesAction::addDefaultSlides,
+     &S::addDefaultSlides,
+     {},
+     canAdd,
+     {.key = "action_add_default_slides"}},
+    {SlidesAction::addChildSequence,
+     &S::addChildSequence,
+     {},
+     canAdd,
+     {.key = "action_slides_show_children_sequentially"}},
+    {SlidesAction::retakeSlide, &S::retakeSlide, {}, canRetake, {.key = "action_retake_slide"}},
+    {SlidesAction::deleteSlide, &S::deleteSlide, {}, canDelete, {.key = "action_delete"}},
+    {SlidesAction::deleteAllSlides,
+     &S::deleteAllSlides,
+     {},
+     canDeleteAll,
+     {.key = "action_delete_all"}},
+    {SlidesAction::moveSlideUp, &S::moveSlideUp, {}, canMoveUp, {.key = "action_move_up"}},
+    {SlidesAction::moveSlideDown, &S::moveSlideDown, {}, canMoveDown, {.key = "action_move_down"}},
+    {SlidesAction::refreshSlides, &S::refreshSlides, {}, hasSlides, {.key = "action_refresh"}},
+    {SlidesAction::exportSlides, &S::exportSlides, {}, hasSlides, {.key = "action_export_slides"}},
+    {SlidesAction::showSlideShowPreferences,
+     &S::showSlideShowPreferences,
+     {},
+     always,
+     {.key = "outline_options_options"}},
 };
 
 } // namespace
@@ -1186,6 +1212,14 @@ const CommandTable<SlidesCommand> &SlidesViewController::commands()
     static const CommandTable<SlidesCommand> table(slidesRows);
     return table;
 }
+
+namespace {
+
+// The page's buttons and menus look their titles up by selector.
+[[maybe_unused]] const bool titlesRegistered = CommandTitles::registerTable(
+    CommandTitles::lookupIn<CommandTable<SlidesCommand>, SlidesViewController::commands>);
+
+} // namespace
 
 bool SlidesViewController::respondsToAction(const QString &selector) const
 {

@@ -11,6 +11,8 @@
 #include "app/inspector/slides/SlidesExportViewController.h"
 #include "app/inspector/slides/SlidesOptionsViewController.h"
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/shell/EditorSlidesDocument.h"
 #include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OV2EditorDocument.h"
@@ -435,6 +437,37 @@ TEST_F(SlidesViewControllerTest, TheToolbarAndMenusShowTheTextsTheyAlwaysHad)
             actual.write(lines.join(u'\n').toUtf8() + '\n');
     }
     EXPECT_EQ(lines, expectedLines);
+}
+
+// Each text of a command on the page is its row's title; only the slide show, whose tool tip
+// follows the show, names itself.
+TEST_F(SlidesViewControllerTest, CommandsShowTheTitlesOfTheirRows)
+{
+    const auto expectTitle = [](const QString &text, const QString &selector) {
+        if (selector == Action::toggleSlideShow)
+            return;
+        SCOPED_TRACE(qPrintable(selector));
+        EXPECT_FALSE(CommandTitles::label(selector).isEmpty());
+        EXPECT_EQ(text.toStdString(), CommandTitles::label(selector).toStdString());
+    };
+    const auto expectMenuTitles = [&](const QMenu *menu) {
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                expectTitle(action->text(), ActionDispatch::selector(action));
+        }
+    };
+    SegmentedControl *control = page->slideShowSegmentedControlItem()->control();
+    const SegmentedControlItem::Segments &segments
+        = page->slideShowSegmentedControlItem()->segments();
+    for (int i = 0; i < segments.size(); ++i) {
+        expectTitle(control->toolTip(i), segments.at(i)->action());
+        if (QMenu *menu = control->menu(i))
+            expectMenuTitles(menu);
+    }
+    Q_EMIT page->tableView()->customContextMenuRequested(QPoint(1, 1));
+    ASSERT_EQ(menus.menus.size(), 1);
+    expectMenuTitles(menus.menus.first());
+    expectTitle(page->emptyListButton()->text(), SlidesAction::addDefaultSlides);
 }
 
 TEST(SlidesOptionsViewControllerTest, FollowsAndWritesTheDefaults)
