@@ -1426,8 +1426,12 @@ const EditorWindowCommand EditorWindowCommands::rows[] = {
      pageBuilt<SlidesPage>,
      {.key = "slideshow_tab_title", .shortcut = "Ctrl+6"}},
     // Style presets.
-    {Action::applyPreset, &W::applyPreset, {}, preset},
-    {Action::addPresetFromSelection, &W::addPresetFromSelection, {}, preset},
+    {Action::applyPreset, &W::applyPreset, {}, preset, {.key = "action_apply_style_preset"}},
+    {Action::addPresetFromSelection,
+     &W::addPresetFromSelection,
+     {},
+     preset,
+     {.key = "style_preset_add_as_preset"}},
     // Auto focus.
     {Action::autoFocusDisabled,
      {},

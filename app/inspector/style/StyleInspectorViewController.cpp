@@ -16,13 +16,13 @@
 #include "app/inspector/style/ShapeStyleViewController.h"
 #include "app/inspector/style/SizeStyleViewController.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/ModelessPanelController.h"
 #include "app/kit/WindowUpdateTick.h"
 #include "app/window/EditorWindowController.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapElement.h"
 #include "core/support/PictureUtils.h"
-#include "platform/foundation/Localized.h"
 
 #include <QColorDialog>
 #include <QGuiApplication>
@@ -170,18 +170,16 @@ void StyleInspectorViewController::setupToolbar()
     const QColor ink = palette().color(QPalette::WindowText);
     ActionResponder *window = m_controller;
     ActionResponder *document = m_controller ? m_controller->toolbarDocument() : nullptr;
-    const auto segment = [&](const char *picture, ActionResponder *target, const QString &action,
-                             const char *toolTip) {
+    const auto segment = [&](const char *picture, ActionResponder *target, const QString &action) {
         return ToolbarSegment::toolbarSegment(toolbarPicture(QLatin1String(picture), ink), target,
-                                              action, localized(toolTip));
+                                              action, CommandTitles::label(action));
     };
     const SegmentedControlItem::Segments segments = {
-        segment("star", window, Action::applyPreset, "action_apply_style_preset"),
-        segment("star_add", window, Action::addPresetFromSelection, "style_preset_add_as_preset"),
-        segment("copy_style", document, Action::copyStyle, "editor_menu_copy_style"),
-        segment("paste_style", document, Action::pasteStyle, "editor_menu_paste_style"),
-        segment("eraser", document, Action::clearStyleCustomization,
-                "undoable_op_clear_customization"),
+        segment("star", window, Action::applyPreset),
+        segment("star_add", window, Action::addPresetFromSelection),
+        segment("copy_style", document, Action::copyStyle),
+        segment("paste_style", document, Action::pasteStyle),
+        segment("eraser", document, Action::clearStyleCustomization),
     };
     m_toolbarItem = std::make_shared<SegmentedControlItem>(segments);
     m_toolbarItem->control()->setObjectName(QStringLiteral("styleToolbarControl"));

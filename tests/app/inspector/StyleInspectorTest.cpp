@@ -20,6 +20,7 @@
 #include "app/inspector/style/StyleMenus.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/WindowUpdateTick.h"
 #include "app/panels/PatternsWindow.h"
 #include "app/window/EditorWindowController.h"
@@ -595,6 +596,19 @@ TEST_F(StyleInspectorTest, ToolStripShowsTheToolTipsItAlwaysHad)
     for (int i = 0; i < segments.size(); ++i) {
         EXPECT_EQ(strip->toolTip(i).toStdString(), expected[i].first);
         EXPECT_EQ(segments.at(i)->action(), expected[i].second);
+    }
+}
+
+// Each segment's tool tip is the title of its command's row.
+TEST_F(StyleInspectorTest, ToolStripShowsTheTitlesOfTheRows)
+{
+    SegmentedControl *strip = page->toolbarItem()->control();
+    const SegmentedControlItem::Segments &segments = page->toolbarItem()->segments();
+    for (int i = 0; i < segments.size(); ++i) {
+        const QString selector = segments.at(i)->action();
+        SCOPED_TRACE(qPrintable(selector));
+        EXPECT_FALSE(CommandTitles::label(selector).isEmpty());
+        EXPECT_EQ(strip->toolTip(i).toStdString(), CommandTitles::label(selector).toStdString());
     }
 }
 
