@@ -8,7 +8,8 @@ class QMenu;
 // The displayed title of a localised text: the text followed by "…" unless it ends with one.
 QString menuTitleWithEllipsis(const QString &title);
 
-// Turns the English titles of the menu definition into the displayed ones.
+// Turns the English titles of the menu definition's menus into the displayed ones (the items
+// take theirs from their commands' rows).
 class MenuTranslator
 {
 public:

@@ -45,13 +45,12 @@ TEST(MenuTranslatorTest, TitlesComeFromTheTableWithOneEllipsis)
 {
     const MenuTranslator translator;
     const QHash<QString, QString> &titles = translator.menuTitles();
-    const QString open = localized("action_open");
-    ASSERT_FALSE(open.endsWith(Ellipsis));
-    EXPECT_EQ(titles.value(QStringLiteral("Open")), open);
-    EXPECT_EQ(titles.value(QString(QStringLiteral("Open")) + Ellipsis), open + Ellipsis);
+    const QString find = localized("action_find");
+    ASSERT_FALSE(find.endsWith(Ellipsis));
+    EXPECT_EQ(titles.value(QStringLiteral("Find")), find + Ellipsis);
+    EXPECT_EQ(titles.value(QStringLiteral("Edit")), localized("editor_menu_edit_group"));
     EXPECT_EQ(titles.value(QStringLiteral("Orvella")), QStringLiteral("Orvella"));
-    EXPECT_EQ(titles.value(QStringLiteral("Services")), QStringLiteral("Services"));
-    EXPECT_EQ(titles.size(), 181);
+    EXPECT_EQ(titles.size(), 21);
 
     struct Case
     {
@@ -71,23 +70,53 @@ TEST(MenuTranslatorTest, TranslatesTheWholeTreeAndLeavesUnknownTitles)
 {
     const QByteArray definition = R"({"menus": [
         {"title": "Edit", "items": [
-            {"title": "Copy", "action": "copy:"},
-            {"title": "Collapse / Expand", "items": [{"title": "Full expand", "action": "fullExpand:"}]},
+            {"title": "Spelling", "action": "showGuessPanel:"},
+            {"title": "Collapse / Expand", "items": [{"title": "Reorder", "action": "reorder:"}]},
             {"title": "Not in the table", "action": "unknown:"}]},
-        {"title": "Gadgets", "items": [{"title": "Zoom In", "action": "zoomIn:"}]}]})";
+        {"title": "Gadgets", "items": [{"title": "Zoom", "action": "zoomGadget:"}]}]})";
     std::unique_ptr<QMenu> menu = MenuDefinition::menuFromDefinition(definition);
     ASSERT_TRUE(menu);
     MenuTranslator::translateMainMenu(menu.get());
     QMenu *edit = menu->actions().at(0)->menu();
     EXPECT_EQ(edit->title(), localized("editor_menu_edit_group"));
-    EXPECT_EQ(edit->actions().at(0)->text(), localized("action_copy"));
+    EXPECT_EQ(edit->actions().at(0)->text(), localized("spelling_menu_title"));
     EXPECT_EQ(edit->actions().at(1)->menu()->title(), localized("collapse_menu_title"));
-    EXPECT_EQ(edit->actions().at(1)->menu()->actions().at(0)->text(), localized("expand_full"));
+    EXPECT_EQ(edit->actions().at(1)->menu()->actions().at(0)->text(),
+              localized("undoable_op_reorder_element"));
     EXPECT_EQ(edit->actions().at(2)->text(), QStringLiteral("Not in the table"));
     // A menu of an unknown title still has its items translated.
     QMenu *gadgets = menu->actions().at(1)->menu();
     EXPECT_EQ(gadgets->title(), QStringLiteral("Gadgets"));
-    EXPECT_EQ(gadgets->actions().at(0)->text(), localized("editor_menu_zoom_in"));
+    EXPECT_EQ(gadgets->actions().at(0)->text(), localized("editor_menu_zoom"));
+}
+
+namespace {
+
+void collectMenuTitles(const QMenu *menu, QStringList &titles)
+{
+    for (const QAction *action : menu->actions()) {
+        if (const QMenu *submenu = action->menu()) {
+            titles.append(submenu->title());
+            collectMenuTitles(submenu, titles);
+        }
+    }
+}
+
+} // namespace
+
+// The items take their titles from the commands' rows; the table translates the titles of the
+// menus, and only those.
+TEST(MenuTranslatorTest, TheTableHoldsTheTitlesOfTheMenusOfTheDefinition)
+{
+    const std::unique_ptr<QMenu> menu = MenuDefinition::loadMainMenu();
+    ASSERT_TRUE(menu);
+    QStringList menuTitles;
+    collectMenuTitles(menu.get(), menuTitles);
+    menuTitles.sort();
+    menuTitles.removeDuplicates();
+    QStringList tableTitles = MenuTranslator().menuTitles().keys();
+    tableTitles.sort();
+    EXPECT_EQ(tableTitles.join(u'|').toStdString(), menuTitles.join(u'|').toStdString());
 }
 
 TEST(MenuDefinitionTest, ReadsTheApplicationMenuAndRefusesBrokenDefinitions)
