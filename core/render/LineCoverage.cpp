@@ -33,6 +33,8 @@ constexpr double touchMargin = 1.0 / 16;
 // Pixels stepped along held lines from which drawing them in bands on the helper threads pays
 // for laying the bands over the picture.
 constexpr qint64 bandedSteps = 40000;
+// Parts a strip of rows is cut into for the threads.
+constexpr int partsPerStrip = 4;
 
 using Quad = std::array<QPointF, 4>;
 
@@ -460,14 +462,29 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
         if (reach[i].firstStrip > reach[i].lastStrip)
             shown[i] = !visiblePart(m_held[i].line, m_pens.at(m_held[i].pen), 0, 0).isEmpty();
     }
-    const int bandsPerStrip = m_stripRows / bandRows;
+    // Rows are looked at and painted apart, so a strip is cut into parts of whole bands that
+    // the threads take one by one: strips differ much in how many lines cross them.
+    const int partRows = std::max(bandRows, m_stripRows / partsPerStrip / bandRows * bandRows);
+    const int stripParts = (m_stripRows + partRows - 1) / partRows;
+    const auto partRange = [&](qsizetype part, int *rowFrom, int *rowTo) {
+        const int strip = int(part / stripParts);
+        *rowFrom = strip * m_stripRows + int(part % stripParts) * partRows;
+        *rowTo = std::min({*rowFrom + partRows, (strip + 1) * m_stripRows, height});
+        return strip;
+    };
     runInParallel(
-        strips,
-        [&](qsizetype strip) {
+        qsizetype(strips) * stripParts,
+        [&](qsizetype part) {
+            int rowFrom = 0;
+            int rowTo = 0;
+            const int strip = partRange(part, &rowFrom, &rowTo);
             for (qint64 k = starts[size_t(strip) + 1]; k-- > starts[size_t(strip)];) {
                 const quint32 i = order[size_t(k)];
-                if (!visiblePart(m_held[i].line, m_pens.at(m_held[i].pen),
-                                 int(strip) * bandsPerStrip, int(strip + 1) * bandsPerStrip)
+                // A line whose reach misses the part's rows looks at none of its bands.
+                if (reach[i].bottom < rowFrom || reach[i].top >= rowTo)
+                    continue;
+                if (!visiblePart(m_held[i].line, m_pens.at(m_held[i].pen), rowFrom / bandRows,
+                                 (rowTo + bandRows - 1) / bandRows)
                          .isEmpty())
                     std::atomic_ref<quint8>(shown[i]).store(1, std::memory_order_relaxed);
             }
@@ -548,7 +565,25 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
             std::memcpy(bits + offset, canvas->data() + offset, size_t(columnBytes));
         }
     };
-    // Even strips, then odd ones.
+    if (allWide) {
+        // Only each part's own rows are written: all parts at once.
+        runInParallel(
+            qsizetype(strips) * stripParts,
+            [&](qsizetype part) {
+                int rowFrom = 0;
+                int rowTo = 0;
+                const int strip = partRange(part, &rowFrom, &rowTo);
+                for (qint64 k = starts[size_t(strip)]; k < starts[size_t(strip) + 1]; ++k) {
+                    const quint32 i = order[size_t(k)];
+                    if (shown[i] && reach[i].bottom >= rowFrom && reach[i].top < rowTo)
+                        wideLines[size_t(m_held[i].pen)]->draw(m_held[i].line, rowFrom, rowTo);
+                }
+            },
+            threads);
+        *leftOut = qsizetype(std::count(shown.begin(), shown.end(), quint8(0)));
+        return true;
+    }
+    // Even strips, then odd ones: what Qt paints on the canvas reaches beyond a strip's rows.
     for (int phase = 0; phase < 2; ++phase)
         runInParallel((strips - phase + 1) / 2,
                       [&](qsizetype part) { paintStrip(2 * part + phase); }, threads);
