@@ -343,7 +343,7 @@ void WideLinePainter::rasterize(QPointF a, QPointF b, double width, bool squareC
         const Fixed iBottomFP = fromInt(int(pb.y()));
         const Fixed yPa = safeFixed(pa.y());
         const Fixed yPb = safeFixed(pb.y());
-        for (Fixed yFP = iTopFP; yFP <= iBottomFP; yFP += fixedOne) {
+        for (Fixed yFP = std::max(iTopFP, fromInt(rowFrom)); yFP <= iBottomFP; yFP += fixedOne) {
             const Fixed rowHeight = std::min(yFP + fixedOne, yPb) - std::max(yFP, yPa);
             const int y = toInt(yFP);
             if (y > clipRect.bottom() || y >= rowTo)
@@ -435,7 +435,31 @@ void WideLinePainter::rasterize(QPointF a, QPointF b, double width, bool squareC
     topRightIntersectAf = rightIntersectAf + multiply(topRightSlopeFP, rowTop - iTopFP);
 
     const Fixed lastRowFP = std::min(iBottomFP, fromInt(rowTo - 1));
+    if (fromInt(rowFrom) > lastRowFP)
+        return;
     Fixed yFP = iTopFP;
+    if (const Fixed firstRowFP = fromInt(rowFrom); firstRowFP > yFP && firstRowFP <= lastRowFP) {
+        // Rows above those asked for: the edges' steps summed at once, in the same fixed point
+        // (sums wrap alike), and a lower edge restarted where its row lies among them.
+        const Fixed rows = toInt(firstRowFP - yFP);
+        leftIntersectAf += rows * topLeftSlopeFP;
+        rightIntersectAf += rows * topRightSlopeFP;
+        if (iLeftFP >= yFP && iLeftFP < firstRowFP)
+            leftIntersectBf = safeFixed(left.x() + (toInt(iLeftFP) - left.y()) * bottomLeftSlope)
+                + toInt(firstRowFP - iLeftFP) * bottomLeftSlopeFP;
+        else
+            leftIntersectBf += rows * bottomLeftSlopeFP;
+        if (iRightFP >= yFP && iRightFP < firstRowFP)
+            rightIntersectBf
+                = safeFixed(right.x() + (toInt(iRightFP) - right.y()) * bottomRightSlope)
+                + toInt(firstRowFP - iRightFP) * bottomRightSlopeFP;
+        else
+            rightIntersectBf += rows * bottomRightSlopeFP;
+        topLeftIntersectAf = leftIntersectAf;
+        topRightIntersectAf = rightIntersectAf;
+        yFP = firstRowFP;
+        rowTop = yFP;
+    }
     while (yFP <= lastRowFP) {
         rowBottomLeft = std::min(yFP + fixedOne, yLeftFP);
         rowBottomRight = std::min(yFP + fixedOne, yRightFP);
