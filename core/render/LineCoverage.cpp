@@ -21,6 +21,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -119,6 +121,30 @@ private:
     uchar *m_data = nullptr;
 };
 
+struct LineCoverage::StripTarget
+{
+    struct Reach
+    {
+        int firstStrip, lastStrip; // none when first > last
+        int left, right; // device columns, inclusive
+        int top, bottom; // device rows, inclusive
+    };
+
+    uchar *bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    QSize size;
+    QImage::Format format = QImage::Format_Invalid;
+    int threads = 0;
+    QPainter::RenderHints hints;
+    QPointF brushOrigin;
+    // Per pen: painted straight onto the rows, as Qt paints them, or by Qt itself on a canvas.
+    std::vector<std::optional<WideLinePainter>> wideLines;
+    bool allWide = true;
+    int strips = 0;
+    std::vector<Reach> reach;
+    qint64 entries = 0;
+};
+
 void LineCoverage::start(QPainter &painter, bool levelOfDetail)
 {
     stop();
@@ -195,7 +221,8 @@ bool LineCoverage::hold(QPainter &painter, const QList<QLineF> &lines, const QPe
         stop();
         return false;
     }
-    if (m_held.size() >= m_holdLimit)
+    // What is held so far is painted on the helper threads while more is held.
+    if (m_held.size() >= m_holdLimit && !paintInBackground())
         flush();
     if (m_pens.isEmpty() || m_pens.last() != pen)
         m_pens.append(pen);
@@ -209,6 +236,7 @@ bool LineCoverage::hold(QPainter &painter, const QList<QLineF> &lines, const QPe
 
 qsizetype LineCoverage::flush()
 {
+    finishPainting();
     if (m_levelOfDetail) {
         // The areas covered later stay noted for the lines that come after these, as they are
         // painted over those too.
@@ -228,6 +256,18 @@ qsizetype LineCoverage::flush()
         m_roundedLater.clear();
         return 0;
     }
+    noteCoverInBands();
+    qsizetype leftOut = 0;
+    if (!paintInStrips(&leftOut))
+        leftOut = paintOneByOne();
+    m_held.clear();
+    m_pens.clear();
+    m_bands.clear();
+    return leftOut;
+}
+
+void LineCoverage::noteCoverInBands()
+{
     // From the last line painted back: a line is left out where those above it cover it.
     m_bands.assign((m_device.height() + bandRows - 1) / bandRows, {});
     // Areas filled later, and where two of them meet top to bottom, the strip they share: a band
@@ -269,17 +309,60 @@ qsizetype LineCoverage::flush()
         }
     }
     m_roundedLater.clear();
-    qsizetype leftOut = 0;
-    if (!paintInStrips(&leftOut)) {
-        std::vector<QRect> shown(m_held.size());
-        for (size_t i = m_held.size(); i-- > 0;)
-            shown[i] = visiblePart(m_held[i].line, m_pens.at(m_held[i].pen));
-        leftOut = paintHeld(shown);
+}
+
+qsizetype LineCoverage::paintOneByOne()
+{
+    std::vector<QRect> shown(m_held.size());
+    for (size_t i = m_held.size(); i-- > 0;)
+        shown[i] = visiblePart(m_held[i].line, m_pens.at(m_held[i].pen));
+    return paintHeld(shown);
+}
+
+bool LineCoverage::paintInBackground()
+{
+    finishPainting();
+    if (m_levelOfDetail || !m_painter || m_held.empty())
+        return false;
+    // Only lines painted straight onto the picture's rows: Qt's painter stays on this thread.
+    auto target = std::make_shared<StripTarget>();
+    if (!stripTarget(*target) || !target->allWide)
+        return false;
+    noteCoverInBands();
+    if (placeInStrips(*target)) {
+        auto batch = std::make_shared<LineCoverage>();
+        batch->m_transform = m_transform;
+        batch->m_device = m_device;
+        batch->m_painted = m_painted;
+        batch->m_reach = m_reach;
+        batch->m_stripRows = m_stripRows;
+        batch->m_stripSteps = m_stripSteps;
+        batch->m_held = std::move(m_held);
+        batch->m_pens = std::move(m_pens);
+        batch->m_bands = std::move(m_bands);
+        try {
+            m_painting = std::thread([batch, target] { batch->paintStrips(*target); });
+        } catch (const std::system_error &) {
+            batch->paintStrips(*target);
+        }
+    } else {
+        paintOneByOne();
     }
     m_held.clear();
     m_pens.clear();
     m_bands.clear();
-    return leftOut;
+    return true;
+}
+
+void LineCoverage::finishPainting()
+{
+    if (m_painting.joinable())
+        m_painting.join();
+}
+
+LineCoverage::~LineCoverage()
+{
+    finishPainting();
 }
 
 qsizetype LineCoverage::paintHeld(const std::vector<QRect> &shown)
@@ -320,10 +403,15 @@ qsizetype LineCoverage::paintHeld(const std::vector<QRect> &shown)
 
 bool LineCoverage::paintInStrips(qsizetype *leftOut)
 {
-    // Each row of the picture gets the same lines in the same order as when all are painted in
-    // one go, and blending touches no other row: the strips are painted apart, each pixel as
-    // ever. A strip looks only at the cover of its own bands, whose notes only the lines reaching
-    // them change.
+    StripTarget target;
+    if (!stripTarget(target) || !placeInStrips(target))
+        return false;
+    *leftOut = paintStrips(target);
+    return true;
+}
+
+bool LineCoverage::stripTarget(StripTarget &target)
+{
     QPainter &painter = *m_painter;
     QPaintDevice *device = painter.device();
     const int threads = parallelThreadLimit();
@@ -334,16 +422,40 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
     QImage &image = *static_cast<QImage *>(device);
     if (image.rect() != m_device || image.devicePixelRatio() != 1.0 || image.depth() != 32)
         return false;
+    target.bits = const_cast<uchar *>(image.constBits());
+    target.bytesPerLine = image.bytesPerLine();
+    target.size = image.size();
+    target.format = image.format();
+    target.threads = threads;
+    target.hints = painter.renderHints();
+    target.brushOrigin = painter.brushOrigin();
+    target.wideLines.resize(size_t(m_pens.size()));
+    for (qsizetype pen = 0; pen < m_pens.size(); ++pen) {
+        if (WideLinePainter::reproduces(painter, m_pens.at(pen)))
+            target.wideLines[size_t(pen)].emplace(target.bits, target.bytesPerLine, target.size,
+                                                  m_transform, m_pens.at(pen));
+        else
+            target.allWide = false;
+    }
+    // One canvas for all strips: those painted at the same time lie a strip apart, and what a
+    // strip paints beyond its rows stays within half a strip.
+    const qsizetype bytes = target.bytesPerLine * target.size.height();
+    if (!target.allWide && (!m_canvas || m_canvas->size() != bytes))
+        m_canvas = std::make_shared<StripCanvas>(bytes);
+    return target.allWide || m_canvas->data();
+}
 
-    struct Reach
-    {
-        int firstStrip, lastStrip; // none when first > last
-        int left, right; // device columns, inclusive
-        int top, bottom; // device rows, inclusive
-    };
+bool LineCoverage::placeInStrips(StripTarget &target)
+{
+    // Each row of the picture gets the same lines in the same order as when all are painted in
+    // one go, and blending touches no other row: the strips are painted apart, each pixel as
+    // ever. A strip looks only at the cover of its own bands, whose notes only the lines reaching
+    // them change.
+    using Reach = StripTarget::Reach;
     const int strips = (m_device.height() + m_stripRows - 1) / m_stripRows;
     const double scale = m_transform.m11();
-    std::vector<Reach> reach(m_held.size());
+    std::vector<Reach> &reach = target.reach;
+    reach.assign(m_held.size(), Reach {});
     // Per range of lines: pixels stepped, strips met, and whether all could be placed.
     struct Tally
     {
@@ -408,35 +520,30 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
     // Lines much taller than a strip would be stepped through once for each strip they cross.
     if (steps < m_stripSteps || entries > 2 * qint64(m_held.size()) + strips)
         return false;
+    target.strips = strips;
+    target.entries = entries;
+    return true;
+}
 
-    // Lines of most pens are painted straight onto the strip's rows of the image, as Qt paints
-    // them; those of other pens by Qt itself, on a canvas.
-    const qsizetype bytesPerLine = image.bytesPerLine();
-    uchar *bits = const_cast<uchar *>(image.constBits());
-    const int width = image.width();
-    const int height = image.height();
-    std::vector<std::optional<WideLinePainter>> wideLines(size_t(m_pens.size()));
-    bool allWide = true;
-    for (qsizetype pen = 0; pen < m_pens.size(); ++pen) {
-        if (WideLinePainter::reproduces(painter, m_pens.at(pen)))
-            wideLines[size_t(pen)].emplace(bits, bytesPerLine, image.size(), m_transform,
-                                           m_pens.at(pen));
-        else
-            allWide = false;
-    }
-    // One canvas for all strips: those painted at the same time lie a strip apart, and what a
-    // strip paints beyond its rows stays within half a strip.
-    const qsizetype bytes = bytesPerLine * image.height();
-    if (!allWide && (!m_canvas || m_canvas->size() != bytes))
-        m_canvas = std::make_shared<StripCanvas>(bytes);
-    if (!allWide && !m_canvas->data())
-        return false;
+qsizetype LineCoverage::paintStrips(StripTarget &target)
+{
+    using Reach = StripTarget::Reach;
+    const std::vector<Reach> &reach = target.reach;
+    const int strips = target.strips;
+    const qint64 entries = target.entries;
+    const int threads = target.threads;
+    const qsizetype bytesPerLine = target.bytesPerLine;
+    uchar *bits = target.bits;
+    const int width = target.size.width();
+    const int height = target.size.height();
+    const std::vector<std::optional<WideLinePainter>> &wideLines = target.wideLines;
+    const bool allWide = target.allWide;
     StripCanvas *canvas = allWide ? nullptr : m_canvas.get();
     // The same lines painted onto the canvas, between those Qt paints there.
     std::vector<std::optional<WideLinePainter>> wideLinesOnCanvas(size_t(m_pens.size()));
     for (qsizetype pen = 0; canvas && pen < m_pens.size(); ++pen) {
         if (wideLines[size_t(pen)])
-            wideLinesOnCanvas[size_t(pen)].emplace(canvas->data(), bytesPerLine, image.size(),
+            wideLinesOnCanvas[size_t(pen)].emplace(canvas->data(), bytesPerLine, target.size,
                                                    m_transform, m_pens.at(pen));
     }
 
@@ -491,9 +598,9 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
         },
         threads);
 
-    const QPainter::RenderHints hints = painter.renderHints();
-    const QPointF brushOrigin = painter.brushOrigin();
-    const QImage::Format format = image.format();
+    const QPainter::RenderHints hints = target.hints;
+    const QPointF brushOrigin = target.brushOrigin;
+    const QImage::Format format = target.format;
     const auto paintStrip = [&](qsizetype strip) {
         const qint64 from = starts[size_t(strip)];
         const qint64 to = starts[size_t(strip) + 1];
@@ -580,15 +687,13 @@ bool LineCoverage::paintInStrips(qsizetype *leftOut)
                 }
             },
             threads);
-        *leftOut = qsizetype(std::count(shown.begin(), shown.end(), quint8(0)));
-        return true;
+        return qsizetype(std::count(shown.begin(), shown.end(), quint8(0)));
     }
     // Even strips, then odd ones: what Qt paints on the canvas reaches beyond a strip's rows.
     for (int phase = 0; phase < 2; ++phase)
         runInParallel((strips - phase + 1) / 2,
                       [&](qsizetype part) { paintStrip(2 * part + phase); }, threads);
-    *leftOut = qsizetype(std::count(shown.begin(), shown.end(), quint8(0)));
-    return true;
+    return qsizetype(std::count(shown.begin(), shown.end(), quint8(0)));
 }
 
 QRect LineCoverage::visiblePart(const QLineF &line, const QPen &pen, int fromBand, int toBand)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class QPainter;
@@ -25,6 +26,12 @@ class StripCanvas;
 class LineCoverage
 {
 public:
+    LineCoverage() = default;
+    LineCoverage(const LineCoverage &) = delete;
+    LineCoverage &operator=(const LineCoverage &) = delete;
+    // Waits for what is being painted.
+    ~LineCoverage();
+
     // Starts holding lines for the painter's device, transform and clip; holds none when those
     // are not simple enough to know which pixels get painted.
     void start(QPainter &painter, bool levelOfDetail = false);
@@ -89,6 +96,22 @@ private:
     // Leaves out and paints what is held strip by strip of rows on the helper threads, pixel for
     // pixel as painting it in one go; false, doing nothing, when the device is not a plain image.
     bool paintInStrips(qsizetype *leftOut);
+    // Notes in the bands the areas covered later.
+    void noteCoverInBands();
+    // Paints what is held line after line; how many were left out.
+    qsizetype paintOneByOne();
+    // Paints what is held, strip by strip, while the caller goes on; false, doing nothing, where
+    // that cannot be done apart from the painter.
+    bool paintInBackground();
+    // Waits until what paintInBackground() began is painted.
+    void finishPainting();
+    // The steps of that: the picture and pens (false when not a plain image), the strips each
+    // line reaches (false when they do not suit), and the leaving out and painting, which touch
+    // nothing but the picture's pixels and what is held.
+    struct StripTarget;
+    bool stripTarget(StripTarget &target);
+    bool placeInStrips(StripTarget &target);
+    qsizetype paintStrips(StripTarget &target);
     // The box of the device pixels of the line that nothing painted later covers; empty when
     // none. Notes the pixels the line fills itself. Only the bands [fromBand, toBand) are looked
     // at and noted.
@@ -113,6 +136,7 @@ private:
     bool m_coveredPixelsNoted = false;
     std::vector<std::vector<Span>> m_bands;
     std::shared_ptr<StripCanvas> m_canvas;
+    std::thread m_painting;
     int m_stripRows = 512;
     qint64 m_stripSteps = 1 << 20;
 };

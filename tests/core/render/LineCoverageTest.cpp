@@ -402,6 +402,12 @@ TEST(LineCoverageTest, StripsOfAPictureEqualThePictureInOneGo)
             EXPECT_TRUE(paint(c, true, &inStrips, 0, rows, 0) == whole) << rows;
             EXPECT_EQ(inStrips, inOneGo);
             EXPECT_GE(inStrips, c.minLeftOut);
+            // Held a few at a time: each batch is painted while the next is held.
+            for (size_t limit : {1, 37}) {
+                qsizetype inBatches = 0;
+                EXPECT_TRUE(paint(c, true, &inBatches, limit, rows, 0) == whole)
+                    << rows << " rows, " << limit << " held";
+            }
         }
     }
     setParallelThreadLimit(0);
