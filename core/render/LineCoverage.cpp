@@ -36,7 +36,7 @@ constexpr double touchMargin = 1.0 / 16;
 // for laying the bands over the picture.
 constexpr qint64 bandedSteps = 40000;
 // Parts a strip of rows is cut into for the threads.
-constexpr int partsPerStrip = 4;
+constexpr int partsPerStrip = 2;
 
 using Quad = std::array<QPointF, 4>;
 
@@ -313,9 +313,9 @@ void LineCoverage::noteCoverInBands()
 
 qsizetype LineCoverage::paintOneByOne()
 {
-    std::vector<QRect> shown(m_held.size());
+    std::vector<quint8> shown(m_held.size());
     for (size_t i = m_held.size(); i-- > 0;)
-        shown[i] = visiblePart(m_held[i].line, m_pens.at(m_held[i].pen));
+        shown[i] = shows(m_held[i].line, m_pens.at(m_held[i].pen));
     return paintHeld(shown);
 }
 
@@ -365,7 +365,7 @@ LineCoverage::~LineCoverage()
     finishPainting();
 }
 
-qsizetype LineCoverage::paintHeld(const std::vector<QRect> &shown)
+qsizetype LineCoverage::paintHeld(const std::vector<quint8> &shown)
 {
     // Held lines in order, those of one pen in one call; a line with nothing shown is left out.
     std::vector<PenLines> runs;
@@ -373,7 +373,7 @@ qsizetype LineCoverage::paintHeld(const std::vector<QRect> &shown)
     qint64 steps = 0;
     QList<QLineF> run;
     for (size_t i = 0; i < m_held.size(); ++i) {
-        if (!shown.empty() && shown[i].isEmpty())
+        if (!shown.empty() && !shown[i])
             ++leftOut;
         else
             run.append(m_held[i].line);
@@ -555,19 +555,25 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
     }
     for (int strip = 0; strip < strips; ++strip)
         starts[size_t(strip) + 1] += starts[size_t(strip)];
-    std::vector<quint32> order(static_cast<size_t>(entries));
+    // With the rows each line reaches, looked up in order as the parts pick their lines.
+    struct Entry
+    {
+        quint32 line;
+        int top, bottom;
+    };
+    std::vector<Entry> order(static_cast<size_t>(entries));
     {
         std::vector<qint64> next(starts.begin(), starts.end() - 1);
         for (size_t i = 0; i < reach.size(); ++i) {
             for (int strip = reach[i].firstStrip; strip <= reach[i].lastStrip; ++strip)
-                order[size_t(next[size_t(strip)]++)] = quint32(i);
+                order[size_t(next[size_t(strip)]++)] = {quint32(i), reach[i].top, reach[i].bottom};
         }
     }
 
     std::vector<quint8> shown(m_held.size(), 0);
     for (size_t i = 0; i < m_held.size(); ++i) {
         if (reach[i].firstStrip > reach[i].lastStrip)
-            shown[i] = !visiblePart(m_held[i].line, m_pens.at(m_held[i].pen), 0, 0).isEmpty();
+            shown[i] = shows(m_held[i].line, m_pens.at(m_held[i].pen), 0, 0);
     }
     // Rows are looked at and painted apart, so a strip is cut into parts of whole bands that
     // the threads take one by one: strips differ much in how many lines cross them.
@@ -586,13 +592,13 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
             int rowTo = 0;
             const int strip = partRange(part, &rowFrom, &rowTo);
             for (qint64 k = starts[size_t(strip) + 1]; k-- > starts[size_t(strip)];) {
-                const quint32 i = order[size_t(k)];
+                const Entry &entry = order[size_t(k)];
                 // A line whose reach misses the part's rows looks at none of its bands.
-                if (reach[i].bottom < rowFrom || reach[i].top >= rowTo)
+                if (entry.bottom < rowFrom || entry.top >= rowTo)
                     continue;
-                if (!visiblePart(m_held[i].line, m_pens.at(m_held[i].pen), rowFrom / bandRows,
-                                 (rowTo + bandRows - 1) / bandRows)
-                         .isEmpty())
+                const quint32 i = entry.line;
+                if (shows(m_held[i].line, m_pens.at(m_held[i].pen), rowFrom / bandRows,
+                          (rowTo + bandRows - 1) / bandRows))
                     std::atomic_ref<quint8>(shown[i]).store(1, std::memory_order_relaxed);
             }
         },
@@ -610,7 +616,7 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
         int bottom = -1;
         bool wide = true;
         for (qint64 k = from; k < to; ++k) {
-            const quint32 i = order[size_t(k)];
+            const quint32 i = order[size_t(k)].line;
             if (!shown[i])
                 continue;
             wide = wide && wideLines[size_t(m_held[i].pen)];
@@ -627,7 +633,7 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
             // The whole device is the lines' clip, as on the canvas; only the strip's rows get
             // painted.
             for (qint64 k = from; k < to; ++k) {
-                const quint32 i = order[size_t(k)];
+                const quint32 i = order[size_t(k)].line;
                 if (shown[i])
                     wideLines[size_t(m_held[i].pen)]->draw(m_held[i].line, rowFrom, rowTo);
             }
@@ -654,7 +660,7 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
                 lines.clear();
             };
             for (qint64 k = from; k < to; ++k) {
-                const quint32 i = order[size_t(k)];
+                const quint32 i = order[size_t(k)].line;
                 if (!shown[i])
                     continue;
                 if (m_held[i].pen != pen)
@@ -681,8 +687,9 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
                 int rowTo = 0;
                 const int strip = partRange(part, &rowFrom, &rowTo);
                 for (qint64 k = starts[size_t(strip)]; k < starts[size_t(strip) + 1]; ++k) {
-                    const quint32 i = order[size_t(k)];
-                    if (shown[i] && reach[i].bottom >= rowFrom && reach[i].top < rowTo)
+                    const Entry &entry = order[size_t(k)];
+                    const quint32 i = entry.line;
+                    if (entry.bottom >= rowFrom && entry.top < rowTo && shown[i])
                         wideLines[size_t(m_held[i].pen)]->draw(m_held[i].line, rowFrom, rowTo);
                 }
             },
@@ -696,7 +703,7 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
     return qsizetype(std::count(shown.begin(), shown.end(), quint8(0)));
 }
 
-QRect LineCoverage::visiblePart(const QLineF &line, const QPen &pen, int fromBand, int toBand)
+bool LineCoverage::shows(const QLineF &line, const QPen &pen, int fromBand, int toBand)
 {
     // As QTransform::map computes it for a transform that only scales and moves.
     const QPointF a = toDevice(line.p1());
@@ -706,7 +713,7 @@ QRect LineCoverage::visiblePart(const QLineF &line, const QPen &pen, int fromBan
     // A line thinner than a pixel fills none of them and is seldom hidden whole: not worth
     // looking up.
     if (!(length > 0) || !std::isfinite(length) || !(half >= 0.5) || !std::isfinite(half))
-        return m_device;
+        return true;
     const QPointF along = (b - a) / length;
     const QPointF across = QPointF(-along.y(), along.x()) * half;
     const QPointF cap = pen.capStyle() == Qt::SquareCap ? along * half : QPointF();
@@ -761,10 +768,7 @@ QRect LineCoverage::visiblePart(const QLineF &line, const QPen &pen, int fromBan
     };
     thread_local std::vector<Extent> extents;
     extents.clear();
-    int partLeft = m_device.right() + 1;
-    int partRight = m_device.left() - 1;
-    int partTop = m_device.bottom() + 1;
-    int partBottom = m_device.top() - 1;
+    bool shown = false;
     for (int band = firstBand; band <= lastBand; ++band) {
         const int rowsFrom = m_device.top() + band * bandRows;
         const int rowsTo = std::min(rowsFrom + bandRows, m_device.bottom() + 1);
@@ -792,23 +796,21 @@ QRect LineCoverage::visiblePart(const QLineF &line, const QPen &pen, int fromBan
         const int touchedTo = std::min(m_device.right() + 1, int(std::ceil(maxX + margin)));
         if (touchedFrom >= touchedTo)
             continue;
-        // The pixels of the band no later line fills: from the first to the last of them.
-        int left = touchedFrom;
-        int right = touchedTo - 1;
-        const std::vector<Span> &spans = m_bands[band];
-        auto span = std::upper_bound(spans.begin(), spans.end(), left,
-                                     [](int x, const Span &s) { return x < s.to; });
-        if (span != spans.end() && span->from <= left)
-            left = span->to;
-        span = std::upper_bound(spans.begin(), spans.end(), right,
-                                [](int x, const Span &s) { return x < s.to; });
-        if (span != spans.end() && span->from <= right)
-            right = span->from - 1;
-        if (left <= right) {
-            partLeft = std::min(partLeft, left);
-            partRight = std::max(partRight, right);
-            partTop = std::min(partTop, rowsFrom);
-            partBottom = std::max(partBottom, rowsTo - 1);
+        // Some pixel of the band no later line fills; once one band has one, the others are
+        // only noted.
+        if (!shown) {
+            int left = touchedFrom;
+            int right = touchedTo - 1;
+            const std::vector<Span> &spans = m_bands[band];
+            auto span = std::upper_bound(spans.begin(), spans.end(), left,
+                                         [](int x, const Span &s) { return x < s.to; });
+            if (span != spans.end() && span->from <= left)
+                left = span->to;
+            span = std::upper_bound(spans.begin(), spans.end(), right,
+                                    [](int x, const Span &s) { return x < s.to; });
+            if (span != spans.end() && span->from <= right)
+                right = span->from - 1;
+            shown = left <= right;
         }
         if (top <= rowsFrom - touchMargin && bottom >= rowsTo + touchMargin
             && rowsFrom >= m_painted.top() && rowsTo <= m_painted.bottom() + 1) {
@@ -823,12 +825,11 @@ QRect LineCoverage::visiblePart(const QLineF &line, const QPen &pen, int fromBan
             }
         }
     }
-    const QRect part(QPoint(partLeft, partTop), QPoint(partRight, partBottom));
-    if (part.isEmpty())
-        return {};
+    if (!shown)
+        return false;
     for (const Extent &extent : extents)
         addSpan(extent.band, extent.solidFrom, extent.solidTo);
-    return part;
+    return true;
 }
 
 void LineCoverage::addSpan(int band, int from, int to)

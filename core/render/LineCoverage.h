@@ -92,7 +92,7 @@ private:
     // Appends the parts of the line that reach open rows; 1 when there are none, else 0.
     qsizetype holdOpenRows(const QLineF &line, qsizetype pen, std::vector<Held> &out) const;
     // Paints what is held (all of it when shown is empty, else what shows); how many were left out.
-    qsizetype paintHeld(const std::vector<QRect> &shown);
+    qsizetype paintHeld(const std::vector<quint8> &shown);
     // Leaves out and paints what is held strip by strip of rows on the helper threads, pixel for
     // pixel as painting it in one go; false, doing nothing, when the device is not a plain image.
     bool paintInStrips(qsizetype *leftOut);
@@ -112,11 +112,10 @@ private:
     bool stripTarget(StripTarget &target);
     bool placeInStrips(StripTarget &target);
     qsizetype paintStrips(StripTarget &target);
-    // The box of the device pixels of the line that nothing painted later covers; empty when
-    // none. Notes the pixels the line fills itself. Only the bands [fromBand, toBand) are looked
-    // at and noted.
-    QRect visiblePart(const QLineF &line, const QPen &pen, int fromBand = 0,
-                      int toBand = std::numeric_limits<int>::max());
+    // Whether some device pixel of the line is one that nothing painted later covers. Notes the
+    // pixels the line fills itself. Only the bands [fromBand, toBand) are looked at and noted.
+    bool shows(const QLineF &line, const QPen &pen, int fromBand = 0,
+               int toBand = std::numeric_limits<int>::max());
 
     QPainter *m_painter = nullptr;
     QTransform m_transform;
