@@ -532,6 +532,9 @@ void WideLinePainter::rasterize(QPointF a, QPointF b, double width, bool squareC
                 rightMin = leftMin;
 
             const Fixed rowHeight = rowBottom - rowTop;
+            // The next row lies a page or more further on: asked for while this one is painted.
+            if (yFP < lastRowFP)
+                __builtin_prefetch(m_bits + (y + 1) * m_bytesPerLine + qsizetype(leftMin) * 4, 1);
             int x = leftMin;
             while (x <= leftMax) {
                 Fixed excluded = 0;
