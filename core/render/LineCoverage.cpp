@@ -23,6 +23,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -547,14 +548,34 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
                                                    m_transform, m_pens.at(pen));
     }
 
-    // The lines of each strip, in the order they were held.
+    // The lines of each strip, in the order they were held: counted and filled in ranges of
+    // lines on the threads, each range's lines of a strip after those of the ranges before.
+    const qsizetype count = qsizetype(m_held.size());
+    const qsizetype ranges = std::clamp<qsizetype>(count / (1 << 14), 1, qsizetype(threads) * 4);
+    const auto rangeOf = [&](qsizetype range) {
+        return std::pair<size_t, size_t>(size_t(count * range / ranges),
+                                         size_t(count * (range + 1) / ranges));
+    };
+    // Per range, where its lines of each strip go.
+    std::vector<qint64> next(size_t(ranges) * size_t(strips), 0);
+    runInParallel(
+        ranges,
+        [&](qsizetype range) {
+            qint64 *counts = next.data() + range * strips;
+            const auto [from, to] = rangeOf(range);
+            for (size_t i = from; i < to; ++i) {
+                for (int strip = reach[i].firstStrip; strip <= reach[i].lastStrip; ++strip)
+                    ++counts[strip];
+            }
+        },
+        threads);
     std::vector<qint64> starts(size_t(strips) + 1, 0);
-    for (const Reach &r : reach) {
-        for (int strip = r.firstStrip; strip <= r.lastStrip; ++strip)
-            ++starts[size_t(strip) + 1];
+    for (int strip = 0; strip < strips; ++strip) {
+        qint64 at = starts[size_t(strip)];
+        for (qsizetype range = 0; range < ranges; ++range)
+            at += std::exchange(next[size_t(range * strips + strip)], at);
+        starts[size_t(strip) + 1] = at;
     }
-    for (int strip = 0; strip < strips; ++strip)
-        starts[size_t(strip) + 1] += starts[size_t(strip)];
     // With the rows each line reaches, looked up in order as the parts pick their lines.
     struct Entry
     {
@@ -562,19 +583,22 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
         int top, bottom;
     };
     std::vector<Entry> order(static_cast<size_t>(entries));
-    {
-        std::vector<qint64> next(starts.begin(), starts.end() - 1);
-        for (size_t i = 0; i < reach.size(); ++i) {
-            for (int strip = reach[i].firstStrip; strip <= reach[i].lastStrip; ++strip)
-                order[size_t(next[size_t(strip)]++)] = {quint32(i), reach[i].top, reach[i].bottom};
-        }
-    }
-
     std::vector<quint8> shown(m_held.size(), 0);
-    for (size_t i = 0; i < m_held.size(); ++i) {
-        if (reach[i].firstStrip > reach[i].lastStrip)
-            shown[i] = shows(m_held[i].line, m_pens.at(m_held[i].pen), 0, 0);
-    }
+    runInParallel(
+        ranges,
+        [&](qsizetype range) {
+            qint64 *at = next.data() + range * strips;
+            const auto [from, to] = rangeOf(range);
+            for (size_t i = from; i < to; ++i) {
+                const Reach &r = reach[i];
+                for (int strip = r.firstStrip; strip <= r.lastStrip; ++strip)
+                    order[size_t(at[strip]++)] = {quint32(i), r.top, r.bottom};
+                // A line outside the picture's rows looks at no band.
+                if (r.firstStrip > r.lastStrip)
+                    shown[i] = shows(m_held[i].line, m_pens.at(m_held[i].pen), 0, 0);
+            }
+        },
+        threads);
     // Rows are looked at and painted apart, so a strip is cut into parts of whole bands that
     // the threads take one by one: strips differ much in how many lines cross them.
     const int partRows = std::max(bandRows, m_stripRows / partsPerStrip / bandRows * bandRows);
