@@ -36,8 +36,10 @@ constexpr double touchMargin = 1.0 / 16;
 // Pixels stepped along held lines from which drawing them in bands on the helper threads pays
 // for laying the bands over the picture.
 constexpr qint64 bandedSteps = 40000;
-// Parts a strip of rows is cut into for the threads.
-constexpr int partsPerStrip = 2;
+// Parts a strip of rows is cut into for the threads. More parts share the work out more evenly,
+// but a line crossing a part's edge is set up in each part: on a map's picture one part took
+// the least time.
+constexpr int partsPerStrip = 1;
 
 using Quad = std::array<QPointF, 4>;
 
