@@ -1,7 +1,11 @@
 #include "app/editor/SegmentedControl.h"
 
+#include "app/kit/Presenters.h"
+
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -20,6 +24,10 @@ SegmentedControl::SegmentedControl(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    m_holdTimer = new QTimer(this);
+    m_holdTimer->setSingleShot(true);
+    m_holdTimer->setInterval(style()->styleHint(QStyle::SH_ToolButton_PopupDelay, nullptr, this));
+    connect(m_holdTimer, &QTimer::timeout, this, [this] { showHeldMenu(); });
 }
 
 quint64 SegmentedControl::segmentChanges()
@@ -40,6 +48,8 @@ void SegmentedControl::setSegmentCount(int count)
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(button, &QToolButton::clicked, this, [this, index] { clicked(index); });
+        connect(button, &QToolButton::pressed, this, [this, index] { pressed(index); });
+        connect(button, &QToolButton::released, m_holdTimer, &QTimer::stop);
         layout()->addWidget(button);
         m_segments.append({button, nullptr});
     }
@@ -161,6 +171,27 @@ void SegmentedControl::setSelected(bool selected, int segment)
 QToolButton *SegmentedControl::segmentButton(int segment) const
 {
     return isValid(segment) ? m_segments.at(segment).button : nullptr;
+}
+
+void SegmentedControl::pressed(int segment)
+{
+    m_heldSegment = segment;
+    if (menu(segment))
+        m_holdTimer->start();
+}
+
+void SegmentedControl::showHeldMenu()
+{
+    if (!isValid(m_heldSegment))
+        return;
+    QToolButton *button = m_segments.at(m_heldSegment).button;
+    QMenu *held = m_segments.at(m_heldSegment).menu;
+    if (!held || !button->isDown() || !button->isEnabled())
+        return;
+    // Released over the menu, the press is no click.
+    button->setDown(false);
+    const QPoint below(button->x() + 2, height() + 2);
+    MenuPresenter::presenter()->popUpMenu(held, mapToGlobal(below));
 }
 
 void SegmentedControl::clicked(int segment)

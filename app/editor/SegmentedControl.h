@@ -6,13 +6,15 @@
 #include <QPointer>
 #include <QWidget>
 
+class QTimer;
 class QToolButton;
 
 // A row of joined buttons, each with its own picture, optional label, tooltip, enabled state
-// and drop-down menu. Momentary controls report every click; select-one controls also keep the
-// clicked segment selected; select-any controls switch the clicked segment on or off. Setters
-// change a segment only when its state differs, so that refreshing with unchanged values costs no
-// widget update.
+// and drop-down menu; pressing and holding a segment that has a menu opens it below the segment,
+// so that a segment whose click performs an action still reaches its menu. Momentary controls
+// report every click; select-one controls also keep the clicked segment selected; select-any
+// controls switch the clicked segment on or off. Setters change a segment only when its state
+// differs, so that refreshing with unchanged values costs no widget update.
 class SegmentedControl : public QWidget
 {
     Q_OBJECT
@@ -64,9 +66,13 @@ private:
 
     bool isValid(int segment) const { return segment >= 0 && segment < m_segments.size(); }
     void clicked(int segment);
+    void pressed(int segment);
+    void showHeldMenu();
     void updateButtonStyle(int segment);
 
     QList<Segment> m_segments;
     TrackingMode m_trackingMode = Momentary;
     int m_selectedSegment = -1;
+    QTimer *m_holdTimer = nullptr;
+    int m_heldSegment = -1;
 };

@@ -164,6 +164,37 @@ TEST_F(SegmentedControlItemTest, MenusOpenBelowTheirSegmentUnlessTheClickPerform
     EXPECT_EQ(item.control()->segmentCount(), 2);
 }
 
+// A segment whose click performs its action still reaches its menu: held down, it opens it below
+// itself, and letting go over the menu performs nothing.
+TEST_F(SegmentedControlItemTest, HoldingASegmentOpensItsMenuWhereAClickPerformsTheAction)
+{
+    RecordingMenuPresenter menus;
+    SegmentedControlItem item(
+        {segment(QStringLiteral("copy:")), segment(QStringLiteral("paste:"))});
+    item.control()->setParent(&window);
+    item.control()->show();
+    item.control()->move(10, 10);
+    QMenu menu;
+    item.control()->setMenu(&menu, 1);
+    item.segments().at(1)->setHandleMenu(false);
+    item.validate();
+    QToolButton *button = item.control()->segmentButton(1);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(document.performed, QStringList {"paste:"});
+    EXPECT_TRUE(menus.menus.isEmpty());
+
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menus.menus.isEmpty(); }, 5000));
+    QTest::mouseRelease(button, Qt::LeftButton);
+    ASSERT_EQ(menus.menus.size(), 1);
+    EXPECT_EQ(menus.menus.constFirst(), &menu);
+    EXPECT_EQ(menus.positions.constFirst(),
+              item.control()->mapToGlobal(QPoint(button->x() + 2, item.control()->height() + 2)));
+    EXPECT_EQ(document.performed, QStringList {"paste:"});
+    EXPECT_FALSE(button->isDown());
+}
+
 TEST_F(SegmentedControlItemTest, LabelsUseTheSmallFontAndToolbarItemsForwardToTheirControl)
 {
     auto labelled = segment(QStringLiteral("copy:"));
