@@ -111,20 +111,26 @@ public:
 
     bool validateUserInterfaceItem(const UIValidator &item, QAction *) override
     {
-        if (m_line) {
-            // A password field hands nothing out.
-            const bool shown = m_line->echoMode() == QLineEdit::Normal;
-            const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-            return allowed(item.action(), m_line->isReadOnly(), m_line->hasSelectedText(), shown,
-                           data && data->hasText());
+        const QString &selector = item.action();
+        // Asking for the clipboard may wait for its owner: only Paste needs it.
+        if (selector == Action::paste) {
+            if (m_line) {
+                const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+                return !m_line->isReadOnly() && data && data->hasText();
+            }
+            if (m_text)
+                return !m_text->isReadOnly() && m_text->canPaste();
+            return m_plain && !m_plain->isReadOnly() && m_plain->canPaste();
         }
+        // A password field hands nothing out.
+        if (m_line)
+            return allowed(selector, m_line->isReadOnly(), m_line->hasSelectedText(),
+                           m_line->echoMode() == QLineEdit::Normal);
         if (m_text)
-            return allowed(item.action(), m_text->isReadOnly(), m_text->textCursor().hasSelection(),
-                           true, m_text->canPaste());
-        if (m_plain)
-            return allowed(item.action(), m_plain->isReadOnly(),
-                           m_plain->textCursor().hasSelection(), true, m_plain->canPaste());
-        return false;
+            return allowed(selector, m_text->isReadOnly(), m_text->textCursor().hasSelection(),
+                           true);
+        return m_plain
+            && allowed(selector, m_plain->isReadOnly(), m_plain->textCursor().hasSelection(), true);
     }
 
 private:
@@ -141,16 +147,14 @@ private:
             deleteSelection();
     }
 
-    static bool allowed(const QString &selector, bool readOnly, bool selection, bool shown,
-                        bool canPaste)
+    // Cut, Copy and Delete.
+    static bool allowed(const QString &selector, bool readOnly, bool selection, bool shown)
     {
         if (selector == Action::copy)
             return selection && shown;
         if (selector == Action::cut)
             return !readOnly && selection && shown;
-        if (selector == Action::delete_)
-            return !readOnly && selection;
-        return selector == Action::paste && !readOnly && canPaste;
+        return selector == Action::delete_ && !readOnly && selection;
     }
 
     QPointer<QLineEdit> m_line;

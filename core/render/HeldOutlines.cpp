@@ -1,6 +1,7 @@
 #include "core/render/HeldOutlines.h"
 
 #include "core/support/Parallel.h"
+#include "platform/graphics/PixelMath.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -31,18 +32,6 @@ double dot(const QPointF &a, const QPointF &b)
     return a.x() * b.x() + a.y() * b.y();
 }
 
-// Qt's multiplication of a premultiplied pixel by an 8-bit alpha.
-quint32 byteMul(quint32 x, quint32 a)
-{
-    quint32 t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
-    x &= 0xff00ff00;
-    return x | t;
-}
-
 // The 8-bit coverage of a pixel of which the area is inside, taken as Qt's rasteriser takes it:
 // 256ths of the pixel, rounded down, a whole pixel 255.
 quint32 coverage(float area)
@@ -57,8 +46,8 @@ inline void under(quint32 &pixel, quint32 color, quint32 alpha)
     const quint32 above = pixel >> 24;
     if (above == 255 || alpha == 0)
         return;
-    const quint32 source = alpha >= 255 ? color : byteMul(color, alpha);
-    pixel = above == 0 ? source : pixel + byteMul(source, 255 - above);
+    const quint32 source = alpha >= 255 ? color : byteMultiply(color, alpha);
+    pixel = above == 0 ? source : pixel + byteMultiply(source, 255 - above);
 }
 
 // A pixel of the layer so nearly opaque that all outlines laid under it change it by no more

@@ -1,5 +1,7 @@
 #include "platform/graphics/RowFill.h"
 
+#include "platform/graphics/PixelMath.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPaintEngine>
@@ -559,15 +561,6 @@ bool fillPathOnRows(QPainter &painter, const QPainterPath &path, const QColor &c
     const QRgb rgb = color.rgba64().toArgb32();
     uchar *bits = const_cast<uchar *>(image->constBits());
     const qsizetype bytesPerLine = image->bytesPerLine();
-    const auto byteMul = [](uint x, uint a) {
-        uint t = (x & 0xff00ff) * a;
-        t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-        t &= 0xff00ff;
-        x = ((x >> 8) & 0xff00ff) * a;
-        x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
-        x &= 0xff00ff00;
-        return x | t;
-    };
     const int64_t countEx = walker.countEx();
     const auto hline = [&](int64_t x, int64_t y, int64_t area, int64_t length) {
         int coverage = int(area >> (pixelBits * 2 + 1 - 8));
@@ -592,10 +585,10 @@ bool fillPathOnRows(QPainter &painter, const QPainterPath &path, const QColor &c
             std::fill(row + x, row + end, rgb);
             return;
         }
-        const uint c = byteMul(rgb, uint(coverage));
+        const uint c = byteMultiply(rgb, uint(coverage));
         const uint rest = 255 - uint(coverage);
         for (int64_t i = x; i < end; ++i)
-            row[i] = c + byteMul(row[i], rest);
+            row[i] = c + byteMultiply(row[i], rest);
     };
     size_t i = 0;
     while (i < cells.size()) {

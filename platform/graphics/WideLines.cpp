@@ -1,5 +1,7 @@
 #include "platform/graphics/WideLines.h"
 
+#include "platform/graphics/PixelMath.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -153,17 +155,6 @@ Q_ALWAYS_INLINE Fixed leftOfEdge(int x, Fixed top, Fixed bottom, Fixed leftInter
     if (slope > 0)
         return (bottom - rightIntersectY) + ((rightIntersectY - leftIntersectY) >> 1);
     return (rightIntersectY - top) + ((leftIntersectY - rightIntersectY) >> 1);
-}
-
-Q_ALWAYS_INLINE quint32 byteMultiply(quint32 x, quint32 a)
-{
-    quint32 t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
-    x &= 0xff00ff00;
-    return x | t;
 }
 
 } // namespace
