@@ -10,6 +10,7 @@
 #include "app/editor/actionbars/ElementActionBars.h"
 #include "app/editor/text/InplaceEditorTextView.h"
 #include "app/editor/text/SpellingPanel.h"
+#include "app/editor/text/TextViewSpellOptions.h"
 #include "app/importexport/PdfPreviewManager.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/CommandTitles.h"
@@ -613,6 +614,8 @@ struct MindMapEditorCommandState
     const UserInterfaceItem &item;
     MindMap *map;
     MindMapElement *selected;
+    // The menu item being validated, if any.
+    QAction *menuItem = nullptr;
 };
 
 // The view's commands: handlers and rules are members here, so that they reach the view's parts.
@@ -631,6 +634,16 @@ struct MindMapEditorCommands
     static bool writableTopic(State &s) { return !s.editor.readOnly() && s.map->selectedNode(); }
     static bool hasSpellChecker(State &s) { return s.editor.m_spellChecker != nullptr; }
     static bool selection(State &s) { return s.selected != nullptr; }
+    // The spelling options are the whole application's; a selected topic or label offers them
+    // as its text would, with the option's state.
+    template<bool (TextViewSpellOptions::*isOn)() const> static bool spellingOption(State &s)
+    {
+        if (s.menuItem && s.menuItem->isCheckable())
+            s.menuItem->setChecked((TextViewSpellOptions::instance().*isOn)());
+        return s.selected
+            && (s.selected->elementType() == ElementTypeNode
+                || s.selected->elementType() == ElementTypeText);
+    }
     // Zoom, scrolling and links: as the viewer enables them.
     static bool viewerAnswers(State &s)
     {
@@ -695,6 +708,18 @@ struct MindMapEditorCommands
             (e.*Method)(Argument);
     }
 
+    static void toggleContinuousSpellChecking(Editor &, QObject *)
+    {
+        TextViewSpellOptions &options = TextViewSpellOptions::instance();
+        options.setContinuousSpellCheckEnabled(!options.continuousSpellCheckEnabled());
+    }
+    static void toggleAutomaticSpellingCorrection(Editor &, QObject *)
+    {
+        TextViewSpellOptions &options = TextViewSpellOptions::instance();
+        options.setAutomaticSpellingCorrectionEnabled(
+            !options.automaticSpellingCorrectionEnabled());
+    }
+
     static void changeSpelling(Editor &e, QObject *sender)
     {
         e.changeSpelling(sender ? sender->property("correction").toString() : QString());
@@ -725,6 +750,14 @@ const MindMapEditorCommand MindMapEditorCommands::rows[] = {
     {Action::showGuessPanel, &E::checkSpelling, {}, EC::writable},
     {Action::changeSpelling, {}, EC::changeSpelling, hasSpellChecker},
     {Action::ignoreSpelling, {}, EC::ignoreSpelling, hasSpellChecker},
+    {Action::toggleContinuousSpellChecking,
+     {},
+     EC::toggleContinuousSpellChecking,
+     spellingOption<&TextViewSpellOptions::continuousSpellCheckEnabled>},
+    {Action::toggleAutomaticSpellingCorrection,
+     {},
+     EC::toggleAutomaticSpellingCorrection,
+     spellingOption<&TextViewSpellOptions::automaticSpellingCorrectionEnabled>},
     // Action bars, links, zoom and scrolling.
     {Action::invokeElementActionBar, &E::invokeElementActionBar, {}, selection},
     {Action::hyperlinkNavigate,
@@ -822,10 +855,15 @@ bool MindMapEditor::validateUserInterfaceItem(const UIValidator &item, QAction *
     uiItem.isMenuItem = menuItem != nullptr;
     if (menuItem)
         uiItem.title = menuItem->text();
-    return validateUserInterfaceItem(uiItem);
+    return validateItem(uiItem, menuItem);
 }
 
 bool MindMapEditor::validateUserInterfaceItem(const UserInterfaceItem &item) const
+{
+    return validateItem(item, nullptr);
+}
+
+bool MindMapEditor::validateItem(const UserInterfaceItem &item, QAction *menuItem) const
 {
     MindMap *map = mindMap();
     if (!map || !enabled() || !isEnabled())
@@ -833,7 +871,7 @@ bool MindMapEditor::validateUserInterfaceItem(const UserInterfaceItem &item) con
     const MindMapEditorCommand *command = commands().find(item.action);
     if (!command)
         return MindMapViewer::validateUserInterfaceItem(item);
-    MindMapEditorCommandState state {*this, item, map, map->selectedElement()};
+    MindMapEditorCommandState state {*this, item, map, map->selectedElement(), menuItem};
     return command->validate(state);
 }
 

@@ -187,6 +187,7 @@ protected:
 private:
     friend struct MindMapEditorCommands;
 
+    bool validateItem(const UserInterfaceItem &item, QAction *menuItem) const;
     bool canAddTopics() const;
     bool writable() const { return enabled() && !readOnly(); }
     // The lookup's storage, or else that of the window's document.

@@ -83,6 +83,9 @@ inline constexpr QLatin1String showStyle("showStyle:");
 inline constexpr QLatin1String startSlideShow("startSlideShow:");
 inline constexpr QLatin1String terminate("terminate:");
 inline constexpr QLatin1String toggleAFIncludeCrossLinkedNodes("toggleAFIncludeCrossLinkedNodes:");
+inline constexpr QLatin1String
+    toggleAutomaticSpellingCorrection("toggleAutomaticSpellingCorrection:");
+inline constexpr QLatin1String toggleContinuousSpellChecking("toggleContinuousSpellChecking:");
 inline constexpr QLatin1String toggleFullScreen("toggleFullScreen:");
 inline constexpr QLatin1String toggleMindMapExplorer("toggleMindMapExplorer:");
 inline constexpr QLatin1String toggleReadOnly("toggleReadOnly:");

@@ -26,8 +26,6 @@ constexpr QLatin1String changeColor("changeColor:");
 constexpr QLatin1String makeNumbersSubscript("makeNumbersSubscript:");
 constexpr QLatin1String makeNumbersSuperscript("makeNumbersSuperscript:");
 constexpr QLatin1String removeFormatting("removeFormatting:");
-constexpr QLatin1String toggleAutomaticSpellingCorrection("toggleAutomaticSpellingCorrection:");
-constexpr QLatin1String toggleContinuousSpellChecking("toggleContinuousSpellChecking:");
 constexpr QLatin1String toggleGrammarChecking("toggleGrammarChecking:");
 constexpr QLatin1String toggleSubscriptFontStyle("toggleSubscriptFontStyle:");
 constexpr QLatin1String toggleSuperscriptFontStyle("toggleSuperscriptFontStyle:");

@@ -6,6 +6,7 @@
 #include "app/editor/text/InplaceEditingView.h"
 #include "app/editor/text/InplaceEditorTextView.h"
 #include "app/editor/text/SpellingPanel.h"
+#include "app/editor/text/TextViewSpellOptions.h"
 #include "app/importexport/PdfPreviewManager.h"
 #include "app/importexport/PdfPreviewWindowController.h"
 #include "app/kit/ActionDispatch.h"
@@ -28,6 +29,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ServiceRegistry.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QAction>
 #include <QApplication>
@@ -670,6 +672,76 @@ TEST_F(MindMapEditorCommandsTest, SpellingActionsCheckTheShownMapInOneUndoStep)
     UserInterfaceItem item;
     item.action = QStringLiteral("checkSpelling:");
     EXPECT_FALSE(view.validateUserInterfaceItem(item));
+}
+
+// The Spelling menu's two options, with a topic or label selected in the map and while its text
+// is edited: enabled, checked as the setting stands, and switching it for every text. Switched
+// off, automatic correction leaves a typed word alone.
+TEST_F(MindMapEditorCommandsTest, SpellingOptionsShowAndSwitchTheSettingFromTheMapAndTheText)
+{
+    const auto reset = [] {
+        for (const char *key : {"continuousSpellChecking", "automaticSpellingCorrection"})
+            UserDefaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(key));
+        TextViewSpellOptions::resetInstance();
+    };
+    reset();
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    if (QApplication::focusWidget() != &view)
+        GTEST_SKIP() << "the platform does not focus widgets";
+    TextViewSpellOptions &options = TextViewSpellOptions::instance();
+    using Getter = bool (TextViewSpellOptions::*)() const;
+    const std::pair<const char *, Getter> items[] = {
+        {"toggleContinuousSpellChecking:", &TextViewSpellOptions::continuousSpellCheckEnabled},
+        {"toggleAutomaticSpellingCorrection:",
+         &TextViewSpellOptions::automaticSpellingCorrectionEnabled},
+    };
+    for (const auto &[selector, isOn] : items) {
+        SCOPED_TRACE(selector);
+        QAction item;
+        item.setCheckable(true);
+        ActionDispatch::bindAction(&item, QString::fromLatin1(selector));
+        for (MindMapElement *selected : {static_cast<MindMapElement *>(child),
+                                         static_cast<MindMapElement *>(child->addLabel()),
+                                         static_cast<MindMapElement *>(nullptr)}) {
+            map.setSelectedElement(selected);
+            for (int round = 0; round < 2; ++round) {
+                const bool before = (options.*isOn)();
+                ActionDispatch::validateAction(&item);
+                EXPECT_EQ(item.isEnabled(), selected != nullptr);
+                EXPECT_EQ(item.isChecked(), before);
+                if (!selected)
+                    break;
+                item.trigger();
+                EXPECT_EQ((options.*isOn)(), !before);
+            }
+        }
+    }
+
+    // While the topic's text is edited, the item reaches the text and says the same.
+    options.setAutomaticSpellingCorrectionEnabled(true);
+    map.setSelectedElement(child);
+    map.editText();
+    ASSERT_TRUE(view.isInplaceEditing());
+    QWidget *text = view.editingView()->textView();
+    text->setFocus();
+    QAction correction;
+    correction.setCheckable(true);
+    ActionDispatch::bindAction(&correction, QStringLiteral("toggleAutomaticSpellingCorrection:"));
+    ActionDispatch::validateAction(&correction);
+    EXPECT_TRUE(correction.isEnabled());
+    EXPECT_TRUE(correction.isChecked());
+    correction.trigger();
+    EXPECT_FALSE(options.automaticSpellingCorrectionEnabled());
+    EXPECT_FALSE(UserDefaults::standardUserDefaults().boolForKey(
+        QStringLiteral("automaticSpellingCorrection")));
+    QTest::keyClick(text, Qt::Key_End);
+    QTest::keyClicks(text, QStringLiteral(" Jeronimos "));
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_FALSE(view.isInplaceEditing());
+    EXPECT_TRUE(child->text().contains(QStringLiteral("Jeronimos"))) << child->text().toStdString();
+    reset();
 }
 
 } // namespace
