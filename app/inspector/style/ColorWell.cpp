@@ -105,9 +105,9 @@ void ColorWell::activate()
     QColorDialog *panel = sharedColorPanel();
     panelLoading() = true;
     panel->setOption(QColorDialog::ShowAlphaChannel, m_supportsAlpha);
-    QColor shown = isNormalizedClearColor(m_color)
-        ? QColor(255, 255, 255, m_supportsAlpha ? 0 : 255)
-        : m_color.toRgb();
+    // No colour opens as opaque white: the dialog keeps its alpha for the colours picked next,
+    // and a fill picked for a topic without one must show.
+    const QColor shown = isNormalizedClearColor(m_color) ? QColor(Qt::white) : m_color.toRgb();
     panel->setCurrentColor(shown);
     panelLoading() = false;
     panel->show();

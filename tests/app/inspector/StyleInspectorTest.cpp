@@ -526,6 +526,35 @@ TEST_F(StyleInspectorTest, ColorSectionAppliesWellsAndDerivesTheStroke)
                   "undoable_op_clear_customization");
 }
 
+// A topic without fill: a colour picked from the dialog's basic colours, as a user clicks one,
+// fills it opaquely.
+TEST_F(StyleInspectorTest, AColourPickedForATopicWithoutFillIsOpaque)
+{
+    ColorStyleViewController *color = page->colorStyleController();
+    select(a);
+    QTest::mouseClick(color->makeTransparentBtn(), Qt::LeftButton);
+    select(a);
+    ASSERT_TRUE(isNormalizedClearColor(a->style()->fillColor()));
+    QTest::mouseClick(color->fillColorWell(), Qt::LeftButton);
+    QColorDialog *panel = ColorWell::sharedColorPanel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    // The basic colours are the dialog's first grid of wells.
+    QWidget *basicColors = nullptr;
+    for (QWidget *child : panel->findChildren<QWidget *>()) {
+        if (QByteArray(child->metaObject()->className()).contains("WellArray")) {
+            basicColors = child;
+            break;
+        }
+    }
+    ASSERT_NE(basicColors, nullptr);
+    QTest::mouseClick(basicColors, Qt::LeftButton, {}, QPoint(8, 8));
+    const QColor picked = panel->currentColor();
+    EXPECT_EQ(picked.alpha(), 255);
+    EXPECT_FALSE(isNormalizedClearColor(a->style()->fillColor()));
+    EXPECT_EQ(a->fillColor().rgba(), picked.rgba());
+    color->deactivateColorWells();
+}
+
 TEST_F(StyleInspectorTest, TheDeriveSwitchIsKeptAndExplainsItselfFourTimes)
 {
     ColorStyleViewController *color = page->colorStyleController();
