@@ -63,9 +63,25 @@ constexpr qint64 LauncherFailureWindowMs = 20000;
 
 bool DesktopLinkOpener::openUrl(const QUrl &url)
 {
+    return launch(url, false, {});
+}
+
+bool DesktopLinkOpener::openUrlQuietly(const QUrl &url,
+                                       const std::function<void(bool opened)> &done)
+{
+    return launch(url, true, done);
+}
+
+bool DesktopLinkOpener::launch(const QUrl &url, bool quiet,
+                               const std::function<void(bool opened)> &done)
+{
     const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (launcher.isEmpty())
-        return QDesktopServices::openUrl(url);
+    if (launcher.isEmpty()) {
+        const bool opened = QDesktopServices::openUrl(url);
+        if (done)
+            done(opened);
+        return opened;
+    }
     // Parented to the application, so it outlives the window that asked. Its output goes nowhere:
     // a browser it starts may outlive it and must not write into a closed pipe.
     auto *process = new QProcess(QCoreApplication::instance());
@@ -76,16 +92,22 @@ bool DesktopLinkOpener::openUrl(const QUrl &url)
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     auto clock = std::make_shared<QElapsedTimer>();
-    const auto report = [this, process, url, clock](bool opened) {
-        if (!opened && clock->elapsed() < LauncherFailureWindowMs)
+    auto reported = std::make_shared<bool>(false);
+    const auto report = [this, process, url, clock, quiet, done, reported](bool opened) {
+        if (*reported)
+            return;
+        *reported = true;
+        if (!opened && !quiet && clock->elapsed() < LauncherFailureWindowMs)
             notify(QStringLiteral("cannot_open_linked_document"),
                    formatWithArguments(localized("link_open_no_handler"),
                                        {url.toDisplayString(QUrl::PreferLocalFile)}));
         process->deleteLater();
+        if (done)
+            done(opened || clock->elapsed() >= LauncherFailureWindowMs);
         Q_EMIT finished(url, opened);
     };
     QObject::connect(process, &QProcess::finished, this,
-                     [process, report](int code, QProcess::ExitStatus status) {
+                     [report](int code, QProcess::ExitStatus status) {
                          report(status == QProcess::NormalExit && code == 0);
                      });
     QObject::connect(process, &QProcess::errorOccurred, this,
@@ -96,6 +118,14 @@ bool DesktopLinkOpener::openUrl(const QUrl &url)
     clock->start();
     process->start();
     return true;
+}
+
+bool LinkOpener::openUrlQuietly(const QUrl &url, const std::function<void(bool opened)> &done)
+{
+    const bool opened = openUrl(url);
+    if (done)
+        done(opened);
+    return opened;
 }
 
 LinkOpener *LinkOpener::opener()

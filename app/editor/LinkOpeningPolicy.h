@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class CustomImageStore;
 class QWidget;
 
@@ -15,6 +17,9 @@ public:
     virtual ~LinkOpener() = default;
     // False when no handler took it.
     virtual bool openUrl(const QUrl &url) = 0;
+    // For callers that tell the user in their own words: no notification of a failure; `done`
+    // learns, possibly later, whether a handler took it. False when nothing could be started.
+    virtual bool openUrlQuietly(const QUrl &url, const std::function<void(bool opened)> &done);
 
     // The registered opener, or the desktop's.
     static LinkOpener *opener();
@@ -28,10 +33,14 @@ class DesktopLinkOpener : public QObject, public LinkOpener
     Q_OBJECT
 public:
     bool openUrl(const QUrl &url) override;
+    bool openUrlQuietly(const QUrl &url, const std::function<void(bool opened)> &done) override;
 
 Q_SIGNALS:
     // After the handler's launcher exits; `opened` is false when it gave up.
     void finished(const QUrl &url, bool opened);
+
+private:
+    bool launch(const QUrl &url, bool quiet, const std::function<void(bool opened)> &done);
 };
 
 // Every link that comes from map data is opened here. Maps come from other people, so a link

@@ -127,28 +127,61 @@ QStringList foldersOf(const QStringList &paths)
 
 } // namespace
 
-bool SharingService::showFolders(const QStringList &paths)
+bool SharingService::showFolders(const QStringList &paths, const std::function<void()> &notShown)
 {
     const QStringList folders = foldersOf(paths);
     bool shown = !folders.isEmpty();
-    for (const QString &folder : folders)
-        shown = LinkOpener::opener()->openUrl(QUrl::fromLocalFile(folder)) && shown;
+    auto told = std::make_shared<bool>(false);
+    for (const QString &folder : folders) {
+        // What the opener answers at once is the return value; only a later failure is told.
+        auto asking = std::make_shared<bool>(true);
+        const bool started = LinkOpener::opener()->openUrlQuietly(
+            QUrl::fromLocalFile(folder), [asking, told, notShown](bool opened) {
+                if (*asking || opened || *told)
+                    return;
+                *told = true;
+                if (notShown)
+                    notShown();
+            });
+        *asking = false;
+        shown = started && shown;
+    }
     return shown;
 }
 
-void SharingService::reportFilesNotTaken(const QStringList &paths)
+namespace {
+
+void runInformationalAlert(const QString &title, const QString &message)
 {
-    const QStringList folders = foldersOf(paths);
-    // The alert names the folder, should the file manager not show it either.
     AlertRequest request;
     request.style = AlertRequest::Informational;
-    request.messageText = localized("share_not_taken_title");
-    request.informativeText = formatWithArguments(
-        localized("share_not_taken_message"),
-        {QDir::toNativeSeparators(folders.join(QStringLiteral(", ")))});
+    request.messageText = title;
+    request.informativeText = message;
     request.buttons = {localized("ok_button_title")};
-    showFolders(paths);
     AlertPresenter::presenter()->runAlert(request, QApplication::activeWindow());
+}
+
+QString folderList(const QStringList &paths)
+{
+    return QDir::toNativeSeparators(foldersOf(paths).join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+void SharingService::reportFilesNotTaken(const QStringList &paths)
+{
+    // The alert names the folder, should the file manager not show it either.
+    showFolders(paths, {});
+    runInformationalAlert(
+        localized("share_not_taken_title"),
+        formatWithArguments(localized("share_not_taken_message"), {folderList(paths)}));
+}
+
+void SharingService::reportFolderNotShown(const QStringList &paths)
+{
+    runInformationalAlert(
+        localized("share_folder_not_shown_title"),
+        formatWithArguments(localized("share_folder_not_shown_message"), {folderList(paths)}));
 }
 
 bool SharingService::performWithItems(const QStringList &paths, Error *error) const
@@ -173,13 +206,11 @@ bool SharingService::performWithItems(const QStringList &paths, Error *error) co
             });
             return true;
         }
-        if (!done) {
-            const bool composed = LinkOpener::opener()->openUrl(QUrl(QStringLiteral("mailto:")));
-            const bool shown = showFolders(files);
-            done = composed || shown;
-        }
+        const bool composed = LinkOpener::opener()->openUrl(QUrl(QStringLiteral("mailto:")));
+        const bool shown = showFolders(files, [files] { reportFolderNotShown(files); });
+        done = composed || shown;
     } else {
-        done = showFolders(files);
+        done = showFolders(files, [files] { reportFolderNotShown(files); });
     }
     if (!done && error)
         *error = OrvellaErrorWithDetails(12, localized("error_share_failed"), title());

@@ -52,9 +52,13 @@ public:
     static void setProgramStarterForTesting(ProgramStarter starter);
 
 private:
-    static bool showFolders(const QStringList &paths);
+    // Shows the files' folders. The file manager's failure is no link's failure: `notShown` runs
+    // (at most once) instead of the opener's own notification. False when none could be started.
+    static bool showFolders(const QStringList &paths, const std::function<void()> &notShown);
     // Nobody took the files: says so, naming their folder, and shows it.
     static void reportFilesNotTaken(const QStringList &paths);
+    // No file manager showed the folder: says where the files are.
+    static void reportFolderNotShown(const QStringList &paths);
 
     Kind m_kind;
 };

@@ -3,6 +3,9 @@
 #include "app/RecordingLinkOpener.h"
 #include "app/ScriptedPresenters.h"
 #include "app/panels/SharingService.h"
+#include "core/model/FeedbackCenter.h"
+#include "core/model/ServiceFakes.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QCheckBox>
@@ -14,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -182,5 +186,57 @@ TEST_F(MailOptionsViewControllerTest, FilesNoMailProgramTookAreShownAndTheUserIs
             EXPECT_TRUE(alerts.requests.first().informativeText.contains(shared));
             EXPECT_EQ(opener.opened, QList<QUrl>({QUrl::fromLocalFile(shared)}));
         }
+    }
+}
+
+// With no file manager and no mail program (stand-ins for xdg-open and xdg-email that exit 3, as
+// the real ones do when they find nothing), each way of sharing ends in one alert naming the
+// folder, never in a notification about a linked document.
+TEST_F(MailOptionsViewControllerTest, NoFileManagerGivesOnlyTheAlertThatNamesTheFolder)
+{
+    QTemporaryDir bin;
+    for (const char *name : {"xdg-open", "xdg-email"}) {
+        QFile script(bin.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 3\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + savedPath);
+    const auto restorePath = qScopeGuard([&savedPath] { qputenv("PATH", savedPath); });
+    RecordingFeedbackDelegate feedback;
+    FeedbackCenter::feedbackCenter().setDelegate(&feedback);
+    const auto restoreFeedback
+        = qScopeGuard([] { FeedbackCenter::feedbackCenter().setDelegate(nullptr); });
+    const QString shared = bin.filePath(QStringLiteral("share.XyZ789"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QStringList files = {shared + QStringLiteral("/Map.pdf")};
+
+    const struct
+    {
+        SharingService::Kind kind;
+        const char *title;
+    } cases[] = {{SharingService::ComposeEmail, "share_not_taken_title"},
+                 {SharingService::ShowInFolder, "share_folder_not_shown_title"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        ScriptedAlertPresenter alerts;
+        feedback.shown.clear();
+        EXPECT_TRUE(SharingService(c.kind).performWithItems(files));
+        ASSERT_TRUE(QTest::qWaitFor([&alerts] { return !alerts.requests.isEmpty(); }, 60000));
+        // Every launcher has exited and been let go.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                return QCoreApplication::instance()
+                    ->findChildren<QProcess *>(QString(), Qt::FindDirectChildrenOnly)
+                    .isEmpty();
+            },
+            60000));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(alerts.requests.size(), 1);
+        EXPECT_EQ(alerts.requests.first().messageText, localized(c.title));
+        EXPECT_TRUE(alerts.requests.first().informativeText.contains(shared));
+        EXPECT_TRUE(feedback.shown.isEmpty());
     }
 }
