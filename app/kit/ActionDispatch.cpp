@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 struct DispatchState
@@ -403,6 +405,23 @@ bool validateMenu(QMenu *menu, QWidget *focus)
     return anyEnabled;
 }
 
+namespace {
+
+// Whether the menu or a submenu holds an item that names a command.
+bool hasCommandItems(const QMenu *menu)
+{
+    const QList<QAction *> actions = menu->actions();
+    return std::any_of(actions.begin(), actions.end(), [](const QAction *action) {
+        if (action->isSeparator() || !action->isVisible())
+            return false;
+        if (const QMenu *submenu = action->menu())
+            return hasCommandItems(submenu);
+        return !selector(action).isEmpty();
+    });
+}
+
+} // namespace
+
 void installMenuValidation(QMenu *menu)
 {
     if (!menu || menu->property("orvellaValidated").toBool())
@@ -410,8 +429,15 @@ void installMenuValidation(QMenu *menu)
     menu->setProperty("orvellaValidated", true);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
         const QList<QAction *> actions = menu->actions();
-        for (QAction *action : actions)
-            validateAction(action);
+        for (QAction *action : actions) {
+            QMenu *submenu = action->menu();
+            // A submenu of commands that are all disabled would open onto nothing. One whose
+            // item has a command of its own, or that holds no commands, keeps its own state.
+            if (submenu && selector(action).isEmpty() && hasCommandItems(submenu))
+                action->setEnabled(validateMenu(submenu));
+            else
+                validateAction(action);
+        }
     });
 }
 

@@ -498,8 +498,11 @@ void SingleWindowDocController::showEditorNotification(const std::shared_ptr<Fee
 
 struct SingleWindowCommands
 {
-    static bool running(SingleWindowDocController &c) { return c.isRunning(); }
-    // Saving all is committing the one map.
+    // Saving all is committing the one map: there must be a map open.
+    static bool mapOpen(SingleWindowDocController &c)
+    {
+        return c.isRunning() && c.m_singleton && c.m_singleton->currentStorage();
+    }
     static void saveAll(SingleWindowDocController &c, QObject *) { c.commitMainEditor(); }
 
     static const SingleWindowCommand rows[];
@@ -509,7 +512,7 @@ const SingleWindowCommand SingleWindowCommands::rows[] = {
     {Action::saveAllDocuments,
      {},
      SingleWindowCommands::saveAll,
-     SingleWindowCommands::running,
+     SingleWindowCommands::mapOpen,
      {.key = "action_save_all_documents", .shortcut = "Ctrl+Alt+S"}},
 };
 

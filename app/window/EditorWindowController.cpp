@@ -1044,6 +1044,8 @@ struct EditorWindowCommands
     // ---------------------------------------------------------------- rules
 
     static bool always(State &) { return true; }
+    // The menu's item: there is nothing to hide while the inspector is closed.
+    static bool inspectorShown(State &s) { return s.window.isInspectorVisible(); }
     static bool mapEnabled(State &s) { return s.enabled; }
     static bool hasToolbar(State &s) { return s.window.m_toolbar != nullptr; }
     static bool hasExplorer(State &s) { return s.window.hasExplorer(); }
@@ -1358,7 +1360,11 @@ const EditorWindowCommand EditorWindowCommands::rows[] = {
      {.key = "action_search_mind_map", .shortcut = "Ctrl+F", .ellipsis = true}},
     // The inspector's pages.
     {Action::hideInspectorPanel, {}, C::hideInspectorPanel, always},
-    {Action::hideInspector, {}, C::hideInspectorPanel, always, {.key = "action_hide_inspector"}},
+    {Action::hideInspector,
+     {},
+     C::hideInspectorPanel,
+     inspectorShown,
+     {.key = "action_hide_inspector"}},
     {Action::toggleOutlinerPanel, {}, toInspector<&I::toggleOutlinerPanel>, pageBuilt<OutlinePage>},
     {Action::showOutline,
      {},

@@ -255,6 +255,38 @@ TEST(ActionDispatchTest, MenusValidateTheirItemsBeforeShowingAndDisabledItemsDoN
     ActionDispatch::setApplicationResponder(nullptr);
 }
 
+// A submenu whose commands are all disabled is disabled where it hangs; submenus that hold no
+// commands (filled on opening) or whose item names a command of its own keep their own state.
+TEST(ActionDispatchTest, ASubmenuOfDisabledCommandsIsDisabledItself)
+{
+    Recorder application({QStringLiteral("exportToIcs:"), QStringLiteral("setupCheckboxes:")});
+    ActionDispatch::setApplicationResponder(&application);
+    QMenu file;
+    QMenu *calendar = file.addMenu(QStringLiteral("Calendar"));
+    ActionDispatch::bindAction(calendar->addAction(QStringLiteral("Export")),
+                               QStringLiteral("exportToIcs:"));
+    ActionDispatch::bindAction(calendar->addAction(QStringLiteral("Orphan")),
+                               QStringLiteral("orphan:"));
+    QMenu *recent = file.addMenu(QStringLiteral("Open Recent"));
+    recent->addAction(QStringLiteral("Clear Menu"))->setEnabled(false);
+    QMenu *checkboxes = file.addMenu(QStringLiteral("Checkboxes"));
+    checkboxes->menuAction()->setProperty(ActionDispatch::SelectorProperty,
+                                          QStringLiteral("setupCheckboxes:"));
+    ActionDispatch::bindAction(checkboxes->addAction(QStringLiteral("None")),
+                               QStringLiteral("orphan:"));
+    ActionDispatch::installMenuValidationRecursively(&file);
+
+    for (const bool enabled : {false, true, false}) {
+        SCOPED_TRACE(enabled);
+        application.enabled = enabled;
+        Q_EMIT file.aboutToShow();
+        EXPECT_EQ(calendar->menuAction()->isEnabled(), enabled);
+        EXPECT_TRUE(recent->menuAction()->isEnabled());
+        EXPECT_EQ(checkboxes->menuAction()->isEnabled(), enabled);
+    }
+    ActionDispatch::setApplicationResponder(nullptr);
+}
+
 TEST(ActionDispatchTest, ForgetsTheDocumentOfADestroyedWindow)
 {
     Recorder document({QStringLiteral("copy:")});

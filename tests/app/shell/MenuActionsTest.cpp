@@ -412,7 +412,7 @@ TEST_F(MenuActionsTest, WithNoMapOpenTheOneWindowOffersNothingThatNeedsAMap)
 
     // Menu items, as the map view asks its receivers.
     for (const char *name : {"showBrainstormBar:", "showIconPickerPanel:", "startSlideShow:",
-                             "selectSearchMatches:", "addChildNode:"}) {
+                             "selectSearchMatches:", "addChildNode:", "saveAllDocuments:"}) {
         SCOPED_TRACE(name);
         QAction item;
         ActionDispatch::bindAction(&item, QString::fromLatin1(name));

@@ -377,8 +377,14 @@ TEST_F(EditorWindowControllerTest, ValidationTable)
     EXPECT_FALSE(validate(Action::showOutline));
     EXPECT_FALSE(validate(Action::searchMindMap));
     EXPECT_FALSE(validate(Action::showStyle));
-    EXPECT_TRUE(validate(Action::hideInspector));
     EXPECT_FALSE(validate(Action::toggleMindMapExplorer));
+    // Hide Inspector only while there is one to hide.
+    EXPECT_FALSE(validate(Action::hideInspector));
+    window->inspectorViewController()->showNotePanel();
+    EXPECT_TRUE(validate(Action::hideInspector));
+    window->performAction(Action::hideInspector, nullptr);
+    EXPECT_FALSE(window->isInspectorVisible());
+    EXPECT_FALSE(validate(Action::hideInspector));
 
     // Find follows the matches.
     EXPECT_FALSE(validate(Action::findNext));
