@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -40,7 +41,10 @@ public:
     FavoritesCellDelegate(FileListAdapter *adapter, bool withDisclosure, QObject *parent)
         : FileListCellDelegate(adapter, parent)
         , m_withDisclosure(withDisclosure)
-    { }
+    {
+        // Names read from their start, as in the other lists of maps.
+        setNameElideMode(Qt::ElideRight);
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
@@ -136,6 +140,18 @@ FavoritesViewController::FavoritesViewController(bool searching, QWidget *parent
     m_tableView->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_tableView->setController(this);
     layout->addWidget(m_tableView, 1);
+    if (!m_isSearching) {
+        m_emptyHint = new QLabel(formatWithArguments(localized("favorites_empty_hint"),
+                                                     {localized("action_add_to_favorites")}),
+                                 this);
+        m_emptyHint->setWordWrap(true);
+        m_emptyHint->setAlignment(Qt::AlignCenter);
+        m_emptyHint->setTextFormat(Qt::PlainText);
+        m_emptyHint->setForegroundRole(QPalette::PlaceholderText);
+        m_emptyHint->setContentsMargins(16, 16, 16, 16);
+        m_emptyHint->hide();
+        layout->addWidget(m_emptyHint, 1);
+    }
 
     m_thumbnailGenerator = new FileThumbnailGenerator(this);
     m_adapter = std::make_unique<FileListAdapter>(this);
@@ -258,6 +274,10 @@ void FavoritesViewController::reloadTable()
     ++m_reloading;
     m_adapter->assignItems(m_fileListItems);
     --m_reloading;
+    if (m_emptyHint) {
+        m_emptyHint->setVisible(m_fileListItems.isEmpty());
+        m_tableView->setVisible(!m_fileListItems.isEmpty());
+    }
 }
 
 void FavoritesViewController::tableViewSelectionDidChange()

@@ -12,6 +12,7 @@
 #include <memory>
 
 class FileListItem;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
@@ -81,6 +82,8 @@ public:
     CloudTableView *tableView() const { return m_tableView; }
     // Null in the favourites role.
     QLineEdit *searchField() const { return m_searchField; }
+    // Says how to add favourites while there are none; null in the search role.
+    QLabel *emptyHint() const { return m_emptyHint; }
     QToolButton *optionsButton() const { return m_optionsButton; }
     FileListAdapter *adapter() const { return m_adapter.get(); }
     const QList<std::shared_ptr<FileListItem>> &fileListItems() const { return m_fileListItems; }
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<FileListAdapter> m_adapter;
     CloudTableView *m_tableView = nullptr;
     QLineEdit *m_searchField = nullptr;
+    QLabel *m_emptyHint = nullptr;
     QToolButton *m_optionsButton = nullptr;
     QMenu *m_tableMenu = nullptr;
     FileThumbnailGenerator *m_thumbnailGenerator = nullptr;

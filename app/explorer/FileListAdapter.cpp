@@ -615,9 +615,8 @@ void FileListCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QRect name = nameRect(option, index);
     painter->setPen(textColor);
     painter->setFont(option.font);
-    painter->drawText(
-        name, Qt::AlignLeft | Qt::AlignVCenter,
-        option.fontMetrics.elidedText(item->fileName(), Qt::ElideMiddle, name.width()));
+    painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                      displayedName(option.fontMetrics, item->fileName(), name.width()));
     if (!item->isDirectory()) {
         QFont small = option.font;
         small.setPointSizeF(option.font.pointSizeF() * 0.85);
@@ -631,6 +630,12 @@ void FileListCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                           QFontMetrics(small).elidedText(text, Qt::ElideRight, details.width()));
     }
     painter->restore();
+}
+
+QString FileListCellDelegate::displayedName(const QFontMetrics &metrics, const QString &name,
+                                            int width) const
+{
+    return metrics.elidedText(name, m_nameElideMode, width);
 }
 
 QWidget *FileListCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,

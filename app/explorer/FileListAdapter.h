@@ -13,6 +13,7 @@
 class CloudTableView;
 class FileNameFormatter;
 class FileThumbnailGenerator;
+class QFontMetrics;
 
 // What the owning explorer does for its list: renames, moves and thumbnails.
 class FileListAdapterDelegate
@@ -136,6 +137,12 @@ class FileListCellDelegate : public QStyledItemDelegate
 public:
     explicit FileListCellDelegate(FileListAdapter *adapter, QObject *parent = nullptr);
 
+    // How a name too long for its row is shortened: in the middle (the file list, where the
+    // ends tell files apart) unless set otherwise.
+    void setNameElideMode(Qt::TextElideMode mode) { m_nameElideMode = mode; }
+    // The name as a row of that width shows it.
+    QString displayedName(const QFontMetrics &metrics, const QString &name, int width) const;
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -151,4 +158,5 @@ private:
     QRect nameRect(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     FileListAdapter *m_adapter;
+    Qt::TextElideMode m_nameElideMode = Qt::ElideMiddle;
 };

@@ -13,6 +13,7 @@
 #include "../storage/StorageTestSupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -113,6 +114,15 @@ TEST_F(FavoritesViewTest, FavouritesListOpenOnClickAndLeaveThroughTheirButton)
     EXPECT_EQ(page.fileListItems().at(0)->size(), quint64(QFileInfo(alpha).size()));
     EXPECT_EQ(page.tableView()->visualRect(page.adapter()->index(0)).height(),
               FavoritesViewController::ThumbnailRowHeight);
+    // A name too long for its row is cut at its end, not in the middle.
+    auto *cells = dynamic_cast<FileListCellDelegate *>(page.tableView()->itemDelegate());
+    ASSERT_TRUE(cells);
+    const QFontMetrics metrics(page.font());
+    const QString longName = QStringLiteral("Trip report, finished and checked.ovmx");
+    const QString shown
+        = cells->displayedName(metrics, longName, metrics.horizontalAdvance(longName) / 2);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longName.startsWith(shown.chopped(1))) << shown.toStdString();
 
     // A single click opens; clicking the selected row again does not open it twice.
     QTest::mouseClick(page.tableView()->viewport(), Qt::LeftButton, {}, rowCenter(page, 1));
@@ -137,6 +147,19 @@ TEST_F(FavoritesViewTest, FavouritesListOpenOnClickAndLeaveThroughTheirButton)
     // The list follows the store whoever changes it.
     FavoritesStore::instance().addToFavorites(alpha);
     EXPECT_EQ(names(page).size(), 3);
+    EXPECT_FALSE(page.emptyHint()->isVisibleTo(&page));
+
+    // Without favourites the page says how to add one instead of showing an empty list.
+    for (const QString &path : {alpha, beta, gone})
+        FavoritesStore::instance().removeFromFavorites(path);
+    EXPECT_TRUE(names(page).isEmpty());
+    ASSERT_TRUE(page.emptyHint());
+    EXPECT_TRUE(page.emptyHint()->isVisibleTo(&page));
+    EXPECT_FALSE(page.tableView()->isVisibleTo(&page));
+    EXPECT_TRUE(page.emptyHint()->text().contains(localized("action_add_to_favorites")));
+    FavoritesStore::instance().addToFavorites(alpha);
+    EXPECT_FALSE(page.emptyHint()->isVisibleTo(&page));
+    EXPECT_TRUE(page.tableView()->isVisibleTo(&page));
 }
 
 TEST_F(FavoritesViewTest, TableMenuSwitchesThumbnailsAndSortingUnderTheRolesKeys)
