@@ -22,8 +22,11 @@ QByteArray itemFile(const QStringList &component)
     return IcsCalendarExporter::joinLines(lines) + QByteArrayLiteral("\r\n");
 }
 
-QString countMessage(const char *key, qsizetype count)
+// One item has a sentence of its own: "1 events" is not English.
+QString countMessage(const char *key, const char *oneKey, qsizetype count)
 {
+    if (count == 1)
+        return localized(oneKey);
     // The table's "%d" counts like "%@": the number is handed over as text.
     return localizedFormat(QString::fromLatin1(key), {QString::number(count)});
 }
@@ -116,7 +119,9 @@ QString CalendarExporter::doAddCalendarEvents(const CalendarExportOptions &optio
     }
     FeedbackCenter::feedbackCenter().showEditorNotification(
         localized("action_export_to_calendar"),
-        countMessage("export_to_calendar_number_of_events_added", items.size()), 0);
+        countMessage("export_to_calendar_number_of_events_added",
+                     "export_to_calendar_one_event_added", items.size()),
+        0);
     return folder;
 }
 
@@ -158,7 +163,9 @@ QString CalendarExporter::doAddReminders(MindMap *mindMap, const QString &title)
     }
     FeedbackCenter::feedbackCenter().showEditorNotification(
         localized("action_export_to_reminders"),
-        countMessage("export_to_reminders_number_of_reminders_added", items.size()), 0);
+        countMessage("export_to_reminders_number_of_reminders_added",
+                     "export_to_reminders_one_reminder_added", items.size()),
+        0);
     return folder;
 }
 

@@ -20,7 +20,8 @@ bool OutlineRenderingView::printMindMapOutline(MindMap *mindMap, bool selectionO
     const auto generator
         = std::make_shared<PdfOutlineGenerator>(mindMap, selectionOnly, options, pageFormat);
     QPrinter &printer = TiledMindMapRenderingView::sharedPrinter();
-    PrintUtils::setUpPrinter(printer, generator->pageSize(), true);
+    PrintUtils::setUpPrinter(printer, generator->pageSize(), true,
+                             PrintUtils::printJobTitle(mindMap));
     const QPageLayout layout = printer.pageLayout();
     bool written = true;
     Error failure;

@@ -1,6 +1,7 @@
 #include "app/importexport/PrintUtils.h"
 
 #include "app/storage/SafeFileWriter.h"
+#include "core/model/MindMap.h"
 #include "platform/foundation/Error.h"
 
 #include <QBuffer>
@@ -56,14 +57,21 @@ QSizeF PrintUtils::printableSize(const QSizeF &pageSize)
     return pageSize - QSizeF(2 * PageMargin, 2 * PageMargin);
 }
 
-void PrintUtils::setUpPrinter(QPrinter &printer, const QSizeF &portraitPage, bool portrait)
+QString PrintUtils::printJobTitle(MindMap *mindMap)
+{
+    const QString title = mindMap ? mindMap->singleLineTitle().trimmed() : QString();
+    return title.isEmpty() ? QStringLiteral("Orvella Mind Map") : title;
+}
+
+void PrintUtils::setUpPrinter(QPrinter &printer, const QSizeF &portraitPage, bool portrait,
+                              const QString &jobTitle)
 {
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     printer.setPageSize(
         QPageSize(portraitPage, QPageSize::Point, QString(), QPageSize::ExactMatch));
     printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
-    printer.setDocName(printJobTitle());
+    printer.setDocName(jobTitle);
 }
 
 bool PrintUtils::isPreviewing(QPrinter &printer)

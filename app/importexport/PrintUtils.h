@@ -8,6 +8,7 @@
 #include <functional>
 
 class Error;
+class MindMap;
 class QPagedPaintDevice;
 class QPrinter;
 
@@ -31,9 +32,11 @@ public:
     static QSizeF printableSize(const QSizeF &pageSize);
 
     // The application's printer for a print: the whole page (no margins), the exact page size in
-    // portrait and the orientation, the job's title.
-    static void setUpPrinter(QPrinter &printer, const QSizeF &portraitPage, bool portrait);
-    static QString printJobTitle() { return QStringLiteral("Orvella Mind Map"); }
+    // portrait and the orientation, the job's title (which the print preview shows too).
+    static void setUpPrinter(QPrinter &printer, const QSizeF &portraitPage, bool portrait,
+                             const QString &jobTitle);
+    // A print of the map is named after the map.
+    static QString printJobTitle(MindMap *mindMap);
 
     // Whether the printer is drawing the pages of a print preview, not printing them.
     static bool isPreviewing(QPrinter &printer);

@@ -80,10 +80,10 @@ QPrinter &TiledMindMapRenderingView::sharedPrinter()
     return *printer;
 }
 
-void TiledMindMapRenderingView::setUpPrinter(QPrinter &printer) const
+void TiledMindMapRenderingView::setUpPrinter(QPrinter &printer, const QString &jobTitle) const
 {
     const QSizeF portrait = m_printMatrix.isPortrait() ? m_pageSize : m_pageSize.transposed();
-    PrintUtils::setUpPrinter(printer, portrait, m_printMatrix.isPortrait());
+    PrintUtils::setUpPrinter(printer, portrait, m_printMatrix.isPortrait(), jobTitle);
     printer.setFromTo(0, 0);
 }
 
@@ -99,7 +99,7 @@ bool TiledMindMapRenderingView::printMindMapTiled(MindMap *mindMap, bool selecti
     const auto view = std::make_shared<TiledMindMapRenderingView>(
         mindMap, selectionOnly, printMode, tileScale, pageFormatToSize(pageFormat), options);
     QPrinter &printer = sharedPrinter();
-    view->setUpPrinter(printer);
+    view->setUpPrinter(printer, PrintUtils::printJobTitle(mindMap));
     const QPageLayout layout = printer.pageLayout();
     bool written = true;
     Error failure;

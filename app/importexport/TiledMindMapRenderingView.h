@@ -53,7 +53,7 @@ public:
     // The printer every print shares.
     static QPrinter &sharedPrinter();
     // Applies the view's page size and orientation to a printer: full page, no margins.
-    void setUpPrinter(QPrinter &printer) const;
+    void setUpPrinter(QPrinter &printer, const QString &jobTitle) const;
 
     const PrintMatrix &printMatrix() const { return m_printMatrix; }
     // The page size in points, landscape when the matrix is.

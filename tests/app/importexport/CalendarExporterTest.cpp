@@ -162,6 +162,8 @@ TEST_F(CalendarExporterTest, EventsBecomeOneCalendarAfterTheOptionsPanel)
               19);
     ASSERT_EQ(feedback.shown.size(), 1);
     EXPECT_EQ(feedback.shown.first()->state(), 0u);
+    EXPECT_EQ(feedback.shown.first()->message(),
+              QStringLiteral("1 event was added to a new calendar."));
 
     // Cancelled panel: nothing.
     CalendarExporter::exportToCalendar(&map, QStringLiteral("House"));

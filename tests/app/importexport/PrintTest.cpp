@@ -283,6 +283,7 @@ TEST(PrintPreviewTest, APreviewAfterAPrintIntoAFileShowsThePagesAndLeavesTheFile
         SCOPED_TRACE(print.name);
         // The real preview dialog: looked at, then closed without printing.
         int shownPages = -1;
+        QString shownTitle;
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
             auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
@@ -291,12 +292,16 @@ TEST(PrintPreviewTest, APreviewAfterAPrintIntoAFileShowsThePagesAndLeavesTheFile
             closer.stop();
             if (auto *pages = dialog->findChild<QPrintPreviewWidget *>())
                 shownPages = pages->pageCount();
+            shownTitle = dialog->windowTitle();
             dialog->reject();
         });
         closer.start(10);
         EXPECT_TRUE(print.print(map.get()));
         closer.stop();
         EXPECT_GT(shownPages, 0);
+        // The preview names the map it shows.
+        EXPECT_TRUE(shownTitle.contains(map->singleLineTitle())) << shownTitle.toStdString();
+        EXPECT_FALSE(shownTitle.contains(QStringLiteral("Orvella Mind Map")));
         EXPECT_EQ(fileBytes(path), before);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
                   QStringList(QFileInfo(path).fileName()));
