@@ -51,6 +51,16 @@ QString menuTitleWithEllipsis(const QString &title)
     return title.endsWith(ellipsis) ? title : title + ellipsis;
 }
 
+QString windowTitleWithoutEllipsis(const QString &title)
+{
+    QString text = title;
+    if (text.endsWith(QChar(0x2026)))
+        text.chop(1);
+    else if (text.endsWith(QLatin1String("...")))
+        text.chop(3);
+    return text.trimmed();
+}
+
 MenuTranslator::MenuTranslator()
 {
     initMenuTitles();

@@ -7,6 +7,8 @@ class QMenu;
 
 // The displayed title of a localised text: the text followed by "…" unless it ends with one.
 QString menuTitleWithEllipsis(const QString &title);
+// The title of the window a menu item opens: the text without a closing "…" (or "...").
+QString windowTitleWithoutEllipsis(const QString &title);
 
 // Turns the English titles of the menu definition's menus into the displayed ones (the items
 // take theirs from their commands' rows).

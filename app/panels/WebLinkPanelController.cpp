@@ -1,6 +1,7 @@
 #include "app/panels/WebLinkPanelController.h"
 
 #include "app/editor/LinkOpeningPolicy.h"
+#include "app/kit/MenuTranslator.h"
 #include "app/kit/PanelButtons.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/StandardMenuBuilder.h"
@@ -18,7 +19,7 @@
 WebLinkPanelController::WebLinkPanelController(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(localized("action_link_to_webpage"));
+    setWindowTitle(windowTitleWithoutEllipsis(localized("action_link_to_webpage")));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
     QString message = localized("web_link_dialog_message");

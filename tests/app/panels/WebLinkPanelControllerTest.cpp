@@ -19,6 +19,8 @@ TEST(WebLinkPanelControllerTest, OkAndTestNeedAnAddressAndAnUnusableOneIsReporte
     ScriptedAlertPresenter alerts;
     RecordingLinkOpener opener;
     WebLinkPanelController panel;
+    // The window is titled by what it does, without the menu item's ellipsis.
+    EXPECT_EQ(panel.windowTitle(), QStringLiteral("Link to Web Page"));
     panel.urlField()->setText(QString());
     EXPECT_FALSE(panel.okButton()->isEnabled());
     EXPECT_FALSE(panel.testButton()->isEnabled());
