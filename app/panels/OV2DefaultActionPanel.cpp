@@ -69,14 +69,22 @@ int OV2DefaultActionPanel::runDefaultActionPanel()
     return runDefaultActionPanel({}, nullptr);
 }
 
-int OV2DefaultActionPanel::runDefaultActionPanel(const QStringList &recentPaths, QString *chosen)
+int OV2DefaultActionPanel::runDefaultActionPanel(const QStringList &recentPaths, QString *chosen,
+                                                 const QString &version)
 {
     OV2DefaultActionPanel panel;
+    if (!version.isEmpty())
+        panel.setVersion(version);
     panel.setRecentDocuments(recentPaths);
     const int answer = panel.runModal() == 1 ? panel.actionResult() : NoAction;
     if (chosen)
         *chosen = answer == OpenRecentAction ? panel.chosenRecentDocument() : QString();
     return answer;
+}
+
+void OV2DefaultActionPanel::setVersion(const QString &version)
+{
+    m_versionLabel->setText(formatWithArguments(QStringLiteral("Version %@"), {version}));
 }
 
 void OV2DefaultActionPanel::setRecentDocuments(const QStringList &paths)

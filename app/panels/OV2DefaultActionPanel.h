@@ -25,8 +25,12 @@ public:
     // 1 open, 2 new, 0 when the panel was closed without a choice.
     static int runDefaultActionPanel();
     // The same, offering the recent maps too: 3 when one of them was chosen, its path in chosen.
-    static int runDefaultActionPanel(const QStringList &recentPaths, QString *chosen);
+    // The version shown is the given one, with its build (the about box's form); without one,
+    // the application's.
+    static int runDefaultActionPanel(const QStringList &recentPaths, QString *chosen,
+                                     const QString &version = QString());
 
+    void setVersion(const QString &version);
     // Lists the maps (paths, newest first); none hides the list.
     void setRecentDocuments(const QStringList &paths);
     // Opens the listed map at the row.

@@ -528,8 +528,8 @@ void MultiWindowDocController::runDefaultActionPanel()
 {
     for (;;) {
         QString recent;
-        const int answer
-            = OV2DefaultActionPanel::runDefaultActionPanel(existingRecentDocumentURLs(), &recent);
+        const int answer = OV2DefaultActionPanel::runDefaultActionPanel(
+            existingRecentDocumentURLs(), &recent, VersionInfoUtils::readibleVersionBuildNumber());
         if (answer == OV2DefaultActionPanel::OpenRecentAction)
             openRecentDocument(recent);
         else if (answer == OV2DefaultActionPanel::OpenAction)

@@ -1668,6 +1668,10 @@ TEST_F(MultiWindowDocumentTest, RecentMapsAreOfferedInTheFileMenuAndOnTheStartPa
         ASSERT_TRUE(panel);
         ASSERT_EQ(panel->recentList()->count(), 1);
         EXPECT_TRUE(panel->recentList()->isVisibleTo(panel));
+        // The version with its build, as the about box gives it.
+        EXPECT_EQ(panel->versionLabel()->text(),
+                  QStringLiteral("Version ") + VersionInfoUtils::readibleVersionBuildNumber());
+        EXPECT_TRUE(panel->versionLabel()->text().contains(QStringLiteral(" build ")));
         panel->openRecentClicked(0);
     }};
     controller->runDefaultActionPanel();
