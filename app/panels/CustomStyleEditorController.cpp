@@ -548,9 +548,14 @@ bool CustomStyleEditorController::windowShouldClose()
         request.style = AlertRequest::Informational;
         request.messageText = localized("map_style_close_query_message");
         request.informativeText = QStringLiteral(" ");
-        request.buttons = {localized("save_changes_title"), localized("discard_changes_title")};
+        request.buttons = {localized("save_changes_title"), localized("discard_changes_title"),
+                           localized("cancel_button_title")};
+        const qsizetype answer = AlertPresenter::presenter()->runAlert(request, this).button;
+        // Cancel, Escape or closing the alert: back to editing.
+        if (answer != 0 && answer != 1)
+            return false;
         // Saving may ask for a name; cancelling that drops the changes.
-        if (AlertPresenter::presenter()->runAlert(request, this).button == 0)
+        if (answer == 0)
             saveStyle();
     }
     setWindowModified(false);
@@ -563,7 +568,10 @@ void CustomStyleEditorController::reject()
     if (m_closing)
         return;
     m_closing = true;
-    windowShouldClose();
+    if (!windowShouldClose()) {
+        m_closing = false;
+        return;
+    }
     windowWillClose();
     ModalDialog::reject();
     m_closing = false;

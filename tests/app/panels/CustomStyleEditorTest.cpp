@@ -308,11 +308,14 @@ TEST_F(CustomStyleEditorTest, ClosingWithChangesAsksFirst)
         QList<AlertAnswer> answers;
         QStringList names;
         int saved;
+        bool keepsEditing = false;
     };
     const QList<Case> cases = {
         {"discard", {AlertAnswer {1}}, {}, 0},
         {"save, then cancel the name", {AlertAnswer {0}, AlertAnswer {1}}, {QStringLiteral("x")}, 0},
         {"save under a name", {AlertAnswer {0}, AlertAnswer {0}}, {QStringLiteral("Kept")}, 1},
+        {"cancel", {AlertAnswer {2}}, {}, 0, true},
+        {"alert closed", {AlertAnswer {-1}}, {}, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,11 +327,20 @@ TEST_F(CustomStyleEditorTest, ClosingWithChangesAsksFirst)
         auto editor = shownEditor(builtIn("system.soft-palette").get());
         editor->colorSchemeEditor()->moveEntryUp();
         editor->close();
-        EXPECT_FALSE(editor->isVisible());
-        EXPECT_EQ(editor->modalCode(), CustomStyleEditorController::ClosedCode);
         ASSERT_GE(alerts.requests.size(), 1);
         EXPECT_EQ(alerts.requests.first().messageText, localized("map_style_close_query_message"));
+        EXPECT_EQ(alerts.requests.first().buttons.value(2), localized("cancel_button_title"));
         EXPECT_EQ(int(StyleManager::styleManager().styleSheets().size()), before + c.saved);
+        // Back to editing keeps the window and its changes: the next close asks again.
+        EXPECT_EQ(editor->isVisible(), c.keepsEditing);
+        EXPECT_EQ(editor->isWindowModified(), c.keepsEditing);
+        if (c.keepsEditing) {
+            alerts.answers = {AlertAnswer {1}};
+            editor->close();
+            EXPECT_EQ(alerts.requests.size(), 2);
+        }
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(editor->modalCode(), CustomStyleEditorController::ClosedCode);
     }
 
     // Unedited, it closes without a question.
