@@ -19,6 +19,7 @@
 #include "core/render/PaintFlags.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/PatternInfo.h"
+#include "core/support/NamedColors.h"
 #include "platform/foundation/Localized.h"
 
 #include <QFontDatabase>
@@ -177,7 +178,9 @@ void MindMapViewer::paintEvent(QPaintEvent *event)
 
 void MindMapViewer::drawEmptyText(QPainter &painter, const QRectF &rect)
 {
-    painter.fillRect(rect, QColor(128, 128, 128));
+    // Neutral greys that sit with the window around them, light or dark.
+    const bool dark = isAppInDarkMode();
+    painter.fillRect(rect, dark ? QColor(44, 44, 44) : QColor(128, 128, 128));
     const QString text = localized(QStringLiteral("editor_no_mindmap_selected"));
     if (text.isEmpty())
         return;
@@ -190,7 +193,7 @@ void MindMapViewer::drawEmptyText(QPainter &painter, const QRectF &rect)
     font.setPixelSize(14);
     painter.save();
     painter.setFont(font);
-    painter.setPen(QColor(85, 85, 85));
+    painter.setPen(dark ? QColor(150, 150, 150) : QColor(85, 85, 85));
     const QRectF box(left + EmptyTextPadding, top, safe.width() - 2 * EmptyTextPadding,
                      safe.height());
     painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);

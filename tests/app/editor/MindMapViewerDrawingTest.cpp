@@ -13,6 +13,7 @@
 #include "core/render/PaintFlags.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/PatternInfo.h"
+#include "core/support/NamedColors.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
@@ -242,6 +243,15 @@ TEST_F(MindMapViewerDrawingTest, EmptyEditorShowsItsTextOnGray)
     EXPECT_EQ(pixelsOtherThan(image, QRect(0, 0, 800, 12), gray), 0);
     EXPECT_EQ(pixelsOtherThan(image, QRect(0, 60, 800, 540), gray), 0);
     EXPECT_EQ(pixelsOtherThan(image, QRect(0, 16, 150, 24), gray), 0);
+
+    // In the dark appearance the page is a dark grey, and the text still reads on it.
+    setDarkModeProbe([] { return true; });
+    const QImage dark = render();
+    setDarkModeProbe(nullptr);
+    const QRgb darkGray = dark.pixel(2, 300);
+    EXPECT_EQ(qRed(darkGray), qGreen(darkGray));
+    EXPECT_LT(qRed(darkGray), 70);
+    EXPECT_GT(pixelsOtherThan(dark, QRect(250, 16, 300, 24), darkGray), 20);
 
     // A disabled map counts as none.
     view.setMindMap(&map);
