@@ -407,7 +407,8 @@ QByteArray OV2EditorDocument::dataOfType(const QString &typeName, Error *error)
     }
     commitModelessEditors();
     if (auto *storage = dynamic_cast<OV2DocumentStorage *>(currentStorage())) {
-        const QByteArray data = storage->commitMindMapSlides(mindMap(), slides());
+        QByteArray data;
+        withMapAsEdited([&] { data = storage->commitMindMapSlides(mindMap(), slides()); });
         if (!data.isEmpty()) {
             m_currentDate = QDateTime::currentDateTime();
             return data;
@@ -449,7 +450,8 @@ void OV2EditorDocument::createRecoveryDocument()
         images->recoverImagesToDirectory(storage->imageStore()->imagesDirectory());
     storage->open();
     // The map's images stay where they are; only the copy's container takes them.
-    const QByteArray data = storage->commitMindMapSlides(mindMap(), slides());
+    QByteArray data;
+    withMapAsEdited([&] { data = storage->commitMindMapSlides(mindMap(), slides()); });
     storage->close();
     storage->dispose();
     if (data.isEmpty())

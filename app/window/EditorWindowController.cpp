@@ -572,6 +572,26 @@ void EditorWindowController::restoreStateBeforeSlideShow()
     map->validateElementStates();
 }
 
+void EditorWindowController::withMapAsBeforeSlideShow(const std::function<void()> &work)
+{
+    MindMap *map = m_document ? m_document->mindMap() : nullptr;
+    if (!m_presentingSlides || !m_stateBeforeSlideShow || !map
+        || m_stateBeforeSlideShow->mindMap() != map) {
+        work();
+        return;
+    }
+    // The slides fold the map for the audience only: what is written is the user's map.
+    map->beginUpdate();
+    MapSlide shown(map);
+    shown.captureState({});
+    m_stateBeforeSlideShow->restoreState();
+    map->validateElementStates();
+    work();
+    shown.restoreState();
+    map->validateElementStates();
+    map->endUpdate();
+}
+
 bool EditorWindowController::isFullScreen() const
 {
     return m_windowLoaded && windowState().testFlag(Qt::WindowFullScreen);
