@@ -143,6 +143,7 @@ public:
     void saveInspectorState();
     void saveExplorerState();
     void saveWindowFrame();
+    void saveSplitState();
 
     void updateReadOnly();
     void setEditorMode(quint64 mode);
