@@ -10,6 +10,7 @@
 #include "app/shell/DocumentController.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/MapViewFactory.h"
+#include "app/shell/MultiWindowDocController.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/storage/OV2Provider.h"
 #include "app/storage/RecoveryFiles.h"
@@ -514,6 +515,8 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
             m_pendingCopy->document = nullptr;
         m_pendingCopy.reset();
         setDisplayName(QString());
+        // A map saved under a new name is one of the recent maps from now on.
+        MultiWindowDocController::noteNewRecentDocumentURL(fileURL());
     }
     updateChangeCount(ChangeCleared);
     if (!m_openedCopyPath.isEmpty() && previous == fileURL())

@@ -1746,6 +1746,15 @@ TEST_F(MultiWindowDocumentTest, RecentMapsAreOfferedInTheFileMenuAndOnTheStartPa
     items = recent->actions();
     ASSERT_EQ(items.size(), 1);
     EXPECT_FALSE(items.first()->isEnabled());
+
+    // A map made and saved in this run is offered at once.
+    auto *made = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(false));
+    ASSERT_TRUE(made);
+    const QString madePath = folder.filePath(QStringLiteral("made.ovmx"));
+    Error error;
+    ASSERT_TRUE(made->saveToURL(madePath, false, &error));
+    EXPECT_EQ(controller->recentDocumentPaths(),
+              QStringList {QFileInfo(madePath).absoluteFilePath()});
 }
 
 TEST_F(MultiWindowDocumentTest, TheWindowMenuListsTheMapWindowsAndNewOnesCascade)
