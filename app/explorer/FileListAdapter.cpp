@@ -24,6 +24,13 @@ namespace {
 
 const QChar LeftToRightMark(0x200E);
 const QColor ThumbnailFrameColor(0, 122, 255);
+
+// Every map of the list is a native one: its extension says nothing; other files keep theirs.
+QString displayedName(const FileListItem &item)
+{
+    return item.isOvmxMindMap() ? item.justFileName() : item.fileName();
+}
+
 constexpr int IconSide = 16;
 constexpr int Margin = 4;
 
@@ -397,7 +404,7 @@ QVariant FileListAdapter::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return item->fileName();
+        return displayedName(*item);
     case Qt::EditRole:
         return (item->isDirectory() ? m_directoryFormatter : m_fileNameFormatter)
             ->editingStringForObjectValue(item->fileName());
@@ -617,7 +624,7 @@ void FileListCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setFont(option.font);
     painter->drawText(
         name, Qt::AlignLeft | Qt::AlignVCenter,
-        option.fontMetrics.elidedText(item->fileName(), Qt::ElideMiddle, name.width()));
+        option.fontMetrics.elidedText(displayedName(*item), Qt::ElideMiddle, name.width()));
     if (!item->isDirectory()) {
         QFont small = option.font;
         small.setPointSizeF(option.font.pointSizeF() * 0.85);
