@@ -645,8 +645,12 @@ void MindMapViewer::getEditorScrollState(MindMapEditorScrollState *state)
     if (!state)
         return;
     state->setOffsetValid(true);
-    state->setOffset(m_position);
-    state->setZoomScale(m_userScaleFactor);
+    // A slide show's zoom is not the map's.
+    const auto [scale, position] = m_presentingSlides && m_viewBeforeSlideShow
+        ? *m_viewBeforeSlideShow
+        : std::pair(m_userScaleFactor, m_position);
+    state->setOffset(position);
+    state->setZoomScale(scale);
 }
 
 void MindMapViewer::setEditorScrollState(MindMapEditorScrollState *state)

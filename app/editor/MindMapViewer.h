@@ -396,6 +396,8 @@ private:
     std::shared_ptr<MapSlide> m_presentedSlide;
     // The area the presented slide was zoomed to, with its largest scale.
     std::optional<std::pair<QRectF, double>> m_presentedArea;
+    // The zoom and scroll position the slide show started from, given back when it ends.
+    std::optional<std::pair<double, QPointF>> m_viewBeforeSlideShow;
     bool m_slideFocused = false;
     bool m_isForcedLocked = false;
     QImage m_lockImage;

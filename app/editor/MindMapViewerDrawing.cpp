@@ -28,6 +28,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -285,8 +286,17 @@ void MindMapViewer::setPresentingSlides(bool presenting)
 {
     if (m_presentingSlides == presenting)
         return;
+    if (presenting)
+        m_viewBeforeSlideShow.emplace(m_userScaleFactor, m_position);
     m_presentingSlides = presenting;
     m_presentedArea.reset();
+    if (!presenting && m_viewBeforeSlideShow) {
+        // The slides zoomed and scrolled for the audience; the user's view comes back as it was.
+        const auto [scale, position] = *std::exchange(m_viewBeforeSlideShow, std::nullopt);
+        stopAnimations();
+        setUserScaleFactor(scale);
+        m_position = position;
+    }
     updateElementToolsVisibility();
     markEditorDirty();
 }

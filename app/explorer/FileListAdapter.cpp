@@ -24,6 +24,13 @@ namespace {
 
 const QChar LeftToRightMark(0x200E);
 const QColor ThumbnailFrameColor(0, 122, 255);
+
+// Every map of the list is a native one: its extension says nothing; other files keep theirs.
+QString listedName(const FileListItem &item)
+{
+    return item.isOvmxMindMap() ? item.justFileName() : item.fileName();
+}
+
 constexpr int IconSide = 16;
 constexpr int Margin = 4;
 
@@ -397,7 +404,7 @@ QVariant FileListAdapter::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return item->fileName();
+        return listedName(*item);
     case Qt::EditRole:
         return (item->isDirectory() ? m_directoryFormatter : m_fileNameFormatter)
             ->editingStringForObjectValue(item->fileName());
@@ -616,7 +623,7 @@ void FileListCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setPen(textColor);
     painter->setFont(option.font);
     painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                      displayedName(option.fontMetrics, item->fileName(), name.width()));
+                      displayedName(option.fontMetrics, listedName(*item), name.width()));
     if (!item->isDirectory()) {
         QFont small = option.font;
         small.setPointSizeF(option.font.pointSizeF() * 0.85);

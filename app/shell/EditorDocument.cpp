@@ -292,6 +292,14 @@ void EditorDocument::installInspectorPages(EditorWindowController *window)
         new SlidesViewController(window, std::make_unique<EditorSlidesDocument>(this)));
 }
 
+void EditorDocument::withMapAsEdited(const std::function<void()> &work)
+{
+    if (auto *controller = qobject_cast<EditorWindowController *>(window()))
+        controller->withMapAsBeforeSlideShow(work);
+    else
+        work();
+}
+
 void EditorDocument::updateReadOnly()
 {
     if (auto *controller = qobject_cast<EditorWindowController *>(window())) {
@@ -426,6 +434,9 @@ bool EditorDocument::canAutoSave() const
     MindMapViewer *viewer = mindMapViewer();
     if (!viewer)
         return true;
+    // The show folds the map for its slides; the save waits until the map is the user's again.
+    if (viewer->presentingSlides())
+        return false;
     if (viewer->isInGroupEditMode())
         return false;
     if (const auto *editor = qobject_cast<const MindMapEditor *>(viewer))

@@ -104,8 +104,11 @@ public:
     // The document's own data for saving in the native form; null with the error.
     virtual QByteArray dataOfType(const QString &typeName, Error *error = nullptr) = 0;
 
-    // Whether the map view may be saved under the user's hands: no in-place editing.
+    // Whether the map view may be saved under the user's hands: no in-place editing, no show.
     bool canAutoSave() const override;
+    // Runs `work` (a write of the map) on the map as the user left it, not as a slide show
+    // running in the window folds it.
+    void withMapAsEdited(const std::function<void()> &work);
 
     // The document's own commands; the map's come from the map's table.
     static const CommandTable<EditorDocumentCommand> &commands();

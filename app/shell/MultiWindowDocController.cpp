@@ -36,7 +36,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QMimeDatabase>
 
 #include <optional>
 
@@ -111,19 +110,6 @@ Error openError(const QString &path, const Error &cause)
         {{LocalizedDescriptionKey,
           localizedFormat(QStringLiteral("error_cannot_open_named_document"), {info.fileName()})},
          {LocalizedFailureReasonKey, reason}});
-}
-
-// Web pages and XML count as text to the desktop's database, but no importer reads them.
-bool isMarkupType(const QString &typeName)
-{
-    const QMimeType type = QMimeDatabase().mimeTypeForName(typeName);
-    if (!type.isValid())
-        return false;
-    for (const char *markup : {"text/html", "application/xhtml+xml", "application/xml"}) {
-        if (type.inherits(QLatin1String(markup)))
-            return true;
-    }
-    return false;
 }
 
 MultiWindowDocController::ConversionHook &conversionHook()
@@ -327,6 +313,12 @@ void MultiWindowDocController::addDocument(const std::shared_ptr<Document> &docu
     m_adsTimer.start(1.0, [this] { checkScheduledAds(); });
 }
 
+Error MultiWindowDocController::unsupportedFileError(const QString &path)
+{
+    return openError(path,
+                     OrvellaErrorWithDetails(1, localized("error_type_not_supported"), QString()));
+}
+
 qint32 MultiWindowDocController::detectFormat(const QString &path, const QString &typeName)
 {
     qint32 format = extensionToImportFormat(QFileInfo(path).suffix());
@@ -354,13 +346,10 @@ void MultiWindowDocController::openDocumentWithContentsOfURL(const QString &path
         return;
     }
     const qint32 format = detectFormat(path, typeName);
-    // Not read here yet: said so, rather than read as something it is not.
-    if (format == 0 && isMarkupType(typeName)) {
+    // No reader of ours takes it: said so, rather than read as something it is not.
+    if (format == 0) {
         if (completion)
-            completion(nullptr, false,
-                       openError(path,
-                                 OrvellaErrorWithDetails(1, localized("error_type_not_supported"),
-                                                         QString())));
+            completion(nullptr, false, unsupportedFileError(path));
         return;
     }
     if (format >= 3 && format <= 7) {

@@ -52,6 +52,8 @@ public:
     void importDocument(const QString &path, qint32 format);
     // Format code by extension, then type; 0 when unknown.
     static qint32 detectFormat(const QString &path, const QString &typeName);
+    // The error shown for a file of a kind no reader of ours takes, naming the file.
+    static Error unsupportedFileError(const QString &path);
     // Opens the file held by the temporary file as an untitled copy under the display name.
     // Reopens, as untitled maps, the unsaved maps an earlier run left behind when it ended
     // without closing them (a crash, a kill); answers how many opened.

@@ -10,6 +10,7 @@
 #include "app/shell/DocumentController.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/MapViewFactory.h"
+#include "app/shell/MultiWindowDocController.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/storage/OV2Provider.h"
 #include "app/storage/RecoveryFiles.h"
@@ -407,7 +408,8 @@ QByteArray OV2EditorDocument::dataOfType(const QString &typeName, Error *error)
     }
     commitModelessEditors();
     if (auto *storage = dynamic_cast<OV2DocumentStorage *>(currentStorage())) {
-        const QByteArray data = storage->commitMindMapSlides(mindMap(), slides());
+        QByteArray data;
+        withMapAsEdited([&] { data = storage->commitMindMapSlides(mindMap(), slides()); });
         if (!data.isEmpty()) {
             m_currentDate = QDateTime::currentDateTime();
             return data;
@@ -449,7 +451,8 @@ void OV2EditorDocument::createRecoveryDocument()
         images->recoverImagesToDirectory(storage->imageStore()->imagesDirectory());
     storage->open();
     // The map's images stay where they are; only the copy's container takes them.
-    const QByteArray data = storage->commitMindMapSlides(mindMap(), slides());
+    QByteArray data;
+    withMapAsEdited([&] { data = storage->commitMindMapSlides(mindMap(), slides()); });
     storage->close();
     storage->dispose();
     if (data.isEmpty())
@@ -512,6 +515,8 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
             m_pendingCopy->document = nullptr;
         m_pendingCopy.reset();
         setDisplayName(QString());
+        // A map saved under a new name is one of the recent maps from now on.
+        MultiWindowDocController::noteNewRecentDocumentURL(fileURL());
     }
     updateChangeCount(ChangeCleared);
     if (!m_openedCopyPath.isEmpty() && previous == fileURL())

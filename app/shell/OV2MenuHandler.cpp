@@ -225,7 +225,11 @@ void OV2MenuHandler::updateOpenRecentMenu()
     OVDocumentController *controller = OVDocumentController::shared();
     const QStringList paths = controller ? controller->recentDocumentPaths() : QStringList();
     for (const QString &path : paths) {
-        QString title = QFileInfo(path).fileName();
+        const QFileInfo file(path);
+        // The one-window style names its maps without the extension, as its sidebar does.
+        QString title = controller->isSingleWindowApp() && file.suffix() == QLatin1String("ovmx")
+            ? file.completeBaseName()
+            : file.fileName();
         title.replace(QLatin1Char('&'), QLatin1String("&&"));
         QAction *item = m_openRecentMenu->addAction(title);
         item->setToolTip(path);

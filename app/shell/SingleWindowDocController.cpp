@@ -323,7 +323,7 @@ void SingleWindowDocController::openDocumentWithContentsOfURL(const QString &pat
         finish(m_singleton.get(), true, Error());
         return;
     }
-    finish(nullptr, false, userCancelledError());
+    finish(nullptr, false, MultiWindowDocController::unsupportedFileError(path));
 }
 
 QString SingleWindowDocController::mindMapIdForPath(const QString &path) const

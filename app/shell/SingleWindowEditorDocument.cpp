@@ -260,7 +260,9 @@ bool SingleWindowEditorDocument::commitEditor(Error *error)
     commitModelessEditors();
     if (!isDocumentEdited())
         return true;
-    if (!storage->commitMindMap(mindMap(), slides(), error))
+    bool committed = false;
+    withMapAsEdited([&] { committed = storage->commitMindMap(mindMap(), slides(), error); });
+    if (!committed)
         return false;
     m_changedSinceOpened = canRevertToOpened();
     setFileURL(storage->mindMapFileUrl());

@@ -353,7 +353,7 @@ void EditorWindowController::splitterMoved()
         if (index >= 0 && !pane->isHidden() && sizes.value(index) == 0)
             pane->hide();
     }
-    UserDefaults::standardUserDefaults().setData(m_splitView->saveState(), splitAutosaveKey());
+    saveSplitState();
     updateInspectorVisibility();
     if (hasExplorer())
         saveExplorerState();
@@ -419,8 +419,9 @@ void EditorWindowController::restoreWindowLayout()
 {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     const QByteArray frame = defaults.dataForKey(MainWindowFrameKey);
-    if (!frame.isEmpty())
-        restoreGeometry(frame);
+    // Full screen belongs to the moment (a slide show, say), not to the window's frame.
+    if (!frame.isEmpty() && restoreGeometry(frame) && windowState().testFlag(Qt::WindowFullScreen))
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
     const QByteArray split = defaults.dataForKey(splitAutosaveKey());
     if (!split.isEmpty()) {
         m_splitView->restoreState(split);
@@ -471,6 +472,11 @@ void EditorWindowController::saveExplorerState()
         m_restoreClosedExplorer ? false : !isExplorerVisible(), ExplorerClosedKey);
 }
 
+void EditorWindowController::saveSplitState()
+{
+    UserDefaults::standardUserDefaults().setData(m_splitView->saveState(), splitAutosaveKey());
+}
+
 void EditorWindowController::saveWindowFrame()
 {
     UserDefaults::standardUserDefaults().setData(saveGeometry(), MainWindowFrameKey);
@@ -507,6 +513,9 @@ void EditorWindowController::setPresentingSlides(bool presenting)
     if (presenting == m_presentingSlides)
         return;
     if (presenting) {
+        // Kept for the next start, should the application quit during the show.
+        if (m_windowLoaded && !isFullScreen())
+            saveSplitState();
         if (isInspectorVisible()) {
             hideInspectorPanel(this);
             m_restoreClosedInspector = true;
@@ -572,6 +581,26 @@ void EditorWindowController::restoreStateBeforeSlideShow()
     map->validateElementStates();
 }
 
+void EditorWindowController::withMapAsBeforeSlideShow(const std::function<void()> &work)
+{
+    MindMap *map = m_document ? m_document->mindMap() : nullptr;
+    if (!m_presentingSlides || !m_stateBeforeSlideShow || !map
+        || m_stateBeforeSlideShow->mindMap() != map) {
+        work();
+        return;
+    }
+    // The slides fold the map for the audience only: what is written is the user's map.
+    map->beginUpdate();
+    MapSlide shown(map);
+    shown.captureState({});
+    m_stateBeforeSlideShow->restoreState();
+    map->validateElementStates();
+    work();
+    shown.restoreState();
+    map->validateElementStates();
+    map->endUpdate();
+}
+
 bool EditorWindowController::isFullScreen() const
 {
     return m_windowLoaded && windowState().testFlag(Qt::WindowFullScreen);
@@ -592,6 +621,8 @@ void EditorWindowController::willEnterFullScreen()
 {
     if (MindMapEditor *view = mindMapEditor())
         view->cancelEditorModes(true);
+    if (m_windowLoaded)
+        saveSplitState();
     if (hasExplorer()) {
         m_restoreClosedExplorer = isExplorerVisible();
         setPaneCollapsed(m_explorerViewController, true);
@@ -1543,8 +1574,9 @@ void EditorWindowController::windowWillClose()
     saveInspectorState();
     saveExplorerState();
     saveWindowFrame();
-    if (m_splitView)
-        UserDefaults::standardUserDefaults().setData(m_splitView->saveState(), splitAutosaveKey());
+    // In full screen the panes are laid out for the moment; what was saved on entering stays.
+    if (m_splitView && !isFullScreen())
+        saveSplitState();
     if (m_toolbar)
         m_toolbar->dropTargetReferences();
     if (m_document && m_document->slides()

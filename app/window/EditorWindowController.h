@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class Clock;
 class EditorViewController;
 class EditorWindowController;
@@ -141,10 +143,13 @@ public:
     void saveInspectorState();
     void saveExplorerState();
     void saveWindowFrame();
+    void saveSplitState();
 
     void updateReadOnly();
     void setEditorMode(quint64 mode);
     void setPresentingSlides(bool presenting);
+    // Runs `work` (a save) with the map folded as it was before the slide show, if one runs.
+    void withMapAsBeforeSlideShow(const std::function<void()> &work);
     bool isFullScreen() const;
     void toggleFullScreen();
     void updateFullScreenButton();

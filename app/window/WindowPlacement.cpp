@@ -52,6 +52,13 @@ QRect cascadedFrame(const QRect &available, QSize frameSize, const std::optional
     return QRect(corner, frameSize);
 }
 
+QRect keptPlace(const QRect &available, const QRect &inside, const QMargins &decoration)
+{
+    const QRect frame = inside.marginsAdded(decoration);
+    return cascadedFrame(available, frame.size(), std::nullopt, frame.topLeft())
+        .marginsRemoved(decoration);
+}
+
 void placeNewWindow(QWidget *window)
 {
     if (!window)
@@ -64,6 +71,13 @@ void placeNewWindow(QWidget *window)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     const QMargins decoration = decorationOf(last);
+    // A restored place is the inside's: moved as a frame, the window would creep down and right
+    // by its title bar at every start.
+    if (!last && window->testAttribute(Qt::WA_Moved)) {
+        window->setGeometry(keptPlace(available, window->geometry(), decoration));
+        lastPlacedWindow() = window;
+        return;
+    }
     const QSize frameSize = window->size().grownBy(decoration);
     const std::optional<QRect> lastFrame
         = last ? std::optional<QRect>(last->frameGeometry()) : std::nullopt;

@@ -21,8 +21,14 @@ inline constexpr int CascadeStep = 24;
 QRect cascadedFrame(const QRect &available, QSize frameSize, const std::optional<QRect> &last,
                     const QPoint &requested);
 
+// The inside of a window that has a place of its own (its stored frame, which keeps the inside's
+// rectangle): where it was when its frame, the decoration around it, fits the area; else moved
+// and shrunk just enough.
+QRect keptPlace(const QRect &available, const QRect &inside, const QMargins &decoration);
+
 // Sizes and places the window, not yet shown, by cascadedFrame on its screen, after the window
-// placed last when that is still open; then remembers it as the last one.
+// placed last when that is still open, or by keptPlace when it has a place of its own; then
+// remembers it as the last one.
 void placeNewWindow(QWidget *window);
 
 } // namespace WindowPlacement

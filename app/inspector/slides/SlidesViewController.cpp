@@ -821,8 +821,9 @@ void SlidesViewController::addSlide()
         createPreview(slide);
     }
     slides->endUpdate();
+    // The new slide is shown as a click on its row would show it.
     if (slide)
-        selectSlideAtIndex(index, false);
+        selectSlideAtIndex(index, true);
 }
 
 void SlidesViewController::addDefaultSlides()
@@ -869,7 +870,7 @@ void SlidesViewController::addDefaultSlides()
     map->endUpdate();
     map->validateElementStates();
     if (index > first)
-        selectSlideAtIndex(first, false);
+        selectSlideAtIndex(first, true);
 }
 
 void SlidesViewController::addChildSequence()
@@ -905,7 +906,7 @@ void SlidesViewController::addChildSequence()
     slides->endUpdate();
     map->endUpdate();
     map->validateElementStates();
-    selectSlideAtIndex(first, false);
+    selectSlideAtIndex(first, true);
 }
 
 void SlidesViewController::retakeSlide()

@@ -178,8 +178,10 @@ TEST(FileListTest, InPlaceRenameEditsFileNamesWithoutTheirExtension)
         cells.setModelData(line, &adapter, row);
         EXPECT_EQ(delegate.log, QStringList {QLatin1String(c.renamed)});
     }
-    // The list itself still shows whole names.
-    EXPECT_EQ(adapter.data(adapter.index(0)).toString(), QStringLiteral("Garden 2027.ovmx"));
+    // The list shows maps by their names alone; other files and folders keep every dot.
+    EXPECT_EQ(adapter.data(adapter.index(0)).toString(), QStringLiteral("Garden 2027"));
+    EXPECT_EQ(adapter.data(adapter.index(1)).toString(), QStringLiteral("Plans.2027"));
+    EXPECT_EQ(adapter.data(adapter.index(2)).toString(), QStringLiteral("README"));
 }
 
 TEST(FileListTest, RowsMoveOntoFoldersOnly)

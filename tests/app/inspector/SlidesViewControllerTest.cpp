@@ -328,6 +328,35 @@ TEST_F(SlidesViewControllerTest, DefaultSlidesAndLazyThumbnails)
     QTRY_VERIFY_WITH_TIMEOUT(!page->thumbnailsPending(), 5000);
 }
 
+TEST_F(SlidesViewControllerTest, AddedSlidesAreShownAsTheirRowIsSelected)
+{
+    UserDefaults::standardUserDefaults().setBool(
+        false, SlidesOptionsViewController::AnimatedScrollDefaultsKey);
+    const struct
+    {
+        QLatin1String action;
+        qsizetype firstNew; // the row selected and shown afterwards
+        qsizetype topics; // how many topics that slide shows
+    } cases[] = {
+        {SlidesAction::addSlide, 0, 1},
+        {SlidesAction::addDefaultSlides, 1, 6},
+        {SlidesAction::addChildSequence, 2, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action.data());
+        map->setSelectedNode(c.firstNew == 0 ? child(2) : theme());
+        // Far from any slide: the view must move to show the new one.
+        editor.setUserScaleFactor(0.25);
+        page->performAction(c.action, nullptr);
+        ASSERT_EQ(selectedRow(), c.firstNew);
+        const MapSlide *shown = slides->slides().at(c.firstNew).get();
+        EXPECT_EQ(shown->getNodes().size(), c.topics);
+        EXPECT_EQ(map->selectedElement(), shown->getNodes().first());
+        EXPECT_EQ(map->selection().size(), c.topics);
+        EXPECT_GT(editor.userScaleFactor(), 0.25);
+    }
+}
+
 TEST_F(SlidesViewControllerTest, SelectingARowAppliesTheSlideOrPresentsIt)
 {
     addSlides({{child(0), child(1)}, {child(2)}});

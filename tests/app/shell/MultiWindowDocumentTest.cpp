@@ -10,6 +10,7 @@
 #include "app/importexport/TiledMindMapRenderingView.h"
 #include "app/inspector/InspectorViewController.h"
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/ActionNames.h"
 #include "app/kit/FileNameDialog.h"
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/ModalPanelController.h"
@@ -48,12 +49,15 @@
 #include "core/layout/AutoFocusser.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
+#include "core/model/MindMapEditorScrollState.h"
 #include "core/model/MindMapSearchData.h"
 #include "core/model/ServiceFakes.h"
 #include "core/model/TopicRelease.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/interfaces/MindMapRenderingView.h"
+#include "core/model/slides/MapSlide.h"
+#include "core/model/slides/MapSlides.h"
 #include "core/render/OffscreenRenderer.h"
 #include "core/styles/NodeStyle.h"
 #include "core/support/AppPaths.h"
@@ -338,6 +342,67 @@ TEST_F(MultiWindowDocumentTest, AnEditIsSavedInPlaceOnceTheEditorIsFree)
     EXPECT_FALSE(busy.isDocumentEdited());
     EXPECT_NE(fileBytes(tripPath), saved);
     EXPECT_EQ(topicCount(tripPath), before + 1);
+}
+
+TEST_F(MultiWindowDocumentTest, ASlideShowsFoldingZoomAndScrollNeverReachTheFile)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
+    MindMapNode *theme = map->mainCentralTheme();
+    MindMapNode *packing = theme->children().at(0);
+    map->addMindMapNodeAsChild(packing, QPointF(500, -200));
+    // A saved map with a slide that folds the branch.
+    packing->setCollapsed(true);
+    document->slides()->add()->captureState({theme});
+    packing->setCollapsed(false);
+    map->validateElementStates();
+    Error error;
+    ASSERT_TRUE(document->saveToURL(document->fileURL(), false, &error));
+    const QByteArray saved = fileBytes(tripPath);
+    const qsizetype topics = topicCount(tripPath);
+
+    addChild(document);
+    ASSERT_TRUE(document->isDocumentEdited());
+    auto *window = qobject_cast<EditorWindowController *>(document->window());
+    ASSERT_TRUE(window);
+    MindMapEditor *view = window->mindMapEditor();
+    view->setUserScaleFactor(0.65);
+    view->scrollBy(40, 30);
+    const QPointF position = view->position();
+
+    window->performAction(Action::startSlideShow, nullptr);
+    ASSERT_TRUE(window->presentingSlides());
+    ASSERT_TRUE(packing->collapsed());
+    ASSERT_NE(view->userScaleFactor(), 0.65);
+
+    // The autosave waits for the show to end.
+    clock.advance(OV2EditorDocument::AutosaveDelay + 1);
+    EXPECT_EQ(fileBytes(tripPath), saved);
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    // Quitting saves during the show: the edit goes, the show's folding and zoom do not.
+    ASSERT_TRUE(document->saveToURL(document->fileURL(), false, &error));
+    EXPECT_TRUE(packing->collapsed());
+    {
+        const std::shared_ptr<OV2EditorDocument> reread
+            = OV2EditorDocument::createWithContentsOfURL(tripPath, &error);
+        ASSERT_TRUE(reread);
+        EXPECT_EQ(reread->mindMap()->nodes().size(), topics + 1);
+        const MindMapNode *stored = reread->mindMap()->nodeWithGuid(packing->guid());
+        ASSERT_TRUE(stored);
+        EXPECT_FALSE(stored->collapsed());
+        ASSERT_TRUE(reread->mindMap()->loadedEditorScrollState());
+        EXPECT_EQ(reread->mindMap()->loadedEditorScrollState()->zoomPercentage(), 65);
+    }
+
+    // When the show ends the map is folded, zoomed and scrolled as before it.
+    window->toggleFullScreen();
+    EXPECT_FALSE(window->presentingSlides());
+    EXPECT_FALSE(packing->collapsed());
+    EXPECT_EQ(view->userScaleFactor(), 0.65);
+    EXPECT_EQ(view->position(), position);
+    EXPECT_FALSE(document->isDocumentEdited());
 }
 
 TEST_F(MultiWindowDocumentTest, AnOutsideChangeRevertsACleanDocumentFromHalfASecondOn)
@@ -1685,6 +1750,15 @@ TEST_F(MultiWindowDocumentTest, RecentMapsAreOfferedInTheFileMenuAndOnTheStartPa
     items = recent->actions();
     ASSERT_EQ(items.size(), 1);
     EXPECT_FALSE(items.first()->isEnabled());
+
+    // A map made and saved in this run is offered at once.
+    auto *made = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(false));
+    ASSERT_TRUE(made);
+    const QString madePath = folder.filePath(QStringLiteral("made.ovmx"));
+    Error error;
+    ASSERT_TRUE(made->saveToURL(madePath, false, &error));
+    EXPECT_EQ(controller->recentDocumentPaths(),
+              QStringList {QFileInfo(madePath).absoluteFilePath()});
 }
 
 TEST_F(MultiWindowDocumentTest, TheWindowMenuListsTheMapWindowsAndNewOnesCascade)

@@ -11,6 +11,7 @@
 #include "app/shell/AdScheduler.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/MultiWindowDocController.h"
+#include "app/shell/OV2MenuHandler.h"
 #include "app/shell/OVDocumentController.h"
 #include "app/shell/SingleWindowDocController.h"
 #include "app/shell/SingleWindowEditorDocument.h"
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -393,6 +395,13 @@ TEST_F(SingleWindowJourneyTest, EveryMapTheWindowShowsIsOfferedUnderOpenRecent)
     openFile(tripPath);
     openFile(copy);
     EXPECT_EQ(controller->recentDocumentPaths(), (QStringList {copy, tripPath}));
+    // Named as the sidebar names them, without the extension.
+    QMenu *recent = controller->menuHandler()->openRecentMenu();
+    ASSERT_TRUE(recent);
+    Q_EMIT recent->aboutToShow();
+    ASSERT_GE(recent->actions().size(), 2);
+    EXPECT_EQ(recent->actions().at(0)->text(), QStringLiteral("copy"));
+    EXPECT_EQ(recent->actions().at(1)->text(), QFileInfo(tripPath).completeBaseName());
     controller->openRecentDocument(tripPath);
     EXPECT_EQ(single()->documentFilePath(), tripPath);
     controller->clearRecentDocuments();

@@ -330,6 +330,41 @@ TEST_F(EditorWindowControllerTest, FullScreenClosesTheExplorerAndReopensItAfterw
     EXPECT_FALSE(window->isExplorerVisible());
 }
 
+TEST_F(EditorWindowControllerTest, AWindowClosedDuringASlideShowComesBackInItsOwnFrame)
+{
+    document.slidesList.add();
+    for (const bool explorer : {false, true}) {
+        SCOPED_TRACE(explorer ? "one window" : "multi-window");
+        forgetWindowState();
+        open(explorer);
+        window->inspectorViewController()->showNotePanel();
+        window->setGeometry(QRect(140, 110, 900, 640));
+        QApplication::processEvents();
+        const QRect frame = window->geometry();
+        const int explorerWidth = explorer ? window->explorerViewController()->width() : 0;
+        const int inspectorWidth = window->inspectorViewController()->width();
+
+        // Quitting closes the window while the show runs in full screen.
+        window->performAction(Action::startSlideShow, nullptr);
+        ASSERT_TRUE(window->isFullScreen());
+        closeWindow();
+
+        window = std::make_unique<TestWindow>(&document, explorer);
+        window->windowDidLoad();
+        window->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(window->windowState().testFlag(Qt::WindowFullScreen));
+        EXPECT_EQ(window->geometry(), frame);
+        EXPECT_TRUE(window->isInspectorVisible());
+        EXPECT_NEAR(window->inspectorViewController()->width(), inspectorWidth, 2);
+        if (explorer) {
+            EXPECT_TRUE(window->isExplorerVisible());
+            EXPECT_NEAR(window->explorerViewController()->width(), explorerWidth, 2);
+        }
+        closeWindow();
+    }
+}
+
 TEST_F(EditorWindowControllerTest, ReadOnlyModeCommitsFirstAndKeepsAForcedLock)
 {
     open();

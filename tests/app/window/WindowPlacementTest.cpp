@@ -59,3 +59,25 @@ TEST(WindowPlacementTest, NewWindowsCascadeFromTheLastOneAndStayOnTheScreen)
         EXPECT_TRUE(Available.contains(frame)) << c.name;
     }
 }
+
+TEST(WindowPlacementTest, AStoredPlaceKeepsTheInsideWhereItWas)
+{
+    // A title bar of 20 pixels and borders of 1.
+    const QMargins decoration(1, 20, 1, 1);
+    const struct
+    {
+        const char *name;
+        QRect inside;
+        QRect expected;
+    } cases[] = {
+        {"inside the area", {301, 220, 900, 600}, {301, 220, 900, 600}},
+        {"title bar under the panel", {200, 40, 900, 600}, {200, 50, 900, 600}},
+        {"bottom off the screen", {200, 500, 900, 600}, {200, 399, 900, 600}},
+        {"taller than the area", {10, 60, 900, 1200}, {10, 50, 900, 949}},
+    };
+    for (const auto &c : cases) {
+        const QRect inside = WindowPlacement::keptPlace(Available, c.inside, decoration);
+        EXPECT_EQ(inside, c.expected) << c.name;
+        EXPECT_TRUE(Available.contains(inside.marginsAdded(decoration))) << c.name;
+    }
+}
