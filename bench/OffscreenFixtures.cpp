@@ -2,6 +2,7 @@
 
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxMindMapWriter.h"
+#include "core/layout/NestedNodeLayouter.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 
@@ -34,7 +35,21 @@ std::unique_ptr<MindMap> spreadMap(int topicCount)
     map->nodesLoadedFromIndex(0);
     map->rethinkCentralThemes();
     map->loadingCompleted();
+    placeAsUsersDo(map.get());
     return map;
+}
+
+void placeAsUsersDo(MindMap *map)
+{
+    // Sizes first: the strict layout needs every text measured.
+    map->validateElementStates();
+    const auto themes = map->centralThemes();
+    for (const auto &theme : themes)
+        theme->setDefaultLayoutMode(2);
+    NestedNodeLayouter::layoutMindMap(map);
+    for (const auto &theme : themes)
+        theme->setDefaultLayoutMode(0);
+    map->validateElementStates();
 }
 
 QByteArray spreadMapContainer(int topicCount)

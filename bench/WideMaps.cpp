@@ -31,6 +31,7 @@ int parentIndex(MapShape shape, int index)
     case MapShape::Flat:
         return 0;
     case MapShape::Chain:
+    case MapShape::Stacked:
         return index - 1;
     }
     return -1;
@@ -101,11 +102,15 @@ QByteArray picture(int index)
 
 QByteArray iThoughtsArchive(MapShape shape, int topicCount)
 {
+    const bool pictures = shape != MapShape::Stacked;
     const QByteArray topics = treeText(
         shape, topicCount,
-        [](int index) {
-            return "<topic uuid=\"U" + QByteArray::number(index) + "\" text=\"" + topicText(index)
-                + "\" att-id=\"P" + QByteArray::number(index) + "\">\n";
+        [pictures](int index) {
+            QByteArray topic = "<topic uuid=\"U" + QByteArray::number(index) + "\" text=\""
+                + topicText(index) + "\"";
+            if (pictures)
+                topic += " att-id=\"P" + QByteArray::number(index) + "\"";
+            return topic + ">\n";
         },
         "</topic>\n");
     const QByteArray xml
@@ -117,7 +122,7 @@ QByteArray iThoughtsArchive(MapShape shape, int topicCount)
     if (!archive.CreateZipFile2(path)
         || !archive.addDataToZip(xml, QDateTime(), QStringLiteral("mapdata.xml")))
         return {};
-    for (int index = 0; index < topicCount; ++index) {
+    for (int index = 0; pictures && index < topicCount; ++index) {
         const QString name
             = QStringLiteral("assets/P") + QString::number(index) + QStringLiteral("/picture.png");
         if (!archive.addDataToZip(picture(index), QDateTime(), name, false))
@@ -147,6 +152,8 @@ bool mapShapeFromName(const QString &name, MapShape *shape)
         *shape = MapShape::Flat;
     else if (name == QLatin1String("chain"))
         *shape = MapShape::Chain;
+    else if (name == QLatin1String("stacked"))
+        *shape = MapShape::Stacked;
     else
         return false;
     return true;
@@ -161,11 +168,14 @@ std::unique_ptr<MindMap> shapedMap(MapShape shape, int topicCount)
     QList<MindMapNode *> nodes;
     nodes.reserve(topicCount);
     for (int index = 0; index < topicCount; ++index) {
-        // Columns by depth as in the spread map: the chain runs down a diagonal.
+        // The chain runs down a diagonal; a flat map's topics are placed afresh below.
         const int parent = parentIndex(shape, index);
-        const double level = shape == MapShape::Chain ? index : (parent < 0 ? 0 : 1);
-        const double row = shape == MapShape::Chain ? index : (parent < 0 ? 0 : index - 1);
-        MindMapNode *node = map->addNodeLoadingAtLocation({level * 220.0, row * 36.0});
+        const bool chain = shape == MapShape::Chain;
+        const double level = chain ? index : (parent < 0 ? 0 : 1);
+        const double row = chain ? index : (parent < 0 ? 0 : index - 1);
+        const QPointF at
+            = shape == MapShape::Stacked ? QPointF() : QPointF(level * 220.0, row * 36.0);
+        MindMapNode *node = map->addNodeLoadingAtLocation(at);
         node->setText(QString::fromLatin1(topicText(index)), 1);
         if (parent >= 0)
             node->setParent(nodes.at(parent));
@@ -174,6 +184,8 @@ std::unique_ptr<MindMap> shapedMap(MapShape shape, int topicCount)
     map->nodesLoadedFromIndex(0);
     map->rethinkCentralThemes();
     map->loadingCompleted();
+    if (shape == MapShape::Flat)
+        placeAsUsersDo(map.get());
     return map;
 }
 

@@ -9,12 +9,15 @@ class MindMap;
 
 // The shapes of the generated maps: ten children a topic level by level, one theme with every
 // other topic as its child, or one chain in which each topic is the only child of the one before.
-enum class MapShape { Spread, Flat, Chain };
+// A stacked map is a chain whose topics are all stored at the origin and, in an iThoughts
+// archive, show no picture: a small file that asks much of a reader.
+enum class MapShape { Spread, Flat, Chain, Stacked };
 
-// The shape named "spread", "flat" or "chain"; false for any other name.
+// The shape named "spread", "flat", "chain" or "stacked"; false for any other name.
 bool mapShapeFromName(const QString &name, MapShape *shape);
 
-// A native map of that shape, placed the way `spreadMap` places its topics.
+// A native map of that shape: spread and flat maps placed as `placeAsUsersDo` places them, a
+// chain down a diagonal.
 std::unique_ptr<MindMap> shapedMap(MapShape shape, int topicCount);
 
 // The bytes of a file of that shape in the format its suffix names: ".ovmx" (the native

@@ -1,7 +1,8 @@
 // Writes a native container of N topics (default 10,000) for the thumbnailer's and start-up's
 // timings, or as many topics in the format OUT's suffix names: ".mm" Freemind, ".opml" OPML,
 // ".itmz" an iThoughts archive with a picture on every topic. SHAPE is "spread" (the default: ten
-// children a topic), "flat" (one theme with every other topic below it) or "chain":
+// children a topic), "flat" (one theme with every other topic below it), "chain" or "stacked" (a
+// chain stored at the origin, in an iThoughts archive without pictures):
 //   big_map_file OUT.ovmx|OUT.mm|OUT.opml|OUT.itmz [N [SHAPE]]
 
 #include "WideMaps.h"
@@ -22,7 +23,7 @@ int main(int argc, char **argv)
         || (arguments.size() == 4 && !mapShapeFromName(arguments.at(3), &shape))) {
         std::fprintf(stderr,
                      "usage: big_map_file OUT.ovmx|OUT.mm|OUT.opml|OUT.itmz [TOPICS "
-                     "[spread|flat|chain]]\n");
+                     "[spread|flat|chain|stacked]]\n");
         return 2;
     }
     bool ok = true;

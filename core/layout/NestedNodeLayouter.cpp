@@ -18,10 +18,15 @@
 #include "core/styles/MindMapStyle.h"
 #include "platform/foundation/RectRules.h"
 
-#include <QThread>
+#include <sys/mman.h>
+
+#include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -42,8 +47,134 @@ constexpr quint64 StackMaxBytes = 3ull * 1024 * 1024 * 1024;
 // all when other programs keep the cores busy and a helper starts late.
 constexpr qsizetype ParallelBranchesMinimum = 16384;
 
+// Of the helper thread's stack, the part nearest its top stays mapped between runs; what a
+// deeper walk touched below it is handed back to the system.
+constexpr quint64 StackKeptBytes = 64ull * 1024 * 1024;
+
 // Set while a layout runs on the calling thread's own stack, which shallow branches fit.
 thread_local bool t_shallowRun = false;
+// Set on the helper thread that walks deep branches.
+thread_local bool t_onDeepStack = false;
+
+// One helper thread for the walks of deep branches, kept from run to run with its stack: a fresh
+// stack costs a page fault for every page the walk touches, which on a deep chain costs many
+// times the walk itself. The stack grows when a deeper branch comes along.
+class DeepStackThread
+{
+public:
+    static DeepStackThread &instance()
+    {
+        static DeepStackThread thread;
+        return thread;
+    }
+
+    ~DeepStackThread() { stop(); }
+
+    // Runs the work there with at least that many bytes of stack; the caller waits for it.
+    void run(quint64 bytes, const std::function<void()> &work)
+    {
+        const std::lock_guard<std::mutex> serial(m_runMutex);
+        if (bytes > m_stackBytes) {
+            // Grown by at least half, so that ever deeper maps restart it seldom.
+            const quint64 grown = std::max(bytes, m_stackBytes + m_stackBytes / 2);
+            stop();
+            if (!start(std::min(StackMaxBytes, grown))) {
+                work();
+                return;
+            }
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_work = &work;
+        m_wake.notify_one();
+        m_done.wait(lock, [this] { return m_work == nullptr; });
+    }
+
+private:
+    DeepStackThread() = default;
+
+    bool start(quint64 bytes)
+    {
+        const auto page = quint64(sysconf(_SC_PAGESIZE));
+        bytes = (bytes + page - 1) / page * page;
+        void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        if (memory == MAP_FAILED)
+            return false;
+        // The lowest page is the guard: an overflow faults rather than writing past the stack.
+        mprotect(memory, page, PROT_NONE);
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstack(&attributes, memory, bytes);
+        m_quit = false;
+        const bool started = pthread_create(&m_thread, &attributes, &threadMain, this) == 0;
+        pthread_attr_destroy(&attributes);
+        if (!started) {
+            munmap(memory, bytes);
+            return false;
+        }
+        m_stack = memory;
+        m_stackBytes = bytes;
+        m_page = page;
+        return true;
+    }
+
+    void stop()
+    {
+        if (!m_stack)
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+            m_wake.notify_one();
+        }
+        pthread_join(m_thread, nullptr);
+        munmap(m_stack, m_stackBytes);
+        m_stack = nullptr;
+        m_stackBytes = 0;
+    }
+
+    static void *threadMain(void *self)
+    {
+        t_onDeepStack = true;
+        static_cast<DeepStackThread *>(self)->loop();
+        return nullptr;
+    }
+
+    void loop()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_quit || m_work != nullptr; });
+            if (m_quit)
+                return;
+            lock.unlock();
+            (*m_work)();
+            releaseDeepPages();
+            lock.lock();
+            m_work = nullptr;
+            m_done.notify_one();
+        }
+    }
+
+    void releaseDeepPages()
+    {
+        if (m_stackBytes <= StackKeptBytes + m_page)
+            return;
+        madvise(static_cast<char *>(m_stack) + m_page, m_stackBytes - StackKeptBytes - m_page,
+                MADV_DONTNEED);
+    }
+
+    std::mutex m_runMutex;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    const std::function<void()> *m_work = nullptr;
+    bool m_quit = false;
+    pthread_t m_thread {};
+    void *m_stack = nullptr;
+    quint64 m_stackBytes = 0;
+    quint64 m_page = 4096;
+};
 
 qsizetype deepestLevel(const MindMap *mindMap)
 {
@@ -67,6 +198,11 @@ qsizetype deepestLevel(const MindMap *mindMap)
 
 void runWithStackFor(MindMap *mindMap, const std::function<void()> &work)
 {
+    // A walk that is already on the deep stack stays there.
+    if (t_onDeepStack) {
+        work();
+        return;
+    }
     const qsizetype levels = deepestLevel(mindMap);
     if (levels < DeepBranchLevels) {
         const bool outer = std::exchange(t_shallowRun, true);
@@ -78,10 +214,7 @@ void runWithStackFor(MindMap *mindMap, const std::function<void()> &work)
     mindMap->beginUpdate();
     const quint64 bytes
         = std::min(StackMaxBytes, StackBaseBytes + quint64(levels) * StackBytesPerLevel);
-    std::unique_ptr<QThread> thread(QThread::create(work));
-    thread->setStackSize(uint(bytes));
-    thread->start();
-    thread->wait();
+    DeepStackThread::instance().run(bytes, work);
     mindMap->endUpdate();
 }
 

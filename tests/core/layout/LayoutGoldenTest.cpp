@@ -3,10 +3,14 @@
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/layout/LayoutDump.h"
+#include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+
+#include <cstdio>
 
 namespace {
 
@@ -202,4 +206,80 @@ TEST_F(LayoutGoldenTest, AllModesMapMatchesTheGoldenDump)
 
     NestedNodeLayouter::layoutMindMap(&loaded);
     EXPECT_EQ(layoutDump(&loaded).toStdString(), dump.toStdString()) << "not settled";
+}
+
+namespace {
+
+struct ChainCase
+{
+    const char *name;
+    LayoutMode mode;
+    int depth;
+    // Every fifth topic starts a nested branch, horizontal and vertical in turn.
+    bool nested;
+    // Every topic stored at the origin, as a damaged or generated file may have them.
+    bool stacked;
+    const char *digest;
+};
+
+// A chain below a theme of the mode, topics of a few sizes, a hull near the top, laid out as a
+// repaint does; the first 16 hex digits of the SHA-256 of its layout dump.
+QByteArray chainLayoutDigest(const ChainCase &c, QByteArray *dump)
+{
+    MindMap chainMap;
+    MindMapNode *parent = addTheme(chainMap);
+    parent->setDefaultLayoutMode(c.mode);
+    for (int i = 1; i < c.depth; ++i) {
+        MindMapNode *node = addChild(chainMap, parent);
+        node->style()->changeMinWidth(40 + (i % 3) * 10);
+        node->style()->changeMinHeight(20 + (i % 2) * 6);
+        node->setLocation(c.stacked ? QPointF() : QPointF(i * 90.0, i * 30.0 - (i % 4) * 40.0));
+        if (c.nested && i % 5 == 0)
+            node->setDefaultLayoutMode(i % 10 == 0 ? 2 : 3);
+        if (i == 2)
+            node->assureHullStyle();
+        parent = node;
+    }
+    MindMapLayoutEngine::layoutEngine().compressLayoutModes(&chainMap);
+    chainMap.validateElementStates();
+    // As the golden maps: a free-form parent measures nested roots right from the second run.
+    MindMapLayoutEngine::layoutEngine().layoutMindMap(&chainMap);
+    *dump = layoutDump(&chainMap);
+    return QCryptographicHash::hash(*dump, QCryptographicHash::Sha256).toHex().left(16);
+}
+
+} // namespace
+
+// Chains in each mode, shallow and deeper than the layout walks on the calling thread's stack:
+// their layout stays what it was, to the thousandth.
+TEST_F(LayoutGoldenTest, ChainLayoutsMatchTheirDigests)
+{
+    const ChainCase cases[] = {
+        {"free form", 1, 1, false, false, "d7d9a36add3e73ec"},
+        {"free form", 1, 6, false, false, "b19b8c0f1a37268d"},
+        {"free form", 1, 450, false, false, "3066fd4230f920d8"},
+        {"free form stacked", 1, 6, false, true, "b8ebeb1068f9840f"},
+        {"free form stacked", 1, 450, false, true, "2850a0193419f45e"},
+        {"horizontal", 2, 2, false, false, "db22e51f26efad15"},
+        {"horizontal", 2, 6, false, false, "def0afc197a6191e"},
+        {"horizontal", 2, 450, false, false, "b51ed7eaee282333"},
+        {"vertical", 3, 6, false, false, "1b284477877bcc10"},
+        {"vertical", 3, 450, false, false, "939d3a1a9f321ce0"},
+        {"list", 4, 6, false, false, "04858811e4912516"},
+        {"list", 4, 450, false, false, "ce40e4ef83151292"},
+        {"top-down", 5, 450, false, false, "c7a96a99185697a9"},
+        {"free form nesting", 1, 12, true, false, "a9cc4f4b9f34ad67"},
+        {"free form nesting", 1, 450, true, false, "8e47b9eabe6cfe63"},
+        {"horizontal nesting", 2, 450, true, false, "7631a2e0ef975eca"},
+    };
+    for (const ChainCase &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", depth " + std::to_string(c.depth));
+        QByteArray dump;
+        const QByteArray digest = chainLayoutDigest(c, &dump);
+        if (qEnvironmentVariableIsSet("ORVELLA_WRITE_LAYOUT_FIXTURES"))
+            std::printf("%s %d: %s\n", c.name, c.depth, digest.constData());
+        EXPECT_EQ(digest, QByteArray(c.digest));
+        EXPECT_FALSE(dump.contains("nan"));
+        EXPECT_EQ(dump.count("topic "), c.depth);
+    }
 }
