@@ -294,7 +294,12 @@ void HTMLExporter::createFavIcon()
 void HTMLExporter::exportMindMap(const QString &fileId, const QString &archivePath)
 {
     exportMaps(fileId);
-    finishExport({}, archivePath);
+    QStringList chosen;
+    for (const LinkedFile &file : linkedFiles()) {
+        if (file.inside)
+            chosen.append(file.path);
+    }
+    finishExport(chosen, archivePath);
 }
 
 void HTMLExporter::exportMaps(const QString &fileId)
@@ -303,39 +308,92 @@ void HTMLExporter::exportMaps(const QString &fileId)
     if (!createRootDirectory())
         return;
     createFavIcon();
+    m_ownFolder = ownFolderOf(fileId);
     addMindMapInfo(fileId);
     processMindMapInfos();
 }
 
-QStringList HTMLExporter::outsideFiles() const
+QList<HTMLExporter::LinkedFile> HTMLExporter::linkedFiles() const
 {
-    QStringList files;
-    for (const OutsideFile &file : m_outsideFiles)
-        files.append(file.source);
+    QList<LinkedFile> files;
+    for (const PendingFile &file : m_pendingFiles) {
+        // A map that could not be read has nothing to publish.
+        if (file.isMap) {
+            const HtmlMindMapInfo *info = findMindMapInfo(file.source);
+            if (!info || !info->valid())
+                continue;
+        }
+        files.append({file.isMap ? file.path : file.source, file.isMap, file.inside});
+    }
     return files;
 }
 
-void HTMLExporter::finishExport(const QStringList &leftOut, const QString &archivePath)
+void HTMLExporter::finishExport(const QStringList &chosen, const QString &archivePath)
 {
     if (!m_root || isCancelled())
         return;
     QElapsedTimer timer;
     timer.start();
-    const QList<OutsideFile> outside = std::exchange(m_outsideFiles, {});
-    for (const OutsideFile &file : outside) {
+    const QSet<QString> chosenPaths(chosen.cbegin(), chosen.cend());
+
+    // The exported map, and every chosen map that a published page links to.
+    QSet<const HtmlMindMapInfo *> published;
+    QList<const HtmlMindMapInfo *> pending;
+    if (!m_mindMapFileInfos.isEmpty() && m_mindMapFileInfos.first()->valid()) {
+        published.insert(m_mindMapFileInfos.first().get());
+        pending.append(m_mindMapFileInfos.first().get());
+    }
+    QSet<QString> fileLinks;
+    while (!pending.isEmpty()) {
+        const HtmlMindMapInfo *info = pending.takeFirst();
+        for (const HtmlMapArea &area : info->mapItems) {
+            if (area.linkType == HtmlMapArea::LinkTypeFile)
+                fileLinks.insert(area.linkId);
+            if (area.linkType != HtmlMapArea::LinkTypeMap)
+                continue;
+            const HtmlMindMapInfo *target = findMindMapInfo(area.linkId);
+            if (!target || !target->valid() || published.contains(target)
+                || !chosenPaths.contains(target->fileId))
+                continue;
+            published.insert(target);
+            pending.append(target);
+        }
+    }
+    // Maps left out take their pictures, notes and pages along; areas that lead to them go.
+    for (const std::shared_ptr<HtmlMindMapInfo> &info : std::as_const(m_mindMapFileInfos)) {
+        if (published.contains(info.get()))
+            continue;
+        for (const QString &file : std::as_const(info->ownFiles))
+            m_files.removeAll(file);
+        info->ownFiles.clear();
+        info->mapItems.clear();
+        info->htmlFilePath.clear();
+        info->pngFilePath.clear();
+    }
+
+    const QList<PendingFile> linked = std::exchange(m_pendingFiles, {});
+    m_pendingMaps.clear();
+    for (const PendingFile &file : linked) {
         if (isCancelled())
             return;
-        QFile::remove(file.target);
-        const bool copied
-            = !leftOut.contains(file.source) && copyRegularFile(file.source, file.target);
-        if (copied)
+        if (file.isMap) {
+            const HtmlMindMapInfo *info = findMindMapInfo(file.source);
+            if (info && published.contains(info))
+                m_embeddedSources.append(file.path);
             continue;
-        if (!leftOut.contains(file.source))
+        }
+        QFile::remove(file.target);
+        const QString link = m_embeddedFiles.value(file.source);
+        const bool wanted = chosenPaths.contains(file.source) && fileLinks.contains(link);
+        if (wanted && copyRegularFile(file.source, file.target)) {
+            m_embeddedSources.append(file.path);
+            continue;
+        }
+        if (wanted)
             addErrorPair(localized("cannot_open_linked_document"), file.path);
         // Left out: no copy, and no area leads to it.
-        const QString link = m_embeddedFiles.take(file.source);
+        m_embeddedFiles.remove(file.source);
         m_files.removeAll(file.target);
-        m_embeddedSources.removeAll(file.path);
         for (const std::shared_ptr<HtmlMindMapInfo> &info : std::as_const(m_mindMapFileInfos)) {
             info->mapItems.removeIf([&link](const HtmlMapArea &area) {
                 return area.linkType == HtmlMapArea::LinkTypeFile && area.linkId == link;
@@ -358,35 +416,80 @@ void HTMLExporter::reportArchiveFailure()
         m_errors << line;
 }
 
-bool HTMLExporter::isPrivateFile(const QString &path)
+bool HTMLExporter::isPrivateFile(const QString &path, const QString &ownFolder)
 {
     if (path.isEmpty())
         return false;
-    const QString cleaned = QDir::cleanPath(QDir(path).absolutePath());
-    QStringList forms {cleaned};
-    if (const QString resolved = QFileInfo(cleaned).canonicalFilePath(); !resolved.isEmpty())
-        forms.append(resolved);
-    const QString home = QDir::cleanPath(QDir::homePath());
-    QStringList homes {home};
-    if (const QString resolved = QFileInfo(home).canonicalFilePath(); !resolved.isEmpty())
-        homes.append(resolved);
-    for (const QString &form : std::as_const(forms)) {
-        for (const char *system : {"/proc", "/sys", "/dev"}) {
+    const auto formsOf = [](const QString &file) {
+        const QString cleaned = QDir::cleanPath(QDir(file).absolutePath());
+        QStringList forms {cleaned};
+        if (const QString resolved = QFileInfo(cleaned).canonicalFilePath();
+            !resolved.isEmpty() && resolved != cleaned)
+            forms.append(resolved);
+        return forms;
+    };
+    const auto inside = [](const QString &form, const QString &folder) {
+        return !folder.isEmpty() && folder != QLatin1String("/")
+            && form.startsWith(folder + QLatin1Char('/'));
+    };
+    const QStringList homes = formsOf(QDir::homePath());
+    const QStringList owns = ownFolder.isEmpty() ? QStringList() : formsOf(ownFolder);
+    for (const QString &form : formsOf(path)) {
+        // The system's own files, and those of its processes, devices and kernel.
+        for (const char *system :
+             {"/proc", "/sys", "/dev", "/run", "/etc", "/boot", "/usr", "/var", "/bin", "/sbin",
+              "/lib", "/lib32", "/lib64", "/libx32", "/lost+found"}) {
             const QString folder = QString::fromLatin1(system);
             if (form == folder || form.startsWith(folder + QLatin1Char('/')))
                 return true;
         }
-        for (const QString &folder : std::as_const(homes)) {
-            if (folder.isEmpty() || folder == QLatin1String("/")
-                || !form.startsWith(folder + QLatin1Char('/')))
-                continue;
-            const QStringList parts = form.mid(folder.size() + 1).split(QLatin1Char('/'));
-            if (std::any_of(parts.cbegin(), parts.cend(),
-                            [](const QString &part) { return part.startsWith(QLatin1Char('.')); }))
-                return true;
+        // Hidden names count below the map's own folder when the file lies there (the map
+        // itself may live in a hidden folder), else below the home folder.
+        QString base;
+        for (const QString &folder : owns + homes) {
+            if (inside(form, folder)) {
+                base = folder;
+                break;
+            }
         }
+        if (base.isEmpty())
+            continue;
+        const QStringList parts = form.mid(base.size() + 1).split(QLatin1Char('/'));
+        if (std::any_of(parts.cbegin(), parts.cend(),
+                        [](const QString &part) { return part.startsWith(QLatin1Char('.')); }))
+            return true;
     }
-    return false;
+    // A file only the administrator may read.
+    struct stat status
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)
+        && status.st_uid == 0 && !(status.st_mode & S_IROTH);
+}
+
+QString HTMLExporter::ownFolderOf(const QString &mapPath)
+{
+    const QString folder = QFileInfo(QFileInfo(mapPath).absolutePath()).canonicalFilePath();
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    if (folder.isEmpty() || folder == QLatin1String("/") || folder == home)
+        return {};
+    return folder;
+}
+
+bool HTMLExporter::isInside(const QString &path) const
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !m_ownFolder.isEmpty() && !canonical.isEmpty()
+        && canonical.startsWith(m_ownFolder + QLatin1Char('/'));
+}
+
+void HTMLExporter::addLinkedMap(const QString &path)
+{
+    if (m_mindMapFileInfos.isEmpty() || path == m_mindMapFileInfos.first()->fileId
+        || m_pendingMaps.contains(path))
+        return;
+    m_pendingMaps.insert(path);
+    m_pendingFiles.append({path, path, QString(), true, isInside(path)});
 }
 
 HtmlMindMapInfo *HTMLExporter::findMindMapInfo(const QString &fileId) const
@@ -498,8 +601,10 @@ void HTMLExporter::processMindMapInfo(HtmlMindMapInfo *info)
         if (picture.open(QIODevice::WriteOnly | QIODevice::Truncate)
             && device.open(QIODevice::WriteOnly)
             && OffscreenRenderer::writeBitmap(&map, MapRenderingFormat::PNG, options, &device)
-            && picture.flush())
+            && picture.flush()) {
             m_files.append(info->pngFilePath);
+            info->ownFiles.append(info->pngFilePath);
+        }
     }
     m_phaseTimes.render += timer.restart();
 
@@ -516,6 +621,9 @@ void HTMLExporter::scanLinks(MindMap *mindMap, HtmlMindMapInfo *info, const QPoi
                       rect.width() * scale, rect.height() * scale);
     };
     for (const std::shared_ptr<MindMapNode> &topic : mindMap->nodes()) {
+        // Topics folded away are not in the picture: nothing of theirs could be clicked.
+        if (!topic->isVisible())
+            continue;
         if (DiagramLink *link = topic->diagramLink()) {
             HtmlMapArea area;
             if (convertDiagramLinkToHtmlMapArea(link, info, &area)) {
@@ -530,6 +638,7 @@ void HTMLExporter::scanLinks(MindMap *mindMap, HtmlMindMapInfo *info, const QPoi
         if (topic->hasNote()) {
             HtmlMapArea area;
             if (generateNoteFile(topic.get(), &area)) {
+                info->ownFiles.append(m_files.constLast());
                 const QPointF centre = MindMapPainter::noteIndicatorCenter(topic.get());
                 area.bounds = place(QRectF(centre.x() - 8, centre.y() - 8, 16, 16));
                 info->mapItems.append(area);
@@ -565,7 +674,13 @@ bool HTMLExporter::convertDiagramLinkToHtmlMapArea(DiagramLink *link, HtmlMindMa
         const QString path = MindMapStorage::expandCloudLinkRelativeTo(linkId, info->fileId);
         if (path == info->fileId)
             return false;
+        // Linked maps are published under the rules of linked files.
+        if (isPrivateFile(path, m_ownFolder)) {
+            addErrorPair(localized("cannot_open_linked_document"), linkId);
+            return false;
+        }
         addMindMapInfo(path);
+        addLinkedMap(path);
         area->linkType = HtmlMapArea::LinkTypeMap;
         area->linkId = path;
         return true;
@@ -652,7 +767,7 @@ bool HTMLExporter::embedFile(const QString &path, HtmlMindMapInfo *info, HtmlMap
         return false;
     const QString source = QFileInfo(path).canonicalFilePath();
     // A map from someone else may link to keys or to the system's files: never published.
-    if (source.isEmpty() || (!m_embeddingMapPicture && isPrivateFile(path)))
+    if (source.isEmpty() || (!m_embeddingMapPicture && isPrivateFile(path, m_ownFolder)))
         return false;
     if (const auto found = m_embeddedFiles.constFind(source); found != m_embeddedFiles.constEnd()) {
         area->linkType = HtmlMapArea::LinkTypeFile;
@@ -664,10 +779,12 @@ bool HTMLExporter::embedFile(const QString &path, HtmlMindMapInfo *info, HtmlMap
     if (name.isEmpty())
         name = QStringLiteral("file");
     const QString target = uniqueFileName(QDir(m_filesDirectory).filePath(name));
-    const QString mapFolder = QFileInfo(QFileInfo(info->fileId).absolutePath()).canonicalFilePath();
-    const bool outside = !m_embeddingMapPicture
-        && (mapFolder.isEmpty() || !source.startsWith(includeTrailingPathSeparator(mapFolder)));
-    if (outside) {
+    if (m_embeddingMapPicture) {
+        // Part of the map: copied now, before its working copy goes.
+        if (!copyRegularFile(source, target))
+            return false;
+        info->ownFiles.append(target);
+    } else {
         // Listed for the user before anything is copied; the name is kept meanwhile.
         qint64 size = 0;
         const int fd = openRegularFile(source, MaximumArchiveEntrySize, &size);
@@ -677,15 +794,11 @@ bool HTMLExporter::embedFile(const QString &path, HtmlMindMapInfo *info, HtmlMap
         QFile placeholder(target);
         if (!placeholder.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return false;
-        m_outsideFiles.append({source, path, target});
-    } else if (!copyRegularFile(source, target)) {
-        return false;
+        m_pendingFiles.append({source, path, target, false, isInside(source)});
     }
     m_files.append(target);
     const QString link = QStringLiteral("files/") + QFileInfo(target).fileName();
     m_embeddedFiles.insert(source, link);
-    if (!m_embeddingMapPicture)
-        m_embeddedSources.append(path);
     area->linkType = HtmlMapArea::LinkTypeFile;
     area->linkId = link;
     return true;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,8 @@ public:
     QString htmlFilePath;
     QString pngFilePath;
     QList<HtmlMapArea> mapItems;
+    // What the map's page carries of its own: its picture, note pages and picture copies.
+    QStringList ownFiles;
     bool processed = false;
 
     QString htmlFileName() const;
@@ -80,23 +83,39 @@ public:
     // Characters of a note shown in its area's title.
     static constexpr qsizetype MaximumNoteTitleLength = 512;
 
-    // The whole export; linked files outside a map's folder are copied without asking.
+    // A linked file or map that the site would carry; published only when chosen.
+    struct LinkedFile
+    {
+        // The file's path, or the map's as its topics link it.
+        QString path;
+        bool isMap = false;
+        // Inside the exported map's folder: offered ticked, everything else unticked.
+        bool inside = false;
+    };
+
+    // The whole export, publishing the linked files and maps inside the map's folder.
     void exportMindMap(const QString &fileId, const QString &archivePath);
-    // The export in two steps, so that the user can be asked between them: the maps, their
-    // pictures, notes and the files in their folders, then, once the user chose which of
-    // outsideFiles() to leave out, those files, the pages and the archive.
+    // The export in two steps, so that the user can be asked between them: the maps are read
+    // and drawn, their notes written, and nothing the user linked is copied; then, once the
+    // user chose among linkedFiles(), the chosen files and the pages of the chosen maps (and
+    // of what they link in turn) go into the archive.
     void exportMaps(const QString &fileId);
-    void finishExport(const QStringList &leftOut, const QString &archivePath);
-    // Linked files that lie outside the folder of the map that links them, in link order.
-    QStringList outsideFiles() const;
+    void finishExport(const QStringList &chosen, const QString &archivePath);
+    // Every linked file and map the site could carry, in link order; the exported map and
+    // private files are never among them.
+    QList<LinkedFile> linkedFiles() const;
     // The archive could not be put in place: said once among the errors.
     void reportArchiveFailure();
     // Set while the export runs on another thread: the export stops at its next step.
     void setCancelFlag(const std::atomic<bool> *cancelled) { m_cancelled = cancelled; }
     bool isCancelled() const { return m_cancelled && m_cancelled->load(); }
-    // Files never published whatever a map links to: the system's process, device and kernel
-    // folders, and hidden files and folders of the home folder (keys, settings, histories).
-    static bool isPrivateFile(const QString &path);
+    // Files never published whatever a map links to: the system's folders, files that only the
+    // administrator may read, and hidden files and folders of the home folder (keys, settings,
+    // histories) unless they lie inside the given folder, the exported map's own.
+    static bool isPrivateFile(const QString &path, const QString &ownFolder = QString());
+    // The folder whose files a map may publish unasked: the map's own, but never the home
+    // folder or the root as a whole. Empty when there is none.
+    static QString ownFolderOf(const QString &mapPath);
     // The errors and the copied files, if any, in an alert.
     void showErrors(QWidget *parent = nullptr) const;
 
@@ -152,19 +171,27 @@ private:
     void addErrorPair(const QString &message, const QString &link);
     static QByteArray emptyHtmlFileData();
 
+    bool isInside(const QString &path) const;
+    void addLinkedMap(const QString &path);
+
     // Copied source file -> its link in the site.
     QHash<QString, QString> m_embeddedFiles;
-    // Files outside their map's folder: copied only once the user has seen them listed. The
-    // copy's name is taken (an empty file) so that the site's order and names stay as linked.
-    struct OutsideFile
+    // Linked files and maps: copied and published only once the user has seen them listed. A
+    // file's copy name is taken (an empty file) so that the site's order and names stay as
+    // linked. Files are keyed by their canonical path, maps by their path.
+    struct PendingFile
     {
         QString source;
         QString path;
         QString target;
+        bool isMap = false;
+        bool inside = false;
     };
-    QList<OutsideFile> m_outsideFiles;
+    QList<PendingFile> m_pendingFiles;
+    QSet<QString> m_pendingMaps;
+    QString m_ownFolder;
     const std::atomic<bool> *m_cancelled = nullptr;
-    // The user's files copied into the site, as linked.
+    // The user's files copied into the site, as linked, and the linked maps published.
     QStringList m_embeddedSources;
     bool m_embeddingMapPicture = false;
     QStringList m_errors;

@@ -93,31 +93,32 @@ constexpr QLatin1String toggleAutoFocusLock("toggleAutoFocusLock:");
 
 namespace {
 
-// Lists the linked files that lie outside their maps' folders, all ticked; the user unticks what
-// must not be published. False when the export is cancelled.
-bool chooseOutsideFiles(const QStringList &files, QWidget *parent, QStringList *leftOut)
+// Lists every linked file and map the web site would carry; those inside the exported map's
+// folder start ticked, the others unticked. False when the export is cancelled.
+bool chooseLinkedFiles(const QList<HTMLExporter::LinkedFile> &files, QWidget *parent,
+                       QStringList *chosen)
 {
     if (files.isEmpty())
         return true;
     QListWidget list;
-    for (const QString &file : files) {
-        auto *item = new QListWidgetItem(file, &list);
+    for (const HTMLExporter::LinkedFile &file : files) {
+        auto *item = new QListWidgetItem(file.path, &list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
+        item->setCheckState(file.inside ? Qt::Checked : Qt::Unchecked);
     }
     list.setMinimumWidth(480);
     AlertRequest alert;
     alert.style = AlertRequest::Warning;
-    alert.messageText = localized("website_export_outside_files_title");
-    alert.informativeText = localized("website_export_outside_files_message");
+    alert.messageText = localized("website_export_linked_files_title");
+    alert.informativeText = localized("website_export_linked_files_message");
     alert.buttons
-        = {localized("website_export_outside_files_copy"), localized("cancel_button_title")};
+        = {localized("website_export_linked_files_publish"), localized("cancel_button_title")};
     alert.accessoryView = &list;
     if (AlertPresenter::presenter()->runAlert(alert, parent).button != 0)
         return false;
     for (int row = 0; row < list.count(); ++row) {
-        if (list.item(row)->checkState() != Qt::Checked)
-            leftOut->append(files.at(row));
+        if (list.item(row)->checkState() == Qt::Checked)
+            chosen->append(files.at(row).path);
     }
     return true;
 }
@@ -967,9 +968,9 @@ void EditorDocument::exportAsWebsite()
             return;
     }
     // Made on a worker thread from the files on disk; the window goes on answering. Linked files
-    // outside their map's folder are listed first, and the user may leave them out.
+    // and maps are listed first, and only those the user ticks are published.
     auto exporter = std::make_shared<HTMLExporter>();
-    auto leftOut = std::make_shared<QStringList>();
+    auto ticked = std::make_shared<QStringList>();
     const QString fileId = m_currentStorage->id();
     const QPointer<QMainWindow> origin = window();
     QList<ExportTask::Step> steps;
@@ -978,12 +979,12 @@ void EditorDocument::exportAsWebsite()
                       exporter->exportMaps(fileId);
                       return true;
                   },
-                  [exporter, leftOut, origin] {
-                      return chooseOutsideFiles(exporter->outsideFiles(), origin, leftOut.get());
+                  [exporter, ticked, origin] {
+                      return chooseLinkedFiles(exporter->linkedFiles(), origin, ticked.get());
                   }});
-    steps.append({[exporter, leftOut](const std::atomic<bool> &cancelled, const QString &output) {
+    steps.append({[exporter, ticked](const std::atomic<bool> &cancelled, const QString &output) {
                       exporter->setCancelFlag(&cancelled);
-                      exporter->finishExport(*leftOut, output);
+                      exporter->finishExport(*ticked, output);
                       return QFileInfo(output).isFile();
                   },
                   {}});

@@ -2,10 +2,13 @@
 #include "core/support/HostProfile.h"
 
 #include "core/styles/CustomColorScheme.h"
+#include "core/styles/LeveledNodeStyle.h"
+#include "core/styles/LeveledRelationStyle.h"
 #include "core/styles/PatternInfo.h"
 #include "core/styles/StyleElementReader.h"
 #include "core/styles/StyleElementWriter.h"
 #include "core/styles/StyleManager.h"
+#include "core/styles/TextStyle.h"
 #include "core/support/DataUtils.h"
 #include "core/support/NamedColors.h"
 #include "core/support/StringUtils.h"
@@ -157,7 +160,37 @@ void CustomStyleSheet::assign(const MindMapStyleBase *style)
     StyleSheet::assign(style);
     if (const auto *sheet = dynamic_cast<const StyleSheet *>(style))
         colors().assign(sheet->colorScheme().get());
+    customizeHeldValues();
     endUpdate();
+}
+
+void CustomStyleSheet::customizeHeldValues()
+{
+    // A sheet's styles have no parent, so these values are in force whether customised or not;
+    // only customised ones are written. Colours, fonts, widths and sizes are left alone: there an
+    // uncustomised value means the palette's, the style-sheet font or the level's default.
+    constexpr quint64 nodeBits
+        = NodeStylePropAlignment | NodeStylePropBorderStyle | NodeStylePropStrokeStyle;
+    constexpr quint64 relationBits = RelationStylePropLineStyle | RelationStylePropPathStyle
+        | RelationStylePropSourceArrow | RelationStylePropTargetArrow;
+    setPropCustomized(MindMapStylePropConnectionStyle, true);
+    if (const std::shared_ptr<LeveledNodeStyle> nodes = leveledNodeStyle()) {
+        for (const std::shared_ptr<NodeStyle> &level : nodes->styles())
+            level->setPropCustomized(nodeBits, true);
+    }
+    if (const std::shared_ptr<LeveledRelationStyle> relations = leveledRelationStyle()) {
+        for (const std::shared_ptr<RelationStyle> &level : relations->styles())
+            level->setPropCustomized(relationBits, true);
+    }
+    if (const std::shared_ptr<RelationStyle> &crossLinks = crossLinkStyle())
+        crossLinks->setPropCustomized(relationBits, true);
+    if (const std::shared_ptr<TextStyle> &labels = textStyle()) {
+        labels->setPropCustomized(TextStylePropAlignment | TextStylePropCallOut, true);
+        // Reading gives labels the palette's font colour unless the file names their own.
+        const std::shared_ptr<CustomColorScheme> scheme = customColors();
+        if (scheme && !colorsEqual(labels->textColor(), scheme->fontColor()))
+            labels->setPropCustomized(TextStylePropTextColor, true);
+    }
 }
 
 QString CustomStyleSheet::timestampToString(const QDateTime &timestamp)

@@ -46,7 +46,9 @@ public:
     bool isValid() const;
     // Resets the styles, empties the palette, black on white, no timestamp.
     void clear();
-    // Also takes over the palette of another sheet's colour scheme.
+    // Also takes over the palette of another sheet's colour scheme. What the other sheet holds
+    // without customising it (a built-in sheet's shapes and lines) becomes customised here, so
+    // that the sheet's file and a document's copy keep it.
     void assign(const MindMapStyleBase *style) override;
 
     // The "general", "style" and "palette" children, as in files and in documents.
@@ -86,6 +88,7 @@ protected:
 
 private:
     CustomColorScheme &colors();
+    void customizeHeldValues();
 
     QString m_fileName;
     QDateTime m_timestamp;

@@ -304,6 +304,8 @@ const QHash<QString, Recipe> &recipes()
         add("link", emoji("\U0001F517"));
         add("link_invalid", emoji("\U0001F517", Effect::None, "\u274C"));
         add("missing", glyph(Glyph::Missing));
+        // The icon history's stand-in for a picture that is gone.
+        add("locked", emoji("\U0001F512"));
         return t;
     }();
     return table;
@@ -600,7 +602,7 @@ QImage greyed(const QImage &image)
     return result;
 }
 
-// "ic8_48_word" and "ic8_96_word" at 48 and 96 pixels, "word_32" at 32.
+// "ic8_48_word" and "ic8_96_word" at 48 and 96 pixels, "word_32" and "word_64" at 32 and 64.
 bool parseResourceName(const QString &resourceName, QString *word, int *side)
 {
     if (resourceName.startsWith(QLatin1String("ic8_48_"))) {
@@ -609,6 +611,10 @@ bool parseResourceName(const QString &resourceName, QString *word, int *side)
         *side = 96;
     } else if (resourceName.endsWith(QLatin1String("_32"))) {
         *side = 32;
+        *word = resourceName.chopped(3);
+        return true;
+    } else if (resourceName.endsWith(QLatin1String("_64"))) {
+        *side = 64;
         *word = resourceName.chopped(3);
         return true;
     } else {

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -416,12 +417,17 @@ TEST_F(HTMLExporterTest, PrivateFilesAreNeverCopiedAndOutsideFilesOnlyAsChosen)
 
     HTMLExporter exporter;
     exporter.exportMaps(map);
-    // Only the files outside the map's folder are asked about; nothing private is listed.
+    // Every linked file is listed, those outside the map's folder unticked; nothing private.
+    QStringList listed;
+    for (const HTMLExporter::LinkedFile &file : exporter.linkedFiles())
+        listed.append(file.path + (file.isMap ? " map" : "") + (file.inside ? " inside" : ""));
     EXPECT_EQ(
-        exporter.outsideFiles(),
-        QStringList({QFileInfo(kept).canonicalFilePath(), QFileInfo(leftOut).canonicalFilePath()}));
+        listed,
+        QStringList({QFileInfo(inside).canonicalFilePath() + " inside",
+                     QFileInfo(kept).canonicalFilePath(), QFileInfo(leftOut).canonicalFilePath()}));
     const QString archive = folder.filePath(QStringLiteral("site.zip"));
-    exporter.finishExport({QFileInfo(leftOut).canonicalFilePath()}, archive);
+    exporter.finishExport(
+        {QFileInfo(inside).canonicalFilePath(), QFileInfo(kept).canonicalFilePath()}, archive);
     const QList<ZipEntry> entries = zipEntries(archive);
     QStringList names;
     for (const ZipEntry &entry : entries) {
@@ -444,12 +450,144 @@ TEST_F(HTMLExporterTest, PrivateFilesAreNeverCopiedAndOutsideFilesOnlyAsChosen)
     EXPECT_TRUE(alerts.requests.first().informativeText.contains(kept));
     EXPECT_FALSE(alerts.requests.first().informativeText.contains(leftOut));
 
-    for (const QString &path : {QStringLiteral("/proc/self/environ"), QStringLiteral("/dev"), key,
-                                QDir::home().filePath(QStringLiteral(".bash_history"))})
+    for (const QString &path :
+         {QStringLiteral("/proc/self/environ"), QStringLiteral("/dev"), key,
+          QDir::home().filePath(QStringLiteral(".bash_history")), QStringLiteral("/etc/passwd"),
+          QStringLiteral("/etc/shadow"), QStringLiteral("/var/log/syslog"),
+          QStringLiteral("/usr/share/doc/x.txt")})
         EXPECT_TRUE(HTMLExporter::isPrivateFile(path)) << qPrintable(path);
     for (const QString &path : {kept, QDir::home().filePath(QStringLiteral("Documents/a.txt")),
-                                QStringLiteral("/etc/passwd"), QStringLiteral("/devices/x")})
+                                QStringLiteral("/devices/x"), QStringLiteral("/usrx/a.txt")})
         EXPECT_FALSE(HTMLExporter::isPrivateFile(path)) << qPrintable(path);
+    // A map that lives in a hidden folder may publish what lies beside it, and nothing else
+    // hidden.
+    const QString store = QDir::home().filePath(QStringLiteral(".local/share/maps"));
+    EXPECT_FALSE(HTMLExporter::isPrivateFile(store + QStringLiteral("/b.ovmx"), store));
+    EXPECT_TRUE(HTMLExporter::isPrivateFile(store + QStringLiteral("/.git/b.ovmx"), store));
+    EXPECT_TRUE(
+        HTMLExporter::isPrivateFile(QDir::home().filePath(QStringLiteral(".ssh/k")), store));
+
+    // Only the administrator may read it: never offered, wherever it lies.
+    if (::geteuid() == 0) {
+        const QString adminOnly = folder.filePath(QStringLiteral("maps/admin.txt"));
+        ASSERT_TRUE(writeFile(adminOnly, "admin"));
+        ASSERT_EQ(::chmod(QFile::encodeName(adminOnly).constData(), 0640), 0);
+        EXPECT_TRUE(HTMLExporter::isPrivateFile(adminOnly));
+    }
+}
+
+// The case: a map saved directly in the home folder links a map in a folder of the home,
+// a map in a hidden folder and a document. The home is not the map's folder, so the first map and
+// the document are offered unticked, and the hidden map is never read.
+TEST_F(HTMLExporterTest, LinkedMapsAndFilesOutsideTheMapsFolderArePublishedOnlyWhenTicked)
+{
+    const QDir home = QDir::home();
+    MapFiles maps(home.path());
+    const QString secret = home.filePath(QStringLiteral("Documents/secret.txt"));
+    ASSERT_TRUE(writeFile(secret, "secret text"));
+    const QString diary
+        = maps.write(QStringLiteral("Private/diary.ovmx"), [](MindMap &map, CustomImageStore &) {
+              theme(map, QStringLiteral("Diary"))->setNote(QStringLiteral("diary note"), 1);
+          });
+    const QString hidden = maps.write(
+        QStringLiteral(".local/share/notes/hidden.ovmx"), [](MindMap &map, CustomImageStore &) {
+            theme(map, QStringLiteral("Hidden"))->setNote(QStringLiteral("hidden note"), 1);
+        });
+    const QString map
+        = maps.write(QStringLiteral("links.ovmx"), [&](MindMap &map, CustomImageStore &) {
+              MindMapNode *root = theme(map, QStringLiteral("Links"));
+              child(map, root, QStringLiteral("diary"))->linkToCloudMap(diary, {}, {});
+              child(map, root, QStringLiteral("hidden"))->linkToCloudMap(hidden, {}, {});
+              child(map, root, QStringLiteral("secret"))->linkToURL(secret);
+          });
+    EXPECT_EQ(HTMLExporter::ownFolderOf(map), QString());
+    EXPECT_EQ(HTMLExporter::ownFolderOf(diary),
+              QFileInfo(home.filePath(QStringLiteral("Private"))).canonicalFilePath());
+
+    const auto exportChoosing = [&](bool tickAll, QList<ZipEntry> *entries, QString *shown) {
+        HTMLExporter exporter;
+        exporter.exportMaps(map);
+        QStringList listed;
+        QStringList chosen;
+        for (const HTMLExporter::LinkedFile &file : exporter.linkedFiles()) {
+            listed.append(file.path + (file.isMap ? " map" : "") + (file.inside ? " inside" : ""));
+            if (tickAll)
+                chosen.append(file.path);
+        }
+        EXPECT_EQ(listed, QStringList({diary + " map", QFileInfo(secret).canonicalFilePath()}));
+        EXPECT_TRUE(exporter.errors().contains(QStringLiteral("»    ") + hidden));
+        const QString archive = folder.filePath(QStringLiteral("site.zip"));
+        QFile::remove(archive);
+        exporter.finishExport(chosen, archive);
+        *entries = zipEntries(archive);
+        alerts.requests.clear();
+        exporter.showErrors();
+        *shown = alerts.requests.isEmpty() ? QString() : alerts.requests.first().informativeText;
+    };
+
+    QList<ZipEntry> entries;
+    QString shown;
+    exportChoosing(false, &entries, &shown);
+    QStringList names;
+    for (const ZipEntry &entry : std::as_const(entries)) {
+        names.append(entry.name);
+        EXPECT_FALSE(entry.data.contains("secret text") || entry.data.contains("diary note")
+                     || entry.data.contains("hidden note"))
+            << qPrintable(entry.name);
+    }
+    EXPECT_EQ(names,
+              QStringList({QStringLiteral("favicon.png"), QStringLiteral("links.png"),
+                           QStringLiteral("links.html")}));
+    EXPECT_FALSE(entryNamed(entries, QStringLiteral("links.html"))->data.contains("<area"));
+    EXPECT_FALSE(shown.contains(diary) || shown.contains(secret));
+
+    // Ticked: the map's page with its note, and the document; the result names both.
+    exportChoosing(true, &entries, &shown);
+    names.clear();
+    for (const ZipEntry &entry : std::as_const(entries))
+        names.append(entry.name);
+    EXPECT_EQ(names,
+              QStringList({QStringLiteral("favicon.png"), QStringLiteral("links.png"),
+                           QStringLiteral("files/secret.txt"), QStringLiteral("diary.png"),
+                           QStringLiteral("notes/note_1.html"), QStringLiteral("links.html"),
+                           QStringLiteral("diary.html")}));
+    const QByteArray page = entryNamed(entries, QStringLiteral("links.html"))->data;
+    EXPECT_TRUE(page.contains("href=\"diary.html\""));
+    EXPECT_TRUE(page.contains("href=\"files/secret.txt\""));
+    EXPECT_FALSE(page.contains("hidden"));
+    EXPECT_TRUE(shown.contains(diary) && shown.contains(secret));
+}
+
+// A topic inside a collapsed branch is not in the picture: it gets no area, and nothing of its
+// own is published.
+TEST_F(HTMLExporterTest, TopicsFoldedAwayGetNoAreas)
+{
+    MapFiles maps(folder.path());
+    const QString file = folder.filePath(QStringLiteral("inside.txt"));
+    ASSERT_TRUE(writeFile(file, "inside"));
+    const QString map = maps.write(
+        QStringLiteral("folded.ovmx"), [&](MindMap &map, CustomImageStore &) {
+            MindMapNode *root = theme(map, QStringLiteral("Folded"));
+            child(map, root, QStringLiteral("shown"))->setNote(QStringLiteral("shown note"), 1);
+            MindMapNode *branch = child(map, root, QStringLiteral("branch"));
+            MindMapNode *inner = child(map, branch, QStringLiteral("inner"));
+            inner->setNote(QStringLiteral("folded note"), 1);
+            inner->linkToURL(file);
+            child(map, inner, QStringLiteral("deeper"))->setNote(QStringLiteral("deeper note"), 1);
+            branch->setCollapsed(true);
+        });
+    const QString archive = folder.filePath(QStringLiteral("site.zip"));
+    HTMLExporter exporter;
+    exporter.exportMindMap(map, archive);
+    const QList<ZipEntry> entries = zipEntries(archive);
+    ASSERT_EQ(exporter.mindMapFileInfos().size(), 1);
+    const HtmlMindMapInfo &info = *exporter.mindMapFileInfos().first();
+    ASSERT_EQ(info.mapItems.size(), 1);
+    EXPECT_EQ(info.mapItems.first().note, QStringLiteral("shown note"));
+    const QImage picture = QImage::fromData(entryNamed(entries, info.pngFileName())->data);
+    EXPECT_TRUE(QRectF(QPointF(0, 0), picture.size()).contains(info.mapItems.first().bounds));
+    EXPECT_FALSE(entryNamed(entries, QStringLiteral("notes/note_2.html")));
+    EXPECT_FALSE(entryNamed(entries, QStringLiteral("files/inside.txt")));
 }
 
 TEST_F(HTMLExporterTest, TheSiteIsStagedInTheWorkingFolderWhichTheNextStartEmpties)

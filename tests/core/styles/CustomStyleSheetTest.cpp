@@ -4,18 +4,22 @@
 #include "core/styles/CustomColorScheme.h"
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/LeveledNodeStyle.h"
+#include "core/styles/LeveledRelationStyle.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/PatternInfo.h"
 #include "core/styles/StyleManager.h"
+#include "core/styles/StyleSheetOptions.h"
 #include "core/styles/TextStyle.h"
 #include "core/support/NamedColors.h"
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,6 +69,50 @@ const QByteArray twoColors = "<item><fill-color r=\"255\" g=\"0\" b=\"0\"/>"
 QDateTime localDate(int year, int month, int day, int hour, int minute, int second)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime);
+}
+
+// Everything a sheet gives a map, resolved: map-wide values, then per level the topic and
+// parent-relation values (one level past the last, which repeats it), cross-links and labels.
+QStringList lookOf(const StyleSheet &sheet)
+{
+    const auto color = [](const QColor &value) {
+        return value.isValid() ? value.name(QColor::HexArgb) : QStringLiteral("none");
+    };
+    QStringList look {QString::number(sheet.connectionStyle()), color(sheet.backgroundColor()),
+                      color(sheet.checkboxColor()), color(sheet.noteIndicatorColor())};
+    const LeveledNodeStyle &nodes = *sheet.leveledNodeStyle();
+    const LeveledRelationStyle &relations = *sheet.leveledRelationStyle();
+    for (qint64 level = 0; level <= nodes.numberOfLevels(); ++level) {
+        look << QStringLiteral("topics %1: %2 %3 %4 %5 %6 %7 %8 %9")
+                    .arg(level)
+                    .arg(nodes.getBorderStyle(level))
+                    .arg(nodes.getBorderWidth(level))
+                    .arg(nodes.getStrokeStyle(level))
+                    .arg(nodes.getAlignment(level))
+                    .arg(nodes.getFontStyle(level))
+                    .arg(nodes.getFontScale(level))
+                    .arg(color(nodes.getFillColor(level)))
+                    .arg(color(nodes.getTextColor(level)));
+    }
+    const auto relationLook = [&](const RelationStyleBase &style, qint64 level) {
+        return QStringLiteral("%1 %2 %3 %4 %5 %6")
+            .arg(style.getLineStyle(level))
+            .arg(style.getLineWidth(level))
+            .arg(style.getRelationPathStyle(level))
+            .arg(style.getSourceArrowStyle(level))
+            .arg(style.getTargetArrowStyle(level))
+            .arg(color(style.getColor(level)));
+    };
+    for (qint64 level = 0; level <= relations.numberOfLevels(); ++level)
+        look << QStringLiteral("relations %1: ").arg(level) + relationLook(relations, level);
+    look << QStringLiteral("cross-links: ") + relationLook(*sheet.crossLinkStyle(), 0);
+    const TextStyle &labels = *sheet.textStyle();
+    look << QStringLiteral("labels: %1 %2 %3 %4")
+                .arg(labels.alignment())
+                .arg(labels.callOut())
+                .arg(labels.fontStyle())
+                .arg(color(labels.textColor()));
+    return look;
 }
 
 class CustomStyleSheetTest : public ::testing::Test
@@ -408,4 +456,53 @@ TEST_F(CustomStyleSheetTest, InlineKeysNeverNameFilesOutsideTheFolder)
     EXPECT_TRUE(QDir(m_folder.path()).isEmpty());
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
     EXPECT_FALSE(QFile::exists(m_folder.filePath(QStringLiteral("../escaped.ovmstyle"))));
+}
+
+// A sheet saved from a built-in one looks the same in a later process, which knows only the file:
+// the built-in sheet's shapes and lines are in the file, not only what the user changed.
+TEST_F(CustomStyleSheetTest, ASheetSavedFromABuiltInOneKeepsItsLookInANewProcess)
+{
+    const auto restoreOptions = qScopeGuard([] {
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        defaults.removeObjectForKey(StyleSheetOptionsUseClassicStylesKey);
+        defaults.removeObjectForKey(StyleSheetOptionsColorModeKey);
+        StyleManager::releaseStyleManagerInstance();
+    });
+    for (const bool classic : {false, true}) {
+        for (const bool dark : {false, true}) {
+            StyleManager::releaseStyleManagerInstance();
+            StyleSheetOptions &options = StyleManager::styleManager().options();
+            options.setUseClassicStyles(classic);
+            options.setColorMode(dark ? 2 : 1);
+            QList<QStringList> looks;
+            QStringList files;
+            // A copy: registering the saved sheets grows the manager's list.
+            const QList<std::shared_ptr<StyleSheet>> builtIns
+                = StyleManager::styleManager().styleSheets();
+            for (const std::shared_ptr<StyleSheet> &builtIn : builtIns) {
+                // An edit in the editor: the central themes' text in italics.
+                auto sheet = CustomStyleSheet::createWithStyle(builtIn.get());
+                NodeStyle &themes = *sheet->leveledNodeStyle()->styleForLevel(0);
+                themes.setPropCustomized(NodeStylePropFont, true);
+                themes.setFontStyle(themes.fontStyle() | 2);
+                const QString file = path(QStringLiteral("%1-%2-%3.ovmstyle")
+                                              .arg(builtIn->styleKeyName())
+                                              .arg(classic)
+                                              .arg(dark));
+                ASSERT_TRUE(sheet->registerWithFileName(file)) << qPrintable(file);
+                looks.append(lookOf(*sheet));
+                files.append(file);
+            }
+            // The other look of the built-in sheets, as another process may start with.
+            StyleManager::releaseStyleManagerInstance();
+            StyleSheetOptions &later = StyleManager::styleManager().options();
+            later.setUseClassicStyles(!classic);
+            later.setColorMode(dark ? 1 : 2);
+            for (qsizetype index = 0; index < files.size(); ++index) {
+                SCOPED_TRACE(qPrintable(files.at(index)));
+                auto read = CustomStyleSheet::createFromFile(files.at(index));
+                EXPECT_EQ(lookOf(*read), looks.at(index));
+            }
+        }
+    }
 }

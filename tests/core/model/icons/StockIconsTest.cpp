@@ -109,6 +109,25 @@ TEST_F(StockIconsTest, RegistryResolvesResourcesAndRunTimePictures)
     EXPECT_FALSE(registry.imageCache().contains(QStringLiteral("ic8_48_bell")));
 }
 
+TEST_F(StockIconsTest, ApplicationPicturesTakeTheirSideFromTheirName)
+{
+    const struct
+    {
+        const char *name;
+        int side;
+    } cases[] = {
+        {"locked_64", 64}, {"link_32", 32},   {"link_invalid_32", 32},
+        {"ic8_48_ok", 48}, {"ic8_96_ok", 96}, {"locked_63", 0},
+        {"no_such_64", 0}, {"_64", 0},        {"locked", 0},
+    };
+    for (const auto &entry : cases) {
+        const QImage image = StockIcons::bundleImageNamed(QString::fromLatin1(entry.name));
+        EXPECT_EQ(image.isNull() ? 0 : image.width(), entry.side) << entry.name;
+        if (!image.isNull())
+            EXPECT_EQ(image.height(), entry.side) << entry.name;
+    }
+}
+
 TEST_F(StockIconsTest, DeprecatedIconsResolveButAreNotOffered)
 {
     const FlatStockIcons &icons = FlatStockIcons::flatStockIcons();
