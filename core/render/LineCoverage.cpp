@@ -37,25 +37,6 @@ constexpr qint64 bandedSteps = 40000;
 
 using Quad = std::array<QPointF, 4>;
 
-// The span of the convex outline on the horizontal line at y; false when the line misses it.
-bool chord(const Quad &quad, double y, double *left, double *right)
-{
-    bool found = false;
-    for (int i = 0; i < 4; ++i) {
-        const QPointF &a = quad[i];
-        const QPointF &b = quad[(i + 1) % 4];
-        if (y < std::min(a.y(), b.y()) || y > std::max(a.y(), b.y()))
-            continue;
-        const double l = a.y() == b.y() ? std::min(a.x(), b.x())
-                                        : a.x() + (y - a.y()) / (b.y() - a.y()) * (b.x() - a.x());
-        const double r = a.y() == b.y() ? std::max(a.x(), b.x()) : l;
-        *left = found ? std::min(*left, l) : l;
-        *right = found ? std::max(*right, r) : r;
-        found = true;
-    }
-    return found;
-}
-
 int clampedInt(double value, int low, int high)
 {
     if (!(value > low))
