@@ -859,11 +859,11 @@ bool EditorDocument::exportPictureInBackground(const QString &path, quint32 form
                       QFile file(output);
                       CancellableDevice device(&file, &cancelled);
                       return file.open(QIODevice::WriteOnly) && device.open(QIODevice::WriteOnly)
-                          && OffscreenRenderer::writeBitmap(&copy,
-                                                            format == ExportFormatPNG
-                                                                ? MapRenderingFormat::PNG
-                                                                : MapRenderingFormat::TIFF,
-                                                            options, &device, failure.get())
+                          && OffscreenRenderer::writeBitmap(
+                                 &copy,
+                                 format == ExportFormatPNG ? MapRenderingFormat::PNG
+                                                           : MapRenderingFormat::TIFF,
+                                 options, &device, failure.get(), 0, &cancelled)
                           && file.flush();
                   },
                   {}});

@@ -1,5 +1,6 @@
 #include "core/render/BandedImageWriter.h"
 
+#include "core/render/PaintCancellation.h"
 #include "core/support/Parallel.h"
 
 #include <QIODevice>
@@ -167,8 +168,8 @@ using BandSink = std::function<bool(EncodedBand &)>;
 // painted, and its output goes to the sink on the calling thread, in order. The encoder gets the
 // picture's row above the band (premultiplied, as painted), or null for the first band.
 bool paintAndEncode(const QSize &size, int bandRows, int spareRows, QRgb background,
-                    const BandedImageWriter::BandPainter &paint, const BandEncoder &encode,
-                    const BandSink &sink, QString *noMemory)
+                    const std::atomic<bool> *cancelled, const BandedImageWriter::BandPainter &paint,
+                    const BandEncoder &encode, const BandSink &sink, QString *reason)
 {
     const int width = size.width();
     const int height = size.height();
@@ -178,7 +179,7 @@ bool paintAndEncode(const QSize &size, int bandRows, int spareRows, QRgb backgro
     for (int i = 0; i < std::min(bands, 2); ++i) {
         canvases[i] = QImage(width, bandRows + 2 * spare, QImage::Format_ARGB32_Premultiplied);
         if (canvases[i].isNull()) {
-            *noMemory = QStringLiteral("no memory for a band of the picture");
+            *reason = QStringLiteral("no memory for a band of the picture");
             return false;
         }
     }
@@ -223,6 +224,10 @@ bool paintAndEncode(const QSize &size, int bandRows, int spareRows, QRgb backgro
     } joiner {encoder};
 
     for (int index = 0; index < bands; ++index) {
+        if (PaintCancellation::requested(cancelled)) {
+            *reason = QStringLiteral("the picture was cancelled");
+            return false;
+        }
         const int top = index * bandRows;
         const int above = std::min(top, spare);
         const int below = std::clamp(height - top - bandRows, 0, spare);
@@ -232,7 +237,14 @@ bool paintAndEncode(const QSize &size, int bandRows, int spareRows, QRgb backgro
         // on where the device ends.
         band.canvas = QImage(store.bits(), width, bandRows + above + below, store.bytesPerLine(),
                              QImage::Format_ARGB32_Premultiplied);
-        paint(band.canvas, top - above);
+        {
+            const PaintCancellation scope(cancelled);
+            paint(band.canvas, top - above);
+        }
+        if (PaintCancellation::requested(cancelled)) {
+            *reason = QStringLiteral("the picture was cancelled");
+            return false;
+        }
         band.above = above;
         band.top = top;
         band.rows = std::min(bandRows, height - top);
@@ -465,8 +477,8 @@ bool BandedImageWriter::writePng(QIODevice *device, const BandPainter &paint, QS
         return true;
     };
     QString reason;
-    if (!paintAndEncode(m_size, bandHeight(), m_spareRows, m_background, paint, encode, sink,
-                        &reason))
+    if (!paintAndEncode(m_size, bandHeight(), m_spareRows, m_background, m_cancelled, paint, encode,
+                        sink, &reason))
         return fail(!reason.isEmpty()    ? reason
                         : compressFailed ? QStringLiteral("the picture could not be compressed")
                                          : device->errorString());
@@ -573,8 +585,8 @@ bool BandedImageWriter::writeTiff(QIODevice *device, const BandPainter &paint, Q
         return true;
     };
     QString reason;
-    if (!paintAndEncode(m_size, bandHeight(), m_spareRows, m_background, paint, encode, sink,
-                        &reason))
+    if (!paintAndEncode(m_size, bandHeight(), m_spareRows, m_background, m_cancelled, paint, encode,
+                        sink, &reason))
         return fail(!reason.isEmpty()    ? reason
                         : tooLarge       ? QStringLiteral("the TIFF file would pass 4 GiB")
                         : compressFailed ? QStringLiteral("the picture could not be compressed")

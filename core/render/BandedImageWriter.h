@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 class QIODevice;
@@ -47,6 +48,8 @@ public:
     // A premultiplied pixel that every band holds when it is handed over (0: transparent): the
     // helpers fill it, so the painter need not paint an opaque background itself.
     void setBackground(QRgb pixel) { m_background = pixel; }
+    // Once the flag is set the writing stops, within the band being painted, and fails.
+    void setCancelFlag(const std::atomic<bool> *flag) { m_cancelled = flag; }
 
     // The pixel that Qt's painter leaves where it fills a whole pixel with the brush, or 0 unless
     // the brush is one opaque colour (the pixel would depend on its place or on what lies beneath).
@@ -74,4 +77,5 @@ private:
     qint64 m_pieceBytes = 2 * 1024 * 1024;
     int m_spareRows = 0;
     QRgb m_background = 0;
+    const std::atomic<bool> *m_cancelled = nullptr;
 };

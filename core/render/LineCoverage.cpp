@@ -1,6 +1,7 @@
 #include "core/render/LineCoverage.h"
 
 #include "core/render/BandedLines.h"
+#include "core/render/PaintCancellation.h"
 #include "core/support/Parallel.h"
 #include "platform/graphics/WideLines.h"
 
@@ -27,40 +28,14 @@
 
 namespace {
 
-// Rows per band: a band is covered only where all its rows are, so taller bands cost less to
-// look up and lose a little at the slanted edges of lines.
-constexpr int bandRows = 4;
 // What the antialiased rasteriser may reach beyond a line's exact outline, and what it may fall
 // short of filling inside it.
 constexpr double touchMargin = 1.0 / 16;
 // Pixels stepped along held lines from which drawing them in bands on the helper threads pays
 // for laying the bands over the picture.
 constexpr qint64 bandedSteps = 40000;
-// Parts a strip of rows is cut into for the threads. More parts share the work out more evenly,
-// but a line crossing a part's edge is set up in each part: on a map's picture one part took
-// the least time.
-constexpr int partsPerStrip = 1;
 
 using Quad = std::array<QPointF, 4>;
-
-// The span of the convex outline on the horizontal line at y; false when the line misses it.
-bool chord(const Quad &quad, double y, double *left, double *right)
-{
-    bool found = false;
-    for (int i = 0; i < 4; ++i) {
-        const QPointF &a = quad[i];
-        const QPointF &b = quad[(i + 1) % 4];
-        if (y < std::min(a.y(), b.y()) || y > std::max(a.y(), b.y()))
-            continue;
-        const double l = a.y() == b.y() ? std::min(a.x(), b.x())
-                                        : a.x() + (y - a.y()) / (b.y() - a.y()) * (b.x() - a.x());
-        const double r = a.y() == b.y() ? std::max(a.x(), b.x()) : l;
-        *left = found ? std::min(*left, l) : l;
-        *right = found ? std::max(*right, r) : r;
-        found = true;
-    }
-    return found;
-}
 
 int clampedInt(double value, int low, int high)
 {
@@ -93,6 +68,71 @@ bool roundedSpan(const QRectF &area, double radius, double y0, double y1, int *f
 }
 
 } // namespace
+
+// The pixels of a window of rows that opaque paint coming later fills completely, one bit a
+// pixel: a line is looked at from the last painted back, row by row.
+class RowCover
+{
+public:
+    void reset(int width, int top, int rows)
+    {
+        m_width = std::max(width, 0);
+        m_words = (m_width + 63) / 64;
+        m_top = top;
+        m_rows = std::max(rows, 0);
+        m_bits.assign(size_t(m_words) * size_t(m_rows), 0);
+    }
+    int width() const { return m_width; }
+    int top() const { return m_top; }
+    int end() const { return m_top + m_rows; }
+
+    // Whether every pixel [from, to) of the row is filled; from < to, both within the width.
+    bool filled(int row, int from, int to) const
+    {
+        const quint64 *words = m_bits.data() + size_t(row - m_top) * size_t(m_words);
+        const int first = from >> 6;
+        const int last = (to - 1) >> 6;
+        const quint64 firstMask = ~quint64(0) << (from & 63);
+        const quint64 lastMask = ~quint64(0) >> (63 - ((to - 1) & 63));
+        if (first == last)
+            return (words[first] & (firstMask & lastMask)) == (firstMask & lastMask);
+        if ((words[first] & firstMask) != firstMask || (words[last] & lastMask) != lastMask)
+            return false;
+        for (int w = first + 1; w < last; ++w) {
+            if (words[w] != ~quint64(0))
+                return false;
+        }
+        return true;
+    }
+    // Notes the pixels [from, to) of the row as filled; clipped to the width.
+    void fill(int row, int from, int to)
+    {
+        from = std::max(from, 0);
+        to = std::min(to, m_width);
+        if (from >= to || row < m_top || row >= end())
+            return;
+        quint64 *words = m_bits.data() + size_t(row - m_top) * size_t(m_words);
+        const int first = from >> 6;
+        const int last = (to - 1) >> 6;
+        const quint64 firstMask = ~quint64(0) << (from & 63);
+        const quint64 lastMask = ~quint64(0) >> (63 - ((to - 1) & 63));
+        if (first == last) {
+            words[first] |= firstMask & lastMask;
+            return;
+        }
+        words[first] |= firstMask;
+        for (int w = first + 1; w < last; ++w)
+            words[w] = ~quint64(0);
+        words[last] |= lastMask;
+    }
+
+private:
+    std::vector<quint64> m_bits;
+    int m_width = 0;
+    int m_words = 0;
+    int m_top = 0;
+    int m_rows = 0;
+};
 
 // Pixels of a whole picture band that the helper threads paint strips of rows into, each strip's
 // rows copied in and back: only the pages of the rows painted are backed by memory. Lines come
@@ -200,6 +240,7 @@ void LineCoverage::start(QPainter &painter, bool levelOfDetail)
     if (m_device.isEmpty())
         return;
     m_transform = transform;
+    m_cancelled = PaintCancellation::flag();
     m_painter = &painter;
 }
 
@@ -219,6 +260,9 @@ bool LineCoverage::hold(QPainter &painter, const QList<QLineF> &lines, const QPe
 {
     if (m_painter != &painter)
         return false;
+    // A cancelled picture is thrown away: nothing more needs painting.
+    if (PaintCancellation::requested(m_cancelled))
+        return true;
     if (painter.deviceTransform() != m_transform || painter.opacity() != 1.0
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
         stop();
@@ -259,67 +303,87 @@ qsizetype LineCoverage::flush()
         m_roundedLater.clear();
         return 0;
     }
-    noteCoverInBands();
     qsizetype leftOut = 0;
     if (!paintInStrips(&leftOut))
         leftOut = paintOneByOne();
     m_held.clear();
     m_pens.clear();
-    m_bands.clear();
+    m_coveredLater.clear();
+    m_roundedLater.clear();
     return leftOut;
 }
 
-void LineCoverage::noteCoverInBands()
+void LineCoverage::coverAreas(RowCover &cover) const
 {
-    // From the last line painted back: a line is left out where those above it cover it.
-    m_bands.assign((m_device.height() + bandRows - 1) / bandRows, {});
-    // Areas filled later, and where two of them meet top to bottom, the strip they share: a band
-    // can lie across both.
-    std::sort(m_coveredLater.begin(), m_coveredLater.end(),
-              [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
-    const auto cover = [&](const QRect &area) {
-        const int firstBand = std::max(0, (area.top() - m_device.top() + bandRows - 1) / bandRows);
-        const int endBand
-            = std::min<int>(int(m_bands.size()), (area.bottom() + 1 - m_device.top()) / bandRows);
-        for (int band = firstBand; band < endBand; ++band)
-            addSpan(band, area.left(), area.right() + 1);
-    };
-    for (size_t i = 0; i < m_coveredLater.size(); ++i) {
-        const QRect &area = m_coveredLater[i];
-        cover(area);
-        for (size_t j = i + 1;
-             j < m_coveredLater.size() && m_coveredLater[j].top() <= area.bottom() + 1; ++j) {
-            const QRect &below = m_coveredLater[j];
-            const int left = std::max(area.left(), below.left());
-            const int right = std::min(area.right(), below.right());
-            if (left <= right && below.bottom() > area.bottom())
-                cover(QRect(QPoint(left, area.top()), QPoint(right, below.bottom())));
-        }
+    for (const QRect &area : m_coveredLater) {
+        const int from = std::max(area.top(), cover.top());
+        const int to = std::min(area.bottom() + 1, cover.end());
+        for (int row = from; row < to; ++row)
+            cover.fill(row, area.left(), area.right() + 1);
     }
-    m_coveredLater.clear();
     for (const Rounded &rounded : m_roundedLater) {
-        const int firstBand = clampedInt(
-            std::floor((rounded.area.top() - m_device.top()) / bandRows), 0, int(m_bands.size()));
-        const int endBand = clampedInt(
-            std::ceil((rounded.area.bottom() - m_device.top()) / bandRows), 0, int(m_bands.size()));
-        for (int band = firstBand; band < endBand; ++band) {
-            const int rowsFrom = m_device.top() + band * bandRows;
-            const int rowsTo = std::min(rowsFrom + bandRows, m_device.bottom() + 1);
-            int from = 0;
-            int to = 0;
-            if (roundedSpan(rounded.area, rounded.radius, rowsFrom, rowsTo, &from, &to))
-                addSpan(band, from, to);
+        const int from = clampedInt(std::floor(rounded.area.top()), cover.top(), cover.end());
+        const int to = clampedInt(std::ceil(rounded.area.bottom()), cover.top(), cover.end());
+        for (int row = from; row < to; ++row) {
+            int left = 0;
+            int right = 0;
+            if (roundedSpan(rounded.area, rounded.radius, row, row + 1, &left, &right))
+                cover.fill(row, left, right);
         }
     }
-    m_roundedLater.clear();
 }
 
 qsizetype LineCoverage::paintOneByOne()
 {
-    std::vector<quint8> shown(m_held.size());
-    for (size_t i = m_held.size(); i-- > 0;)
-        shown[i] = shows(m_held[i].line, m_pens.at(m_held[i].pen));
+    // Window after window of rows, each line looked at in the windows it reaches, from the last
+    // held back.
+    const int windowRows = m_stripRows;
+    const int windows = (m_device.height() + windowRows - 1) / windowRows;
+    std::vector<std::vector<quint32>> lines(size_t(std::max(windows, 0)));
+    for (size_t i = 0; i < m_held.size(); ++i) {
+        int top = 0;
+        int bottom = 0;
+        if (!rowsReached(m_held[i].line, m_pens.at(m_held[i].pen), &top, &bottom))
+            continue;
+        for (int window = (top - m_device.top()) / windowRows;
+             window <= (bottom - m_device.top()) / windowRows; ++window)
+            lines[size_t(window)].push_back(quint32(i));
+    }
+    std::vector<quint8> shown(m_held.size(), 0);
+    RowCover cover;
+    for (int window = 0; window < windows; ++window) {
+        const int top = m_device.top() + window * windowRows;
+        cover.reset(m_device.right() + 1, top, std::min(windowRows, m_device.bottom() + 1 - top));
+        coverAreas(cover);
+        const std::vector<quint32> &reaching = lines[size_t(window)];
+        for (size_t k = reaching.size(); k-- > 0;) {
+            const quint32 i = reaching[k];
+            const RowRange rows = showsInRows(m_held[i].line, m_pens.at(m_held[i].pen), cover);
+            if (rows.first <= rows.last)
+                shown[i] = 1;
+        }
+    }
     return paintHeld(shown);
+}
+
+bool LineCoverage::rowsReached(const QLineF &line, const QPen &pen, int *top, int *bottom) const
+{
+    const QPointF a = toDevice(line.p1());
+    const QPointF b = toDevice(line.p2());
+    const double width
+        = std::max(pen.isCosmetic() ? pen.widthF() : pen.widthF() * m_transform.m11(), 1.0);
+    // Caps, antialiased edges and the cover test's margins reach no further.
+    const double grow = width + 3;
+    const double from = std::min(a.y(), b.y()) - grow;
+    const double to = std::max(a.y(), b.y()) + grow;
+    if (!std::isfinite(from + to + width)) {
+        *top = m_device.top();
+        *bottom = m_device.bottom();
+        return true;
+    }
+    *top = clampedInt(std::floor(from), m_device.top(), m_device.bottom() + 1);
+    *bottom = clampedInt(std::ceil(to), m_device.top() - 1, m_device.bottom());
+    return *top <= *bottom;
 }
 
 bool LineCoverage::paintInBackground()
@@ -331,7 +395,6 @@ bool LineCoverage::paintInBackground()
     auto target = std::make_shared<StripTarget>();
     if (!stripTarget(*target) || !target->allWide)
         return false;
-    noteCoverInBands();
     if (placeInStrips(*target)) {
         auto batch = std::make_shared<LineCoverage>();
         batch->m_transform = m_transform;
@@ -340,9 +403,11 @@ bool LineCoverage::paintInBackground()
         batch->m_reach = m_reach;
         batch->m_stripRows = m_stripRows;
         batch->m_stripSteps = m_stripSteps;
+        batch->m_cancelled = m_cancelled;
         batch->m_held = std::move(m_held);
         batch->m_pens = std::move(m_pens);
-        batch->m_bands = std::move(m_bands);
+        batch->m_coveredLater = std::move(m_coveredLater);
+        batch->m_roundedLater = std::move(m_roundedLater);
         try {
             m_painting = std::thread([batch, target] { batch->paintStrips(*target); });
         } catch (const std::system_error &) {
@@ -353,7 +418,8 @@ bool LineCoverage::paintInBackground()
     }
     m_held.clear();
     m_pens.clear();
-    m_bands.clear();
+    m_coveredLater.clear();
+    m_roundedLater.clear();
     return true;
 }
 
@@ -420,7 +486,7 @@ bool LineCoverage::stripTarget(StripTarget &target)
     const int threads = parallelThreadLimit();
     if (threads < 2 || m_held.empty() || !device || device->devType() != QInternal::Image
         || painter.hasClipping() || !painter.paintEngine()->systemClip().isEmpty()
-        || m_reach != m_device || m_device.top() != 0 || m_stripRows % bandRows != 0)
+        || m_reach != m_device || m_device.top() != 0)
         return false;
     QImage &image = *static_cast<QImage *>(device);
     if (image.rect() != m_device || image.devicePixelRatio() != 1.0 || image.depth() != 32)
@@ -595,36 +661,39 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
                 const Reach &r = reach[i];
                 for (int strip = r.firstStrip; strip <= r.lastStrip; ++strip)
                     order[size_t(at[strip]++)] = {quint32(i), r.top, r.bottom};
-                // A line outside the picture's rows looks at no band.
-                if (r.firstStrip > r.lastStrip)
-                    shown[i] = shows(m_held[i].line, m_pens.at(m_held[i].pen), 0, 0);
             }
         },
         threads);
-    // Rows are looked at and painted apart, so a strip is cut into parts of whole bands that
-    // the threads take one by one: strips differ much in how many lines cross them.
-    const int partRows = std::max(bandRows, m_stripRows / partsPerStrip / bandRows * bandRows);
-    const int stripParts = (m_stripRows + partRows - 1) / partRows;
-    const auto partRange = [&](qsizetype part, int *rowFrom, int *rowTo) {
-        const int strip = int(part / stripParts);
-        *rowFrom = strip * m_stripRows + int(part % stripParts) * partRows;
-        *rowTo = std::min({*rowFrom + partRows, (strip + 1) * m_stripRows, height});
-        return strip;
+    // Rows are looked at and painted apart: each strip on its own, its lines from the last held
+    // back; an entry then holds the rows of its strip where its line shows.
+    const std::atomic<bool> *cancelled = m_cancelled;
+    const auto stripRows = [&](qsizetype strip, int *rowFrom, int *rowTo) {
+        *rowFrom = int(strip) * m_stripRows;
+        *rowTo = std::min(*rowFrom + m_stripRows, height);
     };
     runInParallel(
-        qsizetype(strips) * stripParts,
-        [&](qsizetype part) {
+        strips,
+        [&](qsizetype strip) {
+            if (PaintCancellation::requested(cancelled))
+                return;
             int rowFrom = 0;
             int rowTo = 0;
-            const int strip = partRange(part, &rowFrom, &rowTo);
+            stripRows(strip, &rowFrom, &rowTo);
+            thread_local RowCover cover;
+            cover.reset(width, rowFrom, rowTo - rowFrom);
+            coverAreas(cover);
             for (qint64 k = starts[size_t(strip) + 1]; k-- > starts[size_t(strip)];) {
-                const Entry &entry = order[size_t(k)];
-                // A line whose reach misses the part's rows looks at none of its bands.
-                if (entry.bottom < rowFrom || entry.top >= rowTo)
+                Entry &entry = order[size_t(k)];
+                if (entry.bottom < rowFrom || entry.top >= rowTo) {
+                    entry.top = 1;
+                    entry.bottom = 0;
                     continue;
+                }
                 const quint32 i = entry.line;
-                if (shows(m_held[i].line, m_pens.at(m_held[i].pen), rowFrom / bandRows,
-                          (rowTo + bandRows - 1) / bandRows))
+                const RowRange rows = showsInRows(m_held[i].line, m_pens.at(m_held[i].pen), cover);
+                entry.top = rows.first;
+                entry.bottom = rows.last;
+                if (rows.first <= rows.last)
                     std::atomic_ref<quint8>(shown[i]).store(1, std::memory_order_relaxed);
             }
         },
@@ -705,18 +774,19 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
         }
     };
     if (allWide) {
-        // Only each part's own rows are written: all parts at once.
+        // Only each strip's own rows are written, and of a line only the rows where it shows:
+        // all strips at once.
         runInParallel(
-            qsizetype(strips) * stripParts,
-            [&](qsizetype part) {
-                int rowFrom = 0;
-                int rowTo = 0;
-                const int strip = partRange(part, &rowFrom, &rowTo);
+            strips,
+            [&](qsizetype strip) {
+                if (PaintCancellation::requested(cancelled))
+                    return;
                 for (qint64 k = starts[size_t(strip)]; k < starts[size_t(strip) + 1]; ++k) {
                     const Entry &entry = order[size_t(k)];
                     const quint32 i = entry.line;
-                    if (entry.bottom >= rowFrom && entry.top < rowTo && shown[i])
-                        wideLines[size_t(m_held[i].pen)]->draw(m_held[i].line, rowFrom, rowTo);
+                    if (entry.top <= entry.bottom)
+                        wideLines[size_t(m_held[i].pen)]->draw(m_held[i].line, entry.top,
+                                                               entry.bottom + 1);
                 }
             },
             threads);
@@ -725,12 +795,20 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
     // Even strips, then odd ones: what Qt paints on the canvas reaches beyond a strip's rows.
     for (int phase = 0; phase < 2; ++phase)
         runInParallel((strips - phase + 1) / 2,
-                      [&](qsizetype part) { paintStrip(2 * part + phase); }, threads);
+                      [&](qsizetype part) {
+                          if (!PaintCancellation::requested(cancelled))
+                              paintStrip(2 * part + phase);
+                      },
+                      threads);
     return qsizetype(std::count(shown.begin(), shown.end(), quint8(0)));
 }
 
-bool LineCoverage::shows(const QLineF &line, const QPen &pen, int fromBand, int toBand)
+LineCoverage::RowRange LineCoverage::showsInRows(const QLineF &line, const QPen &pen,
+                                                 RowCover &cover) const
 {
+    const int rowFrom = std::max(cover.top(), m_device.top());
+    const int rowTo = std::min(cover.end(), m_device.bottom() + 1);
+    const RowRange everyRow {rowFrom, rowTo - 1};
     // As QTransform::map computes it for a transform that only scales and moves.
     const QPointF a = toDevice(line.p1());
     const QPointF b = toDevice(line.p2());
@@ -739,139 +817,96 @@ bool LineCoverage::shows(const QLineF &line, const QPen &pen, int fromBand, int 
     // A line thinner than a pixel fills none of them and is seldom hidden whole: not worth
     // looking up.
     if (!(length > 0) || !std::isfinite(length) || !(half >= 0.5) || !std::isfinite(half))
-        return true;
+        return everyRow;
     const QPointF along = (b - a) / length;
     const QPointF across = QPointF(-along.y(), along.x()) * half;
     const QPointF cap = pen.capStyle() == Qt::SquareCap ? along * half : QPointF();
     const Quad quad {a - cap + across, b + cap + across, b + cap - across, a - cap - across};
-    double top = quad[0].y();
-    double bottom = top;
-    for (const QPointF &p : quad) {
-        top = std::min(top, p.y());
-        bottom = std::max(bottom, p.y());
+    // The outline from its top corner down its left and right sides to the bottom corner, which
+    // lies opposite the top one.
+    int topCorner = 0;
+    for (int i = 1; i < 4; ++i) {
+        if (quad[size_t(i)].y() < quad[size_t(topCorner)].y())
+            topCorner = i;
     }
+    const QPointF t = quad[size_t(topCorner)];
+    const QPointF b2 = quad[size_t((topCorner + 2) % 4)];
+    const QPointF v1 = quad[size_t((topCorner + 1) % 4)];
+    const QPointF v3 = quad[size_t((topCorner + 3) % 4)];
+    if (!(b2.y() > t.y()))
+        return everyRow;
+    const auto leftness = [&](const QPointF &v) {
+        return (b2.x() - t.x()) * (v.y() - t.y()) - (b2.y() - t.y()) * (v.x() - t.x());
+    };
+    const bool firstLeft = leftness(v1) > leftness(v3);
+    const QPointF l = firstLeft ? v1 : v3;
+    const QPointF r = firstLeft ? v3 : v1;
+    const double topLeftSlope = l.y() > t.y() ? (l.x() - t.x()) / (l.y() - t.y()) : 0;
+    const double bottomLeftSlope = b2.y() > l.y() ? (b2.x() - l.x()) / (b2.y() - l.y()) : 0;
+    const double topRightSlope = r.y() > t.y() ? (r.x() - t.x()) / (r.y() - t.y()) : 0;
+    const double bottomRightSlope = b2.y() > r.y() ? (b2.x() - r.x()) / (b2.y() - r.y()) : 0;
+    // The outline's edges at a height within it.
+    const auto leftAt = [&](double y) {
+        return y < l.y() ? t.x() + (y - t.y()) * topLeftSlope
+                         : l.x() + (y - l.y()) * bottomLeftSlope;
+    };
+    const auto rightAt = [&](double y) {
+        return y < r.y() ? t.x() + (y - t.y()) * topRightSlope
+                         : r.x() + (y - r.y()) * bottomRightSlope;
+    };
     // Lines thinner than a pixel may be widened to one.
     const double margin = touchMargin + std::max(0.0, 0.5 - half);
-    const int bandCount = int(m_bands.size());
-    const int firstBand = std::max(
-        fromBand, int(std::max(std::floor((top - margin - m_device.top()) / bandRows), -1.0)));
-    const int lastBand
-        = std::min(std::min(bandCount, toBand) - 1,
-                   int(std::min(std::floor((bottom + margin - m_device.top()) / bandRows), 2e9)));
-
-    struct Extent
-    {
-        int band;
-        int solidFrom, solidTo; // pixels filled over the whole band; empty when from >= to
-    };
-    // The band's lower edge is the next band's upper one: each height's chord is worked out once.
-    struct Chord
-    {
-        double y;
-        bool found;
-        double left, right;
-    };
-    std::array<Chord, 2> known {{{std::nan(""), false, 0, 0}, {std::nan(""), false, 0, 0}}};
-    int nextKnown = 0;
-    const auto chordAt = [&](double y, double *left, double *right) {
-        for (const Chord &c : known) {
-            if (c.y == y) {
-                *left = c.found ? c.left : *left;
-                *right = c.found ? c.right : *right;
-                return c.found;
-            }
+    const int first = std::max(rowFrom, int(std::max(std::floor(t.y() - margin), -1e9)));
+    const int last = std::min(rowTo - 1, int(std::min(std::floor(b2.y() + margin), 2e9)));
+    const int width = cover.width();
+    RowRange shown {1, 0};
+    // Deep under later lines most lines are hidden in every row: the pixels of the outline's
+    // bounding box tell that first.
+    const auto [minX, maxX] = std::minmax({t.x(), l.x(), r.x(), b2.x()});
+    const int boxFrom = clampedInt(std::floor(minX - margin), 0, width);
+    const int boxTo = clampedInt(std::ceil(maxX + margin), 0, width);
+    bool boxFilled = true;
+    for (int row = first; row <= last && boxFilled && boxFrom < boxTo; ++row)
+        boxFilled = cover.filled(row, boxFrom, boxTo);
+    if (boxFilled)
+        return shown;
+    bool any = false;
+    for (int row = first; row <= last; ++row) {
+        // The outline's left side is convex, its right one concave: their extremes within the
+        // row lie at its ends or at the corners.
+        const double y0 = std::clamp(double(row), t.y(), b2.y());
+        const double y1 = std::clamp(double(row + 1), t.y(), b2.y());
+        const double left0 = leftAt(y0);
+        const double left1 = leftAt(y1);
+        const double right0 = rightAt(y0);
+        const double right1 = rightAt(y1);
+        double minX = std::min(left0, left1);
+        double maxX = std::max(right0, right1);
+        if (l.y() > y0 && l.y() < y1)
+            minX = std::min(minX, l.x());
+        if (r.y() > y0 && r.y() < y1)
+            maxX = std::max(maxX, r.x());
+        const int touchedFrom = clampedInt(std::floor(minX - margin), 0, width);
+        const int touchedTo = clampedInt(std::ceil(maxX + margin), 0, width);
+        if (touchedFrom < touchedTo && !cover.filled(row, touchedFrom, touchedTo)) {
+            if (!any)
+                shown.first = row;
+            any = true;
+            shown.last = row;
         }
-        double l = 0;
-        double r = 0;
-        const bool found = chord(quad, y, &l, &r);
-        known[size_t(nextKnown)] = {y, found, l, r};
-        nextKnown = 1 - nextKnown;
-        if (found) {
-            *left = l;
-            *right = r;
-        }
-        return found;
-    };
-    thread_local std::vector<Extent> extents;
-    extents.clear();
-    bool shown = false;
-    for (int band = firstBand; band <= lastBand; ++band) {
-        const int rowsFrom = m_device.top() + band * bandRows;
-        const int rowsTo = std::min(rowsFrom + bandRows, m_device.bottom() + 1);
-        const double ys = std::clamp(double(rowsFrom), top, bottom);
-        const double ye = std::clamp(double(rowsTo), top, bottom);
-        double minX = m_device.left() - 1.0;
-        double maxX = m_device.right() + 1.0;
-        double l = 0;
-        double r = 0;
-        if (chordAt(ys, &l, &r)) {
-            minX = l;
-            maxX = r;
-            if (chordAt(ye, &l, &r)) {
-                minX = std::min(minX, l);
-                maxX = std::max(maxX, r);
-            }
-            for (const QPointF &p : quad) {
-                if (p.y() >= ys && p.y() <= ye) {
-                    minX = std::min(minX, p.x());
-                    maxX = std::max(maxX, p.x());
-                }
-            }
-        }
-        const int touchedFrom = std::max(m_device.left(), int(std::floor(minX - margin)));
-        const int touchedTo = std::min(m_device.right() + 1, int(std::ceil(maxX + margin)));
-        if (touchedFrom >= touchedTo)
-            continue;
-        // Some pixel of the band no later line fills; once one band has one, the others are
-        // only noted.
-        if (!shown) {
-            int left = touchedFrom;
-            int right = touchedTo - 1;
-            const std::vector<Span> &spans = m_bands[band];
-            auto span = std::upper_bound(spans.begin(), spans.end(), left,
-                                         [](int x, const Span &s) { return x < s.to; });
-            if (span != spans.end() && span->from <= left)
-                left = span->to;
-            span = std::upper_bound(spans.begin(), spans.end(), right,
-                                    [](int x, const Span &s) { return x < s.to; });
-            if (span != spans.end() && span->from <= right)
-                right = span->from - 1;
-            shown = left <= right;
-        }
-        if (top <= rowsFrom - touchMargin && bottom >= rowsTo + touchMargin
-            && rowsFrom >= m_painted.top() && rowsTo <= m_painted.bottom() + 1) {
-            double l0 = 0, r0 = 0, l1 = 0, r1 = 0;
-            if (chordAt(rowsFrom, &l0, &r0) && chordAt(rowsTo, &l1, &r1)) {
-                const int from
-                    = std::max(m_painted.left(), int(std::ceil(std::max(l0, l1) + touchMargin)));
-                const int to = std::min(m_painted.right() + 1,
-                                        int(std::floor(std::min(r0, r1) - touchMargin)));
-                if (from < to)
-                    extents.push_back({band, from, to});
-            }
+        if (t.y() <= row - touchMargin && b2.y() >= row + 1 + touchMargin && row >= m_painted.top()
+            && row <= m_painted.bottom()) {
+            const int from = std::max(
+                m_painted.left(),
+                clampedInt(std::ceil(std::max(left0, left1) + touchMargin), -1, width + 1));
+            const int to = std::min(
+                m_painted.right() + 1,
+                clampedInt(std::floor(std::min(right0, right1) - touchMargin), -1, width + 1));
+            if (from < to)
+                cover.fill(row, from, to);
         }
     }
-    if (!shown)
-        return false;
-    for (const Extent &extent : extents)
-        addSpan(extent.band, extent.solidFrom, extent.solidTo);
-    return true;
-}
-
-void LineCoverage::addSpan(int band, int from, int to)
-{
-    std::vector<Span> &spans = m_bands[band];
-    // Spans stay sorted and apart: the new one swallows those it meets or touches.
-    auto first = std::lower_bound(spans.begin(), spans.end(), from,
-                                  [](const Span &span, int x) { return span.to < x; });
-    auto last = first;
-    while (last != spans.end() && last->from <= to) {
-        from = std::min(from, last->from);
-        to = std::max(to, last->to);
-        ++last;
-    }
-    first = spans.erase(first, last);
-    spans.insert(first, {from, to});
+    return shown;
 }
 
 void LineCoverage::coverLater(const QRectF &area, double cornerRadius)

@@ -7,18 +7,22 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
 
 class QPainter;
+class RowCover;
 class StripCanvas;
 
 // Opaque straight lines held back and painted together, leaving out those that later lines of
 // the batch, or opaque areas painted after them (the topics), cover completely: they would not
 // change a pixel. Long lines of a big map lie many deep on the same few pixels where they cross
-// the view, mostly under the topics. The batch must be painted (flush) before anything else is.
+// the view, mostly under the topics. Lines are looked at row by row of pixels, and a picture's
+// lines are painted only in the rows where they show. The batch must be painted (flush) before
+// anything else is.
 //
 // The interactive view's cheaper picture (level of detail) paints only the rows of each line that
 // the areas painted later leave open, cut a little into the covered rows; the pixels it shows come
@@ -64,10 +68,11 @@ private:
         QLineF line;
         qsizetype pen;
     };
-    struct Span
+    // Rows [first, last] of the device; none when first > last.
+    struct RowRange
     {
-        int from;
-        int to; // exclusive
+        int first;
+        int last;
     };
 
     struct Rounded
@@ -82,7 +87,6 @@ private:
         return {p.x() * m_transform.m11() + m_transform.dx(),
                 p.y() * m_transform.m22() + m_transform.dy()};
     }
-    void addSpan(int band, int from, int to);
     // Notes which pixels the areas covered later fill (the level of detail); false when the
     // picture is too big to note them pixel by pixel.
     bool noteCoveredPixels();
@@ -96,10 +100,12 @@ private:
     // Leaves out and paints what is held strip by strip of rows on the helper threads, pixel for
     // pixel as painting it in one go; false, doing nothing, when the device is not a plain image.
     bool paintInStrips(qsizetype *leftOut);
-    // Notes in the bands the areas covered later.
-    void noteCoverInBands();
+    // Notes in the cover's rows the pixels the areas covered later fill.
+    void coverAreas(RowCover &cover) const;
     // Paints what is held line after line; how many were left out.
     qsizetype paintOneByOne();
+    // The device rows the line may touch; false when none.
+    bool rowsReached(const QLineF &line, const QPen &pen, int *top, int *bottom) const;
     // Paints what is held, strip by strip, while the caller goes on; false, doing nothing, where
     // that cannot be done apart from the painter.
     bool paintInBackground();
@@ -112,10 +118,9 @@ private:
     bool stripTarget(StripTarget &target);
     bool placeInStrips(StripTarget &target);
     qsizetype paintStrips(StripTarget &target);
-    // Whether some device pixel of the line is one that nothing painted later covers. Notes the
-    // pixels the line fills itself. Only the bands [fromBand, toBand) are looked at and noted.
-    bool shows(const QLineF &line, const QPen &pen, int fromBand = 0,
-               int toBand = std::numeric_limits<int>::max());
+    // The rows of the cover where some device pixel the line touches is one that nothing painted
+    // later fills; then notes in the cover the pixels the line fills itself.
+    RowRange showsInRows(const QLineF &line, const QPen &pen, RowCover &cover) const;
 
     QPainter *m_painter = nullptr;
     QTransform m_transform;
@@ -133,7 +138,7 @@ private:
     std::vector<quint64> m_coveredPixels;
     qint64 m_wordsPerColumn = 0;
     bool m_coveredPixelsNoted = false;
-    std::vector<std::vector<Span>> m_bands;
+    const std::atomic<bool> *m_cancelled = nullptr;
     std::shared_ptr<StripCanvas> m_canvas;
     std::thread m_painting;
     int m_stripRows = 512;

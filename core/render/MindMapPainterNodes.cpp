@@ -6,6 +6,7 @@
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/render/FontResolution.h"
+#include "core/render/PaintCancellation.h"
 #include "core/render/PaintPrimitives.h"
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/MindMapStyle.h"
@@ -46,6 +47,7 @@ void MindMapPainter::paintNodes()
     // per-topic code skips them); walked in place rather than collected, for large maps.
     QList<std::pair<MindMapNode *, qsizetype>> stack;
     m_branchIndex = 0;
+    const std::atomic<bool> *cancelled = PaintCancellation::flag();
     for (MindMapNode *root : m_selection.roots()) {
         if (passOverBranch(root))
             continue;
@@ -53,6 +55,8 @@ void MindMapPainter::paintNodes()
             paintMindMapNode(root);
         stack.append({root, 0});
         while (!stack.isEmpty()) {
+            if (PaintCancellation::requested(cancelled))
+                return;
             auto &[node, next] = stack.last();
             if (next >= node->childCount()) {
                 stack.removeLast();
@@ -177,8 +181,8 @@ QRectF MindMapPainter::solidNodeArea(MindMapNode *node, double *cornerRadius) co
     const double width = node->borderWidth();
     if (!std::isfinite(width) || width < 0)
         return {};
-    const QRectF rect = rectInset(bounds, nodeBorderSize - width / 2 - 3.0,
-                                  nodeBorderSize - width / 2 - 3.0);
+    const QRectF rect
+        = rectInset(bounds, nodeBorderSize - width / 2 - 3.0, nodeBorderSize - width / 2 - 3.0);
     // The filled outline, as paintNodeBorder rounds it.
     const auto rounded = [&](double radius) {
         *cornerRadius = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);

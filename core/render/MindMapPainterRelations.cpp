@@ -5,6 +5,7 @@
 #include "core/model/MindMap.h"
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/render/PaintCancellation.h"
 #include "core/render/PaintPrimitives.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/RelationStyle.h"
@@ -125,7 +126,10 @@ void MindMapPainter::paintParentRelations(MindMapNode *node)
     if (!node || passOverBranch(node, &branchEnd))
         return;
     enter(node, branchEnd);
+    const std::atomic<bool> *cancelled = PaintCancellation::flag();
     while (!pending.isEmpty()) {
+        if (PaintCancellation::requested(cancelled))
+            return;
         Level &level = pending.last();
         if (level.nextChild >= level.node->childCount()) {
             pending.removeLast();

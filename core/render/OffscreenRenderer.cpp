@@ -188,7 +188,8 @@ QImage OffscreenRenderer::createImageWithMindMap(MindMap *mindMap,
 
 bool OffscreenRenderer::writeBitmap(MindMap *mindMap, MapRenderingFormat format,
                                     const MindMapExportOptions &options, QIODevice *device,
-                                    Error *error, qint64 bandBytes)
+                                    Error *error, qint64 bandBytes,
+                                    const std::atomic<bool> *cancelled)
 {
     auto failed = [&](const QString &reason) {
         setError(error, OrvellaErrorWithDetails(2, localized("export_failed_error"), reason));
@@ -230,6 +231,7 @@ bool OffscreenRenderer::writeBitmap(MindMap *mindMap, MapRenderingFormat format,
         style && !options.transparentBackground() && !style->useBackgroundPattern())
         background = BandedImageWriter::opaqueFillPixel(style->backgroundFillColor());
     writer.setBackground(background);
+    writer.setCancelFlag(cancelled);
     QString reason;
     const bool written = writer.write(
         device,
@@ -238,6 +240,8 @@ bool OffscreenRenderer::writeBitmap(MindMap *mindMap, MapRenderingFormat format,
             paintBitmapRows(band, top, mindMap, selection, bounds, size, options, background != 0);
         },
         &reason);
+    if (!written && cancelled && cancelled->load())
+        return failed(localized("export_cancelled"));
     return written || failed(reason);
 }
 

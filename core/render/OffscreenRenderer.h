@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRectF>
 
+#include <atomic>
+
 class Error;
 class MindMapPaintSelection;
 class QIODevice;
@@ -39,10 +41,12 @@ public:
     // Writes the PNG or TIFF of the map to the device, painted and encoded in bands of about
     // bandBytes of pixels, so that memory stays bounded whatever the picture's size. False when
     // there is nothing to draw, a side is longer than the format allows (the error names the
-    // side) or writing fails.
+    // side) or writing fails. Once `cancelled` is set, painting stops within the band it is in and
+    // the writing fails.
     static bool writeBitmap(MindMap *mindMap, MapRenderingFormat format,
                             const MindMapExportOptions &options, QIODevice *device,
-                            Error *error = nullptr, qint64 bandBytes = 0);
+                            Error *error = nullptr, qint64 bandBytes = 0,
+                            const std::atomic<bool> *cancelled = nullptr);
 
     // Called before each band of a picture: each topic is painted about once, so the calling
     // thread keeps no more laid-out texts and outlines than a few bands need, whatever the map's

@@ -18,6 +18,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     render/MindMapPainterRelations.cpp
     render/MindMapPainterThumbnails.cpp
     render/OffscreenRenderer.cpp
+    render/PaintCancellation.cpp
     render/PaintPrimitives.cpp
     render/ProgressIconPainter.cpp
     render/RenderingStartup.cpp

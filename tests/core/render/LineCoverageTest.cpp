@@ -246,30 +246,15 @@ TEST(LineCoverageTest, ViewPaintsLinesOnlyWhereTopicsLeaveThemOpen)
     };
     const ViewCase cases[] = {
         {"a fan of lines a fraction of a pixel apart under a column of topics",
-         [&] { return fan(50, 0.05); },
-         topicColumn(15, -5, 12),
-         1,
-         190},
-        {"the fan along the rounded ends of the topics",
-         [&] { return fan(18, 0.05); },
-         topicColumn(15, -5, 12),
-         1,
-         0},
-        {"the fan thinner than a pixel, zoomed out",
-         [&] { return fan(20, 0.05); },
-         topicColumn(15, -5, 40),
-         0.25,
-         0},
-        {"the fan eight pixels wide, zoomed in",
-         [&] { return fan(50, 0.01); },
-         topicColumn(15, -5, 4),
-         4,
-         190},
-        {"the fan eight pixels wide along the rounded ends",
-         [&] { return fan(18, 0.01); },
-         topicColumn(15, -5, 4),
-         4,
-         0},
+         [&] { return fan(50, 0.05); }, topicColumn(15, -5, 12), 1, 190},
+        {"the fan along the rounded ends of the topics", [&] { return fan(18, 0.05); },
+         topicColumn(15, -5, 12), 1, 0},
+        {"the fan thinner than a pixel, zoomed out", [&] { return fan(20, 0.05); },
+         topicColumn(15, -5, 40), 0.25, 0},
+        {"the fan eight pixels wide, zoomed in", [&] { return fan(50, 0.01); },
+         topicColumn(15, -5, 4), 4, 190},
+        {"the fan eight pixels wide along the rounded ends", [&] { return fan(18, 0.01); },
+         topicColumn(15, -5, 4), 4, 0},
         {"slanted wide lines cut between the topics",
          [] {
              QList<Stroke> strokes;
@@ -278,9 +263,7 @@ TEST(LineCoverageTest, ViewPaintsLinesOnlyWhereTopicsLeaveThemOpen)
                      {{{i * 2.0, -10}, {i * 2.0 + 95, 210}}, 3, Qt::FlatCap, colors[i % 3]});
              return strokes;
          },
-         topicColumn(10, -5, 12) + topicColumn(60, 4, 12),
-         2,
-         0},
+         topicColumn(10, -5, 12) + topicColumn(60, 4, 12), 2, 0},
         {"so many lines in three colours that several threads cut and draw them",
          [] {
              QList<Stroke> strokes;
@@ -292,17 +275,13 @@ TEST(LineCoverageTest, ViewPaintsLinesOnlyWhereTopicsLeaveThemOpen)
                                  colors[i / 1000]});
              return strokes;
          },
-         topicColumn(120, -5, 12),
-         1,
-         500},
+         topicColumn(120, -5, 12), 1, 500},
         {"steep and flat lines crossing topics, square ends",
          [] {
              QList<Stroke> strokes;
              for (int i = 0; i < 12; ++i) {
-                 strokes.append({{{10.0 + i * 20, 5}, {30.0 + i * 17, 195}},
-                                 3,
-                                 Qt::SquareCap,
-                                 colors[i % 3]});
+                 strokes.append(
+                     {{{10.0 + i * 20, 5}, {30.0 + i * 17, 195}}, 3, Qt::SquareCap, colors[i % 3]});
                  strokes.append({{{5, 10.0 + i * 15}, {290, 30.0 + i * 13}},
                                  1.5,
                                  Qt::FlatCap,
@@ -310,9 +289,7 @@ TEST(LineCoverageTest, ViewPaintsLinesOnlyWhereTopicsLeaveThemOpen)
              }
              return strokes;
          },
-         topicColumn(40, 20, 8) + topicColumn(170, 0, 10),
-         1,
-         0},
+         topicColumn(40, 20, 8) + topicColumn(170, 0, 10), 1, 0},
     };
     for (const ViewCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,9 +308,9 @@ TEST(LineCoverageTest, ViewPaintsLinesOnlyWhereTopicsLeaveThemOpen)
             for (int x = 0; x < view.width(); ++x) {
                 const QRgb a = view.pixel(x, y);
                 const QRgb b = exact.pixel(x, y);
-                largest = std::max({largest, std::abs(qRed(a) - qRed(b)),
-                                    std::abs(qGreen(a) - qGreen(b)),
-                                    std::abs(qBlue(a) - qBlue(b))});
+                largest
+                    = std::max({largest, std::abs(qRed(a) - qRed(b)),
+                                std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
                 const double ink = 3 * 255 - qRed(a) - qGreen(a) - qBlue(a);
                 const double exactInk = 3 * 255 - qRed(b) - qGreen(b) - qBlue(b);
                 inked += exactInk > 0;
@@ -372,6 +349,25 @@ QList<Stroke> piecesOfLongLines()
     return strokes;
 }
 
+// Pieces of long steep lines lying hundreds deep where they cross, as the lines from a column of
+// parents to their far children: each is hidden in some rows and shows in others.
+QList<Stroke> piecesOfDeepLines()
+{
+    QList<Stroke> strokes;
+    for (int i = 0; i < 240; ++i) {
+        const QPointF from(60 + (i % 40) * 0.9, -3 + (i % 5) * 0.31);
+        const QPointF to(140 + (i % 17) * 2.3 - i * 0.05, 207.6);
+        const int pieces = 9;
+        for (int k = 0; k < pieces; ++k) {
+            const QLineF piece(from + (to - from) * k / pieces,
+                               from + (to - from) * (k + 1) / pieces);
+            strokes.append({piece, i % 2 == 0 ? 1.7 : 2.6, i % 5 == 0 ? Qt::SquareCap : Qt::FlatCap,
+                            colors[i % 3]});
+        }
+    }
+    return strokes;
+}
+
 QList<Stroke> piecesOfWideLines()
 {
     QList<Stroke> strokes = piecesOfLongLines();
@@ -390,6 +386,7 @@ TEST(LineCoverageTest, StripsOfAPictureEqualThePictureInOneGo)
         {"pieces zoomed out", piecesOfLongLines, {90, 60, 120, 70.5}, 0.83, 1, 1000},
         // Only pens wider than a pixel: no strip needs Qt's painter.
         {"pieces of wide lines", piecesOfWideLines, {90, 60, 120, 70.5}, 1.7, 1, 1000},
+        {"pieces of lines lying many deep", piecesOfDeepLines, {110, 90, 60, 30.5}, 1, 200, 2160},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,7 +394,8 @@ TEST(LineCoverageTest, StripsOfAPictureEqualThePictureInOneGo)
         const QImage whole = paint(c, true, &inOneGo, 0, 64, std::numeric_limits<qint64>::max());
         qsizetype none = 0;
         EXPECT_TRUE(whole == paint(c, false, &none));
-        for (int rows : {64, 96}) {
+        // Strips of 8 rows: every line crosses many, more than strips take.
+        for (int rows : {8, 64, 96}) {
             qsizetype inStrips = 0;
             EXPECT_TRUE(paint(c, true, &inStrips, 0, rows, 0) == whole) << rows;
             EXPECT_EQ(inStrips, inOneGo);

@@ -15,6 +15,7 @@
 #include "core/styles/RelationStyle.h"
 #include "core/support/ValueForms.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
 #include "platform/graphics/PdfTouchUps.h"
 
 #include <QBuffer>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -291,12 +293,10 @@ TEST_F(OffscreenRendererTest, BandedBitmapsEqualThePictureMadeInOnePiece)
     }
 }
 
-// Lines far longer than a band: each band fills only the rows of their outlines it holds, and
-// the picture is still the one painted in one piece, for thick, tapered, dashed, double and
-// cable lines, curved and straight, at scales that put their edges between pixels.
-TEST(OffscreenLongLines, BandedPicturesOfLongLinesEqualThePictureMadeInOnePiece)
+// Children far below their parents, with lines of every kind: thick, tapered, dashed, double and
+// cable, curved and straight.
+std::unique_ptr<MindMap> longLinesMap()
 {
-    initRendering();
     auto map = std::make_unique<MindMap>();
     map->beginLoading();
     QList<MindMapNode *> nodes;
@@ -334,6 +334,16 @@ TEST(OffscreenLongLines, BandedPicturesOfLongLinesEqualThePictureMadeInOnePiece)
     }
     map->dropSelection();
     map->validateElementStates();
+    return map;
+}
+
+// Lines far longer than a band: each band fills only the rows of their outlines it holds, and
+// the picture is still the one painted in one piece, for thick, tapered, dashed, double and
+// cable lines, curved and straight, at scales that put their edges between pixels.
+TEST(OffscreenLongLines, BandedPicturesOfLongLinesEqualThePictureMadeInOnePiece)
+{
+    initRendering();
+    const std::unique_ptr<MindMap> map = longLinesMap();
     for (const double scale : {0.73, 1.9}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         MindMapExportOptions options;
@@ -341,8 +351,8 @@ TEST(OffscreenLongLines, BandedPicturesOfLongLinesEqualThePictureMadeInOnePiece)
         const QImage whole = OffscreenRenderer::createImageWithMindMap(map.get(), options)
                                  .convertToFormat(QImage::Format_RGBA8888);
         ASSERT_FALSE(whole.isNull());
-        const QImage banded = writtenInBands(map.get(), MapRenderingFormat::PNG, "png", options,
-                                             whole.width(), 11);
+        const QImage banded
+            = writtenInBands(map.get(), MapRenderingFormat::PNG, "png", options, whole.width(), 11);
         ASSERT_FALSE(banded.isNull());
         // The longest lines cross dozens of bands.
         EXPECT_GT(whole.height(), 11 * 60);
@@ -351,6 +361,70 @@ TEST(OffscreenLongLines, BandedPicturesOfLongLinesEqualThePictureMadeInOnePiece)
         EXPECT_TRUE(differing.isEmpty())
             << differing.size() << " rows differ, the first " << differing.value(0);
     }
+}
+
+// Counts the PNG chunks written to it and sets the flag once the first rows of pixels are written.
+class CancellingBuffer : public QBuffer
+{
+public:
+    explicit CancellingBuffer(std::atomic<bool> *cancelled)
+        : m_cancelled(cancelled)
+    { }
+    int pixelChunks = 0;
+    bool ended = false;
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        // A chunk's length and type come as one write of their own.
+        if (length == 8) {
+            const QByteArray type(data + 4, 4);
+            pixelChunks += type == "IDAT";
+            ended = ended || type == "IEND";
+        }
+        if (pixelChunks > 0 && m_cancelled)
+            m_cancelled->store(true);
+        return QBuffer::writeData(data, length);
+    }
+
+private:
+    std::atomic<bool> *m_cancelled;
+};
+
+// A cancelled picture stops at once: set before, nothing of it is painted; set while the bands
+// are written, the band being painted is the last and the file gets no end. Either way the writing
+// fails with the cancellation as its reason.
+TEST(OffscreenLongLines, ACancelledPictureStopsAndFails)
+{
+    initRendering();
+    const std::unique_ptr<MindMap> map = longLinesMap();
+    MindMapExportOptions options;
+    options.setScaleFactor(1.3);
+    const QImage whole = OffscreenRenderer::createImageWithMindMap(map.get(), options);
+    ASSERT_FALSE(whole.isNull());
+    const qint64 bandBytes = qint64(whole.width()) * 4 * 9;
+    const int bands = (whole.height() + 8) / 9;
+    ASSERT_GT(bands, 40);
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "cancelled before" : "cancelled while written");
+        std::atomic<bool> cancelled {before};
+        CancellingBuffer buffer(&cancelled);
+        buffer.open(QIODevice::WriteOnly);
+        Error error;
+        EXPECT_FALSE(OffscreenRenderer::writeBitmap(map.get(), MapRenderingFormat::PNG, options,
+                                                    &buffer, &error, bandBytes, &cancelled));
+        EXPECT_EQ(error.localizedDescription(), localized("export_failed_error"));
+        EXPECT_EQ(error.localizedFailureReason(), localized("export_cancelled"));
+        EXPECT_FALSE(buffer.ended);
+        // The pieces of a band go out as chunks of their own, a band after the next is painted.
+        EXPECT_LE(buffer.pixelChunks, before ? 0 : 2);
+    }
+    // Without the flag the same writing ends well.
+    CancellingBuffer buffer(nullptr);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(OffscreenRenderer::writeBitmap(map.get(), MapRenderingFormat::PNG, options, &buffer,
+                                               nullptr, bandBytes, nullptr));
+    EXPECT_TRUE(buffer.ended);
 }
 
 TEST_F(OffscreenRendererTest, OversizedPicturesNameTheSideThatIsTooLong)
