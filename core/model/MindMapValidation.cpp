@@ -220,9 +220,12 @@ void MindMap::invalidateRelationRouting()
 
 void MindMap::lockAutoLayout()
 {
-    // What moved before the drag was never noted: its first step re-routes every line.
-    if (m_autoLayoutLock++ == 0)
+    // What moved before the drag was never noted: its first step re-routes every line. The drop
+    // lays out the whole map, as it always did.
+    if (m_autoLayoutLock++ == 0) {
         invalidateRelationRouting();
+        layOutAllTopics(this);
+    }
 }
 
 void MindMap::noteBoundsChanged(MindMapElement *element)
