@@ -1,6 +1,7 @@
 #include "core/layout/NestedNodeLayouter.h"
 
 #include "core/geometry/RelationPath.h"
+#include "core/layout/ChangedTopicsLayouter.h"
 #include "core/layout/MapHullBuilder.h"
 #include "core/layout/MovedTopicsRouter.h"
 #include "core/layout/NestedFreeFormLayouter.h"
@@ -408,6 +409,19 @@ bool NestedLayoutEngine::updateRelationPathsOfTopics(MindMap *mindMap,
         runWithStackFor(mindMap, [mindMap] { rebuildBranchHulls(mindMap); });
     mindMap->endUpdate();
     return result != MovedTopicsRouter::Unbounded;
+}
+
+bool NestedLayoutEngine::layoutChangedTopics(MindMap *mindMap, const QList<MindMapNode *> &changed,
+                                             QSet<MindMapNode *> &touched)
+{
+    mindMap->beginUpdate();
+    bool hullsStale = false;
+    const bool laidOut
+        = ChangedTopicsLayouter::layoutChangedTopics(mindMap, changed, touched, &hullsStale);
+    if (laidOut && hullsStale)
+        runWithStackFor(mindMap, [mindMap] { rebuildBranchHulls(mindMap); });
+    mindMap->endUpdate();
+    return laidOut;
 }
 
 bool NestedLayoutEngine::hitTestRearrangeMarker(MindMap *mindMap, MindMapNode *layoutRoot,

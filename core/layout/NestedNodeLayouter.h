@@ -63,6 +63,8 @@ public:
     void updateRelationPaths(MindMap *mindMap) override;
     bool updateRelationPathsOfTopics(MindMap *mindMap, const QList<MindMapNode *> &moved,
                                      QSet<MindMapNode *> &touched) override;
+    bool layoutChangedTopics(MindMap *mindMap, const QList<MindMapNode *> &changed,
+                             QSet<MindMapNode *> &touched) override;
     void compressLayoutModes(MindMap *mindMap) override;
     void layoutMindMapStrictHorizontal(MindMap *mindMap) override;
     bool hitTestRearrangeMarker(MindMap *mindMap, MindMapNode *layoutRoot, MindMapNode *draggedNode,

@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_CORE_SOURCES
     layout/AutoFocusser.cpp
+    layout/ChangedTopicsLayouter.cpp
     layout/CoreServices.cpp
     layout/FreeFormRearrangeHitTester.cpp
     layout/HorizontalLinearRearrangeHitTester.cpp

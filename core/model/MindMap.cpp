@@ -1,4 +1,5 @@
 #include "core/model/MindMap.h"
+#include "core/model/TopicLayoutNotes.h"
 
 #include "core/model/DocumentInformation.h"
 #include "core/model/MindMapEditorScrollState.h"
@@ -88,6 +89,7 @@ MindMap::MindMap(MindMapDocument *document, std::shared_ptr<CustomImageStore> im
 
 MindMap::~MindMap()
 {
+    forgetTopicsToLayOut(this);
     // Texts still being measured ahead call nobody back: the topics go with the map.
     if (m_textsMeasuredAhead)
         m_textsMeasuredAhead->abandon();
@@ -422,6 +424,7 @@ void MindMap::elementBoundsChanged(MindMapElement *element)
 {
     m_needsLayout = true;
     noteBoundsChanged(element);
+    noteLayoutChange(this, element);
     // Contained elements are created stale and report only through this when they are added.
     if (!m_validatingElements)
         m_elementStatesPending = true;

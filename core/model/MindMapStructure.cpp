@@ -5,6 +5,7 @@
 #include "core/geometry/RelationPath.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
+#include "core/model/TopicLayoutNotes.h"
 #include "core/model/elements/ContainedElement.h"
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapNode.h"
@@ -55,7 +56,9 @@ MindMapNode *MindMap::addMindMapNodeAsChild(MindMapNode *parent, const QPointF &
     m_nodes.append(node);
     forceNodeVisible(node.get());
     elementInvalidated(node.get());
-    requestLayout();
+    m_needsLayout = true;
+    invalidateRelationRouting();
+    noteTopicToLayOut(this, node.get());
     return node.get();
 }
 
@@ -316,7 +319,14 @@ void MindMap::nodeDeletedInBranch(MindMapNode *node, bool parentGoesToo)
     dropRearrangeMarkers(node);
     if (m_mainCentralTheme == node)
         m_mainCentralTheme = nullptr;
-    requestLayout();
+    // The parent that lost the topic was noted; a hull of the branch or a theme of its own goes
+    // with it only in a layout of the whole map.
+    if (wasCentralTheme || !m_branchHulls.isEmpty()) {
+        requestLayout();
+    } else {
+        m_needsLayout = true;
+        invalidateRelationRouting();
+    }
 }
 
 void MindMap::checkRemovedContainedElements(CompositeElement *composite)

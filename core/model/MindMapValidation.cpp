@@ -3,6 +3,8 @@
 
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/MindMap.h"
+#include "core/model/TopicLayoutNotes.h"
+#include "core/model/elements/ContainedElement.h"
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/NodeGroup.h"
@@ -85,6 +87,50 @@ void MindMap::validateElementStatesWithoutLayout()
 
 void MindMap::validateElementStates(bool layOut)
 {
+    // Lays out the topics noted since the last layout and what depends on them, when that can
+    // be bounded; false leaves the layout to the whole map's.
+    const auto layOutChangedTopicsOnly = [this]() -> bool {
+        if (m_autoLayoutLock > 0 || m_autoLayoutBusy)
+            return false;
+        QList<MindMapNode *> changed;
+        if (!topicsToLayOut(this, changed))
+            return false;
+        m_autoLayoutBusy = true;
+        // As the whole map's layout does for every topic; the others are as it left them.
+        for (MindMapNode *node : std::as_const(changed)) {
+            node->resetStretching();
+            node->deferAutoAlignment();
+            node->setAutoAlignment(1);
+        }
+        QSet<MindMapNode *> touched;
+        const bool laidOut
+            = MindMapLayoutEngine::layoutEngine().layoutChangedTopics(this, changed, touched);
+        for (MindMapNode *node : std::as_const(changed))
+            node->applyDeferredAutoAlignment();
+        if (!laidOut) {
+            m_autoLayoutBusy = false;
+            return false;
+        }
+        // Tapers follow the line's style and the topic's level only.
+        for (MindMapNode *node : std::as_const(changed)) {
+            touched.insert(node);
+            for (MindMapNode *child : node->children())
+                touched.insert(child);
+        }
+        for (MindMapNode *node : std::as_const(touched)) {
+            if (node->isVisible())
+                node->parentRelation()->updatePathTaper();
+        }
+        for (const auto &crossLink : std::as_const(m_crossLinks))
+            crossLink->updatePathTaper();
+        m_autoLayoutBusy = false;
+        updateCrossLinkPaths();
+        updateNodeGroups();
+        recordChanges(cSelectionChanged | cElementToolsChanged);
+        m_needsLayout = false;
+        allTopicsLaidOut(this);
+        return true;
+    };
     beginUpdate();
     completeTextsMeasuredAhead();
     if (m_progressDirty)
@@ -126,7 +172,7 @@ void MindMap::validateElementStates(bool layOut)
             crossLink->validateContainedElements();
         m_validatingElements = nested;
     }
-    if (layOut && m_needsLayout && !routeMovedTopicsOnly()) {
+    if (layOut && m_needsLayout && !routeMovedTopicsOnly() && !layOutChangedTopicsOnly()) {
         updatePathTapers();
         performAutoLayout();
         updateCrossLinkPaths();
@@ -163,6 +209,7 @@ void MindMap::requestLayout()
 {
     m_needsLayout = true;
     invalidateRelationRouting();
+    layOutAllTopics(this);
 }
 
 void MindMap::invalidateRelationRouting()
@@ -173,9 +220,12 @@ void MindMap::invalidateRelationRouting()
 
 void MindMap::lockAutoLayout()
 {
-    // What moved before the drag was never noted: its first step re-routes every line.
-    if (m_autoLayoutLock++ == 0)
+    // What moved before the drag was never noted: its first step re-routes every line. The drop
+    // lays out the whole map, as it always did.
+    if (m_autoLayoutLock++ == 0) {
         invalidateRelationRouting();
+        layOutAllTopics(this);
+    }
 }
 
 void MindMap::noteBoundsChanged(MindMapElement *element)
@@ -314,6 +364,7 @@ void MindMap::performAutoLayout()
         eachTopic([](MindMapNode *node) { node->applyDeferredAutoAlignment(); });
         recordChanges(cSelectionChanged | cElementToolsChanged);
         m_needsLayout = false;
+        allTopicsLaidOut(this);
     }
     m_autoLayoutBusy = false;
 }

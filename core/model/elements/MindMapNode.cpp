@@ -1,6 +1,7 @@
 #include "core/model/elements/MindMapNode.h"
 
 #include "core/model/MindMap.h"
+#include "core/model/TopicLayoutNotes.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/GeometryRevision.h"
 #include "core/model/elements/NodeCheckBox.h"
@@ -173,6 +174,15 @@ void MindMapNode::insertChildNode(MindMapNode *child)
     // Whether a topic has a number at all depends on its having a parent.
     if (!m_isLoading)
         child->includeNodeUpdateState(NodeUpdateAutoNumber);
+    if (!m_isLoading && mindMap()) {
+        // A branch that moves takes the levels, and so the lines' tapers, of all its topics.
+        if (child->m_children.isEmpty()) {
+            noteTopicToLayOut(mindMap(), this);
+            noteTopicToLayOut(mindMap(), child);
+        } else {
+            layOutAllTopics(mindMap());
+        }
+    }
     childrenRenumbered(m_children.size() - 1, m_children.size() - 1);
 }
 
@@ -185,6 +195,8 @@ void MindMapNode::removeChildNode(MindMapNode *child)
     ++s_parentGeneration;
     m_children.removeAt(index);
     GeometryRevision::changed();
+    if (!m_isLoading && mindMap())
+        noteTopicToLayOut(mindMap(), this);
     if (m_children.isEmpty()) {
         m_collapsed = false;
         m_outlineCollapsed = false;
@@ -198,6 +210,8 @@ void MindMapNode::moveChildFromIndex(qsizetype from, qsizetype to)
         return;
     m_children.move(from, to);
     GeometryRevision::changed();
+    if (!m_isLoading && mindMap())
+        noteTopicToLayOut(mindMap(), this);
     childrenRenumbered(std::min(from, to), std::max(from, to));
 }
 
@@ -220,6 +234,8 @@ void MindMapNode::sortChildren()
     for (qsizetype i = 0; i < keyed.size(); ++i)
         m_children[i] = keyed.at(i).second;
     GeometryRevision::changed();
+    if (!m_isLoading && mindMap())
+        noteTopicToLayOut(mindMap(), this);
     childrenRenumbered(0, m_children.size() - 1);
 }
 
@@ -444,8 +460,10 @@ void MindMapNode::updateChildrenVisibility()
 // Which lines a drag's re-route takes in follows from these; it cannot tell what they reach.
 void MindMapNode::invalidateRelationRouting()
 {
-    if (!m_isLoading && mindMap())
+    if (!m_isLoading && mindMap()) {
         mindMap()->invalidateRelationRouting();
+        layOutAllTopics(mindMap());
+    }
 }
 
 void MindMapNode::setCollapsed(bool collapsed)

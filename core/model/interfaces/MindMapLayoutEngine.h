@@ -31,6 +31,18 @@ public:
         Q_UNUSED(touched)
         return false;
     }
+    // Lays out only what depends on `changed`, topics resized, moved, added or that lost or
+    // gained children since the last layout, the rest being as that layout left it, with the
+    // result a layout of the whole map gives; adds to `touched` the topics whose lines it
+    // re-routed. False where that cannot be bounded: the caller lays out the whole map.
+    virtual bool layoutChangedTopics(MindMap *mindMap, const QList<MindMapNode *> &changed,
+                                     QSet<MindMapNode *> &touched)
+    {
+        Q_UNUSED(mindMap)
+        Q_UNUSED(changed)
+        Q_UNUSED(touched)
+        return false;
+    }
     virtual void compressLayoutModes(MindMap *mindMap) = 0;
     // Imported maps: every central theme strict-horizontal, laid out, the branches stacked. The
     // stand-in sets the modes and lays out, leaving the themes where they are.

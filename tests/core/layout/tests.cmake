@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/layout/AutoFocusserTest.cpp
+    core/layout/ChangedTopicsLayouterTest.cpp
     core/layout/LayoutGoldenTest.cpp
     core/layout/MapHullBuilderTest.cpp
     core/layout/MovedTopicsRouterTest.cpp

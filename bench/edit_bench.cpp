@@ -1,0 +1,258 @@
+// Edits of one topic on maps of 1,000, 10,000 and 100,000 topics, each open in its window, with
+// the keys a user presses: F2 (until the text editor has painted), typing a letter, Return (a
+// sibling added, until its editor has painted), Tab (a child added), Delete and Undo (until the
+// map has painted the change). The maps are visited in turn, round after round, so that a change
+// of the machine's load falls on all alike; the medians are printed. A rename or a new topic
+// changes one branch: the figures of the large maps should stay near those of the small one.
+//   edit_bench [ROUNDS [TOPICS...]]
+
+#include "BenchHome.h"
+#include "WideMaps.h"
+#include "app/editor/MindMapEditor.h"
+#include "app/editor/text/InplaceEditingView.h"
+#include "app/editor/text/InplaceEditorTextView.h"
+#include "app/shell/Document.h"
+#include "app/shell/MultiWindowDocController.h"
+#include "app/shell/OVDocumentController.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/render/RenderingStartup.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Notes the paints of one window's widgets.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+    void reset() { m_painted.clear(); }
+    bool painted(const QWidget *widget) const { return m_painted.contains(widget); }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && object->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(object);
+            if (widget->window() == m_window)
+                m_painted.insert(widget);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QSet<const QWidget *> m_painted;
+};
+
+struct OpenMap
+{
+    int topics = 0;
+    QMainWindow *window = nullptr;
+    MindMapEditor *view = nullptr;
+    MindMap *map = nullptr;
+    std::unique_ptr<PaintWatch> watch;
+    std::map<QString, std::vector<double>> times;
+};
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Milliseconds from the key to the end of the first paint of the widget that `target` names.
+template<class Press, class Target> double timeKey(OpenMap &open, Press press, Target target)
+{
+    open.watch->reset();
+    QElapsedTimer clock;
+    clock.start();
+    press();
+    while (clock.elapsed() < 60000) {
+        const QWidget *widget = target();
+        if (widget && open.watch->painted(widget))
+            break;
+        QCoreApplication::processEvents();
+    }
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+QWidget *editorTextView(OpenMap &open)
+{
+    InplaceEditingView *editing = open.view->editingView();
+    return editing ? static_cast<QWidget *>(editing->textView()) : nullptr;
+}
+
+void key(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(widget, key, modifiers);
+}
+
+void round(OpenMap &open)
+{
+    // A topic in the middle of the map, seen on the screen.
+    MindMap *map = open.map;
+    MindMapNode *topic = map->nodes().at(map->nodes().size() / 2).get();
+    map->setSelectedElement(topic);
+    open.view->scrollElementToCenter(topic);
+    open.view->setFocus();
+    open.window->activateWindow();
+    settle();
+
+    auto &times = open.times;
+    const auto mapView = [&open] {
+        return static_cast<QWidget *>(open.view);
+    };
+    const auto textView = [&open] {
+        return editorTextView(open);
+    };
+    const auto focus = [&open] {
+        QWidget *widget = editorTextView(open);
+        return widget ? widget : static_cast<QWidget *>(open.view);
+    };
+
+    times["F2"].push_back(timeKey(
+        open, [&] { key(mapView(), Qt::Key_F2); }, textView));
+    settle();
+    times["typing"].push_back(timeKey(
+        open, [&] { key(focus(), Qt::Key_X); }, textView));
+    settle();
+    times["Return (rename done)"].push_back(timeKey(
+        open, [&] { key(focus(), Qt::Key_Return); }, mapView));
+    settle();
+    times["Return"].push_back(timeKey(
+        open, [&] { key(mapView(), Qt::Key_Return); }, textView));
+    settle();
+    key(focus(), Qt::Key_Y);
+    key(focus(), Qt::Key_Return);
+    settle();
+    times["Tab"].push_back(timeKey(
+        open, [&] { key(mapView(), Qt::Key_Tab); }, textView));
+    settle();
+    key(focus(), Qt::Key_Z);
+    key(focus(), Qt::Key_Return);
+    settle();
+    times["Delete"].push_back(timeKey(
+        open, [&] { key(mapView(), Qt::Key_Delete); }, mapView));
+    settle();
+    times["Undo"].push_back(timeKey(
+        open, [&] { key(mapView(), Qt::Key_Z, Qt::ControlModifier); }, mapView));
+    settle();
+    // Back to the map the round began with: the child, the sibling and the rename undone.
+    for (int i = 0; i < 3; ++i) {
+        key(mapView(), Qt::Key_Z, Qt::ControlModifier);
+        settle();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const BenchHome home;
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Orvella"));
+    QApplication::setApplicationName(QStringLiteral("OrvellaBench"));
+    const QStringList arguments = application.arguments();
+    const int rounds = arguments.size() > 1 ? arguments.at(1).toInt() : 5;
+    QList<int> sizes;
+    for (qsizetype i = 2; i < arguments.size(); ++i)
+        sizes.append(arguments.at(i).toInt());
+    if (sizes.isEmpty())
+        sizes = {1000, 10000, 100000};
+    if (rounds < 1 || std::any_of(sizes.cbegin(), sizes.cend(), [](int n) { return n < 10; })) {
+        std::fprintf(stderr, "usage: edit_bench [ROUNDS [TOPICS...]]\n");
+        return 2;
+    }
+    initRendering();
+
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setBool(true, OVDocumentController::AppStyleConfirmedKey);
+    // The one-time message would wait for a click.
+    defaults.setBool(true,
+                     QStringLiteral("new-features-v") + QCoreApplication::applicationVersion());
+    MultiWindowDocController controller;
+    controller.applicationWillFinishLaunching();
+
+    std::vector<OpenMap> maps;
+    for (const int topics : sizes) {
+        const QString path = home.filePath(QStringLiteral("map%1.ovmx").arg(topics));
+        if (!writeFile(path, shapedMapFile(MapShape::Spread, topics, path)))
+            return 1;
+        controller.openDocumentWithContentsOfURL(path, true,
+                                                 [](Document *, bool, const Error &) {});
+        if (controller.documents().isEmpty()) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+            return 1;
+        }
+        Document *document = controller.documents().constLast().get();
+        OpenMap open;
+        open.topics = topics;
+        open.window = document->window();
+        open.map = document->mindMap();
+        open.view = open.window ? open.window->findChild<MindMapEditor *>() : nullptr;
+        if (!open.view || !open.map) {
+            std::fprintf(stderr, "no map view for %s\n", qPrintable(path));
+            return 1;
+        }
+        open.window->show();
+        while (!(open.window->windowHandle() && open.window->windowHandle()->isExposed()))
+            QCoreApplication::processEvents();
+        open.watch = std::make_unique<PaintWatch>(open.window);
+        settle();
+        maps.push_back(std::move(open));
+    }
+
+    for (int r = 0; r < rounds; ++r) {
+        for (OpenMap &open : maps)
+            round(open);
+    }
+
+    std::printf("median of %d rounds, milliseconds to the first paint of the change\n", rounds);
+    std::printf("%-22s", "key");
+    for (const OpenMap &open : maps)
+        std::printf("%12d", open.topics);
+    std::printf("%12s\n", "last/first");
+    for (const auto &[name, unused] : maps.front().times) {
+        std::printf("%-22s", qPrintable(name));
+        for (const OpenMap &open : maps)
+            std::printf("%12.1f", median(open.times.at(name)));
+        std::printf("%12.2f\n",
+                    median(maps.back().times.at(name))
+                        / std::max(0.001, median(maps.front().times.at(name))));
+    }
+    for (OpenMap &open : maps)
+        open.watch.reset();
+    controller.applicationWillTerminate();
+    return 0;
+}
