@@ -634,9 +634,13 @@ QVariant OutlineViewAdapter::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        if (isTopic(element))
-            return singleLineText(
-                static_cast<const MindMapNode *>(element)->displayText().string());
+        if (isTopic(element)) {
+            // A pasted topic's display text is built when the map is laid out next; until then
+            // the row shows its stored text.
+            const auto *node = static_cast<const MindMapNode *>(element);
+            const QString shown = node->displayText().string();
+            return singleLineText(shown.isEmpty() ? node->textAsPlainText() : shown);
+        }
         if (isLabel(element))
             return singleLineText(
                 static_cast<const MindMapText *>(element)->displayText().string());

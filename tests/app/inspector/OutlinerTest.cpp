@@ -373,6 +373,17 @@ TEST_F(OutlinerTest, AFirstClickOnTheSelectedRowSelectsWithoutRenaming)
     adapter()->cancelEditing();
 }
 
+// A branch cut in the map and pasted onto the theme is listed with its texts at once, before
+// the map is laid out again.
+TEST_F(OutlinerTest, APastedBranchShowsItsTextsRightAway)
+{
+    map.setSelectedElement(a);
+    map.cut();
+    map.setSelectedElement(theme);
+    map.paste();
+    EXPECT_EQ(shownRows(), QStringList({"Main", ".b", ".c", ".a", "..a1", "..a2"}));
+}
+
 TEST_F(OutlinerTest, DatePopoverPicksTheDayAndClears)
 {
     map.setSelectedElement(b);
