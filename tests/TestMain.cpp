@@ -63,6 +63,10 @@ int main(int argc, char **argv)
             path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(variable, QFile::encodeName(path));
     }
+    // No test may reach the user's own desktop services (their calendar store); the tests of the
+    // store run on a private session bus of their own, which sets this flag.
+    if (qEnvironmentVariableIsEmpty("ORVELLA_TEST_SESSION_BUS"))
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -9,6 +9,12 @@
 #include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/Localized.h"
 #include "platform/system/CalendarStore.h"
+#include "platform/system/EvolutionCalendarStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace {
 
@@ -31,6 +37,49 @@ QString countMessage(const char *key, const char *oneKey, qsizetype count)
     return localizedFormat(QString::fromLatin1(key), {QString::number(count)});
 }
 
+// Where a collection of the folders went: calendar programs see it only once pointed there.
+QString folderMessage(const char *countKey, const char *oneKey, qsizetype count,
+                      const QString &folder)
+{
+    return countMessage(countKey, oneKey, count) + QLatin1Char(' ')
+        + localizedFormat(QStringLiteral("calendar_store_location_folder"),
+                          {QDir::toNativeSeparators(folder)});
+}
+
+// The banners of an export into the desktop's store.
+struct StoreExport
+{
+    CalendarStore::EntityType type;
+    const char *titleKey;
+    const char *countKey;
+    const char *oneKey;
+};
+
+// The store can take seconds (it starts on first use), so it is asked beside the window's
+// thread; the banner comes back to the window the command ran in.
+void addToDesktopStore(const StoreExport &kind, const QString &title,
+                       const QList<CalendarStoreItem> &items)
+{
+    const QPointer<QObject> target = FeedbackCenter::feedbackCenter().notificationTarget();
+    QThreadPool::globalInstance()->start([kind, title, items, target] {
+        Error error;
+        const QString made
+            = EvolutionCalendarStore::createCollection(kind.type, title, items, &error);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [kind, made, error, count = items.size(), target] {
+                FeedbackCenter::TargetScope scope(target);
+                if (made.isNull())
+                    FeedbackCenter::feedbackCenter().showEditorNotification(
+                        localized(kind.titleKey), error.localizedDescription(), 2);
+                else
+                    FeedbackCenter::feedbackCenter().showEditorNotification(
+                        localized(kind.titleKey), countMessage(kind.countKey, kind.oneKey, count), 0);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 } // namespace
 
 CalendarExporter &CalendarExporter::instance()
@@ -43,7 +92,9 @@ void CalendarExporter::exportToCalendar(MindMap *mindMap, const QString &title, 
 {
     if (!mindMap)
         return;
-    if (!CalendarStore().canWrite(CalendarStore::EntityTypeEvent)) {
+    // The desktop's store asks for no permission; the folders must be writable.
+    if (!EvolutionCalendarStore::isAvailable()
+        && !CalendarStore().canWrite(CalendarStore::EntityTypeEvent)) {
         showCalendarError(
             localizedFormat(QStringLiteral("calendar_permission_required_description"),
                             {CalendarStore().rootFolder(CalendarStore::EntityTypeEvent)}));
@@ -56,7 +107,9 @@ void CalendarExporter::exportToReminders(MindMap *mindMap, const QString &title,
 {
     if (!mindMap)
         return;
-    if (!CalendarStore().canWrite(CalendarStore::EntityTypeReminder)) {
+    // The desktop's store asks for no permission; the folders must be writable.
+    if (!EvolutionCalendarStore::isAvailable()
+        && !CalendarStore().canWrite(CalendarStore::EntityTypeReminder)) {
         showReminderError(
             localizedFormat(QStringLiteral("reminders_permission_required_description"),
                             {CalendarStore().rootFolder(CalendarStore::EntityTypeReminder)}));
@@ -110,6 +163,13 @@ QString CalendarExporter::doAddCalendarEvents(const CalendarExportOptions &optio
         // The second line is the UID's, as the writer puts it.
         items.append({event.at(1).mid(4), itemFile(event)});
     }
+    if (EvolutionCalendarStore::isAvailable()) {
+        addToDesktopStore({CalendarStore::EntityTypeEvent, "action_export_to_calendar",
+                           "export_to_calendar_number_of_events_added",
+                           "export_to_calendar_one_event_added"},
+                          options.title, items);
+        return QString(QLatin1String(""));
+    }
     Error error;
     const QString folder = CalendarStore().createCollection(CalendarStore::EntityTypeEvent,
                                                             options.title, items, &error);
@@ -119,9 +179,7 @@ QString CalendarExporter::doAddCalendarEvents(const CalendarExportOptions &optio
     }
     FeedbackCenter::feedbackCenter().showEditorNotification(
         localized("action_export_to_calendar"),
-        countMessage("export_to_calendar_number_of_events_added",
-                     "export_to_calendar_one_event_added", items.size()),
-        0);
+        folderMessage("export_to_calendar_number_of_events_added", "export_to_calendar_one_event_added", items.size(), folder), 0);
     return folder;
 }
 
@@ -154,6 +212,13 @@ QString CalendarExporter::doAddReminders(MindMap *mindMap, const QString &title)
         showReminderError(localized("reminder_export_error_no_checkboxes_found"));
         return QString();
     }
+    if (EvolutionCalendarStore::isAvailable()) {
+        addToDesktopStore({CalendarStore::EntityTypeReminder, "action_export_to_reminders",
+                           "export_to_reminders_number_of_reminders_added",
+                           "export_to_reminders_one_reminder_added"},
+                          title, items);
+        return QString(QLatin1String(""));
+    }
     Error error;
     const QString folder
         = CalendarStore().createCollection(CalendarStore::EntityTypeReminder, title, items, &error);
@@ -163,9 +228,7 @@ QString CalendarExporter::doAddReminders(MindMap *mindMap, const QString &title)
     }
     FeedbackCenter::feedbackCenter().showEditorNotification(
         localized("action_export_to_reminders"),
-        countMessage("export_to_reminders_number_of_reminders_added",
-                     "export_to_reminders_one_reminder_added", items.size()),
-        0);
+        folderMessage("export_to_reminders_number_of_reminders_added", "export_to_reminders_one_reminder_added", items.size(), folder), 0);
     return folder;
 }
 

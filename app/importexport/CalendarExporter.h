@@ -8,8 +8,9 @@ class CalendarStore;
 class QWidget;
 
 // Exports the dated topics of a map as a new calendar, and its topics with a checkbox or progress
-// bar as a new reminder list, into the user's calendar folders. Each export makes a new
-// collection named after the map and reports the outcome in the editor's banner.
+// bar as a new reminder list, into the desktop's calendar store when the session offers it, else
+// into the user's calendar folders. Each export makes a new collection named after the map and
+// reports the outcome in the editor's banner.
 class CalendarExporter
 {
 public:
@@ -18,7 +19,8 @@ public:
                                   QWidget *parent = nullptr);
     static CalendarExporter &instance();
 
-    // Without the options panel or the confirmation: the collection's folder, or null after the
+    // Without the options panel or the confirmation: the collection's folder; empty when it goes
+    // to the desktop's store, whose banner comes once the store has made it; null after the
     // error banner.
     QString doAddCalendarEvents(const CalendarExportOptions &options);
     QString doAddReminders(MindMap *mindMap, const QString &title);

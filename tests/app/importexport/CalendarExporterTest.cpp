@@ -124,9 +124,13 @@ TEST_F(CalendarExporterTest, RemindersBecomeOneListWithTheirCompletion)
     }
     ASSERT_EQ(feedback.shown.size(), 1);
     EXPECT_EQ(feedback.shown.first()->state(), 0u);
+    // Without the desktop's store the banner names the folder, which calendar programs do not
+    // look into by themselves.
     EXPECT_EQ(feedback.shown.first()->message(),
               localizedFormat(QStringLiteral("export_to_reminders_number_of_reminders_added"),
-                              {QStringLiteral("3")}));
+                              {QStringLiteral("3")})
+                  + QLatin1Char(' ')
+                  + localizedFormat(QStringLiteral("calendar_store_location_folder"), {folder}));
 
     // Cancelled: nothing more.
     CalendarExporter::exportToReminders(&map, QStringLiteral("House"));

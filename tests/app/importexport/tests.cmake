@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
     app/importexport/CalendarExporterTest.cpp
+    app/importexport/DesktopCalendarStoreTest.cpp
     app/importexport/HTMLExporterTest.cpp
     app/importexport/IThoughtsConverterTest.cpp
     app/importexport/IcsCalendarExporterTest.cpp
