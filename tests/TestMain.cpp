@@ -35,7 +35,7 @@ extern "C" const char *__ubsan_default_options()
 // registers once for the process; not ours to fix.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6Pdf.so\n"
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libQt6Pdf.so\n"
            "leak:QScroller::grabGesture\n";
 }
 
