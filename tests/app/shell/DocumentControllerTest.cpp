@@ -598,41 +598,6 @@ TEST_F(ShellControllerTest, OpeningADamagedOrForeignFilePresentsAnErrorAndAddsNo
     openDocumentAtPath(fixturePath(QStringLiteral("extensions/trip.ovmx"))); // no controller: nothing
 }
 
-TEST_F(ShellControllerTest, AFileOfAKindNoReaderTakesIsNamedAndRefusedInEitherStyle)
-{
-    // Another program's map: a zip, neither our extension nor a type we read.
-    const QString foreign = folder.filePath(QStringLiteral("Plans.vym"));
-    {
-        QFile file(foreign);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("PK\x03\x04", 4) + QByteArray(60, '\0'));
-    }
-    for (const bool singleWindow : {false, true}) {
-        SCOPED_TRACE(singleWindow ? "one window" : "multi-window");
-        OVDocumentController &started = launch(singleWindow);
-        const qsizetype documents = started.documents().size();
-        // A second launch hands it over; File > Open picks it.
-        for (const bool fromPanel : {false, true}) {
-            alerts.requests.clear();
-            if (fromPanel) {
-                panels.answers = {{foreign}};
-                started.performAction(QStringLiteral("openDocument:"), nullptr);
-            } else {
-                started.openLaunchArguments({foreign});
-            }
-            ASSERT_EQ(alerts.requests.size(), 1);
-            EXPECT_EQ(alerts.requests.first().messageText,
-                      localizedFormat(QStringLiteral("error_cannot_open_named_document"),
-                                      {QStringLiteral("Plans.vym")}));
-            EXPECT_EQ(alerts.requests.first().informativeText,
-                      localized("error_type_not_supported"));
-            EXPECT_EQ(started.documents().size(), documents);
-        }
-        controller->applicationWillTerminate();
-        controller.reset();
-    }
-}
-
 TEST_F(ShellControllerTest, TheCheckboxMenuMarksTheCommonStateAndAppliesTheChoice)
 {
     OVDocumentController &started = launch(false);

@@ -985,6 +985,9 @@ TEST_F(MultiWindowDocumentTest, AFileThatCannotBeOpenedGivesOneAlertNamingItAndW
         little(0, 2);
         ASSERT_TRUE(writeBytes(folder.filePath(QStringLiteral("entries.ovmx")), zip));
     }
+    // Another program's map: a zip, neither our extension nor a type we read.
+    ASSERT_TRUE(writeBytes(folder.filePath(QStringLiteral("plans.vym")),
+                           QByteArray("PK\x03\x04", 4) + QByteArray(60, '\0')));
     {
         QFile huge(folder.filePath(QStringLiteral("huge.ovmx")));
         ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
@@ -1006,6 +1009,7 @@ TEST_F(MultiWindowDocumentTest, AFileThatCannotBeOpenedGivesOneAlertNamingItAndW
         {"entries.ovmx", "archive_too_many_entries_for_limit", false},
         {"notes.ovmx", "error_damaged_document", true},
         {"page.html", "error_type_not_supported", false},
+        {"plans.vym", "error_type_not_supported", false},
         {"paper.pdf", "error_pdf_not_readable", false},
     };
     for (const auto &c : cases) {

@@ -338,7 +338,7 @@ TEST_F(EditorWindowControllerTest, AWindowClosedDuringASlideShowComesBackInItsOw
         forgetWindowState();
         open(explorer);
         window->inspectorViewController()->showNotePanel();
-        window->setGeometry(QRect(140, 110, 900, 640));
+        window->setGeometry(QRect(40, 60, 600, 400));
         QApplication::processEvents();
         const QRect frame = window->geometry();
         const int explorerWidth = explorer ? window->explorerViewController()->width() : 0;
