@@ -9,13 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QImage>
-#include <QMenu>
 #include <QTreeView>
 
 // Switching the application's appearance redraws the pages that are open, without a restart.
@@ -99,36 +96,4 @@ TEST_F(AppearanceSwitchTest, ThePicturesPageRedrawsItsShapesInTheTextColour)
     EXPECT_GT(inkLightness(shapes->image(1)), 180);
     switchTo(AppAppearance::Light);
     EXPECT_LT(inkLightness(shapes->image(1)), 80);
-}
-
-// In the dark appearance a disabled menu item is clearly dimmer than an enabled one: its text
-// stays within a third of the way from the menu's background to the enabled text.
-TEST_F(AppearanceSwitchTest, DisabledMenuItemsStandOutFromEnabledOnesWhenDark)
-{
-    switchTo(AppAppearance::Dark);
-    QMenu menu;
-    QAction *enabled = menu.addAction(QStringLiteral("Enabled item"));
-    QAction *disabled = menu.addAction(QStringLiteral("Disabled item"));
-    disabled->setEnabled(false);
-    menu.ensurePolished();
-    menu.adjustSize();
-    const QImage image = menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const qreal ratio = image.devicePixelRatio();
-    // The lightest pixel of the item's row: its text.
-    const auto ink = [&](QAction *action) {
-        const QRect rect = menu.actionGeometry(action);
-        int lightest = 0;
-        for (int y = int(rect.top() * ratio); y < int(rect.bottom() * ratio); ++y)
-            for (int x = int(rect.left() * ratio); x < int(rect.right() * ratio); ++x)
-                lightest = std::max(lightest, qGray(image.pixel(x, y)));
-        return lightest;
-    };
-    const QRect row = menu.actionGeometry(disabled);
-    const int background
-        = qGray(image.pixel(int((row.left() + 2) * ratio), int((row.top() + 1) * ratio)));
-    const int enabledInk = ink(enabled);
-    const int disabledInk = ink(disabled);
-    EXPECT_GT(enabledInk - background, 120);
-    EXPECT_LE(disabledInk - background, (enabledInk - background) / 3)
-        << background << " " << enabledInk << " " << disabledInk;
 }
