@@ -166,8 +166,10 @@ TEST_F(CalendarExporterTest, EventsBecomeOneCalendarAfterTheOptionsPanel)
               19);
     ASSERT_EQ(feedback.shown.size(), 1);
     EXPECT_EQ(feedback.shown.first()->state(), 0u);
-    EXPECT_EQ(feedback.shown.first()->message(),
-              QStringLiteral("1 event was added to a new calendar."));
+    // The folder it went to follows.
+    EXPECT_TRUE(feedback.shown.first()->message().startsWith(
+        QStringLiteral("1 event was added to a new calendar.")))
+        << feedback.shown.first()->message().toStdString();
 
     // Cancelled panel: nothing.
     CalendarExporter::exportToCalendar(&map, QStringLiteral("House"));
