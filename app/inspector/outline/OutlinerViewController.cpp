@@ -67,19 +67,6 @@ void OutlineTreeView::keyPressEvent(QKeyEvent *event)
     QTreeView::keyPressEvent(event);
 }
 
-void OutlineTreeView::mousePressEvent(QMouseEvent *event)
-{
-    m_focusedBeforePress = hasFocus();
-    QTreeView::mousePressEvent(event);
-}
-
-bool OutlineTreeView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
-{
-    if (trigger == SelectedClicked && !m_focusedBeforePress)
-        return false;
-    return QTreeView::edit(index, trigger, event);
-}
-
 OutlinerViewController::OutlinerViewController(MindMap *mindMap, QWidget *parent)
     : InspectorPageViewController(parent)
     , m_mindMap(mindMap)

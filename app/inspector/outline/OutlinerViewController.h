@@ -35,18 +35,10 @@ class OutlineTreeView : public QTreeView
     Q_OBJECT
 
 public:
-    using QTreeView::edit;
     using QTreeView::QTreeView;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    // A click on the selected row renames it only when the outline had the focus already: the
-    // first click into the outline selects, as everywhere else.
-    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
-
-private:
-    bool m_focusedBeforePress = false;
 };
 
 // The Outline page: the search bar over the outline of the map's topics (or of the search
