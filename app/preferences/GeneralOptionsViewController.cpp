@@ -145,8 +145,8 @@ void GeneralOptionsViewController::appStyleRadioClicked()
 {
     const bool single = m_singleWindowRadio->isChecked();
     m_singleWindowRadio->setEnabled(true);
-    // Maps never open as tabs here, so the box stays off and disabled in either style.
-    m_tabsCheckButton->setEnabled(false);
+    // One window never holds tabs.
+    m_tabsCheckButton->setEnabled(!single);
     if (single)
         m_tabsCheckButton->setChecked(false);
     m_multiWindowRadio->setChecked(!single);
