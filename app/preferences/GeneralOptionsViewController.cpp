@@ -147,8 +147,13 @@ void GeneralOptionsViewController::appStyleRadioClicked()
     m_singleWindowRadio->setEnabled(true);
     // One window never holds tabs.
     m_tabsCheckButton->setEnabled(!single);
-    if (single)
+    if (single) {
         m_tabsCheckButton->setChecked(false);
+        // The box is bound to the setting: switched off here, it is off there too.
+        if (!m_loading)
+            UserDefaults::standardUserDefaults().setBool(false,
+                                                         QStringLiteral("openDocumentsInTabs"));
+    }
     m_multiWindowRadio->setChecked(!single);
     m_singleWindowRadio->setChecked(single);
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
