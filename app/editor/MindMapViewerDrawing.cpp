@@ -417,10 +417,8 @@ bool MindMapViewer::canAutoSave() const
 
 EditorInterface *MindMapViewer::editorInterface() const
 {
-    QWidget *host = window();
-    if (!host)
-        return nullptr;
-    return dynamic_cast<EditorInterface *>(ActionDispatch::windowDocument(host));
+    return dynamic_cast<EditorInterface *>(
+        ActionDispatch::documentForWidget(const_cast<MindMapViewer *>(this)));
 }
 
 MindMapStorage *MindMapViewer::currentStorage() const

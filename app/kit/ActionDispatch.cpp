@@ -196,9 +196,14 @@ bool shortcutMatches(const QAction *action, QKeyCombination pressed)
     // Shifted symbols ("Ctrl++") arrive with or without Shift depending on the keyboard.
     const QKeyCombination unshifted(pressed.keyboardModifiers() & ~Qt::ShiftModifier,
                                     pressed.key());
+    // Shift and Tab arrive as Backtab; shortcuts name them as Shift+Tab.
+    const QKeyCombination tab = pressed.key() == Qt::Key_Backtab
+        ? QKeyCombination(pressed.keyboardModifiers() | Qt::ShiftModifier, Qt::Key_Tab)
+        : pressed;
     const QList<QKeySequence> shortcuts = action->shortcuts();
     for (const QKeySequence &shortcut : shortcuts) {
-        if (!shortcut.isEmpty() && (shortcut[0] == pressed || shortcut[0] == unshifted))
+        if (!shortcut.isEmpty()
+            && (shortcut[0] == pressed || shortcut[0] == unshifted || shortcut[0] == tab))
             return true;
     }
     return false;
@@ -484,6 +489,17 @@ void setCommandForwarding(QWidget *container, std::function<QWidget *()> target)
 ActionResponder *windowDocument(QWidget *window)
 {
     return window ? state().windowDocuments.value(window) : nullptr;
+}
+
+ActionResponder *documentForWidget(QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (ActionResponder *document = state().windowDocuments.value(widget))
+            return document;
+        if (widget->isWindow())
+            break;
+    }
+    return nullptr;
 }
 
 void setApplicationResponder(ActionResponder *responder)

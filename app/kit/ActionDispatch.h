@@ -87,6 +87,9 @@ void setCommandForwarding(QWidget *container, std::function<QWidget *()> target)
 // is destroyed.
 void setWindowDocument(QWidget *window, ActionResponder *document);
 ActionResponder *windowDocument(QWidget *window);
+// The document of the nearest window around the widget that has one: a map window held as a
+// tab of another window answers for its own widgets.
+ActionResponder *documentForWidget(QWidget *widget);
 
 // The last receiver: the document controller. Not owned; null unregisters.
 void setApplicationResponder(ActionResponder *responder);

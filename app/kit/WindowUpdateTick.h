@@ -14,7 +14,8 @@ class WindowUpdateTick : public QObject
     Q_OBJECT
 
 public:
-    // The window's tick, made on first use; it lives as long as the window.
+    // The tick of the widget's window, made on first use; it lives as long as the window. A map
+    // window held as a tab of another window keeps a tick of its own.
     static WindowUpdateTick *forWindow(QWidget *window);
     // Asks for a tick of the widget's window when something there follows the ticks.
     static void scheduleForWindow(QWidget *widget);
@@ -34,8 +35,11 @@ protected:
 
 private:
     explicit WindowUpdateTick(QWidget *window);
+    ~WindowUpdateTick() override;
+    bool isInWindow(const QWidget *widget) const;
 
     QPointer<QWidget> m_window;
+    const QWidget *m_owner;
     QTimer m_timer;
     quint64 m_tickCount = 0;
 };

@@ -145,10 +145,15 @@ void GeneralOptionsViewController::appStyleRadioClicked()
 {
     const bool single = m_singleWindowRadio->isChecked();
     m_singleWindowRadio->setEnabled(true);
-    // Maps never open as tabs here, so the box stays off and disabled in either style.
-    m_tabsCheckButton->setEnabled(false);
-    if (single)
+    // One window never holds tabs.
+    m_tabsCheckButton->setEnabled(!single);
+    if (single) {
         m_tabsCheckButton->setChecked(false);
+        // The box is bound to the setting: switched off here, it is off there too.
+        if (!m_loading)
+            UserDefaults::standardUserDefaults().setBool(false,
+                                                         QStringLiteral("openDocumentsInTabs"));
+    }
     m_multiWindowRadio->setChecked(!single);
     m_singleWindowRadio->setChecked(single);
     UserDefaults &defaults = UserDefaults::standardUserDefaults();

@@ -3,6 +3,7 @@
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/CommandTitles.h"
+#include "app/window/MapTabWindow.h"
 
 #include <QFileInfo>
 #include <QMainWindow>
@@ -42,9 +43,8 @@ void Document::showWindows()
     makeWindowControllers();
     if (!m_window)
         return;
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    // A window held as a tab comes forward in the window holding it.
+    MapTabWindow::bringForward(m_window);
 }
 
 void Document::close()

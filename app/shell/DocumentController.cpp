@@ -63,7 +63,9 @@ Document *DocumentController::currentDocument() const
 {
     if (QWidget *window = QApplication::activeWindow()) {
         for (const std::shared_ptr<Document> &document : m_documents) {
-            if (document->window() == window)
+            // A window holding maps as tabs stands for the map in view.
+            const QWidget *own = document->window();
+            if (own && own->window() == window && (own == window || own->isVisible()))
                 return document.get();
         }
     }

@@ -17,6 +17,7 @@
 #include "app/storage/OV2DocumentStorage.h"
 #include "app/storage/OV2Provider.h"
 #include "app/storage/RecoveryFiles.h"
+#include "app/window/EditorWindowController.h"
 #include "app/window/NotificationViewController.h"
 #include "app/window/WelcomeMap.h"
 #include "core/formats/MindMapFormats.h"
@@ -546,8 +547,13 @@ void MultiWindowDocController::showEditorNotification(const std::shared_ptr<Feed
     // The window whose command shows it; otherwise the one in front.
     QMainWindow *window = nullptr;
     if (auto *target
-        = qobject_cast<QWidget *>(FeedbackCenter::feedbackCenter().notificationTarget()))
-        window = qobject_cast<QMainWindow *>(target->window());
+        = qobject_cast<QWidget *>(FeedbackCenter::feedbackCenter().notificationTarget())) {
+        // The map window it came from, also when that is a tab of another window.
+        for (QWidget *widget = target; widget && !window; widget = widget->parentWidget())
+            window = qobject_cast<EditorWindowController *>(widget);
+        if (!window)
+            window = qobject_cast<QMainWindow *>(target->window());
+    }
     if (!window) {
         Document *document = currentDocument();
         window = document ? document->window() : nullptr;

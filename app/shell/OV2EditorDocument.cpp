@@ -19,6 +19,7 @@
 #include "app/window/EditorWindowController.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
+#include "app/window/MapTabWindow.h"
 #include "app/window/OV2EditorWindowController.h"
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxMindMapReader.h"
@@ -825,6 +826,31 @@ bool OV2EditorDocument::shouldCloseWindow()
     return !isDocumentEdited();
 }
 
+namespace {
+
+// The map window a new one joins as a tab: the one in view in the active window, else the one of
+// the map opened last. A window in full screen (a slide show) is left alone.
+EditorWindowController *frontMapWindow(const DocumentController *controller,
+                                       const Document *opening)
+{
+    if (!controller)
+        return nullptr;
+    const QWidget *active = QApplication::activeWindow();
+    EditorWindowController *last = nullptr;
+    for (const std::shared_ptr<Document> &document : controller->documents()) {
+        auto *window = qobject_cast<EditorWindowController *>(document->window());
+        if (document.get() == opening || !window || !window->allowsAutomaticWindowTabbing()
+            || !window->window()->isVisible() || window->window()->isFullScreen())
+            continue;
+        if (window->window() == active && (window == active || window->isVisible()))
+            return window;
+        last = window;
+    }
+    return last;
+}
+
+} // namespace
+
 void OV2EditorDocument::makeWindowControllers()
 {
     if (window())
@@ -834,6 +860,10 @@ void OV2EditorDocument::makeWindowControllers()
         this, controller ? controller->mainMenu() : nullptr, m_autosaveTimer.clock());
     documentWindow->windowDidLoad();
     setWindow(documentWindow);
+    if (documentWindow->tabbingMode() == EditorWindowController::TabbingMode::Preferred) {
+        if (EditorWindowController *front = frontMapWindow(controller, this))
+            MapTabWindow::joinWindow(front, documentWindow);
+    }
     updateWindowTitle();
     updateReadOnly();
     // Permissions may change while the window is in the background.

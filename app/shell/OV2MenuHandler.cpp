@@ -7,6 +7,7 @@
 #include "app/kit/StandardMenuBuilder.h"
 #include "app/shell/Document.h"
 #include "app/shell/OVDocumentController.h"
+#include "app/window/MapTabWindow.h"
 #include "platform/foundation/Localized.h"
 
 #include <QAction>
@@ -130,6 +131,8 @@ void addDesktopConventions(QMenu *mainMenu)
         {QString(Action::redo),
          QList<QKeySequence> {QKeySequence(Qt::CTRL | Qt::Key_Y)}
              + QKeySequence::keyBindings(QKeySequence::Redo)},
+        {QString(Action::selectNextTab), {QKeySequence(Qt::CTRL | Qt::Key_PageDown)}},
+        {QString(Action::selectPreviousTab), {QKeySequence(Qt::CTRL | Qt::Key_PageUp)}},
     };
     const QList<QAction *> actions = mainMenu->findChildren<QAction *>();
     for (QAction *action : actions) {
@@ -206,6 +209,11 @@ void OV2MenuHandler::buildMenu()
                 = connect(m_fileMenu, &QMenu::aboutToShow, this, &OV2MenuHandler::menuNeedsUpdate);
         removeAction(Action::performClose, m_fileMenu);
         removeAction(Action::searchInDirectories, m_fileMenu);
+        // One window never holds tabs.
+        for (const QLatin1String &tabs : {Action::selectPreviousTab, Action::selectNextTab,
+                                          Action::moveTabToNewWindow, Action::mergeAllWindows})
+            removeAction(tabs, m_windowsMenu);
+        removeTrailingSeparator(m_windowsMenu);
     } else {
         removeAction(Action::closeDocument, m_fileMenu);
         removeAction(Action::showMindMapInfo, m_fileMenu);
@@ -263,8 +271,9 @@ void OV2MenuHandler::updateWindowsMenu()
         return;
     QList<QWidget *> windows;
     for (const std::shared_ptr<Document> &document : controller->documents()) {
+        // Every map is listed, also those in tabs out of view.
         QWidget *window = document->window();
-        if (window && window->isVisible() && !windows.contains(window))
+        if (window && window->window()->isVisible() && !windows.contains(window))
             windows.append(window);
     }
     if (windows.isEmpty())
@@ -276,16 +285,14 @@ void OV2MenuHandler::updateWindowsMenu()
         title.replace(QLatin1Char('&'), QLatin1String("&&"));
         QAction *item = m_windowsMenu->addAction(title);
         item->setCheckable(true);
-        item->setChecked(window == QApplication::activeWindow());
+        item->setChecked(window->window() == QApplication::activeWindow() && window->isVisible());
         QPointer<QWidget> target(window);
         connect(item, &QAction::triggered, this, [target] {
             if (!target)
                 return;
-            if (target->isMinimized())
-                target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
-            target->show();
-            target->raise();
-            target->activateWindow();
+            if (QWidget *shown = target->window(); shown->isMinimized())
+                shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+            MapTabWindow::bringForward(target);
         });
         m_windowItems.append(item);
     }
@@ -319,6 +326,18 @@ bool OV2MenuHandler::removeAction(const QString &selector, QMenu *menu)
         }
     }
     return false;
+}
+
+void OV2MenuHandler::removeTrailingSeparator(QMenu *menu)
+{
+    if (!menu || menu->actions().isEmpty())
+        return;
+    QAction *last = menu->actions().constLast();
+    if (!last->isSeparator())
+        return;
+    menu->removeAction(last);
+    if (last->parent() == menu)
+        delete last;
 }
 
 void OV2MenuHandler::substituteAppNameInMenu()

@@ -26,6 +26,8 @@ public:
     bool updateFileMenu();
     // Removes the menu's first own item with the selector; false for a null menu or no match.
     static bool removeAction(const QString &selector, QMenu *menu);
+    // Removes a separator left at the end of the menu.
+    static void removeTrailingSeparator(QMenu *menu);
     void substituteAppNameInMenu();
 
     QMenu *mainMenu() const { return m_mainMenu.get(); }

@@ -392,7 +392,8 @@ void OVDocumentController::bringForward(Document *document)
 {
     if (!document)
         return;
-    if (QWidget *window = document->window(); window && window->isMinimized())
+    if (QWidget *window = document->window() ? document->window()->window() : nullptr;
+        window && window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     document->showWindows();
 }

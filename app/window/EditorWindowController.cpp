@@ -16,6 +16,7 @@
 #include "app/panels/StylePresetsWindow.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/window/EditorViewController.h"
+#include "app/window/MapTabWindow.h"
 #include "app/window/NotificationViewController.h"
 #include "app/window/OvProToolbar.h"
 #include "app/window/WindowPlacement.h"
@@ -98,6 +99,8 @@ const QString EditorWindowController::ExplorerClosedKey
     = QStringLiteral("mainwindow.explorer.closed");
 const QString EditorWindowController::AutoHideToolbarFullScreenKey
     = QStringLiteral("autoHideToolbarFullScreen2");
+const QString EditorWindowController::OpenDocumentsInTabsKey
+    = QStringLiteral("openDocumentsInTabs");
 
 namespace {
 
@@ -168,6 +171,10 @@ MindMap *EditorWindowController::mindMap() const
 
 void EditorWindowController::windowDidLoad()
 {
+    m_tabbingMode = allowsAutomaticWindowTabbing()
+            && UserDefaults::standardUserDefaults().boolForKey(OpenDocumentsInTabsKey)
+        ? TabbingMode::Preferred
+        : TabbingMode::Disallowed;
     m_hasRtlLayout = layoutDirection() == Qt::RightToLeft;
     m_splitView = new QSplitter(Qt::Horizontal, this);
     m_splitView->setObjectName(QStringLiteral("mainSplitView"));
@@ -479,7 +486,8 @@ void EditorWindowController::saveSplitState()
 
 void EditorWindowController::saveWindowFrame()
 {
-    UserDefaults::standardUserDefaults().setData(saveGeometry(), MainWindowFrameKey);
+    // A map window held as a tab keeps the frame of the window holding it.
+    UserDefaults::standardUserDefaults().setData(window()->saveGeometry(), MainWindowFrameKey);
 }
 
 void EditorWindowController::updateReadOnly()
@@ -603,17 +611,18 @@ void EditorWindowController::withMapAsBeforeSlideShow(const std::function<void()
 
 bool EditorWindowController::isFullScreen() const
 {
-    return m_windowLoaded && windowState().testFlag(Qt::WindowFullScreen);
+    return m_windowLoaded && window()->windowState().testFlag(Qt::WindowFullScreen);
 }
 
 void EditorWindowController::toggleFullScreen()
 {
-    if (windowState().testFlag(Qt::WindowFullScreen)) {
+    QWidget *shown = window();
+    if (shown->windowState().testFlag(Qt::WindowFullScreen)) {
         willExitFullScreen();
-        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        shown->setWindowState(shown->windowState() & ~Qt::WindowFullScreen);
     } else {
         willEnterFullScreen();
-        setWindowState(windowState() | Qt::WindowFullScreen);
+        shown->setWindowState(shown->windowState() | Qt::WindowFullScreen);
     }
 }
 
@@ -677,9 +686,15 @@ void EditorWindowController::didExitFullScreen()
 void EditorWindowController::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !m_windowLoaded)
+    if (event->type() == QEvent::WindowStateChange && isWindow())
+        windowStateChanged();
+}
+
+void EditorWindowController::windowStateChanged()
+{
+    if (!m_windowLoaded)
         return;
-    const bool fullScreen = windowState().testFlag(Qt::WindowFullScreen);
+    const bool fullScreen = window()->windowState().testFlag(Qt::WindowFullScreen);
     if (fullScreen == m_wasFullScreen)
         return;
     m_wasFullScreen = fullScreen;
@@ -1079,6 +1094,14 @@ struct EditorWindowCommands
     static bool inspectorShown(State &s) { return s.window.isInspectorVisible(); }
     static bool mapEnabled(State &s) { return s.enabled; }
     static bool hasToolbar(State &s) { return s.window.m_toolbar != nullptr; }
+    // Switching needs another tab, and is not offered while the window is full screen.
+    static bool otherTab(State &s)
+    {
+        const MapTabWindow *tabs = MapTabWindow::holding(&s.window);
+        return tabs && tabs->count() > 1 && !s.window.isFullScreen();
+    }
+    static bool tabMovable(State &s) { return MapTabWindow::canMoveTabToNewWindow(&s.window); }
+    static bool windowsToMerge(State &s) { return MapTabWindow::canMergeAllWindows(&s.window); }
     static bool hasExplorer(State &s) { return s.window.hasExplorer(); }
     static bool presenting(State &s) { return s.window.m_presentingSlides; }
 
@@ -1192,7 +1215,28 @@ struct EditorWindowCommands
 
     // ---------------------------------------------------------------- handlers
 
-    static void zoom(Window &w, QObject *) { w.isMaximized() ? w.showNormal() : w.showMaximized(); }
+    // The window commands act on the window this map window is in, itself or the one holding
+    // it as a tab.
+    static void minimize(Window &w, QObject *) { w.window()->showMinimized(); }
+    static void zoom(Window &w, QObject *)
+    {
+        QWidget *shown = w.window();
+        shown->isMaximized() ? shown->showNormal() : shown->showMaximized();
+    }
+    static void arrangeInFront(Window &w, QObject *) { w.window()->raise(); }
+
+    static void selectNextTab(Window &w, QObject *)
+    {
+        if (MapTabWindow *tabs = MapTabWindow::holding(&w))
+            tabs->selectNextTab();
+    }
+    static void selectPreviousTab(Window &w, QObject *)
+    {
+        if (MapTabWindow *tabs = MapTabWindow::holding(&w))
+            tabs->selectPreviousTab();
+    }
+    static void moveTabToNewWindow(Window &w, QObject *) { MapTabWindow::moveTabToNewWindow(&w); }
+    static void mergeAllWindows(Window &w, QObject *) { MapTabWindow::mergeAllWindows(&w); }
 
     template<const QLatin1String &Selector> static void toEditor(Window &w, QObject *sender)
     {
@@ -1292,12 +1336,37 @@ using I = InspectorViewController;
 const EditorWindowCommand EditorWindowCommands::rows[] = {
     // The window itself.
     {Action::performMiniaturize,
-     &W::showMinimized,
      {},
+     minimize,
      always,
      {.key = "action_minimize_window", .shortcut = "Ctrl+M"}},
     {Action::performZoom, {}, zoom, always, {.key = "action_zoom_window"}},
-    {Action::arrangeInFront, &W::raise, {}, always, {.key = "action_bring_all_windows_to_front"}},
+    {Action::arrangeInFront,
+     {},
+     C::arrangeInFront,
+     always,
+     {.key = "action_bring_all_windows_to_front"}},
+    // Maps held as tabs of one window.
+    {Action::selectPreviousTab,
+     {},
+     C::selectPreviousTab,
+     otherTab,
+     {.key = "action_show_previous_tab", .shortcut = "Ctrl+Shift+Tab"}},
+    {Action::selectNextTab,
+     {},
+     C::selectNextTab,
+     otherTab,
+     {.key = "action_show_next_tab", .shortcut = "Ctrl+Tab"}},
+    {Action::moveTabToNewWindow,
+     {},
+     C::moveTabToNewWindow,
+     tabMovable,
+     {.key = "action_move_tab_to_new_window"}},
+    {Action::mergeAllWindows,
+     {},
+     C::mergeAllWindows,
+     windowsToMerge,
+     {.key = "action_merge_all_windows"}},
     {Action::toggleFullScreen, &W::toggleFullScreen, {}, hidden},
     {Action::focusEditor, &W::focusEditor, {}, mapEnabled, {.key = "action_focus_editor"}},
     {Action::toggleMindMapExplorer,
@@ -1563,6 +1632,7 @@ void EditorWindowController::closeEvent(QCloseEvent *event)
     }
     event->accept();
     windowWillClose();
+    Q_EMIT windowClosed();
     if (m_document)
         m_document->windowDidClose();
 }

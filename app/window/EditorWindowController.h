@@ -92,6 +92,10 @@ public:
     static const QString InspectorActiveTabKey;
     static const QString ExplorerClosedKey;
     static const QString AutoHideToolbarFullScreenKey;
+    static const QString OpenDocumentsInTabsKey;
+
+    // Whether a map window that opens joins the front window as a tab.
+    enum class TabbingMode { Disallowed, Preferred };
 
     // Builds nothing yet: call windowDidLoad. The main menu's items are shared by every window's
     // menu bar and not owned; a null clock means the system clock.
@@ -104,6 +108,11 @@ public:
     virtual QWidget *instantiateExplorerViewController() { return nullptr; }
     // Puts the built pages into the inspector, before the stored page is looked up.
     virtual void installInspectorPages();
+    // Whether windows of this kind may be held as tabs of one window.
+    virtual bool allowsAutomaticWindowTabbing() const { return false; }
+    // Read when the window is built: preferred only where tabbing is allowed and the user opens
+    // maps in tabs.
+    TabbingMode tabbingMode() const { return m_tabbingMode; }
 
     EditorWindowDocument *editorDocument() const { return m_document; }
     // This window as the host that palette menus and pages hold.
@@ -150,8 +159,12 @@ public:
     void setPresentingSlides(bool presenting);
     // Runs `work` (a save) with the map folded as it was before the slide show, if one runs.
     void withMapAsBeforeSlideShow(const std::function<void()> &work);
+    // Full screen is that of the window this map window is in (itself, or the one holding it
+    // as a tab).
     bool isFullScreen() const;
     void toggleFullScreen();
+    // The state of the window this map window is in changed (full screen entered or left).
+    void windowStateChanged();
     void updateFullScreenButton();
     void focusEditor();
     void toggleMindMapExplorer();
@@ -196,6 +209,8 @@ public:
 
 Q_SIGNALS:
     void zoomFactorTextChanged(const QString &text);
+    // The window closed (its close was not refused); its document releases it later.
+    void windowClosed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -267,4 +282,5 @@ private:
     bool m_wasFullScreen = false;
     bool m_exitPrepared = false;
     quint64 m_editorMode = 0;
+    TabbingMode m_tabbingMode = TabbingMode::Disallowed;
 };

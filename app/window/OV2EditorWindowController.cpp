@@ -3,6 +3,7 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/kit/Presenters.h"
+#include "app/window/MapTabWindow.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
@@ -58,6 +59,9 @@ void OV2EditorWindowController::checkUnsavedData()
     if (!document || !document->documentFilePath().isEmpty())
         return;
     if (document->canAutoSave()) {
+        // The map that asks is the one in view.
+        if (MapTabWindow *tabs = MapTabWindow::holding(this))
+            tabs->setCurrentTab(this);
         AlertRequest alert;
         alert.style = AlertRequest::Informational;
         alert.messageText = localized("action_save_document");

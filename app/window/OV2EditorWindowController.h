@@ -21,6 +21,8 @@ public:
     ~OV2EditorWindowController() override;
 
     void windowDidLoad() override;
+    // Maps of this style may be held as tabs of one window.
+    bool allowsAutomaticWindowTabbing() const override { return true; }
     void checkUnsavedData();
     bool unsavedReminderArmed() const { return m_unsavedReminderTimer.isActive(); }
     // A topic of this very map is shown after the current selection is remembered; another map

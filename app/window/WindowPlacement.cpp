@@ -64,6 +64,9 @@ void placeNewWindow(QWidget *window)
     if (!window)
         return;
     QWidget *last = lastPlacedWindow();
+    // A window placed and then held as a tab cascades by the window holding it.
+    if (last)
+        last = last->window();
     if (last && (last == window || !last->isVisible()))
         last = nullptr;
     QScreen *screen = last ? last->screen() : window->screen();

@@ -9,6 +9,7 @@ list(APPEND ORVELLA_APP_SOURCES
     window/HistoryPoint.cpp
     window/HistoryStack.cpp
     window/MainEditorWindowController.cpp
+    window/MapTabWindow.cpp
     window/NotificationViewController.cpp
     window/OV2EditorWindowController.cpp
     window/OvProToolbar.cpp

@@ -75,7 +75,7 @@ ActionResponder *EditorActionBarController::findActionHandler(const QString &act
         if (widget->isWindow())
             break;
     }
-    ActionResponder *document = ActionDispatch::windowDocument(m_editorView->window());
+    ActionResponder *document = ActionDispatch::documentForWidget(m_editorView);
     return document && document->respondsToAction(action) ? document : nullptr;
 }
 

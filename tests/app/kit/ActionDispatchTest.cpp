@@ -387,3 +387,53 @@ TEST(ActionDispatchTest, MenusOpenedFromTheKeyboardValidateForTheFocusBeforeTheM
     EXPECT_TRUE(child->isEnabled());
     EXPECT_EQ(view->validated, QStringList {"addChild:0"});
 }
+
+// A window held inside another (a map window shown as a tab) answers for its own widgets; the
+// widgets of the window holding it keep that window's document.
+TEST(ActionDispatchTest, AWindowHeldInsideAnotherAnswersForItsOwnWidgets)
+{
+    Recorder outer({QStringLiteral("copy:")});
+    Recorder inner({QStringLiteral("copy:")});
+    QWidget window;
+    auto *held = new QMainWindow(&window);
+    auto *view = new QWidget(held);
+    auto *beside = new QWidget(&window);
+    ActionDispatch::setWindowDocument(&window, &outer);
+    ActionDispatch::setWindowDocument(held, &inner);
+    EXPECT_EQ(ActionDispatch::documentForWidget(view), &inner);
+    EXPECT_EQ(ActionDispatch::documentForWidget(held), &inner);
+    EXPECT_EQ(ActionDispatch::documentForWidget(beside), &outer);
+    EXPECT_EQ(ActionDispatch::documentForWidget(nullptr), nullptr);
+    // The search stops at the window: a window of its own has no document of another.
+    QWidget alone;
+    auto *child = new QWidget(&alone);
+    EXPECT_EQ(ActionDispatch::documentForWidget(child), nullptr);
+    ActionDispatch::setWindowDocument(&window, nullptr);
+    ActionDispatch::setWindowDocument(held, nullptr);
+}
+
+// Shift and Tab arrive as Backtab: an item whose keys name Shift+Tab is validated at the press
+// all the same, so that it acts when it became available since its menu last showed.
+TEST(ActionDispatchTest, AShiftTabShortcutIsValidatedWhenTheKeyArrivesAsBacktab)
+{
+    QMainWindow window;
+    auto *view = new KeyRecorder(&window);
+    view->setFocusPolicy(Qt::StrongFocus);
+    window.setCentralWidget(view);
+    QMenu *menu = window.menuBar()->addMenu(QStringLiteral("Window"));
+    QAction *previous = menu->addAction(QStringLiteral("Previous"));
+    ActionDispatch::bindAction(previous, QStringLiteral("selectPreviousTab:"));
+    previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
+    ActionDispatch::installMenuValidation(menu);
+    Recorder document({QStringLiteral("selectPreviousTab:")}, false);
+    ActionDispatch::setWindowDocument(&window, &document);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    view->setFocus();
+    Q_EMIT menu->aboutToShow();
+    ASSERT_FALSE(previous->isEnabled());
+    document.enabled = true;
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(document.performed, QStringList {QStringLiteral("selectPreviousTab:")});
+    ActionDispatch::setWindowDocument(&window, nullptr);
+}

@@ -5,4 +5,5 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/kit/ModalPanelControllerTest.cpp
     app/kit/ModelessPanelControllerTest.cpp
     app/kit/PresentersTest.cpp
+    app/kit/WindowUpdateTickTest.cpp
 )

@@ -109,6 +109,10 @@ TEST(GeneralOptionsTest, AppearanceWindowStyleAndTopicTools)
     EXPECT_TRUE(alerts.requests.isEmpty());
     page.multiWindowRadio()->click(); // already stored: no alert
     EXPECT_TRUE(alerts.requests.isEmpty());
+    // Maps open in tabs only in the multi-window style.
+    ASSERT_TRUE(page.tabsCheckButton()->isEnabled());
+    page.tabsCheckButton()->click();
+    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("openDocumentsInTabs")));
     page.singleWindowRadio()->click();
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests.constFirst().informativeText,
@@ -116,10 +120,14 @@ TEST(GeneralOptionsTest, AppearanceWindowStyleAndTopicTools)
     EXPECT_EQ(alerts.requests.constFirst().buttons.value(1), localized("menu_quit_orvella"));
     EXPECT_TRUE(defaults().boolForKey(QStringLiteral("singleWindowApp")));
     EXPECT_FALSE(page.tabsCheckButton()->isChecked());
+    EXPECT_FALSE(page.tabsCheckButton()->isEnabled());
+    EXPECT_FALSE(defaults().boolForKey(QStringLiteral("openDocumentsInTabs")));
     EXPECT_FALSE(page.multiWindowRadio()->isChecked());
     page.multiWindowRadio()->click(); // changed back before a restart: asked again
     EXPECT_EQ(alerts.requests.size(), 2);
     EXPECT_FALSE(defaults().boolForKey(QStringLiteral("singleWindowApp")));
+    EXPECT_TRUE(page.tabsCheckButton()->isEnabled());
+    EXPECT_FALSE(page.tabsCheckButton()->isChecked());
 
     const struct
     {

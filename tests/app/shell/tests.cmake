@@ -2,6 +2,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/shell/AdSchedulerTest.cpp
     app/shell/DocumentControllerTest.cpp
     app/shell/InstanceChannelTest.cpp
+    app/shell/MapTabsTest.cpp
     app/shell/MenuActionsTest.cpp
     app/shell/MenuTest.cpp
     app/shell/MultiWindowDocumentTest.cpp

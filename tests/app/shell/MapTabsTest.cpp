@@ -1,0 +1,355 @@
+#include "TestSupport.h"
+#include "app/ScriptedPresenters.h"
+#include "app/editor/MindMapEditor.h"
+#include "app/editor/text/InplaceEditingView.h"
+#include "app/editor/text/InplaceEditorTextView.h"
+#include "app/kit/ActionDispatch.h"
+#include "app/kit/UIValidator.h"
+#include "app/shell/KDUndoManager.h"
+#include "app/shell/MultiWindowDocController.h"
+#include "app/shell/OV2EditorDocument.h"
+#include "app/window/EditorWindowController.h"
+#include "app/window/MapTabWindow.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+namespace {
+
+const QStringList DocumentKeys = {
+    QStringLiteral("MultiWindow.URLsToRestore"),
+    QStringLiteral("ov2.welcome_created"),
+    QStringLiteral("MultiWindow.RecentDocuments"),
+    QStringLiteral("openDocumentsInTabs"),
+    QStringLiteral("singleWindowApp"),
+};
+
+// Maps opened one after another in the multi-window style, in tabs or in windows of their own.
+class MapTabsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearDefaults();
+        controller = std::make_unique<MultiWindowDocController>();
+        controller->setClock(&clock);
+        controller->setEditorClock(&clock);
+        controller->applicationWillFinishLaunching();
+        ASSERT_TRUE(folder.isValid());
+        for (const char *name : {"alpha", "beta", "gamma", "delta"}) {
+            const QString path = folder.filePath(QLatin1String(name) + QStringLiteral(".ovmx"));
+            ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            paths.append(path);
+        }
+    }
+
+    void TearDown() override
+    {
+        if (controller)
+            controller->applicationWillTerminate();
+        controller.reset();
+        // Emptied tab windows go at the next turn of the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        clearDefaults();
+    }
+
+    static void clearDefaults()
+    {
+        for (const QString &key : DocumentKeys)
+            UserDefaults::standardUserDefaults().removeObjectForKey(key);
+    }
+
+    static void openInTabs(bool tabs)
+    {
+        UserDefaults::standardUserDefaults().setBool(tabs, QStringLiteral("openDocumentsInTabs"));
+    }
+
+    OV2EditorDocument *open(const QString &path)
+    {
+        Document *opened = nullptr;
+        controller->openDocumentWithContentsOfURL(
+            path, true, [&](Document *document, bool, const Error &) { opened = document; });
+        return dynamic_cast<OV2EditorDocument *>(opened);
+    }
+
+    static EditorWindowController *mapWindow(const Document *document)
+    {
+        return qobject_cast<EditorWindowController *>(document->window());
+    }
+
+    // Adds a child to the main central theme, as the Add Child command does.
+    static void addChild(EditorDocument *document)
+    {
+        MindMap *map = document->mindMap();
+        map->setSelectedElement(map->mainCentralTheme());
+        document->performAction(QStringLiteral("addChildNode:"), nullptr);
+        if (auto *editor = dynamic_cast<MindMapEditor *>(map->nodeEditor())) {
+            if (InplaceEditingView *editing = editor->editingView())
+                editing->textView()->setPlainText(QStringLiteral("New topic"));
+        }
+        document->commitModelessEditors();
+    }
+
+    static bool validates(EditorWindowController *window, const char *selector)
+    {
+        return window->validateUserInterfaceItem(UIValidator(QLatin1String(selector), 0), nullptr);
+    }
+
+    static QStringList tabTitles(const MapTabWindow *window)
+    {
+        QStringList titles;
+        for (int i = 0; i < window->tabBar()->count(); ++i)
+            titles.append(window->tabBar()->tabText(i));
+        return titles;
+    }
+
+    ManualClock clock;
+    ScriptedAlertPresenter alerts;
+    ScriptedFilePanelPresenter panels;
+    QTemporaryDir folder;
+    QStringList paths;
+    std::unique_ptr<MultiWindowDocController> controller;
+};
+
+// With the setting on, each map opened joins the front window as a tab; with it off, each has
+// a window of its own. Either way each map keeps its own undo and edited mark.
+TEST_F(MapTabsTest, MapsOpenInTabsOfTheFrontWindowOnlyWhenTheSettingIsOn)
+{
+    const struct
+    {
+        bool tabs;
+        qsizetype windows;
+    } cases[] = {{true, 1}, {false, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tabs ? "in tabs" : "in windows");
+        openInTabs(c.tabs);
+        QList<OV2EditorDocument *> documents;
+        for (int i = 0; i < 3; ++i) {
+            documents.append(open(paths.at(i)));
+            ASSERT_TRUE(documents.last() && mapWindow(documents.last()));
+        }
+        EXPECT_EQ(MapTabWindow::tabbingWindows().size(), c.windows);
+        MapTabWindow *tabs = MapTabWindow::holding(mapWindow(documents.first()));
+        EXPECT_EQ(tabs != nullptr, c.tabs);
+        for (OV2EditorDocument *document : std::as_const(documents)) {
+            EXPECT_EQ(MapTabWindow::holding(mapWindow(document)), tabs);
+            EXPECT_EQ(mapWindow(document)->tabbingMode()
+                          == EditorWindowController::TabbingMode::Preferred,
+                      c.tabs);
+        }
+
+        // An edit marks its own map and is undone there alone.
+        addChild(documents.at(1));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(documents.at(i)->isDocumentEdited(), i == 1) << i;
+            EXPECT_EQ(documents.at(i)->kdUndoManager()->canUndo(), i == 1) << i;
+            EXPECT_EQ(mapWindow(documents.at(i))->isWindowModified(), i == 1) << i;
+        }
+        if (tabs) {
+            ASSERT_EQ(tabs->tabs(),
+                      (QList<EditorWindowController *> {mapWindow(documents.at(0)),
+                                                        mapWindow(documents.at(1)),
+                                                        mapWindow(documents.at(2))}));
+            EXPECT_EQ(tabTitles(tabs),
+                      (QStringList {QStringLiteral("alpha"), QStringLiteral("beta*"),
+                                    QStringLiteral("gamma")}));
+            EXPECT_EQ(tabs->tabBar()->tabToolTip(1), documents.at(1)->fileURL());
+            EXPECT_TRUE(tabs->tabBar()->isVisibleTo(tabs));
+            // The window shows the last map opened, and is titled by the map in view.
+            EXPECT_EQ(tabs->currentTab(), mapWindow(documents.at(2)));
+            EXPECT_FALSE(tabs->isWindowModified());
+            tabs->setCurrentTab(mapWindow(documents.at(1)));
+            EXPECT_TRUE(tabs->windowTitle().startsWith(QStringLiteral("beta")));
+            EXPECT_TRUE(tabs->isWindowModified());
+            EXPECT_TRUE(mapWindow(documents.at(1))->isVisible());
+            EXPECT_FALSE(mapWindow(documents.at(0))->isVisible());
+            // Commands of the window holding the tabs go to the map in view.
+            EXPECT_EQ(ActionDispatch::windowDocument(tabs), documents.at(1));
+            EXPECT_EQ(
+                ActionDispatch::documentForWidget(mapWindow(documents.at(0))->mindMapEditor()),
+                documents.at(0));
+            // Next and previous go round.
+            EditorWindowController *current = mapWindow(documents.at(1));
+            ASSERT_TRUE(validates(current, "selectNextTab:"));
+            current->performAction(QStringLiteral("selectNextTab:"), nullptr);
+            EXPECT_EQ(tabs->currentTab(), mapWindow(documents.at(2)));
+            current = tabs->currentTab();
+            current->performAction(QStringLiteral("selectNextTab:"), nullptr);
+            EXPECT_EQ(tabs->currentTab(), mapWindow(documents.at(0)));
+            tabs->currentTab()->performAction(QStringLiteral("selectPreviousTab:"), nullptr);
+            EXPECT_EQ(tabs->currentTab(), mapWindow(documents.at(2)));
+        } else {
+            for (OV2EditorDocument *document : std::as_const(documents)) {
+                EXPECT_TRUE(mapWindow(document)->isWindow());
+                for (const char *selector :
+                     {"selectNextTab:", "selectPreviousTab:", "moveTabToNewWindow:"})
+                    EXPECT_FALSE(validates(mapWindow(document), selector)) << selector;
+            }
+        }
+        for (OV2EditorDocument *document : std::as_const(documents))
+            document->updateChangeCount(ChangeCleared);
+        for (OV2EditorDocument *document : std::as_const(documents))
+            document->close();
+        EXPECT_TRUE(MapTabWindow::tabbingWindows().isEmpty());
+        // The closed documents go once control is back in the event loop.
+        for (int turn = 0; turn < 100 && !controller->documents().isEmpty(); ++turn)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(controller->documents().isEmpty());
+    }
+}
+
+// Closing a tab asks to save an edited untitled map as closing its window does; the window goes
+// with its last tab, and closing the window asks for each edited map.
+TEST_F(MapTabsTest, ClosingAnEditedTabAsksAndTheWindowGoesWithItsLastTab)
+{
+    openInTabs(true);
+    QList<OV2EditorDocument *> documents;
+    for (int i = 0; i < 3; ++i) {
+        documents.append(dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true)));
+        ASSERT_TRUE(documents.last());
+        addChild(documents.last());
+        ASSERT_TRUE(documents.last()->isDocumentEdited());
+    }
+    QPointer<MapTabWindow> tabs = MapTabWindow::holding(mapWindow(documents.first()));
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->count(), 3);
+
+    // The close button of the first tab: cancelled, then not saved.
+    alerts.answers = {AlertAnswer {1}, AlertAnswer {2}};
+    Q_EMIT tabs->tabBar()->tabCloseRequested(0);
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests.constFirst().style, AlertRequest::Warning);
+    EXPECT_EQ(tabs->count(), 3);
+    // The map that asks is the one in view.
+    EXPECT_EQ(tabs->currentTab(), mapWindow(documents.first()));
+    Q_EMIT tabs->tabBar()->tabCloseRequested(0);
+    EXPECT_EQ(alerts.requests.size(), 2);
+    EXPECT_EQ(tabs->count(), 2);
+
+    // Closing the window asks for each edited map left; one cancel keeps the window and the
+    // maps not yet asked.
+    alerts.requests.clear();
+    alerts.answers = {AlertAnswer {2}, AlertAnswer {1}};
+    EXPECT_FALSE(tabs->close());
+    EXPECT_EQ(alerts.requests.size(), 2);
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_FALSE(tabs->tabBar()->isVisibleTo(tabs));
+    alerts.answers = {AlertAnswer {2}};
+    EXPECT_TRUE(tabs->close());
+    EXPECT_EQ(alerts.requests.size(), 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tabs);
+}
+
+// A tab moves into a window of its own, and the windows merge back into one; both are offered
+// only when there is something to do.
+TEST_F(MapTabsTest, ATabMovesIntoItsOwnWindowAndWindowsMergeBack)
+{
+    openInTabs(true);
+    QList<EditorWindowController *> windows;
+    for (int i = 0; i < 3; ++i) {
+        OV2EditorDocument *document = open(paths.at(i));
+        ASSERT_TRUE(document);
+        windows.append(mapWindow(document));
+    }
+    MapTabWindow *tabs = MapTabWindow::holding(windows.first());
+    ASSERT_TRUE(tabs);
+    EXPECT_FALSE(validates(windows.at(1), "mergeAllWindows:"));
+
+    tabs->setCurrentTab(windows.at(1));
+    ASSERT_TRUE(validates(windows.at(1), "moveTabToNewWindow:"));
+    windows.at(1)->performAction(QStringLiteral("moveTabToNewWindow:"), nullptr);
+    EXPECT_EQ(MapTabWindow::tabbingWindows().size(), 2);
+    EXPECT_TRUE(windows.at(1)->isWindow());
+    EXPECT_TRUE(windows.at(1)->isVisible());
+    EXPECT_EQ(MapTabWindow::holding(windows.at(1)), nullptr);
+    EXPECT_EQ(tabs->tabs(), (QList<EditorWindowController *> {windows.at(0), windows.at(2)}));
+    // Alone, it has no tab to move; two windows can merge.
+    EXPECT_FALSE(validates(windows.at(1), "moveTabToNewWindow:"));
+    EXPECT_TRUE(validates(windows.at(1), "mergeAllWindows:"));
+    // The setting off, the next map opens in its own window too.
+    openInTabs(false);
+    OV2EditorDocument *fourth = open(paths.at(3));
+    ASSERT_TRUE(fourth);
+    windows.append(mapWindow(fourth));
+    EXPECT_TRUE(windows.last()->isWindow());
+    EXPECT_EQ(MapTabWindow::tabbingWindows().size(), 3);
+
+    // Merging from the lone window gathers every map into the window it is in.
+    windows.at(1)->performAction(QStringLiteral("mergeAllWindows:"), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QWidget *> remaining = MapTabWindow::tabbingWindows();
+    ASSERT_EQ(remaining.size(), 1);
+    auto *merged = qobject_cast<MapTabWindow *>(remaining.constFirst());
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->count(), 4);
+    EXPECT_EQ(merged->currentTab(), windows.at(1));
+    for (EditorWindowController *window : std::as_const(windows))
+        EXPECT_EQ(MapTabWindow::holding(window), merged);
+    EXPECT_FALSE(validates(windows.at(1), "mergeAllWindows:"));
+
+    // Full screen is the whole window's, with only the map in view and no switching.
+    windows.at(1)->toggleFullScreen();
+    EXPECT_TRUE(merged->isFullScreen());
+    EXPECT_TRUE(windows.at(1)->isFullScreen());
+    EXPECT_FALSE(merged->tabBar()->isVisibleTo(merged));
+    for (const char *selector : {"selectNextTab:", "moveTabToNewWindow:"})
+        EXPECT_FALSE(validates(windows.at(1), selector)) << selector;
+    windows.at(1)->toggleFullScreen();
+    EXPECT_FALSE(windows.at(1)->isFullScreen());
+    EXPECT_TRUE(merged->tabBar()->isVisibleTo(merged));
+}
+
+// The Window menu names every map, those in tabs out of view too, and brings the chosen one
+// forward in its tab.
+TEST_F(MapTabsTest, TheWindowListNamesEveryTab)
+{
+    openInTabs(true);
+    QList<OV2EditorDocument *> documents;
+    for (int i = 0; i < 3; ++i)
+        documents.append(open(paths.at(i)));
+    MapTabWindow *tabs = MapTabWindow::holding(mapWindow(documents.first()));
+    ASSERT_TRUE(tabs);
+    QMenu *windowMenu = nullptr;
+    for (QMenu *menu : controller->mainMenu()->findChildren<QMenu *>()) {
+        for (QAction *item : menu->actions()) {
+            if (ActionDispatch::selector(item) == QLatin1String("arrangeInFront:"))
+                windowMenu = menu;
+        }
+    }
+    ASSERT_TRUE(windowMenu);
+    Q_EMIT windowMenu->aboutToShow();
+    QAction *beta = nullptr;
+    QStringList listed;
+    for (QAction *item : windowMenu->actions()) {
+        if (item->isCheckable() && ActionDispatch::selector(item).isEmpty()) {
+            listed.append(item->text());
+            if (item->text() == QLatin1String("beta"))
+                beta = item;
+        }
+    }
+    EXPECT_EQ(
+        listed,
+        (QStringList {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
+    ASSERT_TRUE(beta);
+    beta->trigger();
+    EXPECT_EQ(tabs->currentTab(), mapWindow(documents.at(1)));
+}
+
+} // namespace
