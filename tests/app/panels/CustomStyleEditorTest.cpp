@@ -301,7 +301,6 @@ TEST_F(CustomStyleEditorTest, LevelsAreAddedDeletedAndKeepTheirEdits)
 TEST_F(CustomStyleEditorTest, ClosingWithChangesAsksFirst)
 {
     ScriptedAlertPresenter alerts;
-    const int before = int(StyleManager::styleManager().styleSheets().size());
     struct Case
     {
         const char *what;
@@ -319,6 +318,8 @@ TEST_F(CustomStyleEditorTest, ClosingWithChangesAsksFirst)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        // A sheet saved by an earlier case stays in the library.
+        const int before = int(StyleManager::styleManager().styleSheets().size());
         alerts.requests.clear();
         alerts.answers = c.answers;
         alerts.scripts = {[](const AlertRequest &) {}};
