@@ -5,12 +5,12 @@
 // values and enabled states its sections wrote into their controls (none is the target).
 
 #include "RenderFixtures.h"
+#include "app/controls/StyleInspectorSubViewController.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/SegmentedToolbarItem.h"
 #include "app/editor/ToolbarSegment.h"
 #include "app/inspector/InspectorViewController.h"
-#include "app/inspector/style/StyleInspectorSubViewController.h"
 #include "app/inspector/style/StyleInspectorViewController.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"

@@ -16,7 +16,7 @@ set(LAYERS
     "core/render"
     "extensions"
     "app/kit"
-    "app/editor|app/inspector/icons|app/storage|app/importexport"
+    "app/editor|app/inspector/icons|app/storage|app/importexport|app/controls"
     "app/window|app/inspector|app/explorer|app/panels"
     "app/preferences"
     "app/shell|app/main.cpp"

@@ -1,7 +1,6 @@
 #include "app/editor/MindMapEditor.h"
 
 #include "app/editor/DelayedUndoCanceller.h"
-#include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MapDropTarget.h"
 #include "app/editor/Popover.h"
 #include "app/editor/UrlRedirector.h"
@@ -14,6 +13,7 @@
 #include "app/importexport/PdfPreviewManager.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/CommandTitles.h"
+#include "app/kit/LinkOpeningPolicy.h"
 #include "app/kit/Presenters.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapStorage.h"

@@ -3,7 +3,6 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/DragSelector.cpp
     editor/FeedbackModeViewController.cpp
     editor/KeyboardHandler.cpp
-    editor/LinkOpeningPolicy.cpp
     editor/MapDropTarget.cpp
     editor/MindMapEditor.cpp
     editor/MindMapViewer.cpp

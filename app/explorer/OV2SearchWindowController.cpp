@@ -1,7 +1,7 @@
 #include "app/explorer/OV2SearchWindowController.h"
 
+#include "app/controls/WindowFrameAutosave.h"
 #include "app/explorer/FavoritesViewController.h"
-#include "app/window/WindowFrameAutosave.h"
 
 #include <QCloseEvent>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "app/explorer/SearchDirectoriesWindowController.h"
 
+#include "app/controls/WindowFrameAutosave.h"
 #include "app/kit/Presenters.h"
 #include "app/storage/FilesProviderSupport.h"
 #include "app/storage/search/OVSearchServices.h"
-#include "app/window/WindowFrameAutosave.h"
 #include "platform/foundation/Localized.h"
 
 #include <QDir>

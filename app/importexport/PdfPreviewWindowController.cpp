@@ -1,7 +1,7 @@
 #include "app/importexport/PdfPreviewWindowController.h"
 
-#include "app/editor/LinkOpeningPolicy.h"
 #include "app/importexport/PdfPreviewManager.h"
+#include "app/kit/LinkOpeningPolicy.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/StandardMenuBuilder.h"
 #include "platform/foundation/Localized.h"

@@ -24,9 +24,7 @@ list(APPEND ORVELLA_APP_SOURCES
     inspector/slides/SlidesViewController.cpp
     inspector/style/ApplyPaletteIndexMenu.cpp
     inspector/style/ColorStyleViewController.cpp
-    inspector/style/ColorWell.cpp
     inspector/style/ElementStylingMenu.cpp
-    inspector/style/FontSelectorView.cpp
     inspector/style/FontStyleViewController.cpp
     inspector/style/GroupStyleViewController.cpp
     inspector/style/ImageStyleViewController.cpp
@@ -35,10 +33,7 @@ list(APPEND ORVELLA_APP_SOURCES
     inspector/style/RelationStyleViewController.cpp
     inspector/style/ShapeStyleViewController.cpp
     inspector/style/SizeStyleViewController.cpp
-    inspector/style/StyleInspectorSubViewController.cpp
     inspector/style/StyleInspectorViewController.cpp
-    inspector/style/StyleMenuPictures.cpp
-    inspector/style/StyleMenus.cpp
     inspector/style/StyleSelectorViewController.cpp
     inspector/style/StyleSheetCollectionViewBrowser.cpp
 )

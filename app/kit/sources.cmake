@@ -4,6 +4,7 @@ list(APPEND ORVELLA_APP_SOURCES
     kit/CommandTitles.cpp
     kit/FileNameDialog.cpp
     kit/FileNameFormatter.cpp
+    kit/LinkOpeningPolicy.cpp
     kit/MenuDefinition.cpp
     kit/MenuTranslator.cpp
     kit/ModalDialog.cpp

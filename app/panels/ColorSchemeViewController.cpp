@@ -1,9 +1,9 @@
 #include "app/panels/ColorSchemeViewController.h"
 
+#include "app/controls/ColorWell.h"
+#include "app/controls/ToolbarPictures.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/actionbars/ActionBarPictures.h"
-#include "app/inspector/style/ColorWell.h"
-#include "app/window/ToolbarPictures.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/styles/CustomColorScheme.h"
 #include "core/styles/CustomStyleSheet.h"

@@ -1,8 +1,8 @@
 #include "app/panels/MailOptionsViewController.h"
 
+#include "app/controls/ExportDensities.h"
 #include "app/kit/ModelessPanelController.h"
 #include "app/panels/SharingService.h"
-#include "app/window/ExportDensities.h"
 #include "core/support/PictureUtils.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"

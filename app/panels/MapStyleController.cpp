@@ -1,6 +1,6 @@
 #include "app/panels/MapStyleController.h"
 
-#include "app/inspector/style/StyleMenus.h"
+#include "app/controls/StyleMenus.h"
 #include "app/panels/NodeStyleFrame.h"
 #include "app/panels/RelationStyleFrame.h"
 #include "app/panels/TextStyleFrame.h"

@@ -1,8 +1,8 @@
 #include "app/panels/NodeGroupStyleFrame.h"
 
+#include "app/controls/ColorWell.h"
+#include "app/controls/StyleMenus.h"
 #include "app/editor/SegmentedControl.h"
-#include "app/inspector/style/ColorWell.h"
-#include "app/inspector/style/StyleMenus.h"
 #include "app/kit/ModelessPanelController.h"
 #include "app/panels/StyleFrameKit.h"
 #include "core/styles/NodeGroupStyle.h"

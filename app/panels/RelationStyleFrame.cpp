@@ -1,10 +1,10 @@
 #include "app/panels/RelationStyleFrame.h"
 
+#include "app/controls/ColorWell.h"
+#include "app/controls/StyleInspectorSubViewController.h"
+#include "app/controls/StyleMenus.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/UIStylingUtils.h"
-#include "app/inspector/style/ColorWell.h"
-#include "app/inspector/style/StyleInspectorSubViewController.h"
-#include "app/inspector/style/StyleMenus.h"
 #include "app/kit/ModelessPanelController.h"
 #include "app/panels/StyleFrameKit.h"
 #include "core/styles/RelationStyle.h"

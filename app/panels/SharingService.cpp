@@ -1,6 +1,6 @@
 #include "app/panels/SharingService.h"
 
-#include "app/editor/LinkOpeningPolicy.h"
+#include "app/kit/LinkOpeningPolicy.h"
 #include "app/kit/Presenters.h"
 #include "platform/foundation/Localized.h"
 

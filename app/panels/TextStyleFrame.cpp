@@ -1,9 +1,9 @@
 #include "app/panels/TextStyleFrame.h"
 
+#include "app/controls/StyleInspectorSubViewController.h"
+#include "app/controls/StyleMenus.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/UIStylingUtils.h"
-#include "app/inspector/style/StyleInspectorSubViewController.h"
-#include "app/inspector/style/StyleMenus.h"
 #include "app/panels/StyleFrameKit.h"
 #include "core/styles/TextStyle.h"
 #include "core/support/ValueForms.h"

@@ -1,6 +1,6 @@
 #include "app/panels/WebLinkPanelController.h"
 
-#include "app/editor/LinkOpeningPolicy.h"
+#include "app/kit/LinkOpeningPolicy.h"
 #include "app/kit/MenuTranslator.h"
 #include "app/kit/PanelButtons.h"
 #include "app/kit/Presenters.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/inspector/style/FontSelectorView.h"
+#include "app/controls/FontSelectorView.h"
 #include "app/preferences/PreferencesPage.h"
 
 class QComboBox;

@@ -1,7 +1,7 @@
 #include "app/preferences/OV2ImageSettingsViewController.h"
 
+#include "app/controls/StyleMenuPictures.h"
 #include "app/editor/SegmentedControl.h"
-#include "app/inspector/style/StyleMenuPictures.h"
 #include "app/panels/ImageSizePopupButtons.h"
 #include "core/model/elements/MindMapImage.h"
 #include "core/model/images/CustomImageSettings.h"

@@ -1,6 +1,5 @@
 #include "app/shell/EditorDocument.h"
 
-#include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/importexport/CalendarExporter.h"
@@ -17,6 +16,7 @@
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/CommandTitles.h"
+#include "app/kit/LinkOpeningPolicy.h"
 #include "app/kit/ModalPanelController.h"
 #include "app/kit/Presenters.h"
 #include "app/panels/MailOptionsViewController.h"

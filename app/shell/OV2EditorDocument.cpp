@@ -1,11 +1,11 @@
 #include "app/shell/OV2EditorDocument.h"
 
-#include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/CommandTitles.h"
 #include "app/kit/FileNameDialog.h"
+#include "app/kit/LinkOpeningPolicy.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/DocumentController.h"
 #include "app/shell/KDUndoManager.h"

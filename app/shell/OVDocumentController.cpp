@@ -1,6 +1,5 @@
 #include "app/shell/OVDocumentController.h"
 
-#include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/UrlRedirector.h"
 #include "app/importexport/ExportTask.h"
@@ -8,6 +7,7 @@
 #include "app/importexport/PdfConverter.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/CommandTitles.h"
+#include "app/kit/LinkOpeningPolicy.h"
 #include "app/kit/MenuDefinition.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/StandardMenuBuilder.h"

@@ -1,6 +1,6 @@
 #include "app/shell/RetailVersionUpdateChecker.h"
 
-#include "app/editor/LinkOpeningPolicy.h"
+#include "app/kit/LinkOpeningPolicy.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/VersionInfoUtils.h"
 #include "core/model/FeedbackCenter.h"

@@ -1,6 +1,5 @@
 #include "app/window/EditorWindowController.h"
 
-#include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/importexport/PdfPreviewManager.h"
 #include "app/inspector/EmbeddedIconPickerController.h"
@@ -12,6 +11,7 @@
 #include "app/inspector/style/StyleSelectorViewController.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/CommandTitles.h"
+#include "app/kit/LinkOpeningPolicy.h"
 #include "app/kit/WindowUpdateTick.h"
 #include "app/panels/StylePresetsWindow.h"
 #include "app/storage/ExternalProvider.h"

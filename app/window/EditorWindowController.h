@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/controls/MindMapEditorWindowHost.h"
 #include "app/inspector/InspectorViewController.h"
 #include "app/kit/ActionDispatch.h"
-#include "app/window/MindMapEditorWindowHost.h"
 #include "app/window/OvToolbarHost.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/support/CommandTable.h"

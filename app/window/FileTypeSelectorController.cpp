@@ -1,7 +1,7 @@
 #include "app/window/FileTypeSelectorController.h"
 
+#include "app/controls/ExportDensities.h"
 #include "app/kit/ModelessPanelController.h"
-#include "app/window/ExportDensities.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/support/PictureUtils.h"
 #include "platform/foundation/Localized.h"

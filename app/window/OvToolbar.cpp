@@ -1,5 +1,6 @@
 #include "app/window/OvToolbar.h"
 
+#include "app/controls/ToolbarPictures.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/SegmentedToolbarItem.h"
 #include "app/editor/ToolbarSegment.h"
@@ -14,7 +15,6 @@
 #include "app/window/OvToolbarHost.h"
 #include "app/window/ToolbarCustomizationDialog.h"
 #include "app/window/ToolbarItem.h"
-#include "app/window/ToolbarPictures.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
 

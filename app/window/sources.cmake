@@ -17,9 +17,6 @@ list(APPEND ORVELLA_APP_SOURCES
     window/RecentHistoryList.cpp
     window/ToolbarCustomizationDialog.cpp
     window/ToolbarItem.cpp
-    window/ToolbarPictures.cpp
-    window/ToolbarSegmentMenu.cpp
     window/WelcomeMap.cpp
-    window/WindowFrameAutosave.cpp
     window/WindowPlacement.cpp
 )

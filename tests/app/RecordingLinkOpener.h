@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/editor/LinkOpeningPolicy.h"
+#include "app/kit/LinkOpeningPolicy.h"
 #include "platform/foundation/ServiceRegistry.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "app/inspector/slides/SlidesExportViewController.h"
 
+#include "app/controls/ExportDensities.h"
 #include "app/kit/ModelessPanelController.h"
-#include "app/window/ExportDensities.h"
 #include "platform/foundation/Localized.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "app/inspector/style/ApplyPaletteIndexMenu.h"
 
-#include "app/window/MindMapEditorWindowHost.h"
+#include "app/controls/MindMapEditorWindowHost.h"
 #include "core/model/MindMap.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/styles/KDColorScheme.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window/ToolbarSegmentMenu.h"
+#include "app/controls/ToolbarSegmentMenu.h"
 
 #include <QImage>
 

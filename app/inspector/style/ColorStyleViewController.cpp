@@ -1,9 +1,9 @@
 #include "app/inspector/style/ColorStyleViewController.h"
 
+#include "app/controls/ColorWell.h"
+#include "app/controls/StyleMenus.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/inspector/style/ApplyPaletteIndexMenu.h"
-#include "app/inspector/style/ColorWell.h"
-#include "app/inspector/style/StyleMenus.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"

@@ -1,6 +1,6 @@
 #include "app/inspector/style/ElementStylingMenu.h"
 
-#include "app/inspector/style/StyleMenus.h"
+#include "app/controls/StyleMenus.h"
 #include "app/kit/ActionNames.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/ElementTypes.h"

@@ -1,7 +1,7 @@
 #include "app/inspector/style/FontStyleViewController.h"
 
+#include "app/controls/StyleMenus.h"
 #include "app/editor/SegmentedControl.h"
-#include "app/inspector/style/StyleMenus.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapText.h"

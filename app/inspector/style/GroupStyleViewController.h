@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/inspector/style/StyleInspectorSubViewController.h"
+#include "app/controls/StyleInspectorSubViewController.h"
 
 class QComboBox;
 

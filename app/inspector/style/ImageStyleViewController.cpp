@@ -1,7 +1,7 @@
 #include "app/inspector/style/ImageStyleViewController.h"
 
+#include "app/controls/StyleMenus.h"
 #include "app/editor/SegmentedControl.h"
-#include "app/inspector/style/StyleMenus.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapImage.h"
 #include "core/model/elements/MindMapNode.h"

@@ -1,7 +1,7 @@
 #include "app/inspector/style/LabelStyleViewController.h"
 
+#include "app/controls/StyleMenus.h"
 #include "app/editor/SegmentedControl.h"
-#include "app/inspector/style/StyleMenus.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapText.h"
 #include "core/styles/TextStyle.h"

@@ -1,6 +1,6 @@
 #include "app/inspector/style/MapStyleViewController.h"
 
-#include "app/inspector/style/ColorWell.h"
+#include "app/controls/ColorWell.h"
 #include "core/model/MindMap.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/PatternInfo.h"

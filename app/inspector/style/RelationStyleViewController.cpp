@@ -1,9 +1,9 @@
 #include "app/inspector/style/RelationStyleViewController.h"
 
+#include "app/controls/ColorWell.h"
+#include "app/controls/StyleMenus.h"
 #include "app/editor/SegmentedControl.h"
-#include "app/inspector/style/ColorWell.h"
 #include "app/inspector/style/ShapeStyleViewController.h"
-#include "app/inspector/style/StyleMenus.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapRelation.h"
 #include "core/styles/RelationStyle.h"

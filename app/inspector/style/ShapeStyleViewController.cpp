@@ -1,8 +1,8 @@
 #include "app/inspector/style/ShapeStyleViewController.h"
 
+#include "app/controls/StyleMenuPictures.h"
+#include "app/controls/StyleMenus.h"
 #include "app/editor/SegmentedControl.h"
-#include "app/inspector/style/StyleMenuPictures.h"
-#include "app/inspector/style/StyleMenus.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/NodeGroup.h"

@@ -1,12 +1,12 @@
 #include "app/inspector/style/StyleInspectorViewController.h"
 
+#include "app/controls/ColorWell.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/SegmentedControlItem.h"
 #include "app/editor/ToolbarBackground.h"
 #include "app/editor/ToolbarSegment.h"
 #include "app/inspector/style/ColorStyleViewController.h"
-#include "app/inspector/style/ColorWell.h"
 #include "app/inspector/style/FontStyleViewController.h"
 #include "app/inspector/style/GroupStyleViewController.h"
 #include "app/inspector/style/ImageStyleViewController.h"

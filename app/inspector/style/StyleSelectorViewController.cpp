@@ -1,12 +1,12 @@
 #include "app/inspector/style/StyleSelectorViewController.h"
 
+#include "app/controls/ToolbarPictures.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/actionbars/ActionBarPictures.h"
 #include "app/inspector/style/StyleSheetCollectionViewBrowser.h"
 #include "app/kit/Presenters.h"
 #include "app/kit/WindowUpdateTick.h"
 #include "app/panels/CustomStyleEditorController.h"
-#include "app/window/ToolbarPictures.h"
 #include "core/model/MindMap.h"
 #include "core/styles/CustomStyleSheet.h"
 #include "core/styles/StyleManager.h"

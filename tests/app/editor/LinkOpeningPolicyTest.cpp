@@ -1,4 +1,4 @@
-#include "app/editor/LinkOpeningPolicy.h"
+#include "app/kit/LinkOpeningPolicy.h"
 
 #include "app/ScriptedPresenters.h"
 #include "core/model/FeedbackCenter.h"

@@ -1,7 +1,6 @@
 #include "app/editor/MindMapEditor.h"
 
 #include "app/ScriptedPresenters.h"
-#include "app/editor/LinkOpeningPolicy.h"
 #include "app/editor/Popover.h"
 #include "app/editor/text/InplaceEditingView.h"
 #include "app/editor/text/InplaceEditorTextView.h"
@@ -10,6 +9,7 @@
 #include "app/importexport/PdfPreviewManager.h"
 #include "app/importexport/PdfPreviewWindowController.h"
 #include "app/kit/ActionDispatch.h"
+#include "app/kit/LinkOpeningPolicy.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"

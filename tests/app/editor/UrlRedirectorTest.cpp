@@ -1,6 +1,6 @@
 #include "app/editor/UrlRedirector.h"
 
-#include "app/editor/LinkOpeningPolicy.h"
+#include "app/kit/LinkOpeningPolicy.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/ServiceFakes.h"
 #include "platform/foundation/Clock.h"

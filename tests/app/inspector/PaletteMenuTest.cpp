@@ -1,5 +1,5 @@
+#include "app/controls/MindMapEditorWindowHost.h"
 #include "app/inspector/style/ApplyPaletteIndexMenu.h"
-#include "app/window/MindMapEditorWindowHost.h"
 
 #include "../../core/model/ModelFakes.h"
 #include "../ScriptedPresenters.h"

@@ -8,6 +8,5 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/inspector/SlidesViewControllerTest.cpp
     app/inspector/StockIconViewControllerTest.cpp
     app/inspector/StyleInspectorTest.cpp
-    app/inspector/StyleMenusTest.cpp
     app/inspector/StyleSelectorTest.cpp
 )

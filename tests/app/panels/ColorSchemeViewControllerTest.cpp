@@ -1,7 +1,7 @@
 #include "app/panels/ColorSchemeViewController.h"
 
+#include "app/controls/ColorWell.h"
 #include "app/editor/SegmentedControl.h"
-#include "app/inspector/style/ColorWell.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/styles/CustomColorScheme.h"
 #include "core/styles/CustomStyleSheet.h"

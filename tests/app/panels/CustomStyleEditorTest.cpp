@@ -1,10 +1,10 @@
 #include "app/panels/CustomStyleEditorController.h"
 
 #include "app/ScriptedPresenters.h"
+#include "app/controls/ColorWell.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/SegmentedToolbarItem.h"
-#include "app/inspector/style/ColorWell.h"
 #include "app/inspector/style/StyleSelectorViewController.h"
 #include "app/inspector/style/StyleSheetCollectionViewBrowser.h"
 #include "app/panels/ColorSchemeViewController.h"

@@ -1,7 +1,7 @@
 #include "app/panels/GeneralStyleOptionsController.h"
 
 #include "app/ScriptedPresenters.h"
-#include "app/inspector/style/ColorWell.h"
+#include "app/controls/ColorWell.h"
 #include "app/panels/PatternsWindow.h"
 #include "core/styles/CustomColorScheme.h"
 #include "core/styles/CustomStyleSheet.h"

@@ -1,8 +1,8 @@
 #include "app/panels/NodeGroupWindowController.h"
 
 #include "app/ScriptedPresenters.h"
+#include "app/controls/ColorWell.h"
 #include "app/editor/SegmentedControl.h"
-#include "app/inspector/style/ColorWell.h"
 #include "app/panels/NodeGroupStyleFrame.h"
 #include "app/panels/StyleFrameKit.h"
 #include "app/shell/AppModelDialogs.h"

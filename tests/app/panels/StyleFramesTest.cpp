@@ -1,5 +1,5 @@
+#include "app/controls/ColorWell.h"
 #include "app/editor/SegmentedControl.h"
-#include "app/inspector/style/ColorWell.h"
 #include "app/panels/NodeGroupStyleFrame.h"
 #include "app/panels/NodeStyleFrame.h"
 #include "app/panels/RelationStyleFrame.h"

@@ -1,7 +1,7 @@
 #include "app/panels/WebLinkPanelController.h"
 
 #include "app/ScriptedPresenters.h"
-#include "app/editor/LinkOpeningPolicy.h"
+#include "app/kit/LinkOpeningPolicy.h"
 #include "platform/foundation/ServiceRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -1,4 +1,4 @@
-#include "app/window/ToolbarSegmentMenu.h"
+#include "app/controls/ToolbarSegmentMenu.h"
 
 #include "app/kit/Presenters.h"
 

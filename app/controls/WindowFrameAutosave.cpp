@@ -1,4 +1,4 @@
-#include "app/window/WindowFrameAutosave.h"
+#include "app/controls/WindowFrameAutosave.h"
 
 #include "platform/foundation/UserDefaults.h"
 

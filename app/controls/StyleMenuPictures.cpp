@@ -1,4 +1,4 @@
-#include "app/inspector/style/StyleMenuPictures.h"
+#include "app/controls/StyleMenuPictures.h"
 
 #include <QHash>
 #include <QPainter>

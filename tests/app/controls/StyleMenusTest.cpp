@@ -1,4 +1,4 @@
-#include "app/inspector/style/StyleMenus.h"
+#include "app/controls/StyleMenus.h"
 #include "app/inspector/style/ElementStylingMenu.h"
 
 #include "../../core/model/ModelFakes.h"

@@ -1,4 +1,4 @@
-#include "app/inspector/style/StyleInspectorSubViewController.h"
+#include "app/controls/StyleInspectorSubViewController.h"
 
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/SegmentedControl.h"

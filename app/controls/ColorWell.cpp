@@ -1,4 +1,4 @@
-#include "app/inspector/style/ColorWell.h"
+#include "app/controls/ColorWell.h"
 
 #include "core/support/NamedColors.h"
 

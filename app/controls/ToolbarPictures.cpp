@@ -1,4 +1,4 @@
-#include "app/window/ToolbarPictures.h"
+#include "app/controls/ToolbarPictures.h"
 
 #include "app/editor/actionbars/ActionBarPictures.h"
 

@@ -1,6 +1,6 @@
-#include "app/inspector/style/StyleMenus.h"
+#include "app/controls/StyleMenus.h"
 
-#include "app/inspector/style/StyleMenuPictures.h"
+#include "app/controls/StyleMenuPictures.h"
 #include "app/kit/ActionNames.h"
 #include "core/support/PictureUtils.h"
 #include "platform/foundation/Localized.h"

@@ -1,4 +1,4 @@
-#include "app/editor/LinkOpeningPolicy.h"
+#include "app/kit/LinkOpeningPolicy.h"
 
 #include "app/kit/Presenters.h"
 #include "core/model/FeedbackCenter.h"

@@ -1,4 +1,4 @@
-#include "app/inspector/style/FontSelectorView.h"
+#include "app/controls/FontSelectorView.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,0 +1,3 @@
+list(APPEND ORVELLA_APP_TEST_SOURCES
+    app/controls/StyleMenusTest.cpp
+)
