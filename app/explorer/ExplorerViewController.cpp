@@ -1,12 +1,12 @@
 #include "app/explorer/ExplorerViewController.h"
 
+#include "app/controls/EditorWindowPaneHost.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/explorer/DirectoryExplorer.h"
 #include "app/explorer/DocumentsExplorer.h"
 #include "app/explorer/MindMapSearchField.h"
 #include "app/storage/DocumentServices.h"
 #include "app/storage/SafeFileWriter.h"
-#include "app/window/EditorWindowController.h"
 #include "core/formats/MindMapProviders.h"
 #include "core/formats/MindMapStorage.h"
 #include "core/model/interfaces/EditorInterface.h"
@@ -294,12 +294,11 @@ void ExplorerViewController::tabSelected(int index)
 
 void ExplorerViewController::currentMindMapChanged(const void *document)
 {
-    const auto *controller = qobject_cast<const EditorWindowController *>(window());
-    if (!controller || !controller->editorDocument()
-        || document != dynamic_cast<const void *>(controller->editorDocument()))
+    const auto *host = dynamic_cast<const EditorWindowPaneHost *>(window());
+    const EditorInterface *editor = host ? host->windowEditorInterface() : nullptr;
+    if (!editor || document != dynamic_cast<const void *>(editor))
         return;
-    const auto *editor = dynamic_cast<const EditorInterface *>(controller->editorDocument());
-    MindMapStorage *storage = editor ? editor->currentStorage() : nullptr;
+    MindMapStorage *storage = editor->currentStorage();
     if (!storage)
         return;
     CloudNavigationItem *shown = selectedEntry();

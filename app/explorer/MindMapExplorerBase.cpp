@@ -1,6 +1,6 @@
 #include "app/explorer/MindMapExplorerBase.h"
 
-#include "app/window/EditorWindowController.h"
+#include "app/controls/EditorWindowPaneHost.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/model/interfaces/EditorInterface.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -38,8 +38,8 @@ void MindMapExplorerBase::setActive(bool active)
 
 EditorInterface *MindMapExplorerBase::editorInterface() const
 {
-    if (const auto *controller = qobject_cast<const EditorWindowController *>(window())) {
-        if (auto *editor = dynamic_cast<EditorInterface *>(controller->editorDocument()))
+    if (const auto *host = dynamic_cast<const EditorWindowPaneHost *>(window())) {
+        if (EditorInterface *editor = host->windowEditorInterface())
             return editor;
     }
     return EditorInterfaces::mainEditorInterface();

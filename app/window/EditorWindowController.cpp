@@ -31,6 +31,7 @@
 #include "core/model/elements/NodeGroup.h"
 #include "core/model/elements/TopicLinkBuffer.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
+#include "core/model/interfaces/EditorInterface.h"
 #include "core/model/slides/MapSlide.h"
 #include "core/model/slides/MapSlides.h"
 #include "core/styles/NodeGroupStyle.h"
@@ -275,6 +276,11 @@ void EditorWindowController::setupToolbar()
 }
 
 ActionResponder *EditorWindowController::toolbarDocument()
+EditorInterface *EditorWindowController::windowEditorInterface() const
+{
+    return dynamic_cast<EditorInterface *>(m_document);
+}
+
 {
     return dynamic_cast<ActionResponder *>(m_document);
 }

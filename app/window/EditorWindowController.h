@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controls/EditorWindowPaneHost.h"
 #include "app/controls/MindMapEditorWindowHost.h"
 #include "app/inspector/InspectorViewController.h"
 #include "app/kit/ActionDispatch.h"
@@ -13,6 +14,7 @@
 #include <functional>
 
 class Clock;
+class EditorInterface;
 class EditorViewController;
 class EditorWindowController;
 class MapSlide;
@@ -79,7 +81,8 @@ class EditorWindowController : public QMainWindow,
                                public ActionResponder,
                                public InspectorWindowHost,
                                public FeedbackProgressDelegate,
-                               public OvToolbarHost
+                               public OvToolbarHost,
+                               public EditorWindowPaneHost
 {
     Q_OBJECT
 
@@ -116,7 +119,7 @@ public:
 
     EditorWindowDocument *editorDocument() const { return m_document; }
     // This window as the host that palette menus and pages hold.
-    MindMapEditorWindowHost *editorHost() { return &m_editorHost; }
+    MindMapEditorWindowHost *editorHost() override { return &m_editorHost; }
     MindMapEditor *mindMapEditor() const override;
     MindMap *mindMap() const;
     QSplitter *mainSplitView() const override { return m_splitView; }
@@ -139,6 +142,10 @@ public:
     void syncInspectorSegments() override;
     void zoomFactorChangedNotification(QObject *sender) override;
     SegmentedControl *inspectorTabBar() const override;
+
+    // Pane host.
+    ActionResponder *windowResponder() override { return this; }
+    EditorInterface *windowEditorInterface() const override;
 
     // Inspector host.
     bool isInspectorVisible() const override;

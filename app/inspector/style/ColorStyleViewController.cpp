@@ -1,13 +1,13 @@
 #include "app/inspector/style/ColorStyleViewController.h"
 
 #include "app/controls/ColorWell.h"
+#include "app/controls/EditorWindowPaneHost.h"
 #include "app/controls/StyleMenus.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/inspector/style/ApplyPaletteIndexMenu.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/Presenters.h"
-#include "app/window/EditorWindowController.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
@@ -81,7 +81,7 @@ QIcon derivePicture(const QColor &ink)
 
 } // namespace
 
-ColorStyleViewController::ColorStyleViewController(EditorWindowController *controller,
+ColorStyleViewController::ColorStyleViewController(EditorWindowPaneHost *controller,
                                                    QWidget *parent)
     : StyleInspectorSubViewController(controller ? controller->mindMapEditor() : nullptr,
                                       QStringLiteral("ColorStyleViewController"), parent)

@@ -6,7 +6,7 @@
 
 class ApplyPaletteIndexMenu;
 class ColorWell;
-class EditorWindowController;
+class EditorWindowPaneHost;
 class QLabel;
 class QToolButton;
 
@@ -21,8 +21,7 @@ public:
     static const QString AutoDeriveStrokeColorEnabledKey;
     static const QString AutoDeriveStrokeColorMessagesKey;
 
-    explicit ColorStyleViewController(EditorWindowController *controller,
-                                      QWidget *parent = nullptr);
+    explicit ColorStyleViewController(EditorWindowPaneHost *controller, QWidget *parent = nullptr);
 
     void viewDidLoad() override;
     void selectedTypeChanged(MindMapElement *element) override;
@@ -54,7 +53,7 @@ public:
 private:
     bool validatePaletteButton() const;
 
-    EditorWindowController *m_controller;
+    EditorWindowPaneHost *m_controller;
     MindMapElement *m_loadedElement = nullptr;
     bool m_hasStrokeColor = false;
     bool m_autoDeriveStrokeColor = true;

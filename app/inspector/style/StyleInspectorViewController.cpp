@@ -1,6 +1,7 @@
 #include "app/inspector/style/StyleInspectorViewController.h"
 
 #include "app/controls/ColorWell.h"
+#include "app/controls/EditorWindowPaneHost.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/editor/SegmentedControlItem.h"
@@ -19,7 +20,6 @@
 #include "app/kit/CommandTitles.h"
 #include "app/kit/ModelessPanelController.h"
 #include "app/kit/WindowUpdateTick.h"
-#include "app/window/EditorWindowController.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapElement.h"
 #include "core/support/PictureUtils.h"
@@ -94,7 +94,7 @@ QIcon toolbarPicture(const QString &name, const QColor &ink)
 
 } // namespace
 
-StyleInspectorViewController::StyleInspectorViewController(EditorWindowController *controller,
+StyleInspectorViewController::StyleInspectorViewController(EditorWindowPaneHost *controller,
                                                            QWidget *parent)
     : InspectorPageViewController(parent)
     , m_controller(controller)
@@ -168,7 +168,7 @@ void StyleInspectorViewController::addSection(StyleInspectorSubViewController *s
 void StyleInspectorViewController::setupToolbar()
 {
     const QColor ink = palette().color(QPalette::WindowText);
-    ActionResponder *window = m_controller;
+    ActionResponder *window = m_controller ? m_controller->windowResponder() : nullptr;
     ActionResponder *document = m_controller ? m_controller->toolbarDocument() : nullptr;
     const auto segment = [&](const char *picture, ActionResponder *target, const QString &action) {
         return ToolbarSegment::toolbarSegment(toolbarPicture(QLatin1String(picture), ink), target,

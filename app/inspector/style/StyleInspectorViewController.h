@@ -8,7 +8,7 @@
 #include <memory>
 
 class ColorStyleViewController;
-class EditorWindowController;
+class EditorWindowPaneHost;
 class FontStyleViewController;
 class GroupStyleViewController;
 class ImageStyleViewController;
@@ -33,7 +33,7 @@ class StyleInspectorViewController : public InspectorPageViewController
     Q_OBJECT
 
 public:
-    explicit StyleInspectorViewController(EditorWindowController *controller,
+    explicit StyleInspectorViewController(EditorWindowPaneHost *controller,
                                           QWidget *parent = nullptr);
     ~StyleInspectorViewController() override;
 
@@ -81,7 +81,7 @@ private:
     void layoutToolbar();
     void resizeEvent(QResizeEvent *event) override;
 
-    EditorWindowController *m_controller;
+    EditorWindowPaneHost *m_controller;
     MindMapEditor *m_editor;
     QList<StyleInspectorSubViewController *> m_styleViewControllers;
     QList<StyleInspectorSubViewController *> m_visibleViewControllers;
