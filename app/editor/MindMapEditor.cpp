@@ -13,6 +13,7 @@
 #include "app/importexport/PdfPreviewManager.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/CommandTitles.h"
+#include "app/kit/CommandItems.h"
 #include "app/kit/LinkOpeningPolicy.h"
 #include "app/kit/Presenters.h"
 #include "core/formats/MindMapProvider.h"
@@ -614,8 +615,6 @@ struct MindMapEditorCommandState
     const UserInterfaceItem &item;
     MindMap *map;
     MindMapElement *selected;
-    // The menu item being validated, if any.
-    QAction *menuItem = nullptr;
 };
 
 // The view's commands: handlers and rules are members here, so that they reach the view's parts.
@@ -636,10 +635,13 @@ struct MindMapEditorCommands
     static bool selection(State &s) { return s.selected != nullptr; }
     // The spelling options are the whole application's; a selected topic or label offers them
     // as its text would, with the option's state.
-    template<bool (TextViewSpellOptions::*isOn)() const> static bool spellingOption(State &s)
+    template<bool (TextViewSpellOptions::*isOn)() const>
+    static CommandItemState spellingOptionItem(State &)
     {
-        if (s.menuItem && s.menuItem->isCheckable())
-            s.menuItem->setChecked((TextViewSpellOptions::instance().*isOn)());
+        return {.checked = (TextViewSpellOptions::instance().*isOn)()};
+    }
+    static bool spellingOption(State &s)
+    {
         return s.selected
             && (s.selected->elementType() == ElementTypeNode
                 || s.selected->elementType() == ElementTypeText);
@@ -753,11 +755,19 @@ const MindMapEditorCommand MindMapEditorCommands::rows[] = {
     {Action::toggleContinuousSpellChecking,
      {},
      EC::toggleContinuousSpellChecking,
-     spellingOption<&TextViewSpellOptions::continuousSpellCheckEnabled>},
+     spellingOption,
+     {},
+     {},
+     {},
+     spellingOptionItem<&TextViewSpellOptions::continuousSpellCheckEnabled>},
     {Action::toggleAutomaticSpellingCorrection,
      {},
      EC::toggleAutomaticSpellingCorrection,
-     spellingOption<&TextViewSpellOptions::automaticSpellingCorrectionEnabled>},
+     spellingOption,
+     {},
+     {},
+     {},
+     spellingOptionItem<&TextViewSpellOptions::automaticSpellingCorrectionEnabled>},
     // Action bars, links, zoom and scrolling.
     {Action::invokeElementActionBar, &E::invokeElementActionBar, {}, selection},
     {Action::hyperlinkNavigate,
@@ -871,8 +881,8 @@ bool MindMapEditor::validateItem(const UserInterfaceItem &item, QAction *menuIte
     const MindMapEditorCommand *command = commands().find(item.action);
     if (!command)
         return MindMapViewer::validateUserInterfaceItem(item);
-    MindMapEditorCommandState state {*this, item, map, map->selectedElement(), menuItem};
-    return command->validate(state);
+    MindMapEditorCommandState state {*this, item, map, map->selectedElement()};
+    return answerCommandItem(*command, state, menuItem);
 }
 
 // ---------------------------------------------------------------- action bars

@@ -1,6 +1,7 @@
 list(APPEND ORVELLA_APP_SOURCES
     kit/ActionDispatch.cpp
     kit/ClipboardPasteboard.cpp
+    kit/CommandItems.cpp
     kit/CommandTitles.cpp
     kit/FileNameDialog.cpp
     kit/FileNameFormatter.cpp

@@ -15,6 +15,7 @@
 #include "app/inspector/slides/SlidesViewController.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandItems.h"
 #include "app/kit/CommandTitles.h"
 #include "app/kit/LinkOpeningPolicy.h"
 #include "app/kit/ModalPanelController.h"
@@ -479,21 +480,20 @@ struct EditorDocumentCommands
         return withMap(s) && s.document.validateMapCommand(s.item.action(), s.menuItem);
     }
     // The auto-focus items show the mode in force: 0 to 3 by tag, 4 for the lock.
-    static bool autoFocus(State &s)
+    static bool autoFocus(State &s) { return withMap(s); }
+    static CommandItemState autoFocusModeItem(State &s)
     {
-        if (!withMap(s))
-            return false;
-        AutoFocusser *focusser = s.document.autoFocusser();
-        if (!focusser || !s.menuItem || !s.menuItem->isCheckable())
-            return true;
-        const QString selector = s.item.action();
-        if (selector == Action::setAutoFocusMode)
-            s.menuItem->setChecked(focusser->autoFocusMode() == ActionDispatch::tag(s.menuItem));
-        else if (selector == Action::toggleAutoFocusLock)
-            s.menuItem->setChecked(focusser->autoFocusMode() == 4);
-        else
-            s.menuItem->setChecked(AutoFocusser::includeCrossLinkedNodes());
-        return true;
+        const AutoFocusser *focusser = s.document.autoFocusser();
+        return {.checked = focusser && focusser->autoFocusMode() == s.item.tag()};
+    }
+    static CommandItemState autoFocusLockItem(State &s)
+    {
+        const AutoFocusser *focusser = s.document.autoFocusser();
+        return {.checked = focusser && focusser->autoFocusMode() == 4};
+    }
+    static CommandItemState autoFocusCrossLinksItem(State &s)
+    {
+        return {.checked = s.document.autoFocusser() && AutoFocusser::includeCrossLinkedNodes()};
     }
 
     // ---------------------------------------------------------------- handlers
@@ -575,17 +575,25 @@ const EditorDocumentCommand EditorDocumentCommands::rows[] = {
      changeAutoFocus<Action::setAutoFocusMode>,
      autoFocus,
      {},
-     autoFocusModeTitles},
+     autoFocusModeTitles,
+     {},
+     autoFocusModeItem},
     {Action::toggleAutoFocusLock,
      {},
      changeAutoFocus<Action::toggleAutoFocusLock>,
      autoFocus,
-     {.key = "auto_focus_lock_selected_branch", .checkable = true}},
+     {.key = "auto_focus_lock_selected_branch", .checkable = true},
+     {},
+     {},
+     autoFocusLockItem},
     {Action::toggleAutoFocusCrossLinks,
      {},
      changeAutoFocus<Action::toggleAutoFocusCrossLinks>,
      autoFocus,
-     {.key = "auto_focus_include_cross_linked_topics", .checkable = true}},
+     {.key = "auto_focus_include_cross_linked_topics", .checkable = true},
+     {},
+     {},
+     autoFocusCrossLinksItem},
 };
 
 const CommandTable<EditorDocumentCommand> &EditorDocument::commands()
@@ -614,7 +622,7 @@ bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction 
     const QString selector = item.action();
     if (const EditorDocumentCommand *command = commands().find(selector)) {
         EditorDocumentCommandState state {*this, item, menuItem};
-        return command->validate(state);
+        return answerCommandItem(*command, state, menuItem);
     }
     if (Document::respondsToAction(selector))
         return Document::validateUserInterfaceItem(item, menuItem);

@@ -3,6 +3,7 @@
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/MindMapViewer.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandItems.h"
 #include "app/kit/CommandTitles.h"
 #include "app/kit/FileNameDialog.h"
 #include "app/kit/LinkOpeningPolicy.h"
@@ -948,7 +949,6 @@ void OV2EditorDocument::openLinkedMap(const QString &path, const QString &elemen
 struct OV2EditorDocumentCommandState
 {
     OV2EditorDocument &document;
-    QAction *menuItem;
 };
 
 // The storage document's commands; the rules run only while a map is open and enabled.
@@ -966,28 +966,27 @@ struct OV2EditorDocumentCommands
     {
         OV2EditorDocument &d = s.document;
         const bool toOpened = !d.m_openedCopyPath.isEmpty();
-        if (s.menuItem)
-            s.menuItem->setText(localized(toOpened ? "action_revert_to_opened_document"
-                                                   : "action_revert_to_saved_document"));
         // An untitled map has no file to go back to.
         return !d.fileURL().isEmpty()
             && (d.isDocumentEdited() || (toOpened && d.m_fileChangedSinceOpened));
     }
-    static bool canSave(State &s)
+    // Reverting goes back to the copy the map was opened from, where one was kept.
+    static CommandItemState revertItem(State &s)
     {
-        // A map with a file of its own is saved in place anyway: the item says so.
-        if (s.menuItem)
-            s.menuItem->setText(localized(s.document.fileURL().isEmpty()
-                                              ? "action_save_document"
-                                              : "action_save_document_autosaved"));
-        return s.document.isDocumentEdited();
+        return {.title = s.document.m_openedCopyPath.isEmpty() ? 0 : 1};
     }
-    static bool shown(State &s)
+    static constexpr CommandTitle revertTitles[]
+        = {{.key = "action_revert_to_saved_document"}, {.key = "action_revert_to_opened_document"}};
+    static bool canSave(State &s) { return s.document.isDocumentEdited(); }
+    // A map with a file of its own is saved in place anyway: the item says so.
+    static CommandItemState saveItem(State &s)
     {
-        if (s.menuItem)
-            s.menuItem->setVisible(true);
-        return true;
+        return {.title = s.document.fileURL().isEmpty() ? 0 : 1};
     }
+    static constexpr CommandTitle saveTitles[]
+        = {{.key = "action_save_document"}, {.key = "action_save_document_autosaved"}};
+    static bool always(State &) { return true; }
+    static CommandItemState shownItem(State &) { return {}; }
     static bool never(State &) { return false; }
 };
 
@@ -1000,32 +999,52 @@ const OV2EditorDocumentCommand OV2EditorDocumentCommands::rows[] = {
      &O::saveDocument,
      {},
      canSave,
-     {.key = "action_save_document", .shortcut = "Ctrl+S"}},
+     {.key = "action_save_document", .shortcut = "Ctrl+S"},
+     {},
+     {},
+     saveItem,
+     saveTitles},
     {Action::saveDocumentAs,
      &O::saveDocumentAs,
      {},
-     shown,
-     {.key = "action_save_document_as", .shortcut = "Ctrl+Shift+S"}},
+     always,
+     {.key = "action_save_document_as", .shortcut = "Ctrl+Shift+S"},
+     {},
+     {},
+     shownItem},
     {Action::duplicateDocument,
      &O::duplicateDocument,
      {},
-     shown,
-     {.key = "map_list_clone_map_condensed"}},
+     always,
+     {.key = "map_list_clone_map_condensed"},
+     {},
+     {},
+     shownItem},
     {Action::moveDocument,
      &O::moveDocument,
      {},
-     shown,
-     {.key = "action_move_document", .ellipsis = true}},
+     always,
+     {.key = "action_move_document", .ellipsis = true},
+     {},
+     {},
+     shownItem},
     {Action::renameDocument,
      &O::renameDocument,
      {},
-     shown,
-     {.key = "map_list_rename", .ellipsis = true}},
+     always,
+     {.key = "map_list_rename", .ellipsis = true},
+     {},
+     {},
+     shownItem},
     {Action::revertDocumentToSaved,
      &O::revertDocumentToSaved,
      {},
      canRevert,
-     {.key = "action_revert_to_saved_document"}},
+     {.key = "action_revert_to_saved_document"},
+     {},
+     {},
+     revertItem,
+     revertTitles},
     {Action::navigateBackward,
      &O::navigateBackward,
      {},
@@ -1070,6 +1089,6 @@ bool OV2EditorDocument::validateUserInterfaceItem(const UIValidator &item, QActi
         return EditorDocument::validateUserInterfaceItem(item, menuItem);
     if (!currentStorage() || !mindMap()->enabled())
         return false;
-    OV2EditorDocumentCommandState state {*this, menuItem};
-    return command->validate(state);
+    OV2EditorDocumentCommandState state {*this};
+    return answerCommandItem(*command, state, menuItem);
 }

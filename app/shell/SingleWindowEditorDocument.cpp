@@ -4,6 +4,7 @@
 #include "app/editor/MindMapViewer.h"
 #include "app/explorer/ExplorerBrowserController.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandItems.h"
 #include "app/kit/CommandTitles.h"
 #include "app/kit/Presenters.h"
 #include "app/shell/DocumentController.h"
@@ -581,7 +582,6 @@ void SingleWindowEditorDocument::presentError(const Error &error)
 struct SingleWindowDocumentCommandState
 {
     SingleWindowEditorDocument &document;
-    QAction *menuItem;
 };
 
 // The one-window document's commands. All but going back need an open, enabled map: going back
@@ -605,11 +605,15 @@ struct SingleWindowDocumentCommands
         if (!withMap(s))
             return false;
         const bool toOpened = s.document.canRevertToOpened();
-        if (s.menuItem)
-            s.menuItem->setText(localized(toOpened ? "action_revert_to_opened_document"
-                                                   : "action_revert_to_saved_document"));
         return s.document.isDocumentEdited() || (toOpened && s.document.m_changedSinceOpened);
     }
+    // Reverting goes back to the copy the map was opened from, where one was kept.
+    static CommandItemState revertItem(State &s)
+    {
+        return {.title = s.document.canRevertToOpened() ? 1 : 0};
+    }
+    static constexpr CommandTitle revertTitles[]
+        = {{.key = "action_revert_to_saved_document"}, {.key = "action_revert_to_opened_document"}};
     static bool canSave(State &s) { return withMap(s) && s.document.isDocumentEdited(); }
     static bool canDuplicate(State &s) { return withMap(s) && bool(s.document.m_newMapHandler); }
 };
@@ -630,7 +634,15 @@ const SingleWindowDocumentCommand SingleWindowDocumentCommands::rows[] = {
      {},
      SC::withMap,
      {.key = "editor_menu_mindmap_info", .ellipsis = true}},
-    {Action::revertDocumentToSaved, &S::revertDocumentToSaved, {}, SC::canRevert},
+    {Action::revertDocumentToSaved,
+     &S::revertDocumentToSaved,
+     {},
+     SC::canRevert,
+     {},
+     {},
+     {},
+     SC::revertItem,
+     SC::revertTitles},
     {Action::duplicateDocument, &S::duplicateDocument, {}, SC::canDuplicate},
 };
 
@@ -673,8 +685,8 @@ bool SingleWindowEditorDocument::validateUserInterfaceItem(const UIValidator &it
             return false;
         return EditorDocument::validateUserInterfaceItem(item, menuItem);
     }
-    SingleWindowDocumentCommandState state {*this, menuItem};
-    return command->validate(state);
+    SingleWindowDocumentCommandState state {*this};
+    return answerCommandItem(*command, state, menuItem);
 }
 
 void SingleWindowEditorDocument::openMapFromSelection(const QByteArray &data, const QString &name)

@@ -10,6 +10,7 @@
 #include "app/inspector/style/StyleInspectorViewController.h"
 #include "app/inspector/style/StyleSelectorViewController.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandItems.h"
 #include "app/kit/CommandTitles.h"
 #include "app/kit/LinkOpeningPolicy.h"
 #include "app/kit/WindowUpdateTick.h"
@@ -30,8 +31,8 @@
 #include "core/model/elements/MindMapText.h"
 #include "core/model/elements/NodeGroup.h"
 #include "core/model/elements/TopicLinkBuffer.h"
-#include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/model/interfaces/EditorInterface.h"
+#include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/model/slides/MapSlide.h"
 #include "core/model/slides/MapSlides.h"
 #include "core/styles/NodeGroupStyle.h"
@@ -275,12 +276,12 @@ void EditorWindowController::setupToolbar()
     addToolBar(m_toolbar);
 }
 
-ActionResponder *EditorWindowController::toolbarDocument()
 EditorInterface *EditorWindowController::windowEditorInterface() const
 {
     return dynamic_cast<EditorInterface *>(m_document);
 }
 
+ActionResponder *EditorWindowController::toolbarDocument()
 {
     return dynamic_cast<ActionResponder *>(m_document);
 }
@@ -1123,12 +1124,8 @@ struct EditorWindowCommands
     // The Edit menu's Select Icon picks for a topic; View's Show Icons only shows the page.
     static bool iconPage(State &s) { return pageBuilt<IconPage>(s) && s.enabled; }
 
-    static bool hidden(State &s)
-    {
-        if (s.menuItem)
-            s.menuItem->setVisible(false);
-        return false;
-    }
+    static bool never(State &) { return false; }
+    static CommandItemState hiddenItem(State &) { return {.visible = false}; }
 
     static bool searchMatches(State &s) { return s.enabled && !s.map->searchMatches().isEmpty(); }
 
@@ -1145,12 +1142,15 @@ struct EditorWindowCommands
                 || s.type == ElementTypeNodeGroup);
     }
 
+    // Links to a topic name the map's file: a map without one offers none.
+    static bool hasStorage(const State &s)
+    {
+        return s.window.m_document && s.window.m_document->currentStorage();
+    }
+    static CommandItemState topicLinkItem(State &s) { return {.visible = hasStorage(s)}; }
     static bool topicLink(State &s, bool paste)
     {
-        const bool hasStorage = s.window.m_document && s.window.m_document->currentStorage();
-        if (s.menuItem)
-            s.menuItem->setVisible(hasStorage);
-        if (!hasStorage || !s.window.isEditorFocused() || !s.window.isWritable()
+        if (!hasStorage(s) || !s.window.isEditorFocused() || !s.window.isWritable()
             || s.type != ElementTypeNode)
             return false;
         return !paste || TopicLinkBuffer::instance().hasLink();
@@ -1163,10 +1163,9 @@ struct EditorWindowCommands
         return s.window.isEditorFocused() && s.window.canCreateMapFromSelection();
     }
 
+    static CommandItemState shownItem(State &) { return {}; }
     static bool fileLink(State &s)
     {
-        if (s.menuItem)
-            s.menuItem->setVisible(true);
         return s.window.m_document && s.window.m_document->currentStorage()
             && s.window.isEditorFocused() && s.window.isWritable() && s.map->selectedNode();
     }
@@ -1176,21 +1175,22 @@ struct EditorWindowCommands
     {
         MindMapEditor *view = s.window.mindMapEditor();
         AutoFocusser *focusser = view ? view->autoFocusser() : nullptr;
-        if (!s.enabled || !focusser)
-            return false;
-        if (s.menuItem && s.menuItem->isCheckable())
-            s.menuItem->setChecked(focusser->autoFocusMode()
-                                   == s.menuItem->property("tag").toInt());
-        return true;
+        return s.enabled && focusser;
+    }
+    static CommandItemState autoFocusItem(State &s)
+    {
+        MindMapEditor *view = s.window.mindMapEditor();
+        const AutoFocusser *focusser = view ? view->autoFocusser() : nullptr;
+        return {.checked = focusser && focusser->autoFocusMode() == s.item.tag()};
     }
     static bool includeCrossLinked(State &s)
     {
         MindMapEditor *view = s.window.mindMapEditor();
-        if (!s.enabled || !view || !view->autoFocusser())
-            return false;
-        if (s.menuItem && s.menuItem->isCheckable())
-            s.menuItem->setChecked(AutoFocusser::includeCrossLinkedNodes());
-        return true;
+        return s.enabled && view && view->autoFocusser();
+    }
+    static CommandItemState includeCrossLinkedItem(State &)
+    {
+        return {.checked = AutoFocusser::includeCrossLinkedNodes()};
     }
 
     // The view enables its zoom and scroll commands.
@@ -1200,24 +1200,27 @@ struct EditorWindowCommands
         return view && view->validateUserInterfaceItem(s.item, s.menuItem);
     }
 
-    static bool readOnlyMode(State &s)
+    static CommandItemState readOnlyModeItem(State &s)
     {
-        if (s.menuItem && s.menuItem->isCheckable())
-            s.menuItem->setChecked(s.window.m_editorMode == 1);
-        return true;
+        return {.checked = s.window.m_editorMode == 1};
     }
 
+    // A menu item starts the show of the map's slides once it has some; the toolbar's needs some.
     static bool slideShow(State &s)
     {
-        if (s.menuItem) {
-            s.menuItem->setText(localized(s.window.m_presentingSlides ? "action_stop_slideshow"
-                                                                      : "action_start_slideshow"));
-            s.menuItem->setVisible(true);
+        if (s.menuItem)
             return s.window.m_presentingSlides || s.enabled;
-        }
         const MapSlides *slides = s.window.m_document ? s.window.m_document->slides() : nullptr;
         return s.window.m_presentingSlides || (slides && slides->count() > 0);
     }
+
+    // The slide show item stops the show while it runs.
+    static CommandItemState slideShowItem(State &s)
+    {
+        return {.title = s.window.m_presentingSlides ? 1 : 0};
+    }
+    static constexpr CommandTitle slideShowTitles[]
+        = {{.key = "action_start_slideshow"}, {.key = "action_stop_slideshow"}};
 
     // ---------------------------------------------------------------- handlers
 
@@ -1373,7 +1376,7 @@ const EditorWindowCommand EditorWindowCommands::rows[] = {
      C::mergeAllWindows,
      windowsToMerge,
      {.key = "action_merge_all_windows"}},
-    {Action::toggleFullScreen, &W::toggleFullScreen, {}, hidden},
+    {Action::toggleFullScreen, &W::toggleFullScreen, {}, never, {}, {}, {}, hiddenItem},
     {Action::focusEditor, &W::focusEditor, {}, mapEnabled, {.key = "action_focus_editor"}},
     {Action::toggleMindMapExplorer,
      &W::toggleMindMapExplorer,
@@ -1390,12 +1393,15 @@ const EditorWindowCommand EditorWindowCommands::rows[] = {
      C::toggleToolbarShown,
      hasToolbar,
      {.key = "action_toggle_toolbar"}},
-    {Action::toggleReadOnlyMode, {}, C::toggleReadOnlyMode, readOnlyMode},
+    {Action::toggleReadOnlyMode, {}, C::toggleReadOnlyMode, always, {}, {}, {}, readOnlyModeItem},
     {Action::toggleReadOnly,
      {},
      C::toggleReadOnlyMode,
-     readOnlyMode,
-     {.key = "status_read_only", .checkable = true}},
+     always,
+     {.key = "status_read_only", .checkable = true},
+     {},
+     {},
+     readOnlyModeItem},
     // Zoom and scrolling, run by the view.
     {Action::zoomIn,
      {},
@@ -1429,8 +1435,24 @@ const EditorWindowCommand EditorWindowCommands::rows[] = {
      {.key = "action_center_selected_element"}},
     {Action::zoomFactorSelected, {}, C::zoomFactorSelected, mapEnabled},
     // Slides.
-    {Action::toggleSlideShow, {}, C::toggleSlideShow, slideShow},
-    {Action::startSlideShow, {}, C::toggleSlideShow, slideShow, {.key = "action_start_slideshow"}},
+    {Action::toggleSlideShow,
+     {},
+     C::toggleSlideShow,
+     slideShow,
+     {},
+     {},
+     {},
+     slideShowItem,
+     slideShowTitles},
+    {Action::startSlideShow,
+     {},
+     C::toggleSlideShow,
+     slideShow,
+     {.key = "action_start_slideshow"},
+     {},
+     {},
+     slideShowItem,
+     slideShowTitles},
     {Action::nextSlide, {}, C::nextSlide, presenting},
     {Action::previousSlide, {}, C::previousSlide, presenting},
     // Search and brainstorming.
@@ -1549,45 +1571,83 @@ const EditorWindowCommand EditorWindowCommands::rows[] = {
      {},
      setAutoFocusMode<0>,
      autoFocus,
-     {.key = "auto_focus_disabled", .checkable = true}},
+     {.key = "auto_focus_disabled", .checkable = true},
+     {},
+     {},
+     autoFocusItem},
     {Action::autoFocusSelected,
      {},
      setAutoFocusMode<1>,
      autoFocus,
-     {.key = "auto_focus_selection", .checkable = true}},
+     {.key = "auto_focus_selection", .checkable = true},
+     {},
+     {},
+     autoFocusItem},
     {Action::autoFocusChildren,
      {},
      setAutoFocusMode<2>,
      autoFocus,
-     {.key = "auto_focus_selection_plus_children", .checkable = true}},
+     {.key = "auto_focus_selection_plus_children", .checkable = true},
+     {},
+     {},
+     autoFocusItem},
     {Action::autoFocusBranch,
      {},
      setAutoFocusMode<3>,
      autoFocus,
-     {.key = "auto_focus_selected_branch", .checkable = true}},
+     {.key = "auto_focus_selected_branch", .checkable = true},
+     {},
+     {},
+     autoFocusItem},
     {Action::autoFocusLockBranch,
      {},
      lockAutoFocus,
      autoFocus,
-     {.key = "auto_focus_lock_selected_branch", .checkable = true}},
+     {.key = "auto_focus_lock_selected_branch", .checkable = true},
+     {},
+     {},
+     autoFocusItem},
     {Action::toggleAFIncludeCrossLinkedNodes,
      {},
      toggleIncludeCrossLinked,
      includeCrossLinked,
-     {.key = "auto_focus_include_cross_linked_topics", .checkable = true}},
+     {.key = "auto_focus_include_cross_linked_topics", .checkable = true},
+     {},
+     {},
+     includeCrossLinkedItem},
     // Links, sharing and new maps.
-    {Action::copyLink, &W::copyLink, {}, C::copyLink, {.key = "hyperlink_link_copy_link"}},
-    {Action::pasteLink, &W::pasteLink, {}, C::pasteLink, {.key = "hyperlink_link_paste_link"}},
+    {Action::copyLink,
+     &W::copyLink,
+     {},
+     C::copyLink,
+     {.key = "hyperlink_link_copy_link"},
+     {},
+     {},
+     topicLinkItem},
+    {Action::pasteLink,
+     &W::pasteLink,
+     {},
+     C::pasteLink,
+     {.key = "hyperlink_link_paste_link"},
+     {},
+     {},
+     topicLinkItem},
     {Action::addDiagramLink,
      {},
      C::addDiagramLink,
      fileLink,
-     {.key = "hyperlink_link_mindmap", .ellipsis = true}},
+     {.key = "hyperlink_link_mindmap", .ellipsis = true},
+     {},
+     {},
+     shownItem},
     {Action::addCloudDocumentLink,
      {},
      C::addCloudDocumentLink,
      fileLink,
-     {.key = "action_link_to_document"}},
+     {.key = "action_link_to_document"},
+     {},
+     {},
+     shownItem},
     {Action::sendEmailMessage, {}, shareDocument, mapEnabled, {.key = "editor_menu_share"}},
     {Action::mindMapFromSelection,
      {},
@@ -1627,7 +1687,7 @@ bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item, 
     if (!command)
         return false;
     EditorWindowCommandState state(*this, item, menuItem);
-    return command->validate(state);
+    return answerCommandItem(*command, state, menuItem);
 }
 
 void EditorWindowController::closeEvent(QCloseEvent *event)

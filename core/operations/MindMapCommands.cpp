@@ -21,10 +21,9 @@
 // What a rule of the table sees: the map, the item asked about, and the selection, read once.
 struct MindMapCommandState
 {
-    MindMapCommandState(MindMap &map, UserInterfaceItem &item, bool &handled)
+    MindMapCommandState(MindMap &map, const UserInterfaceItem &item)
         : map(map)
         , item(item)
-        , handled(handled)
         , writable(!map.readOnly())
         , focused(map.isEditorFocused())
         , type(map.selectedElementType())
@@ -41,9 +40,7 @@ struct MindMapCommandState
     bool containedFocused() const { return type == ElementTypeText || type == ElementTypeImage; }
 
     MindMap &map;
-    UserInterfaceItem &item;
-    // Cleared by a rule that leaves the item to the document after all.
-    bool &handled;
+    const UserInterfaceItem &item;
     const bool writable;
     const bool focused;
     const int type;
@@ -191,12 +188,13 @@ bool applyPaletteIndexRule(State &s)
 
 bool pasteRule(State &s)
 {
-    // Without a map or text on the pasteboard the view may still paste a picture.
-    if (!pasteboardOffersMapOrText()) {
-        s.handled = false;
-        return false;
-    }
     return s.writable;
+}
+
+// Without a map or text on the pasteboard the view may still paste a picture.
+bool pasteLeftToView(State &)
+{
+    return !pasteboardOffersMapOrText();
 }
 
 bool pasteAsCentralThemeRule(State &s)
@@ -261,12 +259,18 @@ bool editTextRule(State &s)
 
 bool toggleImagePositionLockedRule(State &s)
 {
-    MindMapImage *image = s.map.selectedImage();
-    if (s.item.isMenuItem)
-        s.item.title = localized(!image || image->positionLocked() ? "action_unlock_position"
-                                                                   : "action_lock_position");
-    return s.writable && image;
+    return s.writable && s.map.selectedImage();
 }
+
+// The item offers what the command would do: unlock a locked picture, else lock.
+CommandItemState imagePositionLockedTitle(State &s)
+{
+    const MindMapImage *image = s.map.selectedImage();
+    return {.title = !image || image->positionLocked() ? 1 : 0};
+}
+
+constexpr CommandTitle imagePositionLockedTitles[]
+    = {{.key = "action_lock_position"}, {.key = "action_unlock_position"}};
 
 bool imageSelected(State &s)
 {
@@ -465,7 +469,12 @@ constexpr MindMapCommand commandRows[] = {
      &M::paste,
      {},
      whenFocused<pasteRule>,
-     {.key = "action_paste", .shortcut = "Ctrl+V"}},
+     {.key = "action_paste", .shortcut = "Ctrl+V"},
+     {},
+     {},
+     nullptr,
+     {},
+     whenFocused<pasteLeftToView>},
     {Action::pasteAsCentralTheme,
      &M::pasteAsCentralTheme,
      {},
@@ -638,7 +647,11 @@ constexpr MindMapCommand commandRows[] = {
      &M::toggleImagePositionLocked,
      {},
      whenFocused<toggleImagePositionLockedRule>,
-     {.key = "action_lock_position"}},
+     {.key = "action_lock_position"},
+     {},
+     {},
+     imagePositionLockedTitle,
+     imagePositionLockedTitles},
     {Action::detachEmbeddedImage,
      &M::detachEmbeddedImage,
      {},
@@ -760,6 +773,10 @@ bool MindMap::validateUserInterfaceItem(UserInterfaceItem &item, bool *handled)
         isHandled = false;
         return true;
     }
-    MindMapCommandState state(*this, item, isHandled);
-    return command->validate(state);
+    MindMapCommandState state(*this, item);
+    const CommandAnswer answer = command->answer(state);
+    isHandled = answer.handled;
+    if (const CommandTitle *title = command->stateTitle(answer.item); title && item.isMenuItem)
+        item.title = localized(title->key);
+    return answer.enabled;
 }

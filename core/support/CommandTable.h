@@ -23,21 +23,41 @@ struct CommandTitle
     const char *shortKey = nullptr;
 };
 
+// How a command's item shows besides being enabled, as its row answers for the state: whether it
+// shows, whether it is checked, and which of the row's titles by state it shows.
+struct CommandItemState
+{
+    bool visible = true;
+    bool checked = false;
+    qsizetype title = 0;
+};
+
+// What a row answers for an item: whether the object answers it at all (else the next one in the
+// chain does), whether it is enabled, and how it shows.
+struct CommandAnswer
+{
+    bool handled = true;
+    bool enabled = false;
+    CommandItemState item {};
+};
+
 // One command as the object that answers it declares it: the selector it travels under
 // ("addChildNode:"), what runs it, the rule that says whether it is available now and how it shows
 // in menus.
 //
 // `Target` answers the command; `Argument` is what the sender hands over (a menu item's tag,
-// or the sender itself); `State` is what validation looks at, and may change (a menu item's
-// title or check mark). A command runs a member function of the target, or where it needs the
-// sender's argument or a part of the target, a small function beside the table. A command with
-// neither is only validated: its item opens a menu, or another object runs it with a value of
-// its own.
+// or the sender itself); `State` is what validation looks at. Rules only answer: the look of an
+// item that follows the state (check mark, hidden, a title per state) is the row's `appearance`,
+// which the code validating the item shows (answer()). A command runs a member function of the
+// target, or where it needs the sender's argument or a part of the target, a small function beside
+// the table. A command with neither is only validated: its item opens a menu, or another object
+// runs it with a value of its own.
 template<class Target, class Argument, class State> struct Command
 {
     using Method = void (Target::*)();
     using Function = void (*)(Target &, Argument);
     using Validation = bool (*)(State &);
+    using Appearance = CommandItemState (*)(State &);
 
     QLatin1String selector;
     Method method = nullptr;
@@ -50,8 +70,31 @@ template<class Target, class Argument, class State> struct Command
     // A command placed a second time under another title declares that title here (an item
     // names it as its variant 1).
     std::span<const CommandTitle> variantTitles {};
+    // An item whose look follows the state declares how (no appearance: shown, unchecked, with
+    // the title the menu gave it) and, where its title changes, a title for each state.
+    Appearance appearance = nullptr;
+    std::span<const CommandTitle> stateTitles {};
+    // Where this holds, the object leaves the item to the next one in the chain.
+    Validation defers = nullptr;
 
     bool hasHandler() const { return method || function; }
+    // The rule's answer for the state; a row without a rule is enabled.
+    CommandAnswer answer(State &state) const
+    {
+        if (defers && defers(state))
+            return {.handled = false};
+        return {.handled = true,
+                .enabled = !validate || validate(state),
+                .item = appearance ? appearance(state) : CommandItemState {}};
+    }
+    // The title the item shows in the answered state, or null where the row has no title by
+    // state.
+    const CommandTitle *stateTitle(const CommandItemState &item) const
+    {
+        return item.title >= 0 && item.title < qsizetype(stateTitles.size())
+            ? &stateTitles[std::size_t(item.title)]
+            : nullptr;
+    }
     void perform(Target &target, Argument argument) const
     {
         if (method)

@@ -4,6 +4,7 @@
 #include "app/editor/text/StyledTextDocument.h"
 #include "app/editor/text/TextViewSpellOptions.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandItems.h"
 #include "app/kit/CommandTitles.h"
 #include "core/support/StringUtils.h"
 #include "core/text/RichTextSpanParser.h"
@@ -489,11 +490,10 @@ bool canRemoveFormatting(TextViewCommandState &s)
 }
 
 // The spelling toggles work in read-only views too; their items show the view's state.
-template<bool (TextViewEx::*isEnabled)() const> bool showsSpellingState(TextViewCommandState &s)
+template<bool (TextViewEx::*isEnabled)() const>
+CommandItemState spellingState(TextViewCommandState &s)
 {
-    if (s.menuItem && s.menuItem->isCheckable())
-        s.menuItem->setChecked((s.view.*isEnabled)());
-    return true;
+    return {.checked = (s.view.*isEnabled)()};
 }
 
 using T = TextViewEx;
@@ -532,17 +532,27 @@ const TextViewCommand textViewRows[] = {
     {Action::toggleContinuousSpellChecking,
      &T::toggleContinuousSpellChecking,
      {},
-     showsSpellingState<&T::isContinuousSpellCheckingEnabled>,
-     {.key = "option_live_spell_check", .checkable = true}},
+     always,
+     {.key = "option_live_spell_check", .checkable = true},
+     {},
+     {},
+     spellingState<&T::isContinuousSpellCheckingEnabled>},
     {Action::toggleAutomaticSpellingCorrection,
      &T::toggleAutomaticSpellingCorrection,
      {},
-     showsSpellingState<&T::isAutomaticSpellingCorrectionEnabled>,
-     {.key = "options_auto_correction", .checkable = true}},
+     always,
+     {.key = "options_auto_correction", .checkable = true},
+     {},
+     {},
+     spellingState<&T::isAutomaticSpellingCorrectionEnabled>},
     {Action::toggleGrammarChecking,
      &T::toggleGrammarChecking,
      {},
-     showsSpellingState<&T::isGrammarCheckingEnabled>},
+     always,
+     {},
+     {},
+     {},
+     spellingState<&T::isGrammarCheckingEnabled>},
 };
 
 } // namespace
@@ -575,8 +585,8 @@ void TextViewEx::performAction(const QString &selector, QObject *sender)
 bool TextViewEx::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
     if (const TextViewCommand *command = commands().find(item.action())) {
-        TextViewCommandState state {*this, menuItem};
-        return command->validate(state);
+        TextViewCommandState state {*this};
+        return answerCommandItem(*command, state, menuItem);
     }
     return validateUserInterfaceItem(item.action());
 }
@@ -584,7 +594,7 @@ bool TextViewEx::validateUserInterfaceItem(const UIValidator &item, QAction *men
 bool TextViewEx::validateUserInterfaceItem(const QString &action) const
 {
     if (const TextViewCommand *command = commands().find(action)) {
-        TextViewCommandState state {*this, nullptr};
+        TextViewCommandState state {*this};
         return command->validate(state);
     }
     // What the text view itself offers; the editors around it answer these commands.

@@ -16,7 +16,6 @@ class TextViewEx;
 struct TextViewCommandState
 {
     const TextViewEx &view;
-    QAction *menuItem;
 };
 // A command of the text view: formatting and spelling.
 using TextViewCommand = Command<TextViewEx, QObject *, TextViewCommandState>;

@@ -59,6 +59,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <tuple>
+
 // Every item of the main menu, in both window styles, reaches a receiver from the map view or
 // from a topic's text being edited; the README names the items that have nothing behind them,
 // and those stay disabled.
@@ -275,6 +278,87 @@ TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
     // The README's list follows the code: what a receiver now answers in both styles leaves it.
     for (const QString &selector : notBuilt)
         EXPECT_TRUE(unhandled.contains(selector)) << qPrintable(selector);
+}
+
+// The menus keep their items between openings: what an item shows (enabled, shown, checked, its
+// title) is asked anew each time and may not depend on what was asked before, nor in which order.
+TEST_F(MenuActionsTest, ItemsShowTheSameAskedAgainAndInAnotherOrder)
+{
+    const auto check
+        = [&](OVDocumentController &controller, EditorDocument &document, const char *style) {
+              SCOPED_TRACE(style);
+              auto *editor = dynamic_cast<MindMapEditor *>(document.mindMapEditor());
+              ASSERT_TRUE(editor && controller.mainMenu());
+              QList<QAction *> items;
+              collectItems(controller.mainMenu(), items);
+              using Shown = std::tuple<bool, bool, bool, QString>;
+              const auto ask = [&](bool reversed) {
+                  QList<Shown> shown(items.size());
+                  for (qsizetype i = 0; i < items.size(); ++i) {
+                      QAction *item = items.at(reversed ? items.size() - 1 - i : i);
+                      ActionDispatch::validateAction(item);
+                  }
+                  for (qsizetype i = 0; i < items.size(); ++i)
+                      shown[i] = {items[i]->isEnabled(), items[i]->isVisible(),
+                                  items[i]->isChecked(), items[i]->text()};
+                  return shown;
+              };
+              MindMap *map = document.mindMap();
+              const std::function<void()> states[] = {
+                  [&] {
+                      map->setSelectedElement(map->mainCentralTheme());
+                      editor->setFocus();
+                  },
+                  [&] {
+                      map->setSelectedElement(nullptr);
+                      editor->setFocus();
+                  },
+                  [&] {
+                      MindMapNode *theme = map->mainCentralTheme();
+                      map->setSelectedElement(theme->childCount() ? theme->childAtIndex(0) : theme);
+                      editor->clearFocus();
+                  },
+              };
+              QList<QList<Shown>> first;
+              for (const auto &enter : states) {
+                  enter();
+                  first.append(ask(false));
+              }
+              for (qsizetype s = qsizetype(std::size(states)) - 1; s >= 0; --s) {
+                  states[s]();
+                  const QList<Shown> again = ask(true);
+                  for (qsizetype i = 0; i < items.size(); ++i)
+                      EXPECT_EQ(again[i], first[s][i])
+                          << s << ' ' << qPrintable(ActionDispatch::selector(items[i]));
+              }
+          };
+    {
+        MultiWindowDocController controller;
+        controller.setClock(&clock);
+        controller.setEditorClock(&clock);
+        controller.applicationWillFinishLaunching();
+        OV2EditorDocument *document = nullptr;
+        controller.openDocumentWithContentsOfURL(
+            tripPath, true, [&](Document *opened, bool, const Error &) {
+                document = dynamic_cast<OV2EditorDocument *>(opened);
+            });
+        ASSERT_TRUE(document);
+        check(controller, *document, "multi-window");
+        document->updateChangeCount(ChangeCleared);
+        controller.applicationWillTerminate();
+    }
+    {
+        SingleWindowDocController controller;
+        controller.setClock(&clock);
+        controller.setEditorClock(&clock);
+        controller.applicationWillFinishLaunching();
+        controller.postApplicationDidFinishLaunching();
+        controller.openDocumentWithContentsOfURL(tripPath, true, {});
+        SingleWindowEditorDocument *document = controller.singletonDocument();
+        ASSERT_TRUE(document && document->currentStorage());
+        check(controller, *document, "one-window");
+        controller.applicationWillTerminate();
+    }
 }
 
 // The shared list of selectors keeps only those that several files name; a selector of one

@@ -1,6 +1,8 @@
 #include "core/model/ModelFakes.h"
 
 #include "core/formats/OvmxMindMapWriter.h"
+#include "core/model/elements/MindMapImage.h"
+#include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
 #include "core/operations/MindMapCommandTable.h"
 #include "core/support/ActionNames.h"
@@ -8,6 +10,11 @@
 #include "platform/foundation/Pasteboard.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -265,6 +272,79 @@ TEST_F(CommandsFixture, LockMenuTitleFollowsTheImage)
     bool handled = false;
     EXPECT_FALSE(map.validateUserInterfaceItem(item, &handled));
     EXPECT_EQ(item.title, localized("action_unlock_position"));
+}
+
+// A menu keeps its items between openings: what a rule answers may not depend on what it, or
+// another rule, answered before. Each state's answers, asked of fresh items, are asked again of
+// the items left by all other states, in the opposite order, and twice.
+TEST_F(CommandsFixture, RulesAnswerTheSameAskedAgainAndInAnotherOrder)
+{
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QString hash = map.imageStore()->importImage(picture, 640);
+    ASSERT_FALSE(hash.isEmpty());
+    MindMapImage *locked = child->addCustomImage(hash, QString());
+    locked->setPositionLocked(true);
+    MindMapImage *loose = grandchild->addCustomImage(hash, QString());
+
+    // What a state sets: the selection, the editor's focus, text on the pasteboard, read-only.
+    struct State
+    {
+        const char *name;
+        MindMapElement *selected;
+        bool focused;
+        bool text;
+        bool readOnly;
+    };
+    const State states[] = {
+        {"topic", child, true, true, false},
+        {"locked picture", locked, true, true, false},
+        {"loose picture unfocused", loose, false, true, false},
+        {"relation, empty pasteboard", child->parentRelation(), true, false, false},
+        {"read-only topic", grandchild, true, true, true},
+    };
+    const auto enter = [&](const State &state) {
+        editor.focused = state.focused;
+        map.setReadOnly(state.readOnly);
+        pasteboard.clearContents();
+        if (state.text) {
+            pasteboard.declareTypes({PasteboardTypeString});
+            pasteboard.setString(QStringLiteral("text"), PasteboardTypeString);
+        }
+        map.setSelectedElement(state.selected);
+    };
+    const QList<MindMapCommand> &rows = mindMapCommands().rows();
+    using Answer = std::tuple<bool, bool, QString>;
+    const auto ask = [&](QList<UserInterfaceItem> &items, bool reversed) {
+        QList<Answer> answers(rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const qsizetype row = reversed ? rows.size() - 1 - i : i;
+            bool handled = false;
+            const bool enabled = map.validateUserInterfaceItem(items[row], &handled);
+            answers[row] = {enabled, handled, items[row].title};
+        }
+        return answers;
+    };
+    QList<UserInterfaceItem> fresh;
+    for (const MindMapCommand &row : rows)
+        fresh.append({QString(row.selector), true, QString()});
+
+    QList<QList<Answer>> first;
+    for (const State &state : states) {
+        enter(state);
+        QList<UserInterfaceItem> items = fresh;
+        first.append(ask(items, false));
+    }
+    QList<UserInterfaceItem> kept = fresh;
+    for (qsizetype round = 0; round < 2; ++round) {
+        for (qsizetype s = qsizetype(std::size(states)) - 1; s >= 0; --s) {
+            SCOPED_TRACE(states[s].name);
+            enter(states[s]);
+            const QList<Answer> again = ask(kept, true);
+            for (qsizetype row = 0; row < rows.size(); ++row)
+                EXPECT_EQ(again[row], first[s][row]) << qPrintable(QString(rows[row].selector));
+        }
+    }
 }
 
 // The rows of the table are what the document runs and what the map enables: a handler row runs
