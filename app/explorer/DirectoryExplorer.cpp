@@ -1,5 +1,7 @@
 #include "app/explorer/DirectoryExplorer.h"
 
+#include "app/kit/ActionNames.h"
+#include "app/kit/CommandItems.h"
 #include "app/kit/FileNameDialog.h"
 #include "app/kit/Presenters.h"
 #include "app/storage/FilesProviderSupport.h"
@@ -446,26 +448,104 @@ QString DirectoryExplorer::selectedBrowserItemTitle() const
     return QStringLiteral("[%1]/%2").arg(m_provider->title(), rest);
 }
 
+// Selectors that only this file names.
+namespace Action {
+constexpr QLatin1String addFolder("addFolder:");
+constexpr QLatin1String goBack("goBack:");
+constexpr QLatin1String moveToFolder("moveToFolder:");
+} // namespace Action
+
+namespace {
+
+using Page = const DirectoryExplorer;
+
+bool searching(Page &page)
+{
+    return !page.searchFilter().isEmpty();
+}
+
+// Changes to the folder's items are offered while the page browses a folder.
+bool browsing(Page &page)
+{
+    return page.explorerMode() == NavigateMode && !page.pathStack().isEmpty();
+}
+
+bool canShowThumbnails(Page &page)
+{
+    return page.canShowThumbnails();
+}
+
+bool canGoBack(Page &page)
+{
+    return !searching(page) && page.pathStack().size() > 1;
+}
+
+bool canAddFolder(Page &page)
+{
+    return browsing(page) && !searching(page);
+}
+
+bool canMakeMap(Page &page)
+{
+    return canAddFolder(page) && bool(newDocumentHandler());
+}
+
+bool itemSelected(Page &page)
+{
+    return browsing(page) && page.selectedFileListItem();
+}
+
+bool canMove(Page &page)
+{
+    return itemSelected(page) && bool(moveTargetPicker());
+}
+
+bool canRename(Page &page)
+{
+    return itemSelected(page) && !searching(page);
+}
+
+// The thumbnails item says what it would do.
+CommandItemState thumbnailsShown(Page &page)
+{
+    return {.title = page.showThumbnails() ? 1 : 0};
+}
+
+constexpr CommandTitle thumbnailsTitles[]
+    = {{.key = "explorer_show_thumbnails"}, {.key = "explorer_hide_thumbnails"}};
+
+using D = DirectoryExplorer;
+
+constexpr DirectoryExplorerCommand directoryExplorerRows[] = {
+    {Action::newDocument, &D::newDocument, {}, canMakeMap, {.key = "action_new_mindmap"}},
+    {Action::rename, &D::rename, {}, canRename, {.key = "map_list_rename"}},
+    {Action::moveToFolder, &D::moveToFolder, {}, canMove, {.key = "action_move_to_folder"}},
+    {Action::delete_, &D::deleteItem, {}, itemSelected, {.key = "action_delete"}},
+    {Action::addFolder, &D::addFolder, {}, canAddFolder, {.key = "action_add_folder"}},
+    {Action::toggleShowThumbnails,
+     &D::toggleShowThumbnails,
+     {},
+     canShowThumbnails,
+     {},
+     {},
+     {},
+     thumbnailsShown,
+     thumbnailsTitles},
+    {Action::goBack, &D::goBack, {}, canGoBack},
+};
+
+} // namespace
+
+const CommandTable<DirectoryExplorerCommand> &DirectoryExplorer::commands()
+{
+    static const CommandTable<DirectoryExplorerCommand> table(directoryExplorerRows);
+    return table;
+}
+
 bool DirectoryExplorer::validateAction(const QString &action) const
 {
-    const bool searching = !searchFilter().isEmpty();
-    if (action == QLatin1String("toggleShowThumbnails:"))
-        return canShowThumbnails();
-    if (action == QLatin1String("goBack:"))
-        return !searching && m_pathStack.size() > 1;
-    if (explorerMode() != NavigateMode || m_pathStack.isEmpty())
-        return false;
-    if (action == QLatin1String("addFolder:"))
-        return !searching;
-    if (action == QLatin1String("newDocument:"))
-        return !searching && bool(newDocumentHandler());
-    if (action == QLatin1String("delete:"))
-        return selectedFileListItem() != nullptr;
-    if (action == QLatin1String("moveToFolder:"))
-        return selectedFileListItem() != nullptr && bool(moveTargetPicker());
-    if (action == QLatin1String("rename:"))
-        return !searching && selectedFileListItem() != nullptr;
-    return false;
+    const DirectoryExplorerCommand *command = commands().find(action);
+    return command && command->answer(*this).enabled;
 }
 
 void DirectoryExplorer::newDocument()
@@ -592,31 +672,26 @@ QMenu *DirectoryExplorer::updatedContextMenu()
     QMenu *menu = m_contextMenu;
     menu->clear();
     const bool searching = !searchFilter().isEmpty();
-    const auto add = [&](const char *key, const char *action, void (DirectoryExplorer::*slot)()) {
-        QAction *item = menu->addAction(localized(key));
-        item->setData(QLatin1String(action));
-        item->setEnabled(validateAction(QLatin1String(action)));
-        connect(item, &QAction::triggered, this, slot);
-        return item;
+    const auto add = [&](QLatin1String selector) {
+        addCommandItem(menu, *commands().find(selector), *this);
     };
     if (!searching)
-        add("action_new_mindmap", "newDocument:", &DirectoryExplorer::newDocument);
+        add(Action::newDocument);
     if (selectedFileListItem()) {
         menu->addSeparator();
-        add("map_list_rename", "rename:", &DirectoryExplorer::rename);
-        add("action_move_to_folder", "moveToFolder:", &DirectoryExplorer::moveToFolder);
-        add("action_delete", "delete:", &DirectoryExplorer::deleteItem);
+        add(Action::rename);
+        add(Action::moveToFolder);
+        add(Action::delete_);
     }
     if (!searching) {
         if (!menu->isEmpty())
             menu->addSeparator();
-        add("action_add_folder", "addFolder:", &DirectoryExplorer::addFolder);
+        add(Action::addFolder);
     }
     if (!menu->isEmpty())
         menu->addSeparator();
     if (canShowThumbnails())
-        add(m_showThumbnails ? "explorer_hide_thumbnails" : "explorer_show_thumbnails",
-            "toggleShowThumbnails:", &DirectoryExplorer::toggleShowThumbnails);
+        add(Action::toggleShowThumbnails);
     QMenu *sorting = menu->addMenu(localized("map_list_sorting"));
     QAction *byName = sorting->addAction(localized("map_list_sort_on_name"));
     byName->setCheckable(true);

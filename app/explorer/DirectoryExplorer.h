@@ -3,13 +3,18 @@
 #include "app/explorer/BreadcrumbBar.h"
 #include "app/explorer/FileListExplorer.h"
 #include "app/storage/DirectoryProvider.h"
+#include "core/support/CommandTable.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class DirectoryExplorer;
 class QMenu;
+
+// A command of a folder page, validated by the page's state.
+using DirectoryExplorerCommand = Command<DirectoryExplorer, QObject *, const DirectoryExplorer>;
 
 // Browses the folder tree of one user folder: a breadcrumb bar over the file list. In the sidebar
 // a selected map opens, the page follows the map being edited, and maps and folders are made,
@@ -58,6 +63,9 @@ public:
     void sortListByDate() { setSortOnDate(true); }
     void toggleShowThumbnails() { setShowThumbnails(!m_showThumbnails); }
     void setShowThumbnails(bool show);
+    bool showThumbnails() const { return m_showThumbnails; }
+    // The page's commands: its context menu's items and what they run.
+    static const CommandTable<DirectoryExplorerCommand> &commands();
     void setSortOnDate(bool sortOnDate);
 
     const QStringList &pathStack() const { return m_pathStack; }

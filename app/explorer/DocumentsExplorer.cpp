@@ -1,5 +1,7 @@
 #include "app/explorer/DocumentsExplorer.h"
 
+#include "app/kit/ActionNames.h"
+#include "app/kit/CommandItems.h"
 #include "app/kit/Presenters.h"
 #include "app/storage/DocumentServices.h"
 #include "app/storage/DocumentURLCache.h"
@@ -244,19 +246,75 @@ void DocumentsExplorer::clearHistory()
     m_services->clearHistory();
 }
 
+// Selectors that only this file names.
+namespace Action {
+constexpr QLatin1String clearHistory("clearHistory:");
+constexpr QLatin1String refreshListing("refreshListing:");
+} // namespace Action
+
+namespace {
+
+using Page = const DocumentsExplorer;
+
+bool always(Page &)
+{
+    return true;
+}
+
+bool canShowThumbnails(Page &page)
+{
+    return page.canShowThumbnails();
+}
+
+bool browsing(Page &page)
+{
+    return page.explorerMode() == NavigateMode;
+}
+
+bool itemSelected(Page &page)
+{
+    return browsing(page) && page.selectedFileListItem();
+}
+
+// The thumbnails item says what it would do.
+CommandItemState thumbnailsShown(Page &page)
+{
+    return {.title = page.showThumbnails() ? 1 : 0};
+}
+
+constexpr CommandTitle thumbnailsTitles[]
+    = {{.key = "explorer_show_thumbnails"}, {.key = "explorer_hide_thumbnails"}};
+
+using D = DocumentsExplorer;
+
+constexpr DocumentsExplorerCommand documentsExplorerRows[] = {
+    {Action::rename, &D::rename, {}, itemSelected, {.key = "map_list_rename"}},
+    {Action::delete_, &D::deleteItem, {}, itemSelected, {.key = "action_delete"}},
+    {Action::clearHistory, &D::clearHistory, {}, browsing, {.key = "action_clear_history"}},
+    {Action::toggleShowThumbnails,
+     &D::toggleShowThumbnails,
+     {},
+     canShowThumbnails,
+     {},
+     {},
+     {},
+     thumbnailsShown,
+     thumbnailsTitles},
+    {Action::refreshListing, &D::refreshListing, {}, always, {.key = "action_refresh"}},
+};
+
+} // namespace
+
+const CommandTable<DocumentsExplorerCommand> &DocumentsExplorer::commands()
+{
+    static const CommandTable<DocumentsExplorerCommand> table(documentsExplorerRows);
+    return table;
+}
+
 bool DocumentsExplorer::validateAction(const QString &action) const
 {
-    if (action == QLatin1String("toggleShowThumbnails:"))
-        return canShowThumbnails();
-    if (action == QLatin1String("refreshListing:"))
-        return true;
-    if (explorerMode() != NavigateMode)
-        return false;
-    if (action == QLatin1String("clearHistory:"))
-        return true;
-    if (action == QLatin1String("delete:") || action == QLatin1String("rename:"))
-        return selectedFileListItem() != nullptr;
-    return false;
+    const DocumentsExplorerCommand *command = commands().find(action);
+    return command && command->answer(*this).enabled;
 }
 
 QMenu *DocumentsExplorer::updatedContextMenu()
@@ -267,23 +325,20 @@ QMenu *DocumentsExplorer::updatedContextMenu()
         m_contextMenu = new QMenu(this);
     QMenu *menu = m_contextMenu;
     menu->clear();
+    const auto add = [&](QLatin1String selector) {
+        addCommandItem(menu, *commands().find(selector), *this);
+    };
     if (selectedFileListItem()) {
         if (m_renameSupported)
-            connect(menu->addAction(localized("map_list_rename")), &QAction::triggered, this,
-                    &DocumentsExplorer::rename);
-        connect(menu->addAction(localized("action_delete")), &QAction::triggered, this,
-                &DocumentsExplorer::deleteItem);
+            add(Action::rename);
+        add(Action::delete_);
     }
-    connect(menu->addAction(localized("action_clear_history")), &QAction::triggered, this,
-            &DocumentsExplorer::clearHistory);
+    add(Action::clearHistory);
     if (canShowThumbnails()) {
         menu->addSeparator();
-        connect(menu->addAction(localized(m_showThumbnails ? "explorer_hide_thumbnails"
-                                                            : "explorer_show_thumbnails")),
-                &QAction::triggered, this, &DocumentsExplorer::toggleShowThumbnails);
+        add(Action::toggleShowThumbnails);
     }
-    connect(menu->addAction(localized("action_refresh")), &QAction::triggered, this,
-            &DocumentsExplorer::refreshListing);
+    add(Action::refreshListing);
     return menu;
 }
 

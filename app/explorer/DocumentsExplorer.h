@@ -1,10 +1,15 @@
 #pragma once
 
 #include "app/explorer/FileListExplorer.h"
+#include "core/support/CommandTable.h"
 #include "platform/foundation/Clock.h"
 
 class DocumentServices;
+class DocumentsExplorer;
 class QMenu;
+
+// A command of the recent maps page, validated by the page's state.
+using DocumentsExplorerCommand = Command<DocumentsExplorer, QObject *, const DocumentsExplorer>;
 
 // The sidebar page of the recent maps: listed by name with thumbnails, a single click opens one,
 // the page follows the map being edited, searches the recent maps, and renames, deletes and
@@ -34,6 +39,8 @@ public:
     void toggleShowThumbnails() { setShowThumbnails(!m_showThumbnails); }
     void setShowThumbnails(bool show);
     bool showThumbnails() const { return m_showThumbnails; }
+    // The page's commands: its context menu's items and what they run.
+    static const CommandTable<DocumentsExplorerCommand> &commands();
     QMenu *updatedContextMenu();
     // Store changes: one invalidation after the delay.
     void thumbnailsChanged();

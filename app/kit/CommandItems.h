@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/kit/CommandTitles.h"
 #include "core/support/CommandTable.h"
 
-class QAction;
+#include <QAction>
+#include <QMenu>
 
 // Shows a row's answer on the menu item being validated: whether it shows, its check mark, and
 // the row's title for the state (null keeps the title the menu gave it).
@@ -18,4 +20,22 @@ bool answerCommandItem(const Command<Target, Argument, State> &row, State &state
     if (menuItem && row.appearance)
         showCommandItemState(menuItem, answer.item, row.stateTitle(answer.item));
     return answer.enabled;
+}
+
+// Adds the row's item to a menu built for the target's state now (a context menu): titled as the
+// row declares it for the state, enabled by its rule, running its handler with the item as
+// sender.
+template<class Target>
+QAction *addCommandItem(QMenu *menu, const Command<Target, QObject *, const Target> &row,
+                        Target &target)
+{
+    const CommandAnswer answer = row.answer(target);
+    const CommandTitle *title = row.stateTitle(answer.item);
+    QAction *item = menu->addAction(CommandTitles::displayedTitle(title ? *title : row.title));
+    item->setData(QString(row.selector));
+    item->setEnabled(answer.enabled);
+    item->setVisible(answer.item.visible);
+    QObject::connect(item, &QAction::triggered, item,
+                     [&row, &target, item] { row.perform(target, item); });
+    return item;
 }

@@ -397,6 +397,42 @@ TEST(ActionNamesTest, TheSharedSelectorsAreNamedBySeveralFiles)
         EXPECT_GE(users.value(name), 2) << qPrintable(name);
 }
 
+// Code names a command by its constant, declared in ActionNames.h or beside the one table that
+// answers it: a selector spelt out anywhere else in the application escapes the tables.
+TEST(ActionNamesTest, NoSelectorIsSpeltOutBesideTheDeclarations)
+{
+    const QDir root(fixturePath(QStringLiteral("../..")));
+    // A string that reads as a selector ("delete:"); addresses' schemes are not selectors.
+    static const QRegularExpression literal(QStringLiteral("\"([a-z][A-Za-z0-9_]*:)\""));
+    static const QRegularExpression declaration(
+        QStringLiteral("^(inline )?constexpr QLatin1String \\w+\\(\"\\w+:\"\\);$"));
+    const QSet<QString> schemes {"file:", "mailto:", "orvella:"};
+    QStringList found;
+    QDirIterator files(root.filePath(QStringLiteral("app")), {"*.cpp", "*.h"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (QFileInfo(file).fileName() == QLatin1String("ActionNames.h"))
+            continue;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        int number = 0;
+        while (!file.atEnd()) {
+            QString line = QString::fromUtf8(file.readLine()).trimmed();
+            ++number;
+            if (const qsizetype comment = line.indexOf(QLatin1String("//")); comment >= 0)
+                line.truncate(comment);
+            if (declaration.match(line).hasMatch())
+                continue;
+            for (const QRegularExpressionMatch &match : literal.globalMatch(line)) {
+                if (!schemes.contains(match.captured(1)))
+                    found.append(root.relativeFilePath(file.fileName()) + u':'
+                                 + QString::number(number) + u' ' + match.captured(1));
+            }
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(u'\n'));
+}
+
 TEST_F(MenuActionsTest, PdfBookmarksImportedFromTheFileMenuLinkToThePagesOfThatPdf)
 {
     // Opens the import from the File menu with the PDF chosen, and answers the map it opened.
