@@ -11,9 +11,10 @@
 #include "app/editor/text/SpellingPanel.h"
 #include "app/editor/text/TextViewSpellOptions.h"
 #include "app/importexport/PdfPreviewManager.h"
+#include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
-#include "app/kit/CommandTitles.h"
 #include "app/kit/CommandItems.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/LinkOpeningPolicy.h"
 #include "app/kit/Presenters.h"
 #include "core/formats/MindMapProvider.h"
@@ -36,6 +37,7 @@
 #include "core/model/images/ImageSource.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
 #include "core/operations/CustomImageHandler.h"
+#include "core/operations/MindMapCommandTable.h"
 #include "core/operations/NodeCreatorTools.h"
 #include "core/support/ProtocolUtils.h"
 #include "platform/foundation/Localized.h"
@@ -49,8 +51,10 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextCursor>
@@ -497,29 +501,63 @@ bool typeIntoSelection(MindMapEditor *editor, QKeyEvent *event)
 
 } // namespace
 
+QString MindMapEditor::commandForKey(QKeyCombination key)
+{
+    // Read once from the rows of the map's and the view's tables.
+    static const QHash<int, QString> keys = [] {
+        QHash<int, QString> found;
+        const auto add = [&found](QLatin1String selector, const CommandTitle &title) {
+            for (const char *list : {title.viewKey, title.moreViewKeys}) {
+                if (!list)
+                    continue;
+                for (const QString &text : QString::fromLatin1(list).split(QLatin1String(", "))) {
+                    const QKeySequence sequence
+                        = QKeySequence::fromString(text, QKeySequence::PortableText);
+                    Q_ASSERT_X(sequence.count() == 1, "MindMapEditor", "a view key one press");
+                    Q_ASSERT_X(!found.contains(sequence[0].toCombined()), "MindMapEditor",
+                               "a key twice");
+                    found.insert(sequence[0].toCombined(), QString(selector));
+                }
+            }
+        };
+        for (const MindMapCommand &row : mindMapCommands().rows())
+            add(row.selector, row.title);
+        for (const MindMapEditorCommand &row : commands().rows())
+            add(row.selector, row.title);
+        return found;
+    }();
+    return keys.value(key.toCombined());
+}
+
+bool MindMapEditor::performKeyCommand(const QString &selector)
+{
+    ActionResponder *target = ActionDispatch::targetForAction(selector, this);
+    if (target && target->validateUserInterfaceItem(UIValidator(selector, 0), nullptr)) {
+        target->performAction(selector, this);
+        return true;
+    }
+    // The key did nothing: say why where the user may not see it. A folded branch takes no new
+    // child.
+    MindMapNode *node = mindMap() ? mindMap()->selectedNode() : nullptr;
+    if (selector == Action::addChildNode && canAddTopics() && node && node->collapsed()
+        && mindMap()->selection().size() == 1)
+        refuseKey("message_cannot_add_child_to_collapsed_topic");
+    return false;
+}
+
 void MindMapEditor::insertTab()
 {
-    if (!canAddTopics())
-        return;
-    // A folded branch takes no new child; the menu item is disabled for the same reason.
-    MindMapNode *node = mindMap()->selectedNode();
-    if (node && node->collapsed() && mindMap()->selection().size() == 1) {
-        refuseKey("message_cannot_add_child_to_collapsed_topic");
-        return;
-    }
-    mindMap()->addChildNode();
+    performKeyCommand(Action::addChildNode);
 }
 
 void MindMapEditor::insertNewline()
 {
-    if (canAddTopics())
-        mindMap()->addSiblingNode();
+    performKeyCommand(Action::addSiblingNode);
 }
 
 void MindMapEditor::insertLineBreak()
 {
-    if (canAddTopics())
-        mindMap()->insertNode();
+    performKeyCommand(Action::insertNode);
 }
 
 void MindMapEditor::deleteBackward()
@@ -547,50 +585,11 @@ void MindMapEditor::keyPressEvent(QKeyEvent *event)
         return;
     }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    switch (event->key()) {
-    case Qt::Key_Tab:
-        if (modifiers == Qt::NoModifier) {
-            insertTab();
-            return;
-        }
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (modifiers == Qt::NoModifier) {
-            insertNewline();
-            return;
-        }
-        if (modifiers == Qt::MetaModifier) {
-            insertLineBreak();
-            return;
-        }
-        break;
-    case Qt::Key_Backspace:
-        if (modifiers == Qt::AltModifier) {
-            deleteWordBackward();
-            return;
-        }
-        if (modifiers == Qt::NoModifier) {
-            deleteBackward();
-            return;
-        }
-        break;
-    case Qt::Key_Delete:
-        if (modifiers == Qt::NoModifier) {
-            deleteForward();
-            return;
-        }
-        break;
-    case Qt::Key_F2:
-        // The desktop's usual key for renaming the selected item edits its text.
-        if (modifiers == Qt::NoModifier) {
-            if (!readOnly())
-                mindMap()->editText();
-            return;
-        }
-        break;
-    default:
-        break;
+    // Keys that run a command go through its row, as its menu item does.
+    if (const QString selector = commandForKey(QKeyCombination(modifiers, Qt::Key(event->key())));
+        !selector.isEmpty()) {
+        performKeyCommand(selector);
+        return;
     }
     const QString text = event->text();
     const bool typing = !text.isEmpty() && text.at(0).isPrint()
@@ -742,7 +741,11 @@ const MindMapEditorCommand MindMapEditorCommands::rows[] = {
     {Action::insertLineBreak, &E::insertLineBreak, {}, EC::canAddTopics},
     {Action::deleteBackward, &E::deleteBackward, {}, writableSelection},
     {Action::deleteForward, &E::deleteForward, {}, writableSelection},
-    {Action::deleteWordBackward, &E::deleteWordBackward, {}, writableSelection},
+    {Action::deleteWordBackward,
+     &E::deleteWordBackward,
+     {},
+     writableSelection,
+     {.moreViewKeys = "Alt+Backspace"}},
     // Spelling.
     {Action::checkSpelling,
      &E::checkSpelling,
@@ -784,6 +787,8 @@ const MindMapEditorCommand MindMapEditorCommands::rows[] = {
     // The map's commands the view answers first.
     {Action::addChildNode, {}, onMap<&MindMap::addChildNode>, writableMapAnswer},
     {Action::addSiblingNode, {}, onMap<&MindMap::addSiblingNode>, writableMapAnswer},
+    {Action::insertNode, {}, onMap<&MindMap::insertNode>, writableMapAnswer},
+    {Action::editText, {}, onMap<&MindMap::editText>, writableMapAnswer},
     {Action::addLabel, {}, onMap<&MindMap::addLabel>, writableMapAnswer},
     {Action::addNestedLabel, {}, onMap<&MindMap::addNestedLabel>, writableMapAnswer},
     {Action::delete_, {}, onMap<&MindMap::deleteSelection>, writableMapAnswer},

@@ -164,6 +164,11 @@ public:
     void setSpellingPanel(SpellingPanel *panel) { m_spellingPanel = panel; }
 
     // --- Key commands.
+    // The command that a key the view answers itself runs (the rows' view keys), or empty.
+    static QString commandForKey(QKeyCombination key);
+    // Runs a key's command as its menu item would: where its row enables it, its row's handler.
+    // False when the row refuses it.
+    bool performKeyCommand(const QString &selector);
     void insertTab();
     void insertNewline();
     void insertLineBreak();

@@ -3,6 +3,7 @@
 #include "app/editor/actionbars/CheckboxMenuHandler.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandTitles.h"
 #include "app/kit/MenuTranslator.h"
 #include "app/kit/StandardMenuBuilder.h"
 #include "app/shell/Document.h"
@@ -115,13 +116,6 @@ void addDesktopConventions(QMenu *mainMenu)
 {
     if (!mainMenu)
         return;
-    // Keys the editing view answers itself: shown after a tab, never bound as shortcuts, or
-    // Return and Tab would add topics while a dialog's text field has the focus.
-    static const QHash<QString, QKeySequence> shownKeys = {
-        {QString(Action::addChildNode), QKeySequence(Qt::Key_Tab)},
-        {QString(Action::addSiblingNode), QKeySequence(Qt::Key_Return)},
-        {QString(Action::editText), QKeySequence(Qt::Key_F2)},
-    };
     // The desktop's own keys for the same commands, after the Parts' ones.
     static const QHash<QString, QList<QKeySequence>> extraKeys = {
         {QString(Action::zoomIn),
@@ -137,10 +131,15 @@ void addDesktopConventions(QMenu *mainMenu)
     const QList<QAction *> actions = mainMenu->findChildren<QAction *>();
     for (QAction *action : actions) {
         const QString selector = ActionDispatch::selector(action);
-        if (const auto shown = shownKeys.constFind(selector);
-            shown != shownKeys.cend() && !action->text().contains(QLatin1Char('\t')))
+        // The key the map view answers itself, as the command's row declares it: shown after a
+        // tab, never bound as a shortcut, or Return and Tab would add topics while a dialog's
+        // text field has the focus.
+        if (const CommandTitle *title = CommandTitles::find(selector);
+            title && title->viewKey && !action->text().contains(QLatin1Char('\t')))
             action->setText(action->text() + QLatin1Char('\t')
-                            + shown->toString(QKeySequence::NativeText));
+                            + QKeySequence::fromString(QLatin1String(title->viewKey),
+                                                       QKeySequence::PortableText)
+                                  .toString(QKeySequence::NativeText));
         if (const auto extra = extraKeys.constFind(selector); extra != extraKeys.cend()) {
             QList<QKeySequence> keys = action->shortcuts();
             for (const QKeySequence &key : *extra) {

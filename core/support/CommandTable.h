@@ -21,6 +21,11 @@ struct CommandTitle
     bool ellipsis = false;
     bool checkable = false;
     const char *shortKey = nullptr;
+    // The key that the map view answers itself with this command while no text is edited ("Tab"),
+    // shown beside the title but never bound as a shortcut, so that text fields keep it; and
+    // further such keys, not shown ("Enter, Backspace").
+    const char *viewKey = nullptr;
+    const char *moreViewKeys = nullptr;
 };
 
 // How a command's item shows besides being enabled, as its row answers for the state: whether it

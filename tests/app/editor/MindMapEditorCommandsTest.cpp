@@ -24,6 +24,7 @@
 #include "core/model/icons/NodeIcon.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/UserInterfaceItem.h"
+#include "core/operations/MindMapCommandTable.h"
 #include "core/operations/NodeCreatorTools.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -38,11 +39,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <tuple>
 
 #include "app/RecordingLinkOpener.h"
 
@@ -215,6 +220,113 @@ TEST_F(MindMapEditorCommandsTest, ValidationFollowsSelectionAndReadOnlyState)
         view.setReadOnly(c.readOnly);
         EXPECT_EQ(validate(c.action), c.expected);
     }
+}
+
+// Every key the view answers with a command goes through the command's row, as its menu item
+// does: where the row says disabled the key changes nothing, where it says enabled the key has
+// the command's effect. Each case starts from "Main" > "a" > "b" with "a" selected.
+TEST_F(MindMapEditorCommandsTest, EveryCommandKeyRunsItsRowOnlyWhereTheRowEnablesIt)
+{
+    struct Case
+    {
+        const char *key;
+        const char *selector;
+        // Makes the row say disabled.
+        std::function<void()> disable;
+    };
+    const auto selectTheme = [this] {
+        map.setSelectedElement(theme);
+    };
+    const auto selectNothing = [this] {
+        map.setSelectedElement(nullptr);
+    };
+    const Case cases[] = {
+        {"Tab", "addChildNode:",
+         [this] {
+             child->setCollapsed(true);
+         }},
+        {"Return", "addSiblingNode:", selectTheme},
+        {"Enter", "addSiblingNode:", selectTheme},
+        {"Meta+Return", "insertNode:", selectTheme},
+        {"Meta+Enter", "insertNode:", selectTheme},
+        {"F2", "editText:",
+         [this] {
+             view.setReadOnly(true);
+         }},
+        {"Del", "delete:", selectNothing},
+        {"Backspace", "delete:", selectNothing},
+        {"Alt+Backspace", "deleteWordBackward:", selectNothing},
+    };
+    // Every key a row declares has its case.
+    QStringList declared;
+    const auto collect = [&declared](const CommandTitle &title) {
+        for (const char *list : {title.viewKey, title.moreViewKeys}) {
+            if (list)
+                declared += QString::fromLatin1(list).split(QLatin1String(", "));
+        }
+    };
+    for (const MindMapCommand &row : mindMapCommands().rows())
+        collect(row.title);
+    for (const MindMapEditorCommand &row : MindMapEditor::commands().rows())
+        collect(row.title);
+    QStringList covered;
+    for (const Case &c : cases)
+        covered.append(QLatin1String(c.key));
+    declared.sort();
+    covered.sort();
+    EXPECT_EQ(declared, covered);
+
+    view.show();
+    QApplication::setActiveWindow(&view);
+    const int topics = map.mainCentralTheme()->childCount();
+    const auto countTopics = [](MindMapNode *node, const auto &self) -> int {
+        int count = 1;
+        for (qsizetype i = 0; i < node->childCount(); ++i)
+            count += self(node->childAtIndex(i), self);
+        return count;
+    };
+    // What a key may change: the topics, the selection, an edit begun, an undo step.
+    const auto state = [&] {
+        return std::make_tuple(countTopics(theme, countTopics), map.selectedElement(),
+                               view.isInplaceEditing(), map.undoManager()->canUndo());
+    };
+    addChild(map, child, QStringLiteral("b"));
+    map.validateElementStates();
+    map.undoManager()->removeAllActions();
+    for (const Case &c : cases) {
+        const QKeyCombination key
+            = QKeySequence::fromString(QLatin1String(c.key), QKeySequence::PortableText)[0];
+        EXPECT_EQ(MindMapEditor::commandForKey(key), QLatin1String(c.selector)) << c.key;
+        for (const bool enabled : {false, true}) {
+            SCOPED_TRACE(std::string(c.key) + (enabled ? " enabled" : " disabled"));
+            view.setReadOnly(false);
+            child->setCollapsed(false);
+            map.setSelectedElement(child);
+            if (!enabled)
+                c.disable();
+            view.setFocus();
+            ActionResponder *target
+                = ActionDispatch::targetForAction(QLatin1String(c.selector), &view);
+            ASSERT_TRUE(target);
+            EXPECT_EQ(target->validateUserInterfaceItem(UIValidator(QLatin1String(c.selector), 0),
+                                                        nullptr),
+                      enabled);
+            const auto before = state();
+            QTest::keyClick(&view, key.key(), key.keyboardModifiers());
+            if (enabled)
+                EXPECT_NE(state(), before);
+            else
+                EXPECT_EQ(state(), before);
+            view.stopEditing(3);
+            while (map.undoManager()->canUndo())
+                map.undoManager()->undo();
+            // Undo may bring the topics back as new objects.
+            theme = map.mainCentralTheme();
+            ASSERT_EQ(theme->childCount(), topics);
+            child = theme->childAtIndex(0);
+        }
+    }
+    EXPECT_EQ(map.mainCentralTheme()->childCount(), topics);
 }
 
 TEST_F(MindMapEditorCommandsTest, NothingIsEnabledWhileTheMapIsDisabled)
