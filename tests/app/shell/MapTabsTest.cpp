@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTabBar>
+#include <QTest>
 
 namespace {
 
@@ -199,6 +200,31 @@ TEST_F(MapTabsTest, ClosingAnEditedTabAsksAndTheWindowGoesWithItsLastTab)
     EXPECT_EQ(alerts.requests.size(), 3);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(tabs);
+}
+
+// Closing a tab out of view, with its close button or the middle button, leaves the map in view
+// where it is.
+TEST_F(MapTabsTest, ClosingATabOutOfViewKeepsTheMapInView)
+{
+    openInTabs(true);
+    QList<EditorWindowController *> windows;
+    for (int i = 0; i < 4; ++i) {
+        OV2EditorDocument *document = open(paths.at(i));
+        ASSERT_TRUE(document);
+        windows.append(mapWindow(document));
+    }
+    MapTabWindow *tabs = MapTabWindow::holding(windows.first());
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentTab(windows.at(2));
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(tabs->tabs(),
+              (QList<EditorWindowController *> {windows.at(1), windows.at(2), windows.at(3)}));
+    EXPECT_EQ(tabs->currentTab(), windows.at(2));
+    Q_EMIT bar->tabCloseRequested(2);
+    EXPECT_EQ(tabs->tabs(), (QList<EditorWindowController *> {windows.at(1), windows.at(2)}));
+    EXPECT_EQ(tabs->currentTab(), windows.at(2));
+    EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
 // A tab moves into a window of its own, and the windows merge back into one; both are offered
