@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -142,13 +143,18 @@ bool MapTabWindow::closeTab(EditorWindowController *tab)
 {
     if (!tab || indexOf(tab) < 0)
         return true;
-    // The map that may ask to be saved is the one in view.
-    setCurrentTab(tab);
+    // The map that may ask to be saved is the one in view; closing another tab leaves the map in
+    // view where it is.
+    const QPointer<EditorWindowController> inView = currentTab();
+    if (tab->isWindowModified())
+        setCurrentTab(tab);
     if (!tab->close())
         return false;
     // A window that closed without saying so is taken out all the same.
     if (indexOf(tab) >= 0)
         takeTab(tab);
+    if (inView && inView != tab)
+        setCurrentTab(inView);
     return true;
 }
 

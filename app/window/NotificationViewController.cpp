@@ -8,6 +8,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QToolButton>
 #include <QWidget>
 
@@ -122,6 +123,10 @@ void NotificationViewController::showEditorNotification(const std::shared_ptr<Fe
     m_hideButton->setChecked(false);
 
     m_origin = mapView->geometry().topLeft();
+    // A message longer than the banner holds (a folder's path, a store's error) makes it taller
+    // rather than cut off, within the map view.
+    m_bannerHeight = std::clamp(m_notificationView->layout()->totalHeightForWidth(BannerWidth),
+                                BannerHeight, std::max(BannerHeight, mapView->height()));
     m_notificationView->setParent(mapView->parentWidget());
     m_notificationView->setGeometry(QRect(m_origin, QSize(BannerWidth, 0)));
     m_notificationView->show();
@@ -139,7 +144,7 @@ void NotificationViewController::layoutBanner()
     if (progress >= 1)
         m_growTimer.stop();
     m_notificationView->setGeometry(
-        QRect(m_origin, QSize(BannerWidth, int(std::lround(BannerHeight * progress)))));
+        QRect(m_origin, QSize(BannerWidth, int(std::lround(m_bannerHeight * progress)))));
 }
 
 void NotificationViewController::hideEditorNotification()

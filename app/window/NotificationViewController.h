@@ -60,6 +60,7 @@ private:
     QLabel *m_detailsText = nullptr;
     QToolButton *m_hideButton = nullptr;
     QPoint m_origin;
+    int m_bannerHeight = BannerHeight;
     double m_growStart = 0;
     ClockTimer m_hideTimer;
     ClockTimer m_growTimer;

@@ -1,8 +1,5 @@
+#include "MultiWindowFixture.h"
 #include "TestSupport.h"
-#include "app/ScriptedPresenters.h"
-#include "app/editor/MindMapEditor.h"
-#include "app/editor/text/InplaceEditingView.h"
-#include "app/editor/text/InplaceEditorTextView.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/UIValidator.h"
 #include "app/shell/KDUndoManager.h"
@@ -12,65 +9,39 @@
 #include "app/window/MapTabWindow.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QTabBar>
-#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
-const QStringList DocumentKeys = {
-    QStringLiteral("MultiWindow.URLsToRestore"),
-    QStringLiteral("ov2.welcome_created"),
-    QStringLiteral("MultiWindow.RecentDocuments"),
-    QStringLiteral("openDocumentsInTabs"),
-    QStringLiteral("singleWindowApp"),
-};
-
 // Maps opened one after another in the multi-window style, in tabs or in windows of their own.
-class MapTabsTest : public ::testing::Test
+class MapTabsTest : public MultiWindowFixture
 {
 protected:
     void SetUp() override
     {
-        clearDefaults();
-        controller = std::make_unique<MultiWindowDocController>();
-        controller->setClock(&clock);
-        controller->setEditorClock(&clock);
-        controller->applicationWillFinishLaunching();
-        ASSERT_TRUE(folder.isValid());
+        MultiWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const char *name : {"alpha", "beta", "gamma", "delta"}) {
-            const QString path = folder.filePath(QLatin1String(name) + QStringLiteral(".ovmx"));
-            ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), path));
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            paths.append(path);
+            paths.append(copyTrip(QLatin1String(name)));
+            ASSERT_FALSE(paths.last().isNull());
         }
     }
 
     void TearDown() override
     {
-        if (controller)
-            controller->applicationWillTerminate();
-        controller.reset();
+        MultiWindowFixture::TearDown();
         // Emptied tab windows go at the next turn of the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        clearDefaults();
-    }
-
-    static void clearDefaults()
-    {
-        for (const QString &key : DocumentKeys)
-            UserDefaults::standardUserDefaults().removeObjectForKey(key);
     }
 
     static void openInTabs(bool tabs)
@@ -78,30 +49,9 @@ protected:
         UserDefaults::standardUserDefaults().setBool(tabs, QStringLiteral("openDocumentsInTabs"));
     }
 
-    OV2EditorDocument *open(const QString &path)
-    {
-        Document *opened = nullptr;
-        controller->openDocumentWithContentsOfURL(
-            path, true, [&](Document *document, bool, const Error &) { opened = document; });
-        return dynamic_cast<OV2EditorDocument *>(opened);
-    }
-
     static EditorWindowController *mapWindow(const Document *document)
     {
         return qobject_cast<EditorWindowController *>(document->window());
-    }
-
-    // Adds a child to the main central theme, as the Add Child command does.
-    static void addChild(EditorDocument *document)
-    {
-        MindMap *map = document->mindMap();
-        map->setSelectedElement(map->mainCentralTheme());
-        document->performAction(QStringLiteral("addChildNode:"), nullptr);
-        if (auto *editor = dynamic_cast<MindMapEditor *>(map->nodeEditor())) {
-            if (InplaceEditingView *editing = editor->editingView())
-                editing->textView()->setPlainText(QStringLiteral("New topic"));
-        }
-        document->commitModelessEditors();
     }
 
     static bool validates(EditorWindowController *window, const char *selector)
@@ -117,12 +67,7 @@ protected:
         return titles;
     }
 
-    ManualClock clock;
-    ScriptedAlertPresenter alerts;
-    ScriptedFilePanelPresenter panels;
-    QTemporaryDir folder;
     QStringList paths;
-    std::unique_ptr<MultiWindowDocController> controller;
 };
 
 // With the setting on, each map opened joins the front window as a tab; with it off, each has
@@ -255,6 +200,31 @@ TEST_F(MapTabsTest, ClosingAnEditedTabAsksAndTheWindowGoesWithItsLastTab)
     EXPECT_EQ(alerts.requests.size(), 3);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(tabs);
+}
+
+// Closing a tab out of view, with its close button or the middle button, leaves the map in view
+// where it is.
+TEST_F(MapTabsTest, ClosingATabOutOfViewKeepsTheMapInView)
+{
+    openInTabs(true);
+    QList<EditorWindowController *> windows;
+    for (int i = 0; i < 4; ++i) {
+        OV2EditorDocument *document = open(paths.at(i));
+        ASSERT_TRUE(document);
+        windows.append(mapWindow(document));
+    }
+    MapTabWindow *tabs = MapTabWindow::holding(windows.first());
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentTab(windows.at(2));
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(tabs->tabs(),
+              (QList<EditorWindowController *> {windows.at(1), windows.at(2), windows.at(3)}));
+    EXPECT_EQ(tabs->currentTab(), windows.at(2));
+    Q_EMIT bar->tabCloseRequested(2);
+    EXPECT_EQ(tabs->tabs(), (QList<EditorWindowController *> {windows.at(1), windows.at(2)}));
+    EXPECT_EQ(tabs->currentTab(), windows.at(2));
+    EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
 // A tab moves into a window of its own, and the windows merge back into one; both are offered

@@ -1,3 +1,4 @@
+#include "MultiWindowFixture.h"
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
 #include "app/editor/MindMapEditor.h"
@@ -108,14 +109,6 @@
 
 namespace {
 
-const QStringList DocumentKeys = {
-    QStringLiteral("MultiWindow.URLsToRestore"),
-    QStringLiteral("ov2.welcome_created"),
-    QStringLiteral("MultiWindow.RecentDocuments"),
-    QStringLiteral("RecentDocumentsLimit"),
-    QStringLiteral("singleWindowApp"),
-};
-
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -169,44 +162,22 @@ public:
     bool busy = true;
 };
 
-class MultiWindowDocumentTest : public ::testing::Test
+class MultiWindowDocumentTest : public MultiWindowFixture
 {
 protected:
     void SetUp() override
     {
-        clearDefaults();
-        controller = std::make_unique<MultiWindowDocController>();
-        controller->setClock(&clock);
-        controller->setEditorClock(&clock);
-        controller->applicationWillFinishLaunching();
-        ASSERT_TRUE(folder.isValid());
-        tripPath = folder.filePath(QStringLiteral("trip.ovmx"));
-        ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), tripPath));
-        QFile::setPermissions(tripPath, QFile::ReadOwner | QFile::WriteOwner);
+        MultiWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        tripPath = copyTrip(QStringLiteral("trip"));
+        ASSERT_FALSE(tripPath.isNull());
     }
 
     void TearDown() override
     {
         SafeFileWriter::setWriteLimitForTesting(-1);
-        if (controller)
-            controller->applicationWillTerminate();
-        controller.reset();
-        clearDefaults();
-    }
-
-    static void clearDefaults()
-    {
-        UserDefaults &defaults = UserDefaults::standardUserDefaults();
-        for (const QString &key : DocumentKeys)
-            defaults.removeObjectForKey(key);
-    }
-
-    OV2EditorDocument *open(const QString &path)
-    {
-        Document *opened = nullptr;
-        controller->openDocumentWithContentsOfURL(
-            path, true, [&](Document *document, bool, const Error &) { opened = document; });
-        return dynamic_cast<OV2EditorDocument *>(opened);
+        MultiWindowFixture::TearDown();
     }
 
     QList<OV2EditorDocument *> editorDocuments() const
@@ -217,20 +188,6 @@ protected:
                 result.append(editor);
         }
         return result;
-    }
-
-    // Adds a child to the main central theme through the document's action table.
-    static void addChild(EditorDocument *document)
-    {
-        MindMap *map = document->mindMap();
-        map->setSelectedElement(map->mainCentralTheme());
-        document->performAction(QStringLiteral("addChildNode:"), nullptr);
-        // The new topic opens for typing; a topic left empty would be removed again.
-        if (auto *editor = dynamic_cast<MindMapEditor *>(map->nodeEditor())) {
-            if (InplaceEditingView *editing = editor->editingView())
-                editing->textView()->setPlainText(QStringLiteral("New topic"));
-        }
-        document->commitModelessEditors();
     }
 
     static qsizetype topicCount(const QString &path)
@@ -248,14 +205,9 @@ protected:
             [](const AlertRequest &r) { return r.style == AlertRequest::Critical; });
     }
 
-    ManualClock clock;
-    ScriptedAlertPresenter alerts;
-    ScriptedFilePanelPresenter panels;
     // The start panel is a dialog: run from a script, never in a modal loop.
     ScriptedModalDialogPresenter startPanels;
-    QTemporaryDir folder;
     QString tripPath;
-    std::unique_ptr<MultiWindowDocController> controller;
 };
 
 // The main menu's item of that title, or null.
@@ -1282,13 +1234,15 @@ TEST_F(MultiWindowDocumentTest, AnIThoughtsMapOrAPdfOpensAsANewMapBesideIt)
     const QString postScript = folder.filePath(QStringLiteral("paper.ps"));
     const QString pdf = folder.filePath(QStringLiteral("Paper.pdf"));
     if (!gs.isEmpty()
-        && writeBytes(postScript, "%!PS\nshowpage showpage\n"
-                                  "[/Page 1 /Title (One) /OUT pdfmark\n"
-                                  "[/Page 2 /Title (Two) /OUT pdfmark\n")
-        && QProcess::execute(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
-                                  QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
-                                  QStringLiteral("-sDEVICE=pdfwrite"),
-                                  QStringLiteral("-sOutputFile=") + pdf, postScript})
+        && writeBytes(postScript,
+                      "%!PS\nshowpage showpage\n"
+                      "[/Page 1 /Title (One) /OUT pdfmark\n"
+                      "[/Page 2 /Title (Two) /OUT pdfmark\n")
+        && QProcess::execute(gs,
+                             {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
+                              QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+                              QStringLiteral("-sDEVICE=pdfwrite"),
+                              QStringLiteral("-sOutputFile=") + pdf, postScript})
             == 0)
         sources.append({pdf, 3});
     for (const auto &[source, topics] : sources) {
@@ -2068,10 +2022,10 @@ TEST_F(MultiWindowDocumentTest, PrintingToAFileOnAFullDiskKeepsThePreviousFileAn
     sigaction(SIGXFSZ, &previousAction, nullptr);
     FeedbackCenter::feedbackCenter().setDelegate(previousDelegate);
     TiledMindMapRenderingView::setPreviewRunner(nullptr);
-    EXPECT_EQ(dialogs.titles, (QStringList {localized("editor_menu_print_mindmap"),
-                                            localized("editor_menu_print_mindmap"),
-                                            localized("editor_menu_print_outline"),
-                                            localized("editor_menu_print_outline")}));
+    EXPECT_EQ(dialogs.titles,
+              (QStringList {
+                  localized("editor_menu_print_mindmap"), localized("editor_menu_print_mindmap"),
+                  localized("editor_menu_print_outline"), localized("editor_menu_print_outline")}));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files),
               QStringList {QStringLiteral("printed.pdf")});
 }
@@ -2223,8 +2177,8 @@ TEST_F(MultiWindowDocumentTest, ShareWritesEachChosenFormatUnderTheMapsNameForTh
             static_cast<ModalPanelController *>(dialog)->okButtonClicked();
         };
     };
-    dialogs.scripts.append(choose(includeExportFormat(
-        includeExportFormat(0, ExportFormatOPML), ExportFormatText)));
+    dialogs.scripts.append(
+        choose(includeExportFormat(includeExportFormat(0, ExportFormatOPML), ExportFormatText)));
     document->shareDocument();
     SharingService::setProgramFinderForTesting(nullptr);
     SharingService::setProgramStarterForTesting(nullptr);
@@ -2502,8 +2456,8 @@ TEST_F(MultiWindowDocumentTest, FavouritesAndFolderSearchHaveWindowsOfTheirOwn)
 
     for (const char *selector : {"openFavorites:", "searchInDirectories:"}) {
         EXPECT_TRUE(controller->respondsToAction(QLatin1String(selector))) << selector;
-        EXPECT_TRUE(controller->validateUserInterfaceItem(UIValidator(QLatin1String(selector), 0),
-                                                          nullptr))
+        EXPECT_TRUE(
+            controller->validateUserInterfaceItem(UIValidator(QLatin1String(selector), 0), nullptr))
             << selector;
     }
     controller->performAction(QStringLiteral("openFavorites:"), nullptr);
@@ -2531,11 +2485,10 @@ TEST_F(MultiWindowDocumentTest, AnUntitledMapRemindsItsUserToSaveItUntilToldNotT
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->unsavedReminderArmed());
     const auto reminders = [this] {
-        return std::count_if(alerts.requests.cbegin(), alerts.requests.cend(),
-                             [](const AlertRequest &r) {
-                                 return r.informativeText
-                                     == localized("message_save_to_avoid_data_loss");
-                             });
+        return std::count_if(
+            alerts.requests.cbegin(), alerts.requests.cend(), [](const AlertRequest &r) {
+                return r.informativeText == localized("message_save_to_avoid_data_loss");
+            });
     };
     clock.advance(OV2EditorWindowController::UnsavedReminderDelay - 1);
     EXPECT_EQ(reminders(), 0);

@@ -20,11 +20,12 @@ protected:
         mapView->setGeometry(0, 30, 600, 370);
     }
 
-    void show(const char *title, quint64 state, double duration = 6)
+    void show(const char *title, quint64 state, double duration = 6,
+              const QString &message = QStringLiteral("details"))
     {
         banners.showEditorNotification(
-            std::make_shared<FeedbackItem>(QLatin1String(title), QStringLiteral("details"), state),
-            mapView, duration);
+            std::make_shared<FeedbackItem>(QLatin1String(title), message, state), mapView,
+            duration);
     }
     QString caption() const { return banners.captionText()->text(); }
 
@@ -89,4 +90,31 @@ TEST_F(NotificationViewControllerTest, LowerLevelsAreDroppedWhileAHigherBannerSh
     // States above 2 count as errors.
     show("Severe", 7);
     EXPECT_EQ(banners.notifyLevel(), 2);
+}
+
+// A message longer than the banner holds makes it taller, never taller than the map view, so that
+// no line is cut off.
+TEST_F(NotificationViewControllerTest, ALongMessageMakesTheBannerTallerWithinTheMap)
+{
+    const QString sentence = QStringLiteral("2 events were added to a new calendar in the folder "
+                                            "“/home/someone/.local/share/Orvella/Calendars/"
+                                            "04cf8a00-4468-4a7f-81e7-0b68b4bf7253”. ");
+    const struct
+    {
+        int sentences;
+        bool whole;
+    } cases[] = {{1, true}, {40, false}};
+    // Laid out as on screen.
+    pane.show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sentences);
+        show("Export to Calendar", 0, 6, sentence.repeated(c.sentences));
+        clock.advance(0.35);
+        const QRect banner = banners.notificationView()->geometry();
+        const QLabel *details = banners.detailsText();
+        EXPECT_GT(banner.height(), NotificationViewController::BannerHeight);
+        EXPECT_LE(banner.height(), mapView->height());
+        EXPECT_EQ(details->height() >= details->heightForWidth(details->width()), c.whole);
+        banners.hideEditorNotification();
+    }
 }
