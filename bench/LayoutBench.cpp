@@ -1,8 +1,9 @@
 // The layout run on generated maps: its cost must grow linearly with the number of topics, also
-// for very wide topics and very deep chains. Target: 10,000 topics in under 20 ms; each
-// automatic mode under 30 ms; pasting 200 free-form topics into 5,000 under 50 ms. The 200,000
-// runs show the growth once the map no longer fits the processor's caches (not for the wide map:
-// building it gives every first-level topic its palette colour, which grows with the square).
+// for very wide topics and very deep chains. Target: 10,000 topics in under 20 ms, a chain of
+// 10,000 within twice the bushy map of that size; each automatic mode under 30 ms; pasting 200
+// free-form topics into 5,000 under 50 ms. The 200,000 runs show the growth once the map no longer
+// fits the processor's caches (not for the wide map: building it gives every first-level topic its
+// palette colour, which grows with the square).
 
 #include "core/layout/NestedNodeLayouter.h"
 #include "core/model/MindMap.h"
@@ -109,7 +110,9 @@ void BM_LayoutDeepChain(benchmark::State &state)
     const auto map = buildChain(int(state.range(0)));
     runLayout(state, map.get(), state.range(0));
 }
-BENCHMARK(BM_LayoutDeepChain)->Arg(10000)->Unit(benchmark::kMillisecond);
+// A deep chain is walked on a helper thread while this one waits: timed by the clock, as the CPU
+// time of this thread would be next to nothing.
+BENCHMARK(BM_LayoutDeepChain)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // What a drag step costs: only the lines of the free-form branches are routed again.
 void BM_UpdateRelationPaths(benchmark::State &state)

@@ -2,11 +2,13 @@
 // times of opening (until the window has painted the map) and closing (until the document is
 // gone), as the application does it (topics released in slices after the window is gone, then
 // also until the last slice) and with the topics released at once: a native map and the same map
-// as a Freemind file.
-//   document_bench [TOPICS] [REPEATS]
+// as a Freemind file. SHAPE "flat" opens one theme with every other topic as its child, stored
+// where a user's map has them, against the same topics as Freemind (see big_map_file).
+//   document_bench [TOPICS] [REPEATS] [spread|flat|chain]
 
 #include "BenchHome.h"
 #include "FreemindBenchMaps.h"
+#include "WideMaps.h"
 #include "app/shell/Document.h"
 #include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OVDocumentController.h"
@@ -94,16 +96,22 @@ int main(int argc, char **argv)
     const QStringList arguments = application.arguments();
     const int topics = arguments.size() > 1 ? arguments.at(1).toInt() : 10000;
     const int repeats = arguments.size() > 2 ? arguments.at(2).toInt() : 5;
-    if (topics < 1 || repeats < 1) {
-        std::fprintf(stderr, "usage: document_bench [TOPICS] [REPEATS]\n");
+    MapShape shape = MapShape::Spread;
+    if (topics < 1 || repeats < 1
+        || (arguments.size() > 3 && !mapShapeFromName(arguments.at(3), &shape))) {
+        std::fprintf(stderr, "usage: document_bench [TOPICS] [REPEATS] [spread|flat|chain]\n");
         return 2;
     }
     initRendering();
 
-    const QByteArray freemind = generatedFreemindFile(topics, true);
     const QString freemindPath = home.filePath(QStringLiteral("map.mm"));
     const QString nativePath = home.filePath(QStringLiteral("map.ovmx"));
-    {
+    if (shape != MapShape::Spread) {
+        if (!writeFile(freemindPath, shapedMapFile(shape, topics, freemindPath))
+            || !writeFile(nativePath, shapedMapFile(shape, topics, nativePath)))
+            return 1;
+    } else {
+        const QByteArray freemind = generatedFreemindFile(topics, true);
         const std::unique_ptr<MindMap> map = importedFreemindMap(freemind);
         std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
         writer->addMindMapDocumentData(OvmxMindMapWriter::writeMindMap(map.get()));
@@ -118,7 +126,8 @@ int main(int argc, char **argv)
     MultiWindowDocController controller;
     controller.applicationWillFinishLaunching();
 
-    std::printf("%d topics, median of %d\n", topics, repeats);
+    std::printf("%d topics, %s, median of %d\n", topics,
+                qPrintable(arguments.value(3, QStringLiteral("spread"))), repeats);
     for (const bool sliced : {false, true}) {
         setReleaseTopicsInSlices(sliced);
         std::vector<double> nativeOpen, nativeClose, importOpen, importClose, released;
@@ -132,8 +141,8 @@ int main(int argc, char **argv)
             importOpen.push_back(imported.open);
             importClose.push_back(imported.close);
         }
-        std::printf("topics released %s\n", sliced ? "in slices (as the application does)"
-                                                   : "at once");
+        std::printf("topics released %s\n",
+                    sliced ? "in slices (as the application does)" : "at once");
         std::printf("  open native    %9.1f ms   close %9.1f ms   all released %9.1f ms\n",
                     median(nativeOpen), median(nativeClose), median(released));
         std::printf("  open Freemind  %9.1f ms   close %9.1f ms   (%.2fx native)\n",

@@ -356,9 +356,9 @@ bool EditorDocument::readMindMapData(MindMapStorage *storage, const QByteArray &
     const Error damaged = OrvellaErrorWithDetails(1, localized("error_cannot_open_document"),
                                                   localized("error_damaged_document"));
     bool result = false;
-    // A map opened for a new window has its texts measured while the window is built.
-    if (!editor)
-        mindMap()->measureTextsAheadOnce();
+    // Texts are measured by the load's own validation, on every helper thread, as an import's
+    // are: measured in the background while the window was built they took the window's first
+    // paint of a 100,000-topic map several seconds longer on a busy machine.
     if (data.isEmpty())
         setError(error, damaged);
     else

@@ -3,13 +3,16 @@
 
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
-#include "app/shell/OV2EditorDocument.h"
 #include "app/shell/MultiWindowDocController.h"
+#include "app/shell/OV2EditorDocument.h"
+#include "core/formats/OvmxMindMapWriter.h"
+#include "core/layout/LayoutDump.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/slides/MapSlides.h"
 #include "core/support/ZipArchive.h"
+#include "core/text/TextMeasureCache.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/UserDefaults.h"
@@ -252,4 +255,43 @@ TEST_F(OpenedMapTest, ANamedPipeNamedLikeAMapIsRefusedAtOnce)
     Error error;
     EXPECT_FALSE(OV2EditorDocument::createWithContentsOfURL(fifo, &error));
     EXPECT_FALSE(error.isNull());
+}
+
+// A map big enough for its texts to be measured together on the helper threads comes out of an
+// opening in its window laid out as the same file read and validated on its own.
+TEST_F(OpenedMapTest, AnOpenedBigMapIsLaidOutAsTheSameMapReadDirectly)
+{
+    MindMap source;
+    source.beginLoading();
+    QList<MindMapNode *> topics;
+    for (int i = 0; i < 2000; ++i) {
+        MindMapNode *node = source.addNodeLoadingAtLocation(QPointF(i % 7 * 150.0, i * 20.0));
+        // Texts of several lengths and lines, so that sizes differ.
+        node->setText(QStringLiteral("Topic %1").arg(i) + QString(i % 5, QLatin1Char('x'))
+                          + (i % 11 == 0 ? QStringLiteral("\nsecond line") : QString()),
+                      1);
+        if (i > 0)
+            node->setParent(topics.at((i - 1) / 6));
+        topics.append(node);
+    }
+    source.nodesLoadedFromIndex(0);
+    source.loadingCompleted();
+    const QByteArray xml = OvmxMindMapWriter::writeMindMap(&source);
+    ASSERT_FALSE(xml.isEmpty());
+
+    // Each load measures its texts itself.
+    TextMeasureCache::shared().clear();
+    const QString path = folder.filePath(QStringLiteral("big.ovmx"));
+    ASSERT_TRUE(writeBytes(
+        path, container({{QStringLiteral("document/mindmap.xml"), xml}}, folder.path())));
+    OV2EditorDocument *document = open(path);
+    ASSERT_TRUE(document);
+    lookAt(document);
+    ASSERT_EQ(document->mindMap()->nodes().size(), 2000);
+
+    TextMeasureCache::shared().clear();
+    MindMap direct;
+    ASSERT_TRUE(direct.readFromData(xml, QString(), 1, nullptr));
+    direct.validateElementStates();
+    EXPECT_EQ(layoutDump(document->mindMap()).toStdString(), layoutDump(&direct).toStdString());
 }
