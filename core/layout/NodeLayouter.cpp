@@ -25,6 +25,8 @@ constexpr double BrainstormDistance = 80;
 constexpr double CellSize = 256;
 // Obstacles spanning more cells than this are checked against every candidate.
 constexpr qint64 MaxCellsPerObstacle = 64;
+// Queries answered by a plain scan before the grid is built: building it costs several scans.
+constexpr int PlainScans = 4;
 constexpr double ThemePadding = 75;
 
 // Clamped to 32 bits so that coordinates from damaged files cannot overflow; clamping keeps the
@@ -135,14 +137,19 @@ void ObstacleIndex::clear()
     m_cells.clear();
     m_oversized.clear();
     m_stamps.clear();
+    m_bucketed = 0;
+    m_scans = 0;
 }
 
 void ObstacleIndex::insert(MindMapNode *node)
 {
-    const QRectF bounds = node->bounds();
-    const qsizetype index = m_nodes.size();
-    m_nodes.append({node, bounds});
+    m_nodes.append({node, node->bounds()});
     m_stamps.append(0);
+}
+
+void ObstacleIndex::bucket(qsizetype index) const
+{
+    const QRectF &bounds = m_nodes.at(index).bounds;
     if (!std::isfinite(bounds.x()) || !std::isfinite(bounds.y()) || !std::isfinite(bounds.width())
         || !std::isfinite(bounds.height())) {
         m_oversized.append(index);
@@ -170,6 +177,19 @@ QList<MindMapNode *> ObstacleIndex::query(const QRectF &rect) const
             found.append(entry.node);
         return found;
     }
+    if (m_bucketed == 0 && m_scans < PlainScans) {
+        ++m_scans;
+        // Kept when not wholly beside the rectangle: a bound that is not a number keeps it too.
+        for (const Entry &entry : m_nodes) {
+            const QRectF &b = entry.bounds;
+            if (!(rectMaxX(b) < rectMinX(rect) || rectMinX(b) > rectMaxX(rect)
+                  || rectMaxY(b) < rectMinY(rect) || rectMinY(b) > rectMaxY(rect)))
+                found.append(entry.node);
+        }
+        return found;
+    }
+    for (; m_bucketed < m_nodes.size(); ++m_bucketed)
+        bucket(m_bucketed);
     if (++m_stamp == 0) {
         m_stamps.fill(0);
         m_stamp = 1;
