@@ -25,8 +25,10 @@ constexpr double BrainstormDistance = 80;
 constexpr double CellSize = 256;
 // Obstacles spanning more cells than this are checked against every candidate.
 constexpr qint64 MaxCellsPerObstacle = 64;
-// Queries answered by a plain scan before the grid is built: building it costs several scans.
-constexpr int PlainScans = 4;
+// Queries answered by a plain scan before the grid is built: filing an obstacle on the grid
+// costs about as much as thirty scans look at it, so scanning first costs at most half again
+// what the grid alone would have.
+constexpr int PlainScans = 16;
 constexpr double ThemePadding = 75;
 
 // Clamped to 32 bits so that coordinates from damaged files cannot overflow; clamping keeps the
@@ -141,6 +143,12 @@ void ObstacleIndex::clear()
     m_scans = 0;
 }
 
+void ObstacleIndex::reserve(qsizetype count)
+{
+    m_nodes.reserve(count);
+    m_stamps.reserve(count);
+}
+
 void ObstacleIndex::insert(MindMapNode *node)
 {
     m_nodes.append({node, node->bounds()});
@@ -241,6 +249,7 @@ void NodeLayouter::setAllNodesExcept(const QList<MindMapNode *> &excluded)
 {
     const QSet<MindMapNode *> skip(excluded.cbegin(), excluded.cend());
     m_nodes.clear();
+    m_nodes.reserve(m_mindMap->nodes().size());
     for (const auto &node : m_mindMap->nodes()) {
         if (!skip.contains(node.get()))
             m_nodes.insert(node.get());

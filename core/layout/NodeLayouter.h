@@ -37,6 +37,7 @@ class ObstacleIndex
 {
 public:
     void clear();
+    void reserve(qsizetype count);
     void insert(MindMapNode *node);
     // Every obstacle whose bounds may intersect the rectangle, each once.
     QList<MindMapNode *> query(const QRectF &rect) const;

@@ -181,7 +181,7 @@ TEST_F(NodeLayouterTest, ObstacleIndexFindsTheSameBeforeAndAfterItsGrid)
     for (const auto &node : map.nodes())
         gridded.insert(node.get());
     // Past the first queries, which scan, the grid answers.
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 100; ++i)
         gridded.query(QRectF(0, 0, 1, 1));
     const auto touching = [](const QList<MindMapNode *> &found, const QRectF &rect) {
         QSet<MindMapNode *> kept;
