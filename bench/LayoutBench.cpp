@@ -192,4 +192,28 @@ void BM_PasteFreeFormBranch(benchmark::State &state)
 }
 BENCHMARK(BM_PasteFreeFormBranch)->Args({5000, 200})->Unit(benchmark::kMillisecond);
 
+// Keeping a new topic of a free-form map clear of the others, as adding a sibling or a child
+// does: the step should cost about the same on 1,000 topics as on 100,000.
+void BM_AvoidOverlap(benchmark::State &state)
+{
+    const auto map = buildMap(Shape::FreeForm, int(state.range(0)));
+    MindMapNode *root = map->centralThemes().constFirst().get();
+    map->validateElementStates();
+    MindMapNode *sibling = root->children().constFirst();
+    MindMapNode *added = map->addNodeLoadingAtLocation({});
+    added->setParent(sibling);
+    added->loaded();
+    map->validateElementStates();
+    MindMapLayoutEngine &engine = MindMapLayoutEngine::layoutEngine();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Where the add commands first put it: on its parent.
+        added->setLocation(sibling->location());
+        map->validateElementStates();
+        state.ResumeTiming();
+        engine.avoidOverlap(added);
+    }
+}
+BENCHMARK(BM_AvoidOverlap)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -7,42 +7,25 @@
 //   document_bench [TOPICS] [REPEATS] [spread|flat|chain]
 
 #include "BenchHome.h"
+#include "BenchWindows.h"
 #include "FreemindBenchMaps.h"
 #include "WideMaps.h"
 #include "app/shell/Document.h"
 #include "app/shell/MultiWindowDocController.h"
-#include "app/shell/OVDocumentController.h"
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"
 #include "core/model/TopicRelease.h"
 #include "core/render/RenderingStartup.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMainWindow>
-#include <QTemporaryDir>
-#include <QWindow>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 struct Timing
 {
@@ -57,17 +40,9 @@ Timing openAndClose(MultiWindowDocController &controller, const QString &path)
     Timing timing;
     QElapsedTimer clock;
     clock.start();
-    controller.openDocumentWithContentsOfURL(path, true, [](Document *, bool, const Error &) {});
-    if (controller.documents().isEmpty()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    QMainWindow *window = controller.documents().constLast()->window();
-    while (window && !(window->windowHandle() && window->windowHandle()->isExposed())
-           && clock.elapsed() < 60000)
-        QCoreApplication::processEvents();
-    if (!window || !window->windowHandle() || !window->windowHandle()->isExposed()) {
-        std::fprintf(stderr, "no window for %s\n", qPrintable(path));
+    QMainWindow *window = openMapWindow(controller, path);
+    if (!window) {
+        std::fprintf(stderr, "cannot open %s in its window\n", qPrintable(path));
         std::exit(1);
     }
     window->repaint();
@@ -115,16 +90,13 @@ int main(int argc, char **argv)
         const std::unique_ptr<MindMap> map = importedFreemindMap(freemind);
         std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
         writer->addMindMapDocumentData(OvmxMindMapWriter::writeMindMap(map.get()));
-        if (!writeFile(freemindPath, freemind) || !writeFile(nativePath, writer->getArchiveData()))
+        if (!writeBenchFile(freemindPath, freemind)
+            || !writeBenchFile(nativePath, writer->getArchiveData()))
             return 1;
     }
 
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    defaults.setBool(true, OVDocumentController::AppStyleConfirmedKey);
-    // The one-time message would wait for a click in the middle of a measured open.
-    defaults.setBool(true, QStringLiteral("new-features-v") + QCoreApplication::applicationVersion());
     MultiWindowDocController controller;
-    controller.applicationWillFinishLaunching();
+    launchForBench(controller);
 
     std::printf("%d topics, %s, median of %d\n", topics,
                 qPrintable(arguments.value(3, QStringLiteral("spread"))), repeats);

@@ -7,24 +7,20 @@
 //   edit_bench [ROUNDS [TOPICS...]]
 
 #include "BenchHome.h"
+#include "BenchWindows.h"
 #include "WideMaps.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/text/InplaceEditingView.h"
 #include "app/editor/text/InplaceEditorTextView.h"
 #include "app/shell/Document.h"
 #include "app/shell/MultiWindowDocController.h"
-#include "app/shell/OVDocumentController.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/render/RenderingStartup.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QMainWindow>
 #include <QTest>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,48 +28,6 @@
 #include <vector>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// Notes the paints of one window's widgets.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *window)
-        : m_window(window)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
-
-    void reset() { m_painted.clear(); }
-    bool painted(const QWidget *widget) const { return m_painted.contains(widget); }
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && object->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(object);
-            if (widget->window() == m_window)
-                m_painted.insert(widget);
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-    QSet<const QWidget *> m_painted;
-};
 
 struct OpenMap
 {
@@ -95,16 +49,10 @@ void settle()
 template<class Press, class Target> double timeKey(OpenMap &open, Press press, Target target)
 {
     open.watch->reset();
-    QElapsedTimer clock;
-    clock.start();
-    press();
-    while (clock.elapsed() < 60000) {
+    return millisecondsUntil(press, [&open, &target] {
         const QWidget *widget = target();
-        if (widget && open.watch->painted(widget))
-            break;
-        QCoreApplication::processEvents();
-    }
-    return double(clock.nsecsElapsed()) / 1e6;
+        return widget && open.watch->painted(widget);
+    });
 }
 
 QWidget *editorTextView(OpenMap &open)
@@ -196,38 +144,23 @@ int main(int argc, char **argv)
     }
     initRendering();
 
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    defaults.setBool(true, OVDocumentController::AppStyleConfirmedKey);
-    // The one-time message would wait for a click.
-    defaults.setBool(true,
-                     QStringLiteral("new-features-v") + QCoreApplication::applicationVersion());
     MultiWindowDocController controller;
-    controller.applicationWillFinishLaunching();
+    launchForBench(controller);
 
     std::vector<OpenMap> maps;
     for (const int topics : sizes) {
         const QString path = home.filePath(QStringLiteral("map%1.ovmx").arg(topics));
-        if (!writeFile(path, shapedMapFile(MapShape::Spread, topics, path)))
+        if (!writeBenchFile(path, shapedMapFile(MapShape::Spread, topics, path)))
             return 1;
-        controller.openDocumentWithContentsOfURL(path, true,
-                                                 [](Document *, bool, const Error &) {});
-        if (controller.documents().isEmpty()) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-            return 1;
-        }
-        Document *document = controller.documents().constLast().get();
         OpenMap open;
         open.topics = topics;
-        open.window = document->window();
-        open.map = document->mindMap();
+        open.window = openMapWindow(controller, path);
+        open.map = open.window ? controller.documents().constLast()->mindMap() : nullptr;
         open.view = open.window ? open.window->findChild<MindMapEditor *>() : nullptr;
         if (!open.view || !open.map) {
-            std::fprintf(stderr, "no map view for %s\n", qPrintable(path));
+            std::fprintf(stderr, "cannot open %s in its window\n", qPrintable(path));
             return 1;
         }
-        open.window->show();
-        while (!(open.window->windowHandle() && open.window->windowHandle()->isExposed()))
-            QCoreApplication::processEvents();
         open.watch = std::make_unique<PaintWatch>(open.window);
         settle();
         maps.push_back(std::move(open));

@@ -3,54 +3,33 @@
 //   templates_window_bench [RUNS]
 
 #include "BenchHome.h"
+#include "BenchWindows.h"
 #include "app/inspector/icons/CollectionViewEx.h"
 #include "app/panels/TemplatesWindowController.h"
 #include "app/storage/TemplatesManager.h"
 #include "core/render/RenderingStartup.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEvent>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// Notes when the grid has painted.
-class PaintWatcher : public QObject
-{
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 double firstShowMilliseconds()
 {
-    QElapsedTimer clock;
-    clock.start();
-    TemplatesWindowController window;
-    PaintWatcher watcher;
-    window.collectionView()->viewport()->installEventFilter(&watcher);
-    window.show();
-    while (!watcher.painted && clock.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    std::unique_ptr<TemplatesWindowController> window;
+    std::unique_ptr<PaintWatch> watch;
+    return millisecondsUntil(
+        [&] {
+            window = std::make_unique<TemplatesWindowController>();
+            watch = std::make_unique<PaintWatch>(window.get());
+            window->show();
+        },
+        [&] { return watch->painted(window->collectionView()->viewport()); });
 }
 
 } // namespace

@@ -25,6 +25,10 @@ constexpr double BrainstormDistance = 80;
 constexpr double CellSize = 256;
 // Obstacles spanning more cells than this are checked against every candidate.
 constexpr qint64 MaxCellsPerObstacle = 64;
+// Queries answered by a plain scan before the grid is built: filing an obstacle on the grid
+// costs about as much as thirty scans look at it, so scanning first costs at most half again
+// what the grid alone would have.
+constexpr int PlainScans = 16;
 constexpr double ThemePadding = 75;
 
 // Clamped to 32 bits so that coordinates from damaged files cannot overflow; clamping keeps the
@@ -135,14 +139,25 @@ void ObstacleIndex::clear()
     m_cells.clear();
     m_oversized.clear();
     m_stamps.clear();
+    m_bucketed = 0;
+    m_scans = 0;
+}
+
+void ObstacleIndex::reserve(qsizetype count)
+{
+    m_nodes.reserve(count);
+    m_stamps.reserve(count);
 }
 
 void ObstacleIndex::insert(MindMapNode *node)
 {
-    const QRectF bounds = node->bounds();
-    const qsizetype index = m_nodes.size();
-    m_nodes.append({node, bounds});
+    m_nodes.append({node, node->bounds()});
     m_stamps.append(0);
+}
+
+void ObstacleIndex::bucket(qsizetype index) const
+{
+    const QRectF &bounds = m_nodes.at(index).bounds;
     if (!std::isfinite(bounds.x()) || !std::isfinite(bounds.y()) || !std::isfinite(bounds.width())
         || !std::isfinite(bounds.height())) {
         m_oversized.append(index);
@@ -170,6 +185,19 @@ QList<MindMapNode *> ObstacleIndex::query(const QRectF &rect) const
             found.append(entry.node);
         return found;
     }
+    if (m_bucketed == 0 && m_scans < PlainScans) {
+        ++m_scans;
+        // Kept when not wholly beside the rectangle: a bound that is not a number keeps it too.
+        for (const Entry &entry : m_nodes) {
+            const QRectF &b = entry.bounds;
+            if (!(rectMaxX(b) < rectMinX(rect) || rectMinX(b) > rectMaxX(rect)
+                  || rectMaxY(b) < rectMinY(rect) || rectMinY(b) > rectMaxY(rect)))
+                found.append(entry.node);
+        }
+        return found;
+    }
+    for (; m_bucketed < m_nodes.size(); ++m_bucketed)
+        bucket(m_bucketed);
     if (++m_stamp == 0) {
         m_stamps.fill(0);
         m_stamp = 1;
@@ -221,6 +249,7 @@ void NodeLayouter::setAllNodesExcept(const QList<MindMapNode *> &excluded)
 {
     const QSet<MindMapNode *> skip(excluded.cbegin(), excluded.cend());
     m_nodes.clear();
+    m_nodes.reserve(m_mindMap->nodes().size());
     for (const auto &node : m_mindMap->nodes()) {
         if (!skip.contains(node.get()))
             m_nodes.insert(node.get());

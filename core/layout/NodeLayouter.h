@@ -31,25 +31,32 @@ private:
 };
 
 // Buckets the obstacles' bounds on a grid, so a candidate is tested only against the obstacles
-// near it. Answers the same as testing every obstacle.
+// near it. Answers the same as testing every obstacle. The grid is built at the first query
+// that a few plain scans would not answer as cheaply: most placements on a big map ask once.
 class ObstacleIndex
 {
 public:
     void clear();
+    void reserve(qsizetype count);
     void insert(MindMapNode *node);
     // Every obstacle whose bounds may intersect the rectangle, each once.
     QList<MindMapNode *> query(const QRectF &rect) const;
     qsizetype size() const { return m_nodes.size(); }
 
 private:
+    void bucket(qsizetype index) const;
+
     struct Entry
     {
         MindMapNode *node;
         QRectF bounds;
     };
     QList<Entry> m_nodes;
-    QHash<quint64, QList<qsizetype>> m_cells;
-    QList<qsizetype> m_oversized;
+    mutable QHash<quint64, QList<qsizetype>> m_cells;
+    mutable QList<qsizetype> m_oversized;
+    // Obstacles on the grid so far, and the queries answered by scanning them all.
+    mutable qsizetype m_bucketed = 0;
+    mutable int m_scans = 0;
     mutable QList<quint32> m_stamps;
     mutable quint32 m_stamp = 0;
 };

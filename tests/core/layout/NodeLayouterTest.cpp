@@ -4,6 +4,7 @@
 #include "core/layout/NodeLayouter.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <cmath>
 #include <numbers>
@@ -164,6 +165,48 @@ TEST_F(NodeLayouterTest, ObstacleIndexAnswersAsThePlainScan)
             plain = plain && gap >= 30;
         }
         EXPECT_EQ(layouter.isAcceptedCenter(center, probe), plain) << i;
+    }
+}
+
+TEST_F(NodeLayouterTest, ObstacleIndexFindsTheSameBeforeAndAfterItsGrid)
+{
+    MindMapNode *main = theme(0, {0, 0}, {100, 40});
+    QRandomGenerator random(11);
+    for (int i = 0; i < 200; ++i)
+        child(main, {30.0 + random.bounded(200), 16.0 + random.bounded(80)},
+              {random.bounded(3000.0) - 1500, random.bounded(3000.0) - 1500});
+    child(main, {60, 20}, {2e9, -2e9});
+    layout();
+    ObstacleIndex gridded;
+    for (const auto &node : map.nodes())
+        gridded.insert(node.get());
+    // Past the first queries, which scan, the grid answers.
+    for (int i = 0; i < 100; ++i)
+        gridded.query(QRectF(0, 0, 1, 1));
+    const auto touching = [](const QList<MindMapNode *> &found, const QRectF &rect) {
+        QSet<MindMapNode *> kept;
+        for (MindMapNode *node : found) {
+            const QRectF b = node->bounds();
+            if (b.right() >= rect.left() && b.left() <= rect.right() && b.bottom() >= rect.top()
+                && b.top() <= rect.bottom())
+                kept.insert(node);
+        }
+        return kept;
+    };
+    for (int i = 0; i < 200; ++i) {
+        const QRectF rect = i == 0
+            ? QRectF(2e9 - 10, -2e9 - 10, 20, 20)
+            : QRectF(random.bounded(3400.0) - 1700, random.bounded(3400.0) - 1700,
+                     random.bounded(400.0), random.bounded(400.0));
+        ObstacleIndex scanned;
+        for (const auto &node : map.nodes())
+            scanned.insert(node.get());
+        QSet<MindMapNode *> every;
+        for (const auto &node : map.nodes())
+            every.insert(node.get());
+        const QSet<MindMapNode *> expected = touching(every.values(), rect);
+        EXPECT_EQ(touching(scanned.query(rect), rect), expected) << i;
+        EXPECT_EQ(touching(gridded.query(rect), rect), expected) << i;
     }
 }
 
