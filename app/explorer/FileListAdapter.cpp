@@ -434,9 +434,9 @@ QVariant FileListAdapter::data(const QModelIndex &index, int role) const
             parts.append(locale.toString(date.date(), QLocale::ShortFormat) + QLatin1Char(' ')
                          + locale.toString(date.time(), QLocale::ShortFormat));
         }
-        parts.append(m_sizeText);
-        parts.append(humanReadableByteCount(item->size()));
-        return parts.join(QLatin1Char(' '));
+        // The size on a line of its own where the row has room for it (the delegate decides).
+        const QString size = m_sizeText + QLatin1Char(' ') + humanReadableByteCount(item->size());
+        return parts.isEmpty() ? size : parts.join(QLatin1Char(' ')) + QLatin1Char('\n') + size;
     }
     case Qt::SizeHintRole:
         return QSize(-1, rowHeight(index.row()));
@@ -633,8 +633,23 @@ void FileListCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->setPen(detailColor);
         const QRect details = name.translated(0, name.height());
         const QString text = index.data(FileListAdapter::DetailsRole).toString();
-        painter->drawText(details, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(small).elidedText(text, Qt::ElideRight, details.width()));
+        const QFontMetrics metrics(small);
+        QString oneLine = text;
+        oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const bool thumbnailRow
+            = m_adapter->rowHeight(index.row()) == FileListAdapter::ThumbnailRowHeight;
+        // A narrow sidebar cuts the date short: a tall row gives the size a line of its own.
+        if (thumbnailRow && metrics.horizontalAdvance(oneLine) > details.width()) {
+            QRect line = details;
+            for (const QString &part : text.split(QLatin1Char('\n'))) {
+                painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                                  metrics.elidedText(part, Qt::ElideRight, line.width()));
+                line.translate(0, metrics.height() + 1);
+            }
+        } else {
+            painter->drawText(details, Qt::AlignLeft | Qt::AlignVCenter,
+                              metrics.elidedText(oneLine, Qt::ElideRight, details.width()));
+        }
     }
     painter->restore();
 }

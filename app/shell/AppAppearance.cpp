@@ -165,9 +165,13 @@ QPalette AppAppearance::darkPalette()
     palette.setColor(QPalette::Link, QColor(90, 160, 230));
     palette.setColor(QPalette::Highlight, QColor(42, 110, 170));
     palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(130, 130, 130));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(130, 130, 130));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(130, 130, 130));
+    // Disabled text stays near the background, so disabled menu items read as such; its etched
+    // copy takes the window's colour instead of a light grey that would brighten it again.
+    const QColor disabledText(100, 100, 100);
+    palette.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Light, QColor(45, 45, 45));
     return palette;
 }
 

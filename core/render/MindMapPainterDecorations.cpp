@@ -13,6 +13,7 @@
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/RelationStyle.h"
 #include "core/styles/StyleSheet.h"
+#include "core/support/NamedColors.h"
 #include "core/text/SimpleTextPainter.h"
 #include "core/text/TextRenderer.h"
 #include "platform/foundation/RectRules.h"
@@ -244,6 +245,34 @@ QColor linkIconColor(const MindMap *mindMap, const MindMapNode *node)
     return color;
 }
 
+// Relative luminance, 0 for black to 1 for white.
+double relativeLuminance(const QColor &color)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF())
+        + 0.0722 * linear(rgb.blueF());
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The text colour when it stands out from the fill, else the scheme's black or white that does.
+QColor readableOn(const QColor &text, const QColor &fill)
+{
+    constexpr double minimumContrast = 3.0;
+    if (!fill.isValid() || fill.alpha() == 0 || contrastRatio(text, fill) >= minimumContrast)
+        return text;
+    return contrastRatio(matteBlack(), fill) >= contrastRatio(matteWhite(), fill) ? matteBlack()
+                                                                                  : matteWhite();
+}
+
 } // namespace
 
 void MindMapPainter::paintMindMapLink(MindMapNode *node, const QRectF &bounds, bool dimmed)
@@ -318,7 +347,10 @@ void MindMapPainter::paintAutoNumberIcon(MindMapNode *node, const QPointF &origi
     QSizeF size = node->autoNumberIconSize();
     if (!isFinitePoint(origin))
         return;
+    QColor textColor = node->textColor();
     if (boxed) {
+        // The box lies on the background, not on the topic's fill its text colour was chosen for.
+        textColor = readableOn(textColor, m_backgroundColor);
         size.setWidth(size.width() + 6);
         const QRectF box(origin, size);
         node->setBelowAutoNumberIcon(box);
@@ -337,7 +369,7 @@ void MindMapPainter::paintAutoNumberIcon(MindMapNode *node, const QPointF &origi
                           std::max(size.height(), textSize.height()));
     SimpleTextPainter::instance().paintText(m_painter, node->autoNumberPath(),
                                             StyleSheet::autoNumberFont(),
-                                            getDimmedColor(node->textColor(), dimmed), textRect);
+                                            getDimmedColor(textColor, dimmed), textRect);
 }
 
 void MindMapPainter::paintDateIcon(MindMapNode *node, bool dimmed, qreal alpha)

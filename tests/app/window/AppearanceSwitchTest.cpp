@@ -9,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QImage>
+#include <QMenu>
 #include <QTreeView>
 
 // Switching the application's appearance redraws the pages that are open, without a restart.
@@ -96,4 +101,49 @@ TEST_F(AppearanceSwitchTest, ThePicturesPageRedrawsItsShapesInTheTextColour)
     EXPECT_GT(inkLightness(shapes->image(1)), 180);
     switchTo(AppAppearance::Light);
     EXPECT_LT(inkLightness(shapes->image(1)), 80);
+}
+
+// In the dark appearance a disabled menu item is clearly dimmer than an enabled one.
+TEST_F(AppearanceSwitchTest, DisabledMenuItemsStandOutFromEnabledOnesWhenDark)
+{
+    switchTo(AppAppearance::Dark);
+    QMenu menu;
+    QAction *enabled = menu.addAction(QStringLiteral("Enabled item"));
+    QAction *disabled = menu.addAction(QStringLiteral("Disabled item"));
+    disabled->setEnabled(false);
+    menu.ensurePolished();
+    menu.adjustSize();
+    const QImage image = menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = image.devicePixelRatio();
+    // The greys of a row and how often each occurs.
+    const auto greys = [&](QAction *action) {
+        const QRect rect = menu.actionGeometry(action);
+        std::map<int, int> counts;
+        for (int y = int(rect.top() * ratio); y < int(rect.bottom() * ratio); ++y)
+            for (int x = int(rect.left() * ratio); x < int(rect.right() * ratio); ++x)
+                ++counts[qGray(image.pixel(x, y))];
+        return counts;
+    };
+    // The row's background is its commonest grey; its text the grey farthest from it that the
+    // glyphs' solid strokes reach, not a few edge pixels of smoothing or an etched copy.
+    const auto contrast = [](const std::map<int, int> &counts) {
+        int background = 0;
+        int commonest = 0;
+        for (const auto &[grey, count] : counts) {
+            if (count > commonest) {
+                background = grey;
+                commonest = count;
+            }
+        }
+        int farthest = 0;
+        for (const auto &[grey, count] : counts)
+            if (count >= 5)
+                farthest = std::max(farthest, std::abs(grey - background));
+        return farthest;
+    };
+    const int enabledContrast = contrast(greys(enabled));
+    const int disabledContrast = contrast(greys(disabled));
+    EXPECT_GT(enabledContrast, 120);
+    EXPECT_LE(disabledContrast, enabledContrast * 2 / 5)
+        << enabledContrast << " " << disabledContrast;
 }

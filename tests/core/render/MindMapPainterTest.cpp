@@ -16,9 +16,12 @@
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/RelationStyle.h"
+#include "core/styles/StyleManager.h"
+#include "core/styles/StyleSheetOptions.h"
 #include "core/styles/TextStyle.h"
 #include "core/support/NamedColors.h"
 #include "core/support/ValueForms.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -958,6 +961,98 @@ TEST_F(MindMapPainterTest, FillsAndTheDropGlowShowInPixels)
     const QColor halo = glowing.pixelColor(outside);
     EXPECT_GT(halo.blue(), halo.red() + 20) << halo.name().toStdString();
     EXPECT_TRUE(near(glowing.pixelColor(inside), ThemeFill, 4));
+}
+
+// A boxed number lies on the background, whatever the topic's fill its text colour suits: it is
+// readable on white paper while the sheets are dark, on a map's own background, and prints the
+// same in both appearances.
+namespace {
+
+struct NumberBoxCase
+{
+    const char *name;
+    quint64 colorMode;
+    quint32 flags;
+    QColor mapBackground; // none: the sheet's
+};
+
+// The box below the main topic, painted with the sheets in the colour mode given.
+QImage paintedNumberBox(const NumberBoxCase &c, QColor *fill)
+{
+    StyleManager::styleManager().options().setColorMode(c.colorMode);
+    RecordingDocument document;
+    MindMap map(&document);
+    MindMapNode *theme = addTheme(map, QStringLiteral("Garden"));
+    MindMapNode *branch = addChild(map, theme, QStringLiteral("Spring"));
+    map.setAutoNumberStyle(2);
+    if (c.mapBackground.isValid()) {
+        map.style()->setPropCustomized(MindMapStylePropBackgroundColor, true);
+        map.style()->setBackgroundColor(c.mapBackground);
+    }
+    map.validateElementStates();
+    const QRectF bounds = map.getVisualArea(false).adjusted(-20, -20, 20, 20);
+    QImage image(bounds.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QPainter qp(&image);
+    qp.setRenderHint(QPainter::Antialiasing);
+    qp.translate(-bounds.topLeft());
+    MindMapPainter::paintMindMap(qp, MindMapPaintSelection::mindMapPaintSelection(&map, false),
+                                 c.flags);
+    qp.end();
+    *fill = (c.flags & paintFlagWhiteBackground) ? QColor(Qt::white)
+                                                 : map.style()->effectiveBackgroundColor();
+    // Where the painter puts the box: below the border's inner edge, 8 in from the left.
+    const QRectF topic = branch->bounds();
+    const QSizeF size = branch->autoNumberIconSize() + QSizeF(6, 0);
+    const QRectF numberBox(QPointF(topic.x() + 8, topic.bottom() - 4 + branch->borderWidth()),
+                           size);
+    const QRect box = numberBox.translated(-bounds.topLeft()).toRect();
+    return image.copy(box.adjusted(2, 2, -2, -2));
+}
+
+void resetColorMode()
+{
+    StyleManager::styleManager().options().setColorMode(0);
+    UserDefaults::standardUserDefaults().removeObjectForKey(StyleSheetOptionsColorModeKey);
+}
+
+class NumberBoxTest : public testing::TestWithParam<NumberBoxCase>
+{
+protected:
+    void SetUp() override { initRendering(); }
+    void TearDown() override { resetColorMode(); }
+};
+
+} // namespace
+
+TEST_P(NumberBoxTest, TheNumberStandsOutFromItsBox)
+{
+    QColor fill;
+    const QImage box = paintedNumberBox(GetParam(), &fill);
+    ASSERT_FALSE(box.isNull());
+    int strongest = 0;
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            strongest = std::max(strongest, std::abs(qGray(box.pixel(x, y)) - qGray(fill.rgb())));
+    EXPECT_GT(strongest, 120) << fill.name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backgrounds, NumberBoxTest,
+    testing::Values(NumberBoxCase {"DarkSheetsOnWhitePaper", 2, paintFlagWhiteBackground, {}},
+                    NumberBoxCase {"DarkSheetsOnTheMapsOwnWhite", 2, 0, QColor(Qt::white)},
+                    NumberBoxCase {"LightSheetsOnTheMapsOwnBlack", 1, 0, QColor(Qt::black)},
+                    NumberBoxCase {"LightSheetsOnWhitePaper", 1, paintFlagWhiteBackground, {}}),
+    [](const testing::TestParamInfo<NumberBoxCase> &info) { return info.param.name; });
+
+TEST_F(MindMapPainterTest, APrintedNumberBoxLooksTheSameInBothAppearances)
+{
+    QColor fill;
+    const QImage dark = paintedNumberBox({"", 2, paintFlagWhiteBackground, {}}, &fill);
+    const QImage light = paintedNumberBox({"", 1, paintFlagWhiteBackground, {}}, &fill);
+    resetColorMode();
+    ASSERT_EQ(dark.size(), light.size());
+    EXPECT_EQ(dark, light);
 }
 
 TEST_F(MindMapPainterTest, NonFiniteGeometryIsSkipped)
