@@ -17,6 +17,7 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -33,6 +34,8 @@ int parentIndex(MapShape shape, int index)
     case MapShape::Chain:
     case MapShape::Stacked:
         return index - 1;
+    case MapShape::LongText:
+        return -1;
     }
     return -1;
 }
@@ -134,6 +137,78 @@ QByteArray iThoughtsArchive(MapShape shape, int topicCount)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A one-page PDF whose outline holds every topic but the first, which stands for the outline
+// itself; each item leads to the page.
+QByteArray pdfFile(MapShape shape, int topicCount)
+{
+    QList<QList<int>> children(topicCount);
+    for (int index = 1; index < topicCount; ++index)
+        children[parentIndex(shape, index)].append(index);
+    // Objects 1 to 3: catalog, pages, page; topic T is object 4 + T.
+    const auto object = [](int topic) {
+        return QByteArray::number(4 + topic) + " 0 R";
+    };
+    QList<qsizetype> offsets;
+    QByteArray pdf = "%PDF-1.4\n";
+    const auto add = [&](const QByteArray &body) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    add("<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>");
+    add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    QList<int> rank(topicCount, 0);
+    for (const QList<int> &below : std::as_const(children)) {
+        for (qsizetype at = 0; at < below.size(); ++at)
+            rank[below.at(at)] = int(at);
+    }
+    for (int topic = 0; topic < topicCount; ++topic) {
+        const QList<int> &below = children.at(topic);
+        QByteArray body = topic == 0 ? QByteArray("<< /Type /Outlines")
+                                     : "<< /Title (" + topicText(topic) + ") /Parent "
+                + object(parentIndex(shape, topic)) + " /Dest [3 0 R /Fit]";
+        if (topic > 0) {
+            const QList<int> &siblings = children.at(parentIndex(shape, topic));
+            const int at = rank.at(topic);
+            if (at > 0)
+                body += " /Prev " + object(siblings.at(at - 1));
+            if (at + 1 < siblings.size())
+                body += " /Next " + object(siblings.at(at + 1));
+        }
+        if (!below.isEmpty())
+            body += " /First " + object(below.first()) + " /Last " + object(below.last())
+                + " /Count " + QByteArray::number(below.size());
+        add(body + " >>");
+    }
+    const qsizetype table = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : std::as_const(offsets))
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1)
+        + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+    return pdf;
+}
+
+// One topic whose text has about that many bytes, in lines of words as pasted text has them.
+std::unique_ptr<MindMap> longTextMap(int bytes)
+{
+    QString text;
+    text.reserve(bytes + 64);
+    for (int word = 0; text.size() < bytes; ++word) {
+        text += QStringLiteral("word") + QString::number(word);
+        text += word % 12 == 11 ? QLatin1Char('\n') : QLatin1Char(' ');
+    }
+    text.truncate(bytes);
+    auto map = std::make_unique<MindMap>();
+    map->beginLoading();
+    MindMapNode *node = map->addNodeLoadingAtLocation(QPointF());
+    node->setText(text, 1);
+    map->nodesLoadedFromIndex(0);
+    map->rethinkCentralThemes();
+    map->loadingCompleted();
+    return map;
+}
+
 QByteArray nativeContainer(MapShape shape, int topicCount)
 {
     const std::unique_ptr<MindMap> map = shapedMap(shape, topicCount);
@@ -154,6 +229,8 @@ bool mapShapeFromName(const QString &name, MapShape *shape)
         *shape = MapShape::Chain;
     else if (name == QLatin1String("stacked"))
         *shape = MapShape::Stacked;
+    else if (name == QLatin1String("text"))
+        *shape = MapShape::LongText;
     else
         return false;
     return true;
@@ -163,6 +240,8 @@ std::unique_ptr<MindMap> shapedMap(MapShape shape, int topicCount)
 {
     if (shape == MapShape::Spread)
         return spreadMap(topicCount);
+    if (shape == MapShape::LongText)
+        return longTextMap(topicCount);
     auto map = std::make_unique<MindMap>();
     map->beginLoading();
     QList<MindMapNode *> nodes;
@@ -194,11 +273,16 @@ QByteArray shapedMapFile(MapShape shape, int topicCount, const QString &fileName
     if (fileName.endsWith(QLatin1String(".ovmx")))
         return shape == MapShape::Spread ? spreadMapContainer(topicCount)
                                          : nativeContainer(shape, topicCount);
+    // A long text is written to native maps only.
+    if (shape == MapShape::LongText)
+        return {};
     if (fileName.endsWith(QLatin1String(".mm")))
         return freemindFile(shape, topicCount);
     if (fileName.endsWith(QLatin1String(".opml")))
         return opmlFile(shape, topicCount);
     if (fileName.endsWith(QLatin1String(".itmz")))
         return iThoughtsArchive(shape, topicCount);
+    if (fileName.endsWith(QLatin1String(".pdf")))
+        return pdfFile(shape, topicCount);
     return {};
 }

@@ -1,9 +1,10 @@
 // Writes a native container of N topics (default 10,000) for the thumbnailer's and start-up's
 // timings, or as many topics in the format OUT's suffix names: ".mm" Freemind, ".opml" OPML,
-// ".itmz" an iThoughts archive with a picture on every topic. SHAPE is "spread" (the default: ten
-// children a topic), "flat" (one theme with every other topic below it), "chain" or "stacked" (a
-// chain stored at the origin, in an iThoughts archive without pictures):
-//   big_map_file OUT.ovmx|OUT.mm|OUT.opml|OUT.itmz [N [SHAPE]]
+// ".itmz" an iThoughts archive with a picture on every topic, ".pdf" a page with an outline of
+// N - 1 items. SHAPE is "spread" (the default: ten children a topic), "flat" (one theme with every
+// other topic below it), "chain", "stacked" (a chain stored at the origin, in an iThoughts archive
+// without pictures) or "text" (a native map of one topic whose text has N bytes):
+//   big_map_file OUT.ovmx|OUT.mm|OUT.opml|OUT.itmz|OUT.pdf [N [SHAPE]]
 
 #include "WideMaps.h"
 
@@ -22,14 +23,15 @@ int main(int argc, char **argv)
     if (arguments.size() < 2 || arguments.size() > 4
         || (arguments.size() == 4 && !mapShapeFromName(arguments.at(3), &shape))) {
         std::fprintf(stderr,
-                     "usage: big_map_file OUT.ovmx|OUT.mm|OUT.opml|OUT.itmz [TOPICS "
-                     "[spread|flat|chain|stacked]]\n");
+                     "usage: big_map_file OUT.ovmx|OUT.mm|OUT.opml|OUT.itmz|OUT.pdf [TOPICS "
+                     "[spread|flat|chain|stacked|text]]\n");
         return 2;
     }
     bool ok = true;
     const int topics = arguments.size() >= 3 ? arguments.at(2).toInt(&ok) : 10000;
-    if (!ok || topics < 1 || topics > 1000000) {
-        std::fprintf(stderr, "the topic count must be 1 to 1000000\n");
+    const int most = shape == MapShape::LongText ? 64 * 1024 * 1024 : 1000000;
+    if (!ok || topics < 1 || topics > most) {
+        std::fprintf(stderr, "the count must be 1 to %d\n", most);
         return 2;
     }
     const QByteArray data = shapedMapFile(shape, topics, arguments.at(1));

@@ -941,6 +941,58 @@ void LineCoverage::coverLater(const QRectF &area, double cornerRadius)
     }
 }
 
+namespace {
+
+// The largest of the values in ranges of positions: finds the positions whose value exceeds a
+// bound in time that follows the positions found, not the range's length.
+class MaximumTree
+{
+public:
+    explicit MaximumTree(const std::vector<double> &values)
+        : m_leaves(std::bit_ceil(std::max<size_t>(values.size(), 1)))
+        , m_tree(2 * m_leaves, -std::numeric_limits<double>::infinity())
+    {
+        std::copy(values.begin(), values.end(), m_tree.begin() + qsizetype(m_leaves));
+        for (size_t node = m_leaves - 1; node > 0; --node)
+            m_tree[node] = std::max(m_tree[2 * node], m_tree[2 * node + 1]);
+    }
+
+    // The positions in [from, to) whose value is above the bound, in increasing order.
+    void collect(size_t from, size_t to, double bound, std::vector<size_t> &found) const
+    {
+        found.clear();
+        if (from >= to)
+            return;
+        // Nodes with the positions they span, left before right.
+        struct Span
+        {
+            size_t node;
+            size_t first;
+            size_t end;
+        };
+        std::vector<Span> pending {{1, 0, m_leaves}};
+        while (!pending.empty()) {
+            const Span span = pending.back();
+            pending.pop_back();
+            if (span.end <= from || span.first >= to || !(m_tree[span.node] > bound))
+                continue;
+            if (span.node >= m_leaves) {
+                found.push_back(span.first);
+                continue;
+            }
+            const size_t middle = (span.first + span.end) / 2;
+            pending.push_back({2 * span.node + 1, middle, span.end});
+            pending.push_back({2 * span.node, span.first, middle});
+        }
+    }
+
+private:
+    size_t m_leaves;
+    std::vector<double> m_tree;
+};
+
+} // namespace
+
 bool LineCoverage::noteCoveredPixels()
 {
     m_coveredPixelsNoted = true;
@@ -972,6 +1024,12 @@ bool LineCoverage::noteCoveredPixels()
     // edges of both let through.
     std::sort(m_roundedLater.begin(), m_roundedLater.end(),
               [](const Rounded &a, const Rounded &b) { return a.area.top() < b.area.top(); });
+    std::vector<double> bottoms;
+    bottoms.reserve(m_roundedLater.size());
+    for (const Rounded &rounded : m_roundedLater)
+        bottoms.push_back(rounded.area.bottom());
+    const MaximumTree reachingBelow(bottoms);
+    std::vector<size_t> reaching;
     for (size_t i = 0; i < m_roundedLater.size(); ++i) {
         const Rounded &rounded = m_roundedLater[i];
         const QRectF inner
@@ -993,14 +1051,17 @@ bool LineCoverage::noteCoveredPixels()
                 coverRows(x, x + 1, clampedInt(top, grid.top(), grid.bottom() + 1),
                           clampedInt(bottom, grid.top(), grid.bottom() + 1));
         }
-        for (size_t j = i + 1; j < m_roundedLater.size(); ++j) {
+        // The areas that start above this one's end and reach further down; found through the
+        // tree of bottoms, so that a pile of areas at one place costs no pair of them.
+        const double meetTo = rounded.area.bottom() - touchMargin;
+        const auto firstApart = std::partition_point(
+            m_roundedLater.begin() + qsizetype(i) + 1, m_roundedLater.end(),
+            [meetTo](const Rounded &r) { return !(r.area.top() + touchMargin > meetTo); });
+        reachingBelow.collect(i + 1, size_t(firstApart - m_roundedLater.begin()),
+                              rounded.area.bottom(), reaching);
+        for (const size_t j : reaching) {
             const Rounded &below = m_roundedLater[j];
             const double meetFrom = below.area.top() + touchMargin;
-            const double meetTo = rounded.area.bottom() - touchMargin;
-            if (meetFrom > meetTo)
-                break;
-            if (below.area.bottom() <= rounded.area.bottom())
-                continue;
             const double row = std::floor(meetFrom);
             if (row + 1 > meetTo + 1 || row < grid.top() || row > grid.bottom())
                 continue;

@@ -205,7 +205,17 @@ bool MindMapPainter::drawTextAsBars(const QSizeF &used, int lineCount, const QSi
     // A faint bar where each line's lower-case letters would blur together.
     QColor barColor = color.isValid() ? color : QColor(Qt::black);
     barColor.setAlphaF(barColor.alphaF() * 0.4);
-    for (int line = 0; line < lineCount; ++line) {
+    // Only the bars the painter can change.
+    int first = 0;
+    int end = lineCount;
+    const std::optional<QRectF> reach = TextRenderer::paintableArea(m_painter);
+    if (reach && lineHeight > 0 && reach->isValid()) {
+        first = int(std::clamp(std::floor((reach->top() - origin.y()) / lineHeight) - 1, 0.0,
+                               double(lineCount)));
+        end = int(std::clamp(std::ceil((reach->bottom() - origin.y()) / lineHeight) + 1, 0.0,
+                             double(lineCount)));
+    }
+    for (int line = first; line < end; ++line) {
         const QRectF bar(origin.x(), origin.y() + (line + 0.4) * lineHeight, width,
                          0.35 * lineHeight);
         m_painter.fillRect(bar, barColor);

@@ -2,7 +2,10 @@
 
 #include "core/text/TextMeasureCache.h"
 
+#include <QPaintDevice>
 #include <QPainter>
+
+#include <limits>
 
 namespace {
 
@@ -47,26 +50,58 @@ QList<std::pair<qsizetype, qsizetype>> TextRenderer::Layout::lineRanges() const
 {
     QList<std::pair<qsizetype, qsizetype>> ranges;
     ranges.reserve(m_lineCount);
-    for (int i = 0; i < m_lineCount; ++i) {
-        const QTextLine line = m_layout->lineAt(i);
-        const qsizetype start = std::min<qsizetype>(line.textStart(), m_textLength);
-        ranges.append({start, std::min<qsizetype>(line.textLength(), m_textLength - start)});
+    for (const Piece &piece : m_pieces) {
+        for (int i = 0; i < piece.lineCount; ++i) {
+            const QTextLine line = piece.layout->lineAt(i);
+            const qsizetype start
+                = std::min<qsizetype>(piece.start + line.textStart(), m_textLength);
+            ranges.append({start, std::min<qsizetype>(line.textLength(), m_textLength - start)});
+        }
     }
     return ranges;
 }
 
 void TextRenderer::Layout::draw(QPainter &painter, const QPointF &origin) const
 {
-    for (int i = 0; i < m_lineCount; ++i)
-        m_layout->lineAt(i).draw(&painter, origin);
+    // A long text shows a few of its lines: those outside what the painter can change are not
+    // drawn. A line's glyphs may reach a line's height beyond its box.
+    double top = -std::numeric_limits<double>::infinity();
+    double bottom = std::numeric_limits<double>::infinity();
+    if (const std::optional<QRectF> reach = paintableArea(painter)) {
+        top = reach->top() - origin.y();
+        bottom = reach->bottom() - origin.y();
+    }
+    for (const Piece &piece : m_pieces) {
+        for (int i = 0; i < piece.lineCount; ++i) {
+            const QTextLine line = piece.layout->lineAt(i);
+            if (line.y() + 2 * line.height() < top)
+                continue;
+            if (line.y() - line.height() > bottom)
+                return;
+            line.draw(&painter, origin);
+        }
+    }
+}
+
+std::optional<QRectF> TextRenderer::paintableArea(const QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    const QTransform transform = painter.combinedTransform();
+    // A device without a size (a recording) keeps whatever is drawn.
+    if (!device || device->width() <= 0 || device->height() <= 0 || !transform.isInvertible())
+        return std::nullopt;
+    QRectF area = transform.inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (painter.hasClipping())
+        area &= painter.clipBoundingRect();
+    return area;
 }
 
 QRectF TextRenderer::Layout::linesRect() const
 {
     QRectF rect;
-    for (int i = 0; i < m_lineCount; ++i) {
-        const QTextLine line = m_layout->lineAt(i);
-        rect = rect.united(line.naturalTextRect());
+    for (const Piece &piece : m_pieces) {
+        for (int i = 0; i < piece.lineCount; ++i)
+            rect = rect.united(piece.layout->lineAt(i).naturalTextRect());
     }
     return rect;
 }
@@ -85,7 +120,8 @@ bool measuresAsItsFont(const QTextCharFormat &format)
             || id == QTextFormat::TextUnderlineStyle;
         const bool paintOnly = id == QTextFormat::ForegroundBrush
             || id == QTextFormat::TextUnderlineColor || id == StyledText::FontAttribute
-            || id == StyledText::ForegroundColorAttribute || id == StyledText::UnderlineStyleAttribute
+            || id == StyledText::ForegroundColorAttribute
+            || id == StyledText::UnderlineStyleAttribute
             || id == StyledText::StrikethroughStyleAttribute;
         if (!fontProperty && !paintOnly)
             return false;
@@ -103,7 +139,7 @@ TextRenderer::Layout TextRenderer::layout(const StyledText &text, const QSizeF &
 }
 
 QSizeF TextRenderer::Measurer::measure(const StyledText &text, const QSizeF &containerSize,
-                                      const QFont &defaultFont)
+                                       const QFont &defaultFont)
 {
     const QList<QTextLayout::FormatRange> &formats = text.formats();
     if (formats.isEmpty())
@@ -176,45 +212,84 @@ TextRenderer::Layout TextRenderer::layout(const StyledText &text,
         if (!formats.isEmpty() && formats.last().start + formats.last().length == text.length())
             ++formats.last().length;
     }
-    result.m_layout = std::make_shared<QTextLayout>(string, defaultFont);
-    QTextLayout &layout = *result.m_layout;
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Fractional advances: the same widths on screen, in PDF and in print.
     option.setUseDesignMetrics(true);
-    layout.setTextOption(option);
-    layout.setFormats(formats);
-    layout.setCacheEnabled(true);
 
     const qreal width = std::max<qreal>(0, containerSize.width());
     const qreal height = containerSize.height();
     qreal y = 0;
     qreal usedWidth = 0;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
+    // Qt's layout of one text grows its buffers item by item, each line break starting an
+    // item: a text of many lines costs the square of its length. A long text is laid out in
+    // pieces of whole lines, the break between two pieces left to their order.
+    qsizetype start = 0;
+    bool full = false;
+    while (!full) {
+        qsizetype end = string.size();
+        if (end - start > 2 * PieceLength) {
+            end = string.indexOf(QChar(QChar::LineSeparator), start + PieceLength);
+            if (end < 0)
+                end = string.size();
+        }
+        Layout::Piece piece;
+        piece.start = start;
+        const bool whole = start == 0 && end == string.size();
+        piece.layout = std::make_shared<QTextLayout>(
+            whole ? string : string.sliced(start, end - start), defaultFont);
+        QTextLayout &layout = *piece.layout;
+        layout.setTextOption(option);
+        if (whole) {
+            layout.setFormats(formats);
+        } else {
+            QList<QTextLayout::FormatRange> within;
+            for (const QTextLayout::FormatRange &range : std::as_const(formats)) {
+                const qsizetype from = std::max<qsizetype>(range.start, start);
+                const qsizetype to = std::min<qsizetype>(range.start + range.length, end);
+                if (from < to)
+                    within.append({int(from - start), int(to - from), range.format});
+            }
+            layout.setFormats(within);
+        }
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            if (y + line.height() > height) {
+                full = true;
+                break;
+            }
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            usedWidth = std::max(usedWidth, line.naturalTextWidth());
+            ++piece.lineCount;
+        }
+        layout.endLayout();
+        result.m_lineCount += piece.lineCount;
+        result.m_pieces.push_back(std::move(piece));
+        // The break between this piece and the next ends the line; the next starts after it.
+        if (end >= string.size())
             break;
-        line.setLeadingIncluded(true);
-        line.setLineWidth(width);
-        if (y + line.height() > height)
-            break;
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        usedWidth = std::max(usedWidth, line.naturalTextWidth());
-        ++result.m_lineCount;
+        start = end + 1;
     }
-    layout.endLayout();
+    if (result.m_pieces.size() == 1)
+        result.m_layout = result.m_pieces.front().layout;
     result.m_usedSize = QSizeF(usedWidth, y);
     return result;
 }
 
 std::optional<TextRenderer::Extent> TextRenderer::measuredExtent(const StyledText &text,
-                                                                const QSizeF &containerSize,
-                                                                const QFont &defaultFont)
+                                                                 const QSizeF &containerSize,
+                                                                 const QFont &defaultFont)
 {
     static const QSizeF unlimited(UnlimitedExtent, UnlimitedExtent);
-    const std::optional<QSizeF> size = TextMeasureCache::shared().find(text, defaultFont, unlimited);
+    const std::optional<QSizeF> size
+        = TextMeasureCache::shared().find(text, defaultFont, unlimited);
     if (!size || !(size->width() <= containerSize.width())
         || !(size->height() <= containerSize.height()))
         return std::nullopt;
@@ -226,7 +301,7 @@ std::optional<TextRenderer::Extent> TextRenderer::measuredExtent(const StyledTex
         if (isLineBreak(c) && !(c == u'\r' && i + 1 < string.size() && string.at(i + 1) == u'\n'))
             ++lines;
     }
-    return Extent{*size, lines};
+    return Extent {*size, lines};
 }
 
 QSizeF TextRenderer::sizeForText(const StyledText &text, const QSizeF &containerSize,

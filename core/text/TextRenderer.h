@@ -18,6 +18,8 @@ class TextRenderer
 public:
     // The side of a container that never wraps or clips in practice.
     static constexpr qreal UnlimitedExtent = 10'000'000;
+    // Texts longer than twice this many characters are laid out in pieces of about this many.
+    static constexpr qsizetype PieceLength = 32768;
 
     // Text laid out into a container: lines fill its width (wrapping at word boundaries, inside a
     // word only when it is wider than a line), and a line that would end below its height is not
@@ -37,16 +39,29 @@ public:
         void draw(QPainter &painter, const QPointF &origin) const;
         // The box of the laid-out lines, relative to the container's top left.
         QRectF linesRect() const;
-        // The same object for every copy of this layout, and for as long as one lives.
+        // The same object for every copy of this layout, and for as long as one lives; none for
+        // a text laid out in pieces.
         const std::shared_ptr<QTextLayout> &textLayout() const { return m_layout; }
 
     private:
         friend class TextRenderer;
+        // Lines of the text from start on, in Qt's layout of that part.
+        struct Piece
+        {
+            std::shared_ptr<QTextLayout> layout;
+            qsizetype start = 0;
+            int lineCount = 0;
+        };
+        std::vector<Piece> m_pieces;
         std::shared_ptr<QTextLayout> m_layout;
         QSizeF m_usedSize;
         int m_lineCount = 0;
         qsizetype m_textLength = 0;
     };
+
+    // The area, in the painter's coordinates, that drawing can change: its device, within its
+    // clip; none when that is not known.
+    static std::optional<QRectF> paintableArea(const QPainter &painter);
 
     // Characters without a font attribute use defaultFont. Line feeds, carriage returns (a CR LF
     // pair counting once), form feeds, vertical tabs, U+0085, U+2028 and U+2029 end lines; a
@@ -76,8 +91,7 @@ public:
             std::optional<QFont> font; // none: the format needs the full layout
         };
         QFont ownFont(const QFont &font);
-        template<typename T>
-        static const T &remember(std::vector<T> &list, size_t &next, T &&item);
+        template<typename T> static const T &remember(std::vector<T> &list, size_t &next, T &&item);
 
         std::vector<Seen> m_seen;
         std::vector<QFont> m_fonts;

@@ -290,6 +290,14 @@ TEST(LineCoverageTest, ViewPaintsLinesOnlyWhereTopicsLeaveThemOpen)
              return strokes;
          },
          topicColumn(40, 20, 8) + topicColumn(170, 0, 10), 1, 0},
+        {"the fan under a pile of topics at one place and a column", [&] { return fan(50, 0.05); },
+         [] {
+             QList<QRectF> pile;
+             for (int i = 0; i < 300; ++i)
+                 pile.append(QRectF(15 + i % 3, -5, 90 - i % 5, 20));
+             return pile + topicColumn(15, 13, 11);
+         }(),
+         1, 190},
     };
     for (const ViewCase &c : cases) {
         SCOPED_TRACE(c.name);

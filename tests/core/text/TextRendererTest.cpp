@@ -187,6 +187,69 @@ TEST(TextRenderer, LinesBelowTheContainerAreNotLaidOutOrDrawn)
     EXPECT_EQ(inkBands(image), 2);
 }
 
+// A long text is laid out in pieces: its lines are those of its paragraphs laid out one by one,
+// whatever the breaks (a CR LF pair counting once, empty lines, a final break), and drawing it
+// draws only the lines the picture shows.
+TEST(TextRenderer, ALongTextHasTheLinesOfItsParagraphs)
+{
+    QStringList paragraphs;
+    for (qsizetype length = 0, i = 0; length < 3 * TextRenderer::PieceLength; ++i) {
+        paragraphs.append(i % 7 == 3 ? QString()
+                                     : QStringLiteral("word%1 ").repeated(1 + i % 9).arg(i));
+        length += paragraphs.last().size() + 1;
+    }
+    const QString breaks[] = {QStringLiteral("\n"), QStringLiteral("\r\n"), QString(QChar(0x2029))};
+    QString string;
+    QList<qsizetype> breakAfter; // the length of the break after each paragraph
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        string += paragraphs.at(i);
+        const QString &lineBreak = breaks[i % 3];
+        string += lineBreak;
+        breakAfter.append(lineBreak.size());
+    }
+    // The text ends with a break: an empty line follows it.
+    paragraphs.append(QString());
+    breakAfter.append(0);
+    const StyledText text = styled(string);
+    const QSizeF container(160, 1e7);
+    // Empty lines take the default font.
+    const TextRenderer::Layout whole = TextRenderer::layout(text, container, dejaVu());
+
+    qreal height = 0;
+    qreal width = 0;
+    int lines = 0;
+    QList<qsizetype> starts;
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const TextRenderer::Layout one
+            = TextRenderer::layout(styled(paragraphs.at(i)), container, dejaVu());
+        height += one.usedSize().height();
+        width = std::max(width, one.usedSize().width());
+        lines += one.lineCount();
+        for (const auto &range : one.lineRanges())
+            starts.append(at + range.first);
+        at += paragraphs.at(i).size() + breakAfter.at(i);
+    }
+    EXPECT_EQ(whole.lineCount(), lines);
+    EXPECT_DOUBLE_EQ(whole.usedSize().height(), height);
+    EXPECT_DOUBLE_EQ(whole.usedSize().width(), width);
+    QList<qsizetype> wholeStarts;
+    for (const auto &range : whole.lineRanges())
+        wholeStarts.append(range.first);
+    EXPECT_EQ(wholeStarts, starts);
+    EXPECT_TRUE(TextRenderer::sizeForText(text, container, dejaVu()) == whole.usedSize());
+
+    // Drawn so that its middle shows: the picture holds the lines that cross it.
+    const qreal lineHeight = whole.usedSize().height() / whole.lineCount();
+    QImage image = blankImage();
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        whole.draw(painter, QPointF(10, -whole.usedSize().height() / 2));
+    }
+    EXPECT_GE(inkBands(image), int(image.height() / lineHeight) / 2);
+}
+
 TEST(TextRenderer, MeasuredExtentIsTheLayoutsWithoutLayingOut)
 {
     const QSizeF unlimited(1e7, 1e7);
@@ -267,7 +330,9 @@ TEST(TextRenderer, MeasuringGivesTheLayoutsSize)
         {"superscript", raised, QFont(), unlimited},
         {"fonts mixed", partly, QFont(), unlimited},
         {"final break", styled(QStringLiteral("ace\n"), spaced), QFont(), unlimited},
-        {"wrapped", styled(QStringLiteral("ace mno rsu and more words"), spaced), QFont(),
+        {"wrapped",
+         styled(QStringLiteral("ace mno rsu and more words"), spaced),
+         QFont(),
          {70, 1e7}},
         {"cut off", styled(QStringLiteral("one\ntwo\nthree"), boldNoKerning), QFont(), {200, 30}},
         {"empty", StyledText(), dejaVu(20), unlimited},
