@@ -508,6 +508,18 @@ void OVDocumentController::runAutoUpdateCheck()
     RetailVersionUpdateChecker::runAutoUpdateCheck();
 }
 
+QWidget *OVDocumentController::newestWindow() const
+{
+    // The messages come a moment after a map opens, when its window may not be active yet (the
+    // window manager is slow to map it): over the older window they would raise that one above it.
+    for (qsizetype i = documents().size() - 1; i >= 0; --i) {
+        QWidget *window = documents().at(i)->window();
+        if (window && window->isVisible())
+            return window->window();
+    }
+    return QApplication::activeWindow();
+}
+
 bool OVDocumentController::checkAppStyleMessage()
 {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
@@ -524,7 +536,7 @@ bool OVDocumentController::checkAppStyleMessage()
     alert.accessoryView = &choice;
     addOKButton(alert);
     alert.escapeButton = 0;
-    AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
+    AlertPresenter::presenter()->runAlert(alert, newestWindow());
     // The choice counts however the alert was closed: it starts on the current style.
     if (!choice.singleWindowModeSelected())
         return true;
@@ -536,7 +548,7 @@ bool OVDocumentController::checkAppStyleMessage()
     addOKButton(restart);
     restart.buttons.append(localized("menu_quit_orvella"));
     restart.escapeButton = 0;
-    if (AlertPresenter::presenter()->runAlert(restart, QApplication::activeWindow()).button == 1)
+    if (AlertPresenter::presenter()->runAlert(restart, newestWindow()).button == 1)
         QMetaObject::invokeMethod(
             qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     return true;
@@ -559,12 +571,12 @@ bool OVDocumentController::checkNewFeaturesMessage()
         // No page to point to: the message says nothing of the web.
         alert.informativeText = localized("new_features_dialog_message_no_link");
         addCloseButton(alert);
-        AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
+        AlertPresenter::presenter()->runAlert(alert, newestWindow());
         return true;
     }
     alert.buttons.append(localized("action_more_info"));
     addCancelButton(alert);
-    if (AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow()).button == 0)
+    if (AlertPresenter::presenter()->runAlert(alert, newestWindow()).button == 0)
         openUrlByKey(UrlRedirector::NewFeaturesKey);
     return true;
 }

@@ -158,6 +158,8 @@ public:
 private:
     void registerDefaults();
     void refuseURL(const QString &reason);
+    // The window the start-up messages belong to.
+    QWidget *newestWindow() const;
 
     qint64 m_appAppearance = -1;
     int m_appearanceCallback = 0;

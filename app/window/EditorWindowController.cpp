@@ -565,6 +565,39 @@ void EditorWindowController::setPresentingSlides(bool presenting)
     windowDidUpdate();
 }
 
+MapFolding::MapFolding(MindMap *map)
+    : m_mindMap(map)
+{
+    if (!map)
+        return;
+    QList<MindMapNode *> stack;
+    const QList<std::shared_ptr<MindMapNode>> &themes = map->centralThemes();
+    for (auto theme = themes.crbegin(); theme != themes.crend(); ++theme)
+        stack.append(theme->get());
+    while (!stack.isEmpty()) {
+        MindMapNode *node = stack.takeLast();
+        m_topics.append({node->weak_from_this(), node->collapsed(), node->isHidden()});
+        const QList<MindMapNode *> &children = node->children();
+        for (auto child = children.crbegin(); child != children.crend(); ++child)
+            stack.append(*child);
+    }
+}
+
+void MapFolding::restore() const
+{
+    if (!m_mindMap)
+        return;
+    m_mindMap->beginUpdate();
+    for (const Topic &topic : m_topics) {
+        if (const std::shared_ptr<MindMapElement> element = topic.node.lock()) {
+            auto *node = static_cast<MindMapNode *>(element.get());
+            node->setIsHidden(topic.hidden);
+            node->setCollapsed(topic.collapsed);
+        }
+    }
+    m_mindMap->endUpdate();
+}
+
 void EditorWindowController::saveStateBeforeSlideShow()
 {
     MindMap *map = m_document ? m_document->mindMap() : nullptr;
@@ -573,21 +606,20 @@ void EditorWindowController::saveStateBeforeSlideShow()
     if (!map)
         return;
     // Each slide folds and hides branches of its own; the show ends with the map as it was.
-    m_stateBeforeSlideShow = std::make_shared<MapSlide>(map);
-    m_stateBeforeSlideShow->captureState({});
+    m_stateBeforeSlideShow = std::make_shared<MapFolding>(map);
     if (MindMapElement *selected = map->selectedElement())
         m_selectionBeforeSlideShow = selected->guid();
 }
 
 void EditorWindowController::restoreStateBeforeSlideShow()
 {
-    const std::shared_ptr<MapSlide> state = std::exchange(m_stateBeforeSlideShow, nullptr);
+    const std::shared_ptr<MapFolding> state = std::exchange(m_stateBeforeSlideShow, nullptr);
     const QString selection = std::exchange(m_selectionBeforeSlideShow, QString());
     MindMap *map = m_document ? m_document->mindMap() : nullptr;
     if (!state || !map || state->mindMap() != map)
         return;
     map->beginUpdate();
-    state->restoreState();
+    state->restore();
     if (selection.isEmpty())
         map->setSelectedElement(nullptr);
     else
@@ -606,12 +638,11 @@ void EditorWindowController::withMapAsBeforeSlideShow(const std::function<void()
     }
     // The slides fold the map for the audience only: what is written is the user's map.
     map->beginUpdate();
-    MapSlide shown(map);
-    shown.captureState({});
-    m_stateBeforeSlideShow->restoreState();
+    const MapFolding shown(map);
+    m_stateBeforeSlideShow->restore();
     map->validateElementStates();
     work();
-    shown.restoreState();
+    shown.restore();
     map->validateElementStates();
     map->endUpdate();
 }

@@ -20,6 +20,7 @@ class EditorWindowController;
 class MapSlide;
 class MapSlides;
 class MindMap;
+class MindMapElement;
 class MindMapNode;
 class MindMapStorage;
 class QMenu;
@@ -28,6 +29,27 @@ class OvToolbar;
 class QToolBar;
 class SlidesViewController;
 struct EditorWindowCommandState;
+
+// Every topic's folding and hiding, to put a map back as it was: a slide keeps only what shows,
+// so the topics inside a folded branch would keep what a slide show did to them.
+class MapFolding
+{
+public:
+    explicit MapFolding(MindMap *map);
+    MindMap *mindMap() const { return m_mindMap; }
+    // Parents before their children, so that each topic is shown or hidden as its parent says.
+    void restore() const;
+
+private:
+    struct Topic
+    {
+        std::weak_ptr<MindMapElement> node;
+        bool collapsed;
+        bool hidden;
+    };
+    MindMap *m_mindMap;
+    QList<Topic> m_topics;
+};
 
 // A command of the editor window: run with the sender, validated with the window's state.
 using EditorWindowCommand = Command<EditorWindowController, QObject *, EditorWindowCommandState>;
@@ -284,7 +306,7 @@ private:
     bool m_restoreClosedExplorer = false;
     bool m_presentingSlides = false;
     // The map's folding and selection when the slide show began, put back when it ends.
-    std::shared_ptr<MapSlide> m_stateBeforeSlideShow;
+    std::shared_ptr<MapFolding> m_stateBeforeSlideShow;
     QString m_selectionBeforeSlideShow;
     bool m_wasFullScreen = false;
     bool m_exitPrepared = false;

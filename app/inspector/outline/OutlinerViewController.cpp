@@ -13,8 +13,10 @@
 #include "platform/foundation/UndoManager.h"
 
 #include <QAction>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -65,6 +67,29 @@ void OutlineTreeView::keyPressEvent(QKeyEvent *event)
         }
     }
     QTreeView::keyPressEvent(event);
+}
+
+void OutlineTreeView::focusInEvent(QFocusEvent *event)
+{
+    m_focusedByMouse = event->reason() == Qt::MouseFocusReason;
+    QTreeView::focusInEvent(event);
+}
+
+void OutlineTreeView::mousePressEvent(QMouseEvent *event)
+{
+    // The application hands the focus over before the press arrives, or (for presses sent
+    // straight to the outline) not at all.
+    m_clickFocused = m_focusedByMouse || !hasFocus();
+    m_focusedByMouse = false;
+    QTreeView::mousePressEvent(event);
+}
+
+bool OutlineTreeView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // The cell still sees the click (its checkbox and note buttons act on it).
+    if (trigger == SelectedClicked && m_clickFocused)
+        return QTreeView::edit(index, NoEditTriggers, event);
+    return QTreeView::edit(index, trigger, event);
 }
 
 OutlinerViewController::OutlinerViewController(MindMap *mindMap, QWidget *parent)

@@ -35,10 +35,20 @@ class OutlineTreeView : public QTreeView
     Q_OBJECT
 
 public:
+    using QTreeView::edit;
     using QTreeView::QTreeView;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    // A click that brings the focus into the outline selects its row without renaming it, even
+    // when the map had selected that row already; the next click renames.
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+
+private:
+    bool m_focusedByMouse = false;
+    bool m_clickFocused = false;
 };
 
 // The Outline page: the search bar over the outline of the map's topics (or of the search

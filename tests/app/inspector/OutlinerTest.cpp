@@ -345,6 +345,34 @@ TEST_F(OutlinerTest, NoRowMeansNoCommands)
     EXPECT_FALSE(page->validateUserInterfaceItem(UIValidator(Action::addChildNode, 0), nullptr));
 }
 
+// The central theme, selected in the map, clicked in the outline: the click only moves the focus
+// there (no renaming starts), and the row's commands are offered as the map offers them.
+TEST_F(OutlinerTest, AFirstClickOnTheSelectedRowSelectsWithoutRenaming)
+{
+    map.setSelectedElement(theme);
+    window.activateWindow();
+    view->setFocus();
+    QCoreApplication::processEvents();
+    if (!view->hasFocus())
+        GTEST_SKIP() << "the platform does not focus widgets";
+    ASSERT_EQ(adapter()->selectedElement(), theme);
+    QTest::mouseClick(outline()->viewport(), Qt::LeftButton, {}, middleOf(theme));
+    // Renaming would start once a double click can no longer come.
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    EXPECT_EQ(adapter()->currentEditor(), nullptr);
+    EXPECT_TRUE(outline()->hasFocus());
+    for (const char *selector : {"cut:", "copy:", "delete:", "collapse:", "collapseChildren:",
+                                 "fullCollapse:", "expand:", "expandChildren:", "fullExpand:"})
+        EXPECT_TRUE(
+            page->validateUserInterfaceItem(UIValidator(QLatin1String(selector), 0), nullptr))
+            << selector;
+
+    // A second click on it, now that the outline has the focus, renames it.
+    QTest::mouseClick(outline()->viewport(), Qt::LeftButton, {}, middleOf(theme));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return adapter()->currentEditor() != nullptr; }, 5000));
+    adapter()->cancelEditing();
+}
+
 // A branch cut in the map and pasted onto the theme is listed with its texts at once, before
 // the map is laid out again.
 TEST_F(OutlinerTest, APastedBranchShowsItsTextsRightAway)

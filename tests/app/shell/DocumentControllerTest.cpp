@@ -490,6 +490,36 @@ TEST_F(ShellControllerTest, StartUpMessagesShowAtMostOneEachTime)
     EXPECT_FALSE(isSingleWindowApp());
 }
 
+// A map opened by a later launch shows the start-up messages over its own window, even while the
+// older window is still the active one: over that one they would bring it back in front.
+TEST_F(ShellControllerTest, StartUpMessagesShowOverTheMapJustOpened)
+{
+    // Records the window each alert is shown over.
+    struct ParentRecordingAlerts : ScriptedAlertPresenter
+    {
+        AlertAnswer runAlert(const AlertRequest &request, QWidget *parent) override
+        {
+            parents.append(parent);
+            return ScriptedAlertPresenter::runAlert(request, parent);
+        }
+        QList<QWidget *> parents;
+    } shown;
+    OVDocumentController &started = launch(false);
+    ASSERT_EQ(started.documents().size(), 1);
+    QWidget *older = started.documents().first()->window();
+    started.openLaunchArguments({fixturePath(QStringLiteral("extensions/trip.ovmx"))});
+    ASSERT_EQ(started.documents().size(), 2);
+    QWidget *opened = started.documents().last()->window();
+    ASSERT_TRUE(opened && opened->isVisible());
+    QApplication::setActiveWindow(older);
+    for (const char *message :
+         {"message_how_to_work_with_mindmap_files", "new_features_dialog_title"}) {
+        started.checkScheduledAds();
+        ASSERT_EQ(shown.requests.last().messageText, localized(message));
+        EXPECT_EQ(shown.parents.last(), opened->window()) << message;
+    }
+}
+
 TEST_F(ShellControllerTest, TheSingleWindowStyleConfirmsTheStyleSilently)
 {
     OVDocumentController &started = launch(true);

@@ -357,6 +357,53 @@ TEST_F(MultiWindowDocumentTest, ASlideShowsFoldingZoomAndScrollNeverReachTheFile
     EXPECT_FALSE(document->isDocumentEdited());
 }
 
+// A slide keeps only the folding of the topics it shows; what the show folds inside a branch the
+// user had folded must come back too, in the map and in a save during the show.
+TEST_F(MultiWindowDocumentTest, ASlideShowGivesBackTheFoldingInsideFoldedBranches)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
+    MindMapNode *theme = map->mainCentralTheme();
+    MindMapNode *packing = theme->children().at(0);
+    MindMapNode *bags = map->addMindMapNodeAsChild(packing, QPointF(500, -200));
+    ASSERT_TRUE(bags);
+    map->addMindMapNodeAsChild(bags, QPointF(600, -200));
+    // The slide shows the branch with its inner topic folded; the user folds the branch only.
+    bags->setCollapsed(true);
+    document->slides()->add()->captureState({theme});
+    bags->setCollapsed(false);
+    packing->setCollapsed(true);
+    map->validateElementStates();
+    Error error;
+    ASSERT_TRUE(document->saveToURL(document->fileURL(), false, &error));
+
+    auto *window = qobject_cast<EditorWindowController *>(document->window());
+    ASSERT_TRUE(window);
+    window->performAction(Action::startSlideShow, nullptr);
+    ASSERT_TRUE(window->presentingSlides());
+    ASSERT_TRUE(bags->collapsed());
+    ASSERT_FALSE(packing->collapsed());
+
+    ASSERT_TRUE(document->saveToURL(document->fileURL(), false, &error));
+    {
+        const std::shared_ptr<OV2EditorDocument> reread
+            = OV2EditorDocument::createWithContentsOfURL(tripPath, &error);
+        ASSERT_TRUE(reread);
+        const MindMapNode *stored = reread->mindMap()->nodeWithGuid(bags->guid());
+        ASSERT_TRUE(stored);
+        EXPECT_FALSE(stored->collapsed());
+    }
+    // Still the show's after the save.
+    EXPECT_TRUE(bags->collapsed());
+
+    window->toggleFullScreen();
+    ASSERT_FALSE(window->presentingSlides());
+    EXPECT_TRUE(packing->collapsed());
+    EXPECT_FALSE(bags->collapsed());
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
 TEST_F(MultiWindowDocumentTest, AnOutsideChangeRevertsACleanDocumentFromHalfASecondOn)
 {
     // A version of the map with one more topic, as another program would write it.
