@@ -107,6 +107,16 @@ void ExportTask::closeProgress()
 void ExportTask::cancel()
 {
     m_shared->cancelled = true;
+    // The export ends now, its staged output with it, whatever phase the worker is in: reading
+    // and laying out a big map's copy take a while before the worker looks at the flag. The
+    // worker's late answer finds the task gone and removes the staging folder again.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_running)
+                finish(Cancelled);
+        },
+        Qt::QueuedConnection);
 }
 
 QList<ExportTask *> ExportTask::runningTasks()

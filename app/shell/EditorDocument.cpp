@@ -856,9 +856,19 @@ bool EditorDocument::exportPictureInBackground(const QString &path, quint32 form
     QList<ExportTask::Step> steps;
     steps.append({[xml, pictures, guid, format, scale, transparent,
                    failure](const std::atomic<bool> &cancelled, const QString &output) {
+                      // Cancelled while the copy is read, the export goes no further.
+                      const auto stopped = [&] {
+                          if (!cancelled)
+                              return false;
+                          *failure = OrvellaErrorWithDetails(2, localized("export_failed_error"),
+                                                             localized("export_cancelled"));
+                          return true;
+                      };
+                      if (stopped())
+                          return false;
                       MindMap copy(std::make_shared<CustomImageStore>(pictures));
                       copy.setEnabled(true);
-                      if (!copy.readFromData(xml, guid, 1, failure.get()))
+                      if (!copy.readFromData(xml, guid, 1, failure.get()) || stopped())
                           return false;
                       MindMapExportOptions options;
                       options.setSelectionOnly(false);

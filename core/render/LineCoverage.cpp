@@ -277,8 +277,115 @@ bool LineCoverage::hold(QPainter &painter, const QList<QLineF> &lines, const QPe
         m_levelOfDetail = false;
     // The view's lines are cut to the open rows on flush, on the helper threads.
     for (const QLineF &line : lines)
-        m_held.push_back({line, m_pens.size() - 1});
+        m_held.push_back(heldLine(line, m_pens.size() - 1));
     return true;
+}
+
+bool LineCoverage::holdParts(QPainter &painter, const std::vector<Parts> &parts, const QPen &pen)
+{
+    if (m_painter != &painter || m_levelOfDetail)
+        return false;
+    if (PaintCancellation::requested(m_cancelled))
+        return true;
+    if (painter.deviceTransform() != m_transform || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        stop();
+        return false;
+    }
+    if (m_held.size() >= m_holdLimit && !paintInBackground())
+        flush();
+    if (m_pens.isEmpty() || m_pens.last() != pen)
+        m_pens.append(pen);
+    const quint32 index = quint32(m_pens.size() - 1);
+    for (const Parts &p : parts) {
+        if (p.first < 0 || p.last <= p.first || p.last > p.count)
+            continue;
+        m_held.push_back(
+            {p.segment, index, p.joinedBefore, p.joinedAfter, p.count, p.first, p.last});
+    }
+    return true;
+}
+
+namespace {
+
+// The end of part k of the segment's n parts, as the line was cut.
+QPointF partEnd(const QLineF &segment, double n, double k)
+{
+    if (k <= 0)
+        return segment.p1();
+    if (k >= n)
+        return segment.p2();
+    return segment.p1() + (k / n) * (segment.p2() - segment.p1());
+}
+
+} // namespace
+
+bool LineCoverage::partLine(const Parts &parts, qint32 k, double penWidth, QLineF *line)
+{
+    const QPointF a = partEnd(parts.segment, parts.count, k);
+    const QPointF b = partEnd(parts.segment, parts.count, double(k) + 1);
+    const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+    if (!(length > 0))
+        return false;
+    const QPointF half = (b - a) * (penWidth / 2 / length);
+    const bool before = k > parts.first || parts.joinedBefore;
+    const bool after = k + 1 < parts.last || parts.joinedAfter;
+    *line = QLineF(before ? a - half : a, after ? b + half : b);
+    return true;
+}
+
+bool LineCoverage::partOf(const Held &held, qint32 k, QLineF *line) const
+{
+    return partLine({held.line, held.parts, held.first, held.last, bool(held.joinedBefore),
+                     bool(held.joinedAfter)},
+                    k, m_pens.at(held.pen).widthF(), line);
+}
+
+void LineCoverage::partsReaching(const Held &held, int rowFrom, int rowTo, qint32 *from,
+                                 qint32 *to) const
+{
+    *from = held.first;
+    *to = held.last;
+    const QPointF a = toDevice(held.line.p1());
+    const QPointF b = toDevice(held.line.p2());
+    const QPen &pen = m_pens.at(held.pen);
+    const double width
+        = std::max(pen.isCosmetic() ? pen.widthF() : pen.widthF() * m_transform.m11(), 1.0);
+    // A part's line reaches half the width beyond the part, its caps and antialiased edges as
+    // far again; a part more on either side.
+    const double grow = 2 * width + 3;
+    const double dy = b.y() - a.y();
+    const double n = held.parts;
+    if (!(std::abs(dy) > 0) || !std::isfinite(dy))
+        return;
+    double t0 = (rowFrom - grow - a.y()) / dy;
+    double t1 = (rowTo + grow - a.y()) / dy;
+    if (t0 > t1)
+        std::swap(t0, t1);
+    const double k0 = std::floor(std::clamp(t0, -1.0, 2.0) * n) - 1;
+    const double k1 = std::ceil(std::clamp(t1, -1.0, 2.0) * n) + 1;
+    *from = qint32(std::clamp<double>(k0, held.first, held.last));
+    *to = qint32(std::clamp<double>(k1, held.first, held.last));
+}
+
+void LineCoverage::expandParts()
+{
+    if (std::none_of(m_held.begin(), m_held.end(), [](const Held &held) { return held.parts; }))
+        return;
+    std::vector<Held> lines;
+    lines.reserve(m_held.size());
+    for (const Held &held : m_held) {
+        if (!held.parts) {
+            lines.push_back(held);
+            continue;
+        }
+        for (qint32 k = held.first; k < held.last; ++k) {
+            QLineF line;
+            if (partOf(held, k, &line))
+                lines.push_back(heldLine(line, held.pen));
+        }
+    }
+    m_held.swap(lines);
 }
 
 qsizetype LineCoverage::flush()
@@ -335,6 +442,7 @@ void LineCoverage::coverAreas(RowCover &cover) const
 
 qsizetype LineCoverage::paintOneByOne()
 {
+    expandParts();
     // Window after window of rows, each line looked at in the windows it reaches, from the last
     // held back.
     const int windowRows = m_stripRows;
@@ -525,21 +633,37 @@ bool LineCoverage::placeInStrips(StripTarget &target)
     const double scale = m_transform.m11();
     std::vector<Reach> &reach = target.reach;
     reach.assign(m_held.size(), Reach {});
-    // Per range of lines: pixels stepped, strips met, and whether all could be placed.
+    // Per range of lines: pixels stepped, strips met (those of parts of segments apart), and
+    // whether all could be placed.
     struct Tally
     {
         qint64 steps = 0;
         qint64 entries = 0;
+        qint64 partEntries = 0;
+        qsizetype segments = 0;
         bool placed = true;
     };
     // The rows and strips a line reaches.
     const auto placeLine = [&](size_t i, Tally &tally) {
-        const QPen &pen = m_pens.at(m_held[i].pen);
+        const Held &held = m_held[i];
+        const QPen &pen = m_pens.at(held.pen);
         const double width = std::max(pen.isCosmetic() ? pen.widthF() : pen.widthF() * scale, 1.0);
-        // Caps, antialiased edges and the cover test's margins reach no further.
-        const double grow = width + 3;
-        const QPointF a = toDevice(m_held[i].line.p1());
-        const QPointF b = toDevice(m_held[i].line.p2());
+        // Caps, antialiased edges and the cover test's margins reach no further; a segment's
+        // parts reach half the width beyond their ends.
+        const double grow = held.parts ? 2 * width + 3 : width + 3;
+        QPointF a = toDevice(held.line.p1());
+        QPointF b = toDevice(held.line.p2());
+        if (held.parts) {
+            const double partHeight = std::abs(b.y() - a.y()) / held.parts;
+            const QPointF d = b - a;
+            a = toDevice(partEnd(held.line, held.parts, held.first));
+            b = toDevice(partEnd(held.line, held.parts, held.last));
+            // Each part is painted whole in the strips it reaches.
+            if (!(partHeight + 2 * grow < m_stripRows / 2) || !std::isfinite(d.x() + d.y())) {
+                tally.placed = false;
+                return;
+            }
+        }
         const double top = std::min(a.y(), b.y()) - grow;
         const double bottom = std::max(a.y(), b.y()) + grow;
         const double left = std::min(a.x(), b.x()) - grow;
@@ -562,11 +686,15 @@ bool LineCoverage::placeInStrips(StripTarget &target)
         r.bottom = std::min(r.bottom, m_device.bottom());
         r.firstStrip = r.top / m_stripRows;
         r.lastStrip = r.bottom / m_stripRows;
-        if (r.bottom - r.top >= m_stripRows / 2) {
+        if (held.parts) {
+            tally.partEntries += r.lastStrip - r.firstStrip + 1;
+            ++tally.segments;
+        } else if (r.bottom - r.top >= m_stripRows / 2) {
             tally.placed = false;
             return;
+        } else {
+            tally.entries += r.lastStrip - r.firstStrip + 1;
         }
-        tally.entries += r.lastStrip - r.firstStrip + 1;
         tally.steps += qint64(
             std::min(std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())) * width, 1e12));
     };
@@ -579,6 +707,8 @@ bool LineCoverage::placeInStrips(StripTarget &target)
         const std::lock_guard lock(tallyMutex);
         total.steps += tally.steps;
         total.entries += tally.entries;
+        total.partEntries += tally.partEntries;
+        total.segments += tally.segments;
         total.placed = total.placed && tally.placed;
     });
     if (!total.placed)
@@ -586,11 +716,13 @@ bool LineCoverage::placeInStrips(StripTarget &target)
     const qint64 steps = total.steps;
     const qint64 entries = total.entries;
 
-    // Lines much taller than a strip would be stepped through once for each strip they cross.
-    if (steps < m_stripSteps || entries > 2 * qint64(m_held.size()) + strips)
+    // Lines much taller than a strip would be stepped through once for each strip they cross;
+    // a segment's parts are made strip by strip.
+    if ((steps < m_stripSteps && total.segments == 0)
+        || entries > 2 * qint64(m_held.size() - size_t(total.segments)) + strips)
         return false;
     target.strips = strips;
-    target.entries = entries;
+    target.entries = entries + total.partEntries;
     return true;
 }
 
@@ -671,6 +803,109 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
         *rowFrom = int(strip) * m_stripRows;
         *rowTo = std::min(*rowFrom + m_stripRows, height);
     };
+    const double scale = m_transform.m11();
+    // The parts of a held segment that show in the strip's rows [rowFrom, rowTo), from the last
+    // back, each with the rows where it shows. Where all that its parts may touch there is
+    // covered already, none are made.
+    const auto partsShowing = [&](const Held &held, const Reach &r, RowCover &cover, int rowFrom,
+                                  int rowTo, const auto &shows) {
+        const int first = std::max(rowFrom, r.top);
+        const int last = std::min(rowTo - 1, r.bottom);
+        if (first > last)
+            return;
+        const QPen &pen = m_pens.at(held.pen);
+        const double penWidth
+            = std::max(pen.isCosmetic() ? pen.widthF() : pen.widthF() * scale, 1.0);
+        const double grow = 2 * penWidth + 3;
+        const QPointF a = toDevice(partEnd(held.line, held.parts, held.first));
+        const QPointF b = toDevice(partEnd(held.line, held.parts, held.last));
+        double left = std::min(a.x(), b.x());
+        double right = std::max(a.x(), b.x());
+        if (const double dy = b.y() - a.y(); std::abs(dy) > 0) {
+            const double t0 = std::clamp((first - grow - a.y()) / dy, 0.0, 1.0);
+            const double t1 = std::clamp((last + 1 + grow - a.y()) / dy, 0.0, 1.0);
+            const double x0 = a.x() + t0 * (b.x() - a.x());
+            const double x1 = a.x() + t1 * (b.x() - a.x());
+            left = std::min(x0, x1);
+            right = std::max(x0, x1);
+        }
+        const int from = clampedInt(std::floor(left - grow), 0, width);
+        const int to = clampedInt(std::ceil(right + grow), 0, width);
+        if (from >= to)
+            return;
+        bool covered = true;
+        for (int row = first; row <= last && covered; ++row)
+            covered = cover.filled(row, from, to);
+        if (covered)
+            return;
+        qint32 k0 = 0;
+        qint32 k1 = 0;
+        partsReaching(held, rowFrom, rowTo, &k0, &k1);
+        for (qint32 k = k1; k-- > k0;) {
+            QLineF line;
+            if (!partOf(held, k, &line))
+                continue;
+            const RowRange rows = showsInRows(line, pen, cover);
+            if (rows.first <= rows.last)
+                shows(line, rows);
+        }
+    };
+    const auto markShown = [&](quint32 i) {
+        std::atomic_ref<quint8>(shown[i]).store(1, std::memory_order_relaxed);
+    };
+    if (allWide) {
+        // Only each strip's own rows are written, and of a line only the rows where it shows:
+        // each strip is looked at and painted at once, all strips at the same time.
+        struct Shown
+        {
+            QLineF line;
+            quint32 pen;
+            RowRange rows;
+        };
+        runInParallel(
+            strips,
+            [&](qsizetype strip) {
+                if (PaintCancellation::requested(cancelled))
+                    return;
+                int rowFrom = 0;
+                int rowTo = 0;
+                stripRows(strip, &rowFrom, &rowTo);
+                thread_local RowCover cover;
+                thread_local std::vector<Shown> showing;
+                cover.reset(width, rowFrom, rowTo - rowFrom);
+                coverAreas(cover);
+                showing.clear();
+                for (qint64 k = starts[size_t(strip) + 1]; k-- > starts[size_t(strip)];) {
+                    const Entry &entry = order[size_t(k)];
+                    const quint32 i = entry.line;
+                    const Held &held = m_held[i];
+                    if (held.parts) {
+                        partsShowing(held, reach[i], cover, rowFrom, rowTo,
+                                     [&](const QLineF &line, const RowRange &rows) {
+                                         showing.push_back({line, held.pen, rows});
+                                         markShown(i);
+                                     });
+                        continue;
+                    }
+                    if (entry.bottom < rowFrom || entry.top >= rowTo)
+                        continue;
+                    const RowRange rows = showsInRows(held.line, m_pens.at(held.pen), cover);
+                    if (rows.first <= rows.last) {
+                        showing.push_back({held.line, held.pen, rows});
+                        markShown(i);
+                    }
+                }
+                if (PaintCancellation::requested(cancelled))
+                    return;
+                for (size_t k = showing.size(); k-- > 0;) {
+                    const Shown &line = showing[k];
+                    wideLines[line.pen]->draw(line.line, line.rows.first, line.rows.last + 1);
+                }
+            },
+            threads);
+        return qsizetype(std::count(shown.begin(), shown.end(), quint8(0)));
+    }
+
     runInParallel(
         strips,
         [&](qsizetype strip) {
@@ -684,17 +919,22 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
             coverAreas(cover);
             for (qint64 k = starts[size_t(strip) + 1]; k-- > starts[size_t(strip)];) {
                 Entry &entry = order[size_t(k)];
+                const quint32 i = entry.line;
+                if (m_held[i].parts) {
+                    partsShowing(m_held[i], reach[i], cover, rowFrom, rowTo,
+                                 [&](const QLineF &, const RowRange &) { markShown(i); });
+                    continue;
+                }
                 if (entry.bottom < rowFrom || entry.top >= rowTo) {
                     entry.top = 1;
                     entry.bottom = 0;
                     continue;
                 }
-                const quint32 i = entry.line;
                 const RowRange rows = showsInRows(m_held[i].line, m_pens.at(m_held[i].pen), cover);
                 entry.top = rows.first;
                 entry.bottom = rows.last;
                 if (rows.first <= rows.last)
-                    std::atomic_ref<quint8>(shown[i]).store(1, std::memory_order_relaxed);
+                    markShown(i);
             }
         },
         threads);
@@ -702,6 +942,22 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
     const QPainter::RenderHints hints = target.hints;
     const QPointF brushOrigin = target.brushOrigin;
     const QImage::Format format = target.format;
+    // Calls paint(line) for the held line, or for those parts of a held segment that may reach
+    // the rows.
+    const auto forEachLine = [&](const Held &held, int rowFrom, int rowTo, const auto &paint) {
+        if (!held.parts) {
+            paint(held.line);
+            return;
+        }
+        qint32 k0 = 0;
+        qint32 k1 = 0;
+        partsReaching(held, rowFrom, rowTo, &k0, &k1);
+        for (qint32 k = k0; k < k1; ++k) {
+            QLineF line;
+            if (partOf(held, k, &line))
+                paint(line);
+        }
+    };
     const auto paintStrip = [&](qsizetype strip) {
         const qint64 from = starts[size_t(strip)];
         const qint64 to = starts[size_t(strip) + 1];
@@ -729,8 +985,11 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
             // painted.
             for (qint64 k = from; k < to; ++k) {
                 const quint32 i = order[size_t(k)].line;
-                if (shown[i])
-                    wideLines[size_t(m_held[i].pen)]->draw(m_held[i].line, rowFrom, rowTo);
+                if (!shown[i])
+                    continue;
+                const WideLinePainter &painter = *wideLines[size_t(m_held[i].pen)];
+                forEachLine(m_held[i], rowFrom, rowTo,
+                            [&](const QLineF &line) { painter.draw(line, rowFrom, rowTo); });
             }
             return;
         }
@@ -761,10 +1020,13 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
                 if (m_held[i].pen != pen)
                     draw();
                 pen = m_held[i].pen;
-                if (const auto &wide = wideLinesOnCanvas[size_t(pen)])
-                    wide->draw(m_held[i].line, rowFrom, rowTo);
-                else
-                    lines.append(m_held[i].line);
+                const auto &wide = wideLinesOnCanvas[size_t(pen)];
+                forEachLine(m_held[i], rowFrom, rowTo, [&](const QLineF &line) {
+                    if (wide)
+                        wide->draw(line, rowFrom, rowTo);
+                    else
+                        lines.append(line);
+                });
             }
             draw();
         }
@@ -773,25 +1035,6 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
             std::memcpy(bits + offset, canvas->data() + offset, size_t(columnBytes));
         }
     };
-    if (allWide) {
-        // Only each strip's own rows are written, and of a line only the rows where it shows:
-        // all strips at once.
-        runInParallel(
-            strips,
-            [&](qsizetype strip) {
-                if (PaintCancellation::requested(cancelled))
-                    return;
-                for (qint64 k = starts[size_t(strip)]; k < starts[size_t(strip) + 1]; ++k) {
-                    const Entry &entry = order[size_t(k)];
-                    const quint32 i = entry.line;
-                    if (entry.top <= entry.bottom)
-                        wideLines[size_t(m_held[i].pen)]->draw(m_held[i].line, entry.top,
-                                                               entry.bottom + 1);
-                }
-            },
-            threads);
-        return qsizetype(std::count(shown.begin(), shown.end(), quint8(0)));
-    }
     // Even strips, then odd ones: what Qt paints on the canvas reaches beyond a strip's rows.
     for (int phase = 0; phase < 2; ++phase)
         runInParallel((strips - phase + 1) / 2,
@@ -1115,7 +1358,7 @@ qsizetype LineCoverage::holdOpenRows(const QLineF &line, qsizetype pen,
     const double top = std::min(a.y(), b.y()) - reach;
     const double bottom = std::max(a.y(), b.y()) + reach;
     if (!std::isfinite(left + right + top + bottom + half)) {
-        out.push_back({line, pen});
+        out.push_back(heldLine(line, pen));
         return 0;
     }
     const int y0 = clampedInt(std::floor(top), grid.top(), grid.bottom() + 1) - grid.top();
@@ -1172,7 +1415,7 @@ qsizetype LineCoverage::holdOpenRows(const QLineF &line, qsizetype pen,
     const double margin = half + 2;
     const double shortestCut = 2 * margin + 12;
     if (!(std::abs(dy) >= 2 * std::abs(dx)) || !(std::abs(dy) > shortestCut)) {
-        out.push_back({line, pen});
+        out.push_back(heldLine(line, pen));
         return 0;
     }
     const auto holdPart = [&](double from, double to) { // grid rows
@@ -1181,12 +1424,12 @@ qsizetype LineCoverage::holdOpenRows(const QLineF &line, qsizetype pen,
         const double lo = std::min(t0, t1);
         const double hi = std::max(t0, t1);
         if (lo <= 0 && hi >= 1) {
-            out.push_back({line, pen});
+            out.push_back(heldLine(line, pen));
             return;
         }
         const QPointF p = line.p1();
         const QPointF d = line.p2() - p;
-        out.push_back({QLineF(p + lo * d, p + hi * d), pen});
+        out.push_back(heldLine(QLineF(p + lo * d, p + hi * d), pen));
     };
     double partFrom = runs.front().first - margin;
     double partTo = runs.front().second + margin;

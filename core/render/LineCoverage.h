@@ -53,6 +53,27 @@ public:
     // Beyond the limit of held lines what is held is painted first, so that memory stays
     // bounded however many lines cross the device (fewer lines are left out then).
     bool hold(QPainter &painter, const QList<QLineF> &lines, const QPen &pen);
+
+    // A straight stretch of a flattened line cut into `count` equal parts, of which those from
+    // `first` up to `last` are painted, each as a line of its own lengthened by half the pen's
+    // width where the line goes on beyond it (joins).
+    struct Parts
+    {
+        QLineF segment;
+        qint32 count = 1;
+        qint32 first = 0;
+        qint32 last = 1;
+        bool joinedBefore = false; // the part before `first` belongs to the same line
+        bool joinedAfter = false; // so does the part at `last`
+    };
+    // The part `k` of the parts, drawn with a pen that wide; false when it has no length (it
+    // paints nothing, but still joins its neighbours).
+    static bool partLine(const Parts &parts, qint32 k, double penWidth, QLineF *line);
+    // Holds the parts, as hold() would hold each of their lines in turn, for a picture whose lines
+    // are painted strip by strip: a long line's parts are made only in the strips where it is not
+    // covered. False (nothing held) where that is not done (not active, the view's cheaper
+    // picture).
+    bool holdParts(QPainter &painter, const std::vector<Parts> &parts, const QPen &pen);
     void setHoldLimit(size_t pieces) { m_holdLimit = std::max<size_t>(pieces, 1); }
     // Held lines of a picture are painted strip by strip of rows on the helper threads once they
     // step through this many pixels; strips of this many rows (a multiple of four).
@@ -63,11 +84,26 @@ public:
     }
 
 private:
+    // A line, or the parts of a segment (parts > 0).
     struct Held
     {
         QLineF line;
-        qsizetype pen;
+        quint32 pen : 30;
+        quint32 joinedBefore : 1;
+        quint32 joinedAfter : 1;
+        qint32 parts;
+        qint32 first;
+        qint32 last;
     };
+    static Held heldLine(const QLineF &line, qsizetype pen)
+    {
+        return {line, quint32(pen), 0, 0, 0, 0, 0};
+    }
+    bool partOf(const Held &held, qint32 k, QLineF *line) const;
+    // The parts [*from, *to) of a held segment that may reach the device rows [rowFrom, rowTo).
+    void partsReaching(const Held &held, int rowFrom, int rowTo, qint32 *from, qint32 *to) const;
+    // Replaces held segments by the lines of their parts.
+    void expandParts();
     // Rows [first, last] of the device; none when first > last.
     struct RowRange
     {

@@ -405,6 +405,52 @@ bool drawAsLines(QPainter &painter, const BezierPath &pieces, const QColor &colo
     return true;
 }
 
+// What drawAsLines() holds of the visiblePieces() of solid polylines, held as the segments' parts:
+// a picture's batch makes the pieces of a long line only in the strips of rows where it shows.
+// False, holding nothing, where the pieces must be drawn as they are.
+bool holdAsParts(QPainter &painter, const BezierPath &path, const QList<Polyline> &polylines,
+                 double step, const QRectF *area, const QColor &color, LineCoverage &coverage)
+{
+    const BezierPath pieces = withPenOf(path);
+    const double width = pieces.lineWidth();
+    if (!coverage.active() || color.alpha() != 255 || pieces.lineCapStyle() == LineCapStyle::Round
+        || !(width > 0) || painter.combinedTransform().type() > QTransform::TxScale)
+        return false;
+    // Beyond this many parts a segment is cut as it always was.
+    constexpr double mostParts = 1 << 30;
+    std::vector<LineCoverage::Parts> held;
+    for (const Polyline &polyline : polylines) {
+        const QPolygonF &points = polyline.points;
+        // As appendVisibleSegments() cuts the segments, and joins them.
+        bool open = false;
+        for (qsizetype i = 1; i < points.size(); ++i) {
+            const QPointF &a = points.at(i - 1);
+            const QPointF &b = points.at(i);
+            double t0 = 0;
+            double t1 = 1;
+            if (area && !clipSegment(a, b, *area, &t0, &t1)) {
+                open = false;
+                continue;
+            }
+            if (!isFinitePoint(a) || !isFinitePoint(b))
+                return false;
+            const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+            const double parts = length > step ? std::ceil(length / step) : 1;
+            if (!(parts <= mostParts))
+                return false;
+            const double first = std::min(parts - 1, std::floor(t0 * parts));
+            const double last = std::max(first + 1, std::min(parts, std::ceil(t1 * parts)));
+            const bool joined = open && first <= 0;
+            if (joined)
+                held.back().joinedAfter = true;
+            held.push_back(
+                {QLineF(a, b), qint32(parts), qint32(first), qint32(last), joined, false});
+            open = last >= parts;
+        }
+    }
+    return coverage.holdParts(painter, held, pieces.pen(color));
+}
+
 // The part of the closed polygon inside the rectangle (Sutherland and Hodgman): edges that cross
 // it end on its border, and stretches outside become runs along the border, which add nothing
 // inside it.
@@ -612,7 +658,9 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
             strokeIfVisible(painter, visiblePieces(path, lines, dashes, step, area), m_strokeColor);
     } else if (m_strokeColor.isValid() && m_lineWidth > 0
                && !(raster && dashes.isEmpty()
-                    && holdForView(*m_painter, m_coverage, path, lines, m_strokeColor, area))) {
+                    && (holdForView(*m_painter, m_coverage, path, lines, m_strokeColor, area)
+                        || holdAsParts(painter, path, lines, step, area, m_strokeColor,
+                                       m_coverage)))) {
         const BezierPath pieces = visiblePieces(path, lines, dashes, step, area);
         if (!raster || !drawAsLines(painter, pieces, m_strokeColor, m_coverage))
             strokeIfVisible(painter, pieces, m_strokeColor);
@@ -623,7 +671,8 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
         inner.setLineCapStyle(LineCapStyle::Butt);
         inner.setLineJoinStyle(LineJoinStyle::Miter);
         if (!(raster && innerDashes.isEmpty()
-              && holdForView(*m_painter, m_coverage, inner, lines, Qt::white, area))) {
+              && (holdForView(*m_painter, m_coverage, inner, lines, Qt::white, area)
+                  || holdAsParts(painter, inner, lines, step, area, Qt::white, m_coverage)))) {
             const BezierPath pieces = visiblePieces(inner, lines, innerDashes, step, area);
             if (!raster || !drawAsLines(painter, pieces, Qt::white, m_coverage))
                 strokeIfVisible(painter, pieces, Qt::white);

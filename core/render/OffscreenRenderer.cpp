@@ -5,6 +5,7 @@
 #include "core/render/BandedImageWriter.h"
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/MindMapPainter.h"
+#include "core/render/PaintCancellation.h"
 #include "core/render/PaintFlags.h"
 #include "core/render/PaintPrimitives.h"
 #include "core/render/TextLayoutCache.h"
@@ -200,7 +201,12 @@ bool OffscreenRenderer::writeBitmap(MindMap *mindMap, MapRenderingFormat format,
         || (format != MapRenderingFormat::PNG && format != MapRenderingFormat::TIFF) || !(scale > 0)
         || !std::isfinite(scale))
         return failed(QString());
+    // Laying a big map out takes a while: a cancel before or meanwhile goes no further.
+    if (PaintCancellation::requested(cancelled))
+        return failed(localized("export_cancelled"));
     mindMap->validateElementStates();
+    if (PaintCancellation::requested(cancelled))
+        return failed(localized("export_cancelled"));
     const MindMapPaintSelection selection
         = MindMapPaintSelection::mindMapPaintSelection(mindMap, options.selectionOnly());
     const QRectF bounds = visualAreaToImageBounds(selection.visualArea());

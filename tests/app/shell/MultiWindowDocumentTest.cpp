@@ -99,6 +99,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -1242,6 +1243,48 @@ TEST_F(MultiWindowDocumentTest, LongExportsRunBesideTheWindowAndACancelLeavesNot
     EXPECT_TRUE(QDir(ExternalProvider::providerCacheRootDirectory())
                     .entryList({QStringLiteral("site-*")}, QDir::Dirs)
                     .isEmpty());
+}
+
+// Cancelled while the worker still reads and lays out the map's copy, before any band of the
+// picture is painted, the export ends at once: the window does not wait for the worker, and
+// neither the staging folder nor a file stays, then or when the worker ends.
+TEST_F(MultiWindowDocumentTest, ACancelBeforeThePictureIsPaintedEndsTheExportAtOnce)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const ScopedServiceRegistration<MindMapRenderingView> renderer(&OffscreenRenderer::instance());
+    MindMap *map = document->mindMap();
+    // Big enough that reading its copy keeps the worker busy for a while.
+    map->beginUpdate();
+    MindMapNode *parent = map->mainCentralTheme();
+    for (int i = 0; i < 3000; ++i) {
+        MindMapNode *topic = map->addMindMapNodeAsChild(parent, QPointF(200, i * 30.0));
+        topic->setText(QStringLiteral("Topic ") + QString::number(i), 1);
+        if (i % 10 == 9)
+            parent = topic;
+    }
+    map->endUpdate();
+    const QString path = folder.filePath(QStringLiteral("big.png"));
+    panels.answers = {{path}};
+    alerts.requests.clear();
+    document->performAction(QStringLiteral("exportDocument:"), nullptr);
+    ASSERT_EQ(ExportTask::runningTasks().size(), 1);
+    ExportTask *task = ExportTask::runningTasks().first();
+    const QString staging = task->stagingFolder();
+    QPushButton *cancel = task->progressDialog()->findChild<QPushButton *>();
+    ASSERT_TRUE(cancel);
+    cancel->click();
+    // Only what the window's thread has to do, without waiting for the worker.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ExportTask::runningTasks().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    for (const AlertRequest &request : alerts.requests)
+        ADD_FAILURE() << request.messageText.toStdString() << " "
+                      << request.informativeText.toStdString();
 }
 
 TEST_F(MultiWindowDocumentTest, OpeningAMapRemovesWhatACutSaveLeftBesideIt)

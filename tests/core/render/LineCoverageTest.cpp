@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -417,6 +418,165 @@ TEST(LineCoverageTest, StripsOfAPictureEqualThePictureInOneGo)
         }
     }
     setParallelThreadLimit(0);
+}
+
+// A long line as the painter cuts it: segments in equal parts, only some of them painted where
+// the line is cut to a band of the picture.
+struct PartedLine
+{
+    std::vector<LineCoverage::Parts> segments;
+    double width;
+    Qt::PenCapStyle cap;
+    QColor color;
+};
+
+// The line of each part, worked out here: the parts' ends at equal steps along the segment, each
+// part lengthened by half the pen's width where the line goes on.
+QList<QLineF> partLines(const LineCoverage::Parts &parts, double width)
+{
+    QList<QLineF> lines;
+    const QPointF a = parts.segment.p1();
+    const QPointF b = parts.segment.p2();
+    const auto end = [&](qint32 k) {
+        return k <= 0 ? a : k >= parts.count ? b : a + (double(k) / parts.count) * (b - a);
+    };
+    for (qint32 k = parts.first; k < parts.last; ++k) {
+        const QPointF p = end(k);
+        const QPointF q = end(k + 1);
+        const double length = std::hypot(q.x() - p.x(), q.y() - p.y());
+        if (!(length > 0))
+            continue;
+        const QPointF half = (q - p) * (width / 2 / length);
+        const bool before = k > parts.first || parts.joinedBefore;
+        const bool after = k + 1 < parts.last || parts.joinedAfter;
+        lines.append(QLineF(before ? p - half : p, after ? q + half : q));
+    }
+    return lines;
+}
+
+// Joined segments through the points, in parts about `step` long; the parts of each segment
+// that reach the rows [top, bottom] of the line's own coordinates, as a band cuts it.
+std::vector<LineCoverage::Parts> cutLine(const QList<QPointF> &points, double step, double top,
+                                         double bottom)
+{
+    std::vector<LineCoverage::Parts> segments;
+    bool open = false;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const QPointF a = points.at(i - 1);
+        const QPointF b = points.at(i);
+        const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+        const qint32 count = std::max(1, int(std::ceil(length / step)));
+        const double dy = b.y() - a.y();
+        double t0 = dy == 0 ? 0 : std::clamp((top - a.y()) / dy, 0.0, 1.0);
+        double t1 = dy == 0 ? 1 : std::clamp((bottom - a.y()) / dy, 0.0, 1.0);
+        if (t0 > t1)
+            std::swap(t0, t1);
+        if (dy == 0 && (a.y() < top || a.y() > bottom)) {
+            open = false;
+            continue;
+        }
+        const qint32 first = std::min(count - 1, int(std::floor(t0 * count)));
+        const qint32 last = std::max(first + 1, std::min(count, int(std::ceil(t1 * count))));
+        const bool joined = open && first == 0;
+        if (joined)
+            segments.back().joinedAfter = true;
+        segments.push_back({QLineF(a, b), count, first, last, joined, false});
+        open = last == count;
+    }
+    return segments;
+}
+
+// Lines from a column of parents far above the picture to children far below it, lying many deep
+// where they cross, cut to the rows of the picture and beyond it; some with a bend, some with a
+// zero-length segment, some thinner than a pixel, wide ones with square caps.
+QList<PartedLine> linesAcrossThePicture()
+{
+    QList<PartedLine> lines;
+    const double widths[] = {0.7, 1.6, 2.5, 4.2};
+    for (int i = 0; i < 90; ++i) {
+        const QPointF from(30 + (i % 9) * 3.3, -900 + i * 7.1);
+        const QPointF to(150 + (i % 13) * 4.9 - i * 0.3, 1500 - i * 5.3);
+        QList<QPointF> points {from};
+        if (i % 4 == 1)
+            points.append((from + to) / 2 + QPointF(17.5, 0));
+        if (i % 6 == 2)
+            points.append(points.last());
+        points.append(to);
+        // Every fifth line whole, the others cut to the rows around the picture.
+        const bool whole = i % 5 == 0;
+        lines.append({cutLine(points, 19.7 + (i % 3), whole ? -1e9 : -130, whole ? 1e9 : 760),
+                      widths[i % 4], i % 7 == 3 ? Qt::SquareCap : Qt::FlatCap, colors[i % 3]});
+    }
+    // One line lying along a row, cut at both ends.
+    lines.append({cutLine({QPointF(-400, 300.4), QPointF(700, 300.4)}, 20, -130, 760), 3,
+                  Qt::FlatCap, colors[1]});
+    return lines;
+}
+
+QImage paintParted(const QList<PartedLine> &lines, bool hold, double zoom, qsizetype *leftOut,
+                   int stripRows = 0, size_t holdLimit = 0)
+{
+    QImage image(240, 630, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(2.6, 1.3);
+    painter.scale(zoom, zoom);
+    LineCoverage coverage;
+    if (holdLimit > 0)
+        coverage.setHoldLimit(holdLimit);
+    if (stripRows > 0)
+        coverage.setStrips(stripRows, 0);
+    if (hold)
+        coverage.start(painter);
+    const QRectF filledAfter(60, 200, 110, 150.5);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const PartedLine &line = lines.at(i);
+        QPen pen(line.color, line.width);
+        pen.setCapStyle(line.cap);
+        // Some lines reach the batch as the lines of their parts.
+        if (i % 3 == 2 || !coverage.holdParts(painter, line.segments, pen)) {
+            QList<QLineF> parts;
+            for (const LineCoverage::Parts &segment : line.segments)
+                parts.append(partLines(segment, line.width));
+            if (!coverage.hold(painter, parts, pen)) {
+                painter.setPen(pen);
+                painter.drawLines(parts);
+            }
+        }
+    }
+    coverage.coverLater(filledAfter, 12);
+    *leftOut = coverage.stop();
+    fillLater(painter, filledAfter, 12);
+    return image;
+}
+
+// Long lines held as the parts of their segments come out as their parts' lines painted one by
+// one, whether the strips of rows are painted on the helper threads or not, in one batch or many;
+// the lines hidden under those painted later are left out.
+TEST(LineCoverageTest, PartsOfLongLinesEqualTheirLinesPaintedOneByOne)
+{
+    const QList<PartedLine> lines = linesAcrossThePicture();
+    for (const double zoom : {1.0, 0.77}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        qsizetype none = 0;
+        const QImage direct = paintParted(lines, false, zoom, &none);
+        EXPECT_EQ(none, 0);
+        // Strips of 64 rows are too few for a part and its pen: the lines are painted in one go.
+        for (const int threads : {4, 1}) {
+            setParallelThreadLimit(threads);
+            for (const int rows : {64, 96, 200}) {
+                qsizetype leftOut = 0;
+                EXPECT_TRUE(paintParted(lines, true, zoom, &leftOut, rows) == direct)
+                    << threads << " threads, strips of " << rows;
+                EXPECT_GT(leftOut, 0) << threads << " threads, strips of " << rows;
+                qsizetype inBatches = 0;
+                EXPECT_TRUE(paintParted(lines, true, zoom, &inBatches, rows, 11) == direct)
+                    << threads << " threads, strips of " << rows << ", held a few at a time";
+            }
+        }
+        setParallelThreadLimit(0);
+    }
 }
 
 // A clip that is not a rectangle, or a device other than a picture, holds nothing back.
