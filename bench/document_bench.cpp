@@ -82,8 +82,8 @@ int main(int argc, char **argv)
     const QString freemindPath = home.filePath(QStringLiteral("map.mm"));
     const QString nativePath = home.filePath(QStringLiteral("map.ovmx"));
     if (shape != MapShape::Spread) {
-        if (!writeFile(freemindPath, shapedMapFile(shape, topics, freemindPath))
-            || !writeFile(nativePath, shapedMapFile(shape, topics, nativePath)))
+        if (!writeBenchFile(freemindPath, shapedMapFile(shape, topics, freemindPath))
+            || !writeBenchFile(nativePath, shapedMapFile(shape, topics, nativePath)))
             return 1;
     } else {
         const QByteArray freemind = generatedFreemindFile(topics, true);
