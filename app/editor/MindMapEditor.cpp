@@ -585,9 +585,12 @@ void MindMapEditor::keyPressEvent(QKeyEvent *event)
         return;
     }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    // Keys that run a command go through its row, as its menu item does.
+    // Keys that run a command go through its row, as its menu item does; the key came to this
+    // view, so the commands act on it as the focused one.
     if (const QString selector = commandForKey(QKeyCombination(modifiers, Qt::Key(event->key())));
         !selector.isEmpty()) {
+        if (!isFocused())
+            setFocus(Qt::OtherFocusReason);
         performKeyCommand(selector);
         return;
     }

@@ -1208,11 +1208,12 @@ struct EditorWindowCommands
         AutoFocusser *focusser = view ? view->autoFocusser() : nullptr;
         return s.enabled && focusser;
     }
-    static CommandItemState autoFocusItem(State &s)
+    // Each item is checked while its mode (4: the locked branch) is in force.
+    template<int Mode> static CommandItemState autoFocusItem(State &s)
     {
         MindMapEditor *view = s.window.mindMapEditor();
         const AutoFocusser *focusser = view ? view->autoFocusser() : nullptr;
-        return {.checked = focusser && focusser->autoFocusMode() == s.item.tag()};
+        return {.checked = focusser && focusser->autoFocusMode() == Mode};
     }
     static bool includeCrossLinked(State &s)
     {
@@ -1605,7 +1606,7 @@ const EditorWindowCommand EditorWindowCommands::rows[] = {
      {.key = "auto_focus_disabled", .checkable = true},
      {},
      {},
-     autoFocusItem},
+     autoFocusItem<0>},
     {Action::autoFocusSelected,
      {},
      setAutoFocusMode<1>,
@@ -1613,7 +1614,7 @@ const EditorWindowCommand EditorWindowCommands::rows[] = {
      {.key = "auto_focus_selection", .checkable = true},
      {},
      {},
-     autoFocusItem},
+     autoFocusItem<1>},
     {Action::autoFocusChildren,
      {},
      setAutoFocusMode<2>,
@@ -1621,7 +1622,7 @@ const EditorWindowCommand EditorWindowCommands::rows[] = {
      {.key = "auto_focus_selection_plus_children", .checkable = true},
      {},
      {},
-     autoFocusItem},
+     autoFocusItem<2>},
     {Action::autoFocusBranch,
      {},
      setAutoFocusMode<3>,
@@ -1629,7 +1630,7 @@ const EditorWindowCommand EditorWindowCommands::rows[] = {
      {.key = "auto_focus_selected_branch", .checkable = true},
      {},
      {},
-     autoFocusItem},
+     autoFocusItem<3>},
     {Action::autoFocusLockBranch,
      {},
      lockAutoFocus,
@@ -1637,7 +1638,7 @@ const EditorWindowCommand EditorWindowCommands::rows[] = {
      {.key = "auto_focus_lock_selected_branch", .checkable = true},
      {},
      {},
-     autoFocusItem},
+     autoFocusItem<4>},
     {Action::toggleAFIncludeCrossLinkedNodes,
      {},
      toggleIncludeCrossLinked,
