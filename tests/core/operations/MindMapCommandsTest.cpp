@@ -279,10 +279,8 @@ TEST_F(CommandsFixture, LockMenuTitleFollowsTheImage)
 // the items left by all other states, in the opposite order, and twice.
 TEST_F(CommandsFixture, RulesAnswerTheSameAskedAgainAndInAnotherOrder)
 {
-    QImage picture(40, 30, QImage::Format_ARGB32);
-    picture.fill(Qt::red);
-    const QString hash = map.imageStore()->importImage(picture, 640);
-    ASSERT_FALSE(hash.isEmpty());
+    // The rules look at the picture's element, never at its bytes.
+    const QString hash(40, QLatin1Char('a'));
     MindMapImage *locked = child->addCustomImage(hash, QString());
     locked->setPositionLocked(true);
     MindMapImage *loose = grandchild->addCustomImage(hash, QString());
