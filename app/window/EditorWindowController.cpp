@@ -464,6 +464,10 @@ void EditorWindowController::restoreWindowLayout()
         sizes[inspectorIndex()] = m_inspectorWidth;
         m_splitView->setSizes(sizes);
     }
+    // Showing a pane that was hidden while the widths were restored gives it its size hint:
+    // the stored widths hold for the panes as they are shown now.
+    if (!split.isEmpty())
+        m_splitView->restoreState(split);
     m_inspectorViewController->updateInspectorVisibility();
 }
 
