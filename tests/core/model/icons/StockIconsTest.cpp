@@ -123,8 +123,9 @@ TEST_F(StockIconsTest, ApplicationPicturesTakeTheirSideFromTheirName)
     for (const auto &entry : cases) {
         const QImage image = StockIcons::bundleImageNamed(QString::fromLatin1(entry.name));
         EXPECT_EQ(image.isNull() ? 0 : image.width(), entry.side) << entry.name;
-        if (!image.isNull())
+        if (!image.isNull()) {
             EXPECT_EQ(image.height(), entry.side) << entry.name;
+        }
     }
 }
 
