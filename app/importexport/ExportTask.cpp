@@ -146,10 +146,11 @@ void ExportTask::runStep()
             // Back on the window's thread; a task whose window closed meanwhile leaves nothing.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [self, ok, staging] {
+                [self, ok, staging, shared] {
                     if (self)
                         self->stepDone(ok);
-                    else if (!staging.isEmpty())
+                    // The folder's number may already belong to a later export.
+                    else if (!staging.isEmpty() && !shared->stagingRemoved)
                         QDir(staging).removeRecursively();
                 },
                 Qt::QueuedConnection);
@@ -158,6 +159,9 @@ void ExportTask::runStep()
 
 void ExportTask::stepDone(bool ok)
 {
+    // Cancelled and finished already; the worker's late answer has nothing left to do.
+    if (!m_running)
+        return;
     if (m_shared->cancelled)
         return finish(Cancelled);
     if (!ok)
@@ -207,6 +211,7 @@ void ExportTask::removeStaging()
     if (!m_staging.isEmpty())
         QDir(m_staging).removeRecursively();
     m_staging.clear();
+    m_shared->stagingRemoved = true;
 }
 
 void ExportTask::finish(Outcome outcome)

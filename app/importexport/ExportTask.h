@@ -74,6 +74,8 @@ private:
     struct Shared
     {
         std::atomic<bool> cancelled {false};
+        // Set and read on the window's thread only.
+        bool stagingRemoved = false;
     };
 
     void showProgress();
