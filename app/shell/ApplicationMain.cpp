@@ -152,6 +152,10 @@ int orvellaMain(int argc, char **argv)
     std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
     // Closing a big map returns at once; its topics go between events.
     setReleaseTopicsInSlices(true);
+    // Before launching: later launches may hand over maps while the start panel or a set-up
+    // window waits, and they must open rather than be dropped.
+    QObject::connect(&channel, &InstanceChannel::argumentsReceived, controller.get(),
+                     &OVDocumentController::openLaunchArguments);
     controller->applicationWillFinishLaunching();
     GlobalFontsViewController::applyToolTipFontSize();
     controller->openLaunchArguments(arguments);
@@ -167,8 +171,6 @@ int orvellaMain(int argc, char **argv)
     // Nothing to open: the start panel or an empty window is what the user sees first.
     if (measure && controller->documents().isEmpty())
         meter.acceptAnyWindow();
-    QObject::connect(&channel, &InstanceChannel::argumentsReceived, controller.get(),
-                     &OVDocumentController::openLaunchArguments);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, controller.get(),
                      [&controller] { controller->applicationWillTerminate(); });
     // Closing the last window quits, as without a global menu bar nothing would be left.

@@ -541,6 +541,23 @@ void MultiWindowDocController::applicationShouldHandleReopen(bool hasVisibleWind
         runDefaultActionPanel();
 }
 
+void MultiWindowDocController::openLaunchArguments(const QStringList &arguments)
+{
+    OVDocumentController::openLaunchArguments(arguments);
+    const QList<std::shared_ptr<Document>> opened = documents();
+    const bool mapShown = std::any_of(opened.cbegin(), opened.cend(), [](const auto &document) {
+        return document->window() && document->window()->isVisible();
+    });
+    if (!mapShown)
+        return;
+    // The panel is modal: left open, it would block the map's window it now stands before.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *panel = qobject_cast<OV2DefaultActionPanel *>(window);
+            panel && panel->isVisible())
+            panel->stopModal(0);
+    }
+}
+
 void MultiWindowDocController::showEditorNotification(const std::shared_ptr<FeedbackItem> &item,
                                                       double duration)
 {

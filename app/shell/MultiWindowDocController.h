@@ -66,6 +66,8 @@ public:
     void runDefaultActionPanel();
     // Without a visible window the start panel shows.
     void applicationShouldHandleReopen(bool hasVisibleWindows) override;
+    // A map that a later launch opens while the start panel waits closes the panel.
+    void openLaunchArguments(const QStringList &arguments) override;
 
     bool initialDocumentOpened() const { return m_initialDocumentOpened; }
 

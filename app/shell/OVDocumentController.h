@@ -71,7 +71,7 @@ public:
     virtual void runAutoUpdateCheck();
 
     // Files and orvella: addresses from the command line or a later launch.
-    void openLaunchArguments(const QStringList &arguments);
+    virtual void openLaunchArguments(const QStringList &arguments);
     // A later launch named nothing to open: the application is brought forward. Without a
     // window to show, the window style shows what it starts with.
     virtual void applicationShouldHandleReopen(bool hasVisibleWindows);

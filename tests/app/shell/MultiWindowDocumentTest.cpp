@@ -99,8 +99,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 
@@ -1749,6 +1749,30 @@ TEST_F(MultiWindowDocumentTest, AProcessWithoutWindowsShowsTheStartPanelAgain)
     EXPECT_FALSE(window->isMinimized());
     OVDocumentController::setTemplatePicker({});
     defaults.removeObjectForKey(MultiWindowDocController::URLsToRestoreKey);
+}
+
+TEST_F(MultiWindowDocumentTest, AMapHandedOverWhileTheStartPanelWaitsOpensAndClosesThePanel)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
+    const QString missing = folder.filePath(QStringLiteral("missing.ovmx"));
+    bool stoppedByMissing = true;
+    bool stoppedByMap = false;
+    startPanels.scripts = {[&](ModalDialog *dialog) {
+        ASSERT_TRUE(qobject_cast<OV2DefaultActionPanel *>(dialog));
+        // A file that cannot open leaves the panel waiting; a map that opens ends it.
+        controller->openLaunchArguments({missing});
+        stoppedByMissing = dialog->modalStopped();
+        controller->openLaunchArguments({tripPath});
+        stoppedByMap = dialog->modalStopped();
+    }};
+    controller->runDefaultActionPanel();
+    EXPECT_FALSE(stoppedByMissing);
+    EXPECT_TRUE(stoppedByMap);
+    EXPECT_EQ(startPanels.titles.size(), 1);
+    ASSERT_EQ(controller->documents().size(), 1);
+    EXPECT_EQ(controller->documents().first()->fileURL(), QFileInfo(tripPath).absoluteFilePath());
+    EXPECT_TRUE(controller->documents().first()->window()->isVisible());
 }
 
 TEST_F(MultiWindowDocumentTest, RecentMapsAreOfferedInTheFileMenuAndOnTheStartPanel)
