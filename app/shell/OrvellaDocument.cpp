@@ -95,5 +95,7 @@ QString OrvellaDocument::typeForContentsOfURL(const QString &path)
     // Our own extension first: the system's database may not know it.
     if (info.suffix() == QLatin1String("ovmx"))
         return QStringLiteral("com.brindlecraft.orvella.mindmapx");
-    return QMimeDatabase().mimeTypeForFile(info).name();
+    // The name decides, as for the documents the system types by extension: another program's
+    // file is not read as plain text because its content happens to be text.
+    return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name();
 }

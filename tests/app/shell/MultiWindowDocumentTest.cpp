@@ -988,6 +988,9 @@ TEST_F(MultiWindowDocumentTest, AFileThatCannotBeOpenedGivesOneAlertNamingItAndW
     // Another program's map: a zip, neither our extension nor a type we read.
     ASSERT_TRUE(writeBytes(folder.filePath(QStringLiteral("plans.vym")),
                            QByteArray("PK\x03\x04", 4) + QByteArray(60, '\0')));
+    // Text inside does not make it an outline: its name says whose it is.
+    ASSERT_TRUE(writeBytes(folder.filePath(QStringLiteral("ideas.vym")),
+                           QByteArray("Ideas\n\tFirst\n\tSecond\n")));
     {
         QFile huge(folder.filePath(QStringLiteral("huge.ovmx")));
         ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
@@ -1010,6 +1013,7 @@ TEST_F(MultiWindowDocumentTest, AFileThatCannotBeOpenedGivesOneAlertNamingItAndW
         {"notes.ovmx", "error_damaged_document", true},
         {"page.html", "error_type_not_supported", false},
         {"plans.vym", "error_type_not_supported", false},
+        {"ideas.vym", "error_type_not_supported", false},
         {"paper.pdf", "error_pdf_not_readable", false},
     };
     for (const auto &c : cases) {
