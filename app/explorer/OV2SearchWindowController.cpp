@@ -3,9 +3,13 @@
 #include "app/controls/WindowFrameAutosave.h"
 #include "app/explorer/FavoritesViewController.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,9 +50,13 @@ void OV2SearchWindowController::setClock(Clock *clock)
 OV2SearchWindowController *OV2SearchWindowController::showWindow(bool searching)
 {
     QPointer<OV2SearchWindowController> &window = slot(searching);
-    if (!window)
+    const bool made = !window;
+    if (made)
         window = new OV2SearchWindowController(searching);
+    QWidget *host = QApplication::activeWindow();
     window->show();
+    if (made && !window->m_frameRestored)
+        window->placeOver(host);
     window->raise();
     window->activateWindow();
     return window;
@@ -66,7 +74,26 @@ OV2SearchWindowController::OV2SearchWindowController(bool searching)
     m_favoritesViewController->setupCompletedInWindow(this);
     setWindowTitle(m_favoritesViewController->title());
     resize(420, 560);
-    restoreWindowFrame(this, frameAutosaveName());
+    m_frameRestored = restoreWindowFrame(this, frameAutosaveName());
+}
+
+void OV2SearchWindowController::placeOver(const QWidget *host)
+{
+    // Left to the window manager the window may hang off the screen's edge.
+    const QScreen *target = host ? host->screen() : screen();
+    if (!target)
+        return;
+    const QRect available = target->availableGeometry();
+    const QSize decoration = frameGeometry().size() - size();
+    resize(size().boundedTo(available.size() - decoration));
+    QRect frame = frameGeometry();
+    frame.setSize(size() + decoration);
+    frame.moveCenter(host ? host->frameGeometry().center() : available.center());
+    frame.moveLeft(
+        std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())));
+    frame.moveTop(
+        std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
+    move(frame.topLeft());
 }
 
 OV2SearchWindowController::~OV2SearchWindowController()

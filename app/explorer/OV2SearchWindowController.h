@@ -36,7 +36,10 @@ protected:
 private:
     static OV2SearchWindowController *showWindow(bool searching);
     QString frameAutosaveName() const;
+    // Centres the new window over the host, or on the screen, and keeps it inside the free area.
+    void placeOver(const QWidget *host);
 
     const bool m_isSearching;
+    bool m_frameRestored = false;
     FavoritesViewController *m_favoritesViewController = nullptr;
 };

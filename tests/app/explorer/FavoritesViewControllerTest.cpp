@@ -1,5 +1,6 @@
 #include "app/explorer/FavoritesViewController.h"
 #include "app/ScriptedPresenters.h"
+#include "app/controls/WindowFrameAutosave.h"
 #include "app/explorer/OV2SearchWindowController.h"
 #include "app/explorer/SearchDirectoriesWindowController.h"
 #include "app/storage/FavoritesStore.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -317,6 +319,24 @@ TEST_F(FavoritesViewTest, SearchFoldersDialogKeepsItsEditsUntilOk)
     });
     EXPECT_FALSE(SearchDirectoriesWindowController::editSearchDirectories());
     EXPECT_TRUE(OVSearchServices::instance().searchDirectoryURLs().isEmpty());
+}
+
+TEST_F(FavoritesViewTest, ANewWindowOpensOverTheActiveOneInsideTheScreen)
+{
+    UserDefaults::standardUserDefaults().removeObjectForKey(windowFrameDefaultsKey(
+        QLatin1String(OV2SearchWindowController::FavoritesFrameAutosaveName)));
+    QWidget host;
+    const QRect available = host.screen()->availableGeometry();
+    // A map window reaching past the screen's lower right corner.
+    host.setGeometry(QRect(available.bottomRight() - QPoint(300, 200), QSize(500, 400)));
+    host.show();
+    QApplication::setActiveWindow(&host);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    OV2SearchWindowController *favorites = OV2SearchWindowController::showFavorites();
+    ASSERT_TRUE(favorites);
+    EXPECT_TRUE(available.contains(favorites->frameGeometry()))
+        << favorites->frameGeometry().x() << "," << favorites->frameGeometry().y();
+    EXPECT_TRUE(favorites->frameGeometry().intersects(host.frameGeometry()));
 }
 
 TEST_F(FavoritesViewTest, OneWindowPerRoleUntilItCloses)
