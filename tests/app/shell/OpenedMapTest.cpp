@@ -1,10 +1,7 @@
 // A map that is only opened and looked at stays as it is on disk: no step of opening it counts
 // as a change of the user's, so the save in place never runs.
 
-#include "TestSupport.h"
-#include "app/ScriptedPresenters.h"
-#include "app/shell/MultiWindowDocController.h"
-#include "app/shell/OV2EditorDocument.h"
+#include "MultiWindowFixture.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/layout/LayoutDump.h"
 #include "core/model/MindMap.h"
@@ -95,37 +92,22 @@ QByteArray richContainer(const QString &folder)
                      folder);
 }
 
-class OpenedMapTest : public ::testing::Test
+class OpenedMapTest : public MultiWindowFixture
 {
 protected:
     void SetUp() override
     {
-        clearDefaults();
         // The start-up messages have been seen: any alert is then about the maps.
         UserDefaults &defaults = UserDefaults::standardUserDefaults();
         defaults.setBool(true, OVDocumentController::AppStyleConfirmedKey);
         defaults.setBool(true, newFeaturesKey());
-        ASSERT_TRUE(folder.isValid());
-        controller = std::make_unique<MultiWindowDocController>();
-        controller->setClock(&clock);
-        controller->setEditorClock(&clock);
-        controller->applicationWillFinishLaunching();
+        MultiWindowFixture::SetUp();
     }
 
     void TearDown() override
     {
-        if (controller)
-            controller->applicationWillTerminate();
-        controller.reset();
-        clearDefaults();
-    }
-
-    static void clearDefaults()
-    {
+        MultiWindowFixture::TearDown();
         UserDefaults &defaults = UserDefaults::standardUserDefaults();
-        for (const char *key : {"MultiWindow.URLsToRestore", "ov2.welcome_created",
-                                "MultiWindow.RecentDocuments", "singleWindowApp"})
-            defaults.removeObjectForKey(QLatin1String(key));
         defaults.removeObjectForKey(OVDocumentController::AppStyleConfirmedKey);
         defaults.removeObjectForKey(newFeaturesKey());
     }
@@ -133,14 +115,6 @@ protected:
     static QString newFeaturesKey()
     {
         return QStringLiteral("new-features-v") + QCoreApplication::applicationVersion();
-    }
-
-    OV2EditorDocument *open(const QString &path)
-    {
-        Document *opened = nullptr;
-        controller->openDocumentWithContentsOfURL(
-            path, true, [&](Document *document, bool, const Error &) { opened = document; });
-        return dynamic_cast<OV2EditorDocument *>(opened);
     }
 
     // Shows the map, paints it and lets the saves in place come due several times over.
@@ -156,12 +130,6 @@ protected:
         }
         QCoreApplication::processEvents();
     }
-
-    ManualClock clock;
-    ScriptedAlertPresenter alerts;
-    ScriptedFilePanelPresenter panels;
-    QTemporaryDir folder;
-    std::unique_ptr<MultiWindowDocController> controller;
 };
 
 } // namespace
