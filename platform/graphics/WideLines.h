@@ -45,4 +45,7 @@ private:
     bool m_squareCap;
     bool m_flatCap;
     quint32 m_color; // premultiplied, opaque
+    // A pixel of this colour keeps it under every blend of the colour: where lines lie deep on
+    // the same pixels, those need no coverage worked out.
+    bool m_settles;
 };
