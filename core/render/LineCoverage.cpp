@@ -175,6 +175,7 @@ public:
         QLineF line;
         quint32 pen;
         int first, last; // rows
+        int columnFrom, columnTo; // holding every pixel touched
     };
     struct Buffers
     {
@@ -929,7 +930,8 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
                     if (held.parts) {
                         partsShowing(held, reach[i], cover, rowFrom, rowTo,
                                      [&](const QLineF &line, const RowRange &rows) {
-                                         showing.push_back({line, held.pen, rows.first, rows.last});
+                                         showing.push_back({line, held.pen, rows.first, rows.last,
+                                                            rows.columnFrom, rows.columnTo});
                                          markShown(i);
                                      });
                         continue;
@@ -938,14 +940,16 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
                         continue;
                     const RowRange rows = showsInRows(held.line, m_pens.at(held.pen), cover);
                     if (rows.first <= rows.last) {
-                        showing.push_back({held.line, held.pen, rows.first, rows.last});
+                        showing.push_back({held.line, held.pen, rows.first, rows.last,
+                                           rows.columnFrom, rows.columnTo});
                         markShown(i);
                     }
                 }
                 if (!PaintCancellation::requested(cancelled)) {
                     for (size_t k = showing.size(); k-- > 0;) {
                         const Shown &line = showing[k];
-                        wideLines[line.pen]->draw(line.line, line.first, line.last + 1);
+                        wideLines[line.pen]->draw(line.line, line.first, line.last + 1,
+                                                  line.columnFrom, line.columnTo);
                     }
                 }
                 scratch.giveBack(std::move(buffers));
@@ -1166,6 +1170,8 @@ LineCoverage::RowRange LineCoverage::showsInRows(const QLineF &line, const QPen 
         boxFilled = cover.filled(row, boxFrom, boxTo);
     if (boxFilled)
         return shown;
+    shown.columnFrom = boxFrom;
+    shown.columnTo = boxTo;
     // Rows are looked at in runs over which the outline's sides move by at most an eighth of a
     // pixel: a steep line's pixels are then those of the run's ends, found once for the run. The
     // run's pixels touched hold each row's, and those it fills lie within each row's.

@@ -240,6 +240,32 @@ void WideLinePainter::draw(const QLineF &line, int rowFrom, int rowTo) const
     rasterize(mapped.p1(), mapped.p2(), m_width / mapped.length(), m_squareCap, rowFrom, rowTo);
 }
 
+void WideLinePainter::draw(const QLineF &line, int rowFrom, int rowTo, int columnFrom,
+                           int columnTo) const
+{
+    if (m_settles) {
+        rowFrom = std::max(rowFrom, m_clip.top());
+        rowTo = std::min(rowTo, m_clip.bottom() + 1);
+        columnFrom = std::max(columnFrom, m_clip.left());
+        columnTo = std::min(columnTo, m_clip.right() + 1);
+        while (rowFrom < rowTo && settledRow(rowFrom, columnFrom, columnTo))
+            ++rowFrom;
+        while (rowTo > rowFrom && settledRow(rowTo - 1, columnFrom, columnTo))
+            --rowTo;
+    }
+    draw(line, rowFrom, rowTo);
+}
+
+bool WideLinePainter::settledRow(int y, int columnFrom, int columnTo) const
+{
+    const quint32 *pixels = reinterpret_cast<const quint32 *>(m_bits + y * m_bytesPerLine);
+    for (int x = columnFrom; x < columnTo; ++x) {
+        if (pixels[x] != m_color)
+            return false;
+    }
+    return true;
+}
+
 // The rows asked for are the caller's to keep to.
 Q_ALWAYS_INLINE void WideLinePainter::blend(int x, int len, int y, qint64 coverage) const
 {

@@ -7,6 +7,7 @@
 #include <QPen>
 #include <QTransform>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -183,6 +184,17 @@ TEST(WideLines, PilesOfLinesOnTheSameColumnsComeOutAsQtPaintsThem)
                 painter.draw(line, 0, size.height());
             EXPECT_EQ(std::memcmp(here.constBits(), byQt.constBits(), size_t(byQt.sizeInBytes())),
                       0);
+            // Told the columns its pixels lie in, a line leaves settled rows at its ends alone.
+            QImage bounded = background(size);
+            const WideLinePainter inColumns(bounded.bits(), bounded.bytesPerLine(), size,
+                                            QTransform(), pen);
+            for (const QLineF &line : lines) {
+                const int from = int(std::floor(std::min(line.x1(), line.x2()))) - 2;
+                const int to = int(std::ceil(std::max(line.x1(), line.x2()))) + 2;
+                inColumns.draw(line, -5, size.height() + 5, from, to);
+            }
+            EXPECT_EQ(
+                std::memcmp(bounded.constBits(), byQt.constBits(), size_t(byQt.sizeInBytes())), 0);
         }
     }
 }
