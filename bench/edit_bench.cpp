@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -47,14 +48,18 @@ void settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-// Milliseconds from the key to the end of the first paint of the widget that `target` names.
+// Milliseconds from the key to the end of the first paint of the widget that `target` names, or
+// a negative number when that widget never painted: such a round is counted apart, not timed.
 template<class Press, class Target> double timeKey(OpenMap &open, Press press, Target target)
 {
     open.watch->reset();
-    return millisecondsUntil(press, [&open, &target] {
+    bool painted = false;
+    const double milliseconds = millisecondsUntil(press, [&open, &target, &painted] {
         const QWidget *widget = target();
-        return widget && open.watch->painted(widget);
+        painted = widget && open.watch->painted(widget);
+        return painted;
     });
+    return painted ? milliseconds : -1;
 }
 
 QWidget *editorTextView(OpenMap &open)
@@ -185,17 +190,28 @@ int main(int argc, char **argv)
     const auto slowest = [](const std::vector<double> &values) {
         return *std::max_element(values.cbegin(), values.cend());
     };
+    const auto timed = [](const std::vector<double> &values) {
+        std::vector<double> kept;
+        std::copy_if(values.cbegin(), values.cend(), std::back_inserter(kept),
+                     [](double value) { return value >= 0; });
+        return kept.empty() ? std::vector<double> {0.0} : kept;
+    };
+    int missed = 0;
     for (const auto &[name, unused] : maps.front().times) {
         std::printf("%-22s", qPrintable(name));
         for (const OpenMap &open : maps) {
-            const std::vector<double> &values = open.times.at(name);
+            const std::vector<double> &values = timed(open.times.at(name));
+            missed += int(std::count_if(open.times.at(name).cbegin(), open.times.at(name).cend(),
+                                        [](double value) { return value < 0; }));
             std::printf("%10.1f (%5.1f-%6.1f)", median(values), fastest(values), slowest(values));
         }
-        const std::vector<double> &first = maps.front().times.at(name);
-        const std::vector<double> &last = maps.back().times.at(name);
+        const std::vector<double> first = timed(maps.front().times.at(name));
+        const std::vector<double> last = timed(maps.back().times.at(name));
         std::printf("%16.2f%16.2f\n", median(last) / std::max(0.001, median(first)),
                     fastest(last) / std::max(0.001, fastest(first)));
     }
+    if (missed > 0)
+        std::printf("%d timings left out: the change was not painted within a minute\n", missed);
     for (OpenMap &open : maps)
         open.watch.reset();
     controller.applicationWillTerminate();
