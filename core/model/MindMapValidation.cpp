@@ -30,6 +30,21 @@ constexpr qsizetype MeasuringAheadMinimum = 1024;
 // piece costs more to hand to another thread, which on busy cores may start late, than it saves.
 constexpr qsizetype TopicsPerThread = 8192;
 
+// Tapers follow the line's style and the topic's level only: the lines of the topics and of their
+// children get theirs again, and join `touched`.
+void retaperLinesOfTopics(const QList<MindMapNode *> &topics, QSet<MindMapNode *> &touched)
+{
+    for (MindMapNode *node : topics) {
+        touched.insert(node);
+        for (MindMapNode *child : node->children())
+            touched.insert(child);
+    }
+    for (MindMapNode *node : std::as_const(touched)) {
+        if (node->isVisible())
+            node->parentRelation()->updatePathTaper();
+    }
+}
+
 // Keeps every topic where it is; the relation paths follow their ends when they are drawn.
 class PositionKeepingLayoutEngine final : public MindMapLayoutEngine
 {
@@ -111,16 +126,7 @@ void MindMap::validateElementStates(bool layOut)
             m_autoLayoutBusy = false;
             return false;
         }
-        // Tapers follow the line's style and the topic's level only.
-        for (MindMapNode *node : std::as_const(changed)) {
-            touched.insert(node);
-            for (MindMapNode *child : node->children())
-                touched.insert(child);
-        }
-        for (MindMapNode *node : std::as_const(touched)) {
-            if (node->isVisible())
-                node->parentRelation()->updatePathTaper();
-        }
+        retaperLinesOfTopics(changed, touched);
         for (const auto &crossLink : std::as_const(m_crossLinks))
             crossLink->updatePathTaper();
         m_autoLayoutBusy = false;
@@ -257,18 +263,8 @@ bool MindMap::routeMovedTopicsOnly()
             return false;
         moved.append(it.key());
     }
-    // Tapers follow the line's style and the topic's level only; the lines of the moved topics
-    // and of their children get theirs again.
     QSet<MindMapNode *> touched;
-    for (MindMapNode *node : std::as_const(moved)) {
-        touched.insert(node);
-        for (MindMapNode *child : node->children())
-            touched.insert(child);
-    }
-    for (MindMapNode *node : std::as_const(touched)) {
-        if (node->isVisible())
-            node->parentRelation()->updatePathTaper();
-    }
+    retaperLinesOfTopics(moved, touched);
     m_autoLayoutBusy = true;
     const bool routed
         = MindMapLayoutEngine::layoutEngine().updateRelationPathsOfTopics(this, moved, touched);
