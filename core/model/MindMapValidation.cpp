@@ -3,6 +3,7 @@
 
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/MindMap.h"
+#include "core/model/RollUpNotes.h"
 #include "core/model/TopicLayoutNotes.h"
 #include "core/model/elements/ContainedElement.h"
 #include "core/model/elements/CrossLink.h"
@@ -292,9 +293,37 @@ bool MindMap::routeMovedTopicsOnly()
 
 void MindMap::updateRollUpProgress()
 {
-    const QList<std::shared_ptr<MindMapNode>> themes = m_centralThemes;
-    for (const auto &theme : themes)
-        theme->updateRollUpProgress(m_autoRollUpDetection);
+    // A roll-up follows its children only: the topics whose task states or children changed
+    // and the topics above them are recomputed, children first.
+    QList<MindMapNode *> changed;
+    if (topicsToRollUp(this, changed) && topicsToLayOut(this, changed)) {
+        QHash<MindMapNode *, qsizetype> depths;
+        for (MindMapNode *node : std::as_const(changed)) {
+            QList<MindMapNode *> chain;
+            for (MindMapNode *up = node; up && !depths.contains(up); up = up->parent())
+                chain.append(up);
+            if (chain.isEmpty())
+                continue;
+            const MindMapNode *top = chain.constLast()->parent();
+            qsizetype depth = top ? depths.value(const_cast<MindMapNode *>(top)) + 1 : 0;
+            for (qsizetype i = chain.size() - 1; i >= 0; --i, ++depth)
+                depths.insert(chain.at(i), depth);
+        }
+        QList<std::pair<qsizetype, MindMapNode *>> order;
+        order.reserve(depths.size());
+        for (auto it = depths.cbegin(); it != depths.cend(); ++it)
+            order.append({it.value(), it.key()});
+        std::sort(order.begin(), order.end(),
+                  [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[depth, node] : std::as_const(order))
+            updateTopicRollUp(node, m_autoRollUpDetection);
+    } else {
+        const QList<std::shared_ptr<MindMapNode>> themes = m_centralThemes;
+        for (const auto &theme : themes)
+            theme->updateRollUpProgress(m_autoRollUpDetection);
+    }
+    // The roll-up's own changes are no news to the next one.
+    allTopicsRolledUp(this);
     m_progressDirty = false;
 }
 
@@ -385,6 +414,7 @@ void MindMap::setAutoRollUpDetection(bool detection)
         return;
     beginUpdate();
     m_progressDirty = true;
+    rollUpAllTopics(this);
     recordChanges(cHierarchyChanged | cMindMapChanged);
     endUpdate();
     markModified();
