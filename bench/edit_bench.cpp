@@ -2,8 +2,10 @@
 // the keys a user presses: F2 (until the text editor has painted), typing a letter, Return (a
 // sibling added, until its editor has painted), Tab (a child added), Delete and Undo (until the
 // map has painted the change). The maps are visited in turn, round after round, so that a change
-// of the machine's load falls on all alike; the medians are printed. A rename or a new topic
-// changes one branch: the figures of the large maps should stay near those of the small one.
+// of the machine's load falls on all alike. For each edit and map the median, the fastest and the
+// slowest round are printed, then the ratios of the last map's median and fastest round to the
+// first map's: on a busy machine the fastest rounds are the steadier figure. A rename or a new
+// topic changes one branch: the figures of the large maps should stay near those of the small one.
 //   edit_bench [ROUNDS [TOPICS...]]
 
 #include "BenchHome.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -45,14 +48,18 @@ void settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-// Milliseconds from the key to the end of the first paint of the widget that `target` names.
+// Milliseconds from the key to the end of the first paint of the widget that `target` names, or
+// a negative number when that widget never painted: such a round is counted apart, not timed.
 template<class Press, class Target> double timeKey(OpenMap &open, Press press, Target target)
 {
     open.watch->reset();
-    return millisecondsUntil(press, [&open, &target] {
+    bool painted = false;
+    const double milliseconds = millisecondsUntil(press, [&open, &target, &painted] {
         const QWidget *widget = target();
-        return widget && open.watch->painted(widget);
+        painted = widget && open.watch->painted(widget);
+        return painted;
     });
+    return painted ? milliseconds : -1;
 }
 
 QWidget *editorTextView(OpenMap &open)
@@ -171,19 +178,40 @@ int main(int argc, char **argv)
             round(open);
     }
 
-    std::printf("median of %d rounds, milliseconds to the first paint of the change\n", rounds);
+    std::printf("%d rounds, milliseconds to the first paint of the change: median (min-max)\n",
+                rounds);
     std::printf("%-22s", "key");
     for (const OpenMap &open : maps)
-        std::printf("%12d", open.topics);
-    std::printf("%12s\n", "last/first");
+        std::printf("%24d", open.topics);
+    std::printf("%16s%16s\n", "last/first med", "last/first min");
+    const auto fastest = [](const std::vector<double> &values) {
+        return *std::min_element(values.cbegin(), values.cend());
+    };
+    const auto slowest = [](const std::vector<double> &values) {
+        return *std::max_element(values.cbegin(), values.cend());
+    };
+    const auto timed = [](const std::vector<double> &values) {
+        std::vector<double> kept;
+        std::copy_if(values.cbegin(), values.cend(), std::back_inserter(kept),
+                     [](double value) { return value >= 0; });
+        return kept.empty() ? std::vector<double> {0.0} : kept;
+    };
+    int missed = 0;
     for (const auto &[name, unused] : maps.front().times) {
         std::printf("%-22s", qPrintable(name));
-        for (const OpenMap &open : maps)
-            std::printf("%12.1f", median(open.times.at(name)));
-        std::printf("%12.2f\n",
-                    median(maps.back().times.at(name))
-                        / std::max(0.001, median(maps.front().times.at(name))));
+        for (const OpenMap &open : maps) {
+            const std::vector<double> &values = timed(open.times.at(name));
+            missed += int(std::count_if(open.times.at(name).cbegin(), open.times.at(name).cend(),
+                                        [](double value) { return value < 0; }));
+            std::printf("%10.1f (%5.1f-%6.1f)", median(values), fastest(values), slowest(values));
+        }
+        const std::vector<double> first = timed(maps.front().times.at(name));
+        const std::vector<double> last = timed(maps.back().times.at(name));
+        std::printf("%16.2f%16.2f\n", median(last) / std::max(0.001, median(first)),
+                    fastest(last) / std::max(0.001, fastest(first)));
     }
+    if (missed > 0)
+        std::printf("%d timings left out: the change was not painted within a minute\n", missed);
     for (OpenMap &open : maps)
         open.watch.reset();
     controller.applicationWillTerminate();

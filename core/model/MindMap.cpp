@@ -1,4 +1,5 @@
 #include "core/model/MindMap.h"
+#include "core/model/RollUpNotes.h"
 #include "core/model/TopicLayoutNotes.h"
 
 #include "core/model/DocumentInformation.h"
@@ -90,6 +91,7 @@ MindMap::MindMap(MindMapDocument *document, std::shared_ptr<CustomImageStore> im
 MindMap::~MindMap()
 {
     forgetTopicsToLayOut(this);
+    forgetRollUpNotes(this);
     // Texts still being measured ahead call nobody back: the topics go with the map.
     if (m_textsMeasuredAhead)
         m_textsMeasuredAhead->abandon();

@@ -7,6 +7,7 @@
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
 #include "core/model/MindMapExportOptions.h"
+#include "core/model/RollUpNotes.h"
 #include "core/model/TopicRelease.h"
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapNode.h"
@@ -54,6 +55,7 @@ void MindMap::internalClearDiagram()
     m_searchMatches.clear();
     recordChanges(cHierarchyChanged | cSearchMatchesChanged);
     m_progressDirty = true;
+    rollUpAllTopics(this);
     // Every tree link is cut first, so that releasing a deep or wide tree walks nothing; a topic
     // that someone still holds no longer reports to the map.
     if (!leaveTopicsToProcessEnd(m_nodes)) {

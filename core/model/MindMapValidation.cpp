@@ -3,6 +3,7 @@
 
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/MindMap.h"
+#include "core/model/RollUpNotes.h"
 #include "core/model/TopicLayoutNotes.h"
 #include "core/model/elements/ContainedElement.h"
 #include "core/model/elements/CrossLink.h"
@@ -29,6 +30,21 @@ constexpr qsizetype MeasuringAheadMinimum = 1024;
 // The per-topic steps of a validation take well under a microsecond: below this many topics a
 // piece costs more to hand to another thread, which on busy cores may start late, than it saves.
 constexpr qsizetype TopicsPerThread = 8192;
+
+// Tapers follow the line's style and the topic's level only: the lines of the topics and of their
+// children get theirs again, and join `touched`.
+void retaperLinesOfTopics(const QList<MindMapNode *> &topics, QSet<MindMapNode *> &touched)
+{
+    for (MindMapNode *node : topics) {
+        touched.insert(node);
+        for (MindMapNode *child : node->children())
+            touched.insert(child);
+    }
+    for (MindMapNode *node : std::as_const(touched)) {
+        if (node->isVisible())
+            node->parentRelation()->updatePathTaper();
+    }
+}
 
 // Keeps every topic where it is; the relation paths follow their ends when they are drawn.
 class PositionKeepingLayoutEngine final : public MindMapLayoutEngine
@@ -111,16 +127,7 @@ void MindMap::validateElementStates(bool layOut)
             m_autoLayoutBusy = false;
             return false;
         }
-        // Tapers follow the line's style and the topic's level only.
-        for (MindMapNode *node : std::as_const(changed)) {
-            touched.insert(node);
-            for (MindMapNode *child : node->children())
-                touched.insert(child);
-        }
-        for (MindMapNode *node : std::as_const(touched)) {
-            if (node->isVisible())
-                node->parentRelation()->updatePathTaper();
-        }
+        retaperLinesOfTopics(changed, touched);
         for (const auto &crossLink : std::as_const(m_crossLinks))
             crossLink->updatePathTaper();
         m_autoLayoutBusy = false;
@@ -257,18 +264,8 @@ bool MindMap::routeMovedTopicsOnly()
             return false;
         moved.append(it.key());
     }
-    // Tapers follow the line's style and the topic's level only; the lines of the moved topics
-    // and of their children get theirs again.
     QSet<MindMapNode *> touched;
-    for (MindMapNode *node : std::as_const(moved)) {
-        touched.insert(node);
-        for (MindMapNode *child : node->children())
-            touched.insert(child);
-    }
-    for (MindMapNode *node : std::as_const(touched)) {
-        if (node->isVisible())
-            node->parentRelation()->updatePathTaper();
-    }
+    retaperLinesOfTopics(moved, touched);
     m_autoLayoutBusy = true;
     const bool routed
         = MindMapLayoutEngine::layoutEngine().updateRelationPathsOfTopics(this, moved, touched);
@@ -296,9 +293,37 @@ bool MindMap::routeMovedTopicsOnly()
 
 void MindMap::updateRollUpProgress()
 {
-    const QList<std::shared_ptr<MindMapNode>> themes = m_centralThemes;
-    for (const auto &theme : themes)
-        theme->updateRollUpProgress(m_autoRollUpDetection);
+    // A roll-up follows its children only: the topics whose task states or children changed
+    // and the topics above them are recomputed, children first.
+    QList<MindMapNode *> changed;
+    if (topicsToRollUp(this, changed) && topicsToLayOut(this, changed)) {
+        QHash<MindMapNode *, qsizetype> depths;
+        for (MindMapNode *node : std::as_const(changed)) {
+            QList<MindMapNode *> chain;
+            for (MindMapNode *up = node; up && !depths.contains(up); up = up->parent())
+                chain.append(up);
+            if (chain.isEmpty())
+                continue;
+            const MindMapNode *top = chain.constLast()->parent();
+            qsizetype depth = top ? depths.value(const_cast<MindMapNode *>(top)) + 1 : 0;
+            for (qsizetype i = chain.size() - 1; i >= 0; --i, ++depth)
+                depths.insert(chain.at(i), depth);
+        }
+        QList<std::pair<qsizetype, MindMapNode *>> order;
+        order.reserve(depths.size());
+        for (auto it = depths.cbegin(); it != depths.cend(); ++it)
+            order.append({it.value(), it.key()});
+        std::sort(order.begin(), order.end(),
+                  [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[depth, node] : std::as_const(order))
+            updateTopicRollUp(node, m_autoRollUpDetection);
+    } else {
+        const QList<std::shared_ptr<MindMapNode>> themes = m_centralThemes;
+        for (const auto &theme : themes)
+            theme->updateRollUpProgress(m_autoRollUpDetection);
+    }
+    // The roll-up's own changes are no news to the next one.
+    allTopicsRolledUp(this);
     m_progressDirty = false;
 }
 
@@ -389,6 +414,7 @@ void MindMap::setAutoRollUpDetection(bool detection)
         return;
     beginUpdate();
     m_progressDirty = true;
+    rollUpAllTopics(this);
     recordChanges(cHierarchyChanged | cMindMapChanged);
     endUpdate();
     markModified();

@@ -18,6 +18,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/MindMapUndo.cpp
     model/MindMapValidation.cpp
     model/StyleApplication.cpp
+    model/RollUpNotes.cpp
     model/TopicLayoutNotes.cpp
     model/TopicRelease.cpp
     model/elements/CompositeElement.cpp

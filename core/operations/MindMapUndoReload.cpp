@@ -7,6 +7,7 @@
 #include "core/model/DocumentInformation.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
+#include "core/model/RollUpNotes.h"
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/NodeGroup.h"
@@ -153,6 +154,7 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     requestLayout();
     m_elementStatesPending = true;
     m_progressDirty = true;
+    rollUpAllTopics(this);
     MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
     validateElementStates();
     m_loadingState = 0;

@@ -164,6 +164,57 @@ private:
     uchar *m_data = nullptr;
 };
 
+// What painting a strip of rows needs besides the picture, kept for the strips of later pictures:
+// the helper threads are new for each pass, and buffers grown afresh for each strip cost more
+// (page faults) than the lines they list.
+class StripScratch
+{
+public:
+    struct Shown
+    {
+        QLineF line;
+        quint32 pen;
+        int first, last; // rows
+        int columnFrom, columnTo; // holding every pixel touched
+    };
+    struct Buffers
+    {
+        RowCover cover;
+        std::vector<Shown> showing;
+    };
+
+    static StripScratch &shared()
+    {
+        static StripScratch scratch;
+        return scratch;
+    }
+
+    // Buffers no other strip uses until they are given back.
+    std::unique_ptr<Buffers> take()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_free.empty())
+            return std::make_unique<Buffers>();
+        std::unique_ptr<Buffers> buffers = std::move(m_free.back());
+        m_free.pop_back();
+        return buffers;
+    }
+    // Kept for as many strips as are painted at once, unless unusually big.
+    void giveBack(std::unique_ptr<Buffers> buffers)
+    {
+        if (buffers->showing.capacity() > keptLines)
+            return;
+        const std::lock_guard lock(m_mutex);
+        if (m_free.size() < size_t(parallelThreadLimit()))
+            m_free.push_back(std::move(buffers));
+    }
+
+private:
+    static constexpr size_t keptLines = size_t(1) << 17;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Buffers>> m_free;
+};
+
 struct LineCoverage::StripTarget
 {
     struct Reach
@@ -853,15 +904,11 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
     const auto markShown = [&](quint32 i) {
         std::atomic_ref<quint8>(shown[i]).store(1, std::memory_order_relaxed);
     };
+    StripScratch &scratch = StripScratch::shared();
     if (allWide) {
         // Only each strip's own rows are written, and of a line only the rows where it shows:
         // each strip is looked at and painted at once, all strips at the same time.
-        struct Shown
-        {
-            QLineF line;
-            quint32 pen;
-            RowRange rows;
-        };
+        using Shown = StripScratch::Shown;
         runInParallel(
             strips,
             [&](qsizetype strip) {
@@ -870,8 +917,9 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
                 int rowFrom = 0;
                 int rowTo = 0;
                 stripRows(strip, &rowFrom, &rowTo);
-                thread_local RowCover cover;
-                thread_local std::vector<Shown> showing;
+                std::unique_ptr<StripScratch::Buffers> buffers = scratch.take();
+                RowCover &cover = buffers->cover;
+                std::vector<Shown> &showing = buffers->showing;
                 cover.reset(width, rowFrom, rowTo - rowFrom);
                 coverAreas(cover);
                 showing.clear();
@@ -882,7 +930,8 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
                     if (held.parts) {
                         partsShowing(held, reach[i], cover, rowFrom, rowTo,
                                      [&](const QLineF &line, const RowRange &rows) {
-                                         showing.push_back({line, held.pen, rows});
+                                         showing.push_back({line, held.pen, rows.first, rows.last,
+                                                            rows.columnFrom, rows.columnTo});
                                          markShown(i);
                                      });
                         continue;
@@ -891,16 +940,19 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
                         continue;
                     const RowRange rows = showsInRows(held.line, m_pens.at(held.pen), cover);
                     if (rows.first <= rows.last) {
-                        showing.push_back({held.line, held.pen, rows});
+                        showing.push_back({held.line, held.pen, rows.first, rows.last,
+                                           rows.columnFrom, rows.columnTo});
                         markShown(i);
                     }
                 }
-                if (PaintCancellation::requested(cancelled))
-                    return;
-                for (size_t k = showing.size(); k-- > 0;) {
-                    const Shown &line = showing[k];
-                    wideLines[line.pen]->draw(line.line, line.rows.first, line.rows.last + 1);
+                if (!PaintCancellation::requested(cancelled)) {
+                    for (size_t k = showing.size(); k-- > 0;) {
+                        const Shown &line = showing[k];
+                        wideLines[line.pen]->draw(line.line, line.first, line.last + 1,
+                                                  line.columnFrom, line.columnTo);
+                    }
                 }
+                scratch.giveBack(std::move(buffers));
             },
             threads);
         return qsizetype(std::count(shown.begin(), shown.end(), quint8(0)));
@@ -914,7 +966,8 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
             int rowFrom = 0;
             int rowTo = 0;
             stripRows(strip, &rowFrom, &rowTo);
-            thread_local RowCover cover;
+            std::unique_ptr<StripScratch::Buffers> buffers = scratch.take();
+            RowCover &cover = buffers->cover;
             cover.reset(width, rowFrom, rowTo - rowFrom);
             coverAreas(cover);
             for (qint64 k = starts[size_t(strip) + 1]; k-- > starts[size_t(strip)];) {
@@ -936,6 +989,7 @@ qsizetype LineCoverage::paintStrips(StripTarget &target)
                 if (rows.first <= rows.last)
                     markShown(i);
             }
+            scratch.giveBack(std::move(buffers));
         },
         threads);
 
@@ -1055,7 +1109,10 @@ LineCoverage::RowRange LineCoverage::showsInRows(const QLineF &line, const QPen 
     // As QTransform::map computes it for a transform that only scales and moves.
     const QPointF a = toDevice(line.p1());
     const QPointF b = toDevice(line.p2());
-    const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+    // Far cheaper than hypot, and exact enough for margins of a sixteenth of a pixel; an
+    // overflow shows the line in every row.
+    const double length
+        = std::sqrt((b.x() - a.x()) * (b.x() - a.x()) + (b.y() - a.y()) * (b.y() - a.y()));
     const double half = pen.widthF() * m_transform.m11() / 2;
     // A line thinner than a pixel fills none of them and is seldom hidden whole: not worth
     // looking up.
@@ -1113,40 +1170,49 @@ LineCoverage::RowRange LineCoverage::showsInRows(const QLineF &line, const QPen 
         boxFilled = cover.filled(row, boxFrom, boxTo);
     if (boxFilled)
         return shown;
+    shown.columnFrom = boxFrom;
+    shown.columnTo = boxTo;
+    // Rows are looked at in runs over which the outline's sides move by at most an eighth of a
+    // pixel: a steep line's pixels are then those of the run's ends, found once for the run. The
+    // run's pixels touched hold each row's, and those it fills lie within each row's.
+    const double steepness = std::abs(b.y() - a.y()) / std::max(std::abs(b.x() - a.x()), 1e-300);
+    const int runRows = int(std::clamp(steepness / 8, 1.0, 32.0));
     bool any = false;
-    for (int row = first; row <= last; ++row) {
+    for (int runFrom = first; runFrom <= last; runFrom += runRows) {
+        const int runLast = std::min(last, runFrom + runRows - 1);
         // The outline's left side is convex, its right one concave: their extremes within the
-        // row lie at its ends or at the corners.
-        const double y0 = std::clamp(double(row), t.y(), b2.y());
-        const double y1 = std::clamp(double(row + 1), t.y(), b2.y());
-        const double left0 = leftAt(y0);
-        const double left1 = leftAt(y1);
-        const double right0 = rightAt(y0);
-        const double right1 = rightAt(y1);
-        double minX = std::min(left0, left1);
-        double maxX = std::max(right0, right1);
+        // rows lie at their ends or at the corners.
+        const double y0 = std::clamp(double(runFrom), t.y(), b2.y());
+        const double y1 = std::clamp(double(runLast + 1), t.y(), b2.y());
+        double minX = std::min(leftAt(y0), leftAt(y1));
+        double maxX = std::max(rightAt(y0), rightAt(y1));
         if (l.y() > y0 && l.y() < y1)
             minX = std::min(minX, l.x());
         if (r.y() > y0 && r.y() < y1)
             maxX = std::max(maxX, r.x());
         const int touchedFrom = clampedInt(std::floor(minX - margin), 0, width);
         const int touchedTo = clampedInt(std::ceil(maxX + margin), 0, width);
-        if (touchedFrom < touchedTo && !cover.filled(row, touchedFrom, touchedTo)) {
-            if (!any)
-                shown.first = row;
-            any = true;
-            shown.last = row;
-        }
-        if (t.y() <= row - touchMargin && b2.y() >= row + 1 + touchMargin && row >= m_painted.top()
-            && row <= m_painted.bottom()) {
-            const int from = std::max(
-                m_painted.left(),
-                clampedInt(std::ceil(std::max(left0, left1) + touchMargin), -1, width + 1));
-            const int to = std::min(
-                m_painted.right() + 1,
-                clampedInt(std::floor(std::min(right0, right1) - touchMargin), -1, width + 1));
-            if (from < to)
-                cover.fill(row, from, to);
+        // Rows filled lie a margin inside the ends.
+        const double inner0 = std::max(double(runFrom), t.y() + touchMargin);
+        const double inner1 = std::min(double(runLast + 1), b2.y() - touchMargin);
+        const int fillFrom
+            = std::max(m_painted.left(),
+                       clampedInt(std::ceil(std::max(leftAt(inner0), leftAt(inner1)) + touchMargin),
+                                  -1, width + 1));
+        const int fillTo = std::min(
+            m_painted.right() + 1,
+            clampedInt(std::floor(std::min(rightAt(inner0), rightAt(inner1)) - touchMargin), -1,
+                       width + 1));
+        for (int row = runFrom; row <= runLast; ++row) {
+            if (touchedFrom < touchedTo && !cover.filled(row, touchedFrom, touchedTo)) {
+                if (!any)
+                    shown.first = row;
+                any = true;
+                shown.last = row;
+            }
+            if (fillFrom < fillTo && t.y() <= row - touchMargin && b2.y() >= row + 1 + touchMargin
+                && row >= m_painted.top() && row <= m_painted.bottom())
+                cover.fill(row, fillFrom, fillTo);
         }
     }
     return shown;

@@ -109,6 +109,9 @@ private:
     {
         int first;
         int last;
+        // Device columns [columnFrom, columnTo) that hold every pixel the line touches there.
+        int columnFrom = 0;
+        int columnTo = std::numeric_limits<int>::max();
     };
 
     struct Rounded

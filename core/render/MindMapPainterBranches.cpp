@@ -10,6 +10,7 @@
 #include "core/model/elements/ParentRelation.h"
 #include "core/render/PaintPrimitives.h"
 #include "core/styles/RelationStyle.h"
+#include "core/support/Parallel.h"
 #include "platform/foundation/RectRules.h"
 
 #include <QList>
@@ -23,6 +24,9 @@ namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
+// Below this many topics a piece costs more to hand to another thread than it saves.
+constexpr qsizetype TopicsPerThread = 8192;
+
 std::atomic<bool> passOverOutsideBranches = true;
 
 void include(double *box, const QRectF &rect)
@@ -34,6 +38,15 @@ void include(double *box, const QRectF &rect)
     box[1] = std::min(box[1], std::min(rect.top(), rect.bottom()));
     box[2] = std::max(box[2], std::max(rect.left(), rect.right()));
     box[3] = std::max(box[3], std::max(rect.top(), rect.bottom()));
+}
+
+// The painter's own entry type is private to it.
+template<class Entry> void setBox(Entry &entry, const double *box)
+{
+    entry.minX = box[0];
+    entry.minY = box[1];
+    entry.maxX = box[2];
+    entry.maxY = box[3];
 }
 
 // What is painted for the topic in the walks without a test against the clip rectangle, or
@@ -140,59 +153,74 @@ void MindMapPainter::measureBranches()
     // (its fill's area lies within them) and the test rectangle of the line that leads to it.
     // A branch whose box misses the clip rectangle fails every one of those tests.
     auto boxes = std::make_shared<std::vector<BranchBox>>();
-    struct Pending
-    {
-        MindMapNode *node;
-        qsizetype index;
-        qsizetype nextChild;
-    };
-    QList<Pending> stack;
-    if (m_mindMap)
+    // The topics in the order the walks visit them, each with the index of its parent's entry.
+    std::vector<qsizetype> parents;
+    if (m_mindMap) {
         boxes->reserve(m_mindMap->nodes().size());
-    const auto open = [&](MindMapNode *node) {
-        double box[4] = {infinity, infinity, -infinity, -infinity};
-        if (paintedWithoutClipTest(node)) {
-            box[0] = box[1] = -infinity;
-            box[2] = box[3] = infinity;
-        } else {
-            include(box, node->bounds());
-            if (node->parent()) {
-                ParentRelation *relation = node->parentRelation();
-                RelationPath &path = relation->currentPath();
-                // As the painting of a shown line does: an unset path becomes the straight line.
-                // A hidden line is never tested.
-                if (!path.isNull())
-                    include(box, relationTestRect(relation, path));
-                else if (relation->isVisible()) {
-                    relation->bounds();
-                    include(box, relationTestRect(relation, path));
-                }
-            }
-        }
-        stack.append({node, qsizetype(boxes->size()), 0});
-        boxes->push_back({node, box[0], box[1], box[2], box[3], 1});
-    };
+        parents.reserve(m_mindMap->nodes().size());
+    }
+    QList<std::pair<MindMapNode *, qsizetype>> pending;
     for (MindMapNode *root : m_selection.roots()) {
         if (!root)
             continue;
-        open(root);
-        while (!stack.isEmpty()) {
-            Pending &top = stack.last();
-            if (top.nextChild < top.node->childCount()) {
-                open(top.node->childAtIndex(top.nextChild++));
-                continue;
-            }
-            const BranchBox branch = (*boxes)[top.index];
-            stack.removeLast();
-            if (stack.isEmpty())
-                continue;
-            BranchBox &parent = (*boxes)[stack.last().index];
-            parent.minX = std::min(parent.minX, branch.minX);
-            parent.minY = std::min(parent.minY, branch.minY);
-            parent.maxX = std::max(parent.maxX, branch.maxX);
-            parent.maxY = std::max(parent.maxY, branch.maxY);
-            parent.size += branch.size;
+        pending.append({root, -1});
+        while (!pending.isEmpty()) {
+            const auto [node, parent] = pending.takeLast();
+            const qsizetype index = qsizetype(boxes->size());
+            boxes->push_back({node, infinity, infinity, -infinity, -infinity, 1});
+            parents.push_back(parent);
+            for (qsizetype i = node->childCount() - 1; i >= 0; --i)
+                pending.append({node->childAtIndex(i), index});
         }
+    }
+    // Each topic's own box reads only its topic and line: worked out on several threads. A
+    // shown line without a path gets one from its bounds, which writes: those come after.
+    std::vector<char> unrouted(boxes->size(), 0);
+    forRangesInParallel(
+        qsizetype(boxes->size()), TopicsPerThread, [&](qsizetype begin, qsizetype end) {
+            for (qsizetype index = begin; index < end; ++index) {
+                BranchBox &entry = (*boxes)[index];
+                const MindMapNode *node = entry.node;
+                double box[4] = {infinity, infinity, -infinity, -infinity};
+                if (paintedWithoutClipTest(node)) {
+                    box[0] = box[1] = -infinity;
+                    box[2] = box[3] = infinity;
+                } else {
+                    include(box, node->bounds());
+                    ParentRelation *relation = node->parent() ? node->parentRelation() : nullptr;
+                    // As the painting of a shown line does: an unset path becomes the straight
+                    // line. A hidden line is never tested.
+                    if (relation && !relation->currentPath().isNull())
+                        include(box, relationTestRect(relation, relation->currentPath()));
+                    else if (relation && relation->isVisible())
+                        unrouted[size_t(index)] = 1;
+                }
+                setBox(entry, box);
+            }
+        });
+    for (size_t index = 0; index < unrouted.size(); ++index) {
+        if (!unrouted[index])
+            continue;
+        BranchBox &entry = (*boxes)[index];
+        ParentRelation *relation = entry.node->parentRelation();
+        relation->bounds();
+        double box[4] = {entry.minX, entry.minY, entry.maxX, entry.maxY};
+        include(box, relationTestRect(relation, relation->currentPath()));
+        setBox(entry, box);
+    }
+    // Children come after their parents: from the last entry back, each branch is complete
+    // when it is added to its parent's.
+    for (qsizetype index = qsizetype(boxes->size()) - 1; index >= 0; --index) {
+        const qsizetype parentIndex = parents[size_t(index)];
+        if (parentIndex < 0)
+            continue;
+        const BranchBox &branch = (*boxes)[index];
+        BranchBox &parent = (*boxes)[parentIndex];
+        parent.minX = std::min(parent.minX, branch.minX);
+        parent.minY = std::min(parent.minY, branch.minY);
+        parent.maxX = std::max(parent.maxX, branch.maxX);
+        parent.maxY = std::max(parent.maxY, branch.maxY);
+        parent.size += branch.size;
     }
     kept = {m_mindMap, m_selection.roots(), revision, boxes};
     m_branchBoxes = std::move(boxes);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -157,6 +158,23 @@ Q_ALWAYS_INLINE Fixed leftOfEdge(int x, Fixed top, Fixed bottom, Fixed leftInter
     return (rightIntersectY - top) + ((leftIntersectY - rightIntersectY) >> 1);
 }
 
+// Whether a pixel of the colour keeps it when the colour is blended over it at any coverage: so
+// for most channel values, but the rounding of a few lets the two shares add up to one less.
+bool keepsUnderBlends(quint32 color)
+{
+    static const std::array<bool, 256> keeps = [] {
+        std::array<bool, 256> table {};
+        for (quint32 v = 0; v < 256; ++v) {
+            table[v] = true;
+            for (quint32 a = 0; a < 256 && table[v]; ++a)
+                table[v] = byteMultiply(v, a) + byteMultiply(v, 255 - a) == v;
+        }
+        return table;
+    }();
+    return keeps[color & 0xff] && keeps[(color >> 8) & 0xff] && keeps[(color >> 16) & 0xff]
+        && keeps[color >> 24];
+}
+
 } // namespace
 
 bool WideLinePainter::reproduces(const QPainter &painter, const QPen &pen)
@@ -195,6 +213,7 @@ WideLinePainter::WideLinePainter(uchar *bits, qsizetype bytesPerLine, const QSiz
     , m_squareCap(pen.capStyle() == Qt::SquareCap)
     , m_flatCap(pen.capStyle() == Qt::FlatCap)
     , m_color(pen.brush().color().rgba())
+    , m_settles(keepsUnderBlends(m_color))
 {
     qreal scale = 1;
     qt_scaleForTransform(transform, &scale);
@@ -219,6 +238,32 @@ void WideLinePainter::draw(const QLineF &line, int rowFrom, int rowTo) const
         return;
     }
     rasterize(mapped.p1(), mapped.p2(), m_width / mapped.length(), m_squareCap, rowFrom, rowTo);
+}
+
+void WideLinePainter::draw(const QLineF &line, int rowFrom, int rowTo, int columnFrom,
+                           int columnTo) const
+{
+    if (m_settles) {
+        rowFrom = std::max(rowFrom, m_clip.top());
+        rowTo = std::min(rowTo, m_clip.bottom() + 1);
+        columnFrom = std::max(columnFrom, m_clip.left());
+        columnTo = std::min(columnTo, m_clip.right() + 1);
+        while (rowFrom < rowTo && settledRow(rowFrom, columnFrom, columnTo))
+            ++rowFrom;
+        while (rowTo > rowFrom && settledRow(rowTo - 1, columnFrom, columnTo))
+            --rowTo;
+    }
+    draw(line, rowFrom, rowTo);
+}
+
+bool WideLinePainter::settledRow(int y, int columnFrom, int columnTo) const
+{
+    const quint32 *pixels = reinterpret_cast<const quint32 *>(m_bits + y * m_bytesPerLine);
+    for (int x = columnFrom; x < columnTo; ++x) {
+        if (pixels[x] != m_color)
+            return false;
+    }
+    return true;
 }
 
 // The rows asked for are the caller's to keep to.
@@ -526,8 +571,17 @@ void WideLinePainter::rasterize(QPointF a, QPointF b, double width, bool squareC
             // The next row lies a page or more further on: asked for while this one is painted.
             if (yFP < lastRowFP)
                 __builtin_prefetch(m_bits + (y + 1) * m_bytesPerLine + qsizetype(leftMin) * 4, 1);
+            // A pixel holding the colour already keeps it: its coverage need not be worked out.
+            const quint32 *pixels = reinterpret_cast<const quint32 *>(m_bits + y * m_bytesPerLine);
+            const auto settled = [&](int x) {
+                return m_settles && pixels[x] == m_color;
+            };
             int x = leftMin;
             while (x <= leftMax) {
+                if (settled(x)) {
+                    ++x;
+                    continue;
+                }
                 Fixed excluded = 0;
                 if (yFP <= iLeftFP && rowBottomLeft > rowTop)
                     excluded += leftOfEdge(x, rowTop, rowBottomLeft, bottomLeftIntersectAf,
@@ -556,6 +610,10 @@ void WideLinePainter::rasterize(QPointF a, QPointF b, double width, bool squareC
                 x = rightMin;
             }
             while (x <= rightMax) {
+                if (settled(x)) {
+                    ++x;
+                    continue;
+                }
                 Fixed excluded = 0;
                 if (yFP <= iRightFP && rowBottomRight > rowTop)
                     excluded += (rowBottomRight - rowTop)

@@ -31,11 +31,16 @@ public:
 
     // Paints the line (logical coordinates) into the rows [rowFrom, rowTo) only.
     void draw(const QLineF &line, int rowFrom, int rowTo) const;
+    // The same, for a line whose pixels in those rows all lie in the columns [columnFrom,
+    // columnTo): the rows at either end whose pixels there hold the pen's colour already, which
+    // it would keep, are left alone.
+    void draw(const QLineF &line, int rowFrom, int rowTo, int columnFrom, int columnTo) const;
 
 private:
     void rasterize(QPointF a, QPointF b, double width, bool squareCap, int rowFrom,
                    int rowTo) const;
     void blend(int x, int len, int y, qint64 coverage) const;
+    bool settledRow(int y, int columnFrom, int columnTo) const;
 
     uchar *m_bits;
     qsizetype m_bytesPerLine;
@@ -45,4 +50,7 @@ private:
     bool m_squareCap;
     bool m_flatCap;
     quint32 m_color; // premultiplied, opaque
+    // A pixel of this colour keeps it under every blend of the colour: where lines lie deep on
+    // the same pixels, those need no coverage worked out.
+    bool m_settles;
 };

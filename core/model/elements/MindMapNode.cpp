@@ -1,6 +1,7 @@
 #include "core/model/elements/MindMapNode.h"
 
 #include "core/model/MindMap.h"
+#include "core/model/RollUpNotes.h"
 #include "core/model/TopicLayoutNotes.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/GeometryRevision.h"
@@ -565,8 +566,10 @@ void MindMapNode::taskChanged(quint64 bits)
 {
     if (m_isLoading)
         return;
-    if (mindMap())
+    if (mindMap()) {
+        noteRollUpChange(mindMap(), this);
         mindMap()->invalidateSearchMatches();
+    }
     includeNodeUpdateState(bits);
 }
 

@@ -1,6 +1,7 @@
 #include "core/model/elements/MindMapNode.h"
 
 #include "core/model/MindMap.h"
+#include "core/model/RollUpNotes.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapImage.h"
 #include "core/model/elements/NodeCheckBox.h"
@@ -297,21 +298,8 @@ void MindMapNode::updateRollUpProgress(bool autoDetect)
     // recursion would, without a call depth that grows with the branch.
     QList<MindMapNode *> branch;
     collectNodeAndChildrenInArray(branch);
-    for (qsizetype i = branch.size() - 1; i >= 0; --i) {
-        MindMapNode *node = branch.at(i);
-        qint64 shown = 0;
-        qint64 sum = 0;
-        for (const MindMapNode *child : std::as_const(node->m_children)) {
-            if (child->showCheckbox()) {
-                ++shown;
-                sum += child->progress();
-            }
-        }
-        if (autoDetect && node->checkboxMode() != NodeCheckBox::ModeRollUp && shown >= 2)
-            node->setCheckboxMode(NodeCheckBox::ModeRollUp);
-        if (node->checkboxMode() == NodeCheckBox::ModeRollUp)
-            node->setProgress(shown > 0 ? sum / shown : 0);
-    }
+    for (qsizetype i = branch.size() - 1; i >= 0; --i)
+        updateTopicRollUp(branch.at(i), autoDetect);
 }
 
 // Hyperlink.

@@ -1,6 +1,8 @@
 #include "ModelFakes.h"
 
 #include "core/geometry/NodeLayoutParams.h"
+#include "core/model/RollUpNotes.h"
+#include "core/model/elements/NodeCheckBox.h"
 #include "core/model/interfaces/MindMapLayoutEngine.h"
 
 #include <gtest/gtest.h>
@@ -178,4 +180,99 @@ TEST_F(ValidationFixture, VisualAreaCentreAndHitTests)
     EXPECT_EQ(map.hitTestNodes({0, 0}, nullptr), second);
     EXPECT_EQ(map.hitTestNodes({0, 0}, second), first);
     EXPECT_EQ(map.hitTestNodes({5000, 0}, nullptr), nullptr);
+}
+
+namespace {
+
+QStringList rollUpStates(const MindMap &map)
+{
+    QStringList states;
+    for (const auto &node : map.nodes()) {
+        states << QStringLiteral("%1:%2:%3")
+                      .arg(node->text())
+                      .arg(node->checkboxMode())
+                      .arg(node->progress());
+    }
+    return states;
+}
+
+} // namespace
+
+TEST(RollUpValidation, ChangedTopicsAloneGiveTheWholeMapsRollUps)
+{
+    struct Topics
+    {
+        MindMapNode *a, *a1, *a2, *x1, *b, *c;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(MindMap &, const Topics &)> edit;
+    } edits[] = {
+        {"check a leaf",
+         [](MindMap &, const Topics &t) {
+             t.x1->setCheckedState(1);
+         }},
+        {"a second checkbox makes a roll-up",
+         [](MindMap &map, const Topics &t) {
+             addChild(map, t.b, QStringLiteral("b2"))->setShowCheckbox(true);
+             map.hierarchyChanged();
+         }},
+        {"remove checked topics",
+         [](MindMap &map, const Topics &t) {
+             map.removeChildNodes(t.a1);
+         }},
+        {"move a roll-up branch",
+         [](MindMap &map, const Topics &t) {
+             t.a1->setParent(t.b);
+             map.hierarchyChanged();
+         }},
+        {"a progress bar",
+         [](MindMap &, const Topics &t) {
+             t.a2->setCheckboxMode(NodeCheckBox::ModeProgressBar);
+             t.a2->setProgress(40);
+         }},
+        {"a roll-up mode taken off",
+         [](MindMap &, const Topics &t) {
+             t.a->setCheckboxMode(NodeCheckBox::ModeNone);
+         }},
+        {"a topic without a checkbox",
+         [](MindMap &map, const Topics &t) {
+             addChild(map, t.c, QStringLiteral("c1"));
+             map.hierarchyChanged();
+         }},
+    };
+    for (const auto &edit : edits) {
+        MindMap map;
+        MindMapNode *theme = addTheme(map, QStringLiteral("theme"));
+        Topics t {};
+        t.a = addChild(map, theme, QStringLiteral("a"));
+        t.a1 = addChild(map, t.a, QStringLiteral("a1"));
+        t.a2 = addChild(map, t.a, QStringLiteral("a2"));
+        MindMapNode *a3 = addChild(map, t.a, QStringLiteral("a3"));
+        t.x1 = addChild(map, t.a1, QStringLiteral("x1"));
+        MindMapNode *x2 = addChild(map, t.a1, QStringLiteral("x2"));
+        t.b = addChild(map, theme, QStringLiteral("b"));
+        MindMapNode *b1 = addChild(map, t.b, QStringLiteral("b1"));
+        t.c = addChild(map, theme, QStringLiteral("c"));
+        for (MindMapNode *node : {t.a2, a3, t.x1, x2, b1})
+            node->setShowCheckbox(true);
+        x2->setCheckedState(1);
+        map.setAutoRollUpDetection(true);
+        map.setProgressDirty(true);
+        map.validateElementStates();
+
+        map.beginUpdate();
+        edit.edit(map, t);
+        map.endUpdate();
+        QList<MindMapNode *> noted;
+        ASSERT_TRUE(topicsToRollUp(&map, noted)) << edit.name;
+        map.validateElementStates();
+        const QStringList changedOnly = rollUpStates(map);
+
+        rollUpAllTopics(&map);
+        map.setProgressDirty(true);
+        map.validateElementStates();
+        EXPECT_EQ(changedOnly, rollUpStates(map)) << edit.name;
+    }
 }

@@ -160,6 +160,21 @@ TEST(LineCoverageTest, LeavesOutOnlyLinesThatChangeNoPixel)
          1,
          12,
          40},
+        {"a pile of nearly upright lines, each beside the one before and longer",
+         [] {
+             QList<Stroke> strokes;
+             for (int i = 0; i < 40; ++i)
+                 strokes.append(
+                     {{{100 + (i % 8) * 0.5, 60.0 - i}, {100.1 + (i % 8) * 0.5, 140.0 + i}},
+                      2,
+                      Qt::FlatCap,
+                      colors[0]});
+             return strokes;
+         },
+         {},
+         1,
+         16,
+         32},
         {"lines thinner than a pixel",
          [] {
              return QList<Stroke>(10, {{{20, 10}, {200, 150}}, 0.5, Qt::FlatCap, colors[2]});

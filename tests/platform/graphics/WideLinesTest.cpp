@@ -7,6 +7,7 @@
 #include <QPen>
 #include <QTransform>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -138,6 +139,63 @@ TEST(WideLines, PaintsPiecesOfLinesByteForByteAsQtDoes)
         EXPECT_EQ(std::memcmp(here.constBits(), byQt.constBits(), size_t(byQt.sizeInBytes())), 0);
         EXPECT_EQ(std::memcmp(inStrips.constBits(), byQt.constBits(), size_t(byQt.sizeInBytes())),
                   0);
+    }
+}
+
+// Long lines of a big map lie deep on the same few columns, their pieces overlapping where they
+// join: pixels that hold the line's colour already are left as they are, which must give what
+// Qt's blending gives, also for colours whose rounding lets a pixel drift under blends of itself.
+TEST(WideLines, PilesOfLinesOnTheSameColumnsComeOutAsQtPaintsThem)
+{
+    const QSize size(64, 120);
+    const QList<QColor> colors = {
+        QColor(255, 128, 192), // keeps its value under blends of itself
+        QColor(255, 255, 255),
+        QColor(152, 169, 173), // channels that drift by one
+        QColor(20, 251, 90),
+    };
+    for (const QColor &color : colors) {
+        for (const Qt::PenCapStyle cap : {Qt::FlatCap, Qt::SquareCap}) {
+            SCOPED_TRACE(testing::Message()
+                         << "colour " << color.name().toStdString() << " cap " << cap);
+            const QPen pen(color, 2, Qt::SolidLine, cap);
+            // Steep lines a little apart, cut into pieces that reach a pen's width into the next.
+            QList<QLineF> lines;
+            for (int i = 0; i < 60; ++i) {
+                const double x = 20 + (i * 7 % 23) * 0.37;
+                const double drift = (i % 5 - 2) * 0.011;
+                for (double y = -10; y < size.height() + 10; y += 33) {
+                    const QPointF a(x + drift * (y + 10), y - 1);
+                    lines.append(QLineF(a, a + QPointF(drift * 35, 35)));
+                }
+            }
+            QImage byQt = background(size);
+            {
+                QPainter painter(&byQt);
+                painter.setRenderHint(QPainter::Antialiasing);
+                ASSERT_TRUE(WideLinePainter::reproduces(painter, pen));
+                painter.setPen(pen);
+                painter.drawLines(lines);
+            }
+            QImage here = background(size);
+            const WideLinePainter painter(here.bits(), here.bytesPerLine(), size, QTransform(),
+                                          pen);
+            for (const QLineF &line : lines)
+                painter.draw(line, 0, size.height());
+            EXPECT_EQ(std::memcmp(here.constBits(), byQt.constBits(), size_t(byQt.sizeInBytes())),
+                      0);
+            // Told the columns its pixels lie in, a line leaves settled rows at its ends alone.
+            QImage bounded = background(size);
+            const WideLinePainter inColumns(bounded.bits(), bounded.bytesPerLine(), size,
+                                            QTransform(), pen);
+            for (const QLineF &line : lines) {
+                const int from = int(std::floor(std::min(line.x1(), line.x2()))) - 2;
+                const int to = int(std::ceil(std::max(line.x1(), line.x2()))) + 2;
+                inColumns.draw(line, -5, size.height() + 5, from, to);
+            }
+            EXPECT_EQ(
+                std::memcmp(bounded.constBits(), byQt.constBits(), size_t(byQt.sizeInBytes())), 0);
+        }
     }
 }
 
