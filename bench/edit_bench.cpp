@@ -196,13 +196,17 @@ int main(int argc, char **argv)
                      [](double value) { return value >= 0; });
         return kept.empty() ? std::vector<double> {0.0} : kept;
     };
-    int missed = 0;
+    QStringList missed;
     for (const auto &[name, unused] : maps.front().times) {
         std::printf("%-22s", qPrintable(name));
         for (const OpenMap &open : maps) {
             const std::vector<double> &values = timed(open.times.at(name));
-            missed += int(std::count_if(open.times.at(name).cbegin(), open.times.at(name).cend(),
-                                        [](double value) { return value < 0; }));
+            const auto count
+                = std::count_if(open.times.at(name).cbegin(), open.times.at(name).cend(),
+                                [](double value) { return value < 0; });
+            if (count > 0)
+                missed
+                    << QStringLiteral("%1 x %2 on %3 topics").arg(count).arg(name).arg(open.topics);
             std::printf("%10.1f (%5.1f-%6.1f)", median(values), fastest(values), slowest(values));
         }
         const std::vector<double> first = timed(maps.front().times.at(name));
@@ -210,8 +214,9 @@ int main(int argc, char **argv)
         std::printf("%16.2f%16.2f\n", median(last) / std::max(0.001, median(first)),
                     fastest(last) / std::max(0.001, fastest(first)));
     }
-    if (missed > 0)
-        std::printf("%d timings left out: the change was not painted within a minute\n", missed);
+    if (!missed.isEmpty())
+        std::printf("left out, the change not painted within a minute: %s\n",
+                    qPrintable(missed.join(QStringLiteral(", "))));
     for (OpenMap &open : maps)
         open.watch.reset();
     controller.applicationWillTerminate();

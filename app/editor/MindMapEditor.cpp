@@ -130,9 +130,8 @@ void copyMenuItems(const QMenu *source, QMenu *target)
         copy->setShortcut(item->shortcut());
         copy->setCheckable(item->isCheckable());
         copy->setProperty(ActionDispatch::TagProperty, item->property(ActionDispatch::TagProperty));
-        const QString selector = ActionDispatch::selector(item);
-        if (!selector.isEmpty())
-            ActionDispatch::bindAction(copy, selector);
+        if (const CommandId command = ActionDispatch::command(item); command.isValid())
+            ActionDispatch::bindAction(copy, command);
     }
 }
 
@@ -501,11 +500,11 @@ bool typeIntoSelection(MindMapEditor *editor, QKeyEvent *event)
 
 } // namespace
 
-QString MindMapEditor::commandForKey(QKeyCombination key)
+CommandId MindMapEditor::commandForKey(QKeyCombination key)
 {
     // Read once from the rows of the map's and the view's tables.
-    static const QHash<int, QString> keys = [] {
-        QHash<int, QString> found;
+    static const QHash<int, CommandId> keys = [] {
+        QHash<int, CommandId> found;
         const auto add = [&found](QLatin1String selector, const CommandTitle &title) {
             for (const char *list : {title.viewKey, title.moreViewKeys}) {
                 if (!list)
@@ -516,7 +515,7 @@ QString MindMapEditor::commandForKey(QKeyCombination key)
                     Q_ASSERT_X(sequence.count() == 1, "MindMapEditor", "a view key one press");
                     Q_ASSERT_X(!found.contains(sequence[0].toCombined()), "MindMapEditor",
                                "a key twice");
-                    found.insert(sequence[0].toCombined(), QString(selector));
+                    found.insert(sequence[0].toCombined(), CommandId(selector));
                 }
             }
         };
@@ -529,7 +528,7 @@ QString MindMapEditor::commandForKey(QKeyCombination key)
     return keys.value(key.toCombined());
 }
 
-bool MindMapEditor::performKeyCommand(const QString &selector)
+bool MindMapEditor::performKeyCommand(CommandId selector)
 {
     ActionResponder *target = ActionDispatch::targetForAction(selector, this);
     if (target && target->validateUserInterfaceItem(UIValidator(selector, 0), nullptr)) {
@@ -547,17 +546,20 @@ bool MindMapEditor::performKeyCommand(const QString &selector)
 
 void MindMapEditor::insertTab()
 {
-    performKeyCommand(Action::addChildNode);
+    static const CommandId command(Action::addChildNode);
+    performKeyCommand(command);
 }
 
 void MindMapEditor::insertNewline()
 {
-    performKeyCommand(Action::addSiblingNode);
+    static const CommandId command(Action::addSiblingNode);
+    performKeyCommand(command);
 }
 
 void MindMapEditor::insertLineBreak()
 {
-    performKeyCommand(Action::insertNode);
+    static const CommandId command(Action::insertNode);
+    performKeyCommand(command);
 }
 
 void MindMapEditor::deleteBackward()
@@ -587,8 +589,8 @@ void MindMapEditor::keyPressEvent(QKeyEvent *event)
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     // Keys that run a command go through its row, as its menu item does; the key came to this
     // view, so the commands act on it as the focused one.
-    if (const QString selector = commandForKey(QKeyCombination(modifiers, Qt::Key(event->key())));
-        !selector.isEmpty()) {
+    if (const CommandId selector = commandForKey(QKeyCombination(modifiers, Qt::Key(event->key())));
+        selector.isValid()) {
         if (!isFocused())
             setFocus(Qt::OtherFocusReason);
         performKeyCommand(selector);
@@ -853,12 +855,12 @@ namespace {
 
 } // namespace
 
-bool MindMapEditor::respondsToAction(const QString &selector) const
+bool MindMapEditor::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) != nullptr;
 }
 
-void MindMapEditor::performAction(const QString &selector, QObject *sender)
+void MindMapEditor::performAction(CommandId selector, QObject *sender)
 {
     if (!mindMap() || !enabled())
         return;
@@ -870,6 +872,7 @@ bool MindMapEditor::validateUserInterfaceItem(const UIValidator &item, QAction *
 {
     UserInterfaceItem uiItem;
     uiItem.action = item.action();
+    uiItem.command = item.command();
     uiItem.isMenuItem = menuItem != nullptr;
     if (menuItem)
         uiItem.title = menuItem->text();
@@ -886,7 +889,7 @@ bool MindMapEditor::validateItem(const UserInterfaceItem &item, QAction *menuIte
     MindMap *map = mindMap();
     if (!map || !enabled() || !isEnabled())
         return false;
-    const MindMapEditorCommand *command = commands().find(item.action);
+    const MindMapEditorCommand *command = commands().find(item.resolvedCommand());
     if (!command)
         return MindMapViewer::validateUserInterfaceItem(item);
     MindMapEditorCommandState state {*this, item, map, map->selectedElement()};
@@ -1001,7 +1004,7 @@ QMenu *MindMapEditor::slideShowMenu()
     if (!m_slideShowMenu) {
         m_slideShowMenu = std::make_unique<QMenu>(this);
         QAction *stop = m_slideShowMenu->addAction(localized("action_stop_slideshow"));
-        ActionDispatch::bindAction(stop, Action::toggleSlideShow);
+        ActionDispatch::bindAction(stop, CommandId(Action::toggleSlideShow));
         // Nothing answers the item yet: validation keeps it disabled.
         ActionDispatch::installMenuValidation(m_slideShowMenu.get());
     }

@@ -86,8 +86,9 @@ public:
 
     // --- Commands, sent by menus, action bars and keys through ActionDispatch.
     static const CommandTable<MindMapEditorCommand> &commands();
-    bool respondsToAction(const QString &selector) const override;
-    void performAction(const QString &selector, QObject *sender) override;
+    bool respondsToAction(CommandId selector) const override;
+    CommandPlace commandPlace() const override { return CommandPlace::MapView; }
+    void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
     bool validateUserInterfaceItem(const UserInterfaceItem &item) const override;
 
@@ -165,10 +166,10 @@ public:
 
     // --- Key commands.
     // The command that a key the view answers itself runs (the rows' view keys), or empty.
-    static QString commandForKey(QKeyCombination key);
+    static CommandId commandForKey(QKeyCombination key);
     // Runs a key's command as its menu item would: where its row enables it, its row's handler.
     // False when the row refuses it.
-    bool performKeyCommand(const QString &selector);
+    bool performKeyCommand(CommandId selector);
     void insertTab();
     void insertNewline();
     void insertLineBreak();

@@ -325,12 +325,14 @@ void MindMapViewer::allSlidesDeleted()
 
 void MindMapViewer::nextSlide()
 {
-    ActionDispatch::sendAction(Action::nextSlide, this);
+    static const CommandId command(Action::nextSlide);
+    ActionDispatch::sendAction(command, this);
 }
 
 void MindMapViewer::previousSlide()
 {
-    ActionDispatch::sendAction(Action::previousSlide, this);
+    static const CommandId command(Action::previousSlide);
+    ActionDispatch::sendAction(command, this);
 }
 
 // ---------------------------------------------------------------- settings

@@ -7,6 +7,7 @@ ToolbarSegment::ToolbarSegment(const QIcon &image, ActionResponder *target, cons
     : m_image(image)
     , m_target(target)
     , m_action(action)
+    , m_command(action)
     , m_toolTip(toolTip)
 { }
 
@@ -22,9 +23,9 @@ ActionResponder *ToolbarSegment::findActionHandler() const
 {
     if (m_action.isEmpty())
         return nullptr;
-    if (m_target && m_target->respondsToAction(m_action))
+    if (m_target && m_target->respondsToAction(m_command))
         return m_target;
-    return ActionDispatch::targetForAction(m_action);
+    return ActionDispatch::targetForAction(m_command);
 }
 
 bool ToolbarSegment::validateSegment() const
@@ -32,7 +33,7 @@ bool ToolbarSegment::validateSegment() const
     if (m_action.isEmpty())
         return true;
     ActionResponder *handler = findActionHandler();
-    return handler && handler->validateUserInterfaceItem(UIValidator(m_action, tag()), nullptr);
+    return handler && handler->validateUserInterfaceItem(UIValidator(m_command, tag()), nullptr);
 }
 
 void ToolbarSegment::doClicked(QObject *control)
@@ -40,9 +41,9 @@ void ToolbarSegment::doClicked(QObject *control)
     // A segment whose command went away since it was last validated does nothing.
     if (m_action.isEmpty() || !validateSegment())
         return;
-    if (m_target && m_target->respondsToAction(m_action)) {
-        m_target->performAction(m_action, this);
+    if (m_target && m_target->respondsToAction(m_command)) {
+        m_target->performAction(m_command, this);
         return;
     }
-    ActionDispatch::sendAction(m_action, control);
+    ActionDispatch::sendAction(m_command, control);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/support/CommandId.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -47,6 +49,8 @@ private:
     QIcon m_image;
     ActionResponder *m_target;
     QString m_action;
+    // The action resolved once, for finding its receiver's row.
+    CommandId m_command;
     QString m_toolTip;
     QString m_label;
 };

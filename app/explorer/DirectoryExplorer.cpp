@@ -1,5 +1,6 @@
 #include "app/explorer/DirectoryExplorer.h"
 
+#include "app/explorer/ThumbnailsCommand.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/CommandItems.h"
 #include "app/kit/FileNameDialog.h"
@@ -73,7 +74,8 @@ QString DirectoryExplorer::dragDataType(const QString &guid)
     return QStringLiteral("com.brindlecraft.orvella.browser.%1.DataType").arg(guid);
 }
 
-DirectoryExplorer::DirectoryExplorer(qint32 mode, const std::shared_ptr<DirectoryProvider> &provider,
+DirectoryExplorer::DirectoryExplorer(qint32 mode,
+                                     const std::shared_ptr<DirectoryProvider> &provider,
                                      QWidget *parent)
     : FileListExplorer(mode, mode == NavigateMode || mode == MapLinkMode, true, parent)
     , m_provider(provider)
@@ -470,11 +472,6 @@ bool browsing(Page &page)
     return page.explorerMode() == NavigateMode && !page.pathStack().isEmpty();
 }
 
-bool canShowThumbnails(Page &page)
-{
-    return page.canShowThumbnails();
-}
-
 bool canGoBack(Page &page)
 {
     return !searching(page) && page.pathStack().size() > 1;
@@ -505,15 +502,6 @@ bool canRename(Page &page)
     return itemSelected(page) && !searching(page);
 }
 
-// The thumbnails item says what it would do.
-CommandItemState thumbnailsShown(Page &page)
-{
-    return {.title = page.showThumbnails() ? 1 : 0};
-}
-
-constexpr CommandTitle thumbnailsTitles[]
-    = {{.key = "explorer_show_thumbnails"}, {.key = "explorer_hide_thumbnails"}};
-
 using D = DirectoryExplorer;
 
 constexpr DirectoryExplorerCommand directoryExplorerRows[] = {
@@ -522,15 +510,7 @@ constexpr DirectoryExplorerCommand directoryExplorerRows[] = {
     {Action::moveToFolder, &D::moveToFolder, {}, canMove, {.key = "action_move_to_folder"}},
     {Action::delete_, &D::deleteItem, {}, itemSelected, {.key = "action_delete"}},
     {Action::addFolder, &D::addFolder, {}, canAddFolder, {.key = "action_add_folder"}},
-    {Action::toggleShowThumbnails,
-     &D::toggleShowThumbnails,
-     {},
-     canShowThumbnails,
-     {},
-     {},
-     {},
-     thumbnailsShown,
-     thumbnailsTitles},
+    ThumbnailsCommand::row(&D::toggleShowThumbnails),
     {Action::goBack, &D::goBack, {}, canGoBack},
 };
 
@@ -605,9 +585,9 @@ void DirectoryExplorer::deleteItem()
     const bool folder = item->isDirectory();
     AlertRequest alert;
     alert.messageText = localized(folder ? "action_delete_folder" : "explorer_delete_file_title");
-    alert.informativeText = deleteMessage(
-        folder ? "explorer_delete_folder_message" : "explorer_delete_file_message",
-        item->fileName());
+    alert.informativeText
+        = deleteMessage(folder ? "explorer_delete_folder_message" : "explorer_delete_file_message",
+                        item->fileName());
     alert.buttons = {localized("action_delete"), localized("cancel_button_title")};
     const QString path = item->path();
     if (AlertPresenter::presenter()->runAlert(alert, window()).button != 0)

@@ -1,5 +1,6 @@
 #include "app/explorer/DocumentsExplorer.h"
 
+#include "app/explorer/ThumbnailsCommand.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/CommandItems.h"
 #include "app/kit/Presenters.h"
@@ -261,11 +262,6 @@ bool always(Page &)
     return true;
 }
 
-bool canShowThumbnails(Page &page)
-{
-    return page.canShowThumbnails();
-}
-
 bool browsing(Page &page)
 {
     return page.explorerMode() == NavigateMode;
@@ -276,30 +272,13 @@ bool itemSelected(Page &page)
     return browsing(page) && page.selectedFileListItem();
 }
 
-// The thumbnails item says what it would do.
-CommandItemState thumbnailsShown(Page &page)
-{
-    return {.title = page.showThumbnails() ? 1 : 0};
-}
-
-constexpr CommandTitle thumbnailsTitles[]
-    = {{.key = "explorer_show_thumbnails"}, {.key = "explorer_hide_thumbnails"}};
-
 using D = DocumentsExplorer;
 
 constexpr DocumentsExplorerCommand documentsExplorerRows[] = {
     {Action::rename, &D::rename, {}, itemSelected, {.key = "map_list_rename"}},
     {Action::delete_, &D::deleteItem, {}, itemSelected, {.key = "action_delete"}},
     {Action::clearHistory, &D::clearHistory, {}, browsing, {.key = "action_clear_history"}},
-    {Action::toggleShowThumbnails,
-     &D::toggleShowThumbnails,
-     {},
-     canShowThumbnails,
-     {},
-     {},
-     {},
-     thumbnailsShown,
-     thumbnailsTitles},
+    ThumbnailsCommand::row(&D::toggleShowThumbnails),
     {Action::refreshListing, &D::refreshListing, {}, always, {.key = "action_refresh"}},
 };
 

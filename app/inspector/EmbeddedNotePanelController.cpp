@@ -58,11 +58,12 @@ public:
     { }
     TextViewEx *memo = nullptr;
 
-    bool respondsToAction(const QString &selector) const override
+    bool respondsToAction(CommandId selector) const override
     {
         return EmbeddedNotePanelController::noteMemoCommands().find(selector) != nullptr;
     }
-    void performAction(const QString &selector, QObject *sender) override
+    CommandPlace commandPlace() const override { return CommandPlace::Note; }
+    void performAction(CommandId selector, QObject *sender) override
     {
         if (const NoteMemoCommand *command
             = EmbeddedNotePanelController::noteMemoCommands().find(selector))
@@ -71,11 +72,10 @@ public:
     bool validateUserInterfaceItem(const UIValidator &item, QAction *) override
     {
         const NoteMemoCommand *command
-            = EmbeddedNotePanelController::noteMemoCommands().find(item.action());
+            = EmbeddedNotePanelController::noteMemoCommands().find(item.command());
         if (!command)
             return true;
-        const QString selector = item.action();
-        NoteMemoCommandState state {*memo, selector};
+        NoteMemoCommandState state {*memo, item.command()};
         return command->validate(state);
     }
 };

@@ -16,7 +16,7 @@ class TextViewEx;
 struct NoteMemoCommandState
 {
     const TextViewEx &memo;
-    const QString &selector;
+    CommandId selector;
 };
 // A command the note answers while its text has the focus (its own typing undo).
 using NoteMemoCommand = Command<TextViewEx, QObject *, NoteMemoCommandState>;

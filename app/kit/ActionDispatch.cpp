@@ -27,6 +27,8 @@ struct DispatchState
 {
     QHash<QWidget *, ActionResponder *> windowDocuments;
     ActionResponder *applicationResponder = nullptr;
+    // Actions given a command, with it resolved.
+    QHash<const QAction *, CommandId> commands;
     // Bound actions, for validating the ones whose shortcut is being pressed.
     QSet<QAction *> boundActions;
     QPointer<QObject> shortcutValidator;
@@ -81,10 +83,10 @@ QLineEdit *lineEditOf(QWidget *widget)
 class TextFieldResponder : public ActionResponder
 {
 public:
-    static bool answers(const QString &selector)
+    static bool answers(CommandId selector)
     {
-        return selector == Action::cut || selector == Action::copy || selector == Action::paste
-            || selector == Action::delete_;
+        return selector == ids().cut || selector == ids().copy || selector == ids().paste
+            || selector == ids().delete_;
     }
     // Null when the widget does not edit text.
     static TextFieldResponder *forWidget(QWidget *widget)
@@ -98,9 +100,9 @@ public:
         return &responder;
     }
 
-    bool respondsToAction(const QString &selector) const override { return answers(selector); }
+    bool respondsToAction(CommandId selector) const override { return answers(selector); }
 
-    void performAction(const QString &selector, QObject *) override
+    void performAction(CommandId selector, QObject *) override
     {
         if (m_line) {
             perform(selector, *m_line, [this] { m_line->del(); });
@@ -113,9 +115,9 @@ public:
 
     bool validateUserInterfaceItem(const UIValidator &item, QAction *) override
     {
-        const QString &selector = item.action();
+        const CommandId selector = item.command();
         // Asking for the clipboard may wait for its owner: only Paste needs it.
-        if (selector == Action::paste) {
+        if (selector == ids().paste) {
             if (m_line) {
                 const QMimeData *data = QGuiApplication::clipboard()->mimeData();
                 return !m_line->isReadOnly() && data && data->hasText();
@@ -136,27 +138,40 @@ public:
     }
 
 private:
-    template<typename Field, typename Delete>
-    static void perform(const QString &selector, Field &field, Delete deleteSelection)
+    struct Ids
     {
-        if (selector == Action::cut)
+        CommandId cut {Action::cut};
+        CommandId copy {Action::copy};
+        CommandId paste {Action::paste};
+        CommandId delete_ {Action::delete_};
+    };
+    static const Ids &ids()
+    {
+        static const Ids resolved;
+        return resolved;
+    }
+
+    template<typename Field, typename Delete>
+    static void perform(CommandId selector, Field &field, Delete deleteSelection)
+    {
+        if (selector == ids().cut)
             field.cut();
-        else if (selector == Action::copy)
+        else if (selector == ids().copy)
             field.copy();
-        else if (selector == Action::paste)
+        else if (selector == ids().paste)
             field.paste();
-        else if (selector == Action::delete_)
+        else if (selector == ids().delete_)
             deleteSelection();
     }
 
     // Cut, Copy and Delete.
-    static bool allowed(const QString &selector, bool readOnly, bool selection, bool shown)
+    static bool allowed(CommandId selector, bool readOnly, bool selection, bool shown)
     {
-        if (selector == Action::copy)
+        if (selector == ids().copy)
             return selection && shown;
-        if (selector == Action::cut)
+        if (selector == ids().cut)
             return !readOnly && selection && shown;
-        return selector == Action::delete_ && !readOnly && selection;
+        return selector == ids().delete_ && !readOnly && selection;
     }
 
     QPointer<QLineEdit> m_line;
@@ -280,6 +295,62 @@ void assureShortcutValidation()
                          });
 }
 
+// The receivers of the focus chain with their places, innermost first.
+struct ChainLink
+{
+    CommandPlace place;
+    ActionResponder *responder;
+};
+
+QList<ChainLink> focusChain(CommandId selector, QWidget *focus)
+{
+    QList<ChainLink> chain;
+    QWidget *window = focus ? focus->window() : nullptr;
+    if (auto *own = dynamic_cast<ActionResponder *>(focus);
+        TextFieldResponder::answers(selector) && !(own && own->respondsToAction(selector))) {
+        if (TextFieldResponder *field = TextFieldResponder::forWidget(focus))
+            chain.append({CommandPlace::TextField, field});
+    }
+    for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
+        if (auto *responder = dynamic_cast<ActionResponder *>(widget))
+            chain.append({responder->commandPlace(), responder});
+        if (widget->isWindow()) {
+            window = widget;
+            break;
+        }
+    }
+    if (ActionResponder *document = ActionDispatch::windowDocument(window))
+        chain.append({CommandPlace::Document, document});
+    if (ActionResponder *application = state().applicationResponder)
+        chain.append({CommandPlace::Application, application});
+    return chain;
+}
+
+ActionResponder *declaredTarget(const CommandAnswerers &declared, CommandId selector,
+                                QWidget *focus)
+{
+    const QList<ChainLink> chain = focusChain(selector, focus);
+    const auto in = [&chain](CommandPlace place) {
+        return std::any_of(chain.cbegin(), chain.cend(),
+                           [place](const ChainLink &link) { return link.place == place; });
+    };
+    for (const CommandAnswerer &rule : declared.rules) {
+        if (rule.context != CommandPlace::Anywhere && !in(rule.context))
+            continue;
+        for (const ChainLink &link : chain) {
+            if (link.place == rule.answerer && link.responder->respondsToAction(selector))
+                return link.responder;
+        }
+    }
+    // Receivers that declare no place of their own keep their place in the chain.
+    for (const ChainLink &link : chain) {
+        if (link.responder->commandPlace() == CommandPlace::Other
+            && link.responder->respondsToAction(selector))
+            return link.responder;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 namespace ActionDispatch {
@@ -294,9 +365,27 @@ qint64 tag(const QAction *action)
     return action ? action->property(TagProperty).toLongLong() : 0;
 }
 
-void bindAction(QAction *action, const QString &selector)
+CommandId command(const QAction *action)
 {
-    action->setProperty(SelectorProperty, selector);
+    if (!action)
+        return {};
+    if (const auto found = state().commands.constFind(action); found != state().commands.constEnd())
+        return found.value();
+    return CommandId(selector(action));
+}
+
+void setCommand(QAction *action, CommandId command)
+{
+    action->setProperty(SelectorProperty, command.selector());
+    if (!state().commands.contains(action))
+        QObject::connect(action, &QObject::destroyed,
+                         [action] { state().commands.remove(action); });
+    state().commands.insert(action, command);
+}
+
+void bindAction(QAction *action, CommandId command)
+{
+    setCommand(action, command);
     assureShortcutValidation();
     if (!state().boundActions.contains(action)) {
         state().boundActions.insert(action);
@@ -306,11 +395,11 @@ void bindAction(QAction *action, const QString &selector)
     QPointer<QAction> guarded(action);
     QObject::connect(action, &QAction::triggered, action, [guarded] {
         if (guarded)
-            sendAction(ActionDispatch::selector(guarded), guarded);
+            sendAction(ActionDispatch::command(guarded), guarded);
     });
 }
 
-ActionResponder *targetForAction(const QString &selector)
+ActionResponder *targetForAction(CommandId selector)
 {
     QWidget *widget = chainStart();
     return targetForAction(selector, widget ? widget : QApplication::activeWindow());
@@ -327,10 +416,12 @@ QWidget *commandFocusWidget(QWidget *window)
     return forwardedFocus(focus);
 }
 
-ActionResponder *targetForAction(const QString &selector, QWidget *focus)
+ActionResponder *targetForAction(CommandId selector, QWidget *focus)
 {
-    if (selector.isEmpty())
+    if (!selector.isValid())
         return nullptr;
+    if (const CommandAnswerers *declared = CommandAnswering::find(selector))
+        return declaredTarget(*declared, selector, focus);
     QWidget *window = focus ? focus->window() : nullptr;
     // A text field that does not answer the command itself takes the text commands.
     if (auto *own = dynamic_cast<ActionResponder *>(focus);
@@ -356,7 +447,7 @@ ActionResponder *targetForAction(const QString &selector, QWidget *focus)
     return nullptr;
 }
 
-bool sendAction(const QString &selector, QObject *sender)
+bool sendAction(CommandId selector, QObject *sender)
 {
     ActionResponder *target = targetForAction(selector);
     if (!target)
@@ -371,8 +462,8 @@ bool sendAction(const QString &selector, QObject *sender)
 
 void validateAction(QAction *action)
 {
-    const QString name = selector(action);
-    if (name.isEmpty())
+    const CommandId name = command(action);
+    if (!name.isValid())
         return;
     ActionResponder *target = targetForAction(name);
     action->setEnabled(
@@ -392,8 +483,8 @@ bool validateMenu(QMenu *menu, QWidget *focus)
             anyEnabled = validateMenu(submenu, focus) || anyEnabled;
             continue;
         }
-        const QString name = selector(action);
-        if (name.isEmpty()) {
+        const CommandId name = command(action);
+        if (!name.isValid()) {
             anyEnabled = anyEnabled || action->isEnabled();
             continue;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/kit/CommandAnswerers.h"
 #include "app/kit/UIValidator.h"
 
 #include <QString>
@@ -18,9 +19,9 @@ class ActionResponder
 public:
     virtual ~ActionResponder() = default;
     // True when this receiver answers the action.
-    virtual bool respondsToAction(const QString &selector) const = 0;
+    virtual bool respondsToAction(CommandId selector) const = 0;
     // Runs the action; `sender` is the QAction or control that sent it, or null.
-    virtual void performAction(const QString &selector, QObject *sender) = 0;
+    virtual void performAction(CommandId selector, QObject *sender) = 0;
     // Whether the action is available now. A menu item is passed as `menuItem`, so that the
     // receiver may change its title or check mark. Answers true unless overridden.
     virtual bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
@@ -29,6 +30,9 @@ public:
         Q_UNUSED(menuItem);
         return true;
     }
+    // Where the receiver sits, for the commands that several objects declare
+    // (CommandAnswering): a widget of a declared place answers them only as declared.
+    virtual CommandPlace commandPlace() const { return CommandPlace::Other; }
 };
 
 // Sends actions to the receiver that answers them, and enables menu items before they show.
@@ -39,8 +43,11 @@ public:
 //      the focused widget,
 //   2. the document of the active window (setWindowDocument),
 //   3. the application's responder, the document controller (setApplicationResponder).
+// A command that several objects declare goes where its declaration (CommandAnswering) says for
+// the places the focus is in; only a receiver of no declared place is asked in chain order then.
 // Menu items keep their selector in the QAction property "selector" (and an optional integer
-// "tag"); items without a selector are left alone.
+// "tag"); items without a selector are left alone. The selector is resolved once, when the item
+// is bound (bindAction, setCommand); triggering and validating it find rows by that CommandId.
 namespace ActionDispatch {
 
 inline constexpr char SelectorProperty[] = "selector";
@@ -49,19 +56,25 @@ inline constexpr char TagProperty[] = "tag";
 // The action's selector, empty for an action without one.
 QString selector(const QAction *action);
 qint64 tag(const QAction *action);
+// The action's command as resolved when it was given its selector; for an item whose selector
+// property was set by other means, resolved now.
+CommandId command(const QAction *action);
+// Gives the action a selector without sending it: an item that opens a submenu, or one whose
+// owner runs it.
+void setCommand(QAction *action, CommandId command);
 // Gives the action a selector and sends it through sendAction when triggered. Its shortcut is
 // validated at each press of its keys, so that it acts on the state of that moment.
-void bindAction(QAction *action, const QString &selector);
+void bindAction(QAction *action, CommandId command);
 
 // The receiver that answers the selector now, or null.
-ActionResponder *targetForAction(const QString &selector);
+ActionResponder *targetForAction(CommandId selector);
 // The widget of `window` that commands act on: its focus widget, or while the menu bar or an open
 // menu holds the keyboard focus, the widget that had it before.
 QWidget *commandFocusWidget(QWidget *window);
 // The receiver that would answer the selector were the widget focused, or null.
-ActionResponder *targetForAction(const QString &selector, QWidget *focus);
+ActionResponder *targetForAction(CommandId selector, QWidget *focus);
 // Sends the action to its receiver; false when nobody answers it.
-bool sendAction(const QString &selector, QObject *sender = nullptr);
+bool sendAction(CommandId selector, QObject *sender = nullptr);
 
 // Enables (or disables) one item by asking its receiver; an item nobody answers is disabled.
 void validateAction(QAction *action);

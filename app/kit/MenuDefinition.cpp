@@ -46,13 +46,13 @@ bool addItems(QMenu *menu, const QJsonArray &items, QString *reason)
             if (!addItems(submenu, item.value(QLatin1String("items")).toArray(), reason))
                 return false;
             if (!selector.isEmpty())
-                submenu->menuAction()->setProperty(ActionDispatch::SelectorProperty, selector);
+                ActionDispatch::setCommand(submenu->menuAction(), CommandId(selector));
             continue;
         }
         auto *action = new QAction(title, menu);
         action->setMenuRole(QAction::NoRole);
         if (!selector.isEmpty())
-            ActionDispatch::bindAction(action, selector);
+            ActionDispatch::bindAction(action, CommandId(selector));
         if (item.contains(QLatin1String("tag")))
             action->setProperty(ActionDispatch::TagProperty,
                                 item.value(QLatin1String("tag")).toInteger());

@@ -14,7 +14,7 @@ QAction *StandardMenuBuilder::addItem(QMenu *menu, const QString &titleKey, cons
 {
     auto *action = new QAction(localized(titleKey), menu);
     action->setMenuRole(QAction::NoRole);
-    ActionDispatch::bindAction(action, selector);
+    ActionDispatch::bindAction(action, CommandId(selector));
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
     menu->addAction(action);
@@ -29,7 +29,7 @@ QAction *StandardMenuBuilder::addCommandItem(QMenu *menu, const QString &selecto
     auto *action = new QAction(CommandTitles::label(selector), menu);
     action->setMenuRole(QAction::NoRole);
     action->setCheckable(title && title->checkable);
-    ActionDispatch::bindAction(action, selector);
+    ActionDispatch::bindAction(action, CommandId(selector));
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
     menu->addAction(action);

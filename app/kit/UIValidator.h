@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/support/CommandId.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -8,17 +10,19 @@ class UIValidator
 {
 public:
     UIValidator() = default;
-    UIValidator(const QString &action, qint64 tag)
-        : m_action(action)
+    UIValidator(CommandId command, qint64 tag)
+        : m_command(command)
         , m_tag(tag)
     { }
 
     // The action's selector ("copy:").
-    QString action() const { return m_action; }
-    void setAction(const QString &action) { m_action = action; }
+    QString action() const { return m_command.selector(); }
+    // The action resolved, for finding its row.
+    CommandId command() const { return m_command; }
+    void setAction(CommandId command) { m_command = command; }
     qint64 tag() const { return m_tag; }
 
 private:
-    QString m_action;
+    CommandId m_command;
     qint64 m_tag = 0;
 };

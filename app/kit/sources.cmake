@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_APP_SOURCES
     kit/ActionDispatch.cpp
+    kit/CommandAnswerers.cpp
     kit/ClipboardPasteboard.cpp
     kit/CommandItems.cpp
     kit/CommandTitles.cpp

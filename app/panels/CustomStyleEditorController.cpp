@@ -44,8 +44,9 @@ constexpr QLatin1String SaveStyleAction("saveStyle:");
 constexpr QLatin1String SaveStyleAsAction("saveStyleAs:");
 
 const char *const sectionTitleKeys[] = {
-    "style_color_palette",         "general_options_tab_title",        "map_style_topics_style",
-    "map_style_parent_relations_style", "map_style_crosslinks",        "map_style_labels_style",
+    "style_color_palette",    "general_options_tab_title",
+    "map_style_topics_style", "map_style_parent_relations_style",
+    "map_style_crosslinks",   "map_style_labels_style",
 };
 
 // The page with its fitting size in the tab's area: 12 points from the top, 20 from the
@@ -136,8 +137,8 @@ void CustomStyleEditorController::windowDidLoad()
             &CustomStyleEditorController::outlineViewSelectionDidChange);
 
     m_addLevelButton = new QPushButton(localized("action_add_level"), this);
-    m_deleteLevelButton = new QPushButton(ToolbarPictures::picture(QStringLiteral("trash")),
-                                          QString(), this);
+    m_deleteLevelButton
+        = new QPushButton(ToolbarPictures::picture(QStringLiteral("trash")), QString(), this);
     m_deleteLevelButton->setToolTip(localized("action_delete"));
     connect(m_addLevelButton, &QPushButton::clicked, this,
             &CustomStyleEditorController::addStyleLevel);
@@ -145,9 +146,9 @@ void CustomStyleEditorController::windowDidLoad()
             &CustomStyleEditorController::deleteStyleLevel);
 
     m_tabView = new QStackedWidget(this);
-    for (QWidget *page : QList<QWidget *> {m_colorSchemeEditor, m_generalOptionsFrame,
-                                           m_nodeStyleFrame, m_parentRelationStyleFrame,
-                                           m_crossLinkStyleFrame, m_labelStyleFrame})
+    for (QWidget *page :
+         QList<QWidget *> {m_colorSchemeEditor, m_generalOptionsFrame, m_nodeStyleFrame,
+                           m_parentRelationStyleFrame, m_crossLinkStyleFrame, m_labelStyleFrame})
         m_tabView->addWidget(embedInTab(page));
     m_tabView->addWidget(new QWidget);
 
@@ -234,8 +235,7 @@ QString CustomStyleEditorController::levelTitle(int section, qint64 level) const
         return localized("mindmap_central_themes");
     if (section == TopicsSection && level == 1)
         return localized("mindmap_main_branches");
-    return localizedFormat(QStringLiteral("style_level_title_fmt"),
-                           {QString::number(level + 1)});
+    return localizedFormat(QStringLiteral("style_level_title_fmt"), {QString::number(level + 1)});
 }
 
 std::pair<int, qint64> CustomStyleEditorController::rowOf(const QTreeWidgetItem *item)
@@ -341,13 +341,12 @@ void CustomStyleEditorController::setFileName(const QString &path)
 
 void CustomStyleEditorController::updateTitle()
 {
-    const QString name = m_fileName.isEmpty()
-        ? localized("custom_style_editor_unnamed_style")
-        : QFileInfo(m_fileName).completeBaseName();
+    const QString name = m_fileName.isEmpty() ? localized("custom_style_editor_unnamed_style")
+                                              : QFileInfo(m_fileName).completeBaseName();
     // "[*]" shows the unsaved-changes mark.
-    setWindowTitle(formatWithArguments(QStringLiteral("%@ - %@"),
-                                       {localized("action_edit_stylesheet"), name})
-                   + QStringLiteral("[*]"));
+    setWindowTitle(
+        formatWithArguments(QStringLiteral("%@ - %@"), {localized("action_edit_stylesheet"), name})
+        + QStringLiteral("[*]"));
 }
 
 QString CustomStyleEditorController::isValidStyleName(const QString &name)
@@ -385,9 +384,10 @@ QString CustomStyleEditorController::getNewFileName()
         error = isValidStyleName(name);
         if (!error.isEmpty())
             continue;
-        const QString exists = formatWithArguments(
-            localized("custom_style_already_exists").replace(QStringLiteral("%s"), QStringLiteral("%@")),
-            {name});
+        const QString exists
+            = formatWithArguments(localized("custom_style_already_exists")
+                                      .replace(QStringLiteral("%s"), QStringLiteral("%@")),
+                                  {name});
         if (StyleManager::styleManager().indexOfStyleKey(name) != -1) {
             error = exists;
             continue;
@@ -524,12 +524,12 @@ const CommandTable<CustomStyleEditorCommand> &CustomStyleEditorController::comma
     return table;
 }
 
-bool CustomStyleEditorController::respondsToAction(const QString &selector) const
+bool CustomStyleEditorController::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) != nullptr;
 }
 
-void CustomStyleEditorController::performAction(const QString &selector, QObject *sender)
+void CustomStyleEditorController::performAction(CommandId selector, QObject *sender)
 {
     if (const CustomStyleEditorCommand *command = commands().find(selector))
         command->perform(*this, sender);
@@ -537,7 +537,7 @@ void CustomStyleEditorController::performAction(const QString &selector, QObject
 
 bool CustomStyleEditorController::validateUserInterfaceItem(const UIValidator &item, QAction *)
 {
-    const CustomStyleEditorCommand *command = commands().find(item.action());
+    const CustomStyleEditorCommand *command = commands().find(item.command());
     return command && command->validate(*this);
 }
 

@@ -80,8 +80,8 @@ public:
     QString levelTitle(int section, qint64 level) const;
 
     static const CommandTable<CustomStyleEditorCommand> &commands();
-    bool respondsToAction(const QString &selector) const override;
-    void performAction(const QString &selector, QObject *sender) override;
+    bool respondsToAction(CommandId selector) const override;
+    void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
     // Asks whether to save an edited sheet; always lets the window close.

@@ -104,8 +104,10 @@ QIcon PreferencesPage::toolbarPicture(const QString &name, const QPalette &palet
         Drawing drawing;
         bool filled;
     } pictures[] = {
-        {"gearshape.2", drawGears, true}, {"grid", drawGrid, false},
-        {"textformat.size", drawTextSize, true}, {"photo.on.rectangle", drawPhoto, false},
+        {"gearshape.2", drawGears, true},
+        {"grid", drawGrid, false},
+        {"textformat.size", drawTextSize, true},
+        {"photo.on.rectangle", drawPhoto, false},
         {"book", drawBook, false},
     };
     for (const auto &picture : pictures) {
@@ -140,9 +142,8 @@ void PreferencesPage::bindCheckBox(QCheckBox *box, const QString &key)
 {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     box->setChecked(defaults.boolForKey(key));
-    connect(box, &QCheckBox::clicked, this, [key](bool checked) {
-        UserDefaults::standardUserDefaults().setBool(checked, key);
-    });
+    connect(box, &QCheckBox::clicked, this,
+            [key](bool checked) { UserDefaults::standardUserDefaults().setBool(checked, key); });
     QPointer<QCheckBox> guarded(box);
     m_defaultsCallbacks.append(defaults.addChangeCallback(key, [guarded](const QString &key) {
         if (guarded)
@@ -160,6 +161,8 @@ void PreferencesPage::runRestartAlert(const QString &informativeKey)
     alert.buttons.append(localized("menu_quit_orvella"));
     // Escape keeps the application running.
     alert.escapeButton = 0;
-    if (AlertPresenter::presenter()->runAlert(alert, window()).button == 1)
-        ActionDispatch::sendAction(Action::terminate);
+    if (AlertPresenter::presenter()->runAlert(alert, window()).button == 1) {
+        static const CommandId terminate(Action::terminate);
+        ActionDispatch::sendAction(terminate);
+    }
 }

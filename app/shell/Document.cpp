@@ -92,12 +92,12 @@ namespace {
 
 } // namespace
 
-bool Document::respondsToAction(const QString &selector) const
+bool Document::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) != nullptr;
 }
 
-void Document::performAction(const QString &selector, QObject *sender)
+void Document::performAction(CommandId selector, QObject *sender)
 {
     if (const DocumentCommand *command = commands().find(selector))
         command->perform(*this, sender);
@@ -106,6 +106,6 @@ void Document::performAction(const QString &selector, QObject *sender)
 bool Document::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
     Q_UNUSED(menuItem);
-    const DocumentCommand *command = commands().find(item.action());
+    const DocumentCommand *command = commands().find(item.command());
     return !command || command->validate(*this);
 }

@@ -50,8 +50,9 @@ public:
     void setDocumentController(DocumentController *controller) { m_controller = controller; }
 
     static const CommandTable<DocumentCommand> &commands();
-    bool respondsToAction(const QString &selector) const override;
-    void performAction(const QString &selector, QObject *sender) override;
+    bool respondsToAction(CommandId selector) const override;
+    CommandPlace commandPlace() const override { return CommandPlace::Document; }
+    void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
 protected:

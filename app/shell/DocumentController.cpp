@@ -229,12 +229,12 @@ namespace {
 
 } // namespace
 
-bool DocumentController::respondsToAction(const QString &selector) const
+bool DocumentController::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) != nullptr;
 }
 
-void DocumentController::performAction(const QString &selector, QObject *sender)
+void DocumentController::performAction(CommandId selector, QObject *sender)
 {
     if (const DocumentControllerCommand *command = commands().find(selector))
         command->perform(*this, sender);
@@ -243,10 +243,10 @@ void DocumentController::performAction(const QString &selector, QObject *sender)
 bool DocumentController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
     Q_UNUSED(menuItem);
-    if (const DocumentControllerCommand *command = commands().find(item.action()))
+    if (const DocumentControllerCommand *command = commands().find(item.command()))
         return command->validate(*this);
     // What the window styles answer and do not validate themselves.
-    return respondsToAction(item.action());
+    return respondsToAction(item.command());
 }
 
 void DocumentController::newDocument()

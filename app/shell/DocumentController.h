@@ -65,8 +65,9 @@ public:
 
     // New, open and quit.
     static const CommandTable<DocumentControllerCommand> &commands();
-    bool respondsToAction(const QString &selector) const override;
-    void performAction(const QString &selector, QObject *sender) override;
+    bool respondsToAction(CommandId selector) const override;
+    CommandPlace commandPlace() const override { return CommandPlace::Application; }
+    void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
     // newDocument: and openDocument:

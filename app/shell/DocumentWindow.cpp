@@ -19,13 +19,13 @@ DocumentWindow::DocumentWindow(Document *document, QMenu *mainMenu)
     resize(960, 680);
 }
 
-bool DocumentWindow::respondsToAction(const QString &selector) const
+bool DocumentWindow::respondsToAction(CommandId selector) const
 {
     return selector == Action::performMiniaturize || selector == Action::performZoom
         || selector == Action::arrangeInFront;
 }
 
-void DocumentWindow::performAction(const QString &selector, QObject *sender)
+void DocumentWindow::performAction(CommandId selector, QObject *sender)
 {
     Q_UNUSED(sender);
     if (selector == Action::performMiniaturize)

@@ -16,8 +16,8 @@ public:
     // The main menu's items are shared by every window's menu bar; not owned.
     DocumentWindow(Document *document, QMenu *mainMenu);
 
-    bool respondsToAction(const QString &selector) const override;
-    void performAction(const QString &selector, QObject *sender) override;
+    bool respondsToAction(CommandId selector) const override;
+    void performAction(CommandId selector, QObject *sender) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

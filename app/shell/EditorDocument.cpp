@@ -126,8 +126,9 @@ bool chooseLinkedFiles(const QList<HTMLExporter::LinkedFile> &files, QWidget *pa
 
 qint64 editorCounter = 0;
 
-bool isSelectAllAction(const QString &selector)
+bool isSelectAllAction(CommandId command)
 {
+    const QString &selector = command.selector();
     return (selector.startsWith(QLatin1String("selectAll")) && selector != Action::selectAll)
         || selector == Action::selectSearchMatches;
 }
@@ -477,7 +478,7 @@ struct EditorDocumentCommands
     // The map enables these; the document runs them (or its menu does).
     static bool mapAnswers(State &s)
     {
-        return withMap(s) && s.document.validateMapCommand(s.item.action(), s.menuItem);
+        return withMap(s) && s.document.validateMapCommand(s.item.command(), s.menuItem);
     }
     // The auto-focus items show the mode in force: 0 to 3 by tag, 4 for the lock.
     static bool autoFocus(State &s) { return withMap(s); }
@@ -610,7 +611,7 @@ namespace {
 
 } // namespace
 
-bool EditorDocument::respondsToAction(const QString &selector) const
+bool EditorDocument::respondsToAction(CommandId selector) const
 {
     const MindMapCommand *command = mindMapCommands().find(selector);
     return (command && command->hasHandler()) || commands().find(selector)
@@ -619,7 +620,7 @@ bool EditorDocument::respondsToAction(const QString &selector) const
 
 bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
-    const QString selector = item.action();
+    const CommandId selector = item.command();
     if (const EditorDocumentCommand *command = commands().find(selector)) {
         EditorDocumentCommandState state {*this, item, menuItem};
         return answerCommandItem(*command, state, menuItem);
@@ -631,7 +632,7 @@ bool EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction 
     return validateMapCommand(selector, menuItem);
 }
 
-bool EditorDocument::validateMapCommand(const QString &selector, QAction *menuItem)
+bool EditorDocument::validateMapCommand(CommandId selector, QAction *menuItem)
 {
     if (isSelectAllAction(selector)) {
         MindMapViewer *viewer = mindMapViewer();
@@ -641,14 +642,16 @@ bool EditorDocument::validateMapCommand(const QString &selector, QAction *menuIt
                     m_mindMap->searchMatches().cbegin(), m_mindMap->searchMatches().cend(),
                     [](const auto &match) { return match->elementType() == ElementTypeNode; }));
     }
-    if (selector.endsWith(QLatin1String("FontStyle:")) && mindMapCommands().find(selector)) {
+    if (selector.selector().endsWith(QLatin1String("FontStyle:"))
+        && mindMapCommands().find(selector)) {
         const MindMapElement *selected = m_mindMap->selectedElement();
         const int type = selected ? selected->elementType() : 0;
         return isEditorFocused() && !m_mindMap->readOnly()
             && (type == ElementTypeNode || type == ElementTypeText);
     }
     UserInterfaceItem uiItem;
-    uiItem.action = selector;
+    uiItem.action = selector.selector();
+    uiItem.command = selector;
     uiItem.isMenuItem = menuItem != nullptr;
     uiItem.title = menuItem ? menuItem->text() : QString();
     bool handled = false;
@@ -661,7 +664,7 @@ bool EditorDocument::validateMapCommand(const QString &selector, QAction *menuIt
     return respondsToAction(selector);
 }
 
-void EditorDocument::performAction(const QString &selector, QObject *sender)
+void EditorDocument::performAction(CommandId selector, QObject *sender)
 {
     // Banners of the command belong to this window, also after a modal panel closed.
     const FeedbackCenter::TargetScope target(window());
@@ -981,7 +984,8 @@ void EditorDocument::exportAsWebsite()
         return;
     // Every map of the site is read from its file, this one included: unsaved changes go first.
     if (isDocumentEdited()) {
-        performAction(Action::saveDocument, nullptr);
+        static const CommandId saveDocument(Action::saveDocument);
+        performAction(saveDocument, nullptr);
         if (isDocumentEdited() || !m_currentStorage)
             return;
     }

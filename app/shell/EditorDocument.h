@@ -112,8 +112,8 @@ public:
 
     // The document's own commands; the map's come from the map's table.
     static const CommandTable<EditorDocumentCommand> &commands();
-    bool respondsToAction(const QString &selector) const override;
-    void performAction(const QString &selector, QObject *sender) override;
+    bool respondsToAction(CommandId selector) const override;
+    void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
     // Print, export and the other actions of this class.
@@ -178,7 +178,7 @@ private:
 
     // How a command of the map's table is enabled with the map shown: the document's rules for
     // selecting and font styles, else the map's rule.
-    bool validateMapCommand(const QString &selector, QAction *menuItem);
+    bool validateMapCommand(CommandId selector, QAction *menuItem);
 
     QString m_editorId;
     std::shared_ptr<KDUndoManager> m_undoManager;

@@ -639,12 +639,12 @@ namespace {
 
 } // namespace
 
-bool MultiWindowDocController::respondsToAction(const QString &selector) const
+bool MultiWindowDocController::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) || OVDocumentController::respondsToAction(selector);
 }
 
-void MultiWindowDocController::performAction(const QString &selector, QObject *sender)
+void MultiWindowDocController::performAction(CommandId selector, QObject *sender)
 {
     if (const MultiWindowCommand *command = commands().find(selector))
         command->perform(*this, sender);
@@ -654,7 +654,7 @@ void MultiWindowDocController::performAction(const QString &selector, QObject *s
 
 bool MultiWindowDocController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
-    if (const MultiWindowCommand *command = commands().find(item.action()))
+    if (const MultiWindowCommand *command = commands().find(item.command()))
         return command->validate(*this);
     return OVDocumentController::validateUserInterfaceItem(item, menuItem);
 }

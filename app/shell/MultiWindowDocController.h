@@ -94,8 +94,8 @@ public:
 
     // View, favourites and folder search: windows of their own in this style.
     static const CommandTable<MultiWindowCommand> &commands();
-    bool respondsToAction(const QString &selector) const override;
-    void performAction(const QString &selector, QObject *sender) override;
+    bool respondsToAction(CommandId selector) const override;
+    void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
 private:

@@ -1068,12 +1068,12 @@ namespace {
 
 } // namespace
 
-bool OV2EditorDocument::respondsToAction(const QString &selector) const
+bool OV2EditorDocument::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) || EditorDocument::respondsToAction(selector);
 }
 
-void OV2EditorDocument::performAction(const QString &selector, QObject *sender)
+void OV2EditorDocument::performAction(CommandId selector, QObject *sender)
 {
     const FeedbackCenter::TargetScope target(window());
     if (const OV2EditorDocumentCommand *command = commands().find(selector))
@@ -1084,7 +1084,7 @@ void OV2EditorDocument::performAction(const QString &selector, QObject *sender)
 
 bool OV2EditorDocument::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
-    const OV2EditorDocumentCommand *command = commands().find(item.action());
+    const OV2EditorDocumentCommand *command = commands().find(item.command());
     if (!command)
         return EditorDocument::validateUserInterfaceItem(item, menuItem);
     if (!currentStorage() || !mindMap()->enabled())

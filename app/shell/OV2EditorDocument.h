@@ -119,8 +119,8 @@ public:
 
     // The commands this document answers beside the editor document's.
     static const CommandTable<OV2EditorDocumentCommand> &commands();
-    bool respondsToAction(const QString &selector) const override;
-    void performAction(const QString &selector, QObject *sender) override;
+    bool respondsToAction(CommandId selector) const override;
+    void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
     // A map made from the selection opens untitled in a window of its own.

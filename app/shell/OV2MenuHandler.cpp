@@ -186,8 +186,8 @@ void OV2MenuHandler::buildMenu()
                 auto *checkboxMenu = new QMenu(item->text(), m_editMenu);
                 // The submenu's item replaces the plain one, keeping its place and selector.
                 m_editMenu->insertMenu(item, checkboxMenu);
-                checkboxMenu->menuAction()->setProperty(ActionDispatch::SelectorProperty,
-                                                        Action::setupCheckboxes);
+                ActionDispatch::setCommand(checkboxMenu->menuAction(),
+                                           CommandId(Action::setupCheckboxes));
                 m_editMenu->removeAction(item);
                 delete item;
                 CheckboxMenuHandler::initCheckboxSetupMenu(checkboxMenu);

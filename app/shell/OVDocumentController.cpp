@@ -223,8 +223,10 @@ OVDocumentController::TemplateChoice OVDocumentController::pickTemplate()
 void OVDocumentController::showNotePanel()
 {
     Document *document = currentDocument();
-    if (auto *window = dynamic_cast<ActionResponder *>(document ? document->window() : nullptr))
-        window->performAction(Action::showNotePanel, this);
+    if (auto *window = dynamic_cast<ActionResponder *>(document ? document->window() : nullptr)) {
+        static const CommandId command(Action::showNotePanel);
+        window->performAction(command, this);
+    }
 }
 
 QList<EditorInterface *> OVDocumentController::editorInterfaces() const
@@ -937,12 +939,12 @@ namespace {
 
 } // namespace
 
-bool OVDocumentController::respondsToAction(const QString &selector) const
+bool OVDocumentController::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) || DocumentController::respondsToAction(selector);
 }
 
-void OVDocumentController::performAction(const QString &selector, QObject *sender)
+void OVDocumentController::performAction(CommandId selector, QObject *sender)
 {
     if (const ApplicationCommand *command = commands().find(selector))
         command->perform(*this, sender);

@@ -131,8 +131,8 @@ public:
     static const CommandTable<ApplicationCommand> &commands();
     // The commands the main menu places that nothing answers yet (titles only).
     static const CommandTable<ApplicationCommand> &unansweredCommands();
-    bool respondsToAction(const QString &selector) const override;
-    void performAction(const QString &selector, QObject *sender) override;
+    bool respondsToAction(CommandId selector) const override;
+    void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
     // FeedbackProgressDelegate: progress is not shown; banners belong to the window styles.

@@ -531,12 +531,12 @@ namespace {
 
 } // namespace
 
-bool SingleWindowDocController::respondsToAction(const QString &selector) const
+bool SingleWindowDocController::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) || OVDocumentController::respondsToAction(selector);
 }
 
-void SingleWindowDocController::performAction(const QString &selector, QObject *sender)
+void SingleWindowDocController::performAction(CommandId selector, QObject *sender)
 {
     if (const SingleWindowCommand *command = commands().find(selector))
         command->perform(*this, sender);
@@ -547,7 +547,7 @@ void SingleWindowDocController::performAction(const QString &selector, QObject *
 bool SingleWindowDocController::validateUserInterfaceItem(const UIValidator &item,
                                                           QAction *menuItem)
 {
-    if (const SingleWindowCommand *command = commands().find(item.action()))
+    if (const SingleWindowCommand *command = commands().find(item.command()))
         return command->validate(*this);
     return OVDocumentController::validateUserInterfaceItem(item, menuItem);
 }

@@ -81,8 +81,8 @@ public:
 
     // Save all: committing the one map.
     static const CommandTable<SingleWindowCommand> &commands();
-    bool respondsToAction(const QString &selector) const override;
-    void performAction(const QString &selector, QObject *sender) override;
+    bool respondsToAction(CommandId selector) const override;
+    void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
 private:

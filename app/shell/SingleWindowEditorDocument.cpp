@@ -662,12 +662,12 @@ namespace {
 
 } // namespace
 
-bool SingleWindowEditorDocument::respondsToAction(const QString &selector) const
+bool SingleWindowEditorDocument::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) || EditorDocument::respondsToAction(selector);
 }
 
-void SingleWindowEditorDocument::performAction(const QString &selector, QObject *sender)
+void SingleWindowEditorDocument::performAction(CommandId selector, QObject *sender)
 {
     if (const SingleWindowDocumentCommand *command = commands().find(selector))
         command->perform(*this, sender);
@@ -678,7 +678,7 @@ void SingleWindowEditorDocument::performAction(const QString &selector, QObject 
 bool SingleWindowEditorDocument::validateUserInterfaceItem(const UIValidator &item,
                                                            QAction *menuItem)
 {
-    const SingleWindowDocumentCommand *command = commands().find(item.action());
+    const SingleWindowDocumentCommand *command = commands().find(item.command());
     if (!command) {
         // Saving elsewhere and moving are the files' commands; a one-window map has neither.
         if (item.action() == Action::saveDocumentAs || item.action() == Action::moveDocument)

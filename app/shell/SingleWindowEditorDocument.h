@@ -93,8 +93,8 @@ public:
     void openLinkedMap(const QString &path, const QString &element) override;
     // The commands this document answers beside the editor document's.
     static const CommandTable<SingleWindowDocumentCommand> &commands();
-    bool respondsToAction(const QString &selector) const override;
-    void performAction(const QString &selector, QObject *sender) override;
+    bool respondsToAction(CommandId selector) const override;
+    void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
     // Saved beside the open map, as the user names it.

@@ -13,14 +13,14 @@
 
 namespace {
 
-QToolButton *overlayButton(QWidget *parent, const QString &picture, const QString &action)
+QToolButton *overlayButton(QWidget *parent, const QString &picture, CommandId action)
 {
     auto *button = new QToolButton(parent);
     button->setIcon(ActionBarPictures::picture(picture));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->resize(button->sizeHint());
-    if (!action.isEmpty())
+    if (action.isValid())
         QObject::connect(button, &QToolButton::clicked, button,
                          [button, action] { ActionDispatch::sendAction(action, button); });
     return button;
@@ -40,13 +40,14 @@ EditorViewController::EditorViewController(MindMapEditor *mindMapEditor, Clock *
     if (mindMapEditor)
         layout->addWidget(mindMapEditor);
     m_fullscreenButton
-        = overlayButton(this, QStringLiteral("arrow.up.left.and.arrow.down.right"), QString());
+        = overlayButton(this, QStringLiteral("arrow.up.left.and.arrow.down.right"), CommandId());
     connect(m_fullscreenButton, &QToolButton::clicked, this, [this] {
         // The window runs full screen when it knows how; a bare pane toggles its window.
+        static const CommandId toggleFullScreen(Action::toggleFullScreen);
         QWidget *focus = ActionDispatch::commandFocusWidget(window());
         if (ActionResponder *target
-            = ActionDispatch::targetForAction(Action::toggleFullScreen, focus ? focus : window())) {
-            target->performAction(Action::toggleFullScreen, m_fullscreenButton);
+            = ActionDispatch::targetForAction(toggleFullScreen, focus ? focus : window())) {
+            target->performAction(toggleFullScreen, m_fullscreenButton);
             return;
         }
         QWidget *shown = window();
@@ -54,9 +55,10 @@ EditorViewController::EditorViewController(MindMapEditor *mindMapEditor, Clock *
         shown->setWindowState(shown->windowState() ^ Qt::WindowFullScreen);
         updateFullScreenButton(fullScreen);
     });
-    m_nextSlideButton = overlayButton(this, QStringLiteral("chevron.right"), Action::nextSlide);
+    m_nextSlideButton
+        = overlayButton(this, QStringLiteral("chevron.right"), CommandId(Action::nextSlide));
     m_previousSlideButton
-        = overlayButton(this, QStringLiteral("chevron.left"), Action::previousSlide);
+        = overlayButton(this, QStringLiteral("chevron.left"), CommandId(Action::previousSlide));
     m_nextSlideButton->setToolTip(localized("action_next_slide"));
     m_previousSlideButton->setToolTip(localized("action_previous_slide"));
     m_nextSlideButton->hide();
@@ -135,12 +137,12 @@ const CommandTable<EditorViewCommand> &EditorViewController::commands()
     return table;
 }
 
-bool EditorViewController::respondsToAction(const QString &selector) const
+bool EditorViewController::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) != nullptr;
 }
 
-void EditorViewController::performAction(const QString &selector, QObject *sender)
+void EditorViewController::performAction(CommandId selector, QObject *sender)
 {
     if (const EditorViewCommand *command = commands().find(selector))
         command->perform(*this, sender);
@@ -152,7 +154,7 @@ bool EditorViewController::validateUserInterfaceItem(const UIValidator &item, QA
     // The one-window style keeps an empty, disabled map while no map is open.
     if (!map || !map->enabled())
         return false;
-    const EditorViewCommand *command = commands().find(item.action());
+    const EditorViewCommand *command = commands().find(item.command());
     if (!command)
         return true;
     EditorViewCommandState state {*map, *m_mindMapEditor};

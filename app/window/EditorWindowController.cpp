@@ -88,7 +88,8 @@ constexpr QLatin1String toggleStyleSelectorPanel("toggleStyleSelectorPanel:");
 constexpr QLatin1String toggleToolbarShown("toggleToolbarShown:");
 } // namespace Action
 
-const QString EditorWindowController::MainWindowFrameKey = QStringLiteral("Orvella.MainWindowFrame");
+const QString EditorWindowController::MainWindowFrameKey
+    = QStringLiteral("Orvella.MainWindowFrame");
 const QString EditorWindowController::SplitFramesMultiWindowKey
     = QStringLiteral("mainwindow.splitframes.multiwindow");
 const QString EditorWindowController::SplitFramesSingleWindowKey
@@ -151,8 +152,7 @@ EditorWindowController::EditorWindowController(EditorWindowDocument *document, Q
 EditorWindowController::~EditorWindowController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_document && m_document->slides()
-        && m_document->slides()->presenter() == mindMapEditor())
+    if (m_document && m_document->slides() && m_document->slides()->presenter() == mindMapEditor())
         m_document->slides()->setPresenter(nullptr);
 }
 
@@ -226,10 +226,9 @@ void EditorWindowController::windowDidLoad()
                        [this](const Notification &notification) {
                            showIconPickerRequest(notification.object, notification.userInfo);
                        });
-    center.addObserver(this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
-                       [this](const Notification &notification) {
-                           currentMindMapChanged(notification.object);
-                       });
+    center.addObserver(
+        this, QStringLiteral("AfterChangingMindMapNotification"), nullptr,
+        [this](const Notification &notification) { currentMindMapChanged(notification.object); });
     connect(WindowUpdateTick::forWindow(this), &WindowUpdateTick::windowDidUpdate, this,
             [this] { windowDidUpdate(); });
     zoomFactorChanged();
@@ -249,9 +248,8 @@ void EditorWindowController::installInspectorPages()
     m_inspectorViewController->setPage(QStringLiteral("Icon"), icons);
     mindMapEditor()->setMindMapChangedListener(icons);
     InspectorViewController *inspector = m_inspectorViewController;
-    inspector->setPageMaker(QStringLiteral("Stylesheet"), [inspector] {
-        return new StyleSelectorViewController(inspector);
-    });
+    inspector->setPageMaker(QStringLiteral("Stylesheet"),
+                            [inspector] { return new StyleSelectorViewController(inspector); });
     inspector->setPageMaker(QStringLiteral("Style"),
                             [this] { return new StyleInspectorViewController(this); });
     if (m_document)
@@ -341,8 +339,8 @@ void EditorWindowController::setPaneCollapsed(QWidget *pane, bool collapsed)
     // A pane left narrow by a drag still opens wide enough to read its rows and search field;
     // in a narrow window the map gives up more room for that.
     const int readable = std::max(240, pane->minimumSizeHint().width());
-    const int wanted = std::max(
-        readable, pane == m_explorerViewController ? m_explorerWidth : m_inspectorWidth);
+    const int wanted
+        = std::max(readable, pane == m_explorerViewController ? m_explorerWidth : m_inspectorWidth);
     const int editorIndex = m_splitView->indexOf(m_editorViewController);
     pane->show();
     if (sizes.size() == m_splitView->count() && editorIndex >= 0) {
@@ -797,8 +795,7 @@ void EditorWindowController::zoomFactorChanged()
     Q_EMIT zoomFactorTextChanged(m_zoomFactorText);
 }
 
-void EditorWindowController::showIconPickerRequest(const void *object,
-                                                   const QVariantMap &userInfo)
+void EditorWindowController::showIconPickerRequest(const void *object, const QVariantMap &userInfo)
 {
     if (!object || object != mindMap())
         return;
@@ -894,7 +891,8 @@ bool EditorWindowController::isEditorFocused() const
     MindMapEditor *view = mindMapEditor();
     if (!view)
         return false;
-    const QWidget *focus = ActionDispatch::commandFocusWidget(const_cast<EditorWindowController *>(this));
+    const QWidget *focus
+        = ActionDispatch::commandFocusWidget(const_cast<EditorWindowController *>(this));
     return focus == view;
 }
 
@@ -1285,8 +1283,9 @@ struct EditorWindowCommands
 
     template<const QLatin1String &Selector> static void toEditor(Window &w, QObject *sender)
     {
+        static const CommandId command(Selector);
         if (MindMapEditor *view = w.mindMapEditor())
-            view->performAction(Selector, sender);
+            view->performAction(command, sender);
     }
 
     static void toggleSlideShow(Window &w, QObject *)
@@ -1706,12 +1705,12 @@ namespace {
 
 } // namespace
 
-bool EditorWindowController::respondsToAction(const QString &selector) const
+bool EditorWindowController::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) != nullptr;
 }
 
-void EditorWindowController::performAction(const QString &selector, QObject *sender)
+void EditorWindowController::performAction(CommandId selector, QObject *sender)
 {
     if (const EditorWindowCommand *command = commands().find(selector))
         command->perform(*this, sender);
@@ -1719,7 +1718,7 @@ void EditorWindowController::performAction(const QString &selector, QObject *sen
 
 bool EditorWindowController::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
-    const EditorWindowCommand *command = commands().find(item.action());
+    const EditorWindowCommand *command = commands().find(item.command());
     if (!command)
         return false;
     EditorWindowCommandState state(*this, item, menuItem);
@@ -1751,8 +1750,7 @@ void EditorWindowController::windowWillClose()
         saveSplitState();
     if (m_toolbar)
         m_toolbar->dropTargetReferences();
-    if (m_document && m_document->slides()
-        && m_document->slides()->presenter() == mindMapEditor())
+    if (m_document && m_document->slides() && m_document->slides()->presenter() == mindMapEditor())
         m_document->slides()->setPresenter(nullptr);
     m_windowLoaded = false;
 }

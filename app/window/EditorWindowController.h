@@ -124,8 +124,7 @@ public:
 
     // Builds nothing yet: call windowDidLoad. The main menu's items are shared by every window's
     // menu bar and not owned; a null clock means the system clock.
-    EditorWindowController(EditorWindowDocument *document, QMenu *mainMenu,
-                           Clock *clock = nullptr);
+    EditorWindowController(EditorWindowDocument *document, QMenu *mainMenu, Clock *clock = nullptr);
     ~EditorWindowController() override;
 
     virtual void windowDidLoad();
@@ -225,8 +224,9 @@ public:
 
     // The window's commands, with the titles the main menu shows them by.
     static const CommandTable<EditorWindowCommand> &commands();
-    bool respondsToAction(const QString &selector) const override;
-    void performAction(const QString &selector, QObject *sender) override;
+    bool respondsToAction(CommandId selector) const override;
+    CommandPlace commandPlace() const override { return CommandPlace::Window; }
+    void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
     // Feedback: banners over the editor; progress is not shown by the window.

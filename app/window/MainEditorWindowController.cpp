@@ -132,12 +132,12 @@ const CommandTable<MainWindowCommand> &MainEditorWindowController::commands()
     return table;
 }
 
-bool MainEditorWindowController::respondsToAction(const QString &selector) const
+bool MainEditorWindowController::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) || EditorWindowController::respondsToAction(selector);
 }
 
-void MainEditorWindowController::performAction(const QString &selector, QObject *sender)
+void MainEditorWindowController::performAction(CommandId selector, QObject *sender)
 {
     if (const MainWindowCommand *command = commands().find(selector)) {
         command->perform(*this, sender);
@@ -152,7 +152,7 @@ void MainEditorWindowController::performAction(const QString &selector, QObject 
 bool MainEditorWindowController::validateUserInterfaceItem(const UIValidator &item,
                                                            QAction *menuItem)
 {
-    if (const MainWindowCommand *command = commands().find(item.action()))
+    if (const MainWindowCommand *command = commands().find(item.command()))
         return command->validate(*this);
     return EditorWindowController::validateUserInterfaceItem(item, menuItem);
 }

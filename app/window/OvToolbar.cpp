@@ -506,7 +506,7 @@ QString OvToolbar::zoomFactorTextForScale(double userScaleFactor)
     return LeftToRightMark + QString::number(qint64(percent)) + QLatin1Char('%');
 }
 
-QAction *OvToolbar::addControllerItem(QMenu *menu, const QString &title, const QString &selector,
+QAction *OvToolbar::addControllerItem(QMenu *menu, const QString &title, CommandId selector,
                                       qint64 tag)
 {
     auto *action = new QAction(title, menu);
@@ -543,7 +543,7 @@ std::unique_ptr<ToolbarItem> OvToolbar::getZoomItem(const QString &identifier)
     QMenu *menu = attachMenu(*item, 0);
     for (const int percent : zoomPercentages())
         addControllerItem(menu, LeftToRightMark + QString::number(percent) + QLatin1Char('%'),
-                          Action::zoomFactorSelected, percent);
+                          CommandId(Action::zoomFactorSelected), percent);
     menu->addSeparator();
     StandardMenuBuilder::addCommandItem(menu, Action::zoomContents);
     ActionDispatch::installMenuValidation(menu);

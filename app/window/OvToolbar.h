@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/support/CommandId.h"
+
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -119,8 +121,7 @@ private:
     std::unique_ptr<ToolbarItem> takeItem(int index);
     void watchSplitView();
     // Adds a menu item that sends the action to the window controller when it answers it.
-    QAction *addControllerItem(QMenu *menu, const QString &title, const QString &selector,
-                               qint64 tag);
+    QAction *addControllerItem(QMenu *menu, const QString &title, CommandId selector, qint64 tag);
 
     OvToolbarHost *m_editorController;
     QString m_identifier;

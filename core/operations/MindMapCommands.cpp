@@ -768,7 +768,7 @@ bool MindMap::validateUserInterfaceItem(UserInterfaceItem &item, bool *handled)
     isHandled = true;
     if (!m_enabled)
         return false;
-    const MindMapCommand *command = mindMapCommands().find(item.action);
+    const MindMapCommand *command = mindMapCommands().find(item.resolvedCommand());
     if (!command || !command->validate) {
         isHandled = false;
         return true;

@@ -307,23 +307,30 @@ qsizetype LineCoverage::stop()
     return leftOut;
 }
 
-bool LineCoverage::hold(QPainter &painter, const QList<QLineF> &lines, const QPen &pen)
+LineCoverage::Holding LineCoverage::beginHolding(QPainter &painter, const QPen &pen)
 {
-    if (m_painter != &painter)
-        return false;
     // A cancelled picture is thrown away: nothing more needs painting.
     if (PaintCancellation::requested(m_cancelled))
-        return true;
+        return Holding::Dropped;
     if (painter.deviceTransform() != m_transform || painter.opacity() != 1.0
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
         stop();
-        return false;
+        return Holding::Refused;
     }
     // What is held so far is painted on the helper threads while more is held.
     if (m_held.size() >= m_holdLimit && !paintInBackground())
         flush();
     if (m_pens.isEmpty() || m_pens.last() != pen)
         m_pens.append(pen);
+    return Holding::Held;
+}
+
+bool LineCoverage::hold(QPainter &painter, const QList<QLineF> &lines, const QPen &pen)
+{
+    if (m_painter != &painter)
+        return false;
+    if (const Holding holding = beginHolding(painter, pen); holding != Holding::Held)
+        return holding == Holding::Dropped;
     if (m_levelOfDetail && !m_coveredPixelsNoted && !noteCoveredPixels())
         m_levelOfDetail = false;
     // The view's lines are cut to the open rows on flush, on the helper threads.
@@ -336,17 +343,8 @@ bool LineCoverage::holdParts(QPainter &painter, const std::vector<Parts> &parts,
 {
     if (m_painter != &painter || m_levelOfDetail)
         return false;
-    if (PaintCancellation::requested(m_cancelled))
-        return true;
-    if (painter.deviceTransform() != m_transform || painter.opacity() != 1.0
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        stop();
-        return false;
-    }
-    if (m_held.size() >= m_holdLimit && !paintInBackground())
-        flush();
-    if (m_pens.isEmpty() || m_pens.last() != pen)
-        m_pens.append(pen);
+    if (const Holding holding = beginHolding(painter, pen); holding != Holding::Held)
+        return holding == Holding::Dropped;
     const quint32 index = quint32(m_pens.size() - 1);
     for (const Parts &p : parts) {
         if (p.first < 0 || p.last <= p.first || p.last > p.count)

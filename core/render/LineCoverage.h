@@ -99,6 +99,15 @@ private:
     {
         return {line, quint32(pen), 0, 0, 0, 0, 0};
     }
+    // What hold() and holdParts() do first: lines of a cancelled picture are dropped, those of a
+    // painter whose state no longer suits are refused (all held is painted then), else the pen
+    // is the last of m_pens.
+    enum class Holding {
+        Held,
+        Dropped,
+        Refused,
+    };
+    Holding beginHolding(QPainter &painter, const QPen &pen);
     bool partOf(const Held &held, qint32 k, QLineF *line) const;
     // The parts [*from, *to) of a held segment that may reach the device rows [rowFrom, rowTo).
     void partsReaching(const Held &held, int rowFrom, int rowTo, qint32 *from, qint32 *to) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/support/CommandId.h"
+
 #include <QHash>
 #include <QLatin1String>
 #include <QList>
@@ -109,7 +111,8 @@ template<class Target, class Argument, class State> struct Command
     }
 };
 
-// Commands by selector, each declared once.
+// Commands by selector, each declared once. Rows are found by their resolved selector
+// (CommandId), an index; finding one by its string resolves it first.
 template<class Row> class CommandTable
 {
 public:
@@ -118,18 +121,23 @@ public:
         : m_rows(std::begin(rows), std::end(rows))
     {
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
-            const QString selector(m_rows.at(i).selector);
-            Q_ASSERT_X(!m_index.contains(selector), "CommandTable", "a command declared twice");
-            m_index.insert(selector, i);
+            const CommandId id(m_rows.at(i).selector);
+            if (id.index() >= m_byId.size())
+                m_byId.resize(id.index() + 1, -1);
+            Q_ASSERT_X(m_byId.at(id.index()) < 0, "CommandTable", "a command declared twice");
+            m_byId[id.index()] = i;
         }
     }
 
-    // The command of the selector, or null.
-    const Row *find(const QString &selector) const
+    // The command, or null. Selectors resolved after the table was built are none of its rows.
+    const Row *find(CommandId id) const
     {
-        const auto found = m_index.constFind(selector);
-        return found == m_index.constEnd() ? nullptr : &m_rows.at(found.value());
+        const qsizetype row
+            = id.isValid() && id.index() < m_byId.size() ? m_byId.at(id.index()) : -1;
+        return row < 0 ? nullptr : &m_rows.at(row);
     }
+    const Row *find(const QString &selector) const { return find(CommandId(selector)); }
+    const Row *find(QLatin1String selector) const { return find(CommandId(selector)); }
     const QList<Row> &rows() const { return m_rows; }
     // The selectors of the commands that something runs, sorted.
     QStringList performedSelectors() const
@@ -145,5 +153,6 @@ public:
 
 private:
     QList<Row> m_rows;
-    QHash<QString, qsizetype> m_index;
+    // Row by the index of its CommandId; -1 where the table has no such command.
+    QList<qsizetype> m_byId;
 };

@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_CORE_SOURCES
     support/AppPaths.cpp
+    support/CommandId.cpp
     support/ArchiveBase.cpp
     support/DataUtils.cpp
     support/SaveJournal.cpp

@@ -159,7 +159,7 @@ Q_ALWAYS_INLINE Fixed leftOfEdge(int x, Fixed top, Fixed bottom, Fixed leftInter
 }
 
 // Whether a pixel of the colour keeps it when the colour is blended over it at any coverage: so
-// for most channel values, but the rounding of a few lets the two shares add up to one less.
+// for most channel values, but for a few the two rounded shares add up to one off.
 bool keepsUnderBlends(quint32 color)
 {
     static const std::array<bool, 256> keeps = [] {

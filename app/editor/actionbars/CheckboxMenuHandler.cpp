@@ -71,7 +71,7 @@ void CheckboxMenuHandler::buildCheckboxSetupMenu(QMenu *menu)
         ->setShortcut(QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Space));
     auto *toggle = new QAction(CommandTitles::label(Action::toggleCheckedState), menu);
     toggle->setShortcut(QKeySequence(Qt::META | Qt::Key_Space));
-    ActionDispatch::bindAction(toggle, Action::toggleCheckedState);
+    ActionDispatch::bindAction(toggle, CommandId(Action::toggleCheckedState));
     toggle->setProperty(ActionDispatch::TagProperty, qint64(TagToggle));
     menu->addAction(toggle);
     addSeparator(menu);

@@ -59,9 +59,17 @@ void EditorActionBarController::initSegmentDefault(ActionBarSegments *control)
     control->setSegmentHeight(SegmentHeight);
 }
 
-ActionResponder *EditorActionBarController::findActionHandler(const QString &action) const
+CommandId EditorActionBarController::commandForSegment(const ActionBarSegments *control,
+                                                       int segmentIndex) const
 {
-    if (action.isEmpty())
+    const QList<CommandId> commands = m_commands.value(control);
+    return segmentIndex >= 0 && segmentIndex < commands.size() ? commands.at(segmentIndex)
+                                                               : CommandId();
+}
+
+ActionResponder *EditorActionBarController::findActionHandler(CommandId action) const
+{
+    if (!action.isValid())
         return nullptr;
     if (ActionResponder *target = ActionDispatch::targetForAction(action))
         return target;
@@ -92,7 +100,7 @@ void EditorActionBarController::segmentedControlClicked(ActionBarSegments *contr
         MenuPresenter::presenter()->popUpMenu(menu, control->mapToGlobal(position));
         return;
     }
-    const QString action = getActionForSegments(control, index);
+    const CommandId action = commandForSegment(control, index);
     ActionResponder *receiver = findActionHandler(action);
     if (!receiver)
         return;
@@ -117,8 +125,8 @@ void EditorActionBarController::validateSegmentButtons(ActionBarSegments *contro
     for (int i = 0; i < control->segmentCount(); ++i) {
         if (control->menuForSegment(i))
             continue;
-        const QString action = getActionForSegments(control, i);
-        if (action.isEmpty())
+        const CommandId action = commandForSegment(control, i);
+        if (!action.isValid())
             continue;
         ActionResponder *receiver = findActionHandler(action);
         if (!receiver)
@@ -143,8 +151,11 @@ ActionBarSegments *EditorActionBarController::addSegments(EditorActionBar *bar,
                                                           ActionBarSegmentRow segments)
 {
     ActionBarSegments *control = addSegments(bar, int(segments.size()));
-    for (int i = 0; i < int(segments.size()); ++i)
+    QList<CommandId> &commands = m_commands[control];
+    for (int i = 0; i < int(segments.size()); ++i) {
         setSegment(control, i, segments[i]);
+        commands.append(CommandId(segments[i].action));
+    }
     return control;
 }
 

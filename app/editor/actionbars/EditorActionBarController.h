@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/support/CommandId.h"
+
+#include <QHash>
 #include <QLatin1String>
 #include <QList>
 #include <QObject>
@@ -52,7 +55,7 @@ public:
     // Tags each segment with its index and gives it the standard width and height.
     static void initSegmentDefault(ActionBarSegments *control);
     // The receiver that would run the action now and answers it, or null.
-    ActionResponder *findActionHandler(const QString &action) const;
+    ActionResponder *findActionHandler(CommandId action) const;
     // Opens the clicked segment's menu, or sends its command.
     void segmentedControlClicked(ActionBarSegments *control);
     // Enables the command segments of every row as their receivers answer.
@@ -84,6 +87,10 @@ protected:
     static void setSegment(ActionBarSegments *control, int index, const ActionBarSegment &segment);
 
 private:
+    // The segments' commands, resolved when their row was built.
+    CommandId commandForSegment(const ActionBarSegments *control, int segmentIndex) const;
+
+    QHash<const ActionBarSegments *, QList<CommandId>> m_commands;
     QPointer<EditorActionBar> m_view;
     QPointer<QWidget> m_editorView;
 };

@@ -373,14 +373,14 @@ void InplaceEditingView::extendTextViewMenu(QMenu *menu)
                  {"action_insert_parent_topic", 2}};
     for (const auto &item : items) {
         QAction *action = submenu->addAction(localized(item.title));
-        action->setProperty("selector", Action::extractText);
+        ActionDispatch::setCommand(action, CommandId(Action::extractText));
         action->setProperty("tag", item.tag);
         action->setEnabled(validateUserInterfaceItem(Action::extractText, item.tag));
         const qint64 tag = item.tag;
         connect(action, &QAction::triggered, this, [this, tag] { extractText(tag); });
     }
     QAction *split = submenu->addAction(localized("action_split_as_sibling"));
-    split->setProperty("selector", Action::splitAsSibling);
+    ActionDispatch::setCommand(split, CommandId(Action::splitAsSibling));
     split->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Tab));
     split->setEnabled(canSplitAsSibling());
     connect(split, &QAction::triggered, this, &InplaceEditingView::splitAsSibling);

@@ -571,12 +571,12 @@ namespace {
 
 } // namespace
 
-bool TextViewEx::respondsToAction(const QString &selector) const
+bool TextViewEx::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) != nullptr;
 }
 
-void TextViewEx::performAction(const QString &selector, QObject *sender)
+void TextViewEx::performAction(CommandId selector, QObject *sender)
 {
     if (const TextViewCommand *command = commands().find(selector))
         command->perform(*this, sender);
@@ -584,14 +584,14 @@ void TextViewEx::performAction(const QString &selector, QObject *sender)
 
 bool TextViewEx::validateUserInterfaceItem(const UIValidator &item, QAction *menuItem)
 {
-    if (const TextViewCommand *command = commands().find(item.action())) {
+    if (const TextViewCommand *command = commands().find(item.command())) {
         TextViewCommandState state {*this};
         return answerCommandItem(*command, state, menuItem);
     }
-    return validateUserInterfaceItem(item.action());
+    return validateUserInterfaceItem(item.command());
 }
 
-bool TextViewEx::validateUserInterfaceItem(const QString &action) const
+bool TextViewEx::validateUserInterfaceItem(CommandId action) const
 {
     if (const TextViewCommand *command = commands().find(action)) {
         TextViewCommandState state {*this};

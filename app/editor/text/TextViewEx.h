@@ -72,13 +72,14 @@ public:
     bool isGrammarCheckingEnabled() const;
 
     // Whether an action, named by its selector ("toggleBoldFontStyle:"), is available now.
-    bool validateUserInterfaceItem(const QString &action) const;
+    bool validateUserInterfaceItem(CommandId action) const;
 
     // The formatting and spelling actions reach the focused view from menus and bars; a
     // spelling toggle's checkable item shows the view's state.
     static const CommandTable<TextViewCommand> &commands();
-    bool respondsToAction(const QString &selector) const override;
-    void performAction(const QString &selector, QObject *sender) override;
+    bool respondsToAction(CommandId selector) const override;
+    CommandPlace commandPlace() const override { return CommandPlace::TextView; }
+    void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
     // The size of the platform's controls' text: the application font's.

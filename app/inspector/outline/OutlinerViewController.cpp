@@ -57,8 +57,10 @@ void OutlineTreeView::keyPressEvent(QKeyEvent *event)
         && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
         && event->modifiers() == Qt::NoModifier) {
         auto *page = qobject_cast<OutlinerViewController *>(parentWidget());
-        const QString selector = event->key() == Qt::Key_Delete ? QString(Action::deleteForward)
-                                                                : QString(Action::deleteBackward);
+        // Resolved once: the keys are pressed often.
+        static const CommandId forward(Action::deleteForward);
+        static const CommandId backward(Action::deleteBackward);
+        const CommandId selector = event->key() == Qt::Key_Delete ? forward : backward;
         if (page && page->enabled()) {
             if (page->validateAction(selector))
                 page->performAction(selector, this);
@@ -159,10 +161,10 @@ void OutlinerViewController::buildContextMenu()
             continue;
         }
         QAction *action = m_contextMenu->addAction(localized(item.titleKey));
-        action->setProperty(ActionDispatch::SelectorProperty, item.selector);
+        const CommandId selector(item.selector);
+        ActionDispatch::setCommand(action, selector);
         action->setShortcut(item.shortcut);
         action->setShortcutContext(Qt::WidgetShortcut);
-        const QString selector = item.selector;
         connect(action, &QAction::triggered, this, [this, selector, action] {
             if (validateAction(selector))
                 performAction(selector, action);
@@ -173,8 +175,8 @@ void OutlinerViewController::buildContextMenu()
     }
     connect(m_contextMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction *action : m_contextMenu->actions()) {
-            const QString selector = ActionDispatch::selector(action);
-            if (!selector.isEmpty())
+            const CommandId selector = ActionDispatch::command(action);
+            if (selector.isValid())
                 action->setEnabled(validateAction(selector));
         }
     });
@@ -435,17 +437,17 @@ const CommandTable<OutlinerCommand> &OutlinerViewController::commands()
     return table;
 }
 
-bool OutlinerViewController::respondsToAction(const QString &selector) const
+bool OutlinerViewController::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) != nullptr;
 }
 
 bool OutlinerViewController::validateUserInterfaceItem(const UIValidator &item, QAction *)
 {
-    return isFocused() && validateAction(item.action());
+    return isFocused() && validateAction(item.command());
 }
 
-bool OutlinerViewController::validateAction(const QString &action) const
+bool OutlinerViewController::validateAction(CommandId action) const
 {
     if (m_adapter->hidden() || !m_adapter->enabled())
         return false;
@@ -457,7 +459,7 @@ bool OutlinerViewController::validateAction(const QString &action) const
     return command->validate(state);
 }
 
-void OutlinerViewController::performAction(const QString &selector, QObject *sender)
+void OutlinerViewController::performAction(CommandId selector, QObject *sender)
 {
     if (const OutlinerCommand *command = commands().find(selector))
         command->perform(*this, sender);

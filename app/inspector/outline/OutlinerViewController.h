@@ -93,11 +93,12 @@ public:
     MindMapNode *selectedNode() const;
 
     static const CommandTable<OutlinerCommand> &commands();
-    bool respondsToAction(const QString &selector) const override;
-    void performAction(const QString &selector, QObject *sender) override;
+    bool respondsToAction(CommandId selector) const override;
+    CommandPlace commandPlace() const override { return CommandPlace::Outline; }
+    void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
     // Validation without the focus condition (the context menu is validated for its row).
-    bool validateAction(const QString &selector) const;
+    bool validateAction(CommandId selector) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

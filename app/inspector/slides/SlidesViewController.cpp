@@ -396,8 +396,10 @@ void SlidesViewController::loadView()
     m_emptyListButton
         = new QPushButton(CommandTitles::label(SlidesAction::addDefaultSlides), m_tableView);
     m_emptyListButton->setObjectName(QStringLiteral("emptyListButton"));
-    connect(m_emptyListButton, &QPushButton::clicked, this,
-            [this] { performAction(SlidesAction::addDefaultSlides, m_emptyListButton); });
+    connect(m_emptyListButton, &QPushButton::clicked, this, [this] {
+        static const CommandId command(SlidesAction::addDefaultSlides);
+        performAction(command, m_emptyListButton);
+    });
 
     buildToolbar();
     buildContextMenu();
@@ -430,11 +432,12 @@ void SlidesViewController::buildToolbar()
     };
     m_slideShowSegmentedControlItem = std::make_shared<SegmentedControlItem>(segments);
 
-    const auto addItem = [this](QMenu *menu, const QString &action) {
-        QAction *item = menu->addAction(CommandTitles::label(action));
+    const auto addItem = [this](QMenu *menu, QLatin1String selector) {
+        const CommandId action(selector);
+        QAction *item = menu->addAction(CommandTitles::label(action.selector()));
         connect(item, &QAction::triggered, this,
                 [this, action] { performAction(action, nullptr); });
-        item->setProperty(ActionDispatch::SelectorProperty, action);
+        ActionDispatch::setCommand(item, action);
     };
     m_addMenu = new QMenu(this);
     addItem(m_addMenu, SlidesAction::addSlide);
@@ -446,8 +449,8 @@ void SlidesViewController::buildToolbar()
     for (QMenu *menu : {m_addMenu, m_deleteMenu}) {
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
             for (QAction *item : menu->actions())
-                item->setEnabled(validateUserInterfaceItem(
-                    UIValidator(ActionDispatch::selector(item), 0), item));
+                item->setEnabled(
+                    validateUserInterfaceItem(UIValidator(ActionDispatch::command(item), 0), item));
         });
     }
     SegmentedControl *control = m_slideShowSegmentedControlItem->control();
@@ -475,7 +478,7 @@ void SlidesViewController::buildContextMenu()
     m_contextMenu = new QMenu(this);
     const auto add = [this](const QString &title, const QString &action) {
         QAction *item = m_contextMenu->addAction(title);
-        ActionDispatch::bindAction(item, action);
+        ActionDispatch::bindAction(item, CommandId(action));
     };
     const auto addCommand = [&](const QString &action) {
         add(CommandTitles::label(action), action);
@@ -1222,12 +1225,12 @@ namespace {
 
 } // namespace
 
-bool SlidesViewController::respondsToAction(const QString &selector) const
+bool SlidesViewController::respondsToAction(CommandId selector) const
 {
     return commands().find(selector) != nullptr;
 }
 
-void SlidesViewController::performAction(const QString &selector, QObject *sender)
+void SlidesViewController::performAction(CommandId selector, QObject *sender)
 {
     const SlidesCommand *command = commands().find(selector);
     if (command && validateUserInterfaceItem(UIValidator(selector, 0), nullptr))
@@ -1236,7 +1239,7 @@ void SlidesViewController::performAction(const QString &selector, QObject *sende
 
 bool SlidesViewController::validateUserInterfaceItem(const UIValidator &item, QAction *)
 {
-    const SlidesCommand *command = commands().find(item.action());
+    const SlidesCommand *command = commands().find(item.command());
     if (!command)
         return false;
     SlidesCommandState state {*this};

@@ -170,9 +170,9 @@ public:
 
     // --- ActionResponder.
     static const CommandTable<SlidesCommand> &commands();
-    bool respondsToAction(const QString &selector) const override;
+    bool respondsToAction(CommandId selector) const override;
     // Runs the command only while it is enabled.
-    void performAction(const QString &selector, QObject *sender) override;
+    void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
 
     QListView *tableView() const { return m_tableView; }

@@ -249,9 +249,10 @@ void ColorStyleViewController::updateWithSelected(MindMapElement *element, bool 
 
 bool ColorStyleViewController::validatePaletteButton() const
 {
+    static const CommandId applyPaletteIndex(Action::applyPaletteIndex);
     ActionResponder *document = m_controller ? m_controller->toolbarDocument() : nullptr;
     return document
-        && document->validateUserInterfaceItem(UIValidator(Action::applyPaletteIndex, 0), nullptr);
+        && document->validateUserInterfaceItem(UIValidator(applyPaletteIndex, 0), nullptr);
 }
 
 bool ColorStyleViewController::isColorWellActive() const

@@ -15,13 +15,13 @@ public:
         , disabled(std::move(disabled))
     { }
 
-    bool respondsToAction(const QString &selector) const override
+    bool respondsToAction(CommandId selector) const override
     {
-        return answered.contains(selector);
+        return answered.contains(selector.selector());
     }
-    void performAction(const QString &selector, QObject *sender) override
+    void performAction(CommandId selector, QObject *sender) override
     {
-        performed.append(selector);
+        performed.append(selector.selector());
         senders.append(sender);
     }
     bool validateUserInterfaceItem(const UIValidator &item, QAction *) override

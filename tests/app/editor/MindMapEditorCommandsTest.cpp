@@ -296,7 +296,7 @@ TEST_F(MindMapEditorCommandsTest, EveryCommandKeyRunsItsRowOnlyWhereTheRowEnable
     for (const Case &c : cases) {
         const QKeyCombination key
             = QKeySequence::fromString(QLatin1String(c.key), QKeySequence::PortableText)[0];
-        EXPECT_EQ(MindMapEditor::commandForKey(key), QLatin1String(c.selector)) << c.key;
+        EXPECT_EQ(MindMapEditor::commandForKey(key).selector(), QLatin1String(c.selector)) << c.key;
         for (const bool enabled : {false, true}) {
             SCOPED_TRACE(std::string(c.key) + (enabled ? " enabled" : " disabled"));
             view.setReadOnly(false);

@@ -301,13 +301,13 @@ TEST_F(MindMapViewerDrawingTest, PaintFlagsFollowReadOnlyAndSlides)
 class RecordingResponder : public ActionResponder
 {
 public:
-    bool respondsToAction(const QString &selector) const override
+    bool respondsToAction(CommandId selector) const override
     {
-        return selector.endsWith(QLatin1String("Slide:"));
+        return selector.selector().endsWith(QLatin1String("Slide:"));
     }
-    void performAction(const QString &selector, QObject *sender) override
+    void performAction(CommandId selector, QObject *sender) override
     {
-        sent.append(selector);
+        sent.append(selector.selector());
         senders.append(sender);
     }
     QStringList sent;

@@ -78,12 +78,12 @@ public:
     void windowDidClose() override { }
     void openMapFromSelection(const QByteArray &, const QString &) override { }
 
-    bool respondsToAction(const QString &selector) const override
+    bool respondsToAction(CommandId selector) const override
     {
         return selector == Action::copyStyle || selector == Action::pasteStyle
             || selector == Action::clearStyleCustomization || selector == Action::applyPaletteIndex;
     }
-    void performAction(const QString &selector, QObject *) override
+    void performAction(CommandId selector, QObject *) override
     {
         if (selector == Action::copyStyle)
             map.copyStyle();

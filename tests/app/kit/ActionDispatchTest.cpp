@@ -17,7 +17,9 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -29,11 +31,14 @@ public:
         : answered(std::move(answered))
         , enabled(enabled)
     { }
-    bool respondsToAction(const QString &selector) const override
+    bool respondsToAction(CommandId selector) const override
     {
-        return answered.contains(selector);
+        return answered.contains(selector.selector());
     }
-    void performAction(const QString &selector, QObject *) override { performed.append(selector); }
+    void performAction(CommandId selector, QObject *) override
+    {
+        performed.append(selector.selector());
+    }
     bool validateUserInterfaceItem(const UIValidator &item, QAction *) override
     {
         validated.append(item.action() + QString::number(item.tag()));
@@ -436,4 +441,117 @@ TEST(ActionDispatchTest, AShiftTabShortcutIsValidatedWhenTheKeyArrivesAsBacktab)
     QTest::keyClick(view, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(document.performed, QStringList {QStringLiteral("selectPreviousTab:")});
     ActionDispatch::setWindowDocument(&window, nullptr);
+}
+
+namespace {
+
+// A receiver of a declared place that declares what the declarations give its place.
+bool declaredFor(CommandPlace place, CommandId selector)
+{
+    const CommandAnswerers *declared = CommandAnswering::find(selector);
+    return declared
+        && std::any_of(declared->rules.begin(), declared->rules.end(),
+                       [place](const CommandAnswerer &rule) { return rule.answerer == place; });
+}
+
+template<class Base> class Placed : public Base, public ActionResponder
+{
+public:
+    Placed(CommandPlace place, QWidget *parent)
+        : Base(parent)
+        , place(place)
+    { }
+    bool respondsToAction(CommandId selector) const override
+    {
+        return declaredFor(place, selector);
+    }
+    void performAction(CommandId, QObject *) override { }
+    CommandPlace commandPlace() const override { return place; }
+    const CommandPlace place;
+};
+
+class PlacedResponder : public ActionResponder
+{
+public:
+    explicit PlacedResponder(CommandPlace place)
+        : place(place)
+    { }
+    bool respondsToAction(CommandId selector) const override
+    {
+        return declaredFor(place, selector);
+    }
+    void performAction(CommandId, QObject *) override { }
+    CommandPlace commandPlace() const override { return place; }
+    const CommandPlace place;
+};
+
+} // namespace
+
+// Each command that several objects declare reaches, wherever the focus is, the answerer of the
+// first rule of its declaration whose context the focus is in and whose answerer is there.
+TEST(ActionDispatchTest, ACommandOfSeveralPlacesGoesToTheDeclaredAnswererOfTheContext)
+{
+    using P = CommandPlace;
+    Placed<QWidget> window(P::Window, nullptr);
+    auto *pane = new Placed<QWidget>(P::ViewPane, &window);
+    auto *map = new Placed<QWidget>(P::MapView, pane);
+    auto *mapText = new Placed<QTextEdit>(P::TextView, map);
+    auto *outline = new Placed<QWidget>(P::Outline, &window);
+    auto *outlineField = new QLineEdit(outline);
+    auto *note = new Placed<QWidget>(P::Note, &window);
+    auto *noteText = new Placed<QTextEdit>(P::TextView, note);
+    auto *elsewhere = new QWidget(&window);
+    PlacedResponder document(P::Document);
+    PlacedResponder application(P::Application);
+    ActionDispatch::setWindowDocument(&window, &document);
+    ActionDispatch::setApplicationResponder(&application);
+
+    // Where the focus is, and the places around it (a text edit that does not answer a text
+    // command leaves it to its text field).
+    const struct
+    {
+        const char *name;
+        QWidget *focus;
+        QList<P> places;
+    } contexts[] = {
+        {"map", map, {P::MapView, P::ViewPane, P::Window}},
+        {"topic text", mapText, {P::TextField, P::TextView, P::MapView, P::ViewPane, P::Window}},
+        {"outline", outline, {P::Outline, P::Window}},
+        {"outline field", outlineField, {P::TextField, P::Outline, P::Window}},
+        {"note", noteText, {P::TextField, P::TextView, P::Note, P::Window}},
+        {"elsewhere", elsewhere, {P::Window}},
+    };
+    const std::map<const ActionResponder *, P> placeOf {
+        {&window, P::Window},    {pane, P::ViewPane},      {map, P::MapView},
+        {mapText, P::TextView},  {outline, P::Outline},    {note, P::Note},
+        {noteText, P::TextView}, {&document, P::Document}, {&application, P::Application},
+    };
+    for (const CommandAnswerers &declared : CommandAnswering::declarations()) {
+        const CommandId selector(declared.selector);
+        for (const auto &context : contexts) {
+            SCOPED_TRACE(qPrintable(selector.selector() + u' ' + QLatin1String(context.name)));
+            QList<P> places = context.places;
+            places << P::Document << P::Application << P::Anywhere;
+            P expected = P::Other;
+            for (const CommandAnswerer &rule : declared.rules) {
+                if (places.contains(rule.context) && places.contains(rule.answerer)
+                    && rule.answerer != P::Explorer) {
+                    expected = rule.answerer;
+                    break;
+                }
+            }
+            ActionResponder *target = ActionDispatch::targetForAction(selector, context.focus);
+            if (expected == P::Other) {
+                EXPECT_FALSE(target);
+            } else if (expected == P::TextField) {
+                // The text field's own receiver, none of the placed ones.
+                EXPECT_TRUE(target && !placeOf.count(target));
+            } else {
+                ASSERT_TRUE(target && placeOf.count(target));
+                EXPECT_STREQ(CommandAnswering::placeName(placeOf.at(target)),
+                             CommandAnswering::placeName(expected));
+            }
+        }
+    }
+    ActionDispatch::setApplicationResponder(nullptr);
 }

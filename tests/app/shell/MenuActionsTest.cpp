@@ -11,6 +11,8 @@
 #include "app/editor/text/InplaceEditingView.h"
 #include "app/editor/text/InplaceEditorTextView.h"
 #include "app/editor/text/TextViewEx.h"
+#include "app/explorer/DirectoryExplorer.h"
+#include "app/explorer/DocumentsExplorer.h"
 #include "app/importexport/PdfPreviewManager.h"
 #include "app/importexport/PdfPreviewWindowController.h"
 #include "app/inspector/EmbeddedNotePanelController.h"
@@ -20,6 +22,7 @@
 #include "app/inspector/slides/SlidesViewController.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
+#include "app/kit/CommandAnswerers.h"
 #include "app/kit/CommandTitles.h"
 #include "app/panels/CustomStyleEditorController.h"
 #include "app/shell/Document.h"
@@ -60,6 +63,7 @@
 #include <QTest>
 
 #include <functional>
+#include <set>
 #include <tuple>
 
 // Every item of the main menu, in both window styles, reaches a receiver from the map view or
@@ -142,6 +146,40 @@ protected:
         document.commitModelessEditors();
     }
 
+    // Opens the trip map in the multi-window style and then in the one-window style, and hands
+    // each controller and document to `run`.
+    void inBothStyles(
+        const std::function<void(OVDocumentController &, EditorDocument &, const char *)> &run)
+    {
+        {
+            MultiWindowDocController controller;
+            controller.setClock(&clock);
+            controller.setEditorClock(&clock);
+            controller.applicationWillFinishLaunching();
+            OV2EditorDocument *document = nullptr;
+            controller.openDocumentWithContentsOfURL(
+                tripPath, true, [&](Document *opened, bool, const Error &) {
+                    document = dynamic_cast<OV2EditorDocument *>(opened);
+                });
+            ASSERT_TRUE(document);
+            run(controller, *document, "multi-window");
+            document->updateChangeCount(ChangeCleared);
+            controller.applicationWillTerminate();
+        }
+        {
+            SingleWindowDocController controller;
+            controller.setClock(&clock);
+            controller.setEditorClock(&clock);
+            controller.applicationWillFinishLaunching();
+            controller.postApplicationDidFinishLaunching();
+            controller.openDocumentWithContentsOfURL(tripPath, true, {});
+            SingleWindowEditorDocument *document = controller.singletonDocument();
+            ASSERT_TRUE(document && document->currentStorage());
+            run(controller, *document, "one-window");
+            controller.applicationWillTerminate();
+        }
+    }
+
     ManualClock clock;
     ScriptedAlertPresenter alerts;
     ScriptedFilePanelPresenter panels;
@@ -155,37 +193,16 @@ protected:
 
 TEST_F(MenuActionsTest, EveryItemReachesAReceiverOrIsNamedAsNotBuilt)
 {
-    {
-        MultiWindowDocController controller;
-        controller.setClock(&clock);
-        controller.setEditorClock(&clock);
-        controller.applicationWillFinishLaunching();
-        OV2EditorDocument *document = nullptr;
-        controller.openDocumentWithContentsOfURL(
-            tripPath, true, [&](Document *opened, bool, const Error &) {
-                document = dynamic_cast<OV2EditorDocument *>(opened);
-            });
-        ASSERT_TRUE(document);
-        walkMenu(controller, *document, "multi-window");
+    inBothStyles([&](OVDocumentController &controller, EditorDocument &document,
+                     const char *style) {
+        walkMenu(controller, document, style);
         // Answered, so that the item stays in place, and never enabled: it runs nothing.
-        EXPECT_TRUE(document->respondsToAction(Action::deleteDocument));
-        EXPECT_FALSE(
-            document->validateUserInterfaceItem(UIValidator(Action::deleteDocument, 0), nullptr));
-        document->updateChangeCount(ChangeCleared);
-        controller.applicationWillTerminate();
-    }
-    {
-        SingleWindowDocController controller;
-        controller.setClock(&clock);
-        controller.setEditorClock(&clock);
-        controller.applicationWillFinishLaunching();
-        controller.postApplicationDidFinishLaunching();
-        controller.openDocumentWithContentsOfURL(tripPath, true, {});
-        SingleWindowEditorDocument *document = controller.singletonDocument();
-        ASSERT_TRUE(document && document->currentStorage());
-        walkMenu(controller, *document, "one-window");
-        controller.applicationWillTerminate();
-    }
+        if (dynamic_cast<OV2EditorDocument *>(&document)) {
+            EXPECT_TRUE(document.respondsToAction(Action::deleteDocument));
+            EXPECT_FALSE(document.validateUserInterfaceItem(UIValidator(Action::deleteDocument, 0),
+                                                            nullptr));
+        }
+    });
 
     const QSet<QString> notBuilt = notBuiltActions();
     ASSERT_FALSE(notBuilt.isEmpty()) << "the README lists no menu actions";
@@ -332,32 +349,76 @@ TEST_F(MenuActionsTest, ItemsShowTheSameAskedAgainAndInAnotherOrder)
                           << s << ' ' << qPrintable(ActionDispatch::selector(items[i]));
               }
           };
-    {
-        MultiWindowDocController controller;
-        controller.setClock(&clock);
-        controller.setEditorClock(&clock);
-        controller.applicationWillFinishLaunching();
-        OV2EditorDocument *document = nullptr;
-        controller.openDocumentWithContentsOfURL(
-            tripPath, true, [&](Document *opened, bool, const Error &) {
-                document = dynamic_cast<OV2EditorDocument *>(opened);
-            });
-        ASSERT_TRUE(document);
-        check(controller, *document, "multi-window");
-        document->updateChangeCount(ChangeCleared);
-        controller.applicationWillTerminate();
+    inBothStyles(check);
+}
+
+// A command that the tables of several places declare says in one declaration which of them
+// answers it where; the declaration names exactly those places, and no command of one place.
+TEST(CommandAnsweringTest, EveryCommandOfSeveralPlacesDeclaresWhoAnswersIt)
+{
+    QHash<QString, std::set<CommandPlace>> places;
+    // Tables of one object count each: a command of two tables of the document is declared
+    // too, so that no table is asked in turn without a declaration.
+    QHash<QString, int> tables;
+    const auto add = [&places, &tables](CommandPlace place, const auto &table) {
+        for (const auto &row : table.rows()) {
+            places[QString(row.selector)].insert(place);
+            ++tables[QString(row.selector)];
+        }
+    };
+    using P = CommandPlace;
+    add(P::TextView, TextViewEx::commands());
+    add(P::MapView, MindMapEditor::commands());
+    add(P::Outline, OutlinerViewController::commands());
+    add(P::Note, EmbeddedNotePanelController::noteMemoCommands());
+    add(P::ViewPane, EditorViewController::commands());
+    add(P::Window, EditorWindowController::commands());
+    add(P::Window, MainEditorWindowController::commands());
+    add(P::Document, Document::commands());
+    add(P::Document, EditorDocument::commands());
+    add(P::Document, OV2EditorDocument::commands());
+    add(P::Document, SingleWindowEditorDocument::commands());
+    add(P::Application, DocumentController::commands());
+    add(P::Application, OVDocumentController::commands());
+    add(P::Application, MultiWindowDocController::commands());
+    add(P::Application, SingleWindowDocController::commands());
+    add(P::Explorer, DirectoryExplorer::commands());
+    add(P::Explorer, DocumentsExplorer::commands());
+    add(P::Other, SlidesViewController::commands());
+    add(P::Other, CustomStyleEditorController::commands());
+    // The document runs the map's commands that have a handler; the others are run elsewhere.
+    for (const MindMapCommand &row : mindMapCommands().rows()) {
+        if (row.hasHandler()) {
+            places[QString(row.selector)].insert(P::Document);
+            ++tables[QString(row.selector)];
+        }
     }
-    {
-        SingleWindowDocController controller;
-        controller.setClock(&clock);
-        controller.setEditorClock(&clock);
-        controller.applicationWillFinishLaunching();
-        controller.postApplicationDidFinishLaunching();
-        controller.openDocumentWithContentsOfURL(tripPath, true, {});
-        SingleWindowEditorDocument *document = controller.singletonDocument();
-        ASSERT_TRUE(document && document->currentStorage());
-        check(controller, *document, "one-window");
-        controller.applicationWillTerminate();
+    for (const QLatin1String selector : {Action::cut, Action::copy, Action::paste, Action::delete_})
+        places[QString(selector)].insert(P::TextField);
+
+    QSet<QString> declared;
+    for (const CommandAnswerers &answerers : CommandAnswering::declarations()) {
+        const QString selector(answerers.selector);
+        SCOPED_TRACE(qPrintable(selector));
+        declared.insert(selector);
+        EXPECT_EQ(CommandAnswering::find(CommandId(selector)), &answerers);
+        std::set<CommandPlace> named;
+        for (const CommandAnswerer &rule : answerers.rules)
+            named.insert(rule.answerer);
+        QStringList expected, found;
+        for (const CommandPlace place : places.value(selector))
+            expected.append(QString::fromLatin1(CommandAnswering::placeName(place)));
+        for (const CommandPlace place : named)
+            found.append(QString::fromLatin1(CommandAnswering::placeName(place)));
+        expected.sort();
+        found.sort();
+        EXPECT_EQ(found, expected);
+        EXPECT_TRUE(places.value(selector).size() > 1 || tables.value(selector) > 1);
+    }
+    for (auto it = places.cbegin(); it != places.cend(); ++it) {
+        if (it.value().size() > 1 || tables.value(it.key()) > 1) {
+            EXPECT_TRUE(declared.contains(it.key())) << qPrintable(it.key());
+        }
     }
 }
 

@@ -37,14 +37,14 @@ const QString Lrm(QChar(0x200e));
 class RecordingResponder : public ActionResponder
 {
 public:
-    bool respondsToAction(const QString &selector) const override
+    bool respondsToAction(CommandId selector) const override
     {
-        return answers.contains(selector);
+        return answers.contains(selector.selector());
     }
-    void performAction(const QString &selector, QObject *sender) override
+    void performAction(CommandId selector, QObject *sender) override
     {
         const auto *action = qobject_cast<const QAction *>(sender);
-        performed.append({selector, action ? ActionDispatch::tag(action) : -1});
+        performed.append({selector.selector(), action ? ActionDispatch::tag(action) : -1});
     }
     bool validateUserInterfaceItem(const UIValidator &item, QAction *) override
     {
