@@ -1,10 +1,12 @@
 // Snapshot undo and element-state validation on generated maps: one command with its snapshot,
 // its undo (a reload of the snapshot), and the validation a paint runs before drawing.
 
+#include "WideMaps.h"
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/support/Parallel.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QVariant>
@@ -103,6 +105,74 @@ void BM_UndoPhases(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * topicCount);
 }
 BENCHMARK(BM_UndoPhases)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The keys of a user on a big map, each with its undo step: a leaf in the middle of a spread map
+// deleted and the deletion undone. Milliseconds per iteration for the snapshot the command takes,
+// the command with the validation that lays out its change, and the undo with its validation;
+// each should cost what the change touches, not what the map holds.
+void BM_DeleteAndUndoPhases(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const int topicCount = int(state.range(0));
+    const std::unique_ptr<MindMap> map = shapedMap(MapShape::Spread, topicCount);
+    map->validateElementStates();
+    MindMapNode *leaf = nullptr;
+    for (qsizetype index = map->nodes().size() / 2; index < map->nodes().size() && !leaf; ++index) {
+        if (map->nodes().at(index)->children().isEmpty())
+            leaf = map->nodes().at(index).get();
+    }
+    if (!leaf) {
+        state.SkipWithError("no leaf");
+        return;
+    }
+    const QString guid = leaf->guid();
+    double snapshot = 0;
+    double command = 0;
+    double undo = 0;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        MindMapNode *topic = map->nodeWithGuid(guid);
+        map->setSelectedElement(topic);
+        auto start = Clock::now();
+        map->prepareUndoableOperation(QStringLiteral("delete"));
+        snapshot += since(start);
+        start = Clock::now();
+        map->removeMindMapNode(topic);
+        map->validateElementStates();
+        command += since(start);
+        start = Clock::now();
+        map->undoManager()->undo();
+        map->validateElementStates();
+        undo += since(start);
+        map->undoManager()->removeAllActions();
+    }
+    const double iterations = double(state.iterations());
+    state.counters["snapshot_ms"] = snapshot / iterations;
+    state.counters["command_ms"] = command / iterations;
+    state.counters["undo_ms"] = undo / iterations;
+}
+BENCHMARK(BM_DeleteAndUndoPhases)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The snapshot every undoable command takes of a spread map, written on one thread or on as
+// many as the machine offers (0).
+void BM_SpreadMapSnapshot(benchmark::State &state)
+{
+    const std::unique_ptr<MindMap> map = shapedMap(MapShape::Spread, int(state.range(0)));
+    map->validateElementStates();
+    setParallelThreadLimit(int(state.range(1)));
+    qsizetype bytes = 0;
+    for (auto _ : state)
+        bytes = OvmxMindMapWriter::captureUndoState(map.get()).size();
+    setParallelThreadLimit(0);
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_SpreadMapSnapshot)
+    ->Args({1000, 0})
+    ->Args({100000, 1})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The first validation measures every topic; later ones only lay out.
 void BM_FirstValidation(benchmark::State &state)

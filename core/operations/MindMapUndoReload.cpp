@@ -71,14 +71,50 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
 
     const QList<MindMapNode *> fresh = reader.readTopicReloadNodes();
     QList<std::shared_ptr<MindMapNode>> released;
-    if (diff->structureChanged())
+    // Kept topics whose children changed.
+    QList<MindMapNode *> renumbered;
+    if (diff->structureChanged()) {
+        // What hung below each topic; the lists are shared, not copied.
+        const QList<MindMapNode *> earlier = ordered;
+        QList<QList<MindMapNode *>> children;
+        children.reserve(earlier.size());
+        for (MindMapNode *node : earlier)
+            children.append(node->children());
         ordered = placeTopicsInTree(ordered, fresh, *diff, released);
-    else
+        QSet<const MindMapNode *> gone;
+        for (const auto &node : std::as_const(released))
+            gone.insert(node.get());
+        for (qsizetype index = 0; index < earlier.size(); ++index) {
+            MindMapNode *node = earlier.at(index);
+            const QList<MindMapNode *> &before = children.at(index);
+            if (!gone.contains(node)
+                && (node->children().size() != before.size()
+                    || !std::equal(before.cbegin(), before.cend(), node->children().cbegin())))
+                renumbered.append(node);
+        }
+    } else {
         replaceTopicsInPlace(ordered, fresh, *diff, released);
+    }
     for (const auto &old : std::as_const(released))
         old->detachForTeardown();
-    if (diff->structureChanged())
-        rethinkCentralThemes();
+    if (diff->structureChanged()) {
+        // The themes in writing order; while they stay, only the branches whose place among
+        // their siblings changed take new numbers, as after the edit itself.
+        QList<MindMapNode *> themes;
+        for (MindMapNode *node : std::as_const(ordered)) {
+            if (!node->parent())
+                themes.append(node);
+        }
+        bool sameThemes = themes.size() == m_centralThemes.size();
+        for (qsizetype i = 0; i < themes.size() && sameThemes; ++i)
+            sameThemes = themes.at(i) == m_centralThemes.at(i).get();
+        if (sameThemes) {
+            for (MindMapNode *node : std::as_const(renumbered))
+                node->childrenRenumbered(0, node->children().size() - 1);
+        } else {
+            rethinkCentralThemes();
+        }
+    }
     if (diff->relationsChanged()) {
         for (const auto &crossLink : std::as_const(m_crossLinks)) {
             crossLink->setSourceNode(nullptr);

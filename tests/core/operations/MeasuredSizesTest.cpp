@@ -345,11 +345,17 @@ QByteArray toMicrometres(const QByteArray &results)
 
 // Long histories: a fixed random run of commands of every kind, then undone to the start and
 // redone to the end. Each step must give back the very document it had, with the sizes and
-// layout of a fresh load, although most steps keep the topics of the one before.
-TEST(MeasuredSizesTest, LongUndoHistoriesReloadEqualFreshLoads)
+// layout of a fresh load, although most steps keep the topics of the one before and lay out only
+// what they read again.
+namespace {
+
+void checkLongUndoHistory(LayoutMode themeLayout, qint32 numbers, bool layout)
 {
     MeasuredMap measured;
     MindMap &map = measured.map;
+    if (themeLayout != 0)
+        measured.theme->setDefaultLayoutMode(themeLayout);
+    map.setAutoNumberStyle(numbers);
     map.undoManager()->setLevelsOfUndo(0);
     for (int i = 0; i < 12; ++i)
         addChild(map, map.nodes().at(i % map.nodes().size()).get(),
@@ -462,8 +468,20 @@ TEST(MeasuredSizesTest, LongUndoHistoriesReloadEqualFreshLoads)
             << measured.document().toStdString() << '\n'
             << expected.toStdString();
         EXPECT_EQ(measuredSizes(map), freshlyMeasuredSizes(expected)) << what << index;
-        EXPECT_EQ(toMicrometres(layoutResults(map)), toMicrometres(freshLayoutResults(expected)))
-            << what << index;
+        // Each shown number as worked out afresh from the topic's place.
+        QStringList numbersShown;
+        QStringList numbersDue;
+        for (const auto &node : map.nodes()) {
+            numbersShown << node->autoNumberPath();
+            numbersDue << (numbers != 0 && node->hasAutoNumberPath() ? node->calcAutoNumberPath()
+                                                                     : QString());
+        }
+        EXPECT_EQ(numbersShown, numbersDue) << what << index;
+        if (layout) {
+            EXPECT_EQ(toMicrometres(layoutResults(map)),
+                      toMicrometres(freshLayoutResults(expected)))
+                << what << index;
+        }
     };
     // Steps that kept some topic objects rather than reading the whole map again.
     qsizetype keptSteps = 0;
@@ -494,6 +512,25 @@ TEST(MeasuredSizesTest, LongUndoHistoriesReloadEqualFreshLoads)
         check(documents.at(index), "redo to ", index);
     }
     EXPECT_EQ(keptSteps, 2 * (documents.size() - 1));
+}
+
+} // namespace
+
+TEST(MeasuredSizesTest, LongUndoHistoriesReloadEqualFreshLoads)
+{
+    // The default free-form and a horizontal map, and numbered topics, whose numbers follow their
+    // places and widen them. (The lines of a numbered map laid out after an undo are not yet
+    // those of a fresh load; its documents and sizes are.)
+    const struct
+    {
+        LayoutMode themeLayout;
+        qint32 numbers;
+        bool layout;
+    } shapes[] {{0, 0, true}, {2, 0, true}, {0, 1, false}};
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.themeLayout << ' ' << shape.numbers);
+        checkLongUndoHistory(shape.themeLayout, shape.numbers, shape.layout);
+    }
 }
 
 TEST(MeasuredSizesTest, SizesFollowTextGlobalFontsAndWrapWidth)
@@ -824,7 +861,8 @@ TEST(MeasuredSizesTest, TextsMeasuredAheadGiveTheMapOfAnOrdinaryValidation)
     MindMap written;
     read(written, true);
     ASSERT_TRUE(written.measuringTextsAhead());
-    EXPECT_EQ(written.dataOfType(ImportFormatNativeXML), ordinary.dataOfType(ImportFormatNativeXML));
+    EXPECT_EQ(written.dataOfType(ImportFormatNativeXML),
+              ordinary.dataOfType(ImportFormatNativeXML));
 
     // A map closed while its texts are measured goes without calling its topics back.
     {
@@ -837,8 +875,8 @@ TEST(MeasuredSizesTest, TextsMeasuredAheadGiveTheMapOfAnOrdinaryValidation)
     MindMap imported;
     TextMeasureCache::shared().clear();
     imported.measureTextsAheadOnce();
-    EXPECT_TRUE(imported.readFromData(ordinary.dataOfType(ImportFormatFreemind),
-                                      QStringLiteral(""), ImportFormatFreemind));
+    EXPECT_TRUE(imported.readFromData(ordinary.dataOfType(ImportFormatFreemind), QStringLiteral(""),
+                                      ImportFormatFreemind));
     EXPECT_FALSE(imported.measuringTextsAhead());
     TextMeasureCache::shared().clear();
     for (int i = 0; i < 1500; ++i)
