@@ -123,9 +123,11 @@ void IThoughtsConverter::extractImages(UnzipArchive &archive)
         }
         const QByteArray png = pngData(scaled);
         QFile file(target);
-        if (png.isEmpty() || !file.open(QIODevice::WriteOnly))
+        if (png.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
             continue;
-        file.write(png);
+        // The map read next asks for every picture: it gets this one without decoding the file.
+        // The file holds the picture unpremultiplied, as its decoder hands it back.
+        m_imageStore->keepDecodedImage(hash, scaled.convertToFormat(QImage::Format_ARGB32));
     }
 }
 

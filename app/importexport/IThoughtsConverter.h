@@ -38,6 +38,8 @@ public:
     static void setError(Error *error, qint64 code);
 
     QString cacheDirectory() const;
+    // Where the pictures of the last conversion were put.
+    const CustomImageStore *imageStore() const { return m_imageStore.get(); }
 
 private:
     std::unique_ptr<QTemporaryDir> m_cacheDirectory;

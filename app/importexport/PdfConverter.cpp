@@ -8,11 +8,8 @@
 #include "core/model/images/CustomImageStore.h"
 #include "core/support/StringUtils.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QList>
-#include <QPdfBookmarkModel>
-#include <QPdfDocument>
 
 namespace {
 
@@ -29,12 +26,14 @@ PdfConverter::PdfConverter(MindMap *mindMap, const QByteArray &pdfData, const QS
 { }
 
 QByteArray PdfConverter::ovmxDataFromPdf(const QByteArray &pdfData, const QString &path,
-                                         bool isCloud)
+                                         bool isCloud, bool *outlineCut)
 {
     MindMap map(CustomImageStore::nullImageStore());
     PdfConverter converter(&map, pdfData, path, isCloud);
     if (!map.importWithImporter(&converter, createGUIDString()))
         return QByteArray();
+    if (outlineCut)
+        *outlineCut = converter.outlineCut();
     return map.dataOfType(1);
 }
 
@@ -51,26 +50,19 @@ bool PdfConverter::importMindMap()
     MindMap *map = mindMap();
     if (!map || !map->isEmpty() || m_pdfData.isEmpty() || m_pdfData.size() > MaximumPdfSize)
         return false;
-    // An outline that loops would take Qt's bookmark model down with it.
-    if (!pdfOutlineIsSafe(m_pdfData))
+    // Qt's bookmark model is built once, in a child process: an outline that loops would take
+    // the model down with it.
+    PdfOutline outline;
+    if (!readPdfOutline(m_pdfData, MaximumOutlineItems, MaximumOutlineDepth, &outline))
         return false;
-    QPdfDocument document;
-    QBuffer buffer(&m_pdfData);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return false;
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready
-        || document.error() != QPdfDocument::Error::None)
-        return false;
+    m_outlineCut = outline.cut;
 
     MindMapNode *theme = addNodeLoadingAtLocation(QPointF());
     theme->setText(QFileInfo(m_path).completeBaseName(), PlainTextFormat);
     linkTopic(theme, m_path);
     theme->setDefaultLayoutMode(2);
 
-    QPdfBookmarkModel outline;
-    outline.setDocument(&document);
-    emitOutline(outline, QModelIndex(), theme, document.pageCount());
+    emitOutline(outline, theme);
 
     map->rethinkCentralThemes();
     nodesLoadedFromIndex(0);
@@ -83,38 +75,19 @@ bool PdfConverter::importMindMap()
     return true;
 }
 
-void PdfConverter::emitOutline(const QPdfBookmarkModel &outline, const QModelIndex &item,
-                               MindMapNode *node, int pageCount)
+void PdfConverter::emitOutline(const PdfOutline &outline, MindMapNode *theme)
 {
-    // Depth first without recursion: each level keeps its parent item, the next row and the
-    // topic its entries go below.
-    struct Level
-    {
-        QModelIndex parent;
-        int row;
-        MindMapNode *topic;
-    };
-    QList<Level> pending {{item, 0, node}};
-    qsizetype emitted = 0;
-    while (!pending.isEmpty() && emitted < MaximumOutlineItems) {
-        Level &level = pending.last();
-        if (level.row >= outline.rowCount(level.parent)) {
-            pending.removeLast();
-            continue;
-        }
-        const QModelIndex child = outline.index(level.row++, 0, level.parent);
-        MindMapNode *parentTopic = level.topic;
+    // The topic of the last entry at each depth; an entry goes below the one of the depth above.
+    QList<MindMapNode *> parents {theme};
+    for (const PdfOutlineItem &item : outline.items) {
+        parents.resize(item.depth + 1);
         MindMapNode *topic = addNodeLoadingAtLocation(QPointF());
-        ++emitted;
-        topic->linkToParent(parentTopic);
-        topic->setText(outline.data(child, int(QPdfBookmarkModel::Role::Title)).toString(),
-                       PlainTextFormat);
+        topic->linkToParent(parents.constLast());
+        topic->setText(item.title, PlainTextFormat);
         topic->applyDefaultWrap();
         // Pages count from 0; -1 stands for an entry without destination.
-        const int page = outline.data(child, int(QPdfBookmarkModel::Role::Page)).toInt();
-        if (page >= 0 && page < pageCount)
-            linkTopic(topic, m_path + QStringLiteral("#page=") + QString::number(page + 1));
-        if (pending.size() < MaximumOutlineDepth)
-            pending.append({child, 0, topic});
+        if (item.page >= 0 && item.page < outline.pageCount)
+            linkTopic(topic, m_path + QStringLiteral("#page=") + QString::number(item.page + 1));
+        parents.append(topic);
     }
 }

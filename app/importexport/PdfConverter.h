@@ -6,8 +6,7 @@
 #include <QString>
 
 class MindMapNode;
-class QModelIndex;
-class QPdfBookmarkModel;
+struct PdfOutline;
 
 // Turns a PDF's outline into a map: a central topic named after the file and linked to it, with
 // one topic per outline entry, each linked to its page.
@@ -23,19 +22,22 @@ public:
     // isCloud: the links are document links, else web-style links.
     PdfConverter(MindMap *mindMap, const QByteArray &pdfData, const QString &path, bool isCloud);
 
-    // The native XML of the new map; null when the data is no readable PDF.
-    static QByteArray ovmxDataFromPdf(const QByteArray &pdfData, const QString &path, bool isCloud);
+    // The native XML of the new map; null when the data is no readable PDF. outlineCut tells
+    // whether outline entries were left out beyond MaximumOutlineItems.
+    static QByteArray ovmxDataFromPdf(const QByteArray &pdfData, const QString &path, bool isCloud,
+                                      bool *outlineCut = nullptr);
 
     bool importMindMap() override;
-    // Adds a topic below the given one for each entry below the outline item, in document order,
-    // down to the depth limit and up to the item limit.
-    void emitOutline(const QPdfBookmarkModel &outline, const QModelIndex &item, MindMapNode *node,
-                     int pageCount);
+    // Whether the last import left out entries beyond MaximumOutlineItems.
+    bool outlineCut() const { return m_outlineCut; }
 
 private:
+    // Adds a topic for each entry below the central theme, in document order.
+    void emitOutline(const PdfOutline &outline, MindMapNode *theme);
     void linkTopic(MindMapNode *node, const QString &target) const;
 
     QByteArray m_pdfData;
     QString m_path;
     bool m_isCloud = true;
+    bool m_outlineCut = false;
 };

@@ -2,9 +2,11 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QFile>
 #include <QHash>
 #include <QList>
+#include <QLoggingCategory>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
 #include <QProcess>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -32,11 +35,19 @@ constexpr qsizetype MaximumInflatedStream = 64 * 1024 * 1024;
 constexpr qsizetype MaximumOutlineItems = 1000000;
 constexpr qsizetype MaximumProbedFile = qsizetype(256) * 1024 * 1024;
 // A damaged file can make Qt's library build the outline without end (an item that is its own
-// sibling only as the library reads the file): the child gets a memory and a time limit.
-constexpr int ProbeTimeoutMs = 10000;
+// sibling only as the library reads the file): the child gets a memory and a time limit. The time
+// is counted in the child's processor seconds, which a busy machine does not eat into, with one
+// more second for each started megabyte of file (Qt's library takes most of a second a megabyte);
+// the clock only catches a child that waits for nothing.
+constexpr int ProbeProcessorSeconds = 10;
+constexpr qint64 ProbeBytesPerExtraSecond = qint64(1024) * 1024;
+constexpr int ProbeClockFactor = 4;
 constexpr qint64 ProbeMemoryLimit = qint64(1) << 30;
 // Set in the child that builds the bookmark model; any program that can check a PDF can be it.
+// "1" checks only; "ITEMS DEPTH" also writes the outline's first entries to standard output.
 constexpr char ProbeVariable[] = "ORVELLA_PDF_OUTLINE_PROBE";
+// Bytes of entries the child writes at most: titles are outside input too.
+constexpr qsizetype MaximumListedBytes = qsizetype(64) * 1024 * 1024;
 
 bool isSpace(char c)
 {
@@ -251,20 +262,78 @@ bool pdfOutlineIsTree(const QByteArray &pdf)
 
 namespace {
 
+// Writes the entries as readPdfOutline hands them out: depth first, bounded in count, depth and
+// bytes; a trailing flag tells whether entries were left out for the count or the bytes.
+void listOutline(const QPdfDocument &document, const QPdfBookmarkModel &model,
+                 qsizetype maximumItems, int maximumDepth)
+{
+    if (document.status() != QPdfDocument::Status::Ready
+        || document.error() != QPdfDocument::Error::None)
+        ::_exit(3);
+    QFile output;
+    if (!output.open(stdout, QIODevice::WriteOnly))
+        ::_exit(2);
+    QByteArray listed;
+    QDataStream stream(&listed, QIODevice::WriteOnly);
+    stream << qint32(document.pageCount());
+    struct Level
+    {
+        QModelIndex parent;
+        int row;
+    };
+    QList<Level> pending {{QModelIndex(), 0}};
+    qsizetype emitted = 0;
+    bool cut = false;
+    while (!pending.isEmpty()) {
+        Level &level = pending.last();
+        if (level.row >= model.rowCount(level.parent)) {
+            pending.removeLast();
+            continue;
+        }
+        if (emitted == maximumItems || listed.size() > MaximumListedBytes) {
+            cut = true;
+            break;
+        }
+        const QModelIndex child = model.index(level.row++, 0, level.parent);
+        const int depth = int(pending.size()) - 1;
+        stream << qint32(depth)
+               << qint32(model.data(child, int(QPdfBookmarkModel::Role::Page)).toInt())
+               << model.data(child, int(QPdfBookmarkModel::Role::Title)).toString();
+        ++emitted;
+        if (pending.size() < maximumDepth)
+            pending.append({child, 0});
+    }
+    stream << qint32(-1) << cut;
+    if (output.write(listed) != listed.size() || !output.flush())
+        ::_exit(2);
+}
+
 // The child's side: the PDF on standard input, the answer in the exit status. An outline Qt's
 // library walks without end overflows the stack here and the parent sees the crash.
 [[noreturn]] void runOutlineProbe()
 {
+    const QByteArrayList request = qgetenv(ProbeVariable).split(' ');
     int argc = 1;
     char name[] = "pdf-outline-probe";
     char *argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
-        ::_exit(2);
-    QByteArray data = input.read(MaximumProbedFile + 1);
-    if (data.size() > MaximumProbedFile)
-        ::_exit(2);
+    // A pipe hands the file over in pieces: read to its end.
+    QByteArray data;
+    for (;;) {
+        char piece[65536];
+        const ssize_t got = ::read(STDIN_FILENO, piece, sizeof piece);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            ::_exit(2);
+        if (got == 0)
+            break;
+        data.append(piece, got);
+        if (data.size() > MaximumProbedFile)
+            ::_exit(2);
+    }
+    // Nobody reads the child's warnings; a big outline would format one per entry.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.pdf.*=false"));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QPdfDocument document;
@@ -282,6 +351,8 @@ namespace {
         for (int row = 0; row < rows; ++row)
             pending.append(model.index(row, 0, parent));
     }
+    if (request.size() == 2)
+        listOutline(document, model, request.at(0).toLongLong(), request.at(1).toInt());
     // No exit handlers: the child shares the parent's program and none of its state.
     ::_exit(0);
 }
@@ -295,17 +366,26 @@ const bool g_probeChecked = [] {
 
 } // namespace
 
-bool pdfOutlineIsSafe(const QByteArray &pdf)
+namespace {
+
+// Builds the bookmark model in a child; "request" tells it what to do (see ProbeVariable). The
+// child's standard output, when listed is given.
+bool probeOutline(const QByteArray &pdf, const QByteArray &request, QByteArray *listed)
 {
     if (pdf.size() > MaximumProbedFile || !pdfOutlineIsTree(pdf))
         return false;
     QProcess probe;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(ProbeVariable), QStringLiteral("1"));
-    probe.setStandardOutputFile(QProcess::nullDevice());
+    environment.insert(QString::fromLatin1(ProbeVariable), QString::fromLatin1(request));
+    if (!listed)
+        probe.setStandardOutputFile(QProcess::nullDevice());
     probe.setStandardErrorFile(QProcess::nullDevice());
     // Room for the file itself (read whole, then handed to the library) beyond the limit.
     const qint64 memoryLimit = ProbeMemoryLimit + 2 * pdf.size();
+    const rlim_t seconds
+        = rlim_t(ProbeProcessorSeconds
+                 + (pdf.size() + ProbeBytesPerExtraSecond - 1) / ProbeBytesPerExtraSecond);
+    const int timeoutMs = int(seconds) * 1000 * ProbeClockFactor;
 #ifdef ORVELLA_ADDRESS_SANITIZER
     // The sanitizer reserves terabytes of address space; it watches the memory in use instead.
     QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
@@ -313,17 +393,23 @@ bool pdfOutlineIsSafe(const QByteArray &pdf)
         options += QLatin1Char(':');
     options += QStringLiteral("hard_rss_limit_mb=") + QString::number(memoryLimit >> 20);
     environment.insert(QStringLiteral("ASAN_OPTIONS"), options);
+    constexpr bool limitAddressSpace = false;
 #else
-    // In the child between fork and exec: nothing but the system call.
-    probe.setChildProcessModifier([memoryLimit] {
-        const rlimit limit {rlim_t(memoryLimit), rlim_t(memoryLimit)};
-        ::setrlimit(RLIMIT_AS, &limit);
-    });
+    constexpr bool limitAddressSpace = true;
 #endif
+    // In the child between fork and exec: nothing but the system calls.
+    probe.setChildProcessModifier([memoryLimit, seconds] {
+        const rlimit processor {seconds, seconds + 1};
+        ::setrlimit(RLIMIT_CPU, &processor);
+        if (limitAddressSpace) {
+            const rlimit memory {rlim_t(memoryLimit), rlim_t(memoryLimit)};
+            ::setrlimit(RLIMIT_AS, &memory);
+        }
+    });
     probe.setProcessEnvironment(environment);
     // This very program, whatever it is called: it turns into the probe before its main.
     probe.start(QStringLiteral("/proc/self/exe"), {});
-    if (!probe.waitForStarted(ProbeTimeoutMs))
+    if (!probe.waitForStarted(timeoutMs))
         return false;
     qint64 written = 0;
     while (written < pdf.size()) {
@@ -331,14 +417,65 @@ bool pdfOutlineIsSafe(const QByteArray &pdf)
         if (now < 0)
             break;
         written += now;
-        if (!probe.waitForBytesWritten(ProbeTimeoutMs))
+        if (!probe.waitForBytesWritten(timeoutMs))
             break;
     }
     probe.closeWriteChannel();
-    if (!probe.waitForFinished(ProbeTimeoutMs)) {
+    if (!probe.waitForFinished(timeoutMs)) {
         probe.kill();
         probe.waitForFinished();
         return false;
     }
-    return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return false;
+    if (listed)
+        *listed = probe.readAllStandardOutput();
+    return true;
+}
+
+} // namespace
+
+bool pdfOutlineIsSafe(const QByteArray &pdf)
+{
+    return probeOutline(pdf, "1", nullptr);
+}
+
+bool readPdfOutline(const QByteArray &pdf, qsizetype maximumItems, int maximumDepth,
+                    PdfOutline *outline)
+{
+    QByteArray listed;
+    const QByteArray request = QByteArray::number(std::max<qsizetype>(maximumItems, 0)) + ' '
+        + QByteArray::number(std::max(maximumDepth, 1));
+    if (!probeOutline(pdf, request, &listed))
+        return false;
+    QDataStream stream(listed);
+    PdfOutline read;
+    qint32 pageCount = 0;
+    stream >> pageCount;
+    read.pageCount = pageCount;
+    for (;;) {
+        qint32 depth = 0;
+        stream >> depth;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        if (depth < 0)
+            break;
+        PdfOutlineItem item;
+        qint32 page = -1;
+        stream >> page >> item.title;
+        // Each entry is at most one level below the one before.
+        const int deepest = read.items.isEmpty() ? 0 : read.items.constLast().depth + 1;
+        if (stream.status() != QDataStream::Ok || depth > deepest || depth >= maximumDepth
+            || read.items.size() >= maximumItems)
+            return false;
+        item.depth = depth;
+        item.page = page;
+        read.items.append(std::move(item));
+    }
+    stream >> read.cut;
+    if (stream.status() != QDataStream::Ok || pageCount < 0)
+        return false;
+    if (outline)
+        *outline = std::move(read);
+    return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 
 // Qt's bookmark model walks a PDF's outline without remembering where it has been: an outline
 // item that is its own descendant or sibling makes it recurse until the stack overflows. This
@@ -13,3 +15,27 @@ bool pdfOutlineIsTree(const QByteArray &pdf);
 // tree to the reading above and still loop for Qt's PDF library, which rebuilds such files its
 // own way; only that library itself can tell, and its overflow then ends the child, not us.
 bool pdfOutlineIsSafe(const QByteArray &pdf);
+
+// An entry of a PDF's outline: its depth below the outline's root (0 for the first level), the
+// page it leads to (counting from 0; -1 without one) and its title.
+struct PdfOutlineItem
+{
+    int depth = 0;
+    int page = -1;
+    QString title;
+};
+
+// What readPdfOutline reads of a PDF: its page count and its outline's first entries in
+// document order; cut when entries were left out for the limit of entries.
+struct PdfOutline
+{
+    int pageCount = 0;
+    QList<PdfOutlineItem> items;
+    bool cut = false;
+};
+
+// A readable PDF's outline, read where pdfOutlineIsSafe builds Qt's bookmark model, so that the
+// model is built once: at most maximumItems entries, none deeper than maximumDepth levels (their
+// branches are left out). False when the PDF cannot be read or is not safe to read.
+bool readPdfOutline(const QByteArray &pdf, qsizetype maximumItems, int maximumDepth,
+                    PdfOutline *outline);

@@ -47,6 +47,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QSaveFile>
@@ -728,8 +729,10 @@ void OVDocumentController::importPdfBookmarksFromURL(const QString &path, const 
     const QString link = makeFileRelativeToDirectory(source.absoluteFilePath(),
                                                      QFileInfo(target).absolutePath(), true);
     PdfImportConverter *converter = ServiceRegistry<PdfImportConverter>::registered();
-    const QByteArray document = converter ? converter->ovmxDataFromPdf(data, link, true)
-                                          : PdfConverter::ovmxDataFromPdf(data, link, true);
+    bool outlineCut = false;
+    const QByteArray document = converter
+        ? converter->ovmxDataFromPdf(data, link, true)
+        : PdfConverter::ovmxDataFromPdf(data, link, true, &outlineCut);
     // A PDF that cannot be read is said so, rather than nothing happening.
     const auto fail = [this, &source](const QString &reason) {
         presentError(OrvellaErrorWithDetails(
@@ -755,10 +758,19 @@ void OVDocumentController::importPdfBookmarksFromURL(const QString &path, const 
                              {QFileInfo(target).fileName()}));
         return;
     }
-    openDocumentWithContentsOfURL(target, true, [this](Document *, bool, const Error &failure) {
-        if (!failure.isNull())
-            presentError(failure);
-    });
+    openDocumentWithContentsOfURL(
+        target, true, [this, outlineCut, source](Document *, bool, const Error &failure) {
+            if (!failure.isNull()) {
+                presentError(failure);
+            } else if (outlineCut) {
+                // The map holds part of the outline: the user is told, not left to find out.
+                presentError(OrvellaErrorWithDetails(
+                    1, localizedFormat(QStringLiteral("pdf_outline_cut"), {source.fileName()}),
+                    localizedFormat(
+                        QStringLiteral("pdf_outline_cut_detail"),
+                        {QLocale().toString(qlonglong(PdfConverter::MaximumOutlineItems))})));
+            }
+        });
 }
 
 void OVDocumentController::importPdfBookmarks()

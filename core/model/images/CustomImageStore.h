@@ -108,6 +108,12 @@ public:
     void setImagesDirectory(const QString &directory) { m_imagesDirectory = directory; }
 
     const QHash<QString, QImage> &customImageCache() const { return m_customImageCache; }
+    // The picture whose file the caller has just written under hash, as decoding that file would
+    // give it: its first use then reads no file.
+    void keepDecodedImage(const QString &hash, const QImage &image)
+    {
+        m_customImageCache.insert(hash, image);
+    }
 
 private:
     QString filePathWithExtension(const QString &hash, const QString &extension) const;

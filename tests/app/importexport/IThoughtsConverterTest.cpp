@@ -174,6 +174,50 @@ TEST_F(IThoughtsConverterTest, AnArchiveBecomesANativeMapBesideItWithItsPictures
     EXPECT_EQ(link->targetNode()->text(), QStringLiteral("Second"));
 }
 
+TEST_F(IThoughtsConverterTest, ThePicturesTheMapIsReadWithAreThoseItsFilesHold)
+{
+    // Reduced, translucent, opaque and tiny pictures: the map read during the conversion is
+    // given the pictures as kept, never decoded from their files.
+    QImage translucent(700, 90, QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y) {
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, y, qRgba(x % 256, y * 2, (x * y) % 256, (x + y) % 256));
+    }
+    QImage opaque(50, 40, QImage::Format_RGB32);
+    opaque.fill(QColor(10, 200, 30));
+    const Entries entries = {
+        {QStringLiteral("mapdata.xml"), R"(<iThoughts version="5.3"><topics>
+            <topic uuid="T1" text="Root" att-id="big">
+             <topic uuid="T2" text="A" att-id="translucent"/>
+             <topic uuid="T3" text="B" att-id="opaque"/>
+             <topic uuid="T4" text="C" att-id="tiny"/>
+            </topic></topics></iThoughts>)"},
+        {QStringLiteral("assets/big/a.png"), picture(2000, 1000)},
+        {QStringLiteral("assets/translucent/a.png"), pngData(translucent)},
+        {QStringLiteral("assets/opaque/a.png"), pngData(opaque)},
+        {QStringLiteral("assets/tiny/a.png"), picture(1, 1)},
+    };
+    ASSERT_TRUE(writeArchive(path(QStringLiteral("Pictures.itmz")), entries));
+    IThoughtsConverter converter;
+    Error error;
+    ASSERT_FALSE(converter.convert(path(QStringLiteral("Pictures.itmz")), &error).isEmpty())
+        << error.code();
+    // The map of the conversion has let its pictures go: open the archive again to see them.
+    ASSERT_EQ(converter.openZipDocument(path(QStringLiteral("Pictures.itmz"))), 0);
+    const CustomImageStore *store = converter.imageStore();
+    ASSERT_NE(store, nullptr);
+    for (const char *hash : {"big", "translucent", "opaque", "tiny"}) {
+        SCOPED_TRACE(hash);
+        const QString name = QString::fromLatin1(hash);
+        const QImage kept = store->customImageCache().value(name);
+        const QImage decoded = decodePictureFile(store->customImageFilePath(name));
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_EQ(kept.size(), decoded.size());
+        EXPECT_EQ(kept.format(), decoded.format());
+        EXPECT_TRUE(kept == decoded);
+    }
+}
+
 TEST_F(IThoughtsConverterTest, BadArchivesFailWithTheirErrorAndLeaveNothingBehind)
 {
     const QByteArray zeros(IThoughtsConverter::MaximumPictureEntrySize + 1, '\0');

@@ -1,4 +1,5 @@
 #include "app/importexport/PdfConverter.h"
+#include "app/importexport/PdfOutlineCheck.h"
 
 #include "HandMadePdf.h"
 #include "TestSupport.h"
@@ -173,4 +174,50 @@ TEST(PdfConverterTest, AnOutlineDeeperThanTheLimitIsCutAtTheLimit)
     ASSERT_EQ(lines.size(), 1 + PdfConverter::MaximumOutlineDepth);
     EXPECT_TRUE(lines.last().trimmed().startsWith(
         QStringLiteral("L%1 ").arg(PdfConverter::MaximumOutlineDepth - 1)));
+}
+
+TEST(PdfConverterTest, TheOutlineIsReadInOrderUpToTheLimitsOfEntriesAndDepth)
+{
+    // A (A1 (A1a), A2), B; B leads to no page.
+    const QByteArray pdf = handMadePdf({
+        "<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+        "<< /Type /Outlines /First 5 0 R /Last 9 0 R /Count 2 >>",
+        "<< /Title (A) /Parent 4 0 R /Next 9 0 R /First 6 0 R /Last 8 0 R /Count 2 "
+        "/Dest [3 0 R /Fit] >>",
+        "<< /Title (A1) /Parent 5 0 R /Next 8 0 R /First 7 0 R /Last 7 0 R /Count 1 "
+        "/Dest [3 0 R /Fit] >>",
+        "<< /Title (A1a) /Parent 6 0 R /Dest [3 0 R /Fit] >>",
+        "<< /Title (A2) /Parent 5 0 R /Prev 6 0 R /Dest [3 0 R /Fit] >>",
+        "<< /Title (B) /Parent 4 0 R /Prev 5 0 R >>",
+    });
+    struct Case
+    {
+        qsizetype items;
+        int depth;
+        const char *expected; // "depth title page" of each entry
+        bool cut;
+    };
+    const Case cases[] = {
+        {10, 64, "0 A 0|1 A1 0|2 A1a 0|1 A2 0|0 B -1", false},
+        {3, 64, "0 A 0|1 A1 0|2 A1a 0", true},
+        {10, 2, "0 A 0|1 A1 0|1 A2 0|0 B -1", false},
+        {0, 64, "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected);
+        PdfOutline outline;
+        ASSERT_TRUE(readPdfOutline(pdf, c.items, c.depth, &outline));
+        QStringList entries;
+        for (const PdfOutlineItem &item : std::as_const(outline.items))
+            entries.append(
+                QStringLiteral("%1 %2 %3").arg(item.depth).arg(item.title).arg(item.page));
+        EXPECT_EQ(entries.join(QLatin1Char('|')).toStdString(), c.expected);
+        EXPECT_EQ(outline.cut, c.cut);
+        EXPECT_EQ(outline.pageCount, 1);
+    }
+    // No PDF at all is no outline.
+    PdfOutline none;
+    EXPECT_FALSE(readPdfOutline("%PDF-1.4\n%%EOF\n", 10, 64, &none));
 }
