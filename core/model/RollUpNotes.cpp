@@ -1,100 +1,42 @@
 #include "core/model/RollUpNotes.h"
 
-#include "core/model/MindMap.h"
+#include "core/model/NotedTopics.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/NodeCheckBox.h"
 
-#include <QHash>
-#include <QSet>
-
-#include <memory>
-#include <mutex>
-
 namespace {
 
-struct Notes
+NotedTopics &rollUpNotes()
 {
-    QHash<MindMapNode *, std::weak_ptr<MindMapElement>> topics;
-    // A new map is rolled up as a whole first.
-    bool all = true;
-};
-
-QHash<const MindMap *, Notes> &notesOfMaps()
-{
-    static QHash<const MindMap *, Notes> notes;
+    static NotedTopics notes;
     return notes;
-}
-
-// Maps of the extension programs may be read on other threads.
-std::mutex &notesMutex()
-{
-    static std::mutex mutex;
-    return mutex;
 }
 
 } // namespace
 
 void noteRollUpChange(MindMap *mindMap, MindMapNode *node)
 {
-    if (!mindMap || !node)
-        return;
-    const std::lock_guard<std::mutex> lock(notesMutex());
-    Notes &notes = notesOfMaps()[mindMap];
-    if (notes.all)
-        return;
-    if (!notes.topics.contains(node))
-        notes.topics.insert(node, node->weak_from_this());
-    // Beyond this share of the map, the walk of the whole map costs no more.
-    if (notes.topics.size() > mindMap->nodes().size() / 8 + 16) {
-        notes.all = true;
-        notes.topics.clear();
-    }
+    rollUpNotes().note(mindMap, node);
 }
 
 void rollUpAllTopics(MindMap *mindMap)
 {
-    if (!mindMap)
-        return;
-    const std::lock_guard<std::mutex> lock(notesMutex());
-    Notes &notes = notesOfMaps()[mindMap];
-    notes.all = true;
-    notes.topics.clear();
+    rollUpNotes().noteAll(mindMap);
 }
 
 void allTopicsRolledUp(MindMap *mindMap)
 {
-    const std::lock_guard<std::mutex> lock(notesMutex());
-    Notes &notes = notesOfMaps()[mindMap];
-    notes.all = false;
-    notes.topics.clear();
+    rollUpNotes().clear(mindMap);
 }
 
 bool topicsToRollUp(MindMap *mindMap, QList<MindMapNode *> &topics)
 {
-    const std::lock_guard<std::mutex> lock(notesMutex());
-    const auto found = notesOfMaps().constFind(mindMap);
-    if (found == notesOfMaps().cend() || found->all)
-        return false;
-    QSet<const MindMapNode *> themes;
-    for (const auto &theme : mindMap->centralThemes())
-        themes.insert(theme.get());
-    for (auto it = found->topics.cbegin(); it != found->topics.cend(); ++it) {
-        // A removed topic: its parent was noted for the layout when it lost it.
-        if (it.value().expired())
-            continue;
-        const MindMapNode *root = it.key();
-        while (root->parent())
-            root = root->parent();
-        if (themes.contains(root))
-            topics.append(it.key());
-    }
-    return true;
+    return rollUpNotes().liveTopics(mindMap, topics);
 }
 
 void forgetRollUpNotes(const MindMap *mindMap)
 {
-    const std::lock_guard<std::mutex> lock(notesMutex());
-    notesOfMaps().remove(mindMap);
+    rollUpNotes().forget(mindMap);
 }
 
 void updateTopicRollUp(MindMapNode *node, bool autoDetect)

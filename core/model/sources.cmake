@@ -19,6 +19,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/MindMapValidation.cpp
     model/StyleApplication.cpp
     model/RollUpNotes.cpp
+    model/NotedTopics.cpp
     model/TopicLayoutNotes.cpp
     model/TopicRelease.cpp
     model/elements/CompositeElement.cpp
