@@ -55,8 +55,8 @@ public:
     explicit MapResponder(MindMap *map)
         : m_map(map)
     { }
-    bool respondsToAction(const QString &) const override { return true; }
-    void performAction(const QString &, QObject *) override { }
+    bool respondsToAction(CommandId) const override { return true; }
+    void performAction(CommandId, QObject *) override { }
     bool validateUserInterfaceItem(const UIValidator &item, QAction *) override
     {
         UserInterfaceItem uiItem;
