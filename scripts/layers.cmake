@@ -22,9 +22,10 @@ set(LAYERS
     "app/shell|app/main.cpp"
 )
 
-# layer_of(path out): the index of the layer that holds `path` (relative to the checkout), -1 when
-# none does.
-function(layer_of path out)
+# layer_entry_of(path index_out prefix_out): the index of the layer that holds `path` (relative to
+# the checkout) and the entry of that layer (a folder or file) that holds it; -1 and empty when none
+# does.
+function(layer_entry_of path index_out prefix_out)
     set(index 0)
     foreach(layer IN LISTS LAYERS)
         string(REPLACE "|" ";" prefixes "${layer}")
@@ -32,28 +33,25 @@ function(layer_of path out)
             string(LENGTH "${prefix}/" length)
             string(SUBSTRING "${path}" 0 ${length} head)
             if(head STREQUAL "${prefix}/" OR path STREQUAL prefix)
-                set(${out} ${index} PARENT_SCOPE)
+                set(${index_out} ${index} PARENT_SCOPE)
+                set(${prefix_out} "${prefix}" PARENT_SCOPE)
                 return()
             endif()
         endforeach()
         math(EXPR index "${index} + 1")
     endforeach()
-    set(${out} -1 PARENT_SCOPE)
+    set(${index_out} -1 PARENT_SCOPE)
+    set(${prefix_out} "" PARENT_SCOPE)
 endfunction()
 
-# folder_of(path out): the entry of the layer list (a folder or file) that holds `path`, empty when
-# none does.
+# layer_of(path out): the index of the layer that holds `path`, -1 when none does.
+function(layer_of path out)
+    layer_entry_of("${path}" index prefix)
+    set(${out} ${index} PARENT_SCOPE)
+endfunction()
+
+# folder_of(path out): the entry of the layer list that holds `path`, empty when none does.
 function(folder_of path out)
-    foreach(layer IN LISTS LAYERS)
-        string(REPLACE "|" ";" prefixes "${layer}")
-        foreach(prefix IN LISTS prefixes)
-            string(LENGTH "${prefix}/" length)
-            string(SUBSTRING "${path}" 0 ${length} head)
-            if(head STREQUAL "${prefix}/" OR path STREQUAL prefix)
-                set(${out} "${prefix}" PARENT_SCOPE)
-                return()
-            endif()
-        endforeach()
-    endforeach()
-    set(${out} "" PARENT_SCOPE)
+    layer_entry_of("${path}" index prefix)
+    set(${out} "${prefix}" PARENT_SCOPE)
 endfunction()
