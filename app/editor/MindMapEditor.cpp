@@ -123,7 +123,14 @@ void copyMenuItems(const QMenu *source, QMenu *target)
         }
         if (QMenu *sub = item->menu()) {
             QMenu *copy = target->addMenu(sub->title());
-            copyMenuItems(sub, copy);
+            // The checkbox menu is driven by its own handler, not by commands: a copy of its
+            // items would be inert, so the copy is built by the handler too.
+            if (ActionDispatch::command(item) == CommandId(Action::setupCheckboxes)) {
+                ActionDispatch::setCommand(copy->menuAction(), CommandId(Action::setupCheckboxes));
+                CheckboxMenuHandler::initCheckboxSetupMenu(copy);
+            } else {
+                copyMenuItems(sub, copy);
+            }
             continue;
         }
         QAction *copy = target->addAction(item->icon(), item->text());
@@ -132,6 +139,8 @@ void copyMenuItems(const QMenu *source, QMenu *target)
         copy->setProperty(ActionDispatch::TagProperty, item->property(ActionDispatch::TagProperty));
         if (const CommandId command = ActionDispatch::command(item); command.isValid())
             ActionDispatch::bindAction(copy, command);
+        else // An item wired by hand acts through the original.
+            QObject::connect(copy, &QAction::triggered, item, &QAction::trigger);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ScriptedPresenters.h"
 #include "app/editor/Popover.h"
+#include "app/editor/actionbars/CheckboxMenuHandler.h"
 #include "app/editor/text/InplaceEditingView.h"
 #include "app/editor/text/InplaceEditorTextView.h"
 #include "app/editor/text/SpellingPanel.h"
@@ -373,6 +374,44 @@ TEST_F(MindMapEditorCommandsTest, ContextMenuFollowsReadOnlyForcedAndSlideState)
               localized("action_stop_slideshow"));
     // Copies, not the main menu's own items.
     EXPECT_NE(view.contextMenu()->actions().constFirst(), editMenu.actions().constFirst());
+}
+
+TEST_F(MindMapEditorCommandsTest, ContextMenusCheckboxItemsActOnTheMap)
+{
+    // The main menu's checkbox submenu is driven by its handler, as the menu bar builds it.
+    auto *checkboxes = new QMenu(QStringLiteral("Checkboxes"), &editMenu);
+    editMenu.addMenu(checkboxes);
+    ActionDispatch::setCommand(checkboxes->menuAction(),
+                               CommandId(QStringLiteral("setupCheckboxes:")));
+    CheckboxMenuHandler::initCheckboxSetupMenu(checkboxes);
+    CheckboxMenuHandler::setMindMapSource([this] { return &map; });
+    QMenu *shown = contextMenuAt(child);
+    ASSERT_NE(shown, nullptr);
+    QMenu *copy = nullptr;
+    for (QAction *item : shown->actions())
+        if (item->menu() && item->text() == checkboxes->title())
+            copy = item->menu();
+    ASSERT_NE(copy, nullptr);
+    const auto item = [copy](qint64 tag) -> QAction * {
+        for (QAction *action : copy->actions())
+            if (!action->isSeparator() && ActionDispatch::tag(action) == tag)
+                return action;
+        return nullptr;
+    };
+    ASSERT_TRUE(item(CheckboxMenuHandler::TagHidden) && item(CheckboxMenuHandler::TagChecked)
+                && item(CheckboxMenuHandler::TagRollUp));
+    Q_EMIT copy->aboutToShow();
+    EXPECT_TRUE(item(CheckboxMenuHandler::TagHidden)->isChecked());
+    item(CheckboxMenuHandler::TagChecked)->trigger();
+    EXPECT_EQ(child->checkboxMode(), 1);
+    EXPECT_EQ(child->progress(), 100);
+    map.setSelectedElement(theme);
+    item(CheckboxMenuHandler::TagRollUp)->trigger();
+    EXPECT_EQ(theme->checkboxMode(), 3);
+    Q_EMIT copy->aboutToShow();
+    EXPECT_TRUE(item(CheckboxMenuHandler::TagRollUp)->isChecked());
+    EXPECT_FALSE(item(CheckboxMenuHandler::TagHidden)->isChecked());
+    CheckboxMenuHandler::setMindMapSource({});
 }
 
 TEST_F(MindMapEditorCommandsTest, KeyboardMenuIsTheSelectionsMenuShownAtTheSelection)
