@@ -169,66 +169,190 @@ void readObjectStream(QByteArrayView dictionary, QByteArrayView data,
     }
 }
 
-} // namespace
-
-bool pdfOutlineIsTree(const QByteArray &pdf)
+// An object's body from just after its "obj" keyword: its dictionary (the text before any stream)
+// and stream data, and where the object ends. Stream data is passed over by its length when that
+// is given directly and "endstream" follows it, as PDF readers do, so that text inside a stream is
+// never taken for objects of the file.
+struct ObjectBody
 {
-    // Every "N G obj ... endobj"; a later definition of a number replaces an earlier one, as
-    // incremental updates do.
-    QHash<qint64, QByteArray> objects;
-    QList<std::pair<QByteArray, QByteArray>> objectStreams;
-    const QByteArrayView file(pdf);
-    qsizetype at = 0;
-    while ((at = file.indexOf("obj", at)) >= 0) {
-        const qsizetype keyword = at;
-        at += 3;
-        if (keyword > 0 && !isSpace(file[keyword - 1]))
-            continue;
-        qsizetype pos = keyword - 1;
-        while (pos >= 0 && isSpace(file[pos]))
-            --pos;
-        qsizetype digitsEnd = pos;
-        while (pos >= 0 && isDigit(file[pos]))
-            --pos;
-        if (pos == digitsEnd)
-            continue;
-        while (pos >= 0 && isSpace(file[pos]))
-            --pos;
-        digitsEnd = pos;
-        while (pos >= 0 && isDigit(file[pos]))
-            --pos;
-        if (pos == digitsEnd || digitsEnd - pos > 12)
-            continue;
-        const qint64 objectNumber
-            = QByteArray::fromRawData(file.data() + pos + 1, digitsEnd - pos).toLongLong();
-        qsizetype end = file.indexOf("endobj", at);
-        if (end < 0)
-            end = file.size();
-        const QByteArrayView body = file.sliced(at, end - at);
-        const qsizetype streamStart = body.indexOf("stream");
-        const QByteArrayView dictionary = streamStart >= 0 ? body.first(streamStart) : body;
-        objects.insert(objectNumber, dictionary.toByteArray());
-        if (streamStart >= 0 && dictionary.contains("/ObjStm")
-            && dictionary.contains("/FlateDecode")) {
-            qsizetype dataStart = streamStart + 6;
-            if (dataStart < body.size() && body[dataStart] == '\r')
-                ++dataStart;
-            if (dataStart < body.size() && body[dataStart] == '\n')
-                ++dataStart;
-            qsizetype dataEnd = body.indexOf("endstream", dataStart);
-            if (dataEnd < 0)
-                dataEnd = body.size();
-            objectStreams.append({dictionary.toByteArray(),
-                                  body.sliced(dataStart, dataEnd - dataStart).toByteArray()});
-        }
-        at = end;
-    }
-    for (const auto &[dictionary, data] : std::as_const(objectStreams)) {
-        const QByteArray inflated = inflate(data);
-        readObjectStream(dictionary, inflated, objects);
-    }
+    QByteArrayView dictionary;
+    QByteArrayView data;
+    bool hasStream = false;
+    qsizetype end = 0;
+};
 
-    // The outline's items from each "/Outlines" reference (a catalog), over "/First" and "/Next".
+ObjectBody objectBody(QByteArrayView file, qsizetype at)
+{
+    ObjectBody body;
+    qsizetype end = file.indexOf("endobj", at);
+    if (end < 0)
+        end = file.size();
+    const qsizetype streamStart = file.sliced(at, end - at).indexOf("stream");
+    if (streamStart < 0) {
+        body.dictionary = file.sliced(at, end - at);
+        body.end = end;
+        return body;
+    }
+    body.hasStream = true;
+    body.dictionary = file.sliced(at, streamStart);
+    qsizetype dataStart = at + streamStart + 6;
+    if (dataStart < file.size() && file[dataStart] == '\r')
+        ++dataStart;
+    if (dataStart < file.size() && file[dataStart] == '\n')
+        ++dataStart;
+    qsizetype dataEnd = -1;
+    const qint64 length = number(body.dictionary, "/Length");
+    if (length >= 0 && reference(body.dictionary, "/Length") < 0
+        && length <= file.size() - dataStart) {
+        qsizetype pos = dataStart + length;
+        while (pos < file.size() && isSpace(file[pos]))
+            ++pos;
+        if (file.sliced(pos).startsWith("endstream"))
+            dataEnd = dataStart + length;
+    }
+    if (dataEnd < 0)
+        dataEnd = file.indexOf("endstream", dataStart);
+    if (dataEnd < 0)
+        dataEnd = file.size();
+    body.data = file.sliced(dataStart, dataEnd - dataStart);
+    body.end = file.indexOf("endobj", dataEnd);
+    if (body.end < 0)
+        body.end = file.size();
+    return body;
+}
+
+// The number of the object whose "N G obj" header starts at or after pos (after white space);
+// -1 when there is none there. afterHeader gets where its body starts.
+qint64 objectHeaderAt(QByteArrayView file, qsizetype pos, qsizetype *afterHeader)
+{
+    const auto digits = [&](qint64 *value) {
+        while (pos < file.size() && isSpace(file[pos]))
+            ++pos;
+        qsizetype count = 0;
+        *value = 0;
+        while (pos < file.size() && isDigit(file[pos]) && count < 12) {
+            *value = *value * 10 + (file[pos++] - '0');
+            ++count;
+        }
+        return count > 0;
+    };
+    qint64 objectNumber = 0;
+    qint64 generation = 0;
+    if (pos < 0 || !digits(&objectNumber) || !digits(&generation))
+        return -1;
+    while (pos < file.size() && isSpace(file[pos]))
+        ++pos;
+    if (!file.sliced(pos).startsWith("obj"))
+        return -1;
+    *afterHeader = pos + 3;
+    return objectNumber;
+}
+
+// Where the cross-reference tables that the file's last "startxref" leads to (newest first, over
+// "/Prev") put each object in use; empty without such tables. Readers take an object from there
+// while the tables hold, whichever other definitions of it the file has.
+QHash<qint64, qsizetype> crossReferenceOffsets(QByteArrayView file)
+{
+    QHash<qint64, qsizetype> offsets;
+    const qsizetype startxref = file.lastIndexOf("startxref");
+    if (startxref < 0)
+        return offsets;
+    qint64 section = number(file.sliced(startxref), "startxref");
+    QSet<qint64> sections;
+    while (section >= 0 && section < file.size() && !sections.contains(section)
+           && sections.size() < 256) {
+        sections.insert(section);
+        qsizetype pos = section;
+        const auto skipSpaces = [&] {
+            while (pos < file.size() && isSpace(file[pos]))
+                ++pos;
+        };
+        const auto readNumber = [&](qint64 *value) {
+            skipSpaces();
+            qsizetype count = 0;
+            *value = 0;
+            while (pos < file.size() && isDigit(file[pos]) && count < 12) {
+                *value = *value * 10 + (file[pos++] - '0');
+                ++count;
+            }
+            return count > 0;
+        };
+        skipSpaces();
+        if (!file.sliced(pos).startsWith("xref"))
+            break;
+        pos += 4;
+        for (;;) {
+            skipSpaces();
+            if (pos >= file.size() || file.sliced(pos).startsWith("trailer"))
+                break;
+            qint64 first = 0;
+            qint64 count = 0;
+            // Each entry takes 18 bytes at least: a count beyond the file is no table.
+            if (!readNumber(&first) || !readNumber(&count) || count > (file.size() - pos) / 18)
+                return offsets;
+            for (qint64 index = 0; index < count; ++index) {
+                qint64 offset = 0;
+                qint64 generation = 0;
+                if (!readNumber(&offset) || !readNumber(&generation))
+                    return offsets;
+                skipSpaces();
+                if (pos >= file.size())
+                    return offsets;
+                if (file[pos++] == 'n' && !offsets.contains(first + index))
+                    offsets.insert(first + index, qsizetype(offset));
+            }
+        }
+        qsizetype trailerEnd = file.indexOf("startxref", pos);
+        if (trailerEnd < 0)
+            trailerEnd = file.size();
+        section = number(file.sliced(pos, trailerEnd - pos), "/Prev");
+    }
+    return offsets;
+}
+
+// The object numbers of the references in the array after the key ("/Kids [3 0 R 4 0 R]").
+QList<qint64> referenceArray(QByteArrayView text, QByteArrayView key)
+{
+    QList<qint64> numbers;
+    qsizetype pos = text.indexOf(key);
+    if (pos < 0)
+        return numbers;
+    pos += key.size();
+    while (pos < text.size() && isSpace(text[pos]))
+        ++pos;
+    if (pos >= text.size() || text[pos] != '[')
+        return numbers;
+    qsizetype end = text.indexOf(']', pos);
+    if (end < 0)
+        end = text.size();
+    // The last two numbers before each "R".
+    qint64 values[2] = {-1, -1};
+    while (++pos < end) {
+        if (isDigit(text[pos])) {
+            qint64 value = 0;
+            qsizetype count = 0;
+            while (pos < end && isDigit(text[pos]) && count < 12) {
+                value = value * 10 + (text[pos++] - '0');
+                ++count;
+            }
+            values[0] = values[1];
+            values[1] = value;
+            --pos;
+        } else if (text[pos] == 'R') {
+            if (values[0] >= 0)
+                numbers.append(values[0]);
+            values[0] = values[1] = -1;
+        } else if (!isSpace(text[pos])) {
+            values[0] = values[1] = -1;
+        }
+    }
+    return numbers;
+}
+
+// Whether the outline's items, from each "/Outlines" reference (a catalog) over "/First" and
+// "/Next", are each reached once.
+bool outlineIsTree(const QHash<qint64, QByteArray> &objects)
+{
     QSet<qint64> seen;
     for (auto object = objects.cbegin(); object != objects.cend(); ++object) {
         const qint64 root = reference(object.value(), "/Outlines");
@@ -258,6 +382,98 @@ bool pdfOutlineIsTree(const QByteArray &pdf)
         seen.unite(visited);
     }
     return true;
+}
+
+// Whether the page tree and the tree of named destinations are trees. Qt's library looks up an
+// entry's page, or its named destination, by walking "/Kids" for each entry without remembering
+// where it has been: a node that is the kid of two nodes doubles that walk at each level.
+bool kidsAreTrees(const QHash<qint64, QByteArray> &objects)
+{
+    QSet<qint64> seen;
+    for (auto object = objects.cbegin(); object != objects.cend(); ++object) {
+        for (const char *key : {"/Pages", "/Dests"}) {
+            const qint64 root = reference(object.value(), key);
+            if (root < 0 || seen.contains(root))
+                continue;
+            QSet<qint64> visited {root};
+            QList<qint64> pending {root};
+            while (!pending.isEmpty()) {
+                for (const qint64 kid :
+                     referenceArray(objects.value(pending.takeLast()), "/Kids")) {
+                    if (visited.contains(kid))
+                        return false;
+                    visited.insert(kid);
+                    pending.append(kid);
+                }
+            }
+            seen.unite(visited);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool pdfOutlineIsTree(const QByteArray &pdf)
+{
+    // Every "N G obj ... endobj"; a later definition of a number replaces an earlier one, as
+    // incremental updates do, and as readers rebuild a file whose tables are broken.
+    QHash<qint64, QByteArray> objects;
+    QList<std::pair<QByteArray, QByteArray>> objectStreams;
+    const QByteArrayView file(pdf);
+    qsizetype at = 0;
+    while ((at = file.indexOf("obj", at)) >= 0) {
+        const qsizetype keyword = at;
+        at += 3;
+        if (keyword > 0 && !isSpace(file[keyword - 1]))
+            continue;
+        qsizetype pos = keyword - 1;
+        while (pos >= 0 && isSpace(file[pos]))
+            --pos;
+        qsizetype digitsEnd = pos;
+        while (pos >= 0 && isDigit(file[pos]))
+            --pos;
+        if (pos == digitsEnd)
+            continue;
+        while (pos >= 0 && isSpace(file[pos]))
+            --pos;
+        digitsEnd = pos;
+        while (pos >= 0 && isDigit(file[pos]))
+            --pos;
+        if (pos == digitsEnd || digitsEnd - pos > 12)
+            continue;
+        const qint64 objectNumber
+            = QByteArray::fromRawData(file.data() + pos + 1, digitsEnd - pos).toLongLong();
+        const ObjectBody body = objectBody(file, at);
+        objects.insert(objectNumber, body.dictionary.toByteArray());
+        if (body.hasStream && body.dictionary.contains("/ObjStm")
+            && body.dictionary.contains("/FlateDecode"))
+            objectStreams.append({body.dictionary.toByteArray(), body.data.toByteArray()});
+        at = body.end;
+    }
+    for (const auto &[dictionary, data] : std::as_const(objectStreams)) {
+        const QByteArray inflated = inflate(data);
+        readObjectStream(dictionary, inflated, objects);
+    }
+    if (!outlineIsTree(objects) || !kidsAreTrees(objects))
+        return false;
+
+    // While its tables hold, a reader takes each object where they say: an earlier definition
+    // than the scan's, when the tables name that one.
+    const QHash<qint64, qsizetype> offsets = crossReferenceOffsets(file);
+    bool differs = false;
+    for (auto entry = offsets.cbegin(); entry != offsets.cend(); ++entry) {
+        qsizetype afterHeader = 0;
+        if (objectHeaderAt(file, entry.value(), &afterHeader) != entry.key())
+            continue;
+        const QByteArray dictionary = objectBody(file, afterHeader).dictionary.toByteArray();
+        auto object = objects.find(entry.key());
+        if (object == objects.end() || *object != dictionary) {
+            objects.insert(entry.key(), dictionary);
+            differs = true;
+        }
+    }
+    return !differs || (outlineIsTree(objects) && kidsAreTrees(objects));
 }
 
 namespace {

@@ -6,8 +6,10 @@
 
 // Qt's bookmark model walks a PDF's outline without remembering where it has been: an outline
 // item that is its own descendant or sibling makes it recurse until the stack overflows. This
-// reads the outline's links from the file itself (plain objects and compressed object streams)
-// and answers false when an item is reached twice or the outline is larger than any real one.
+// reads the outline's links from the file itself (plain objects and compressed object streams, as
+// a scan of the file and as its cross-reference tables name them) and answers false when an item
+// is reached twice or the outline is larger than any real one. The page tree and the tree of
+// named destinations must be trees too: Qt's library walks them for every entry.
 bool pdfOutlineIsTree(const QByteArray &pdf);
 
 // Whether Qt's bookmark model can be given the PDF: pdfOutlineIsTree, and then the model built

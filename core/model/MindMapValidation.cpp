@@ -1,6 +1,7 @@
 // Element-state validation and layout coordination of MindMap: pending changes are worked off
 // once, then the map is laid out and its relation paths routed.
 
+#include "core/geometry/MapHull.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/MindMap.h"
 #include "core/model/RollUpNotes.h"
@@ -457,6 +458,29 @@ QRectF MindMap::getVisualArea(bool includeHidden) const
     for (const auto &node : m_nodes)
         topics.append(node.get());
     QRectF area = MindMapNode::boundsOfMindMapNodes(topics, includeHidden, true);
+    if (!includeHidden) {
+        // A hidden topic still shows its line and the marker that brings it back, wherever it
+        // lies; the hulls reach out to them. Both belong to the picture.
+        for (const auto &node : m_nodes) {
+            if (node->isVisible() || !node->isHidden() || !node->parentRelation()->isVisible())
+                continue;
+            area = rectUnion(area, node->parentRelation()->bounds());
+            area = rectUnion(area, node->getUnhideMarkerBounds());
+        }
+        for (const auto &hull : m_branchHulls) {
+            const QList<QPointF> &points = hull->points();
+            if (points.isEmpty())
+                continue;
+            QPointF low = points.constFirst();
+            QPointF high = low;
+            for (const QPointF &point : points) {
+                low = QPointF(std::min(low.x(), point.x()), std::min(low.y(), point.y()));
+                high = QPointF(std::max(high.x(), point.x()), std::max(high.y(), point.y()));
+            }
+            const double stroke = hull->strokeWidth();
+            area = rectUnion(area, rectInset(QRectF(low, high), -stroke, -stroke));
+        }
+    }
     for (const auto &crossLink : m_crossLinks) {
         if (!includeHidden && !crossLink->isVisible())
             continue;

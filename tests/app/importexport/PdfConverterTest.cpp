@@ -158,6 +158,68 @@ TEST(PdfConverterTest, AnOutlineThatGrowsWithoutEndIsRefusedWithinTheProbesMemor
     EXPECT_LT(qint64(usage.ru_maxrss) * 1024, qint64(3) << 29);
 }
 
+TEST(PdfConverterTest, WhatQtsLibraryWouldWalkWithoutEndIsRefusedBeforeItIsGivenTheFile)
+{
+    // An update appended to the file, with its own table naming the new definition.
+    const auto withUpdate = [](QByteArray pdf, int number, const QByteArray &object) {
+        const QByteArray previous
+            = pdf.mid(pdf.lastIndexOf("startxref") + 9).trimmed().split('\n').constFirst();
+        const qsizetype offset = pdf.size();
+        pdf += QByteArray::number(number) + " 0 obj\n" + object + "\nendobj\n";
+        const qsizetype table = pdf.size();
+        pdf += "xref\n" + QByteArray::number(number) + " 1\n"
+            + QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \ntrailer\n<< /Size 7 "
+            + "/Root 1 0 R /Prev " + previous + " >>\nstartxref\n" + QByteArray::number(table)
+            + "\n%%EOF\n";
+        return pdf;
+    };
+    const QByteArray loop("<< /Title (A) /Parent 4 0 R /Next 6 0 R /Dest [3 0 R /Fit] >>");
+    const QByteArray fine("<< /Title (A) /Parent 4 0 R /Dest [3 0 R /Fit] >>");
+    const auto fixture = [](const char *name) {
+        QFile file(fixturePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Each page and each named destination is looked up by a walk of its tree per entry, which
+    // doubles at every level where a node is the kid of two.
+    const auto shared = [](const QByteArray &catalog, const QByteArray &root) {
+        return handMadePdf({catalog, root, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 9 9] >>",
+                            "<< /Type /Outlines /First 5 0 R /Last 5 0 R /Count 1 >>",
+                            "<< /Title (A) /Parent 4 0 R /Dest (a) >>", "<< /Kids [7 0 R 7 0 R] >>",
+                            "<< /Kids [8 0 R 8 0 R] >>", "<< /Names [(a) [3 0 R /Fit]] >>"});
+    };
+    const QByteArray catalog("<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R");
+    const struct
+    {
+        const char *name;
+        QByteArray pdf;
+        bool tree;
+    } cases[] = {
+        {"an ordinary book", fixture("formats/book.pdf"), true},
+        {"an update that mends a loop", withUpdate(pdfWithOutlineItem(loop), 5, fine), true},
+        {"an update that makes a loop", withUpdate(pdfWithOutlineItem(fine), 5, loop), false},
+        // The table names the earlier of two definitions, the one that loops.
+        {"a table naming an earlier definition", fixture("formats/runaway-outline-xref.pdf"),
+         false},
+        // What looks like a definition lies inside a stream of the given length.
+        {"a definition inside a stream", fixture("formats/runaway-outline-stream.pdf"), false},
+        {"a shared page tree node",
+         shared(catalog + " >>", "<< /Type /Pages /Kids [6 0 R 6 0 R] /Count 4 >>"), false},
+        {"a shared node of named destinations",
+         shared(catalog + " /Names << /Dests 6 0 R >> >>",
+                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
+         false},
+        {"trees of pages and named destinations",
+         shared(catalog + " /Names << /Dests 8 0 R >> >>",
+                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.pdf.isEmpty());
+        EXPECT_EQ(pdfOutlineIsTree(c.pdf), c.tree);
+    }
+}
+
 TEST(PdfConverterTest, AnOutlineDeeperThanTheLimitIsCutAtTheLimit)
 {
     QByteArray marks;

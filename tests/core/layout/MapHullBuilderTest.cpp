@@ -113,3 +113,36 @@ TEST_F(MapHullBuilderTest, HiddenChildAddsTheEndOfItsLine)
     EXPECT_DOUBLE_EQ(rectMaxX(box), std::max(end.x(), rectMaxX(main->bounds())) + 4);
     EXPECT_DOUBLE_EQ(rectMaxY(box), std::max(end.y(), rectMaxY(main->bounds())) + 4);
 }
+
+TEST_F(MapHullBuilderTest, TheMapsPictureHoldsEveryHullAndTheMarkersOfHiddenTopics)
+{
+    // Hidden topics kept far below their branches (free form keeps their place; a list places
+    // them next to their parent): their lines, their markers and the hulls reaching them are
+    // drawn, so the area that print, preview, the web site's picture and image export take in
+    // holds them. The hidden topics themselves and their branches stay out.
+    QList<MindMapNode *> hiddenTopics;
+    QList<MindMapNode *> belowHidden;
+    for (const LayoutMode mode : {LayoutMode(1), LayoutMode(4)}) {
+        const double x = mode == 1 ? 0 : 3000;
+        MindMapNode *main = theme(mode, {x, 0}, {100, 40});
+        MindMapNode *branch = child(main, {60, 20}, {x + 200, 0});
+        branch->assureHullStyle();
+        child(branch, {60, 20}, {x + 400, 0});
+        MindMapNode *hidden = child(branch, {60, 20}, {x + 400, 3000});
+        belowHidden.append(child(hidden, {60, 20}, {x + 400, 3500}));
+        hidden->setIsHidden(true);
+        hiddenTopics.append(hidden);
+    }
+    layout();
+
+    const QRectF area = map.getVisualArea(false);
+    ASSERT_EQ(map.branchHulls().size(), 2);
+    for (const auto &hull : map.branchHulls())
+        EXPECT_TRUE(area.contains(boxOf(*hull)));
+    for (const MindMapNode *hidden : std::as_const(hiddenTopics)) {
+        EXPECT_TRUE(area.contains(hidden->getUnhideMarkerBounds()));
+        EXPECT_TRUE(area.contains(hidden->parentRelation()->bounds()));
+    }
+    for (const MindMapNode *below : std::as_const(belowHidden))
+        EXPECT_FALSE(area.intersects(below->bounds()));
+}
