@@ -490,7 +490,7 @@ void RelationPath::addRoundedOrthoSegment(BezierPath &path, const QPointF &ancho
     path.appendBezierPathWithArcFromPoint(p, after, radius);
 }
 
-void RelationPath::appendTaperedShape(BezierPath &path, bool straight)
+bool RelationPath::appendTaperedShape(BezierPath &path, bool straight) const
 {
     const double width = static_cast<double>(taperWidth);
     const QPointF d = derivative(width > 0 ? 0.0 : 1.0);
@@ -501,7 +501,7 @@ void RelationPath::appendTaperedShape(BezierPath &path, bool straight)
             path.lineToPoint(p3);
         else
             path.curveToPoint(p3, p1, p2);
-        return;
+        return false;
     }
     const QPointF n = QPointF(-d.y(), d.x()) * (width / length);
     if (width > 0) {
@@ -526,12 +526,11 @@ void RelationPath::appendTaperedShape(BezierPath &path, bool straight)
     path.closePath();
     // The painter continues the lead-out from the current point.
     path.moveToPoint(p3);
-    m_fillPath = true;
+    return true;
 }
 
-void RelationPath::applyToPath(BezierPath &path)
+bool RelationPath::appendToPath(BezierPath &path) const
 {
-    m_fillPath = false;
     if (m_hasLeadIn) {
         path.moveToPoint(leadInPoint);
         if (leadInRadius < 1.0)
@@ -544,11 +543,11 @@ void RelationPath::applyToPath(BezierPath &path)
 
     switch (m_bezierStyle) {
     case BezierStyleStraight:
-        if (taperWidth == 0)
+        if (taperWidth == 0) {
             path.lineToPoint(p3);
-        else
-            appendTaperedShape(path, true);
-        return;
+            return false;
+        }
+        return appendTaperedShape(path, true);
     case BezierStyleOrthogonal:
     case BezierStyleRoundedOrthogonal: {
         QPointF vertices[5];
@@ -562,7 +561,7 @@ void RelationPath::applyToPath(BezierPath &path)
                 addOrthoSegment(path, vertices[i - 1], vertices[i], vertices[i + 1]);
         }
         path.lineToPoint(p3);
-        return;
+        return false;
     }
     default:
         break;
@@ -571,20 +570,21 @@ void RelationPath::applyToPath(BezierPath &path)
     // Cubic kinds.
     if (m_bezierStyle == BezierStyleCubic && autoStraighten
         && (std::abs(p3.x() - p0.x()) <= 2.0 || std::abs(p3.y() - p0.y()) <= 2.0)) {
-        if (taperWidth == 0)
+        if (taperWidth == 0) {
             path.lineToPoint(p3);
-        else
-            appendTaperedShape(path, true);
-        return;
+            return false;
+        }
+        return appendTaperedShape(path, true);
     }
     if (path.flatness() > 1.0 && pointsDistanceSquare(p0, p3) > 10000) {
         flattenCubic(path, {p0, p1, p2, p3}, 0);
-        return;
+        return false;
     }
-    if (taperWidth == 0)
+    if (taperWidth == 0) {
         path.curveToPoint(p3, p1, p2);
-    else
-        appendTaperedShape(path, false);
+        return false;
+    }
+    return appendTaperedShape(path, false);
 }
 
 // Arrow positions

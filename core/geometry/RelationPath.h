@@ -81,7 +81,10 @@ public:
     // Where a relation label sits.
     QPointF getLocationPoint() const;
     // Appends the drawn line; a tapered line is a closed shape to be filled.
-    void applyToPath(BezierPath &path);
+    void applyToPath(BezierPath &path) { m_fillPath = appendToPath(path); }
+    // The same, leaving this path as it is; true when the line is a shape to be filled. A
+    // repaint walks every line of the map and would otherwise write into each of them.
+    bool appendToPath(BezierPath &path) const;
 
     ArrowPosition calcTargetArrowPosition(const QRectF &target) const;
     ArrowPosition calcSourceArrowPosition(const QRectF &source) const;
@@ -99,7 +102,7 @@ private:
     // The vertices of the orthogonal polyline, p0 to p3; returns how many.
     int orthoVertices(QPointF (&vertices)[5]) const;
     double roundedCornerRadius() const;
-    void appendTaperedShape(BezierPath &path, bool straight);
+    bool appendTaperedShape(BezierPath &path, bool straight) const;
 
     QPointF orthogonalTargetArrowAnchor() const;
     QPointF orthogonalSourceArrowAnchor() const;

@@ -611,33 +611,33 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
     const QList<Polyline> polylines
         = flattenPath(path, flatteningTolerance / scale, lengthMatters ? nullptr : area);
     const double step = splitLength / scale;
-    // Dashes and white cores run round a tapered outline back to its start.
-    QList<Polyline> lines = polylines;
-    for (Polyline &polyline : lines) {
-        if (polyline.closed && !polyline.points.isEmpty())
-            polyline.points.append(polyline.points.first());
+    // Dashes and white cores run round a tapered outline back to its start; a plain tapered
+    // outline needs no copy of its points.
+    QList<Polyline> lines;
+    if (!fillPath || !dashes.isEmpty() || innerWidth > 0) {
+        lines = polylines;
+        for (Polyline &polyline : lines) {
+            if (polyline.closed && !polyline.points.isEmpty())
+                polyline.points.append(polyline.points.first());
+        }
     }
     if (fillPath) {
         // A tapered outline is filled whole once it shows, unless it reaches far beyond the
         // view: cutting it adds edges that differ from piece to piece, though only outside the
         // area and by rounding.
-        BezierPath shape = withPenOf(path);
         std::vector<QPolygonF> outlines;
+        std::vector<bool> closed;
         bool allClosed = true;
         for (const Polyline &polyline : polylines) {
-            const QPolygonF points = cutOutline && polyline.closed
+            QPolygonF points = cutOutline && polyline.closed
                 ? clipPolygonToRect(polyline.points, grown)
                 : polyline.points;
             // A lone point paints nothing, but a far one would stretch the box Qt fills over.
             if (points.isEmpty() || (cutOutline && points.size() < 2))
                 continue;
             allClosed = allClosed && polyline.closed;
-            outlines.push_back(points);
-            shape.moveToPoint(points.first());
-            for (qsizetype i = 1; i < points.size(); ++i)
-                shape.lineToPoint(points.at(i));
-            if (polyline.closed)
-                shape.closePath();
+            outlines.push_back(std::move(points));
+            closed.push_back(polyline.closed);
         }
         m_coverage.flush();
         // The fill and the round-joined stroke around it take the outline grown by half the
@@ -649,6 +649,16 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
             && m_outlines.hold(painter, outlines, grow, m_strokeColor)) {
             finishStroke(path, dashes, innerWidth, innerDashes);
             return;
+        }
+        // Held outlines are made for many lines at once; only those not held need a shape.
+        BezierPath shape = withPenOf(path);
+        for (size_t k = 0; k < outlines.size(); ++k) {
+            const QPolygonF &points = outlines[k];
+            shape.moveToPoint(points.first());
+            for (qsizetype i = 1; i < points.size(); ++i)
+                shape.lineToPoint(points.at(i));
+            if (closed[k])
+                shape.closePath();
         }
         m_outlines.flush();
         fillIfVisible(painter, shape, m_strokeColor);

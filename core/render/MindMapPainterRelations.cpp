@@ -163,7 +163,7 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
     const bool dimmed = m_searching || (m_autoFocus && !relation->isAutoFocused());
     if (suppressed(dimmed))
         return;
-    RelationPath &relationPath = relation->currentPath();
+    const RelationPath &relationPath = relation->currentPath();
     // An unset path becomes the straight line between the ends.
     if (relationPath.isNull())
         relation->bounds();
@@ -177,7 +177,7 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
                                relationPath.leadOutWidth);
     BezierPath path;
     path.setFlatness(m_linePaintParams.useFlatten() ? 2.0 : 0.9);
-    relationPath.applyToPath(path);
+    const bool filled = relationPath.appendToPath(path);
     if (path.isEmpty() || !isFiniteRect(path.controlPointBounds()))
         return;
     if (m_designing && m_simplifyLines)
@@ -200,7 +200,7 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
     if (crossLink && !static_cast<CrossLink *>(relation)->asHierarchy()
         && (m_linePaintParams.lineStyle() == 1 || m_linePaintParams.lineStyle() == 3))
         path.setLineCapStyle(LineCapStyle::Round);
-    m_linePaintParams.strokePath(path, relationPath.pathShouldBeFilled());
+    m_linePaintParams.strokePath(path, filled);
 
     if (relation->isTapered() && !targetHidden && relationPath.hasLeadOut
         && isFinitePoint(relationPath.leadOutPoint)) {

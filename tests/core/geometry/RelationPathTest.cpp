@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -313,6 +314,70 @@ TEST(RelationPath, CubicsTapersAndLeadIns)
     expectPoint(drawn.elementAt(2).points[0], {0, 5});
     EXPECT_EQ(drawn.elementAt(2).type, BezierPath::ElementType::MoveTo);
     EXPECT_TRUE(led.pathShouldBeFilled());
+}
+
+// The painter reads every line of the map on each repaint: it takes the drawn line and whether
+// to fill it without writing into the path, and gets what applyToPath() draws and records.
+TEST(RelationPath, AppendingLeavesThePathAsItIs)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(RelationPath &)> make;
+        double flatness;
+        bool filled;
+    };
+    const QList<Case> cases = {
+        {"tapered cubic",
+         [](RelationPath &p) {
+             p.setBezierP0({0, 0}, {50, 0}, {50, 100}, {100, 100});
+             p.taperWidth = 5;
+         },
+         0.6, true},
+        {"tapered straight line",
+         [](RelationPath &p) {
+             p.setStraightLine({0, 0}, {100, 0});
+             p.taperWidth = -3;
+         },
+         0.6, true},
+        {"long tapered cubic at coarse flatness",
+         [](RelationPath &p) {
+             p.setBezierP0({0, 0}, {90, 0}, {60, 120}, {150, 0});
+             p.taperWidth = 6;
+         },
+         1.5, false},
+        {"cusp",
+         [](RelationPath &p) {
+             p.setBezierP0({0, 0}, {0, 0}, {50, 100}, {100, 100});
+             p.taperWidth = 4;
+         },
+         0.6, false},
+        {"rounded orthogonal",
+         [](RelationPath &p) {
+             p.setOrthogonalPoints({0, 0}, {50, 0}, {50, 80}, {100, 80}, true);
+         },
+         0.6, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RelationPath path;
+        c.make(path);
+        const RelationPath &read = path;
+        BezierPath appended;
+        appended.setFlatness(c.flatness);
+        EXPECT_EQ(read.appendToPath(appended), c.filled);
+        EXPECT_FALSE(path.pathShouldBeFilled());
+        BezierPath applied;
+        applied.setFlatness(c.flatness);
+        path.applyToPath(applied);
+        EXPECT_EQ(path.pathShouldBeFilled(), c.filled);
+        ASSERT_EQ(appended.elementCount(), applied.elementCount());
+        for (qsizetype i = 0; i < applied.elementCount(); ++i) {
+            EXPECT_EQ(appended.elementAt(i).type, applied.elementAt(i).type) << i;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(appended.elementAt(i).points[k], applied.elementAt(i).points[k]) << i;
+        }
+    }
 }
 
 TEST(RelationPath, CoarseFlatnessFlattensLongCubics)

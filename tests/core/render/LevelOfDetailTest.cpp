@@ -516,4 +516,60 @@ TEST_F(LevelOfDetailTest, AWideTopicsLinesArePaintedTogetherAtTheCostOfTheirPixe
     }
 }
 
+// Tapered, dashed and cable lines from one wide topic, few and very many: the view's picture, with
+// its lines held and painted together, is the one of the lines painted one by one up to the
+// rounding of their edges.
+TEST_F(LevelOfDetailTest, HeldLinesKeepThePictureForEachStyleAndFanOut)
+{
+    const QRectF view(-300, -200, 600, 400);
+    const auto picture = [&](MindMap &map, quint32 paintFlags) {
+        QImage image(view.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter onImage(&image);
+        onImage.setRenderHint(QPainter::Antialiasing);
+        onImage.translate(-view.topLeft());
+        onImage.setClipRect(view);
+        MindMapPainter::paintMindMap(onImage, MindMapPaintSelection::wholeMapForView(&map),
+                                     paintFlags, view);
+        onImage.end();
+        return image;
+    };
+    const qint32 styles[] = {penTapered, penAutoTapered, penDashedThin, penCable};
+    for (const int children : {40, 400}) {
+        FlatFan fan(children);
+        for (const qint32 lineStyle : styles) {
+            SCOPED_TRACE(testing::Message() << children << " children, line style " << lineStyle);
+            for (const auto &node : fan.map.nodes()) {
+                if (!node->parent())
+                    continue;
+                RelationStyle *style = node->parentRelation()->style();
+                style->setPropCustomized(RelationStylePropLineStyle, true);
+                style->setLineStyle(lineStyle);
+            }
+            fan.map.validateElementStates();
+            const QImage together = picture(fan.map, paintFlagDesigning | paintFlagLevelOfDetail);
+            const QImage alone = picture(fan.map, paintFlagDesigning);
+            int differing = 0;
+            int visibly = 0;
+            int inked = 0;
+            for (int y = 0; y < together.height(); ++y) {
+                for (int x = 0; x < together.width(); ++x) {
+                    const QRgb a = together.pixel(x, y);
+                    const QRgb b = alone.pixel(x, y);
+                    const int difference
+                        = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+                    differing += difference > 2;
+                    visibly += difference > 12;
+                    inked += b != qRgb(255, 255, 255);
+                }
+            }
+            const int pixels = together.width() * together.height();
+            EXPECT_LE(visibly, pixels / 1000) << differing;
+            EXPECT_LT(differing, pixels * 3 / 100);
+            EXPECT_GT(inked, pixels / 20);
+        }
+    }
+}
+
 } // namespace
