@@ -3,8 +3,9 @@
 // gone), as the application does it (topics released in slices after the window is gone, then
 // also until the last slice) and with the topics released at once: a native map and the same map
 // as a Freemind file. SHAPE "flat" opens one theme with every other topic as its child, stored
-// where a user's map has them, against the same topics as Freemind (see big_map_file).
-//   document_bench [TOPICS] [REPEATS] [spread|flat|chain]
+// where a user's map has them, against the same topics as Freemind (see big_map_file); "stacked"
+// a chain whose topics are all stored at the origin.
+//   document_bench [TOPICS] [REPEATS] [spread|flat|chain|stacked]
 
 #include "BenchHome.h"
 #include "BenchWindows.h"
@@ -74,7 +75,8 @@ int main(int argc, char **argv)
     MapShape shape = MapShape::Spread;
     if (topics < 1 || repeats < 1
         || (arguments.size() > 3 && !mapShapeFromName(arguments.at(3), &shape))) {
-        std::fprintf(stderr, "usage: document_bench [TOPICS] [REPEATS] [spread|flat|chain]\n");
+        std::fprintf(stderr,
+                     "usage: document_bench [TOPICS] [REPEATS] [spread|flat|chain|stacked]\n");
         return 2;
     }
     initRendering();

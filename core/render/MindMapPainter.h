@@ -97,6 +97,11 @@ public:
     void paintArrow(const ArrowPosition &position, qint32 arrowStyle, const QColor &arrowColor,
                     double lineScale);
     void paintNodes();
+    // Marks the topics of `order` (in painting order) that a topic of the same outline, painted
+    // later over the same place, hides entirely.
+    std::vector<char> topicsHiddenBelow(const std::vector<MindMapNode *> &order) const;
+    bool hidesTopicBelow(MindMapNode *top, MindMapNode *below) const;
+    bool onlyOutlineAndText(MindMapNode *node) const;
     void paintMindMapNode(MindMapNode *node);
     bool paintNodeBorder(MindMapNode *node);
     QColor nodeFillColor(MindMapNode *node, quint64 style, bool dimmed) const;

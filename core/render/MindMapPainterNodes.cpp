@@ -46,13 +46,14 @@ void MindMapPainter::paintNodes()
     // Each root and then its branch depth first, collapsed and hidden topics included (the
     // per-topic code skips them); walked in place rather than collected, for large maps.
     QList<std::pair<MindMapNode *, qsizetype>> stack;
+    std::vector<MindMapNode *> order;
     m_branchIndex = 0;
     const std::atomic<bool> *cancelled = PaintCancellation::flag();
     for (MindMapNode *root : m_selection.roots()) {
         if (passOverBranch(root))
             continue;
         if (root != dropTarget)
-            paintMindMapNode(root);
+            order.push_back(root);
         stack.append({root, 0});
         while (!stack.isEmpty()) {
             if (PaintCancellation::requested(cancelled))
@@ -66,9 +67,16 @@ void MindMapPainter::paintNodes()
             if (passOverBranch(child))
                 continue;
             if (child != dropTarget)
-                paintMindMapNode(child);
+                order.push_back(child);
             stack.append({child, 0});
         }
+    }
+    const std::vector<char> hidden = topicsHiddenBelow(order);
+    for (size_t index = 0; index < order.size(); ++index) {
+        if (PaintCancellation::requested(cancelled))
+            return;
+        if (!hidden[index])
+            paintMindMapNode(order[index]);
     }
     if (dropTarget) {
         m_highlightPainting = true;
@@ -76,6 +84,76 @@ void MindMapPainter::paintNodes()
         m_highlightPainting = false;
         paintMindMapNode(dropTarget);
     }
+}
+
+std::vector<char> MindMapPainter::topicsHiddenBelow(const std::vector<MindMapNode *> &order) const
+{
+    // Topics stored on one spot (a map whose places all coincide) would each be painted in full
+    // under the last one. Compared with the few topics painted right after each, which is where
+    // such piles keep the topics that cover them.
+    std::vector<char> hidden(order.size(), 0);
+    constexpr int coverCount = 4;
+    MindMapNode *covers[coverCount] = {};
+    int next = 0;
+    for (size_t index = order.size(); index-- > 0;) {
+        MindMapNode *node = order[index];
+        const QRectF bounds = node->bounds();
+        if (!intersectsClip(bounds))
+            continue;
+        bool plain = false;
+        bool checked = false;
+        for (MindMapNode *cover : covers) {
+            if (!cover)
+                continue;
+            const QRectF over = cover->bounds();
+            if (over.y() != bounds.y() || over.height() != bounds.height()
+                || over.left() > bounds.left() || over.right() < bounds.right())
+                continue;
+            if (!checked) {
+                checked = true;
+                plain = onlyOutlineAndText(node);
+            }
+            if (plain && hidesTopicBelow(cover, node)) {
+                hidden[index] = 1;
+                break;
+            }
+        }
+        covers[next] = node;
+        next = (next + 1) % coverCount;
+    }
+    return hidden;
+}
+
+bool MindMapPainter::onlyOutlineAndText(MindMapNode *node) const
+{
+    // Everything such a topic paints lies within its outline and the outline's stroke.
+    double radius = 0;
+    if (solidNodeArea(node, &radius).isEmpty() || node->hasContainedElements() || node->hasNote()
+        || node->collapsed() || node->layoutMode() != 0 || node->hasIcon()
+        || node->hasEmbeddedImage() || node->showCheckbox() || node->hasDate()
+        || node->hasVoiceMemo() || node->diagramLink() || node->isDropTarget())
+        return false;
+    return !(m_mindMap && m_mindMap->autoNumberStyle() != 0 && node->hasAutoNumberPath());
+}
+
+bool MindMapPainter::hidesTopicBelow(MindMapNode *top, MindMapNode *below) const
+{
+    // Outlines of one style, width and height, one within the other across: the lower outline
+    // and its stroke lie within the upper outline's opaque fill and stroke.
+    const quint64 style = top->borderStyle();
+    if (style != below->borderStyle()
+        || (style != sbsRoundRect && style != sbsHalfRound && style != sbsRectangle))
+        return false;
+    if (top->borderWidth() != below->borderWidth()
+        || (style == sbsHalfRound && top->halfRoundArcRadius() != below->halfRoundArcRadius()))
+        return false;
+    double radius = 0;
+    if (solidNodeArea(top, &radius).isEmpty())
+        return false;
+    if (top->borderWidth() > 0
+        && (top->strokeColor().alpha() != 255 || top->style()->strokeStyle() != borderStrokeSolid))
+        return false;
+    return true;
 }
 
 void MindMapPainter::paintMindMapNode(MindMapNode *node)

@@ -150,10 +150,21 @@ MindMapElement *MindMapRelation::performHitTest(const QPointF &point)
 
 void MindMapRelation::ensurePath() const
 {
-    if (m_relationPath->isNull()) {
-        m_relationPath->setStraightLine(sourceNode()->location(), targetNode()->location());
-        GeometryRevision::changed();
-    }
+    RelationPath &path = *m_relationPath;
+    if (!path.isNull())
+        return;
+    const QPointF start = sourceNode()->location();
+    const QPointF end = targetNode()->location();
+    // A line between topics at the origin stays null once set: setting it again at every look
+    // would tell each geometry cache that something moved.
+    const auto same = [](const QPointF &a, const QPointF &b) {
+        return a.x() == b.x() && a.y() == b.y();
+    };
+    if (path.isStraightLine() && same(path.p0, start) && same(path.p1, start) && same(path.p2, end)
+        && same(path.p3, end))
+        return;
+    path.setStraightLine(start, end);
+    GeometryRevision::changed();
 }
 
 QRectF MindMapRelation::bounds() const

@@ -377,6 +377,91 @@ TEST_F(MindMapPainterTest, ClipRectangleSkipsElementsOutsideIt)
     EXPECT_LT(firstIndex(calls, filledIn(ThemeFill)), 0);
 }
 
+// Topics piled on one spot: the lower one is left out only where the upper one, painted after
+// it, covers all it paints with an opaque outline of the same shape and height.
+enum class PileChange { None, AboveDashed, AboveTranslucent, BelowNote, BelowSelected, AboveOval };
+
+struct PileCase
+{
+    const char *below;
+    const char *above;
+    PileChange change;
+    bool belowShows;
+};
+
+class TopicPileTest : public MindMapPainterTest, public testing::WithParamInterface<PileCase>
+{
+};
+
+TEST_P(TopicPileTest, OnlyWhatShowsIsPainted)
+{
+    const PileCase &c = GetParam();
+    const QColor belowFill(240, 90, 90);
+    const QColor aboveFill(90, 240, 90);
+    MindMap map;
+    MindMapNode *theme = map.addMindMapNodeAsChild(nullptr, {-400, 0});
+    theme->setText(QStringLiteral("Theme"), 1);
+    MindMapNode *below = map.addMindMapNodeAsChild(theme, {0, 0});
+    below->setText(QString::fromLatin1(c.below), 1);
+    MindMapNode *above = map.addMindMapNodeAsChild(theme, {0, 0});
+    above->setText(QString::fromLatin1(c.above), 1);
+    setFill(below, belowFill);
+    setFill(above, c.change == PileChange::AboveTranslucent ? QColor(90, 240, 90, 128) : aboveFill);
+    if (c.change == PileChange::AboveDashed) {
+        above->style()->setPropCustomized(NodeStylePropStrokeStyle, true);
+        above->style()->setStrokeStyle(borderStrokeDashMedium);
+    }
+    if (c.change == PileChange::AboveOval) {
+        above->style()->setPropCustomized(NodeStylePropBorderStyle, true);
+        above->style()->setBorderStyle(sbsEllipse);
+    }
+    if (c.change == PileChange::BelowNote)
+        below->setNote(QStringLiteral("A note"), 1);
+    map.rethinkCentralThemes();
+    map.dropSelection();
+    if (c.change == PileChange::BelowSelected)
+        map.setSelectedElement(below);
+    map.validateElementStates();
+
+    const std::vector<PaintCall> calls = record(map, paintFlagDesigning);
+    EXPECT_EQ(firstIndex(calls, filledIn(belowFill)) >= 0, c.belowShows);
+    EXPECT_GE(firstIndex(calls, filledIn(aboveFill)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TopicPileTest,
+    testing::Values(PileCase {"Topic 7", "Topic 7", PileChange::None, false},
+                    PileCase {"Topic 9", "Topic 10", PileChange::None, false},
+                    PileCase {"Topic 10", "Topic 9", PileChange::None, true},
+                    PileCase {"Topic\n9", "Topic 10", PileChange::None, true},
+                    PileCase {"Topic 9", "Topic 10", PileChange::AboveDashed, true},
+                    PileCase {"Topic 9", "Topic 10", PileChange::AboveTranslucent, true},
+                    PileCase {"Topic 9", "Topic 10", PileChange::BelowNote, true},
+                    PileCase {"Topic 9", "Topic 10", PileChange::BelowSelected, true},
+                    PileCase {"Topic 9", "Topic 10", PileChange::AboveOval, true}));
+
+// A chain stored at the origin paints its last topic, not every topic of it.
+TEST_F(MindMapPainterTest, AChainAtTheOriginPaintsItsTopTopic)
+{
+    const QColor chainFill(240, 90, 90);
+    MindMap map;
+    MindMapNode *node = map.addMindMapNodeAsChild(nullptr, {0, 0});
+    node->setText(QStringLiteral("Theme"), 1);
+    for (int level = 1; level <= 3000; ++level) {
+        node = map.addMindMapNodeAsChild(node, {0, 0});
+        node->setText(QStringLiteral("Topic number ") + QString::number(level), 1);
+        setFill(node, chainFill);
+    }
+    map.rethinkCentralThemes();
+    map.dropSelection();
+    map.validateElementStates();
+    const std::vector<PaintCall> calls = record(map, paintFlagDesigning);
+    const auto fills = std::count_if(calls.begin(), calls.end(), filledIn(chainFill));
+    EXPECT_GE(fills, 1);
+    // One for each width of the numbers, where a wider topic starts to cover the narrower ones.
+    EXPECT_LE(fills, 8);
+}
+
 // A line far longer than the area being painted reaches the stroker cut to that area, and what
 // is drawn there is, pixel for pixel, what the whole line draws: dashes and double lines included.
 TEST_F(MindMapPainterTest, LongLinesAreCutToThePaintedAreaBeforeStroking)

@@ -1,6 +1,7 @@
 #include "core/model/ModelFakes.h"
 
 #include "core/geometry/RelationPath.h"
+#include "core/model/elements/GeometryRevision.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/RelationStyle.h"
@@ -214,6 +215,15 @@ TEST(MindMapRelationTest, BoundsAndLocationOfAnUnroutedLine)
     // Coincident topics give a finite two-point box.
     MindMapNode *twin = map.addMindMapNodeAsChild(source, {0, 0});
     EXPECT_EQ(twin->parentRelation()->bounds(), QRectF(-1, -1, 2, 2));
+    // Its line stays null; looking at it again moves nothing, so caches of the geometry hold.
+    const quint64 revision = GeometryRevision::current();
+    EXPECT_EQ(twin->parentRelation()->bounds(), QRectF(-1, -1, 2, 2));
+    EXPECT_EQ(GeometryRevision::current(), revision);
+    // A line that becomes null again once the topics meet is set once more.
+    target->setLocation({0, 0});
+    relation->relationPath().setBezierP0({}, {}, {}, {});
+    EXPECT_EQ(relation->bounds(), QRectF(-1, -1, 2, 2));
+    EXPECT_TRUE(relation->relationPath().isStraightLine());
 }
 
 TEST(MindMapRelationTest, HitTestSeesTheLineOnePointLower)
