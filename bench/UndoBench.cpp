@@ -206,3 +206,28 @@ void BM_ValidationWithNothingPending(benchmark::State &state)
 BENCHMARK(BM_ValidationWithNothingPending)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A chain's whole branch below the theme's child deleted and the deletion undone: the undo
+// reloads a map as deep as it is long, which must not cost the square of its depth.
+void BM_DeleteChainAndUndo(benchmark::State &state)
+{
+    const std::unique_ptr<MindMap> map = shapedMap(MapShape::Chain, int(state.range(0)));
+    map->validateElementStates();
+    MindMapNode *first = map->mainCentralTheme()->children().value(0);
+    if (!first || first->children().isEmpty()) {
+        state.SkipWithError("no chain");
+        return;
+    }
+    const QString guid = first->children().constFirst()->guid();
+    for (auto _ : state) {
+        MindMapNode *topic = map->nodeWithGuid(guid);
+        map->setSelectedElement(topic);
+        map->prepareUndoableOperation(QStringLiteral("delete"));
+        map->removeMindMapNode(topic);
+        map->validateElementStates();
+        map->undoManager()->undo();
+        map->validateElementStates();
+        map->undoManager()->removeAllActions();
+    }
+}
+BENCHMARK(BM_DeleteChainAndUndo)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);

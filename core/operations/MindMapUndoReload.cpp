@@ -152,24 +152,52 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     for (MindMapNode *node : std::as_const(fresh))
         node->loaded();
     const std::shared_ptr<StyleSheet> sheet = m_styleSheet;
+    // Whether a topic lies below a renewed one, kept per topic so that a deep branch is climbed
+    // once and not once for each of its topics.
+    QHash<const MindMapNode *, bool> belowRenewed;
+    const auto hasRenewedAncestor = [&renewed, &belowRenewed](const MindMapNode *node) {
+        QList<const MindMapNode *> climbed;
+        bool below = false;
+        for (const MindMapNode *up = node->parent(); up; up = up->parent()) {
+            if (const auto known = belowRenewed.constFind(up); known != belowRenewed.cend()) {
+                below = known.value() || renewed.contains(up);
+                break;
+            }
+            climbed.append(up);
+        }
+        // Down again from the highest topic climbed, each answering for the topics below it.
+        for (qsizetype i = climbed.size() - 1; i >= 0; --i) {
+            belowRenewed.insert(climbed.at(i), below);
+            below = below || renewed.contains(climbed.at(i));
+        }
+        return below;
+    };
+    // New topics come parents first; the branch of one whose visibility was walked holds the
+    // new topics below it, which need no walk of their own.
+    QSet<const MindMapNode *> visibilityWalked;
     for (qsizetype i = 0; i < fresh.size(); ++i) {
         MindMapNode *node = fresh.at(i);
         // In a new tree a new topic has no predecessor to compare with.
         const MindMapNode *old = diff->structureChanged() ? nullptr : released.at(i).get();
-        if (MindMapNode *parent = node->parent())
-            node->storeVisible(parent->isVisible() && !parent->collapsed() && !node->isHidden());
-        // The branch below shows or hides only when the topic opens or closes.
-        if (!old
-            || (node->isVisible() && !node->collapsed()) != (old->isVisible() && !old->collapsed()))
-            node->updateChildrenVisibility();
+        MindMapNode *parent = node->parent();
+        if (parent && visibilityWalked.contains(parent)) {
+            visibilityWalked.insert(node);
+        } else {
+            if (parent)
+                node->storeVisible(parent->isVisible() && !parent->collapsed()
+                                   && !node->isHidden());
+            // The branch below shows or hides only when the topic opens or closes.
+            if (!old
+                || (node->isVisible() && !node->collapsed())
+                    != (old->isVisible() && !old->collapsed())) {
+                node->updateChildrenVisibility();
+                visibilityWalked.insert(node);
+            }
+        }
         if (!sheet)
             continue;
         // A branch below another new topic is walked with that one.
-        bool walked = false;
-        for (MindMapNode *ancestor = node->parent(); ancestor && !walked;
-             ancestor = ancestor->parent())
-            walked = renewed.contains(ancestor);
-        if (walked)
+        if (hasRenewedAncestor(node))
             continue;
         if (!old) {
             sheet->applyStyleToSubTree(node);
