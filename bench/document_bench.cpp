@@ -3,8 +3,10 @@
 // gone), as the application does it (topics released in slices after the window is gone, then
 // also until the last slice) and with the topics released at once: a native map and the same map
 // as a Freemind file. SHAPE "flat" opens one theme with every other topic as its child, stored
-// where a user's map has them, against the same topics as Freemind (see big_map_file).
-//   document_bench [TOPICS] [REPEATS] [spread|flat|chain]
+// where a user's map has them, against the same topics as Freemind (see big_map_file). SHAPE
+// "text" opens one topic whose text has TOPICS characters against a native spread map whose
+// document is about as long.
+//   document_bench [TOPICS] [REPEATS] [spread|flat|chain|text]
 
 #include "BenchHome.h"
 #include "BenchWindows.h"
@@ -22,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -74,14 +77,27 @@ int main(int argc, char **argv)
     MapShape shape = MapShape::Spread;
     if (topics < 1 || repeats < 1
         || (arguments.size() > 3 && !mapShapeFromName(arguments.at(3), &shape))) {
-        std::fprintf(stderr, "usage: document_bench [TOPICS] [REPEATS] [spread|flat|chain]\n");
+        std::fprintf(stderr, "usage: document_bench [TOPICS] [REPEATS] [spread|flat|chain|text]\n");
         return 2;
     }
     initRendering();
 
-    const QString freemindPath = home.filePath(QStringLiteral("map.mm"));
+    QString freemindPath = home.filePath(QStringLiteral("map.mm"));
     const QString nativePath = home.filePath(QStringLiteral("map.ovmx"));
-    if (shape != MapShape::Spread) {
+    const bool longText = shape == MapShape::LongText;
+    if (longText) {
+        // The balanced map in place of the Freemind file: about as many characters, spread.
+        const qsizetype perTopic
+            = OvmxMindMapWriter::writeMindMap(shapedMap(MapShape::Spread, 1000).get()).size()
+            / 1000;
+        const int balanced = std::max(1, int(topics / std::max<qsizetype>(perTopic, 1)));
+        freemindPath = home.filePath(QStringLiteral("balanced.ovmx"));
+        if (!writeBenchFile(nativePath, shapedMapFile(shape, topics, nativePath))
+            || !writeBenchFile(freemindPath,
+                               shapedMapFile(MapShape::Spread, balanced, freemindPath)))
+            return 1;
+        std::printf("the balanced map: %d topics\n", balanced);
+    } else if (shape != MapShape::Spread) {
         if (!writeBenchFile(freemindPath, shapedMapFile(shape, topics, freemindPath))
             || !writeBenchFile(nativePath, shapedMapFile(shape, topics, nativePath)))
             return 1;
@@ -117,8 +133,8 @@ int main(int argc, char **argv)
                     sliced ? "in slices (as the application does)" : "at once");
         std::printf("  open native    %9.1f ms   close %9.1f ms   all released %9.1f ms\n",
                     median(nativeOpen), median(nativeClose), median(released));
-        std::printf("  open Freemind  %9.1f ms   close %9.1f ms   (%.2fx native)\n",
-                    median(importOpen), median(importClose),
+        std::printf("  open %s  %9.1f ms   close %9.1f ms   (%.2fx native)\n",
+                    longText ? "balanced" : "Freemind", median(importOpen), median(importClose),
                     median(importOpen) / median(nativeOpen));
     }
     controller.applicationWillTerminate();
