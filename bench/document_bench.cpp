@@ -19,6 +19,8 @@
 #include "core/model/MindMap.h"
 #include "core/model/TopicRelease.h"
 #include "core/render/RenderingStartup.h"
+#include "core/render/TextLayoutCache.h"
+#include "core/text/TextMeasureCache.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,8 +40,13 @@ struct Timing
     double released = 0;
 };
 
-Timing openAndClose(MultiWindowDocController &controller, const QString &path)
+// With afresh, the text sizes and layouts of earlier opens are forgotten, as after a launch.
+Timing openAndClose(MultiWindowDocController &controller, const QString &path, bool afresh)
 {
+    if (afresh) {
+        TextMeasureCache::shared().clear();
+        TextLayoutCache::threadCache().clear();
+    }
     Timing timing;
     QElapsedTimer clock;
     clock.start();
@@ -121,11 +128,12 @@ int main(int argc, char **argv)
         std::vector<double> nativeOpen, nativeClose, importOpen, importClose, released;
         // Alternated, so that a change of the machine's load falls on both alike.
         for (int repeat = 0; repeat < repeats; ++repeat) {
-            const Timing native = openAndClose(controller, nativePath);
+            // A long text is measured where it is opened, not where it was written.
+            const Timing native = openAndClose(controller, nativePath, longText);
             nativeOpen.push_back(native.open);
             nativeClose.push_back(native.close);
             released.push_back(native.released);
-            const Timing imported = openAndClose(controller, freemindPath);
+            const Timing imported = openAndClose(controller, freemindPath, longText);
             importOpen.push_back(imported.open);
             importClose.push_back(imported.close);
         }
