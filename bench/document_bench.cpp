@@ -4,8 +4,9 @@
 // also until the last slice) and with the topics released at once: a native map and the same map
 // as a Freemind file. SHAPE "flat" opens one theme with every other topic as its child, stored
 // where a user's map has them, against the same topics as Freemind (see big_map_file); "stacked"
-// a chain whose topics are all stored at the origin.
-//   document_bench [TOPICS] [REPEATS] [spread|flat|chain|stacked]
+// a chain whose topics are all stored at the origin. SHAPE "text" opens one topic whose text has
+// TOPICS characters against a native spread map whose document is about as long.
+//   document_bench [TOPICS] [REPEATS] [spread|flat|chain|stacked|text]
 
 #include "BenchHome.h"
 #include "BenchWindows.h"
@@ -18,11 +19,14 @@
 #include "core/model/MindMap.h"
 #include "core/model/TopicRelease.h"
 #include "core/render/RenderingStartup.h"
+#include "core/render/TextLayoutCache.h"
+#include "core/text/TextMeasureCache.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -36,8 +40,13 @@ struct Timing
     double released = 0;
 };
 
-Timing openAndClose(MultiWindowDocController &controller, const QString &path)
+// With afresh, the text sizes and layouts of earlier opens are forgotten, as after a launch.
+Timing openAndClose(MultiWindowDocController &controller, const QString &path, bool afresh)
 {
+    if (afresh) {
+        TextMeasureCache::shared().clear();
+        TextLayoutCache::threadCache().clear();
+    }
     Timing timing;
     QElapsedTimer clock;
     clock.start();
@@ -76,14 +85,27 @@ int main(int argc, char **argv)
     if (topics < 1 || repeats < 1
         || (arguments.size() > 3 && !mapShapeFromName(arguments.at(3), &shape))) {
         std::fprintf(stderr,
-                     "usage: document_bench [TOPICS] [REPEATS] [spread|flat|chain|stacked]\n");
+                     "usage: document_bench [TOPICS] [REPEATS] [spread|flat|chain|stacked|text]\n");
         return 2;
     }
     initRendering();
 
-    const QString freemindPath = home.filePath(QStringLiteral("map.mm"));
+    QString freemindPath = home.filePath(QStringLiteral("map.mm"));
     const QString nativePath = home.filePath(QStringLiteral("map.ovmx"));
-    if (shape != MapShape::Spread) {
+    const bool longText = shape == MapShape::LongText;
+    if (longText) {
+        // The balanced map in place of the Freemind file: about as many characters, spread.
+        const qsizetype perTopic
+            = OvmxMindMapWriter::writeMindMap(shapedMap(MapShape::Spread, 1000).get()).size()
+            / 1000;
+        const int balanced = std::max(1, int(topics / std::max<qsizetype>(perTopic, 1)));
+        freemindPath = home.filePath(QStringLiteral("balanced.ovmx"));
+        if (!writeBenchFile(nativePath, shapedMapFile(shape, topics, nativePath))
+            || !writeBenchFile(freemindPath,
+                               shapedMapFile(MapShape::Spread, balanced, freemindPath)))
+            return 1;
+        std::printf("the balanced map: %d topics\n", balanced);
+    } else if (shape != MapShape::Spread) {
         if (!writeBenchFile(freemindPath, shapedMapFile(shape, topics, freemindPath))
             || !writeBenchFile(nativePath, shapedMapFile(shape, topics, nativePath)))
             return 1;
@@ -107,11 +129,12 @@ int main(int argc, char **argv)
         std::vector<double> nativeOpen, nativeClose, importOpen, importClose, released;
         // Alternated, so that a change of the machine's load falls on both alike.
         for (int repeat = 0; repeat < repeats; ++repeat) {
-            const Timing native = openAndClose(controller, nativePath);
+            // A long text is measured where it is opened, not where it was written.
+            const Timing native = openAndClose(controller, nativePath, longText);
             nativeOpen.push_back(native.open);
             nativeClose.push_back(native.close);
             released.push_back(native.released);
-            const Timing imported = openAndClose(controller, freemindPath);
+            const Timing imported = openAndClose(controller, freemindPath, longText);
             importOpen.push_back(imported.open);
             importClose.push_back(imported.close);
         }
@@ -119,8 +142,8 @@ int main(int argc, char **argv)
                     sliced ? "in slices (as the application does)" : "at once");
         std::printf("  open native    %9.1f ms   close %9.1f ms   all released %9.1f ms\n",
                     median(nativeOpen), median(nativeClose), median(released));
-        std::printf("  open Freemind  %9.1f ms   close %9.1f ms   (%.2fx native)\n",
-                    median(importOpen), median(importClose),
+        std::printf("  open %s  %9.1f ms   close %9.1f ms   (%.2fx native)\n",
+                    longText ? "balanced" : "Freemind", median(importOpen), median(importClose),
                     median(importOpen) / median(nativeOpen));
     }
     controller.applicationWillTerminate();

@@ -25,6 +25,7 @@
 #include "core/support/StringUtils.h"
 #include "core/text/MarkdownSettingsNexus.h"
 #include "core/text/TextMeasureBatch.h"
+#include "core/text/TextRenderer.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
@@ -95,6 +96,8 @@ MindMap::~MindMap()
     // Texts still being measured ahead call nobody back: the topics go with the map.
     if (m_textsMeasuredAhead)
         m_textsMeasuredAhead->abandon();
+    // Layouts of long texts measured but never drawn: their memory goes with the map.
+    TextRenderer::dropKeptLayouts();
     // The document's undo manager may outlive the map; its snapshots must not call back.
     if (m_undoManager)
         m_undoManager->removeAllActionsWithTarget(this);

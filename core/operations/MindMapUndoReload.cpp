@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -81,13 +82,15 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
         for (MindMapNode *node : earlier)
             children.append(node->children());
         ordered = placeTopicsInTree(ordered, fresh, *diff, released);
-        QSet<const MindMapNode *> gone;
-        for (const auto &node : std::as_const(released))
-            gone.insert(node.get());
+        std::vector<bool> kept(size_t(earlier.size()), false);
+        for (const qsizetype from : diff->keptFrom()) {
+            if (from >= 0)
+                kept[size_t(from)] = true;
+        }
         for (qsizetype index = 0; index < earlier.size(); ++index) {
             MindMapNode *node = earlier.at(index);
             const QList<MindMapNode *> &before = children.at(index);
-            if (!gone.contains(node)
+            if (kept[size_t(index)]
                 && (node->children().size() != before.size()
                     || !std::equal(before.cbegin(), before.cend(), node->children().cbegin())))
                 renumbered.append(node);
@@ -284,19 +287,20 @@ QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &curr
     // The target's topics in writing order: kept ones from the current map, the others new.
     QList<MindMapNode *> target;
     target.reserve(diff.topicCount());
-    QSet<const MindMapNode *> kept;
-    kept.reserve(diff.topicCount());
+    // By place in the current map: whether the target keeps the topic.
+    std::vector<bool> kept(size_t(current.size()), false);
     qsizetype next = 0;
     for (qsizetype index = 0; index < diff.topicCount(); ++index) {
         const qsizetype from = diff.keptFrom().at(index);
         MindMapNode *node = from >= 0 ? current.at(from) : fresh.at(next++);
         if (from >= 0)
-            kept.insert(node);
+            kept[size_t(from)] = true;
         target.append(node);
     }
-    for (MindMapNode *node : current) {
-        if (!kept.contains(node))
-            released.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
+    for (qsizetype index = 0; index < current.size(); ++index) {
+        if (!kept[size_t(index)])
+            released.append(
+                std::static_pointer_cast<MindMapNode>(current.at(index)->shared_from_this()));
     }
     // The tree is linked again from the target's parents; children follow in writing order.
     QList<QList<MindMapNode *>> earlierChildren;
@@ -305,6 +309,15 @@ QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &curr
         earlierChildren.append(std::move(node->m_children));
         node->m_children.clear();
         node->m_parent = nullptr;
+    }
+    std::vector<qsizetype> childCounts(size_t(target.size()), 0);
+    for (qsizetype index = 0; index < target.size(); ++index) {
+        if (const qsizetype parent = diff.targetParents().at(index); parent >= 0)
+            ++childCounts[size_t(parent)];
+    }
+    for (qsizetype index = 0; index < target.size(); ++index) {
+        if (childCounts[size_t(index)] > 0)
+            target.at(index)->m_children.reserve(childCounts[size_t(index)]);
     }
     for (qsizetype index = 0; index < target.size(); ++index) {
         const qsizetype parent = diff.targetParents().at(index);
@@ -322,7 +335,7 @@ QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &curr
         // Compared by hand: Qt compares two empty lists through a null pointer.
         const bool same = node->m_children.size() == earlier.size()
             && std::equal(earlier.cbegin(), earlier.cend(), node->m_children.cbegin());
-        if (kept.contains(node) && !same)
+        if (kept[size_t(index)] && !same)
             node->includeNodeUpdateState(NodeUpdateSize);
     }
     m_mainCentralTheme = nullptr;

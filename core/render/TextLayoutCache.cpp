@@ -30,8 +30,12 @@ const TextRenderer::Layout &TextLayoutCache::layout(const StyledText &text,
         m_count = 0;
         return layout(text, containerSize, defaultFont);
     }
+    // A long text measured on this thread hands its layout over rather than being laid out again.
+    std::optional<TextRenderer::Layout> kept
+        = TextRenderer::takeKeptLayout(text, containerSize, defaultFont);
     bucket.append(
-        {text, defaultFont, containerSize, TextRenderer::layout(text, containerSize, defaultFont)});
+        {text, defaultFont, containerSize,
+         kept ? std::move(*kept) : TextRenderer::layout(text, containerSize, defaultFont)});
     ++m_count;
     return bucket.last().layout;
 }

@@ -304,12 +304,83 @@ std::optional<TextRenderer::Extent> TextRenderer::measuredExtent(const StyledTex
     return Extent {*size, lines};
 }
 
+namespace {
+
+struct KeptLayout
+{
+    StyledText text;
+    QFont font;
+    QSizeF containerSize;
+    TextRenderer::Layout layout;
+};
+
+// Qt's layouts hold the font engines of the thread that made them: they stay on that thread.
+thread_local std::vector<KeptLayout> t_keptLayouts;
+// A laid-out character costs tens of bytes: a few long texts at the most.
+constexpr size_t KeptLayoutsMaximum = 4;
+constexpr qsizetype KeptCharactersMaximum = 16 * 1024 * 1024;
+
+void keepLayout(KeptLayout &&kept)
+{
+    qsizetype characters = kept.text.length();
+    for (const KeptLayout &earlier : t_keptLayouts)
+        characters += earlier.text.length();
+    // The oldest go first.
+    auto end = t_keptLayouts.begin();
+    while (end != t_keptLayouts.end()
+           && (characters > KeptCharactersMaximum
+               || size_t(t_keptLayouts.end() - end) >= KeptLayoutsMaximum)) {
+        characters -= end->text.length();
+        ++end;
+    }
+    t_keptLayouts.erase(t_keptLayouts.begin(), end);
+    if (kept.text.length() <= KeptCharactersMaximum)
+        t_keptLayouts.push_back(std::move(kept));
+}
+
+} // namespace
+
 QSizeF TextRenderer::sizeForText(const StyledText &text, const QSizeF &containerSize,
                                  const QFont &defaultFont)
 {
     return TextMeasureCache::shared().size(text, defaultFont, containerSize, [&] {
-        return layout(text, containerSize, defaultFont).usedSize();
+        if (text.length() < KeptLayoutLength)
+            return layout(text, containerSize, defaultFont).usedSize();
+        KeptLayout kept {text, defaultFont, containerSize,
+                         layout(text, containerSize, defaultFont)};
+        const QSizeF size = kept.layout.usedSize();
+        keepLayout(std::move(kept));
+        return size;
     });
+}
+
+std::optional<TextRenderer::Layout> TextRenderer::takeKeptLayout(const StyledText &text,
+                                                                 const QSizeF &containerSize,
+                                                                 const QFont &defaultFont)
+{
+    if (text.length() < KeptLayoutLength)
+        return std::nullopt;
+    for (auto kept = t_keptLayouts.begin(); kept != t_keptLayouts.end(); ++kept) {
+        const QSizeF used = kept->layout.usedSize();
+        const QSizeF &larger = kept->containerSize;
+        // Lines that fit a container break and end alike in any container at least that large:
+        // one between the kept layout's lines and its own container lays them out the same.
+        const bool same = larger == containerSize;
+        const bool fits = used.width() <= containerSize.width()
+            && used.height() <= containerSize.height() && containerSize.width() <= larger.width()
+            && containerSize.height() <= larger.height();
+        if ((!same && !fits) || !(kept->font == defaultFont) || !(kept->text == text))
+            continue;
+        Layout layout = std::move(kept->layout);
+        t_keptLayouts.erase(kept);
+        return layout;
+    }
+    return std::nullopt;
+}
+
+void TextRenderer::dropKeptLayouts()
+{
+    t_keptLayouts.clear();
 }
 
 void TextRenderer::draw(QPainter &painter, const StyledText &text, const QRectF &rect,

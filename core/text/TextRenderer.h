@@ -108,11 +108,22 @@ public:
     };
     static std::optional<Extent> measuredExtent(const StyledText &text, const QSizeF &containerSize,
                                                 const QFont &defaultFont = QFont());
-    // Cached by text, container size and font (TextMeasureCache).
+    // Cached by text, container size and font (TextMeasureCache). A text of at least
+    // KeptLayoutLength characters measured here keeps its layout on this thread for its drawing.
     static QSizeF sizeForText(const StyledText &text,
                               const QSizeF &containerSize
                               = QSizeF(UnlimitedExtent, UnlimitedExtent),
                               const QFont &defaultFont = QFont());
+    // Texts this long cost more to lay out than to keep: their measuring keeps the layout.
+    static constexpr qsizetype KeptLayoutLength = 2 * PieceLength;
+    // What layout() gives for the text in that container, when sizeForText() on this thread
+    // kept the layout of the same text in the same font, made for that container or for a larger
+    // one whose laid-out lines all fit this one. The layout is handed over: a second call finds
+    // nothing.
+    static std::optional<Layout> takeKeptLayout(const StyledText &text, const QSizeF &containerSize,
+                                                const QFont &defaultFont = QFont());
+    // Forgets the layouts kept on this thread.
+    static void dropKeptLayouts();
     // Lays the text out into the rectangle and draws it there.
     static void draw(QPainter &painter, const StyledText &text, const QRectF &rect,
                      const QFont &defaultFont = QFont());

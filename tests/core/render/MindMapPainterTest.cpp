@@ -21,6 +21,8 @@
 #include "core/styles/TextStyle.h"
 #include "core/support/NamedColors.h"
 #include "core/support/ValueForms.h"
+#include "core/text/TextMeasureCache.h"
+#include "core/text/TextRenderer.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QBuffer>
@@ -1215,6 +1217,39 @@ TEST_F(MindMapPainterTest, RepaintReusesTheTextLayouts)
     record(small.map, 0);
     EXPECT_EQ(cache.misses(), misses);
     EXPECT_GT(cache.hits(), 0);
+}
+
+// The first paint of a long text draws the layout its measuring made, and draws it as a fresh
+// layout would.
+TEST_F(MindMapPainterTest, ALongTextIsLaidOutOnceAndDrawnAlike)
+{
+    const auto paint = [](MindMap &map) {
+        QImage image(500, 300, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter qp(&image);
+        MindMapPainter::paintMindMap(qp, MindMapPaintSelection::mindMapPaintSelection(&map, false),
+                                     0);
+        return image;
+    };
+    QString text;
+    for (int i = 0; text.size() < TextRenderer::KeptLayoutLength; ++i)
+        text += QStringLiteral("word%1").arg(i) + (i % 12 == 11 ? u'\n' : u' ');
+    TextLayoutCache &cache = TextLayoutCache::threadCache();
+    cache.clear();
+    TextMeasureCache::shared().clear();
+    MindMap map;
+    MindMapNode *topic = map.addMindMapNodeAsChild(nullptr, {20, 20});
+    topic->setText(text, 1);
+    map.rethinkCentralThemes();
+    map.dropSelection();
+    map.validateElementStates();
+    const QImage first = paint(map);
+    // Handed over to the paint: nothing is left to take.
+    EXPECT_FALSE(TextRenderer::takeKeptLayout(topic->displayText(), topic->textSize(),
+                                              resolvedPaintFont(topic->font())));
+    cache.clear();
+    EXPECT_EQ(paint(map), first);
+    EXPECT_GT(cache.misses(), 0);
 }
 
 TEST_F(MindMapPainterTest, TwoPaintPassesRunAtOnceOnTwoThreads)

@@ -368,6 +368,113 @@ TEST(TextRenderer, MeasuringGivesTheLayoutsSize)
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
+// Words in lines of twelve, to at least the length whose measuring keeps its layout.
+QString longText(const QString &word, const QString &lineEnd = QStringLiteral("\n"))
+{
+    QString text;
+    for (int i = 0; text.size() < TextRenderer::KeptLayoutLength; ++i)
+        text += word + QString::number(i) + (i % 12 == 11 ? lineEnd : QStringLiteral(" "));
+    return text;
+}
+
+// What a drawing of the layout shows around the given fraction of its height.
+QImage drawn(const TextRenderer::Layout &layout, qreal fraction)
+{
+    QImage image = blankImage(500, 160);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    layout.draw(painter, QPointF(5, 5 - layout.usedSize().height() * fraction));
+    return image;
+}
+
+// The layout a long text's measuring kept is drawn in place of a fresh one only where it is the
+// fresh one: same lines, same breaks, same pixels.
+TEST(TextRenderer, AKeptLayoutIsTheFreshOne)
+{
+    QFont italic = dejaVu(15);
+    italic.setItalic(true);
+    StyledText rich(longText(QStringLiteral("rich")));
+    rich.setFont(dejaVu(11), 0, rich.length());
+    for (qsizetype at = 0; at + 40 < rich.length(); at += 997) {
+        QFont bold = dejaVu(18);
+        bold.setBold(true);
+        rich.setFont(bold, at, 9);
+        rich.setForegroundColor(Qt::red, at + 12, 20);
+        rich.setUnderlineStyle(1, at + 20, 15);
+    }
+    QString oneLine = longText(QStringLiteral("wide"), QStringLiteral(" "));
+    const QSizeF unlimited(TextRenderer::UnlimitedExtent, TextRenderer::UnlimitedExtent);
+    const struct
+    {
+        const char *name;
+        StyledText text;
+        QFont defaultFont;
+        QSizeF measured; // the container the measuring laid the text out in
+    } cases[] = {
+        {"plain lines", StyledText(longText(QStringLiteral("word"))), dejaVu(), unlimited},
+        {"rich text", rich, QFont(), unlimited},
+        {"right to left", styled(longText(QStringLiteral("\u05e9\u05dc\u05d5\u05dd")), italic),
+         QFont(), unlimited},
+        {"spaces before breaks, final break",
+         styled(longText(QStringLiteral("gap"), QStringLiteral("   \r\n")) + u'\n'), QFont(),
+         unlimited},
+        {"wrapped to a width", styled(oneLine), QFont(), {300, 1e7}},
+        {"cut off", styled(longText(QStringLiteral("cut"))), QFont(), {1e7, 2000}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextMeasureCache::shared().clear();
+        TextRenderer::dropKeptLayouts();
+        const QSizeF size = TextRenderer::sizeForText(c.text, c.measured, c.defaultFont);
+        const struct
+        {
+            QSizeF container;
+            bool kept;
+        } draws[] = {
+            {size, true}, // as a topic draws its text
+            {size + QSizeF(40, 30),
+             c.measured.width() >= size.width() + 40 && c.measured.height() >= size.height() + 30},
+            {c.measured, true},
+            {size - QSizeF(1, 0), false}, // its lines would wrap
+            {size - QSizeF(0, 1), false}, // its last line would be cut off
+            {c.measured + QSizeF(1, 1), false}, // more could fit than was laid out
+        };
+        for (const auto &d : draws) {
+            SCOPED_TRACE(testing::Message()
+                         << d.container.width() << " x " << d.container.height());
+            const std::optional<TextRenderer::Layout> kept
+                = TextRenderer::takeKeptLayout(c.text, d.container, c.defaultFont);
+            ASSERT_EQ(kept.has_value(), d.kept);
+            if (!kept)
+                continue;
+            EXPECT_FALSE(TextRenderer::takeKeptLayout(c.text, d.container, c.defaultFont));
+            const TextRenderer::Layout fresh
+                = TextRenderer::layout(c.text, d.container, c.defaultFont);
+            EXPECT_EQ(kept->usedSize(), fresh.usedSize());
+            EXPECT_EQ(kept->lineCount(), fresh.lineCount());
+            EXPECT_EQ(kept->lineRanges(), fresh.lineRanges());
+            EXPECT_EQ(kept->linesRect(), fresh.linesRect());
+            for (const qreal fraction : {0.0, 0.5, 0.97})
+                EXPECT_EQ(drawn(*kept, fraction), drawn(fresh, fraction)) << fraction;
+            // Taken: measured again for the next drawing.
+            TextMeasureCache::shared().clear();
+            TextRenderer::sizeForText(c.text, c.measured, c.defaultFont);
+        }
+        // Another font, another colour or another text finds nothing.
+        TextRenderer::sizeForText(c.text, c.measured, c.defaultFont);
+        EXPECT_FALSE(TextRenderer::takeKeptLayout(c.text, size, dejaVu(30)));
+        StyledText coloured = c.text;
+        coloured.setForegroundColor(Qt::blue, 3, 4);
+        EXPECT_FALSE(TextRenderer::takeKeptLayout(coloured, size, c.defaultFont));
+        const StyledText other(QStringLiteral("Q") + c.text.string().sliced(1));
+        EXPECT_FALSE(TextRenderer::takeKeptLayout(other, size, c.defaultFont));
+    }
+    TextRenderer::dropKeptLayouts();
+    const StyledText shortText = styled(QStringLiteral("Budget plan"));
+    const QSizeF shortSize = TextRenderer::sizeForText(shortText);
+    EXPECT_FALSE(TextRenderer::takeKeptLayout(shortText, shortSize));
+}
+
 TEST(TextRenderer, SameResultsFromSeveralThreads)
 {
     const StyledText text = styled(QStringLiteral("ace mno rsu and more words to wrap"));
