@@ -358,7 +358,8 @@ QString writeBeside(const QString &path, const QByteArray &data)
 
 } // namespace
 
-QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &files)
+QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &files,
+                                 bool flushToDisk)
 {
     QList<bool> done(files.size(), false);
     QStringList written;
@@ -368,7 +369,7 @@ QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &fi
     // One flush of each file system the files lie on stands for one flush a file.
     QSet<QString> folders;
     for (const QString &path : std::as_const(written)) {
-        if (!path.isNull())
+        if (!path.isNull() && flushToDisk)
             folders.insert(QFileInfo(path).absolutePath());
     }
     bool flushed = true;
