@@ -42,8 +42,8 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, Error *err
 
 // Many files written so, with one flush to the disk for all of them instead of one each: each is
 // written whole beside its path first, and after the flush put in place, unless a file is there.
-// Without flushToDisk the files are put in place as soon as all are written: for copies that
-// nobody reads after a crash. Answers which of the paths were written.
+// Without flushToDisk each file is put in place as soon as it is whole: for copies that nobody
+// reads after a crash. Answers which of the paths were written.
 QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &files,
                                  bool flushToDisk = true);
 
