@@ -1,7 +1,11 @@
 // An iThoughts archive of 20,000 topics with 10,000 relationships: the whole conversion into a
-// native file beside it, and the reading of its map alone.
+// native file beside it, and the reading of its map alone. An archive of 20,000 topics, each with
+// a picture of its own: the conversion, and the working copy of the new document that an open
+// fills and a close removes.
+#include "WideMaps.h"
 #include "app/importexport/IThoughtsConverter.h"
 #include "app/importexport/IThoughtsMindMapReader.h"
+#include "core/formats/OvmxDataCache.h"
 #include "core/model/MindMap.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/support/ZipArchive.h"
@@ -75,6 +79,37 @@ void BM_IThoughtsConvert(benchmark::State &state)
     }
 }
 BENCHMARK(BM_IThoughtsConvert)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_IThoughtsConvertPictures(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("Pictures.itmz"));
+    {
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(shapedMapFile(MapShape::Spread, TopicCount, source)) <= 0) {
+            state.SkipWithError("no archive");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        const QString written = IThoughtsConverter::convertITMZToOvmx(source);
+        QFile file(written);
+        if (written.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("conversion failed");
+            break;
+        }
+        {
+            OvmxDataCache copy(folder.filePath(QStringLiteral("copy")));
+            if (!copy.open(file.readAll()) || copy.imageStore()->imageHashes().size() != TopicCount)
+                state.SkipWithError("unpacking failed");
+        }
+        state.PauseTiming();
+        file.remove();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_IThoughtsConvertPictures)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_IThoughtsRead(benchmark::State &state)
 {

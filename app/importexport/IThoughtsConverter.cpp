@@ -10,7 +10,6 @@
 #include "platform/foundation/Localized.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -121,12 +120,19 @@ void IThoughtsConverter::extractImages(UnzipArchive &archive)
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             painter.drawImage(QRectF(0, 0, newWidth, newHeight), picture);
         }
-        const QByteArray png = pngData(scaled);
-        QFile file(target);
-        if (png.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
+        QByteArray png = pngData(scaled);
+        if (png.isEmpty())
             continue;
-        // The map read next asks for every picture: it gets this one without decoding the file.
-        // The file holds the picture unpremultiplied, as its decoder hands it back.
+        // A later entry of the same folder replaces the picture, as a file written over would.
+        const auto known = m_pictureIndex.constFind(hash);
+        if (known != m_pictureIndex.cend()) {
+            m_pictures[*known].second = std::move(png);
+        } else {
+            m_pictureIndex.insert(hash, m_pictures.size());
+            m_pictures.append({hash, std::move(png)});
+        }
+        // The map read next asks for every picture: it gets this one without decoding the PNG,
+        // unpremultiplied, as the decoder would hand it back.
         m_imageStore->keepDecodedImage(hash, scaled.convertToFormat(QImage::Format_ARGB32));
     }
 }
@@ -194,7 +200,8 @@ QString IThoughtsConverter::convert(const QString &path, Error *error)
     {
         OvmxArchiveWriter writer(target);
         writer.addMindMapDocumentData(document);
-        writer.addCustomImages(m_imageStore->imageHashes(), m_imageStore.get());
+        for (const auto &[hash, png] : std::as_const(m_pictures))
+            writer.addCustomImageData(hash, png);
         if (writer.getArchiveData(error).isNull())
             return QString();
     }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 class CustomImageStore;
 class Error;
@@ -11,8 +15,7 @@ class UnzipArchive;
 
 // Converts an iThoughts archive (".itmz") into a native document written beside it. Archives
 // come from outside: only the root "mapdata.xml" and pictures in "assets/<name>/" are read, every
-// entry's size is bounded before it is inflated, and nothing is written outside a temporary
-// folder except the new document.
+// entry's size is bounded before it is inflated, and nothing is written but the new document.
 class IThoughtsConverter
 {
 public:
@@ -38,11 +41,16 @@ public:
     static void setError(Error *error, qint64 code);
 
     QString cacheDirectory() const;
-    // Where the pictures of the last conversion were put.
+    // The store the map of the last conversion was read with: it holds the pictures decoded.
     const CustomImageStore *imageStore() const { return m_imageStore.get(); }
+    // The pictures as they go into the new document: hash and PNG bytes, in archive order.
+    const QList<std::pair<QString, QByteArray>> &pictures() const { return m_pictures; }
 
 private:
     std::unique_ptr<QTemporaryDir> m_cacheDirectory;
     std::shared_ptr<CustomImageStore> m_imageStore;
     QByteArray m_mapData;
+    // Held in memory and packed straight into the new document, never written as files.
+    QList<std::pair<QString, QByteArray>> m_pictures;
+    QHash<QString, qsizetype> m_pictureIndex;
 };

@@ -94,8 +94,9 @@ void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *
 {
     if (!imageStore)
         return;
-    // Checked to the last byte and written together, with one flush to the disk for all: a map
-    // of many pictures would otherwise wait for the disk once a picture.
+    // Checked to the last byte and put in place together. Not flushed to the disk: the pictures
+    // go into a working copy, which the next start removes after a crash, and flushed files
+    // cost far more to delete when the document closes.
     QList<std::pair<QString, QByteArray>> files;
     QStringList hashes;
     qsizetype held = 0;
@@ -127,7 +128,7 @@ void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *
 void OvmxArchiveReader::putPicturesInPlace(QList<std::pair<QString, QByteArray>> &files,
                                            QStringList &hashes, CustomImageStore *imageStore)
 {
-    const QList<bool> written = writeFilesAtomically(files);
+    const QList<bool> written = writeFilesAtomically(files, false);
     for (qsizetype index = 0; index < written.size(); ++index) {
         if (written.at(index))
             imageStore->imageExternallyImported(hashes.at(index));

@@ -87,6 +87,14 @@ void OvmxArchiveWriter::addCustomImages(const QStringList &hashes, CustomImageSt
     }
 }
 
+void OvmxArchiveWriter::addCustomImageData(const QString &hash, const QByteArray &pngData)
+{
+    if (!ArchiveBase::isSafeFileName(hash) || pngData.isNull()
+        || !m_archive.addDataToZip(pngData, QDateTime::currentDateTime(),
+                                   QStringLiteral("images/") + hash + QStringLiteral(".png")))
+        m_unwrittenImageHashes.append(hash);
+}
+
 QByteArray OvmxArchiveWriter::getArchiveData(Error *error)
 {
     const auto fail = [this, error](const QString &reason) {

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -356,9 +357,44 @@ QString writeBeside(const QString &path, const QByteArray &data)
     return written;
 }
 
-} // namespace
+// The data in an unnamed file of the path's folder, named only once all of it is written, so
+// that nothing half-written ever has the name; the link fails on a file that appeared meanwhile.
+// None when the file system has no unnamed files.
+std::optional<bool> linkWhole(const QString &path, const QByteArray &data)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int file = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (file < 0) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+            return std::nullopt;
+        return false;
+    }
+    bool whole = true;
+    for (qsizetype offset = 0; whole && offset < data.size();) {
+        const ssize_t count
+            = ::write(file, data.constData() + offset, size_t(data.size() - offset));
+        if (count < 0 && errno == EINTR)
+            continue;
+        whole = count > 0;
+        offset += std::max<ssize_t>(count, 0);
+    }
+    std::optional<bool> linked = false;
+    if (whole) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(file);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(path).constData(),
+                     AT_SYMLINK_FOLLOW)
+            == 0)
+            linked = true;
+        else if (errno == ENOENT)
+            linked = std::nullopt; // no /proc to name the file by
+    }
+    ::close(file);
+    return linked;
+}
 
-QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &files)
+// Each file written whole beside its path, then, after one flush when asked, put in place.
+QList<bool> writeBesideThenRename(const QList<std::pair<QString, QByteArray>> &files,
+                                  bool flushToDisk)
 {
     QList<bool> done(files.size(), false);
     QStringList written;
@@ -368,7 +404,7 @@ QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &fi
     // One flush of each file system the files lie on stands for one flush a file.
     QSet<QString> folders;
     for (const QString &path : std::as_const(written)) {
-        if (!path.isNull())
+        if (!path.isNull() && flushToDisk)
             folders.insert(QFileInfo(path).absolutePath());
     }
     bool flushed = true;
@@ -395,4 +431,36 @@ QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &fi
         QFile::remove(path);
     }
     return done;
+}
+
+} // namespace
+
+QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &files,
+                                 bool flushToDisk)
+{
+    QList<bool> done(files.size(), false);
+    if (!flushToDisk) {
+        // Each file whole in place at once: no temporary name to make, rename or clean up.
+        QList<std::pair<QString, QByteArray>> others;
+        QList<qsizetype> otherIndexes;
+        for (qsizetype index = 0; index < files.size(); ++index) {
+            const auto &[path, data] = files.at(index);
+            if (path.isEmpty() || data.isNull())
+                continue;
+            const std::optional<bool> linked = linkWhole(path, data);
+            if (linked) {
+                done[index] = *linked;
+            } else {
+                others.append(files.at(index));
+                otherIndexes.append(index);
+            }
+        }
+        if (others.isEmpty())
+            return done;
+        const QList<bool> written = writeBesideThenRename(others, false);
+        for (qsizetype index = 0; index < written.size(); ++index)
+            done[otherIndexes.at(index)] = written.at(index);
+        return done;
+    }
+    return writeBesideThenRename(files, true);
 }

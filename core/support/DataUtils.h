@@ -42,8 +42,10 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, Error *err
 
 // Many files written so, with one flush to the disk for all of them instead of one each: each is
 // written whole beside its path first, and after the flush put in place, unless a file is there.
-// Answers which of the paths were written.
-QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &files);
+// Without flushToDisk each file is put in place as soon as it is whole: for copies that nobody
+// reads after a crash. Answers which of the paths were written.
+QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &files,
+                                 bool flushToDisk = true);
 
 // Why the path cannot be read as a file: it names a named pipe, a device, a socket or a folder.
 // Empty for a regular file and for a path that does not exist (reading it says why).

@@ -118,6 +118,8 @@ TEST_F(IThoughtsConverterTest, AnArchiveBecomesANativeMapBesideItWithItsPictures
         {QStringLiteral("mapdata.xml"), mapData},
         {QStringLiteral("assets/pic-big/photo.png"), picture(2000, 1000)},
         {QStringLiteral("Assets/pic_small/small.png"), picture(300, 200)},
+        // A second picture in one folder replaces the first.
+        {QStringLiteral("assets/pic_small/again.png"), picture(301, 201)},
         // Not pictures of the map: directly in "assets", hidden, unsafe, not a picture.
         {QStringLiteral("assets/flat.png"), picture(30, 30)},
         {QStringLiteral("assets/.hidden/x.png"), picture(30, 30)},
@@ -145,7 +147,7 @@ TEST_F(IThoughtsConverterTest, AnArchiveBecomesANativeMapBesideItWithItsPictures
     EXPECT_EQ(decodePictureData(archive.extractFile(QStringLiteral("images/pic-big.png"))).size(),
               QSize(640, 320));
     EXPECT_EQ(decodePictureData(archive.extractFile(QStringLiteral("images/pic_small.png"))).size(),
-              QSize(300, 200));
+              QSize(301, 201));
 
     MindMap map(CustomImageStore::nullImageStore());
     ASSERT_TRUE(map.readFromData(archive.extractMindMapDocument(), QString(), 1));
@@ -174,10 +176,10 @@ TEST_F(IThoughtsConverterTest, AnArchiveBecomesANativeMapBesideItWithItsPictures
     EXPECT_EQ(link->targetNode()->text(), QStringLiteral("Second"));
 }
 
-TEST_F(IThoughtsConverterTest, ThePicturesTheMapIsReadWithAreThoseItsFilesHold)
+TEST_F(IThoughtsConverterTest, ThePicturesTheMapIsReadWithAreThoseTheDocumentHolds)
 {
     // Reduced, translucent, opaque and tiny pictures: the map read during the conversion is
-    // given the pictures as kept, never decoded from their files.
+    // given the pictures as kept, never decoded from the PNG data that is packed.
     QImage translucent(700, 90, QImage::Format_ARGB32);
     for (int y = 0; y < translucent.height(); ++y) {
         for (int x = 0; x < translucent.width(); ++x)
@@ -200,17 +202,21 @@ TEST_F(IThoughtsConverterTest, ThePicturesTheMapIsReadWithAreThoseItsFilesHold)
     ASSERT_TRUE(writeArchive(path(QStringLiteral("Pictures.itmz")), entries));
     IThoughtsConverter converter;
     Error error;
-    ASSERT_FALSE(converter.convert(path(QStringLiteral("Pictures.itmz")), &error).isEmpty())
-        << error.code();
+    const QString written = converter.convert(path(QStringLiteral("Pictures.itmz")), &error);
+    ASSERT_FALSE(written.isEmpty()) << error.code();
     // The map of the conversion has let its pictures go: open the archive again to see them.
     ASSERT_EQ(converter.openZipDocument(path(QStringLiteral("Pictures.itmz"))), 0);
     const CustomImageStore *store = converter.imageStore();
     ASSERT_NE(store, nullptr);
+    // Nothing but the new document was written.
+    EXPECT_TRUE(filesBelow(converter.cacheDirectory()).isEmpty());
+    OvmxArchiveReader archive(written);
     for (const char *hash : {"big", "translucent", "opaque", "tiny"}) {
         SCOPED_TRACE(hash);
         const QString name = QString::fromLatin1(hash);
         const QImage kept = store->customImageCache().value(name);
-        const QImage decoded = decodePictureFile(store->customImageFilePath(name));
+        const QImage decoded = decodePictureData(
+            archive.extractFile(QStringLiteral("images/") + name + QStringLiteral(".png")));
         ASSERT_FALSE(decoded.isNull());
         EXPECT_EQ(kept.size(), decoded.size());
         EXPECT_EQ(kept.format(), decoded.format());

@@ -50,6 +50,11 @@ TEST(OvmxArchiveWriter, ContainerRoundTripsThroughTemporaryFiles)
         writer->addCustomImages(
             {hash, QStringLiteral("ffff"), QStringLiteral("../secret"), QStringLiteral("")},
             &store);
+        // Pictures held in memory go in the same way; an unsafe name never does.
+        writer->addCustomImageData(QStringLiteral("in-memory"), png + "2");
+        writer->addCustomImageData(QStringLiteral("../escape"), png);
+        EXPECT_EQ(writer->unwrittenImageHashes(),
+                  (QStringList {"ffff", "../secret", "", "../escape"}));
         EXPECT_TRUE(writer->archiveOK());
         data = writer->getArchiveData();
     }
@@ -65,7 +70,9 @@ TEST(OvmxArchiveWriter, ContainerRoundTripsThroughTemporaryFiles)
         EXPECT_EQ(reader->files(),
                   (QStringList {QStringLiteral("document/mindmap.xml"),
                                 QStringLiteral("document/slides.xml"),
-                                QStringLiteral("images/") + hash + QStringLiteral(".png")}));
+                                QStringLiteral("images/") + hash + QStringLiteral(".png"),
+                                QStringLiteral("images/in-memory.png")}));
+        EXPECT_EQ(reader->extractFile(QStringLiteral("images/in-memory.png")), png + "2");
         EXPECT_EQ(reader->extractMindMapDocument(), mindMapXml);
         EXPECT_EQ(reader->extractSlidesDocument(), QByteArray("<slides/>"));
 

@@ -280,39 +280,44 @@ TEST(DataUtils, AtomicWriteKeepsThePreviousFileAndNamesTheReason)
 
 TEST(DataUtils, FilesWrittenTogetherAreWholeAndNeverReplaceAFile)
 {
-    QTemporaryDir folder;
-    const auto path = [&folder](const char *name) {
-        return folder.filePath(QString::fromLatin1(name));
-    };
-    ASSERT_TRUE(writeFileAtomically(path("kept.png"), QByteArray("previous")));
-    const QByteArray big(4096, 'x');
-    const QList<std::pair<QString, QByteArray>> files = {
-        {path("a.png"), QByteArray("first")},
-        {path("kept.png"), QByteArray("replacement")},
-        {path("gone/b.png"), QByteArray("no folder")},
-        {path("empty.png"), QByteArray()},
-        {path("big.png"), big},
-    };
-    EXPECT_EQ(writeFilesAtomically(files), QList<bool>({true, false, false, false, true}));
-    const auto contents = [](const QString &file) {
-        QFile read(file);
-        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
-    };
-    EXPECT_EQ(contents(path("a.png")), "first");
-    EXPECT_EQ(contents(path("kept.png")), "previous");
-    EXPECT_EQ(contents(path("big.png")), big);
+    // Flushed to the disk or not, a file is put in place whole or not at all.
+    for (const bool flush : {true, false}) {
+        SCOPED_TRACE(flush);
+        QTemporaryDir folder;
+        const auto path = [&folder](const char *name) {
+            return folder.filePath(QString::fromLatin1(name));
+        };
+        ASSERT_TRUE(writeFileAtomically(path("kept.png"), QByteArray("previous")));
+        const QByteArray big(4096, 'x');
+        const QList<std::pair<QString, QByteArray>> files = {
+            {path("a.png"), QByteArray("first")},
+            {path("kept.png"), QByteArray("replacement")},
+            {path("gone/b.png"), QByteArray("no folder")},
+            {path("empty.png"), QByteArray()},
+            {path("big.png"), big},
+        };
+        EXPECT_EQ(writeFilesAtomically(files, flush),
+                  QList<bool>({true, false, false, false, true}));
+        const auto contents = [](const QString &file) {
+            QFile read(file);
+            return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+        };
+        EXPECT_EQ(contents(path("a.png")), "first");
+        EXPECT_EQ(contents(path("kept.png")), "previous");
+        EXPECT_EQ(contents(path("big.png")), big);
 
-    // A disk that fills while they are written: the file that does not fit is left out whole,
-    // and nothing half-written stays behind.
-    {
-        const FullDisk disk(1000);
-        ASSERT_TRUE(disk.isActive());
-        EXPECT_EQ(
-            writeFilesAtomically({{path("small.png"), QByteArray("fits")}, {path("cut.png"), big}}),
-            QList<bool>({true, false}));
+        // A disk that fills while they are written: the file that does not fit is left out whole,
+        // and nothing half-written stays behind.
+        {
+            const FullDisk disk(1000);
+            ASSERT_TRUE(disk.isActive());
+            EXPECT_EQ(writeFilesAtomically(
+                          {{path("small.png"), QByteArray("fits")}, {path("cut.png"), big}}, flush),
+                      QList<bool>({true, false}));
+        }
+        EXPECT_EQ(contents(path("small.png")), "fits");
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({QStringLiteral("a.png"), QStringLiteral("big.png"),
+                               QStringLiteral("kept.png"), QStringLiteral("small.png")}));
     }
-    EXPECT_EQ(contents(path("small.png")), "fits");
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList({QStringLiteral("a.png"), QStringLiteral("big.png"),
-                           QStringLiteral("kept.png"), QStringLiteral("small.png")}));
 }
