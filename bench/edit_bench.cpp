@@ -6,6 +6,8 @@
 // slowest round are printed, then the ratios of the last map's median and fastest round to the
 // first map's: on a busy machine the fastest rounds are the steadier figure. A rename or a new
 // topic changes one branch: the figures of the large maps should stay near those of the small one.
+// After each round the edited map is saved in place, timed for as long as the window's thread is
+// held; with EDIT_BENCH_SAVE_ON_WINDOW_THREAD=1 every map is packed and written there too.
 //   edit_bench [ROUNDS [TOPICS...]]
 
 #include "BenchHome.h"
@@ -16,17 +18,20 @@
 #include "app/editor/text/InplaceEditorTextView.h"
 #include "app/shell/Document.h"
 #include "app/shell/MultiWindowDocController.h"
+#include "app/shell/OV2EditorDocument.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/render/RenderingStartup.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -36,6 +41,7 @@ struct OpenMap
 {
     int topics = 0;
     QMainWindow *window = nullptr;
+    OV2EditorDocument *document = nullptr;
     MindMapEditor *view = nullptr;
     MindMap *map = nullptr;
     std::unique_ptr<PaintWatch> watch;
@@ -123,6 +129,15 @@ void round(OpenMap &open)
     times["Undo"].push_back(timeKey(
         open, [&] { key(mapView(), Qt::Key_Z, Qt::ControlModifier); }, mapView));
     settle();
+    // The save in place of the edited map: how long the window's thread is held.
+    if (open.document && open.document->isDocumentEdited()) {
+        QElapsedTimer held;
+        held.start();
+        open.document->autosaveTimerFired();
+        times["autosave (held)"].push_back(double(held.nsecsElapsed()) / 1e6);
+        open.document->finishBackgroundSave();
+        settle();
+    }
     // Back to the map the round began with: the child, the sibling and the rename undone.
     for (int i = 0; i < 3; ++i) {
         key(mapView(), Qt::Key_Z, Qt::ControlModifier);
@@ -150,6 +165,8 @@ int main(int argc, char **argv)
         return 2;
     }
     initRendering();
+    if (qEnvironmentVariableIntValue("EDIT_BENCH_SAVE_ON_WINDOW_THREAD") == 1)
+        OV2EditorDocument::BackgroundSaveTopicCount = std::numeric_limits<qsizetype>::max();
 
     MultiWindowDocController controller;
     launchForBench(controller);
@@ -163,6 +180,9 @@ int main(int argc, char **argv)
         open.topics = topics;
         open.window = openMapWindow(controller, path);
         open.map = open.window ? controller.documents().constLast()->mindMap() : nullptr;
+        open.document = open.window
+            ? dynamic_cast<OV2EditorDocument *>(controller.documents().constLast().get())
+            : nullptr;
         open.view = open.window ? open.window->findChild<MindMapEditor *>() : nullptr;
         if (!open.view || !open.map) {
             std::fprintf(stderr, "cannot open %s in its window\n", qPrintable(path));

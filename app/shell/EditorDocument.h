@@ -73,6 +73,8 @@ public:
     void mapWriteFailed() override { updateChangeCount(ChangeDone); }
     void mapDeletedOnPurpose() override { updateChangeCount(ChangeCleared); }
     bool isDocumentEdited() const override { return m_changeCount != 0; }
+    // Steps away from the saved state: equal again once the map is back where it was saved.
+    int changeCount() const { return m_changeCount; }
 
     bool forcedReadOnly() const override { return false; }
     virtual bool isExternalDocument() const { return false; }

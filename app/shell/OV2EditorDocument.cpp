@@ -93,6 +93,13 @@ OV2EditorDocument::OV2EditorDocument() = default;
 
 OV2EditorDocument::~OV2EditorDocument()
 {
+    // The file being written is complete before the document goes; its outcome is nobody's.
+    if (m_pendingSave) {
+        m_pendingSave->document = nullptr;
+        m_pendingSave.reset();
+        if (auto *storage = dynamic_cast<OV2DocumentStorage *>(currentStorage()))
+            storage->waitForBackgroundCommit();
+    }
     m_watcher.reset();
     m_autosaveTimer.stop();
     startEditingTimer().stop();
@@ -313,6 +320,7 @@ void OV2EditorDocument::attachToStorage(const std::shared_ptr<MindMapStorage> &s
 
 void OV2EditorDocument::detachFromStorage()
 {
+    finishBackgroundSave();
     slides()->beginLoading();
     mindMap()->clearAndDisableDiagram();
     slides()->endLoading();
@@ -402,6 +410,7 @@ QDateTime OV2EditorDocument::getFileModificationDateOnDisk() const
 
 QByteArray OV2EditorDocument::dataOfType(const QString &typeName, Error *error)
 {
+    finishBackgroundSave();
     Q_UNUSED(typeName);
     if (m_autosaving && !canAutoSave()) {
         qCInfo(lcDocument, "Cancelling auto save");
@@ -434,6 +443,7 @@ bool OV2EditorDocument::commitEditor(Error *error)
 
 void OV2EditorDocument::createRecoveryDocument()
 {
+    finishBackgroundSave();
     AlertRequest alert;
     alert.style = AlertRequest::Critical;
     alert.messageText = localized("title_error_saving_mindmap");
@@ -494,6 +504,7 @@ bool OV2EditorDocument::mayReplaceFile(const QString &path, bool autosaving, Err
 
 bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *error)
 {
+    finishBackgroundSave();
     if (!mayReplaceFile(path, autosaving, error))
         return false;
     m_autosaving = autosaving;
@@ -685,6 +696,7 @@ void OV2EditorDocument::revertDocumentToSaved()
 
 bool OV2EditorDocument::revertToContentsOfURL(const QString &path, Error *error)
 {
+    finishBackgroundSave();
     QByteArray data;
     if (!readFileData(path, &data, error))
         return false;
@@ -696,6 +708,7 @@ bool OV2EditorDocument::revertToContentsOfURL(const QString &path, Error *error)
 
 void OV2EditorDocument::presentedItemDidChange()
 {
+    finishBackgroundSave();
     // A replaced file loses its watch: watch the new one. A change of permissions comes here too.
     watchFile();
     updateReadOnly();
@@ -772,6 +785,84 @@ void OV2EditorDocument::autosaveUntitledCopy()
     }
 }
 
+bool OV2EditorDocument::autosaveInPlace(Error *error)
+{
+    finishBackgroundSave();
+    const QString path = fileURL();
+    auto *storage = dynamic_cast<OV2DocumentStorage *>(currentStorage());
+    if (!storage || mindMap()->nodes().size() < BackgroundSaveTopicCount)
+        return saveToURL(path, true, error);
+    if (!mayReplaceFile(path, true, error))
+        return false;
+    if (!canAutoSave()) {
+        qCInfo(lcDocument, "Cancelling auto save");
+        setError(error, userCancelledError());
+        return false;
+    }
+    commitModelessEditors();
+    auto pending = std::make_shared<PendingSave>();
+    pending->document = this;
+    pending->path = path;
+    // Packing and writing the file read the map no more; the outcome is taken on the window's
+    // thread, by the queued call or by whatever must wait for it first.
+    const auto receiver = [pending](const QByteArray &container, const Error &packError) {
+        if (container.isEmpty())
+            pending->failure = packError;
+        else
+            pending->written
+                = SafeFileWriter::writeData(container, pending->path, &pending->failure);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [pending] {
+                if (OV2EditorDocument *document = pending->document)
+                    document->finishBackgroundSave();
+            },
+            Qt::QueuedConnection);
+    };
+    bool started = false;
+    withMapAsEdited(
+        [&] { started = storage->commitMindMapSlidesInBackground(mindMap(), slides(), receiver); });
+    if (!started) {
+        setError(error,
+                 OrvellaErrorWithDetails(10, localized("title_error_saving_data"),
+                                         QStringLiteral("dataOfType:error:")));
+        return false;
+    }
+    // Counted after the editors committed: what they wrote is in the file.
+    pending->changeCount = changeCount();
+    m_currentDate = QDateTime::currentDateTime();
+    m_pendingSave = std::move(pending);
+    return true;
+}
+
+void OV2EditorDocument::finishBackgroundSave()
+{
+    if (!m_pendingSave)
+        return;
+    const std::shared_ptr<PendingSave> pending = std::move(m_pendingSave);
+    m_pendingSave.reset();
+    pending->document = nullptr;
+    if (auto *storage = dynamic_cast<OV2DocumentStorage *>(currentStorage()))
+        storage->waitForBackgroundCommit();
+    if (!pending->written) {
+        presentError(pending->failure);
+        return;
+    }
+    // Edits made while the file was written stay unsaved, for the next save in place.
+    if (changeCount() == pending->changeCount)
+        updateChangeCount(ChangeCleared);
+    else if (isDocumentEdited() && !m_autosaveTimer.isActive())
+        m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
+    if (!m_openedCopyPath.isEmpty() && pending->path == fileURL())
+        m_fileChangedSinceOpened = true;
+    // Our own write is no change from outside.
+    m_currentDate = getFileModificationDateOnDisk();
+    m_diskDate = m_currentDate;
+    watchFile();
+    updateWindowTitle();
+    updateReadOnly();
+}
+
 void OV2EditorDocument::autosaveTimerFired()
 {
     if (!isDocumentEdited() || !currentStorage())
@@ -783,7 +874,7 @@ void OV2EditorDocument::autosaveTimerFired()
         return;
     }
     Error error;
-    if (saveToURL(fileURL(), true, &error))
+    if (autosaveInPlace(&error))
         return;
     if (error.code() == 3072 && error.domain() == QLatin1String("NSCocoaErrorDomain")) {
         // The editor is busy: try again later.
@@ -795,6 +886,7 @@ void OV2EditorDocument::autosaveTimerFired()
 
 bool OV2EditorDocument::shouldCloseWindow()
 {
+    finishBackgroundSave();
     if (!isDocumentEdited())
         return true;
     if (!fileURL().isEmpty()) {

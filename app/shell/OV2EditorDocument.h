@@ -116,6 +116,12 @@ public:
     bool isAutosaveScheduled() const { return m_autosaveTimer.isActive(); }
     // Runs the pending save in place now (the timer's callback).
     void autosaveTimerFired();
+    // Maps of at least this many topics are packed and written on a worker thread when saved
+    // in place; the window's thread only writes the map's XML.
+    static inline qsizetype BackgroundSaveTopicCount = 2000;
+    bool isSavingInBackground() const { return m_pendingSave != nullptr; }
+    // Waits for a save in place running on the worker, and takes its outcome.
+    void finishBackgroundSave();
 
     // The commands this document answers beside the editor document's.
     static const CommandTable<OV2EditorDocumentCommand> &commands();
@@ -140,6 +146,8 @@ private:
     // Opens the bytes as a new untitled document named `name`, kept in a recovery file.
     void openUntitledCopy(const QByteArray &data, const QString &name);
     void autosaveUntitledCopy();
+    // Saves in place, on a worker thread for a large map; true when saved or started.
+    bool autosaveInPlace(Error *error);
     // Keeps the map in the recovery folder; packing and writing run on another thread when the
     // map has no pictures or slides whose files a save could change meanwhile.
     void keepRecoveryCopy();
@@ -172,6 +180,17 @@ private:
         OV2EditorDocument *document = nullptr;
     };
     std::shared_ptr<PendingCopy> m_pendingCopy;
+    // A save in place on the worker; the worker fills in the outcome, the window's thread
+    // takes it.
+    struct PendingSave
+    {
+        OV2EditorDocument *document = nullptr;
+        QString path;
+        int changeCount = 0;
+        Error failure;
+        bool written = false;
+    };
+    std::shared_ptr<PendingSave> m_pendingSave;
     ClockTimer m_autosaveTimer;
     ClockTimer m_recoveryCopyTimer;
 };

@@ -68,6 +68,19 @@ bool OV2DocumentStorage::reopenWithData(const QByteArray &data)
     return isOpen() && m_dataCache && m_dataCache->open(data);
 }
 
+bool OV2DocumentStorage::commitMindMapSlidesInBackground(MindMap *mindMap, MapSlides *slides,
+                                                         OvmxDataCache::ContainerReceiver receiver)
+{
+    return m_dataCache
+        && m_dataCache->commitMindMapInBackground(mindMap, slides, std::move(receiver));
+}
+
+void OV2DocumentStorage::waitForBackgroundCommit() const
+{
+    if (m_dataCache)
+        m_dataCache->waitForBackgroundCommit();
+}
+
 QByteArray OV2DocumentStorage::commitMindMapSlides(MindMap *mindMap, MapSlides *slides)
 {
     if (!m_dataCache || !m_dataCache->commitMindMap(mindMap, slides))

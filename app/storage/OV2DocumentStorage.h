@@ -1,10 +1,9 @@
 #pragma once
 
 #include "core/formats/MindMapStorage.h"
+#include "core/formats/OvmxDataCache.h"
 
 #include <memory>
-
-class OvmxDataCache;
 
 // What a storage asks of the editor document it serves.
 class StorageDocument
@@ -41,6 +40,11 @@ public:
     // The container bytes of the committed map and slides; null when the map could not be
     // written.
     QByteArray commitMindMapSlides(MindMap *mindMap, MapSlides *slides);
+    // The same container, packed on a worker thread that hands it to `receiver`; false when the
+    // map could not be written. The storage's other calls wait for the worker.
+    bool commitMindMapSlidesInBackground(MindMap *mindMap, MapSlides *slides,
+                                         OvmxDataCache::ContainerReceiver receiver);
+    void waitForBackgroundCommit() const;
 
     void setDocument(StorageDocument *document) { m_document = document; }
     const std::shared_ptr<OvmxDataCache> &dataCache() const { return m_dataCache; }

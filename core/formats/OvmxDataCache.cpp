@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -89,6 +90,7 @@ OvmxDataCache::OvmxDataCache(const QString &cacheDirectory)
 
 OvmxDataCache::~OvmxDataCache()
 {
+    waitForBackgroundCommit();
     removeFolder(m_cacheDirectory);
 }
 
@@ -104,6 +106,7 @@ QString OvmxDataCache::cacheSlidesFileName() const
 
 QByteArray OvmxDataCache::getMindMapXMLData() const
 {
+    waitForBackgroundCommit();
     const QString path = cacheMindMapFileName();
     const QFileInfo info(path);
     if (info.isSymLink() || !info.isFile() || info.size() > MaximumArchiveEntrySize)
@@ -113,6 +116,7 @@ QByteArray OvmxDataCache::getMindMapXMLData() const
 
 bool OvmxDataCache::open(const QByteArray &data)
 {
+    waitForBackgroundCommit();
     m_openFailureReason.clear();
     if (data.isEmpty())
         return false;
@@ -127,6 +131,7 @@ bool OvmxDataCache::open(const QByteArray &data)
 
 bool OvmxDataCache::openZipDocument(const QByteArray &data)
 {
+    waitForBackgroundCommit();
     m_states = 0;
     const std::unique_ptr<OvmxArchiveReader> reader = OvmxArchiveReader::createWithData(data);
     // Everything is extracted before anything is written, so that a damaged container leaves
@@ -151,39 +156,98 @@ bool OvmxDataCache::openZipDocument(const QByteArray &data)
     return true;
 }
 
-bool OvmxDataCache::commitMindMap(MindMap *mindMap, MapSlides *slides, Error *error)
+bool OvmxDataCache::takeCommitParts(MindMap *mindMap, MapSlides *slides, CommitParts &parts,
+                                    Error *error)
 {
     if (!mindMap)
         return false;
     // The document keeps the identity it was loaded with.
     mindMap->assertIdentity(mindMap->documentInformation()->loadedGuid());
-    m_states = 0;
-
-    const QByteArray data = OvmxMindMapWriter::writeMindMap(mindMap, error);
-    if (data.isNull())
+    parts.mindMap = OvmxMindMapWriter::writeMindMap(mindMap, error);
+    if (parts.mindMap.isNull())
         return false;
-    if (!writeAtomically(cacheMindMapFileName(), data, error))
-        return false;
-    m_states |= OvmxDataCacheMindMapState;
-
     if (slides && slides->count() > 0) {
-        writeAtomically(cacheSlidesFileName(), SlidesFiler::slidesData(slides));
-        m_states |= OvmxDataCacheSlidesState;
+        parts.hasSlides = true;
+        parts.slides = SlidesFiler::slidesData(slides);
     }
-
     QSet<QString> referenced;
     mindMap->collectReferencedImages(referenced);
-    QSet<QString> hashes;
     for (const QString &hash : std::as_const(referenced)) {
         if (!CustomImageStore::isClipArtImageHash(hash))
-            hashes.insert(hash);
+            parts.imageHashes.insert(hash);
     }
-    m_imageHashes = hashes;
+    return true;
+}
+
+bool OvmxDataCache::storeCommitParts(const CommitParts &parts, Error *error)
+{
+    m_states = 0;
+    if (!writeAtomically(cacheMindMapFileName(), parts.mindMap, error))
+        return false;
+    m_states |= OvmxDataCacheMindMapState;
+    if (parts.hasSlides) {
+        writeAtomically(cacheSlidesFileName(), parts.slides);
+        m_states |= OvmxDataCacheSlidesState;
+    }
+    m_imageHashes = parts.imageHashes;
     m_states |= OvmxDataCacheImagesState;
     return true;
 }
 
+bool OvmxDataCache::commitMindMap(MindMap *mindMap, MapSlides *slides, Error *error)
+{
+    waitForBackgroundCommit();
+    CommitParts parts;
+    if (!takeCommitParts(mindMap, slides, parts, error)) {
+        // A map that cannot be written leaves nothing of an earlier commit marked as current.
+        if (mindMap)
+            m_states = 0;
+        return false;
+    }
+    return storeCommitParts(parts, error);
+}
+
+bool OvmxDataCache::commitMindMapInBackground(MindMap *mindMap, MapSlides *slides,
+                                              ContainerReceiver receiver, Error *error)
+{
+    waitForBackgroundCommit();
+    auto parts = std::make_shared<CommitParts>();
+    if (!takeCommitParts(mindMap, slides, *parts, error)) {
+        if (mindMap)
+            m_states = 0;
+        return false;
+    }
+    m_backgroundCommit
+        = std::async(std::launch::async, [this, parts, receiver = std::move(receiver)] {
+              Error failure;
+              QByteArray container;
+              if (storeCommitParts(*parts, &failure))
+                  container = packOvmxData(&failure);
+              if (receiver)
+                  receiver(container, failure);
+          });
+    return true;
+}
+
+void OvmxDataCache::waitForBackgroundCommit() const
+{
+    if (m_backgroundCommit.valid())
+        m_backgroundCommit.get();
+}
+
+bool OvmxDataCache::isCommittingInBackground() const
+{
+    return m_backgroundCommit.valid()
+        && m_backgroundCommit.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 QByteArray OvmxDataCache::getOvmxData(Error *error)
+{
+    waitForBackgroundCommit();
+    return packOvmxData(error);
+}
+
+QByteArray OvmxDataCache::packOvmxData(Error *error)
 {
     m_unwrittenImageHashes.clear();
     if (!(m_states & OvmxDataCacheMindMapState) || isSymLink(cacheMindMapFileName())) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -59,16 +61,53 @@ public:
     QByteArray getOvmxData(Error *error = nullptr);
     QByteArray getMindMapExportData() { return getOvmxData(); }
 
-    quint64 states() const { return m_states; }
+    // Receives a container packed on the worker thread, with the error getOvmxData gave.
+    using ContainerReceiver = std::function<void(const QByteArray &container, const Error &error)>;
+    // commitMindMap() followed by getOvmxData(), split so that only what reads the map runs
+    // here: storing the parts in the folder, packing them and `receiver` run on a worker
+    // thread. One commit runs at a time; every other call waits for it first. False, with the
+    // reason, when the map cannot be written (nothing is started then).
+    bool commitMindMapInBackground(MindMap *mindMap, MapSlides *slides, ContainerReceiver receiver,
+                                   Error *error = nullptr);
+    void waitForBackgroundCommit() const;
+    bool isCommittingInBackground() const;
+
+    quint64 states() const
+    {
+        waitForBackgroundCommit();
+        return m_states;
+    }
     const std::shared_ptr<CustomImageStore> &imageStore() const { return m_imageStore; }
     const QString &cacheDirectory() const { return m_cacheDirectory; }
     // The pictures of the last committed map; none before a commit, when every picture of the
     // store is packed.
-    const std::optional<QSet<QString>> &imageHashes() const { return m_imageHashes; }
+    const std::optional<QSet<QString>> &imageHashes() const
+    {
+        waitForBackgroundCommit();
+        return m_imageHashes;
+    }
     // The pictures the last getOvmxData could not pack.
-    const QStringList &unwrittenImageHashes() const { return m_unwrittenImageHashes; }
+    const QStringList &unwrittenImageHashes() const
+    {
+        waitForBackgroundCommit();
+        return m_unwrittenImageHashes;
+    }
 
 private:
+    // What a commit takes from the map; storing it reads the map no more.
+    struct CommitParts
+    {
+        QByteArray mindMap;
+        QByteArray slides;
+        bool hasSlides = false;
+        QSet<QString> imageHashes;
+    };
+    static bool takeCommitParts(MindMap *mindMap, MapSlides *slides, CommitParts &parts,
+                                Error *error);
+    bool storeCommitParts(const CommitParts &parts, Error *error);
+    QByteArray packOvmxData(Error *error);
+
+    mutable std::future<void> m_backgroundCommit;
     quint64 m_states = 0;
     QString m_openFailureReason;
     std::shared_ptr<CustomImageStore> m_imageStore;

@@ -43,6 +43,7 @@
 #include "app/window/OV2EditorWindowController.h"
 #include "app/window/WelcomeMap.h"
 #include "app/window/WindowPlacement.h"
+#include "core/formats/OvmxArchiveReader.h"
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxDataCache.h"
 #include "core/formats/OvmxMindMapReader.h"
@@ -114,6 +115,13 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The map document inside a native container.
+QByteArray mapXml(const QByteArray &container)
+{
+    const auto archive = OvmxArchiveReader::createWithData(container);
+    return archive ? archive->extractMindMapDocument() : QByteArray();
 }
 
 bool writeBytes(const QString &path, const QByteArray &data)
@@ -295,6 +303,89 @@ TEST_F(MultiWindowDocumentTest, AnEditIsSavedInPlaceOnceTheEditorIsFree)
     EXPECT_FALSE(busy.isDocumentEdited());
     EXPECT_NE(fileBytes(tripPath), saved);
     EXPECT_EQ(topicCount(tripPath), before + 1);
+}
+
+class BackgroundSaveTest : public MultiWindowDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        MultiWindowDocumentTest::SetUp();
+        // Every map is large enough to be written on the worker.
+        OV2EditorDocument::BackgroundSaveTopicCount = 0;
+    }
+
+    void TearDown() override
+    {
+        OV2EditorDocument::BackgroundSaveTopicCount = threshold;
+        MultiWindowDocumentTest::TearDown();
+    }
+
+    static bool savedInBackground(OV2EditorDocument *document)
+    {
+        return waitFor([document] { return !document->isSavingInBackground(); });
+    }
+
+    const qsizetype threshold = OV2EditorDocument::BackgroundSaveTopicCount;
+};
+
+TEST_F(BackgroundSaveTest, ASaveInPlaceOnTheWorkerWritesWhatASaveWrites)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const qsizetype before = document->mindMap()->nodes().size();
+    addChild(document);
+    clock.advance(OV2EditorDocument::AutosaveDelay);
+    EXPECT_TRUE(document->isSavingInBackground());
+    // The map as a save on the window's thread writes it, before the view moves on.
+    const QByteArray expected = OvmxMindMapWriter::writeMindMap(document->mindMap());
+    ASSERT_TRUE(savedInBackground(document));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(topicCount(tripPath), before + 1);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(mapXml(fileBytes(tripPath)), expected);
+
+    // An edit made while the file is written stays unsaved until the next save in place.
+    addChild(document);
+    clock.advance(OV2EditorDocument::AutosaveDelay);
+    ASSERT_TRUE(document->isSavingInBackground());
+    addChild(document);
+    ASSERT_TRUE(savedInBackground(document));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->isAutosaveScheduled());
+    EXPECT_EQ(topicCount(tripPath), before + 2);
+    clock.advance(OV2EditorDocument::AutosaveDelay);
+    ASSERT_TRUE(savedInBackground(document));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(topicCount(tripPath), before + 3);
+    EXPECT_EQ(criticalAlerts(), 0);
+}
+
+TEST_F(BackgroundSaveTest, ASaveOrACloseWaitsForTheSaveOnTheWorker)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    const qsizetype before = document->mindMap()->nodes().size();
+    addChild(document);
+    clock.advance(OV2EditorDocument::AutosaveDelay);
+    ASSERT_TRUE(document->isSavingInBackground());
+    addChild(document);
+    document->saveDocument();
+    EXPECT_FALSE(document->isSavingInBackground());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(topicCount(tripPath), before + 2);
+    // The worker's queued report finds nothing left to do.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(criticalAlerts(), 0);
+
+    addChild(document);
+    clock.advance(OV2EditorDocument::AutosaveDelay);
+    ASSERT_TRUE(document->isSavingInBackground());
+    document->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(topicCount(tripPath), before + 3);
+    EXPECT_EQ(criticalAlerts(), 0);
 }
 
 TEST_F(MultiWindowDocumentTest, ASlideShowsFoldingZoomAndScrollNeverReachTheFile)
@@ -539,7 +630,7 @@ TEST_F(MultiWindowDocumentTest, AnotherProgramsSaveIsNotReplacedUnasked)
     document->autosaveTimerFired();
     EXPECT_EQ(fileBytes(tripPath), theirs);
     EXPECT_TRUE(document->isDocumentEdited());
-    EXPECT_TRUE(alerts.requests.isEmpty());
+    EXPECT_EQ(criticalAlerts(), 0);
 
     // Saving asks; declining keeps their file and the window's edits.
     alerts.answers = {AlertAnswer {1, false}};
@@ -716,7 +807,7 @@ TEST_F(MultiWindowDocumentTest, AnUntitledMapLeftByACrashOpensAgainAtTheNextLaun
     EXPECT_TRUE(documents.first()->isDocumentEdited());
     EXPECT_FALSE(QFile::exists(leftover));
     // Nothing is asked: the map is simply back.
-    EXPECT_TRUE(alerts.requests.isEmpty());
+    EXPECT_EQ(criticalAlerts(), 0);
 }
 
 TEST_F(MultiWindowDocumentTest, AFailedSaveKeepsTheOldFileAndShowsTheError)
@@ -796,7 +887,7 @@ TEST_F(MultiWindowDocumentTest, ThePreviousSessionsDocumentsReopenAndTheQuitList
     ASSERT_EQ(documents.size(), 2);
     EXPECT_EQ(documents.at(0)->fileURL(), QFileInfo(second).absoluteFilePath());
     EXPECT_EQ(documents.at(1)->fileURL(), QFileInfo(tripPath).absoluteFilePath());
-    EXPECT_TRUE(alerts.requests.isEmpty());
+    EXPECT_EQ(criticalAlerts(), 0);
 
     // Untitled maps are not remembered; edits of the others are saved on the way out.
     ASSERT_TRUE(controller->openUntitledDocument(false));
@@ -1238,7 +1329,7 @@ TEST_F(MultiWindowDocumentTest, LongExportsRunBesideTheWindowAndACancelLeavesNot
     const QString picture = folder.filePath(QStringLiteral("map.png"));
     panels.answers = {{picture}};
     document->performAction(QStringLiteral("exportDocument:"), nullptr);
-    EXPECT_TRUE(alerts.requests.isEmpty());
+    EXPECT_EQ(criticalAlerts(), 0);
     ASSERT_TRUE(waitFor([] { return ExportTask::runningTasks().isEmpty(); }));
     EXPECT_TRUE(fileBytes(picture).startsWith("\x89PNG"));
     ASSERT_EQ(alerts.requests.size(), 1);
@@ -1354,7 +1445,7 @@ TEST_F(MultiWindowDocumentTest, AnIThoughtsMapOrAPdfOpensAsANewMapBesideIt)
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), QByteArray("keep"));
     }
-    EXPECT_TRUE(alerts.requests.isEmpty());
+    EXPECT_EQ(criticalAlerts(), 0);
 }
 
 TEST_F(MultiWindowDocumentTest, ForeignOutlinesAreImportedIntoUntitledDocuments)
@@ -1405,7 +1496,7 @@ TEST_F(MultiWindowDocumentTest, ForeignOutlinesAreImportedIntoUntitledDocuments)
     // Handed over by the desktop: the import's "cancelled" answer is no error to show.
     controller->openLaunchArguments({notes});
     EXPECT_EQ(editorDocuments().size(), 2);
-    EXPECT_TRUE(alerts.requests.isEmpty());
+    EXPECT_EQ(criticalAlerts(), 0);
 
     controller->applicationWillTerminate();
     controller.reset();

@@ -147,6 +147,37 @@ TEST_F(OvmxDataCacheTest, OpensCommitsAndPacksTheSameDocumentAgain)
               SlidesFiler::slidesData(&slides));
 }
 
+TEST_F(OvmxDataCacheTest, ACommitPackedOnTheWorkerIsTheContainerOfACommitHere)
+{
+    const QByteArray xml = OvmxMindMapWriter::writeMindMap(&map);
+    map.documentInformation()->setLoadedGuid(map.documentInformation()->guid());
+    for (MapSlides *withSlides : {static_cast<MapSlides *>(nullptr), &slides}) {
+        OvmxDataCache here(cacheDirectory + QStringLiteral("-here"));
+        OvmxDataCache worker(cacheDirectory);
+        for (OvmxDataCache *cache : {&here, &worker})
+            ASSERT_TRUE(cache->open(container(xml, true)));
+        ASSERT_TRUE(here.commitMindMap(&map, withSlides));
+        const QByteArray expected = here.getOvmxData();
+
+        QByteArray packed;
+        Error failure(QStringLiteral("unset"), 1);
+        ASSERT_TRUE(worker.commitMindMapInBackground(
+            &map, withSlides, [&](const QByteArray &container, const Error &error) {
+                packed = container;
+                failure = error;
+            }));
+        // Every other call waits for the worker first.
+        EXPECT_EQ(worker.states(), here.states());
+        EXPECT_TRUE(failure.isNull());
+        EXPECT_FALSE(worker.isCommittingInBackground());
+        EXPECT_EQ(sortedEntries(packed), sortedEntries(expected));
+        for (const QString &entry : sortedEntries(expected))
+            EXPECT_EQ(packedEntry(packed, entry), packedEntry(expected, entry))
+                << entry.toStdString();
+        EXPECT_EQ(worker.getMindMapXMLData(), xml);
+    }
+}
+
 TEST_F(OvmxDataCacheTest, AHashInBothCasesIsPackedOnceAndReopensWithThePicture)
 {
     const QString lower = QStringLiteral("abcdef0123456789abcdef0123456789abcdef01");
