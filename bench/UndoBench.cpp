@@ -230,4 +230,4 @@ void BM_DeleteChainAndUndo(benchmark::State &state)
         map->undoManager()->removeAllActions();
     }
 }
-BENCHMARK(BM_DeleteChainAndUndo)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteChainAndUndo)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
