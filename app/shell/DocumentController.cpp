@@ -166,8 +166,10 @@ QStringList DocumentController::runModalOpenPanel(FilePanelRequest &panel, const
         if (!type.contains(QLatin1Char('.')))
             patterns.append(QStringLiteral("*.") + type);
     }
-    panel.nameFilters = {localizedFormat(QStringLiteral("open_panel_documents_filter"),
-                                         {patterns.join(QLatin1Char(' '))})};
+    // A panel for something other than maps names its files itself.
+    if (panel.nameFilters.isEmpty())
+        panel.nameFilters = {localizedFormat(QStringLiteral("open_panel_documents_filter"),
+                                             {patterns.join(QLatin1Char(' '))})};
     QWidget *parent = QApplication::activeWindow();
     return FilePanelPresenter::presenter()->runPanel(panel, parent);
 }

@@ -778,6 +778,8 @@ void OVDocumentController::importPdfBookmarks()
     FilePanelRequest panel;
     panel.mode = FilePanelRequest::OpenFile;
     panel.title = localized("action_import_pdf_bookmarks");
+    panel.nameFilters
+        = {localizedFormat(QStringLiteral("import_panel_pdf_filter"), {QStringLiteral("*.pdf")})};
     const QStringList chosen
         = DocumentController::runModalOpenPanel(panel, {QStringLiteral("pdf")});
     if (chosen.isEmpty() || chosen.constFirst().isEmpty())

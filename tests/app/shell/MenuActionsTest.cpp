@@ -513,6 +513,10 @@ TEST_F(MenuActionsTest, PdfBookmarksImportedFromTheFileMenuLinkToThePagesOfThatP
         item->trigger();
         ASSERT_EQ(panels.requests.size(), 1);
         EXPECT_EQ(panels.requests.first().title, localized("action_import_pdf_bookmarks"));
+        // The panel offers PDF documents by that name, not as mind maps.
+        EXPECT_EQ(panels.requests.first().nameFilters,
+                  QStringList {localizedFormat(QStringLiteral("import_panel_pdf_filter"),
+                                               {QStringLiteral("*.pdf")})});
     };
     // The map beside the PDF has the outline; the link of the bookmark to page 2, clicked in
     // the window, shows that page of that PDF.
