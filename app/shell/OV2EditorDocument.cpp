@@ -532,7 +532,13 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
         MultiWindowDocController::noteNewRecentDocumentURL(fileURL());
     }
     updateChangeCount(ChangeCleared);
-    if (!m_openedCopyPath.isEmpty() && previous == fileURL())
+    fileWritten(previous);
+    return true;
+}
+
+void OV2EditorDocument::fileWritten(const QString &path)
+{
+    if (!m_openedCopyPath.isEmpty() && path == fileURL())
         m_fileChangedSinceOpened = true;
     // Our own write is no change from outside.
     m_currentDate = getFileModificationDateOnDisk();
@@ -540,7 +546,6 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
     watchFile();
     updateWindowTitle();
     updateReadOnly();
-    return true;
 }
 
 void OV2EditorDocument::presentError(const Error &error)
@@ -853,14 +858,7 @@ void OV2EditorDocument::finishBackgroundSave()
         updateChangeCount(ChangeCleared);
     else if (isDocumentEdited() && !m_autosaveTimer.isActive())
         m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
-    if (!m_openedCopyPath.isEmpty() && pending->path == fileURL())
-        m_fileChangedSinceOpened = true;
-    // Our own write is no change from outside.
-    m_currentDate = getFileModificationDateOnDisk();
-    m_diskDate = m_currentDate;
-    watchFile();
-    updateWindowTitle();
-    updateReadOnly();
+    fileWritten(pending->path);
 }
 
 void OV2EditorDocument::autosaveTimerFired()

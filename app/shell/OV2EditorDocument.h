@@ -152,6 +152,8 @@ private:
     // map has no pictures or slides whose files a save could change meanwhile.
     void keepRecoveryCopy();
     void watchFile();
+    // After a write of the file at `path` in place: the dates, the watch and the title follow it.
+    void fileWritten(const QString &path);
     void updateWindowTitle();
     void presentError(const Error &error);
     // False (user cancelled) when another program saved the file since this document last read

@@ -26,6 +26,13 @@
 
 namespace {
 
+// How far apart two pixels are: the largest difference of their colour channels.
+int channelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
 const QColor Fill(250, 200, 40);
 const QColor Outline(200, 20, 20);
 const QColor Ink(10, 60, 160);
@@ -399,9 +406,7 @@ TEST_F(LevelOfDetailTest, TaperedLinesReachingFarBeyondTheViewAreCutToIt)
         for (int x = 0; x < cut.width(); ++x) {
             const QRgb a = cut.pixel(x, y);
             const QRgb b = whole.pixel(x, y);
-            const int difference
-                = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                            std::abs(qBlue(a) - qBlue(b))});
+            const int difference = channelDifference(a, b);
             differing += difference > 0;
             largest = std::max(largest, difference);
         }
@@ -500,9 +505,7 @@ TEST_F(LevelOfDetailTest, AWideTopicsLinesArePaintedTogetherAtTheCostOfTheirPixe
             for (int x = 0; x < together.width(); ++x) {
                 const QRgb a = together.pixel(x, y);
                 const QRgb b = alone.pixel(x, y);
-                const int difference
-                    = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                std::abs(qBlue(a) - qBlue(b))});
+                const int difference = channelDifference(a, b);
                 differing += difference > 2;
                 visibly += difference > 12;
                 largest = std::max(largest, difference);
@@ -556,9 +559,7 @@ TEST_F(LevelOfDetailTest, HeldLinesKeepThePictureForEachStyleAndFanOut)
                 for (int x = 0; x < together.width(); ++x) {
                     const QRgb a = together.pixel(x, y);
                     const QRgb b = alone.pixel(x, y);
-                    const int difference
-                        = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                    std::abs(qBlue(a) - qBlue(b))});
+                    const int difference = channelDifference(a, b);
                     differing += difference > 2;
                     visibly += difference > 12;
                     inked += b != qRgb(255, 255, 255);
