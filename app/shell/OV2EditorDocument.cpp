@@ -94,12 +94,7 @@ OV2EditorDocument::OV2EditorDocument() = default;
 OV2EditorDocument::~OV2EditorDocument()
 {
     // The file being written is complete before the document goes; its outcome is nobody's.
-    if (m_pendingSave) {
-        m_pendingSave->document = nullptr;
-        m_pendingSave.reset();
-        if (auto *storage = dynamic_cast<OV2DocumentStorage *>(currentStorage()))
-            storage->waitForBackgroundCommit();
-    }
+    takeBackgroundSave();
     m_watcher.reset();
     m_autosaveTimer.stop();
     startEditingTimer().stop();
@@ -840,15 +835,23 @@ bool OV2EditorDocument::autosaveInPlace(Error *error)
     return true;
 }
 
-void OV2EditorDocument::finishBackgroundSave()
+std::shared_ptr<OV2EditorDocument::PendingSave> OV2EditorDocument::takeBackgroundSave()
 {
     if (!m_pendingSave)
-        return;
-    const std::shared_ptr<PendingSave> pending = std::move(m_pendingSave);
+        return nullptr;
+    std::shared_ptr<PendingSave> pending = std::move(m_pendingSave);
     m_pendingSave.reset();
     pending->document = nullptr;
     if (auto *storage = dynamic_cast<OV2DocumentStorage *>(currentStorage()))
         storage->waitForBackgroundCommit();
+    return pending;
+}
+
+void OV2EditorDocument::finishBackgroundSave()
+{
+    const std::shared_ptr<PendingSave> pending = takeBackgroundSave();
+    if (!pending)
+        return;
     if (!pending->written) {
         presentError(pending->failure);
         return;

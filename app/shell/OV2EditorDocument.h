@@ -193,6 +193,8 @@ private:
         bool written = false;
     };
     std::shared_ptr<PendingSave> m_pendingSave;
+    // Waits for the save in place on the worker and hands it over, detached from this document.
+    std::shared_ptr<PendingSave> takeBackgroundSave();
     ClockTimer m_autosaveTimer;
     ClockTimer m_recoveryCopyTimer;
 };
