@@ -12,6 +12,7 @@
 #include "core/model/interfaces/MindMapRenderingView.h"
 #include "core/render/MindMapPainter.h"
 #include "core/render/OffscreenRenderer.h"
+#include "core/render/PaintFlags.h"
 #include "core/render/RenderingStartup.h"
 
 #include <benchmark/benchmark.h>
@@ -99,5 +100,24 @@ void BM_Thumbnail256(benchmark::State &state)
             MindMapPainter::createThumbnailImage(map.get(), QSize(256, 256), 0x808));
 }
 BENCHMARK(BM_Thumbnail256)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The application's own thumbnail of a map (108 x 72), drawn exactly or with the view's cheaper
+// picture of what is too small to see (1).
+void BM_ApplicationThumbnail(benchmark::State &state)
+{
+    initRendering();
+    const std::unique_ptr<MindMap> map = spreadMap(int(state.range(0)));
+    const quint32 options = state.range(1) ? paintFlagLevelOfDetail : 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            MindMapPainter::createThumbnailImage(map.get(), QSize(108, 72), options));
+    }
+}
+BENCHMARK(BM_ApplicationThumbnail)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -433,10 +433,16 @@ void OvmxMindMapWriter::writeNodesInParallel(XmlStreamNode topics)
     const auto partStart = [count, parts](qsizetype part) {
         return count * part / parts;
     };
+    // The parts' memory is kept for the next document this thread writes: a snapshot before
+    // every edit would otherwise fault in fresh pages for all of it each time.
+    thread_local std::vector<QByteArray> partBuffers;
+    partBuffers.resize(std::max(partBuffers.size(), std::size_t(parts)));
     std::vector<XmlStreamWriter> continuations;
     continuations.reserve(std::size_t(parts));
-    for (qsizetype part = 1; part < parts; ++part)
-        continuations.push_back(out->continuation(lastDocumentSize / parts + 4096));
+    for (qsizetype part = 1; part < parts; ++part) {
+        continuations.push_back(out->continuation(std::move(partBuffers[std::size_t(part)]),
+                                                  lastDocumentSize / parts + 4096));
+    }
     runInParallel(parts, [&](qsizetype part) {
         const XmlStreamNode target(part == 0 ? out : &continuations[std::size_t(part - 1)], depth);
         ParentIds parents(this);
@@ -446,8 +452,11 @@ void OvmxMindMapWriter::writeNodesInParallel(XmlStreamNode topics)
         }
     });
     out->closeTo(depth);
-    for (XmlStreamWriter &continuation : continuations)
+    for (qsizetype part = 1; part < parts; ++part) {
+        XmlStreamWriter &continuation = continuations[std::size_t(part - 1)];
         out->appendContinuation(continuation);
+        partBuffers[std::size_t(part)] = continuation.takeBuffer();
+    }
 }
 
 template<class Element>

@@ -1,6 +1,7 @@
 #include "core/model/MindMap.h"
 #include "core/model/RollUpNotes.h"
 #include "core/model/TopicLayoutNotes.h"
+#include "core/model/VisualAreaHold.h"
 
 #include "core/model/DocumentInformation.h"
 #include "core/model/MindMapEditorScrollState.h"
@@ -121,7 +122,9 @@ MindMap::~MindMap()
             node->detachForTeardown();
         std::function<void()> afterwards;
         if (m_imageStore)
-            afterwards = [store = m_imageStore] { store->dropUnusedImages(); };
+            afterwards = [store = m_imageStore] {
+                store->dropUnusedImages();
+            };
         releaseTopics(m_nodes, std::move(afterwards));
     }
     // A document's undo manager may outlive the map.
@@ -367,8 +370,10 @@ void MindMap::endUpdate()
     --m_updateCount;
     if (m_updateCount != 0)
         return;
-    if (m_nodeEditor && m_lockedChanges != 0)
+    if (m_nodeEditor && m_lockedChanges != 0) {
+        const VisualAreaHold hold;
         dispatchChanges();
+    }
     m_lockedChanges = 0;
 }
 

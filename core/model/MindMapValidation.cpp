@@ -6,8 +6,10 @@
 #include "core/model/MindMap.h"
 #include "core/model/RollUpNotes.h"
 #include "core/model/TopicLayoutNotes.h"
+#include "core/model/VisualAreaHold.h"
 #include "core/model/elements/ContainedElement.h"
 #include "core/model/elements/CrossLink.h"
+#include "core/model/elements/GeometryRevision.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/NodeGroup.h"
 #include "core/model/elements/ParentRelation.h"
@@ -20,6 +22,7 @@
 #include "platform/foundation/RectRules.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -451,23 +454,25 @@ void MindMap::layoutModeSelected(const NodeLayoutParams &params)
     endUpdate();
 }
 
-QRectF MindMap::getVisualArea(bool includeHidden) const
+namespace {
+
+QRectF measureVisualArea(const MindMap *map, bool includeHidden)
 {
     QList<MindMapNode *> topics;
-    topics.reserve(m_nodes.size());
-    for (const auto &node : m_nodes)
+    topics.reserve(map->nodes().size());
+    for (const auto &node : map->nodes())
         topics.append(node.get());
     QRectF area = MindMapNode::boundsOfMindMapNodes(topics, includeHidden, true);
     if (!includeHidden) {
         // A hidden topic still shows its line and the marker that brings it back, wherever it
         // lies; the hulls reach out to them. Both belong to the picture.
-        for (const auto &node : m_nodes) {
+        for (const auto &node : map->nodes()) {
             if (node->isVisible() || !node->isHidden() || !node->parentRelation()->isVisible())
                 continue;
             area = rectUnion(area, node->parentRelation()->bounds());
             area = rectUnion(area, node->getUnhideMarkerBounds());
         }
-        for (const auto &hull : m_branchHulls) {
+        for (const auto &hull : map->branchHulls()) {
             const QList<QPointF> &points = hull->points();
             if (points.isEmpty())
                 continue;
@@ -481,16 +486,61 @@ QRectF MindMap::getVisualArea(bool includeHidden) const
             area = rectUnion(area, rectInset(QRectF(low, high), -stroke, -stroke));
         }
     }
-    for (const auto &crossLink : m_crossLinks) {
+    for (const auto &crossLink : map->crossLinks()) {
         if (!includeHidden && !crossLink->isVisible())
             continue;
         area = crossLink->unionContainedElementBounds(area);
         area = crossLink->unionCustomRelationPath(area);
     }
-    for (const auto &group : m_nodeGroups) {
+    for (const auto &group : map->nodeGroups()) {
         if (includeHidden || group->isVisible())
             area = rectUnion(area, group->bounds());
     }
+    return area;
+}
+
+struct KeptVisualArea
+{
+    const MindMap *map = nullptr;
+    bool includeHidden = false;
+    quint64 revision = 0;
+    std::array<qsizetype, 4> counts {};
+    QRectF area;
+};
+
+thread_local int visualAreaHolds = 0;
+thread_local QList<KeptVisualArea> keptVisualAreas;
+
+} // namespace
+
+VisualAreaHold::VisualAreaHold()
+{
+    ++visualAreaHolds;
+}
+
+VisualAreaHold::~VisualAreaHold()
+{
+    if (--visualAreaHolds == 0)
+        keptVisualAreas.clear();
+}
+
+QRectF MindMap::getVisualArea(bool includeHidden) const
+{
+    if (visualAreaHolds == 0)
+        return measureVisualArea(this, includeHidden);
+    const quint64 revision = GeometryRevision::current();
+    const std::array<qsizetype, 4> counts {m_nodes.size(), m_crossLinks.size(), m_nodeGroups.size(),
+                                           m_branchHulls.size()};
+    for (const KeptVisualArea &kept : std::as_const(keptVisualAreas)) {
+        if (kept.map == this && kept.includeHidden == includeHidden && kept.revision == revision
+            && kept.counts == counts)
+            return kept.area;
+    }
+    const QRectF area = measureVisualArea(this, includeHidden);
+    keptVisualAreas.removeIf([this, includeHidden](const KeptVisualArea &kept) {
+        return kept.map == this && kept.includeHidden == includeHidden;
+    });
+    keptVisualAreas.append({this, includeHidden, revision, counts, area});
     return area;
 }
 

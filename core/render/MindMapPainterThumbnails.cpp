@@ -66,7 +66,12 @@ QImage newImage(const QSize &size)
 
 QImage MindMapPainter::createThumbnailImage(MindMap *mindMap)
 {
-    return createThumbnailImage(mindMap, QSize(108, 72), 0);
+    // Drawn exactly, a map of thousands of topics takes seconds, for a picture in which no
+    // letter is a pixel high; the view's cheaper picture of such details looks the same there.
+    constexpr qsizetype exactThumbnailTopics = 2000;
+    const quint32 options
+        = mindMap && mindMap->nodes().size() >= exactThumbnailTopics ? paintFlagLevelOfDetail : 0;
+    return createThumbnailImage(mindMap, QSize(108, 72), options);
 }
 
 QImage MindMapPainter::createThumbnailImage(MindMap *mindMap, const QSize &thumbnailSize,

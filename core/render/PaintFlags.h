@@ -19,6 +19,6 @@ inline constexpr quint32 thumbnailOptionNoFrame = 0x800;
 inline constexpr quint32 paintFlagHighResImages = 0x1000;
 inline constexpr quint32 paintFlagWhiteBackground = 0x2000;
 // The interactive view's cheaper picture of details too small to see at its scale, also asked
-// for by the desktop's thumbnailer; export, printing and the application's thumbnails never
-// set it.
+// for by the desktop's thumbnailer and for the application's thumbnails of big maps; export and
+// printing never set it.
 inline constexpr quint32 paintFlagLevelOfDetail = 0x4000;

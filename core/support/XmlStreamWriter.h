@@ -20,7 +20,7 @@ public:
     enum class Format { Indented, Raw };
 
     // The capacity is a hint: the bytes grow beyond it as needed.
-    explicit XmlStreamWriter(Format format, qsizetype capacity = 0);
+    explicit XmlStreamWriter(Format format, qsizetype capacity = 0, QByteArray buffer = {});
     // The bytes are written through a pointer into them: a copy would write into shared data.
     XmlStreamWriter(const XmlStreamWriter &) = delete;
     XmlStreamWriter &operator=(const XmlStreamWriter &) = delete;
@@ -30,6 +30,10 @@ public:
     // element, so that parts of a long list of children can be written apart (on other threads)
     // and joined by appendContinuation().
     XmlStreamWriter continuation(qsizetype capacity) const;
+    // The same writing into `buffer`'s memory, which is kept and grown as needed; takeBuffer()
+    // gives it back for the next continuation, sparing the fresh pages of a new one.
+    XmlStreamWriter continuation(QByteArray buffer, qsizetype capacity) const;
+    QByteArray takeBuffer();
     // Appends what a continuation wrote, its elements closed down to this writer's depth; this
     // writer must be at the depth the continuation was made at.
     void appendContinuation(XmlStreamWriter &continuation);

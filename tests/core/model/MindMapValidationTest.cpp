@@ -2,6 +2,7 @@
 
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/RollUpNotes.h"
+#include "core/model/VisualAreaHold.h"
 #include "core/model/elements/NodeCheckBox.h"
 #include "core/model/interfaces/MindMapLayoutEngine.h"
 
@@ -153,6 +154,34 @@ TEST_F(ValidationFixture, VisualAreaOfABigMapTakesInEveryPart)
     EXPECT_EQ(map.getVisualArea(false), visible);
     EXPECT_EQ(map.getVisualArea(true),
               QRectF(visible.topLeft(), QPointF(visible.right(), hidden->bounds().bottom())));
+}
+
+TEST_F(ValidationFixture, VisualAreaHeldWhileReportsRunFollowsEveryChange)
+{
+    // While a hold is open the area is answered from what was last worked out, but anew once a
+    // topic moved, was hidden or shown, or a topic was added.
+    MindMap map;
+    MindMapNode *theme = addTheme(map, QStringLiteral("theme"));
+    theme->setLocation({0, 0});
+    MindMapNode *child = addChild(map, theme, QStringLiteral("child"));
+    child->setLocation({300, 0});
+    map.validateElementStates();
+    const VisualAreaHold hold;
+    EXPECT_EQ(map.getVisualArea(false), theme->bounds().united(child->bounds()));
+    child->setLocation({900, 50});
+    EXPECT_EQ(map.getVisualArea(false), theme->bounds().united(child->bounds()));
+    map.validateElementStates();
+    EXPECT_EQ(map.getVisualArea(false), theme->bounds().united(child->bounds()));
+    child->setVisible(false);
+    EXPECT_EQ(map.getVisualArea(false), theme->bounds());
+    EXPECT_EQ(map.getVisualArea(true), theme->bounds().united(child->bounds()));
+    child->setVisible(true);
+    EXPECT_EQ(map.getVisualArea(false), theme->bounds().united(child->bounds()));
+    MindMapNode *far = addChild(map, theme, QStringLiteral("far"));
+    far->setLocation({0, -700});
+    map.validateElementStates();
+    EXPECT_EQ(map.getVisualArea(false),
+              theme->bounds().united(child->bounds()).united(far->bounds()));
 }
 
 TEST_F(ValidationFixture, VisualAreaCentreAndHitTests)
