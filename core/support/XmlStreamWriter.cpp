@@ -91,12 +91,7 @@ XmlStreamWriter::XmlStreamWriter(Format format, qsizetype capacity, QByteArray b
     m_open.reserve(16);
 }
 
-XmlStreamWriter XmlStreamWriter::continuation(qsizetype capacity) const
-{
-    return continuation(QByteArray(), capacity);
-}
-
-XmlStreamWriter XmlStreamWriter::continuation(QByteArray buffer, qsizetype capacity) const
+XmlStreamWriter XmlStreamWriter::continuation(qsizetype capacity, QByteArray buffer) const
 {
     XmlStreamWriter writer(m_format, capacity, std::move(buffer));
     writer.m_open = m_open;

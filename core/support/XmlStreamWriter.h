@@ -28,11 +28,9 @@ public:
 
     // A writer whose bytes continue this one's after a closed child of the innermost open
     // element, so that parts of a long list of children can be written apart (on other threads)
-    // and joined by appendContinuation().
-    XmlStreamWriter continuation(qsizetype capacity) const;
-    // The same writing into `buffer`'s memory, which is kept and grown as needed; takeBuffer()
-    // gives it back for the next continuation, sparing the fresh pages of a new one.
-    XmlStreamWriter continuation(QByteArray buffer, qsizetype capacity) const;
+    // and joined by appendContinuation(). It writes into `buffer`'s memory, grown as needed;
+    // takeBuffer() gives that back for the next continuation, sparing the fresh pages of a new one.
+    XmlStreamWriter continuation(qsizetype capacity, QByteArray buffer = {}) const;
     QByteArray takeBuffer();
     // Appends what a continuation wrote, its elements closed down to this writer's depth; this
     // writer must be at the depth the continuation was made at.
