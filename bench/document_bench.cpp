@@ -5,8 +5,10 @@
 // as a Freemind file. SHAPE "flat" opens one theme with every other topic as its child, stored
 // where a user's map has them, against the same topics as Freemind (see big_map_file); "stacked"
 // a chain whose topics are all stored at the origin. SHAPE "text" opens one topic whose text has
-// TOPICS characters against a native spread map whose document is about as long.
-//   document_bench [TOPICS] [REPEATS] [spread|flat|chain|stacked|text]
+// TOPICS characters against a native spread map whose document is about as long. SHAPE
+// "pictures" opens an iThoughts archive of the spread map whose every topic has a picture of its
+// own against the native spread map without pictures.
+//   document_bench [TOPICS] [REPEATS] [spread|flat|chain|stacked|text|pictures]
 
 #include "BenchHome.h"
 #include "BenchWindows.h"
@@ -82,18 +84,26 @@ int main(int argc, char **argv)
     const int topics = arguments.size() > 1 ? arguments.at(1).toInt() : 10000;
     const int repeats = arguments.size() > 2 ? arguments.at(2).toInt() : 5;
     MapShape shape = MapShape::Spread;
+    const bool pictures = arguments.value(3) == QLatin1String("pictures");
     if (topics < 1 || repeats < 1
-        || (arguments.size() > 3 && !mapShapeFromName(arguments.at(3), &shape))) {
+        || (arguments.size() > 3 && !pictures && !mapShapeFromName(arguments.at(3), &shape))) {
         std::fprintf(stderr,
-                     "usage: document_bench [TOPICS] [REPEATS] [spread|flat|chain|stacked|text]\n");
+                     "usage: document_bench [TOPICS] [REPEATS] "
+                     "[spread|flat|chain|stacked|text|pictures]\n");
         return 2;
     }
     initRendering();
 
     QString freemindPath = home.filePath(QStringLiteral("map.mm"));
-    const QString nativePath = home.filePath(QStringLiteral("map.ovmx"));
+    QString nativePath = home.filePath(QStringLiteral("map.ovmx"));
     const bool longText = shape == MapShape::LongText;
-    if (longText) {
+    if (pictures) {
+        nativePath = home.filePath(QStringLiteral("pictures.itmz"));
+        freemindPath = home.filePath(QStringLiteral("balanced.ovmx"));
+        if (!writeBenchFile(nativePath, shapedMapFile(MapShape::Spread, topics, nativePath))
+            || !writeBenchFile(freemindPath, shapedMapFile(MapShape::Spread, topics, freemindPath)))
+            return 1;
+    } else if (longText) {
         // The balanced map in place of the Freemind file: about as many characters, spread.
         const qsizetype perTopic
             = OvmxMindMapWriter::writeMindMap(shapedMap(MapShape::Spread, 1000).get()).size()
@@ -140,11 +150,13 @@ int main(int argc, char **argv)
         }
         std::printf("topics released %s\n",
                     sliced ? "in slices (as the application does)" : "at once");
-        std::printf("  open native    %9.1f ms   close %9.1f ms   all released %9.1f ms\n",
-                    median(nativeOpen), median(nativeClose), median(released));
-        std::printf("  open %s  %9.1f ms   close %9.1f ms   (%.2fx native)\n",
-                    longText ? "balanced" : "Freemind", median(importOpen), median(importClose),
-                    median(importOpen) / median(nativeOpen));
+        std::printf("  open %s    %9.1f ms   close %9.1f ms   all released %9.1f ms\n",
+                    pictures ? "pictures" : "native  ", median(nativeOpen), median(nativeClose),
+                    median(released));
+        std::printf("  open %s  %9.1f ms   close %9.1f ms   (%.2fx %s)\n",
+                    longText || pictures ? "balanced" : "Freemind", median(importOpen),
+                    median(importClose), median(importOpen) / median(nativeOpen),
+                    pictures ? "pictures" : "native");
     }
     controller.applicationWillTerminate();
     return 0;

@@ -4,6 +4,7 @@
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/model/MindMap.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/support/Parallel.h"
 #include "core/support/PictureUtils.h"
 #include "core/support/UnzipArchive.h"
 #include "platform/foundation/Error.h"
@@ -83,10 +84,89 @@ int IThoughtsConverter::openZipDocument(const QString &path)
     return 0;
 }
 
+namespace {
+
+// A picture of the archive on its way into the new document.
+struct ArchivePicture
+{
+    QString hash;
+    QByteArray data;
+    // Reduced to the thumbnail limit, as PNG bytes and as the decoder would hand it back.
+    QByteArray png;
+    QImage decoded;
+};
+
+// Pictures are only ever reduced.
+void reducePicture(ArchivePicture &item)
+{
+    const QImage picture = decodePictureData(item.data);
+    item.data = QByteArray();
+    if (picture.isNull())
+        return;
+    const qint64 width = std::max<qint64>(1, picture.width());
+    const qint64 height = std::max<qint64>(1, picture.height());
+    const double scale
+        = std::min(1.0, double(ThumbnailImageSizeLimit) / double(std::max(width, height)));
+    const int newWidth = std::max(1, int(std::round(double(width) * scale)));
+    const int newHeight = std::max(1, int(std::round(double(height) * scale)));
+    QImage scaled(newWidth, newHeight, QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    {
+        QPainter painter(&scaled);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(QRectF(0, 0, newWidth, newHeight), picture);
+    }
+    item.png = pngData(scaled);
+    // Unpremultiplied, as the decoder would hand it back.
+    if (!item.png.isEmpty())
+        item.decoded = scaled.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
 void IThoughtsConverter::extractImages(UnzipArchive &archive)
 {
     QStringList names;
     archive.readContainedFiles(names);
+    // Read from the archive in turn, then decoded, reduced and encoded on several threads, a
+    // batch of bounded size at a time.
+    QList<ArchivePicture> batch;
+    qsizetype held = 0;
+    const auto takeBatch = [this, &batch, &held] {
+        // Big pictures one after another, so that only one of them is ever decoded at a time.
+        QList<qsizetype> small;
+        QList<qsizetype> big;
+        for (qsizetype index = 0; index < batch.size(); ++index) {
+            const QSize size = pictureDataSize(batch.at(index).data);
+            const bool isSmall
+                = size.isValid() && qint64(size.width()) * size.height() <= 2048 * 2048;
+            (isSmall ? small : big).append(index);
+        }
+        forRangesInParallel(small.size(), 4, [&batch, &small](qsizetype begin, qsizetype end) {
+            for (qsizetype index = begin; index < end; ++index)
+                reducePicture(batch[small.at(index)]);
+        });
+        for (const qsizetype index : std::as_const(big))
+            reducePicture(batch[index]);
+        for (ArchivePicture &item : batch) {
+            if (item.png.isEmpty())
+                continue;
+            // A later entry of the same folder replaces the picture, as a file written over
+            // would.
+            const auto known = m_pictureIndex.constFind(item.hash);
+            if (known != m_pictureIndex.cend()) {
+                m_pictures[*known].second = std::move(item.png);
+            } else {
+                m_pictureIndex.insert(item.hash, m_pictures.size());
+                m_pictures.append({item.hash, std::move(item.png)});
+            }
+            // The map read next asks for every picture: it gets this one without decoding.
+            m_imageStore->keepDecodedImage(item.hash, item.decoded);
+        }
+        batch.clear();
+        held = 0;
+    };
     for (const QString &name : std::as_const(names)) {
         // Pictures lie in a folder of "assets" named by their identifier.
         const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
@@ -99,42 +179,15 @@ void IThoughtsConverter::extractImages(UnzipArchive &archive)
         const QString target = m_imageStore->customImageFilePath(hash);
         if (target.isEmpty())
             continue;
-        const QByteArray data = archive.extractFileData(name, MaximumPictureEntrySize);
+        QByteArray data = archive.extractFileData(name, MaximumPictureEntrySize);
         if (data.isEmpty())
             continue;
-        const QImage picture = decodePictureData(data);
-        if (picture.isNull())
-            continue;
-        const qint64 width = std::max<qint64>(1, picture.width());
-        const qint64 height = std::max<qint64>(1, picture.height());
-        // Pictures are only ever reduced.
-        const double scale
-            = std::min(1.0, double(ThumbnailImageSizeLimit) / double(std::max(width, height)));
-        const int newWidth = std::max(1, int(std::round(double(width) * scale)));
-        const int newHeight = std::max(1, int(std::round(double(height) * scale)));
-        QImage scaled(newWidth, newHeight, QImage::Format_ARGB32_Premultiplied);
-        scaled.fill(Qt::transparent);
-        {
-            QPainter painter(&scaled);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            painter.drawImage(QRectF(0, 0, newWidth, newHeight), picture);
-        }
-        QByteArray png = pngData(scaled);
-        if (png.isEmpty())
-            continue;
-        // A later entry of the same folder replaces the picture, as a file written over would.
-        const auto known = m_pictureIndex.constFind(hash);
-        if (known != m_pictureIndex.cend()) {
-            m_pictures[*known].second = std::move(png);
-        } else {
-            m_pictureIndex.insert(hash, m_pictures.size());
-            m_pictures.append({hash, std::move(png)});
-        }
-        // The map read next asks for every picture: it gets this one without decoding the PNG,
-        // unpremultiplied, as the decoder would hand it back.
-        m_imageStore->keepDecodedImage(hash, scaled.convertToFormat(QImage::Format_ARGB32));
+        held += data.size();
+        batch.append({hash, std::move(data), {}, {}});
+        if (held >= PictureBytesTogether)
+            takeBatch();
     }
+    takeBatch();
 }
 
 QString IThoughtsConverter::convert(const QString &path, Error *error)

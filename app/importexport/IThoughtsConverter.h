@@ -22,6 +22,8 @@ public:
     static constexpr char ErrorDomain[] = "imtz-converter";
     static constexpr qint64 MaximumMapDataSize = qint64(64) * 1024 * 1024;
     static constexpr qint64 MaximumPictureEntrySize = qint64(32) * 1024 * 1024;
+    // Pictures read from the archive and held together before they are decoded.
+    static constexpr qint64 PictureBytesTogether = qint64(64) * 1024 * 1024;
 
     IThoughtsConverter();
     ~IThoughtsConverter();

@@ -129,10 +129,18 @@ void OvmxArchiveReader::putPicturesInPlace(QList<std::pair<QString, QByteArray>>
                                            QStringList &hashes, CustomImageStore *imageStore)
 {
     const QList<bool> written = writeFilesAtomically(files, false);
+    // The map read next asks for each picture: it gets them decoded on several threads here.
+    QStringList keptHashes;
+    QList<QByteArray> keptData;
     for (qsizetype index = 0; index < written.size(); ++index) {
-        if (written.at(index))
-            imageStore->imageExternallyImported(hashes.at(index));
+        if (!written.at(index))
+            continue;
+        keptHashes.append(hashes.at(index));
+        keptData.append(files.at(index).second);
     }
+    imageStore->keepDecodedPictures(keptHashes, keptData);
+    for (const QString &hash : std::as_const(keptHashes))
+        imageStore->imageExternallyImported(hash);
     files.clear();
     hashes.clear();
 }

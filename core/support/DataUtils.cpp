@@ -3,6 +3,7 @@
 #include "core/support/SaveJournal.h"
 
 #include "core/support/ArchiveBase.h"
+#include "core/support/Parallel.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -441,13 +443,37 @@ QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &fi
     QList<bool> done(files.size(), false);
     if (!flushToDisk) {
         // Each file whole in place at once: no temporary name to make, rename or clean up.
-        QList<std::pair<QString, QByteArray>> others;
-        QList<qsizetype> otherIndexes;
+        // Many small files cost their system calls more than their bytes: they are written on
+        // several threads.
+        // A path named twice is written after the first, as one after another would.
+        std::vector<std::optional<bool>> results(size_t(files.size()), false);
+        QSet<QString> paths;
+        QList<qsizetype> repeated;
+        std::vector<char> first(size_t(files.size()), 0);
         for (qsizetype index = 0; index < files.size(); ++index) {
             const auto &[path, data] = files.at(index);
             if (path.isEmpty() || data.isNull())
                 continue;
-            const std::optional<bool> linked = linkWhole(path, data);
+            if (paths.contains(path)) {
+                repeated.append(index);
+            } else {
+                paths.insert(path);
+                first[size_t(index)] = 1;
+            }
+        }
+        forRangesInParallel(files.size(), 64, [&](qsizetype begin, qsizetype end) {
+            for (qsizetype index = begin; index < end; ++index) {
+                if (first[size_t(index)])
+                    results[size_t(index)]
+                        = linkWhole(files.at(index).first, files.at(index).second);
+            }
+        });
+        for (const qsizetype index : std::as_const(repeated))
+            results[size_t(index)] = linkWhole(files.at(index).first, files.at(index).second);
+        QList<std::pair<QString, QByteArray>> others;
+        QList<qsizetype> otherIndexes;
+        for (qsizetype index = 0; index < files.size(); ++index) {
+            const std::optional<bool> &linked = results[size_t(index)];
             if (linked) {
                 done[index] = *linked;
             } else {

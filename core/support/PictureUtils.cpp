@@ -10,6 +10,7 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,48 @@ bool sizeWithinLimits(const QSize &size)
         && width * height <= MaximumPicturePixels;
 }
 
+namespace {
+
+void chooseFormat(QImageReader &reader, QIODevice *device)
+{
+    // A PNG says so in its first bytes: naming the format spares asking every image plugin.
+    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (device->peek(pngSignature.size()) == pngSignature)
+        reader.setFormat("png");
+    else
+        reader.setDecideFormatFromContent(true);
+}
+
+} // namespace
+
+QSize pictureDataSize(const QByteArray &data)
+{
+    if (data.isEmpty() || data.size() > MaximumPictureFileSize)
+        return {};
+    // A PNG's size stands in its first chunk, which must be the header; read without a decoder.
+    static const QByteArray pngStart("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    if (data.startsWith(pngStart) && data.size() >= 24) {
+        const auto number = [&data](qsizetype at) {
+            return qFromBigEndian<quint32>(data.constData() + at);
+        };
+        const quint32 width = number(16);
+        const quint32 height = number(20);
+        // The format allows no zero side and none over 2^31 - 1.
+        if (width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff)
+            return {};
+        const QSize size(static_cast<int>(width), static_cast<int>(height));
+        return sizeWithinLimits(size) ? size : QSize();
+    }
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    chooseFormat(reader, &buffer);
+    const QSize size = reader.size();
+    return sizeWithinLimits(size) ? size : QSize();
+}
+
 QImage decodePicture(QIODevice *device)
 {
     if (!device)
@@ -75,7 +118,7 @@ QImage decodePicture(QIODevice *device)
     // The size limits are checked here; the decoder's own allocation limit is process-wide and
     // stays as it is.
     QImageReader reader(device);
-    reader.setDecideFormatFromContent(true);
+    chooseFormat(reader, device);
     if (!sizeWithinLimits(reader.size()))
         return {};
     QImage image = reader.read();

@@ -26,6 +26,9 @@ bool sizeWithinLimits(const QSize &size);
 // The first picture of the data, or a null image when it is unreadable or too large.
 QImage decodePicture(QIODevice *device);
 QImage decodePictureData(const QByteArray &data);
+// The size the data's first picture declares, read from its header; invalid when unreadable
+// or too large.
+QSize pictureDataSize(const QByteArray &data);
 QImage decodePictureFile(const QString &path);
 // PNG bytes of the picture; null for a null picture or when encoding fails.
 QByteArray pngData(const QImage &image);

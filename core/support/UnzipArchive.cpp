@@ -13,6 +13,10 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -42,6 +46,119 @@ bool passesThroughLink(const QString &folder, const QString &relativePath)
     return false;
 }
 
+// Minizip reads an archive in small pieces and seeks before most of them (an entry's directory
+// record, its local header, its data): a window of the file kept in memory answers them without
+// a system call each, which is what opening an archive of many small entries spent its time on.
+struct WindowedFile
+{
+    static constexpr qint64 WindowSize = 64 * 1024;
+
+    QFile file;
+    std::vector<char> window = std::vector<char>(WindowSize);
+    qint64 windowStart = 0;
+    qint64 windowLength = 0;
+    qint64 position = 0;
+    bool failed = false;
+
+    // Reads at the position into out straight from the file; false at the end or on an error.
+    qint64 readFile(char *out, qint64 size)
+    {
+        if (!file.seek(position)) {
+            failed = true;
+            return -1;
+        }
+        const qint64 read = file.read(out, size);
+        if (read < 0)
+            failed = true;
+        return read;
+    }
+};
+
+WindowedFile *windowedFile(voidpf stream)
+{
+    return static_cast<WindowedFile *>(stream);
+}
+
+voidpf openWindowed(voidpf, const void *filename, int mode)
+{
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ || !filename)
+        return nullptr;
+    auto file = std::make_unique<WindowedFile>();
+    file->file.setFileName(QFile::decodeName(static_cast<const char *>(filename)));
+    if (!file->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return nullptr;
+    return file.release();
+}
+
+uLong readWindowed(voidpf, voidpf stream, void *buffer, uLong size)
+{
+    WindowedFile *file = windowedFile(stream);
+    char *out = static_cast<char *>(buffer);
+    qint64 done = 0;
+    while (done < qint64(size)) {
+        const qint64 wanted = qint64(size) - done;
+        const qint64 offset = file->position - file->windowStart;
+        if (offset >= 0 && offset < file->windowLength) {
+            const qint64 count = std::min(file->windowLength - offset, wanted);
+            std::memcpy(out + done, file->window.data() + offset, size_t(count));
+            done += count;
+            file->position += count;
+            continue;
+        }
+        // Big reads go straight to the caller's memory.
+        const bool direct = wanted >= WindowedFile::WindowSize;
+        const qint64 read = direct ? file->readFile(out + done, wanted)
+                                   : file->readFile(file->window.data(), WindowedFile::WindowSize);
+        if (read <= 0)
+            break;
+        if (direct) {
+            done += read;
+            file->position += read;
+        } else {
+            file->windowStart = file->position;
+            file->windowLength = read;
+        }
+    }
+    return uLong(done);
+}
+
+uLong writeNothing(voidpf, voidpf, const void *, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T tellWindowed(voidpf, voidpf stream)
+{
+    return ZPOS64_T(windowedFile(stream)->position);
+}
+
+long seekWindowed(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    WindowedFile *file = windowedFile(stream);
+    if (offset > ZPOS64_T(std::numeric_limits<qint64>::max() / 2))
+        return -1;
+    qint64 base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = file->position;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = file->file.size();
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
+    file->position = base + qint64(offset);
+    return 0;
+}
+
+int closeWindowed(voidpf, voidpf stream)
+{
+    delete windowedFile(stream);
+    return 0;
+}
+
+int errorWindowed(voidpf, voidpf stream)
+{
+    return windowedFile(stream)->failed ? 1 : 0;
+}
+
 } // namespace
 
 UnzipArchive::UnzipArchive() = default;
@@ -63,7 +180,15 @@ bool UnzipArchive::UnzipOpenFile(const QString &path, Error *error)
         return false;
     }
     const QByteArray encodedPath = QFile::encodeName(path);
-    m_unzFile = unzOpen64(encodedPath.constData());
+    zlib_filefunc64_def functions {};
+    functions.zopen64_file = openWindowed;
+    functions.zread_file = readWindowed;
+    functions.zwrite_file = writeNothing;
+    functions.ztell64_file = tellWindowed;
+    functions.zseek64_file = seekWindowed;
+    functions.zclose_file = closeWindowed;
+    functions.zerror_file = errorWindowed;
+    m_unzFile = unzOpen2_64(encodedPath.constData(), &functions);
     unz_global_info64 info {};
     if (!m_unzFile || unzGetGlobalInfo64(m_unzFile, &info) != UNZ_OK) {
         UnzipCloseFile();

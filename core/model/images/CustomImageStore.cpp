@@ -2,6 +2,7 @@
 
 #include "core/model/FeedbackCenter.h"
 #include "core/support/DataUtils.h"
+#include "core/support/Parallel.h"
 #include "core/support/PictureUtils.h"
 #include "core/support/StringUtils.h"
 #include "platform/foundation/Localized.h"
@@ -14,12 +15,15 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
 
 const QString PngExtension = QStringLiteral("png");
 const QString ThumbnailExtension = QStringLiteral("tn-png");
+// Pictures decoded ahead of their first use hold at most this much until unused ones are dropped.
+constexpr qint64 KeptAheadBudget = 256 * 1024 * 1024;
 
 const QStringList DefaultCustomIconNames = {
     QStringLiteral("ic8_48_black_hat"), QStringLiteral("ic8_48_blue_hat"),
@@ -278,8 +282,48 @@ QImage CustomImageStore::customImageWithHash(const QString &hash, bool limitSize
     return image;
 }
 
+void CustomImageStore::keepDecodedPictures(const QStringList &hashes, const QList<QByteArray> &data)
+{
+    const qsizetype count = std::min(hashes.size(), data.size());
+    QList<qsizetype> wanted;
+    for (qsizetype index = 0; index < count; ++index) {
+        if (!m_customImageCache.contains(hashes.at(index)))
+            wanted.append(index);
+    }
+    QList<QImage> decoded(wanted.size());
+    std::atomic<qint64> budget = KeptAheadBudget - m_keptAheadBytes;
+    forRangesInParallel(wanted.size(), 16, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype slot = begin; slot < end; ++slot) {
+            const qsizetype index = wanted.at(slot);
+            const QSize size = pictureDataSize(data.at(index));
+            if (!size.isValid() || size.width() > ThumbnailImageSizeLimit
+                || size.height() > ThumbnailImageSizeLimit)
+                continue;
+            const qint64 bytes = qint64(size.width()) * size.height() * 4;
+            if (budget.fetch_sub(bytes) < bytes)
+                continue;
+            // A thumbnail file is what a first use would read instead.
+            const QString thumbnail = thumbnailFilePath(hashes.at(index));
+            if (!thumbnail.isEmpty() && QFileInfo::exists(thumbnail))
+                continue;
+            QImage image = decodePictureData(data.at(index));
+            if (image.width() <= ThumbnailImageSizeLimit
+                && image.height() <= ThumbnailImageSizeLimit)
+                decoded[slot] = std::move(image);
+        }
+    });
+    for (qsizetype slot = 0; slot < wanted.size(); ++slot) {
+        const QImage &image = decoded.at(slot);
+        if (image.isNull())
+            continue;
+        m_customImageCache.insert(hashes.at(wanted.at(slot)), image);
+        m_keptAheadBytes += image.sizeInBytes();
+    }
+}
+
 void CustomImageStore::dropUnusedImages()
 {
+    m_keptAheadBytes = 0;
     // A detached picture is shared with nobody: the cache holds the only reference.
     m_customImageCache.removeIf(
         [](const QHash<QString, QImage>::iterator &it) { return it.value().isDetached(); });

@@ -115,10 +115,17 @@ public:
         m_customImageCache.insert(hash, image);
     }
 
+    // Pictures whose files the caller has just written, with their bytes: decoded together on
+    // several threads and kept as their first use would keep them. Pictures over the thumbnail
+    // limit, and those beyond a budget of decoded bytes until the next drop, wait for their use.
+    void keepDecodedPictures(const QStringList &hashes, const QList<QByteArray> &data);
+
 private:
     QString filePathWithExtension(const QString &hash, const QString &extension) const;
 
     QHash<QString, QImage> m_customImageCache;
+    // Decoded bytes kept ahead of their use since the last drop of unused pictures.
+    qint64 m_keptAheadBytes = 0;
     QString m_imagesDirectory;
 };
 

@@ -198,6 +198,8 @@ TEST_F(IThoughtsConverterTest, ThePicturesTheMapIsReadWithAreThoseTheDocumentHol
         {QStringLiteral("assets/translucent/a.png"), pngData(translucent)},
         {QStringLiteral("assets/opaque/a.png"), pngData(opaque)},
         {QStringLiteral("assets/tiny/a.png"), picture(1, 1)},
+        // Decoded apart from the others, one at a time.
+        {QStringLiteral("assets/huge/a.png"), picture(2100, 2100)},
     };
     ASSERT_TRUE(writeArchive(path(QStringLiteral("Pictures.itmz")), entries));
     IThoughtsConverter converter;
@@ -211,7 +213,7 @@ TEST_F(IThoughtsConverterTest, ThePicturesTheMapIsReadWithAreThoseTheDocumentHol
     // Nothing but the new document was written.
     EXPECT_TRUE(filesBelow(converter.cacheDirectory()).isEmpty());
     OvmxArchiveReader archive(written);
-    for (const char *hash : {"big", "translucent", "opaque", "tiny"}) {
+    for (const char *hash : {"big", "translucent", "opaque", "tiny", "huge"}) {
         SCOPED_TRACE(hash);
         const QString name = QString::fromLatin1(hash);
         const QImage kept = store->customImageCache().value(name);

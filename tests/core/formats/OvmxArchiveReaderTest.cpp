@@ -2,11 +2,13 @@
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/support/DataUtils.h"
+#include "core/support/PictureUtils.h"
 #include "core/support/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include "core/support/FullDisk.h"
@@ -113,6 +115,45 @@ TEST(OvmxArchiveReader, ImportsOnlySafeTopLevelPicturesWithoutOverwriting)
               (QStringList {QStringLiteral("a.b.png"), QStringLiteral("kept.png"),
                             QStringLiteral("upper.png")}));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("deep.png"))));
+}
+
+TEST(OvmxArchiveReader, ImportedPicturesAreHeldAsTheirFirstUseWouldDecodeThem)
+{
+    QTemporaryDir dir;
+    const QString images = dir.filePath(QStringLiteral("images"));
+    ASSERT_TRUE(QDir().mkpath(images));
+    QImage translucent(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y) {
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, y, qRgba(x * 6, y * 8, 90, (x + y) * 3));
+    }
+    QImage wide(ThumbnailImageSizeLimit + 60, 12, QImage::Format_RGB32);
+    wide.fill(Qt::darkRed);
+    auto reader = OvmxArchiveReader::createWithData(
+        zipOf(dir,
+              {{QStringLiteral("document/mindmap.xml"), "<map/>"},
+               {QStringLiteral("images/small.png"), pngData(translucent)},
+               {QStringLiteral("images/wide.png"), pngData(wide)},
+               {QStringLiteral("images/broken.png"), "not a picture"}}));
+    CustomImageStore store(images);
+    reader->importCustomImages(&store);
+
+    // A picture within the thumbnail limit is held, equal to what decoding its file gives.
+    {
+        const QImage held = store.customImageCache().value(QStringLiteral("small"));
+        const QImage fromFile
+            = decodePictureFile(store.customImageFilePath(QStringLiteral("small")));
+        ASSERT_FALSE(fromFile.isNull());
+        EXPECT_EQ(held.format(), fromFile.format());
+        EXPECT_TRUE(held == fromFile);
+    }
+    // A bigger one waits for its first use, which reduces it; an unreadable one is not held.
+    EXPECT_FALSE(store.customImageCache().contains(QStringLiteral("wide")));
+    EXPECT_FALSE(store.customImageCache().contains(QStringLiteral("broken")));
+    EXPECT_EQ(store.customImageWithHash(QStringLiteral("wide")).width(), ThumbnailImageSizeLimit);
+    // Held pictures nobody uses go with the next drop.
+    store.dropUnusedImages();
+    EXPECT_FALSE(store.customImageCache().contains(QStringLiteral("small")));
 }
 
 TEST(OvmxArchiveReader, APictureThatDoesNotFitOnTheDiskIsNotImported)

@@ -321,3 +321,27 @@ TEST(DataUtils, FilesWrittenTogetherAreWholeAndNeverReplaceAFile)
                                QStringLiteral("kept.png"), QStringLiteral("small.png")}));
     }
 }
+
+TEST(DataUtils, ManyFilesWrittenTogetherAndAPathNamedTwice)
+{
+    // Enough files to be written on several threads; a path named twice keeps its first data,
+    // as writing them one after another does.
+    for (const bool flush : {true, false}) {
+        SCOPED_TRACE(flush);
+        QTemporaryDir folder;
+        QList<std::pair<QString, QByteArray>> files;
+        for (int index = 0; index < 300; ++index)
+            files.append({folder.filePath(QStringLiteral("p%1.png").arg(index)),
+                          QByteArray::number(index).repeated(index + 1)});
+        files.insert(150, {files.at(10).first, QByteArray("later")});
+        QList<bool> expected(files.size(), true);
+        expected[150] = false;
+        EXPECT_EQ(writeFilesAtomically(files, flush), expected);
+        for (int index = 0; index < 300; ++index) {
+            QFile read(folder.filePath(QStringLiteral("p%1.png").arg(index)));
+            ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+            EXPECT_EQ(read.readAll(), QByteArray::number(index).repeated(index + 1)) << index;
+        }
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 300);
+    }
+}

@@ -1,8 +1,10 @@
 #include "core/support/PictureUtils.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QImageReader>
 #include <QPainter>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,47 @@ TEST(PictureUtilsTest, TintKeepsTheShapeAndAlpha)
     EXPECT_EQ(tinted.pixelColor(2, 0).alpha(), 0);
     EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 255, 255));
     EXPECT_TRUE(tintWithColor(QImage(), Qt::red).isNull());
+}
+
+TEST(PictureUtilsTest, PictureSizeIsReadFromTheHeaderWithinTheLimits)
+{
+    QImage source(30, 20, QImage::Format_ARGB32);
+    source.fill(Qt::green);
+    const QByteArray png = pngData(source);
+    // The header's width and height, as a hostile file would declare them.
+    const auto declared = [&png](quint32 width, quint32 height) {
+        QByteArray data = png;
+        qToBigEndian(width, data.data() + 16);
+        qToBigEndian(height, data.data() + 20);
+        return data;
+    };
+    QByteArray bmp;
+    {
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        source.copy(0, 0, 7, 5).save(&buffer, "BMP");
+    }
+    const struct
+    {
+        const char *what;
+        QByteArray data;
+        QSize expected;
+    } cases[] = {
+        {"png", png, QSize(30, 20)},
+        {"other format", bmp, QSize(7, 5)},
+        {"widest allowed", declared(MaximumPictureSide, 1), QSize(MaximumPictureSide, 1)},
+        {"too wide", declared(MaximumPictureSide + 1, 1), QSize()},
+        {"too many pixels", declared(20000, 20000), QSize()},
+        {"no width", declared(0, 20), QSize()},
+        {"negative as signed", declared(0x80000000u, 20), QSize()},
+        {"cut in the header", png.left(20), QSize()},
+        {"not a picture", QByteArray("not a picture"), QSize()},
+        {"empty", QByteArray(), QSize()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pictureDataSize(c.data), c.expected) << c.what;
+    // The header the size was read from is the one decoding trusts.
+    EXPECT_EQ(decodePictureData(png).size(), pictureDataSize(png));
 }
 
 TEST(PictureUtilsTest, DecodingAndPlatformPictures)

@@ -114,6 +114,38 @@ TEST(UnzipArchive, ListsAndExtractsEntriesIgnoringCaseAndBackslashes)
     EXPECT_TRUE(archive.extractFileData(QStringLiteral("second")).isNull());
 }
 
+TEST(UnzipArchive, EntriesAroundTheReadWindowComeBackWholeInAnyOrder)
+{
+    // Entries smaller and larger than what is read from the file at once, incompressible so
+    // that their stored bytes are as long, read backwards as well as forwards.
+    QTemporaryDir dir;
+    QList<RawEntry> entries;
+    quint32 seed = 12345;
+    const auto noise = [&seed](qsizetype size) {
+        QByteArray data(size, Qt::Uninitialized);
+        for (char &byte : data) {
+            seed = seed * 1103515245u + 12345u;
+            byte = char(seed >> 24);
+        }
+        return data;
+    };
+    for (const qsizetype size : {0, 1, 65535, 65536, 65537, 300000})
+        entries.append({"sized/" + QByteArray::number(size), noise(size)});
+    for (int index = 0; index < 200; ++index)
+        entries.append({"small/" + QByteArray::number(index), noise(index % 97)});
+    const QString path = writeBytes(dir, QStringLiteral("window.zip"), rawZip(dir, entries));
+    UnzipArchive archive;
+    ASSERT_TRUE(archive.UnzipOpenFile(path));
+    for (qsizetype index = entries.size() - 1; index >= 0; index -= 3) {
+        const RawEntry &entry = entries.at(index);
+        EXPECT_EQ(archive.extractFileData(QString::fromLatin1(entry.name)), entry.data)
+            << entry.name.constData();
+    }
+    for (const RawEntry &entry : std::as_const(entries))
+        EXPECT_EQ(archive.extractFileData(QString::fromLatin1(entry.name)), entry.data)
+            << entry.name.constData();
+}
+
 TEST(UnzipArchive, DamagedTruncatedAndForeignFilesGiveErrors)
 {
     QTemporaryDir dir;
