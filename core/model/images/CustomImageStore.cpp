@@ -287,7 +287,10 @@ void CustomImageStore::keepDecodedPictures(const QStringList &hashes, const QLis
     const qsizetype count = std::min(hashes.size(), data.size());
     QList<qsizetype> wanted;
     for (qsizetype index = 0; index < count; ++index) {
-        if (!m_customImageCache.contains(hashes.at(index)))
+        // Names of built-in pictures begin with a dot: their first use never reads a file.
+        const QString &hash = hashes.at(index);
+        if (!hash.isEmpty() && !hash.startsWith(QLatin1Char('.'))
+            && !m_customImageCache.contains(hash))
             wanted.append(index);
     }
     QList<QImage> decoded(wanted.size());
