@@ -2,6 +2,7 @@
 // built with ORVELLA_BENCH_WIDGETS and get a QApplication.
 
 #include "core/layout/CoreServices.h"
+#include "core/support/MemoryReuse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,8 @@ using BenchApplication = QGuiApplication;
 
 int main(int argc, char **argv)
 {
+    // As the application does.
+    keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     BenchApplication app(argc, argv);

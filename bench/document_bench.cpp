@@ -22,6 +22,7 @@
 #include "core/model/TopicRelease.h"
 #include "core/render/RenderingStartup.h"
 #include "core/render/TextLayoutCache.h"
+#include "core/support/MemoryReuse.h"
 #include "core/text/TextMeasureCache.h"
 
 #include <QApplication>
@@ -76,6 +77,8 @@ Timing openAndClose(MultiWindowDocController &controller, const QString &path, b
 
 int main(int argc, char **argv)
 {
+    // As the application does.
+    keepFreedMemoryForReuse();
     const BenchHome home;
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvella"));

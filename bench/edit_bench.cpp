@@ -22,6 +22,7 @@
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/render/RenderingStartup.h"
+#include "core/support/MemoryReuse.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -149,6 +150,8 @@ void round(OpenMap &open)
 
 int main(int argc, char **argv)
 {
+    // As the application does.
+    keepFreedMemoryForReuse();
     const BenchHome home;
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvella"));

@@ -13,6 +13,7 @@
 #include "core/model/images/CustomImageStore.h"
 #include "core/render/RenderingStartup.h"
 #include "core/support/DataUtils.h"
+#include "core/support/MemoryReuse.h"
 #include "core/support/TerminationCleanup.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/UndoManager.h"
@@ -79,6 +80,8 @@ std::unique_ptr<MindMap> readMap(const QString &path,
 
 int main(int argc, char **argv)
 {
+    // As the application does.
+    keepFreedMemoryForReuse();
     TerminationCleanup::install();
     QApplication app(argc, argv);
     initRendering();

@@ -16,6 +16,7 @@
 #include "core/render/RenderingStartup.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/support/DataUtils.h"
+#include "core/support/MemoryReuse.h"
 #include "core/support/TerminationCleanup.h"
 #include "platform/foundation/Error.h"
 #include "platform/graphics/BezierPath.h"
@@ -70,6 +71,8 @@ std::unique_ptr<MindMap> readMap(const QString &path,
 
 int main(int argc, char **argv)
 {
+    // As the application does.
+    keepFreedMemoryForReuse();
     TerminationCleanup::install();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,6 +2,7 @@
 
 #include "core/render/ThumbnailProvider.h"
 #include "core/support/DataUtils.h"
+#include "core/support/MemoryReuse.h"
 #include "core/support/TerminationCleanup.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@ ExtensionProgram::ExtensionProgram(int &argc, char **argv, const char *name)
         m_arguments.append(QString::fromLocal8Bit(argv[i]));
     // Before any other thread exists, so that all of them inherit the blocked signals.
     TerminationCleanup::install();
+    keepFreedMemoryForReuse();
 }
 
 ExtensionProgram::~ExtensionProgram()

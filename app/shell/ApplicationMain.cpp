@@ -26,6 +26,7 @@
 #include "core/render/RenderingStartup.h"
 #include "core/support/AppPaths.h"
 #include "core/support/HostProfile.h"
+#include "core/support/MemoryReuse.h"
 #include "core/support/SaveJournal.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ QString commandLineInformation(const QStringList &arguments)
 
 int orvellaMain(int argc, char **argv)
 {
+    keepFreedMemoryForReuse();
     {
         // Answered before any window system is needed: works on a text console too.
         QStringList arguments;

@@ -5,6 +5,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     support/DataUtils.cpp
     support/SaveJournal.cpp
     support/HostProfile.cpp
+    support/MemoryReuse.cpp
     support/NamedColors.cpp
     support/Parallel.cpp
     support/PictureUtils.cpp
