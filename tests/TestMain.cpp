@@ -7,6 +7,12 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <ftw.h>
+
 #ifdef ORVELLA_TEST_CORE_SERVICES
 #include "core/layout/CoreServices.h"
 #endif
@@ -18,6 +24,29 @@ using TestApplication = QApplication;
 #else
 using TestApplication = QGuiApplication;
 #endif
+
+namespace {
+
+// The test home is removed when the process ends, after the static objects that were made while
+// the tests ran: the settings write their file once more on their way out.
+std::string &homeToRemove()
+{
+    static std::string path;
+    return path;
+}
+
+int removeEntry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return ::remove(path);
+}
+
+void removeHome()
+{
+    if (!homeToRemove().empty())
+        ::nftw(homeToRemove().c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+} // namespace
 
 // Sanitizer defaults, read before main; an environment variable still overrides them.
 extern "C" const char *__asan_default_options()
@@ -50,6 +79,9 @@ int main(int argc, char **argv)
     }
     const QString root = home.path();
     const QByteArray rootBytes = QFile::encodeName(root);
+    home.setAutoRemove(false);
+    homeToRemove() = rootBytes.toStdString();
+    std::atexit(removeHome);
     qputenv("HOME", rootBytes);
     const std::pair<const char *, const char *> folders[] = {
         {"XDG_CONFIG_HOME", "/config"},  {"XDG_DATA_HOME", "/data"},
