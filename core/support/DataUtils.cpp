@@ -444,32 +444,29 @@ QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &fi
     if (!flushToDisk) {
         // Each file whole in place at once: no temporary name to make, rename or clean up.
         // Many small files cost their system calls more than their bytes: they are written on
-        // several threads.
-        // A path named twice is written after the first, as one after another would.
+        // several threads. A path named twice is written after the first, as one after another
+        // would.
         std::vector<std::optional<bool>> results(size_t(files.size()), false);
         QSet<QString> paths;
+        QList<qsizetype> firsts;
         QList<qsizetype> repeated;
-        std::vector<char> first(size_t(files.size()), 0);
         for (qsizetype index = 0; index < files.size(); ++index) {
             const auto &[path, data] = files.at(index);
             if (path.isEmpty() || data.isNull())
                 continue;
-            if (paths.contains(path)) {
-                repeated.append(index);
-            } else {
-                paths.insert(path);
-                first[size_t(index)] = 1;
-            }
+            const bool seen = paths.contains(path);
+            (seen ? repeated : firsts).append(index);
+            paths.insert(path);
         }
-        forRangesInParallel(files.size(), 64, [&](qsizetype begin, qsizetype end) {
-            for (qsizetype index = begin; index < end; ++index) {
-                if (first[size_t(index)])
-                    results[size_t(index)]
-                        = linkWhole(files.at(index).first, files.at(index).second);
-            }
+        const auto link = [&files, &results](qsizetype index) {
+            results[size_t(index)] = linkWhole(files.at(index).first, files.at(index).second);
+        };
+        forRangesInParallel(firsts.size(), 64, [&firsts, &link](qsizetype begin, qsizetype end) {
+            for (qsizetype slot = begin; slot < end; ++slot)
+                link(firsts.at(slot));
         });
         for (const qsizetype index : std::as_const(repeated))
-            results[size_t(index)] = linkWhole(files.at(index).first, files.at(index).second);
+            link(index);
         QList<std::pair<QString, QByteArray>> others;
         QList<qsizetype> otherIndexes;
         for (qsizetype index = 0; index < files.size(); ++index) {

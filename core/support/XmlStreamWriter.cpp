@@ -81,19 +81,18 @@ void putAttribute(XmlStreamNode element, const char *name, const char *value, st
 
 } // namespace
 
-XmlStreamWriter::XmlStreamWriter(Format format, qsizetype capacity, QByteArray buffer)
-    : m_bytes(std::move(buffer))
-    , m_format(format)
+XmlStreamWriter::XmlStreamWriter(Format format, qsizetype capacity)
+    : m_format(format)
 {
-    m_bytes.resize(std::max<qsizetype>({capacity, m_bytes.capacity(), 256}));
+    m_bytes.resize(std::max<qsizetype>(capacity, 256));
     m_data = m_bytes.data();
     m_capacity = m_bytes.size();
     m_open.reserve(16);
 }
 
-XmlStreamWriter XmlStreamWriter::continuation(qsizetype capacity, QByteArray buffer) const
+XmlStreamWriter XmlStreamWriter::continuation(qsizetype capacity) const
 {
-    XmlStreamWriter writer(m_format, capacity, std::move(buffer));
+    XmlStreamWriter writer(m_format, capacity);
     writer.m_open = m_open;
     writer.m_newline = true;
     writer.m_indent = true;
@@ -114,14 +113,6 @@ void XmlStreamWriter::appendContinuation(XmlStreamWriter &continuation)
     appendRaw(continuation.m_data, continuation.m_size);
     m_newline = continuation.m_newline;
     m_indent = continuation.m_indent;
-}
-
-QByteArray XmlStreamWriter::takeBuffer()
-{
-    m_data = nullptr;
-    m_capacity = 0;
-    m_size = 0;
-    return std::move(m_bytes);
 }
 
 void XmlStreamWriter::grow(qsizetype count)

@@ -20,7 +20,7 @@ public:
     enum class Format { Indented, Raw };
 
     // The capacity is a hint: the bytes grow beyond it as needed.
-    explicit XmlStreamWriter(Format format, qsizetype capacity = 0, QByteArray buffer = {});
+    explicit XmlStreamWriter(Format format, qsizetype capacity = 0);
     // The bytes are written through a pointer into them: a copy would write into shared data.
     XmlStreamWriter(const XmlStreamWriter &) = delete;
     XmlStreamWriter &operator=(const XmlStreamWriter &) = delete;
@@ -28,10 +28,8 @@ public:
 
     // A writer whose bytes continue this one's after a closed child of the innermost open
     // element, so that parts of a long list of children can be written apart (on other threads)
-    // and joined by appendContinuation(). It writes into `buffer`'s memory, grown as needed;
-    // takeBuffer() gives that back for the next continuation, sparing the fresh pages of a new one.
-    XmlStreamWriter continuation(qsizetype capacity, QByteArray buffer = {}) const;
-    QByteArray takeBuffer();
+    // and joined by appendContinuation().
+    XmlStreamWriter continuation(qsizetype capacity) const;
     // Appends what a continuation wrote, its elements closed down to this writer's depth; this
     // writer must be at the depth the continuation was made at.
     void appendContinuation(XmlStreamWriter &continuation);
