@@ -425,60 +425,69 @@ qsizetype HeldOutlines::flush()
             const QPointF origin = area.topLeft();
             uchar *bits = layer.image.bits();
             const qsizetype bytesPerLine = layer.image.bytesPerLine();
-            // Each band's edges, outline after outline, so that a band walks only what crosses it.
-            struct Run
-            {
-                qsizetype outline;
-                size_t firstEdge;
-            };
-            std::vector<std::vector<std::pair<quint32, quint32>>> edges(static_cast<size_t>(bands));
-            std::vector<std::vector<Run>> runs(static_cast<size_t>(bands));
             const int height = area.height();
             const auto bandOf = [&](double row) {
                 const qint64 r = qint64(std::clamp(row, 0.0, double(height - 1)));
                 return int(((r + 1) * bands - 1) / height);
             };
-            for (qsizetype o = 0; o < qsizetype(m_outlines.size()); ++o) {
-                const Outline &outline = m_outlines[size_t(o)];
-                if (outline.box.right() < area.left() || outline.box.left() > area.right() + 1)
-                    continue;
-                for (qsizetype r = outline.firstRing; r < outline.endRing; ++r) {
-                    const Ring &ring = m_rings[size_t(r)];
-                    for (qsizetype i = ring.first; i < ring.end; ++i) {
-                        const qsizetype next = i + 1 < ring.end ? i + 1 : ring.first;
-                        const double y0 = m_points[size_t(i)].y() - origin.y();
-                        const double y1 = m_points[size_t(next)].y() - origin.y();
-                        const double low = std::min(y0, y1);
-                        const double high = std::max(y0, y1);
-                        if (low == high || high <= 0 || low >= height)
-                            continue;
-                        const int last = bandOf(std::ceil(high) - 1);
-                        for (int band = bandOf(std::floor(low)); band <= last; ++band) {
-                            std::vector<Run> &bandRuns = runs[size_t(band)];
-                            if (bandRuns.empty() || bandRuns.back().outline != o)
-                                bandRuns.push_back({o, edges[size_t(band)].size()});
-                            edges[size_t(band)].emplace_back(quint32(i), quint32(next));
+            // Each band's edges, outline after outline, so that a band walks only what crosses
+            // it. The outlines are sorted into the bands in consecutive pieces on several threads;
+            // the lists keep their memory for the next flush.
+            const qsizetype outlineCount = qsizetype(m_outlines.size());
+            const int pieces = int(std::clamp<qsizetype>(threads, 1, outlineCount));
+            if (m_bins.size() < size_t(pieces) * size_t(bands))
+                m_bins.resize(size_t(pieces) * size_t(bands));
+            runInParallel(pieces, [&](qsizetype piece) {
+                Bin *bins = m_bins.data() + size_t(piece) * size_t(bands);
+                for (int band = 0; band < bands; ++band) {
+                    bins[band].edges.clear();
+                    bins[band].runs.clear();
+                }
+                const qsizetype from = outlineCount * piece / pieces;
+                const qsizetype to = outlineCount * (piece + 1) / pieces;
+                for (qsizetype o = from; o < to; ++o) {
+                    const Outline &outline = m_outlines[size_t(o)];
+                    if (outline.box.right() < area.left() || outline.box.left() > area.right() + 1)
+                        continue;
+                    for (qsizetype r = outline.firstRing; r < outline.endRing; ++r) {
+                        const Ring &ring = m_rings[size_t(r)];
+                        for (qsizetype i = ring.first; i < ring.end; ++i) {
+                            const qsizetype next = i + 1 < ring.end ? i + 1 : ring.first;
+                            const double y0 = m_points[size_t(i)].y() - origin.y();
+                            const double y1 = m_points[size_t(next)].y() - origin.y();
+                            const double low = std::min(y0, y1);
+                            const double high = std::max(y0, y1);
+                            if (low == high || high <= 0 || low >= height)
+                                continue;
+                            const int last = bandOf(std::ceil(high) - 1);
+                            for (int band = bandOf(std::floor(low)); band <= last; ++band) {
+                                Bin &bin = bins[band];
+                                if (bin.runs.empty() || bin.runs.back().outline != o)
+                                    bin.runs.push_back({o, bin.edges.size()});
+                                bin.edges.emplace_back(quint32(i), quint32(next));
+                            }
                         }
                     }
                 }
-            }
+            });
             runInParallel(bands, [&](qsizetype band) {
                 const int rowFrom = int(qint64(height) * band / bands);
                 const int rowTo = int(qint64(height) * (band + 1) / bands);
                 BandFill fill(area.width(), rowFrom, rowTo);
-                const std::vector<std::pair<quint32, quint32>> &bandEdges = edges[size_t(band)];
-                const std::vector<Run> &bandRuns = runs[size_t(band)];
                 // From the last outline to the first: each is laid under those painted after it.
-                for (size_t k = bandRuns.size(); k-- > 0;) {
-                    const size_t end
-                        = k + 1 < bandRuns.size() ? bandRuns[k + 1].firstEdge : bandEdges.size();
-                    for (size_t e = bandRuns[k].firstEdge; e < end; ++e)
-                        fill.addEdge(m_points[bandEdges[e].first] - origin,
-                                     m_points[bandEdges[e].second] - origin);
-                    const Outline &outline = m_outlines[size_t(bandRuns[k].outline)];
-                    fill.blend(bits, bytesPerLine, int(std::floor(outline.box.top() - origin.y())),
-                               int(std::ceil(outline.box.bottom() - origin.y())) + 1,
-                               outline.color);
+                for (int piece = pieces; piece-- > 0;) {
+                    const Bin &bin = m_bins[size_t(piece) * size_t(bands) + size_t(band)];
+                    for (size_t k = bin.runs.size(); k-- > 0;) {
+                        const size_t end = k + 1 < bin.runs.size() ? bin.runs[k + 1].firstEdge
+                                                                   : bin.edges.size();
+                        for (size_t e = bin.runs[k].firstEdge; e < end; ++e)
+                            fill.addEdge(m_points[bin.edges[e].first] - origin,
+                                         m_points[bin.edges[e].second] - origin);
+                        const Outline &outline = m_outlines[size_t(bin.runs[k].outline)];
+                        fill.blend(
+                            bits, bytesPerLine, int(std::floor(outline.box.top() - origin.y())),
+                            int(std::ceil(outline.box.bottom() - origin.y())) + 1, outline.color);
+                    }
                 }
             });
             layer.painted = QRect(QPoint(0, 0), area.size());

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QTransform>
 
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -47,6 +48,18 @@ private:
         qsizetype first;
         qsizetype end;
     };
+    // The edges (point indexes) of consecutive outlines that cross one band of rows, and where
+    // each outline's begin.
+    struct Run
+    {
+        qsizetype outline;
+        size_t firstEdge;
+    };
+    struct Bin
+    {
+        std::vector<std::pair<quint32, quint32>> edges;
+        std::vector<Run> runs;
+    };
 
     QPainter *m_painter = nullptr;
     QTransform m_transform;
@@ -54,6 +67,8 @@ private:
     std::vector<QPointF> m_points; // device pixels
     std::vector<Ring> m_rings;
     std::vector<Outline> m_outlines;
+    // Piece after piece of outlines, band after band.
+    std::vector<Bin> m_bins;
 };
 
 // The closed polygon grown all round by the radius: its edges moved out, round at the corners
