@@ -8,6 +8,7 @@
 #include "core/model/MindMap.h"
 #include "core/model/MindMapEditorScrollState.h"
 #include "core/model/RollUpNotes.h"
+#include "core/model/TopicLayoutNotes.h"
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/NodeGroup.h"
@@ -55,6 +56,8 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
                                  diff->movedTopics().size(), diff->tail()))
         return false;
 
+    // A layout still owed for earlier changes is not bounded by this one's.
+    const bool laidOut = !m_needsLayout;
     // From here on the map changes; the steps follow the full load's.
     beginUpdate();
     if (m_undoManager)
@@ -71,12 +74,24 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     reader.readTopicReloadFrame();
 
     const QList<MindMapNode *> fresh = reader.readTopicReloadNodes();
+    // Where each topic hung and whether it showed, by its place in the current snapshot: a kept
+    // topic that shows or hides, or a kept branch that moves, takes the whole map's layout.
+    const QList<MindMapNode *> earlierTopics = ordered;
+    std::vector<const MindMapNode *> earlierParents;
+    std::vector<bool> earlierVisible;
+    earlierParents.reserve(size_t(earlierTopics.size()));
+    earlierVisible.reserve(size_t(earlierTopics.size()));
+    for (const MindMapNode *node : earlierTopics) {
+        earlierParents.push_back(node->parent());
+        earlierVisible.push_back(node->isVisible());
+    }
+    bool themesChanged = false;
     QList<std::shared_ptr<MindMapNode>> released;
     // Kept topics whose children changed.
     QList<MindMapNode *> renumbered;
     if (diff->structureChanged()) {
         // What hung below each topic; the lists are shared, not copied.
-        const QList<MindMapNode *> earlier = ordered;
+        const QList<MindMapNode *> &earlier = earlierTopics;
         QList<QList<MindMapNode *>> children;
         children.reserve(earlier.size());
         for (MindMapNode *node : earlier)
@@ -116,6 +131,7 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
                 node->childrenRenumbered(0, node->children().size() - 1);
         } else {
             rethinkCentralThemes();
+            themesChanged = true;
         }
     }
     if (diff->relationsChanged()) {
@@ -218,10 +234,58 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     reader.restoreSelection();
     if (!selectedElement())
         setSelectedElement(mainCentralTheme());
-    requestLayout();
+    // The layout and the roll-up take in the topics read again, those whose children changed and
+    // those that moved; the rest of the map stands as it was laid out.
+    QList<MindMapNode *> relaid;
+    bool bounded = laidOut && !themesChanged;
+    const QSet<qsizetype> changed(diff->changedTopics().cbegin(), diff->changedTopics().cend());
+    for (qsizetype index = 0; index < ordered.size() && bounded; ++index) {
+        MindMapNode *node = ordered.at(index);
+        const qsizetype from = diff->structureChanged() ? diff->keptFrom().at(index)
+            : changed.contains(index)                   ? -1
+                                                        : index;
+        if (from < 0) {
+            relaid.append(node);
+            continue;
+        }
+        if (node->isVisible() != earlierVisible[size_t(from)]) {
+            bounded = false;
+            break;
+        }
+        const MindMapNode *before = earlierParents[size_t(from)];
+        // In the same tree a topic read again stands where its predecessor stood.
+        bool sameParent = true;
+        if (diff->structureChanged()) {
+            const qsizetype parent = diff->targetParents().at(index);
+            const qsizetype parentFrom = parent >= 0 ? diff->keptFrom().at(parent) : -1;
+            sameParent = parent < 0 ? before == nullptr
+                                    : parentFrom >= 0 && earlierTopics.at(parentFrom) == before;
+        }
+        if (!sameParent) {
+            // A moved branch may take new levels, and so new tapers, all the way down.
+            bounded = node->children().isEmpty();
+            relaid.append(node);
+        } else if (node->parent() != before) {
+            // Its line starts at a topic read again.
+            relaid.append(node);
+        }
+    }
+    m_needsLayout = true;
+    invalidateRelationRouting();
+    if (bounded) {
+        // Reading the topics asked for the whole map's layout; what changed is noted instead.
+        allTopicsLaidOut(this);
+        relaid += renumbered;
+        for (const qsizetype index : diff->movedTopics())
+            relaid.append(ordered.at(index));
+        for (MindMapNode *node : std::as_const(relaid))
+            noteTopicToLayOut(this, node);
+    } else {
+        layOutAllTopics(this);
+        rollUpAllTopics(this);
+    }
     m_elementStatesPending = true;
     m_progressDirty = true;
-    rollUpAllTopics(this);
     MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
     validateElementStates();
     m_loadingState = 0;

@@ -202,6 +202,13 @@ TEST(MeasuredSizesTest, UndoAndRedoReloadsEqualFreshLoads)
              f.measured.map.removeMindMapNode(f.measured.leaf);
          },
          true},
+        // The branch and its leaf one level deeper: the leaf's line takes a new taper.
+        {"move branch",
+         [](Fixture &f) {
+             f.measured.map.prepareUndoableOperation(QStringLiteral("move"));
+             f.measured.map.reconnectNode(f.measured.branch, f.other, 0);
+         },
+         true},
         {"collapse", [](Fixture &f) { f.measured.map.collapse(); }, true},
         // A branch with a label, a hull, a group and a cross-link below it.
         {"delete branch",
