@@ -1,9 +1,13 @@
 #include "core/formats/OvmxUndoStateDiff.h"
 
+#include "core/support/Parallel.h"
+
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,6 +22,8 @@ constexpr QByteArrayView YAttribute(" y=\"");
 
 constexpr QByteArrayView TopicIdStart("\n      <topic id=\"");
 constexpr QByteArrayView StyleSheetStart("\n    <stylesheet");
+// Topics a thread compares at least at a time.
+constexpr qsizetype TopicsPerPiece = 2048;
 
 struct Sections
 {
@@ -303,8 +309,16 @@ bool OvmxUndoStateDiff::compareInPlace(QByteArrayView targetBody, QByteArrayView
 
 bool OvmxUndoStateDiff::compareStructure(QByteArrayView targetBody, QByteArrayView currentBody)
 {
-    const QList<QByteArrayView> target = elements(targetBody);
-    const QList<QByteArrayView> current = elements(currentBody);
+    // A big map's topics are compared on several threads, piece by piece; the results are those
+    // of one walk.
+    QList<QByteArrayView> target;
+    QList<QByteArrayView> current;
+    runInParallel(2, [&](qsizetype which) {
+        if (which == 0)
+            target = elements(targetBody);
+        else
+            current = elements(currentBody);
+    });
     const qsizetype targetCount = target.size();
     const qsizetype currentCount = current.size();
     if (targetCount != m_topicCount || currentCount != m_currentTopicCount)
@@ -312,36 +326,56 @@ bool OvmxUndoStateDiff::compareStructure(QByteArrayView targetBody, QByteArrayVi
     // Matched from the end by what the topics are, whatever their new places; then from the
     // start, where topics also keep their places, up to that run. What lies between is new to
     // the target or gone from it.
-    qsizetype common = 0;
-    while (common < std::min(targetCount, currentCount)
-           && compareOwn(target.at(targetCount - 1 - common), current.at(currentCount - 1 - common))
-               != Match::Different)
-        ++common;
-    const qsizetype limit = std::min(targetCount, currentCount) - common;
-    qsizetype leading = 0;
-    while (leading < limit && parentValue(target.at(leading)) == parentValue(current.at(leading)))
-        ++leading;
+    const qsizetype shorter = std::min(targetCount, currentCount);
+    std::vector<Match> fromEnd(size_t(shorter), Match::Different);
+    forRangesInParallel(shorter, TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype k = begin; k < end; ++k)
+            fromEnd[size_t(k)]
+                = compareOwn(target.at(targetCount - 1 - k), current.at(currentCount - 1 - k));
+    });
+    const qsizetype common
+        = std::find(fromEnd.cbegin(), fromEnd.cend(), Match::Different) - fromEnd.cbegin();
+    const qsizetype limit = shorter - common;
+    std::vector<char> sameParent(size_t(limit), 0);
+    forRangesInParallel(limit, TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype index = begin; index < end; ++index)
+            sameParent[size_t(index)]
+                = parentValue(target.at(index)) == parentValue(current.at(index));
+    });
+    const qsizetype leading
+        = std::find(sameParent.cbegin(), sameParent.cend(), 0) - sameParent.cbegin();
 
     m_structureChanged = true;
     m_relationsChanged = true;
     m_keptFrom.fill(-1, targetCount);
     m_targetParents.resize(targetCount);
     const qsizetype shift = currentCount - targetCount;
+    std::vector<Match> matches(size_t(targetCount), Match::Different);
+    qsizetype *targetParents = m_targetParents.data();
+    std::atomic<bool> readable = true;
+    forRangesInParallel(targetCount, TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype index = begin; index < end; ++index) {
+            const qsizetype parent = parentIndex(target.at(index));
+            targetParents[index] = parent;
+            if (parent < -1 || parent >= index)
+                readable = false;
+            if (index >= targetCount - common)
+                matches[size_t(index)] = fromEnd[size_t(targetCount - 1 - index)];
+            else if (index < leading)
+                matches[size_t(index)] = compareOwn(target.at(index), current.at(index));
+        }
+    });
+    if (!readable)
+        return false;
     for (qsizetype index = 0; index < targetCount; ++index) {
         const QByteArrayView element = target.at(index);
-        m_targetParents[index] = parentIndex(element);
-        if (m_targetParents.at(index) < -1 || m_targetParents.at(index) >= index)
-            return false;
-        const bool trailing = index >= targetCount - common;
-        const qsizetype from = trailing ? index + shift : index;
-        const Match match = trailing || index < leading ? compareOwn(element, current.at(from))
-                                                        : Match::Different;
+        const Match match = matches[size_t(index)];
         if (match == Match::Different) {
             m_changedTopics.append(index);
             m_changedElements.append(element.data(), element.size());
             continue;
         }
-        m_keptFrom[index] = from;
+        m_keptFrom[index] = index >= targetCount - common ? index + shift : index;
         if (match == Match::Moved) {
             m_movedTopics.append(index);
             m_movedElements.append(element.data(), element.size());
@@ -349,18 +383,21 @@ bool OvmxUndoStateDiff::compareStructure(QByteArrayView targetBody, QByteArrayVi
     }
     // A kept topic stays with its kept parent, or goes below a topic read again, which restyles
     // its branch; anything else is a move this reload does not follow.
-    for (qsizetype index = 0; index < targetCount; ++index) {
-        const qsizetype from = m_keptFrom.at(index);
-        if (from < 0)
-            continue;
-        const qsizetype parent = m_targetParents.at(index);
-        const qsizetype currentParent = parentIndex(current.at(from));
-        if (parent < 0 || currentParent < 0) {
-            if (parent != currentParent)
-                return false;
-        } else if (m_keptFrom.at(parent) >= 0 && m_keptFrom.at(parent) != currentParent) {
-            return false;
+    std::atomic<bool> followed = true;
+    forRangesInParallel(targetCount, TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype index = begin; index < end; ++index) {
+            const qsizetype from = m_keptFrom.at(index);
+            if (from < 0)
+                continue;
+            const qsizetype parent = m_targetParents.at(index);
+            const qsizetype currentParent = parentIndex(current.at(from));
+            if (parent < 0 || currentParent < 0) {
+                if (parent != currentParent)
+                    followed = false;
+            } else if (m_keptFrom.at(parent) >= 0 && m_keptFrom.at(parent) != currentParent) {
+                followed = false;
+            }
         }
-    }
-    return true;
+    });
+    return followed;
 }

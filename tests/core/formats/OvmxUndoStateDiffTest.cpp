@@ -4,11 +4,13 @@
 
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/OvmxUndoStateDiff.h"
+#include "core/support/Parallel.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -135,5 +137,67 @@ TEST(OvmxUndoStateDiffTest, AnythingButTwoSnapshotsNeedsAFullReload)
          {QByteArray(), QByteArray("not a map"), snapshot.left(snapshot.size() / 2), noTopics}) {
         EXPECT_FALSE(OvmxUndoStateDiff::compare(snapshot, other));
         EXPECT_FALSE(OvmxUndoStateDiff::compare(other, snapshot));
+    }
+}
+
+// A big map's tree changes are compared on several threads: the diff is the one of a single
+// thread, whatever the change.
+TEST(OvmxUndoStateDiffTest, BigMapsGiveTheDiffOfOneThread)
+{
+    DiffMap m;
+    QList<MindMapNode *> topics(m.children);
+    for (int i = 0; topics.size() < 9000; ++i)
+        topics.append(addChild(m.map, topics.at(i), QStringLiteral("Topic %1").arg(i)));
+    m.map.validateElementStates();
+    const auto diffs = [](const QByteArray &target, const QByteArray &current) {
+        std::optional<OvmxUndoStateDiff> diffs[2];
+        for (const int threads : {1, 0}) {
+            setParallelThreadLimit(threads);
+            diffs[threads == 1 ? 0 : 1] = OvmxUndoStateDiff::compare(target, current);
+        }
+        setParallelThreadLimit(0);
+        return std::pair(diffs[0], diffs[1]);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } cases[] {
+        {"add in the middle",
+         [&] {
+             addChild(m.map, topics.at(4000), QStringLiteral("New"));
+         }},
+        {"delete near the end",
+         [&] {
+             m.map.removeMindMapNode(topics.at(8990));
+         }},
+        {"move a branch",
+         [&] {
+             m.map.reconnectNode(topics.at(300), topics.at(7000), 0);
+         }},
+        {"text and place",
+         [&] {
+             topics.at(10)->setText(QStringLiteral("Changed"), 1);
+             topics.at(5000)->setLocation(QPointF(-900, 40));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = m.capture();
+        c.change();
+        m.map.validateElementStates();
+        const QByteArray after = m.capture();
+        const auto [one, several] = diffs(before, after);
+        ASSERT_EQ(one.has_value(), several.has_value());
+        if (!one)
+            continue;
+        EXPECT_EQ(one->changedTopics(), several->changedTopics());
+        EXPECT_EQ(one->changedElements(), several->changedElements());
+        EXPECT_EQ(one->movedTopics(), several->movedTopics());
+        EXPECT_EQ(one->movedElements(), several->movedElements());
+        EXPECT_EQ(one->structureChanged(), several->structureChanged());
+        EXPECT_EQ(one->keptFrom(), several->keptFrom());
+        EXPECT_EQ(one->targetParents(), several->targetParents());
+        EXPECT_EQ(one->relationsChanged(), several->relationsChanged());
     }
 }
