@@ -242,12 +242,21 @@ NodeLayouter::NodeLayouter(MindMap *mindMap, double minNodeDistance)
     m_defaultRootAngles.addDefaultRootAngles();
     m_rootAngles.addRootAngles();
     m_branchAngles.addBranchAngles();
-    setAllNodesExcept({});
+}
+
+const ObstacleIndex &NodeLayouter::obstacles() const
+{
+    // Every topic, unless a step named the ones to leave out first: most steps do, and a big
+    // map's topics are not gathered twice.
+    if (!m_obstaclesSet)
+        const_cast<NodeLayouter *>(this)->setAllNodesExcept({});
+    return m_nodes;
 }
 
 void NodeLayouter::setAllNodesExcept(const QList<MindMapNode *> &excluded)
 {
     const QSet<MindMapNode *> skip(excluded.cbegin(), excluded.cend());
+    m_obstaclesSet = true;
     m_nodes.clear();
     m_nodes.reserve(m_mindMap->nodes().size());
     for (const auto &node : m_mindMap->nodes()) {
@@ -258,13 +267,13 @@ void NodeLayouter::setAllNodesExcept(const QList<MindMapNode *> &excluded)
 
 bool NodeLayouter::isAcceptedCenter(const QPointF &center, const MindMapNode *node) const
 {
-    if (m_nodes.size() == 0)
+    if (obstacles().size() == 0)
         return true;
     const QRectF candidate = rectAround(center, node->size());
     // An obstacle farther than the gap from the candidate's rectangle cannot be nearer than the
     // gap on the ellipses inside the two rectangles.
     const QRectF reach = rectInset(candidate, -m_minNodeDistance, -m_minNodeDistance);
-    for (const MindMapNode *other : m_nodes.query(reach)) {
+    for (const MindMapNode *other : obstacles().query(reach)) {
         if (other == node || other == node->parent())
             continue;
         const QRectF bounds = other->bounds();
@@ -432,7 +441,7 @@ void NodeLayouter::doPositionBranch(MindMapNode *node)
 bool NodeLayouter::nodeOverlaps(const MindMapNode *node) const
 {
     const QRectF grown = rectInset(node->bounds(), -8, -2);
-    for (const MindMapNode *other : m_nodes.query(grown)) {
+    for (const MindMapNode *other : obstacles().query(grown)) {
         if (other != node && rectsIntersect(grown, other->bounds()))
             return true;
     }

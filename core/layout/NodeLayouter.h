@@ -93,9 +93,11 @@ public:
 
 private:
     void setAllNodesExcept(const QList<MindMapNode *> &excluded);
+    const ObstacleIndex &obstacles() const;
 
     MindMap *m_mindMap;
     ObstacleIndex m_nodes;
+    bool m_obstaclesSet = false;
     double m_minNodeDistance;
     AngleList m_defaultRootAngles;
     AngleList m_rootAngles;
