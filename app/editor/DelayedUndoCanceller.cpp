@@ -20,7 +20,9 @@ void DelayedUndoCanceller::delayedClearUndoActions(const void *target)
 
 void DelayedUndoCanceller::focusEditor()
 {
-    if (m_editor)
+    // A text opened since (Tab or Return typed right after the edit that ended) keeps the focus:
+    // taking it would end that edit at once.
+    if (m_editor && !m_editor->editingView())
         m_editor->setFocus(Qt::OtherFocusReason);
 }
 

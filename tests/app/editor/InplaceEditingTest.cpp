@@ -199,6 +199,30 @@ TEST_F(InplaceEditingTest, EntryPointsAndEndModesGiveOneUndoStepOrNone)
     }
 }
 
+// Tab typed right after the Return that ends an edit opens the new child's text; the late return
+// of the focus to the map, which the ended edit asked for, leaves it open for typing.
+TEST_F(InplaceEditingTest, ATabRightAfterAnEditEndedOpensTheNewChildForTyping)
+{
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    keyToView(Qt::Key_F2);
+    ASSERT_TRUE(textView());
+    type(QStringLiteral("b"));
+    keyToEditor(Qt::Key_Return);
+    ASSERT_EQ(view.editingView(), nullptr);
+    keyToView(Qt::Key_Tab);
+    ASSERT_TRUE(textView());
+    clock.advance(1);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(textView());
+    type(QStringLiteral("c"));
+    keyToEditor(Qt::Key_Return);
+    ASSERT_EQ(child->children().size(), 1);
+    EXPECT_EQ(child->text(), QStringLiteral("ab"));
+    EXPECT_EQ(child->children().constFirst()->text(), QStringLiteral("c"));
+}
+
 TEST_F(InplaceEditingTest, ANewLabelStaysOnlyWhenCommittedWithText)
 {
     const struct
