@@ -24,6 +24,8 @@ constexpr QByteArrayView TopicIdStart("\n      <topic id=\"");
 constexpr QByteArrayView StyleSheetStart("\n    <stylesheet");
 // Topics a thread compares at least at a time.
 constexpr qsizetype TopicsPerPiece = 2048;
+// Snapshots smaller than this together are cut into topics on one thread.
+constexpr qsizetype ParallelBytes = 1 << 20;
 
 struct Sections
 {
@@ -202,6 +204,27 @@ QList<QByteArrayView> elements(QByteArrayView body)
     return list;
 }
 
+// How many indexes from 0 on pass the test, each tested once at most: on several threads, in
+// rounds that double in length, so that an early failure costs little more than the walk to it.
+template<class Test> qsizetype passingRun(qsizetype count, Test test)
+{
+    std::vector<char> passed;
+    qsizetype checked = 0;
+    while (checked < count) {
+        const qsizetype end = std::min(count, std::max(checked * 2, checked + 4 * TopicsPerPiece));
+        passed.assign(size_t(end - checked), 0);
+        forRangesInParallel(end - checked, TopicsPerPiece, [&](qsizetype begin, qsizetype stop) {
+            for (qsizetype i = begin; i < stop; ++i)
+                passed[size_t(i)] = test(checked + i) ? 1 : 0;
+        });
+        const auto failed = std::find(passed.cbegin(), passed.cend(), 0);
+        if (failed != passed.cend())
+            return checked + (failed - passed.cbegin());
+        checked = end;
+    }
+    return count;
+}
+
 // The style sheet and what follows it; the relations and groups before it.
 std::pair<QByteArrayView, QByteArrayView> splitTail(QByteArrayView tail)
 {
@@ -313,12 +336,15 @@ bool OvmxUndoStateDiff::compareStructure(QByteArrayView targetBody, QByteArrayVi
     // of one walk.
     QList<QByteArrayView> target;
     QList<QByteArrayView> current;
-    runInParallel(2, [&](qsizetype which) {
-        if (which == 0)
-            target = elements(targetBody);
-        else
-            current = elements(currentBody);
-    });
+    runInParallel(
+        2,
+        [&](qsizetype which) {
+            if (which == 0)
+                target = elements(targetBody);
+            else
+                current = elements(currentBody);
+        },
+        targetBody.size() + currentBody.size() < ParallelBytes ? 1 : 0);
     const qsizetype targetCount = target.size();
     const qsizetype currentCount = current.size();
     if (targetCount != m_topicCount || currentCount != m_currentTopicCount)
@@ -328,22 +354,14 @@ bool OvmxUndoStateDiff::compareStructure(QByteArrayView targetBody, QByteArrayVi
     // the target or gone from it.
     const qsizetype shorter = std::min(targetCount, currentCount);
     std::vector<Match> fromEnd(size_t(shorter), Match::Different);
-    forRangesInParallel(shorter, TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype k = begin; k < end; ++k)
-            fromEnd[size_t(k)]
-                = compareOwn(target.at(targetCount - 1 - k), current.at(currentCount - 1 - k));
+    const qsizetype common = passingRun(shorter, [&](qsizetype k) {
+        fromEnd[size_t(k)]
+            = compareOwn(target.at(targetCount - 1 - k), current.at(currentCount - 1 - k));
+        return fromEnd[size_t(k)] != Match::Different;
     });
-    const qsizetype common
-        = std::find(fromEnd.cbegin(), fromEnd.cend(), Match::Different) - fromEnd.cbegin();
-    const qsizetype limit = shorter - common;
-    std::vector<char> sameParent(size_t(limit), 0);
-    forRangesInParallel(limit, TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype index = begin; index < end; ++index)
-            sameParent[size_t(index)]
-                = parentValue(target.at(index)) == parentValue(current.at(index));
+    const qsizetype leading = passingRun(shorter - common, [&](qsizetype index) {
+        return parentValue(target.at(index)) == parentValue(current.at(index));
     });
-    const qsizetype leading
-        = std::find(sameParent.cbegin(), sameParent.cend(), 0) - sameParent.cbegin();
 
     m_structureChanged = true;
     m_relationsChanged = true;

@@ -238,11 +238,15 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     // those that moved; the rest of the map stands as it was laid out.
     QList<MindMapNode *> relaid;
     bool bounded = laidOut && !themesChanged;
-    const QSet<qsizetype> changed(diff->changedTopics().cbegin(), diff->changedTopics().cend());
+    // The changed topics' places ascend, as the walk does.
+    auto nextChanged = diff->changedTopics().cbegin();
     for (qsizetype index = 0; index < ordered.size() && bounded; ++index) {
         MindMapNode *node = ordered.at(index);
+        const bool read = nextChanged != diff->changedTopics().cend() && *nextChanged == index;
+        if (read)
+            ++nextChanged;
         const qsizetype from = diff->structureChanged() ? diff->keptFrom().at(index)
-            : changed.contains(index)                   ? -1
+            : read                                      ? -1
                                                         : index;
         if (from < 0) {
             relaid.append(node);

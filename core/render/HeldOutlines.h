@@ -49,7 +49,7 @@ private:
         qsizetype end;
     };
     // The edges (point indexes) of consecutive outlines that cross one band of rows, and where
-    // each outline's begin.
+    // each outline's edges begin.
     struct Run
     {
         qsizetype outline;

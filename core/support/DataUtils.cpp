@@ -454,9 +454,9 @@ QList<bool> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &fi
             const auto &[path, data] = files.at(index);
             if (path.isEmpty() || data.isNull())
                 continue;
-            const bool seen = paths.contains(path);
-            (seen ? repeated : firsts).append(index);
+            const qsizetype known = paths.size();
             paths.insert(path);
+            (paths.size() == known ? repeated : firsts).append(index);
         }
         const auto link = [&files, &results](qsizetype index) {
             results[size_t(index)] = linkWhole(files.at(index).first, files.at(index).second);
