@@ -337,6 +337,10 @@ protected:
     void popUpMenuAt(std::unique_ptr<QMenu> menu, const QPointF &viewPoint);
 
     void paintEvent(QPaintEvent *event) override;
+    // The map looks the same with the keyboard focus as without: taking or losing it repaints
+    // nothing (a big map's whole view costs a visible pause).
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

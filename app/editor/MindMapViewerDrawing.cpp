@@ -177,6 +177,16 @@ void MindMapViewer::paintEvent(QPaintEvent *event)
     paintMap(painter, QRectF(event->rect()));
 }
 
+void MindMapViewer::focusInEvent(QFocusEvent *event)
+{
+    event->accept();
+}
+
+void MindMapViewer::focusOutEvent(QFocusEvent *event)
+{
+    event->accept();
+}
+
 void MindMapViewer::drawEmptyText(QPainter &painter, const QRectF &rect)
 {
     // Neutral greys that sit with the window around them, light or dark.

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 DocumentsExplorer::DocumentsExplorer(qint32 mode, DocumentServices *services, Clock *clock,
                                      QWidget *parent)
@@ -185,6 +186,15 @@ void DocumentsExplorer::renderQueuedThumbnail()
 {
     if (m_thumbnailQueue.isEmpty())
         return;
+    // Reading and drawing a map holds the window up: a window not on screen yet shows first what
+    // it opened (a big map's own paint would otherwise wait for its thumbnail), for a while.
+    const QWindow *handle = isVisible() ? window()->windowHandle() : nullptr;
+    if (handle && !handle->isExposed() && m_thumbnailWaits < ThumbnailScreenWaits) {
+        ++m_thumbnailWaits;
+        QTimer::singleShot(ThumbnailScreenWait, this, &DocumentsExplorer::renderQueuedThumbnail);
+        return;
+    }
+    m_thumbnailWaits = 0;
     const QString mindMapId = m_thumbnailQueue.constFirst();
     const QImage image = m_services->getThumbnailForFileId(mindMapId);
     m_thumbnailQueue.removeFirst();

@@ -65,4 +65,8 @@ private:
     ClockTimer m_invalidateTimer;
     // Maps whose thumbnails are to be rendered, first to come first.
     QStringList m_thumbnailQueue;
+    // How often the next one waited for the window to reach the screen.
+    int m_thumbnailWaits = 0;
+    static constexpr int ThumbnailScreenWait = 50; // ms
+    static constexpr int ThumbnailScreenWaits = 40;
 };

@@ -1,4 +1,5 @@
-// The view paints only what lies in the rectangle it is asked to repaint.
+// The view paints only what lies in the rectangle it is asked to repaint, and only when what it
+// shows changed.
 
 #include "app/editor/MindMapViewer.h"
 
@@ -7,7 +8,11 @@
 #include "core/model/ModelFakes.h"
 #include "core/model/elements/MindMapNode.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QImage>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -92,6 +97,59 @@ TEST_F(MindMapViewerRepaintTest, TopicsOutsideTheRepaintedRectangleAreNotPainted
                           rightBox.height());
     EXPECT_GT(paintedPixels(image, rightHalf), rightHalf.width() * rightHalf.height() / 2);
     EXPECT_EQ(paintedPixels(image, leftBox), 0);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST(MindMapViewerFocusTest, TakingAndLosingTheFocusRepaintsNothing)
+{
+    MindMap map;
+    map.newMindMap(QStringLiteral("g"), true, QStringLiteral("Main"));
+    addChild(map, map.centralThemes().constFirst().get(), QStringLiteral("child"));
+    map.validateElementStates();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new QLineEdit(&window);
+    auto *view = new MindMapViewer(&window);
+    view->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(field);
+    layout->addWidget(view);
+    window.resize(600, 400);
+    view->setMindMap(&map);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    QApplication::processEvents();
+    PaintCounter counter;
+    view->installEventFilter(&counter);
+
+    // Still painted when asked: the counter sees paints.
+    view->update();
+    QApplication::processEvents();
+    ASSERT_EQ(counter.count, 1);
+
+    counter.count = 0;
+    view->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(view->hasFocus());
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(counter.count, 0);
+    view->setMindMap(nullptr);
 }
 
 } // namespace
