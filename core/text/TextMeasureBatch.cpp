@@ -97,6 +97,8 @@ void TextMeasureBatch::finishInBackground(int threadLimit)
     background->requests = std::exchange(m_requests, {});
     background->sizes.resize(static_cast<size_t>(background->requests.size()));
     Background *work = background.get();
+    // This thread goes on with the same formats while they are measured.
+    prepareForThreads(work->requests);
     // The calling thread keeps a core of its own.
     threadLimit = std::max(threadLimit - 1, 1);
     try {
@@ -129,6 +131,16 @@ void TextMeasureBatch::abandon()
     m_background.reset();
 }
 
+void TextMeasureBatch::prepareForThreads(const QList<Request> &requests)
+{
+    // Texts of one style share their formats, and a format makes its font when first asked,
+    // in place: asked here, on one thread, the measuring threads only read it.
+    for (const Request &request : requests) {
+        for (const QTextLayout::FormatRange &range : request.text.formats())
+            (void)range.format.font();
+    }
+}
+
 void TextMeasureBatch::measure(const QList<Request> &requests, std::vector<QSizeF> &sizes,
                                int threadLimit)
 {
@@ -146,10 +158,12 @@ void TextMeasureBatch::measure(const QList<Request> &requests, std::vector<QSize
         }
         cache.store(std::move(entries));
     };
-    if (threadLimit <= 1)
+    if (threadLimit <= 1) {
         measurePiece(0, count);
-    else
+    } else {
+        prepareForThreads(requests);
         forRangesInParallel(count, TextsPerPiece, measurePiece, threadLimit);
+    }
 }
 
 void TextMeasureBatch::callBack(const QList<Request> &requests, const std::vector<QSizeF> &sizes)

@@ -55,6 +55,7 @@ private:
     };
     struct Background;
     void close();
+    static void prepareForThreads(const QList<Request> &requests);
     static void measure(const QList<Request> &requests, std::vector<QSizeF> &sizes,
                         int threadLimit);
     static void callBack(const QList<Request> &requests, const std::vector<QSizeF> &sizes);

@@ -146,7 +146,7 @@ QSizeF TextRenderer::Measurer::measure(const StyledText &text, const QSizeF &con
         return layout(text, {}, containerSize, ownFont(defaultFont)).usedSize();
     const QTextLayout::FormatRange &whole = formats.first();
     if (formats.size() > 1 || whole.start != 0 || whole.length != text.length())
-        return layout(text, formats, containerSize, defaultFont).usedSize();
+        return layout(text, formats, containerSize, ownFont(defaultFont)).usedSize();
     // One format over the whole text: laid out as plain text in the font Qt would take from it.
     // Texts of one style share their format, so the formats looked at are kept.
     const Seen *found = nullptr;
@@ -163,7 +163,7 @@ QSizeF TextRenderer::Measurer::measure(const StyledText &text, const QSizeF &con
         found = &remember(m_seen, m_nextSeen, std::move(entry));
     }
     if (!found->font)
-        return layout(text, formats, containerSize, defaultFont).usedSize();
+        return layout(text, formats, containerSize, ownFont(defaultFont)).usedSize();
     return layout(text, {}, containerSize, *found->font).usedSize();
 }
 
