@@ -294,6 +294,48 @@ QPolygonF grownPolygon(const QPolygonF &polygon, double radius)
     return grown;
 }
 
+// Sutherland and Hodgman's.
+QPolygonF clipPolygonToRect(const QPolygonF &polygon, const QRectF &rect)
+{
+    QPolygonF result = polygon;
+    // Each border in turn: the side kept and the point where an edge crosses it.
+    const auto clipBy = [&result](const auto &inside, const auto &crossing) {
+        const QPolygonF input = std::exchange(result, QPolygonF());
+        if (input.isEmpty())
+            return;
+        QPointF previous = input.last();
+        bool previousInside = inside(previous);
+        for (const QPointF &point : input) {
+            const bool pointInside = inside(point);
+            if (pointInside != previousInside)
+                result.append(crossing(previous, point));
+            if (pointInside)
+                result.append(point);
+            previous = point;
+            previousInside = pointInside;
+        }
+    };
+    const auto atX = [](const QPointF &a, const QPointF &b, double x) {
+        return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+    };
+    const auto atY = [](const QPointF &a, const QPointF &b, double y) {
+        return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+    };
+    const double left = rect.left();
+    const double right = rect.right();
+    const double top = rect.top();
+    const double bottom = rect.bottom();
+    clipBy([left](const QPointF &p) { return p.x() >= left; },
+           [&](const QPointF &a, const QPointF &b) { return atX(a, b, left); });
+    clipBy([right](const QPointF &p) { return p.x() <= right; },
+           [&](const QPointF &a, const QPointF &b) { return atX(a, b, right); });
+    clipBy([top](const QPointF &p) { return p.y() >= top; },
+           [&](const QPointF &a, const QPointF &b) { return atY(a, b, top); });
+    clipBy([bottom](const QPointF &p) { return p.y() <= bottom; },
+           [&](const QPointF &a, const QPointF &b) { return atY(a, b, bottom); });
+    return result;
+}
+
 void HeldOutlines::start(QPainter &painter)
 {
     stop();
@@ -344,8 +386,8 @@ void HeldOutlines::stop()
     m_painter = nullptr;
 }
 
-bool HeldOutlines::hold(QPainter &painter, const std::vector<QPolygonF> &outlines, double grow,
-                        const QColor &color)
+bool HeldOutlines::hold(QPainter &painter, std::vector<QPolygonF> &&outlines, double grow,
+                        const QColor &color, const QRectF *cut)
 {
     if (m_painter != &painter || color.alpha() != 255 || !std::isfinite(grow) || grow < 0)
         return false;
@@ -354,155 +396,191 @@ bool HeldOutlines::hold(QPainter &painter, const std::vector<QPolygonF> &outline
         stop();
         return false;
     }
-    if (m_points.size() >= holdLimit)
+    size_t points = 0;
+    for (const QPolygonF &polygon : outlines) {
+        for (const QPointF &p : polygon) {
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                return false;
+        }
+        points += size_t(polygon.size());
+    }
+    if (cut
+        && !(std::isfinite(cut->left()) && std::isfinite(cut->top())
+             && std::isfinite(cut->right()) && std::isfinite(cut->bottom())))
+        return false;
+    if (m_heldPoints >= holdLimit)
         flush();
-    Outline outline {qsizetype(m_rings.size()), qsizetype(m_rings.size()), color.rgba(), QRectF()};
-    const size_t pointsBefore = m_points.size();
+    m_held.push_back({std::move(outlines), cut ? *cut : QRectF(), cut != nullptr, grow,
+                      color.rgba()});
+    m_heldPoints += points;
+    return true;
+}
+
+void HeldOutlines::makeOutline(const Held &held, Piece &piece) const
+{
+    Outline outline {qsizetype(piece.rings.size()), qsizetype(piece.rings.size()), held.color,
+                     QRectF()};
+    const size_t pointsBefore = piece.points.size();
     double left = m_reach.right() + 1;
     double right = m_reach.left();
     double top = m_reach.bottom() + 1;
     double bottom = m_reach.top();
-    for (const QPolygonF &polygon : outlines) {
-        QPolygonF device = m_transform.map(polygon);
-        device = grownPolygon(device, grow);
+    for (const QPolygonF &polygon : held.polygons) {
+        QPolygonF device = held.hasCut ? clipPolygonToRect(polygon, held.cut) : polygon;
+        // A lone point paints nothing, but a far one would stretch the box.
+        if (device.isEmpty() || (held.hasCut && device.size() < 2))
+            continue;
+        device = grownPolygon(m_transform.map(device), held.grow);
         if (device.size() < 3)
             continue;
-        const qsizetype first = qsizetype(m_points.size());
+        const qsizetype first = qsizetype(piece.points.size());
         for (const QPointF &p : device) {
             if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
-                m_points.resize(pointsBefore);
-                m_rings.resize(size_t(outline.firstRing));
-                return false;
+                piece.points.resize(pointsBefore);
+                piece.rings.resize(size_t(outline.firstRing));
+                return;
             }
-            m_points.push_back(p);
+            piece.points.push_back(p);
             left = std::min(left, p.x());
             right = std::max(right, p.x());
             top = std::min(top, p.y());
             bottom = std::max(bottom, p.y());
         }
-        m_rings.push_back({first, qsizetype(m_points.size())});
+        piece.rings.push_back({first, qsizetype(piece.points.size())});
     }
-    outline.endRing = qsizetype(m_rings.size());
+    outline.endRing = qsizetype(piece.rings.size());
     if (outline.endRing > outline.firstRing && left <= right && top <= bottom) {
         outline.box = QRectF(QPointF(left, top), QPointF(right, bottom));
-        m_outlines.push_back(outline);
+        piece.box |= outline.box;
+        piece.outlines.push_back(outline);
     }
-    return true;
 }
 
 qsizetype HeldOutlines::flush()
 {
-    if (!m_painter || m_outlines.empty()) {
-        m_points.clear();
-        m_rings.clear();
-        m_outlines.clear();
+    if (!m_painter || m_held.empty()) {
+        m_held.clear();
+        m_heldPoints = 0;
         return 0;
     }
+    const int threads = parallelThreadLimit();
+    const qsizetype heldCount = qsizetype(m_held.size());
+    // The outlines are made in consecutive pieces on several threads, each into its own lists.
+    const int pieces = int(std::clamp<qsizetype>(threads, 1, heldCount));
+    if (m_pieces.size() < size_t(pieces))
+        m_pieces.resize(size_t(pieces));
+    runInParallel(pieces, [&](qsizetype index) {
+        Piece &piece = m_pieces[size_t(index)];
+        piece.points.clear();
+        piece.rings.clear();
+        piece.outlines.clear();
+        piece.box = QRectF();
+        const qsizetype from = heldCount * index / pieces;
+        const qsizetype to = heldCount * (index + 1) / pieces;
+        for (qsizetype h = from; h < to; ++h)
+            makeOutline(m_held[size_t(h)], piece);
+    });
+    m_held.clear();
+    m_heldPoints = 0;
     QRectF boxes;
-    for (const Outline &outline : m_outlines)
-        boxes |= outline.box;
+    qsizetype painted = 0;
+    for (int index = 0; index < pieces; ++index) {
+        boxes |= m_pieces[size_t(index)].box;
+        painted += qsizetype(m_pieces[size_t(index)].outlines.size());
+    }
+    if (painted == 0)
+        return 0;
     const QRect area = m_reach
         & QRect(QPoint(int(std::floor(boxes.left())) - 1, int(std::floor(boxes.top())) - 1),
                 QPoint(int(std::ceil(boxes.right())) + 1, int(std::ceil(boxes.bottom())) + 1));
-    const qsizetype painted = qsizetype(m_outlines.size());
-    if (!area.isEmpty()) {
-        Layer &layer = threadLayer();
-        if (layer.image.width() < area.width() || layer.image.height() < area.height()) {
-            layer.image = QImage(std::max(area.width(), layer.image.width()),
-                                 std::max(area.height(), layer.image.height()),
-                                 QImage::Format_ARGB32_Premultiplied);
-            layer.image.fill(Qt::transparent);
-            layer.painted = QRect();
-        }
-        if (!layer.image.isNull()) {
-            for (int y = layer.painted.top(); y <= layer.painted.bottom(); ++y)
-                std::fill_n(reinterpret_cast<quint32 *>(layer.image.scanLine(y))
-                                + layer.painted.left(),
-                            layer.painted.width(), 0U);
-            const int threads = parallelThreadLimit();
-            const int bands = std::clamp(threads > 1 ? threads * bandsPerThread : 1, 1,
-                                         std::max(1, area.height() / minimumBandRows));
-            const QPointF origin = area.topLeft();
-            uchar *bits = layer.image.bits();
-            const qsizetype bytesPerLine = layer.image.bytesPerLine();
-            const int height = area.height();
-            const auto bandOf = [&](double row) {
-                const qint64 r = qint64(std::clamp(row, 0.0, double(height - 1)));
-                return int(((r + 1) * bands - 1) / height);
-            };
-            // Each band's edges, outline after outline, so that a band walks only what crosses
-            // it. The outlines are sorted into the bands in consecutive pieces on several threads;
-            // the lists keep their memory for the next flush.
-            const qsizetype outlineCount = qsizetype(m_outlines.size());
-            const int pieces = int(std::clamp<qsizetype>(threads, 1, outlineCount));
-            if (m_bins.size() < size_t(pieces) * size_t(bands))
-                m_bins.resize(size_t(pieces) * size_t(bands));
-            runInParallel(pieces, [&](qsizetype piece) {
-                Bin *bins = m_bins.data() + size_t(piece) * size_t(bands);
-                for (int band = 0; band < bands; ++band) {
-                    bins[band].edges.clear();
-                    bins[band].runs.clear();
-                }
-                const qsizetype from = outlineCount * piece / pieces;
-                const qsizetype to = outlineCount * (piece + 1) / pieces;
-                for (qsizetype o = from; o < to; ++o) {
-                    const Outline &outline = m_outlines[size_t(o)];
-                    if (outline.box.right() < area.left() || outline.box.left() > area.right() + 1)
-                        continue;
-                    for (qsizetype r = outline.firstRing; r < outline.endRing; ++r) {
-                        const Ring &ring = m_rings[size_t(r)];
-                        for (qsizetype i = ring.first; i < ring.end; ++i) {
-                            const qsizetype next = i + 1 < ring.end ? i + 1 : ring.first;
-                            const double y0 = m_points[size_t(i)].y() - origin.y();
-                            const double y1 = m_points[size_t(next)].y() - origin.y();
-                            const double low = std::min(y0, y1);
-                            const double high = std::max(y0, y1);
-                            if (low == high || high <= 0 || low >= height)
-                                continue;
-                            const int last = bandOf(std::ceil(high) - 1);
-                            for (int band = bandOf(std::floor(low)); band <= last; ++band) {
-                                Bin &bin = bins[band];
-                                if (bin.runs.empty() || bin.runs.back().outline != o)
-                                    bin.runs.push_back({o, bin.edges.size()});
-                                bin.edges.emplace_back(quint32(i), quint32(next));
-                            }
-                        }
-                    }
-                }
-            });
-            runInParallel(bands, [&](qsizetype band) {
-                const int rowFrom = int(qint64(height) * band / bands);
-                const int rowTo = int(qint64(height) * (band + 1) / bands);
-                BandFill fill(area.width(), rowFrom, rowTo);
-                // From the last outline to the first: each is laid under those painted after it.
-                for (int piece = pieces; piece-- > 0;) {
-                    const Bin &bin = m_bins[size_t(piece) * size_t(bands) + size_t(band)];
-                    for (size_t k = bin.runs.size(); k-- > 0;) {
-                        const size_t end = k + 1 < bin.runs.size() ? bin.runs[k + 1].firstEdge
-                                                                   : bin.edges.size();
-                        for (size_t e = bin.runs[k].firstEdge; e < end; ++e)
-                            fill.addEdge(m_points[bin.edges[e].first] - origin,
-                                         m_points[bin.edges[e].second] - origin);
-                        const Outline &outline = m_outlines[size_t(bin.runs[k].outline)];
-                        fill.blend(
-                            bits, bytesPerLine, int(std::floor(outline.box.top() - origin.y())),
-                            int(std::ceil(outline.box.bottom() - origin.y())) + 1, outline.color);
-                    }
-                }
-            });
-            layer.painted = QRect(QPoint(0, 0), area.size());
-            QPainter &painter = *m_painter;
-            painter.save();
-            const QTransform world = painter.worldTransform();
-            const QTransform between = world.inverted() * painter.deviceTransform();
-            painter.setWorldTransform(
-                QTransform::fromTranslate(-std::round(between.dx()), -std::round(between.dy())));
-            painter.drawImage(area.topLeft(), layer.image, QRect(QPoint(0, 0), area.size()));
-            painter.restore();
-        }
+    if (area.isEmpty())
+        return painted;
+    Layer &layer = threadLayer();
+    if (layer.image.width() < area.width() || layer.image.height() < area.height()) {
+        layer.image = QImage(std::max(area.width(), layer.image.width()),
+                             std::max(area.height(), layer.image.height()),
+                             QImage::Format_ARGB32_Premultiplied);
+        layer.image.fill(Qt::transparent);
+        layer.painted = QRect();
     }
-    m_points.clear();
-    m_rings.clear();
-    m_outlines.clear();
+    if (layer.image.isNull())
+        return painted;
+    for (int y = layer.painted.top(); y <= layer.painted.bottom(); ++y)
+        std::fill_n(reinterpret_cast<quint32 *>(layer.image.scanLine(y)) + layer.painted.left(),
+                    layer.painted.width(), 0U);
+    const int bands = std::clamp(threads > 1 ? threads * bandsPerThread : 1, 1,
+                                 std::max(1, area.height() / minimumBandRows));
+    const QPointF origin = area.topLeft();
+    uchar *bits = layer.image.bits();
+    const qsizetype bytesPerLine = layer.image.bytesPerLine();
+    const int height = area.height();
+    const auto bandOf = [&](double row) {
+        const qint64 r = qint64(std::clamp(row, 0.0, double(height - 1)));
+        return int(((r + 1) * bands - 1) / height);
+    };
+    // Each band's edges, outline after outline, so that a band walks only what crosses it.
+    runInParallel(pieces, [&](qsizetype index) {
+        Piece &piece = m_pieces[size_t(index)];
+        if (piece.bins.size() < size_t(bands))
+            piece.bins.resize(size_t(bands));
+        for (int band = 0; band < bands; ++band) {
+            piece.bins[size_t(band)].edges.clear();
+            piece.bins[size_t(band)].runs.clear();
+        }
+        const qsizetype count = qsizetype(piece.outlines.size());
+        for (qsizetype o = 0; o < count; ++o) {
+            const Outline &outline = piece.outlines[size_t(o)];
+            if (outline.box.right() < area.left() || outline.box.left() > area.right() + 1)
+                continue;
+            for (qsizetype r = outline.firstRing; r < outline.endRing; ++r) {
+                const Ring &ring = piece.rings[size_t(r)];
+                for (qsizetype i = ring.first; i < ring.end; ++i) {
+                    const qsizetype next = i + 1 < ring.end ? i + 1 : ring.first;
+                    const double y0 = piece.points[size_t(i)].y() - origin.y();
+                    const double y1 = piece.points[size_t(next)].y() - origin.y();
+                    const double low = std::min(y0, y1);
+                    const double high = std::max(y0, y1);
+                    if (low == high || high <= 0 || low >= height)
+                        continue;
+                    const int last = bandOf(std::ceil(high) - 1);
+                    for (int band = bandOf(std::floor(low)); band <= last; ++band) {
+                        Bin &bin = piece.bins[size_t(band)];
+                        if (bin.runs.empty() || bin.runs.back().outline != o)
+                            bin.runs.push_back({o, bin.edges.size()});
+                        bin.edges.emplace_back(quint32(i), quint32(next));
+                    }
+                }
+            }
+        }
+    });
+    runInParallel(bands, [&](qsizetype band) {
+        const int rowFrom = int(qint64(height) * band / bands);
+        const int rowTo = int(qint64(height) * (band + 1) / bands);
+        BandFill fill(area.width(), rowFrom, rowTo);
+        // From the last outline to the first: each is laid under those painted after it.
+        for (int index = pieces; index-- > 0;) {
+            const Piece &piece = m_pieces[size_t(index)];
+            const Bin &bin = piece.bins[size_t(band)];
+            for (size_t k = bin.runs.size(); k-- > 0;) {
+                const size_t end
+                    = k + 1 < bin.runs.size() ? bin.runs[k + 1].firstEdge : bin.edges.size();
+                for (size_t e = bin.runs[k].firstEdge; e < end; ++e)
+                    fill.addEdge(piece.points[bin.edges[e].first] - origin,
+                                 piece.points[bin.edges[e].second] - origin);
+                const Outline &outline = piece.outlines[size_t(bin.runs[k].outline)];
+                fill.blend(bits, bytesPerLine, int(std::floor(outline.box.top() - origin.y())),
+                           int(std::ceil(outline.box.bottom() - origin.y())) + 1, outline.color);
+            }
+        }
+    });
+    layer.painted = QRect(QPoint(0, 0), area.size());
+    QPainter &painter = *m_painter;
+    painter.save();
+    const QTransform world = painter.worldTransform();
+    const QTransform between = world.inverted() * painter.deviceTransform();
+    painter.setWorldTransform(
+        QTransform::fromTranslate(-std::round(between.dx()), -std::round(between.dy())));
+    painter.drawImage(area.topLeft(), layer.image, QRect(QPoint(0, 0), area.size()));
+    painter.restore();
     return painted;
 }

@@ -29,18 +29,28 @@ public:
     qsizetype flush();
     bool active() const { return m_painter != nullptr; }
 
-    // Holds the closed outlines (logical coordinates), grown all round by `grow` device pixels
-    // with round corners (the round-joined stroke around a fill), to be filled with the opaque
-    // colour on flush; false (nothing held) when not active or the outline cannot be held.
-    bool hold(QPainter &painter, const std::vector<QPolygonF> &outlines, double grow,
-              const QColor &color);
+    // Holds the closed outlines (logical coordinates), cut first to the rectangle (logical) when
+    // one is given, grown all round by `grow` device pixels with round corners (the round-joined
+    // stroke around a fill), to be filled with the opaque colour on flush; false (nothing held,
+    // the outlines left as they were) when not active or the outlines cannot be held. The
+    // cutting, moving to device pixels and growing are done on flush, on the helper threads.
+    bool hold(QPainter &painter, std::vector<QPolygonF> &&outlines, double grow,
+              const QColor &color, const QRectF *cut = nullptr);
 
 private:
+    struct Held
+    {
+        std::vector<QPolygonF> polygons;
+        QRectF cut;
+        bool hasCut;
+        double grow;
+        quint32 color; // premultiplied, opaque
+    };
     struct Outline
     {
         qsizetype firstRing;
         qsizetype endRing;
-        quint32 color; // premultiplied, opaque
+        quint32 color;
         QRectF box; // device pixels
     };
     struct Ring
@@ -60,16 +70,30 @@ private:
         std::vector<std::pair<quint32, quint32>> edges;
         std::vector<Run> runs;
     };
+    // The device outlines made of a stretch of consecutive held ones, and its bins, band after
+    // band; kept with their memory for the next flush.
+    struct Piece
+    {
+        std::vector<QPointF> points; // device pixels
+        std::vector<Ring> rings;
+        std::vector<Outline> outlines;
+        QRectF box;
+        std::vector<Bin> bins;
+    };
+
+    void makeOutline(const Held &held, Piece &piece) const;
 
     QPainter *m_painter = nullptr;
     QTransform m_transform;
     QRect m_reach; // device pixels that can show
-    std::vector<QPointF> m_points; // device pixels
-    std::vector<Ring> m_rings;
-    std::vector<Outline> m_outlines;
-    // Piece after piece of outlines, band after band.
-    std::vector<Bin> m_bins;
+    std::vector<Held> m_held;
+    size_t m_heldPoints = 0;
+    std::vector<Piece> m_pieces;
 };
+
+// The part of the closed polygon inside the rectangle: edges that cross it end on its border,
+// and stretches outside become runs along the border, which add nothing inside it.
+QPolygonF clipPolygonToRect(const QPolygonF &polygon, const QRectF &rect);
 
 // The closed polygon grown all round by the radius: its edges moved out, round at the corners
 // that turn outwards; within a twentieth of a pixel of the area it takes.

@@ -451,50 +451,6 @@ bool holdAsParts(QPainter &painter, const BezierPath &path, const QList<Polyline
     return coverage.holdParts(painter, held, pieces.pen(color));
 }
 
-// The part of the closed polygon inside the rectangle (Sutherland and Hodgman): edges that cross
-// it end on its border, and stretches outside become runs along the border, which add nothing
-// inside it.
-QPolygonF clipPolygonToRect(const QPolygonF &polygon, const QRectF &rect)
-{
-    QPolygonF result = polygon;
-    // Each border in turn: the side kept and the point where an edge crosses it.
-    const auto clipBy = [&result](const auto &inside, const auto &crossing) {
-        const QPolygonF input = std::exchange(result, QPolygonF());
-        if (input.isEmpty())
-            return;
-        QPointF previous = input.last();
-        bool previousInside = inside(previous);
-        for (const QPointF &point : input) {
-            const bool pointInside = inside(point);
-            if (pointInside != previousInside)
-                result.append(crossing(previous, point));
-            if (pointInside)
-                result.append(point);
-            previous = point;
-            previousInside = pointInside;
-        }
-    };
-    const auto atX = [](const QPointF &a, const QPointF &b, double x) {
-        return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
-    };
-    const auto atY = [](const QPointF &a, const QPointF &b, double y) {
-        return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
-    };
-    const double left = rect.left();
-    const double right = rect.right();
-    const double top = rect.top();
-    const double bottom = rect.bottom();
-    clipBy([left](const QPointF &p) { return p.x() >= left; },
-           [&](const QPointF &a, const QPointF &b) { return atX(a, b, left); });
-    clipBy([right](const QPointF &p) { return p.x() <= right; },
-           [&](const QPointF &a, const QPointF &b) { return atX(a, b, right); });
-    clipBy([top](const QPointF &p) { return p.y() >= top; },
-           [&](const QPointF &a, const QPointF &b) { return atY(a, b, top); });
-    clipBy([bottom](const QPointF &p) { return p.y() <= bottom; },
-           [&](const QPointF &a, const QPointF &b) { return atY(a, b, bottom); });
-    return result;
-}
-
 // Qt fills a shape at a cost that grows with every pixel row and column its edges cross, painted
 // or not. A tapered outline reaching farther than this many device pixels beyond the painted area
 // is cut to the area in the view's cheaper picture: one wide topic's lines run across the whole
@@ -622,33 +578,43 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
         }
     }
     if (fillPath) {
-        // A tapered outline is filled whole once it shows, unless it reaches far beyond the
-        // view: cutting it adds edges that differ from piece to piece, though only outside the
-        // area and by rounding.
-        std::vector<QPolygonF> outlines;
-        std::vector<bool> closed;
-        bool allClosed = true;
-        for (const Polyline &polyline : polylines) {
-            QPolygonF points = cutOutline && polyline.closed
-                ? clipPolygonToRect(polyline.points, grown)
-                : polyline.points;
-            // A lone point paints nothing, but a far one would stretch the box Qt fills over.
-            if (points.isEmpty() || (cutOutline && points.size() < 2))
-                continue;
-            allClosed = allClosed && polyline.closed;
-            outlines.push_back(std::move(points));
-            closed.push_back(polyline.closed);
-        }
         m_coverage.flush();
         // The fill and the round-joined stroke around it take the outline grown by half the
         // line's width.
         const double grow
             = m_strokeColor.isValid() && m_lineWidth > 0 ? m_lineWidth / 2 * scale : 0;
-        if (cutOutline && allClosed && dashes.isEmpty() && innerWidth == 0
+        // A lone point paints nothing, but a far one would stretch the box Qt fills over.
+        const auto shows = [cutOutline](const QPolygonF &points) {
+            return !points.isEmpty() && !(cutOutline && points.size() < 2);
+        };
+        // Outlines of closed parts only are held, and cut where they are painted.
+        if (cutOutline && dashes.isEmpty() && innerWidth == 0
             && path.windingRule() == WindingRule::NonZero
-            && m_outlines.hold(painter, outlines, grow, m_strokeColor)) {
-            finishStroke(path, dashes, innerWidth, innerDashes);
-            return;
+            && std::all_of(polylines.cbegin(), polylines.cend(), [&](const Polyline &polyline) {
+                   return polyline.closed || !shows(polyline.points);
+               })) {
+            std::vector<QPolygonF> held;
+            held.reserve(size_t(polylines.size()));
+            for (const Polyline &polyline : polylines)
+                held.push_back(polyline.points);
+            if (m_outlines.hold(painter, std::move(held), grow, m_strokeColor, &grown)) {
+                finishStroke(path, dashes, innerWidth, innerDashes);
+                return;
+            }
+        }
+        // A tapered outline is filled whole once it shows, unless it reaches far beyond the
+        // view: cutting it adds edges that differ from piece to piece, though only outside the
+        // area and by rounding.
+        std::vector<QPolygonF> outlines;
+        std::vector<bool> closed;
+        for (const Polyline &polyline : polylines) {
+            QPolygonF points = cutOutline && polyline.closed
+                ? clipPolygonToRect(polyline.points, grown)
+                : polyline.points;
+            if (!shows(points))
+                continue;
+            outlines.push_back(std::move(points));
+            closed.push_back(polyline.closed);
         }
         // Held outlines are made for many lines at once; only those not held need a shape.
         BezierPath shape = withPenOf(path);
