@@ -1,0 +1,61 @@
+// Texts measured together on several threads get the sizes they get one by one, also when they
+// share their formats and font, as the topics of one style do.
+
+#include "core/text/TextMeasureBatch.h"
+#include "core/text/TextMeasureCache.h"
+#include "core/text/TextRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+TEST(TextMeasureBatchTest, TextsSharingFormatsAndAFontMeasureOnThreadsAsOneByOne)
+{
+    const QSizeF unlimited(TextRenderer::UnlimitedExtent, TextRenderer::UnlimitedExtent);
+    constexpr int Texts = 1000;
+    struct Case
+    {
+        const char *name;
+        qsizetype start; // of the styled part
+        qsizetype length; // 0: to the end
+    };
+    const Case cases[] = {{"one format over the whole text", 0, 0}, {"a format over a part", 2, 5}};
+    // Threads racing over what a shared format or font makes when first asked corrupt memory
+    // only now and then: fresh ones, many rounds.
+    for (int round = 0; round < 40; ++round) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPointSizeF(10 + round % 4);
+            QFont styled = font;
+            styled.setBold(round % 2 == 0);
+            styled.setPointSizeF(13 + round % 3);
+            StyledText text(QStringLiteral("Topic number %1 of a style").arg(round));
+            text.setFont(styled, c.start, c.length > 0 ? c.length : text.length() - c.start);
+            TextMeasureCache::shared().clear();
+            std::vector<QSizeF> sizes(Texts);
+            {
+                TextMeasureBatch batch;
+                for (int i = 0; i < Texts; ++i) {
+                    // The copies share the formats and the font.
+                    const std::optional<QSizeF> size = batch.cachedSizeOrDefer(
+                        StyledText(text), QFont(font),
+                        [&sizes, i](const QSizeF &measured) { sizes[size_t(i)] = measured; });
+                    ASSERT_FALSE(size);
+                }
+                batch.finish(8);
+            }
+            // Measured apart, in a font and text of their own.
+            QFont own(QStringLiteral("DejaVu Sans"));
+            own.setPointSizeF(font.pointSizeF());
+            StyledText ownText(text.string());
+            ownText.setFont(styled, c.start, c.length > 0 ? c.length : text.length() - c.start);
+            const QSizeF alone = TextRenderer::layout(ownText, unlimited, own).usedSize();
+            ASSERT_GT(alone.width(), 0);
+            for (int i = 0; i < Texts; ++i)
+                ASSERT_EQ(sizes[size_t(i)], alone) << i;
+        }
+    }
+    TextMeasureCache::shared().clear();
+}
