@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMainWindow>
 
 const QString SingleWindowDocController::ReopenProviderKey
@@ -118,7 +119,7 @@ void SingleWindowDocController::setEditorClock(Clock *clock)
         m_singleton->setClock(clock);
 }
 
-SingleWindowEditorDocument *SingleWindowDocController::verifySingletonDocumentVisible()
+SingleWindowEditorDocument *SingleWindowDocController::verifySingletonDocumentVisible(bool show)
 {
     if (m_singleton)
         return m_singleton.get();
@@ -128,22 +129,50 @@ SingleWindowEditorDocument *SingleWindowDocController::verifySingletonDocumentVi
     document->setNewMapHandler(&SingleWindowDocController::createNewMindMapWithData);
     addDocument(document);
     document->makeWindowControllers();
-    if (QMainWindow *window = document->window())
-        window->show();
+    if (QMainWindow *window = document->window()) {
+        if (show) {
+            window->show();
+        } else if (QLayout *layout = window->layout()) {
+            // Laid out at its size, so that a map read before it shows is placed in its view.
+            window->ensurePolished();
+            layout->activate();
+        }
+    }
     return m_singleton.get();
 }
 
 void SingleWindowDocController::postApplicationDidFinishLaunching()
 {
-    SingleWindowEditorDocument *document = verifySingletonDocumentVisible();
     const UserDefaults &defaults = UserDefaults::standardUserDefaults();
     const QString providerId = defaults.stringForKey(ReopenProviderKey);
     const QString mindMapId = defaults.stringForKey(ReopenMindMapKey);
-    if (document && !providerId.isEmpty() && !mindMapId.isEmpty())
+    const bool reopening = !providerId.isEmpty() && !mindMapId.isEmpty();
+    // The window shows with the map the launch reopens: a big map's read would otherwise keep an
+    // empty window on screen that cannot paint.
+    SingleWindowEditorDocument *document = verifySingletonDocumentVisible(!reopening);
+    m_windowAwaitsLaunch = reopening;
+    if (document && reopening)
         document->asyncOpenMindMap(providerId, mindMapId, QVariant());
+    showWindowAfterLaunch();
     const QStringList pending = std::exchange(m_pendingLaunchOpens, {});
     for (const QString &path : pending)
         openDocumentWithContentsOfURL(path, true, {});
+}
+
+void SingleWindowDocController::showWindowAfterLaunch()
+{
+    if (!std::exchange(m_windowAwaitsLaunch, false) || !m_singleton)
+        return;
+    if (QMainWindow *window = m_singleton->window(); window && !window->isVisible())
+        window->show();
+}
+
+void SingleWindowDocController::presentError(const Error &error)
+{
+    // A map the launch could not read is told about over the window.
+    if (!error.isNull())
+        showWindowAfterLaunch();
+    OVDocumentController::presentError(error);
 }
 
 void SingleWindowDocController::preApplicationWillTerminate()

@@ -33,6 +33,7 @@ public:
 
     bool isSingleWindowApp() const override { return true; }
     void postApplicationDidFinishLaunching() override;
+    void presentError(const Error &error) override;
     void preApplicationWillTerminate() override;
     // The one window shows again.
     void applicationShouldHandleReopen(bool hasVisibleWindows) override;
@@ -61,7 +62,10 @@ public:
     static QString newMapFileName(const QString &title);
 
     SingleWindowEditorDocument *singletonDocument() const { return m_singleton.get(); }
-    SingleWindowEditorDocument *verifySingletonDocumentVisible();
+    // Makes the one window; when it is not to show yet, lays it out at its size.
+    SingleWindowEditorDocument *verifySingletonDocumentVisible(bool show = true);
+    // Shows the window a launch keeps hidden while it reads the map it reopens.
+    void showWindowAfterLaunch();
     qsizetype strayDocumentCount() const { return m_strayDocuments.size(); }
     void closeStrayDocuments();
     // Commits the editor, freezes the document and stores what the next launch reopens; once.
@@ -98,6 +102,7 @@ private:
     std::shared_ptr<SingleWindowEditorDocument> m_singleton;
     // Outlines and other files handed over before the window exists; imported once it does.
     QStringList m_pendingLaunchOpens;
+    bool m_windowAwaitsLaunch = false;
     QList<std::shared_ptr<Document>> m_strayDocuments;
     bool m_singletonTerminated = false;
     Clock *m_clock = nullptr;

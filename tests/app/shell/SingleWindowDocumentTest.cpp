@@ -444,6 +444,67 @@ TEST_F(SingleWindowControllerTest, AFileHandedOverBeforeLaunchOpensInTheSingleWi
     EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
+TEST_F(SingleWindowControllerTest, TheWindowShowsWithTheMapTheLaunchReadsAndBeforeItsError)
+{
+    // What the launch had read when the window first showed.
+    class ShowWatch : public QObject
+    {
+    public:
+        std::function<void()> shown;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<QMainWindow *>(watched))
+                shown();
+            return false;
+        }
+    } watch;
+    const QString damaged = folder.filePath(u"damaged.ovmx"_qs);
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x'));
+    file.close();
+    const QString native = folder.filePath(u"handed.ovmx"_qs);
+    ASSERT_TRUE(QFile::copy(paths[2], native));
+    for (const QString &path : {native, damaged}) {
+        SCOPED_TRACE(qPrintable(path));
+        makeController();
+        controller->openLaunchArguments({path});
+        bool shown = false;
+        QString readWhenShown;
+        watch.shown = [&] {
+            if (shown)
+                return;
+            shown = true;
+            MindMapStorage *storage = single() ? single()->currentStorage() : nullptr;
+            readWhenShown = storage ? storage->id() : QString();
+        };
+        bool windowUnderAlert = false;
+        alerts.requests.clear();
+        alerts.scripts = {[&](const AlertRequest &) {
+            windowUnderAlert = single() && single()->window() && single()->window()->isVisible();
+        }};
+        QCoreApplication::instance()->installEventFilter(&watch);
+        launch();
+        QCoreApplication::instance()->removeEventFilter(&watch);
+        EXPECT_TRUE(shown);
+        ASSERT_TRUE(single()->window());
+        EXPECT_TRUE(single()->window()->isVisible());
+        if (path == native) {
+            EXPECT_EQ(readWhenShown.toStdString(), native.toStdString());
+            EXPECT_TRUE(alerts.requests.isEmpty());
+        } else {
+            EXPECT_EQ(alerts.requests.size(), 1);
+            EXPECT_TRUE(windowUnderAlert);
+        }
+        alerts.scripts.clear();
+        quit();
+        UserDefaults::standardUserDefaults().removeObjectForKey(
+            SingleWindowDocController::ReopenMindMapKey);
+    }
+}
+
 TEST_F(SingleWindowControllerTest, NativeFilesAreCommittedInPlaceAndRevertToOpenedBringsThemBack)
 {
     MindMapProviders::instance().unregisterProvider(files.get());
