@@ -410,7 +410,7 @@ bool HeldOutlines::hold(QPainter &painter, std::vector<QPolygonF> &&outlines, do
         return false;
     if (m_heldPoints >= holdLimit)
         flush();
-    m_held.push_back({std::move(outlines), cut ? *cut : QRectF(), cut != nullptr, grow,
+    m_held.push_back({std::move(outlines), cut ? std::optional(*cut) : std::nullopt, grow,
                       color.rgba()});
     m_heldPoints += points;
     return true;
@@ -426,9 +426,9 @@ void HeldOutlines::makeOutline(const Held &held, Piece &piece) const
     double top = m_reach.bottom() + 1;
     double bottom = m_reach.top();
     for (const QPolygonF &polygon : held.polygons) {
-        QPolygonF device = held.hasCut ? clipPolygonToRect(polygon, held.cut) : polygon;
+        QPolygonF device = held.cut ? clipPolygonToRect(polygon, *held.cut) : polygon;
         // A lone point paints nothing, but a far one would stretch the box.
-        if (device.isEmpty() || (held.hasCut && device.size() < 2))
+        if (device.isEmpty() || (held.cut && device.size() < 2))
             continue;
         device = grownPolygon(m_transform.map(device), held.grow);
         if (device.size() < 3)

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QTransform>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,7 @@ private:
     struct Held
     {
         std::vector<QPolygonF> polygons;
-        QRectF cut;
-        bool hasCut;
+        std::optional<QRectF> cut;
         double grow;
         quint32 color; // premultiplied, opaque
     };

@@ -83,6 +83,8 @@ void TextMeasureBatch::finish(int threadLimit)
     if (requests.isEmpty())
         return;
     std::vector<QSizeF> sizes(static_cast<size_t>(requests.size()));
+    if (threadLimit > 1)
+        prepareForThreads(requests);
     measure(requests, sizes, threadLimit);
     callBack(requests, sizes);
 }
@@ -158,12 +160,11 @@ void TextMeasureBatch::measure(const QList<Request> &requests, std::vector<QSize
         }
         cache.store(std::move(entries));
     };
-    if (threadLimit <= 1) {
+    // Several threads only once prepareForThreads() ran on the thread that made the requests.
+    if (threadLimit <= 1)
         measurePiece(0, count);
-    } else {
-        prepareForThreads(requests);
+    else
         forRangesInParallel(count, TextsPerPiece, measurePiece, threadLimit);
-    }
 }
 
 void TextMeasureBatch::callBack(const QList<Request> &requests, const std::vector<QSizeF> &sizes)
