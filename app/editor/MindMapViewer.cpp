@@ -43,6 +43,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QtMath>
@@ -640,6 +641,19 @@ void MindMapViewer::mindMapLoaded(qint32 loadKind)
     }
 }
 
+void MindMapViewer::centreLoadedMapWhenSized()
+{
+    m_awaitsCentring = true;
+    m_centredAtSize.reset();
+    QTimer::singleShot(0, this, [this] {
+        // Centred again only if the view changed its size since it was centred as it showed.
+        if (std::exchange(m_awaitsCentring, false)
+            || (m_centredAtSize && *m_centredAtSize != size()))
+            mindMapLoaded(2);
+        m_centredAtSize.reset();
+    });
+}
+
 void MindMapViewer::getEditorScrollState(MindMapEditorScrollState *state)
 {
     if (!state)
@@ -705,6 +719,7 @@ bool MindMapViewer::validateUserInterfaceItem(const UserInterfaceItem &item) con
 
 void MindMapViewer::markEditorDirty()
 {
+    m_paintedBeforeShow.reset();
     update();
 }
 

@@ -254,6 +254,9 @@ public:
 
     // --- MindMapNodeEditor.
     void mindMapLoaded(qint32 loadKind) override;
+    // Centres a map read before the view existed once the view has its size: as it is first
+    // shown, or else once the events now waiting are handled.
+    void centreLoadedMapWhenSized();
     void startEditingNewNode(MindMapNode *, const QByteArray &) override { }
     void startEditingExistingNode(MindMapNode *) override { }
     void startEditingText(MindMapText *, const QByteArray &, bool) override { }
@@ -337,6 +340,10 @@ protected:
     void popUpMenuAt(std::unique_ptr<QMenu> menu, const QPointF &viewPoint);
 
     void paintEvent(QPaintEvent *event) override;
+    // A window about to reach the screen gets the view's picture painted first, so that it shows
+    // with it rather than empty while a big map paints.
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The map looks the same with the keyboard focus as without: taking or losing it repaints
     // nothing (a big map's whole view costs a visible pause).
     void focusInEvent(QFocusEvent *event) override;
@@ -375,6 +382,8 @@ private:
     void resetIgnoreMouseDown();
     void stopAnimations();
     void layoutFeedbackModeView();
+    void centreAwaitingMap();
+    void paintBeforeShow();
     std::unique_ptr<QMenu> newMenu(const char *titleKey);
     // An item of the map's command, titled and run as its row declares.
     void addMenuItem(QMenu *menu, QLatin1String action);
@@ -418,6 +427,19 @@ private:
     std::unique_ptr<AutoFocusser> m_autoFocusser;
     std::unique_ptr<SnapEngine> m_snapEngine;
     QPointF m_position;
+    // The picture painted as the window was about to show, for the first paint that finds the
+    // view unchanged since; dropped by that paint or by any change.
+    struct PaintedBeforeShow
+    {
+        QImage image;
+        QPointF position;
+        double scale = 1.0;
+        quint32 flags = 0;
+    };
+    std::optional<PaintedBeforeShow> m_paintedBeforeShow;
+    // The map read before the view existed awaits centring; the size it was centred at, once.
+    bool m_awaitsCentring = false;
+    std::optional<QSize> m_centredAtSize;
     // The map's extent just worked out for centring it, for the one position check that follows:
     // a big map's extent takes a walk over every topic.
     mutable std::optional<QRectF> m_extentForNextCheck;

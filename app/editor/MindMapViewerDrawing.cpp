@@ -26,6 +26,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 #include <cmath>
 #include <utility>
@@ -174,7 +175,72 @@ void MindMapViewer::paintMap(QPainter &painter, const QRectF &viewRect)
 void MindMapViewer::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    if (auto painted = std::exchange(m_paintedBeforeShow, std::nullopt); painted
+        && painted->position == m_position && painted->scale == m_scaleFactor
+        && painted->flags == paintFlags()
+        && painted->image.deviceIndependentSize() == QSizeF(size())
+        && painted->image.devicePixelRatio() == devicePixelRatioF()) {
+        const QRect dirty = event->rect();
+        const qreal ratio = painted->image.devicePixelRatio();
+        painter.drawImage(dirty, painted->image,
+                          QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+        return;
+    }
     paintMap(painter, QRectF(event->rect()));
+}
+
+void MindMapViewer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_paintedBeforeShow.reset();
+    // The view shows before its window does, and may still change its size as the window's other
+    // parts show: it is centred and painted once the window itself is about to be mapped.
+    QWidget *top = window();
+    const QWindow *handle = top->windowHandle();
+    if (top != this && handle && !handle->isExposed()) {
+        top->installEventFilter(this);
+        return;
+    }
+    centreAwaitingMap();
+    paintBeforeShow();
+}
+
+bool MindMapViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched == window()) {
+        watched->removeEventFilter(this);
+        centreAwaitingMap();
+        paintBeforeShow();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MindMapViewer::centreAwaitingMap()
+{
+    if (std::exchange(m_awaitsCentring, false)) {
+        mindMapLoaded(2);
+        m_centredAtSize = size();
+    }
+}
+
+void MindMapViewer::paintBeforeShow()
+{
+    // Painting before the window is mapped keeps it off the screen until its first picture is
+    // ready, rather than showing it empty while a big map paints.
+    const QWindow *handle = window()->windowHandle();
+    if (!enabled() || !isVisible() || !handle || handle->isExposed() || width() <= 0
+        || height() <= 0)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    QImage image(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&image);
+        paintMap(painter, QRectF(rect()));
+    }
+    m_paintedBeforeShow
+        = PaintedBeforeShow {std::move(image), m_position, m_scaleFactor, paintFlags()};
 }
 
 void MindMapViewer::focusInEvent(QFocusEvent *event)

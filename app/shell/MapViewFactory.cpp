@@ -5,7 +5,6 @@
 #include "app/window/EditorWindowController.h"
 
 #include <QMainWindow>
-#include <QTimer>
 
 EditorViewController *createMapView(MindMap *mindMap, QWidget *parent)
 {
@@ -14,8 +13,7 @@ EditorViewController *createMapView(MindMap *mindMap, QWidget *parent)
     auto *pane = new EditorViewController(view, nullptr, parent);
     pane->setFocusProxy(view);
     view->setFocus();
-    // The map was read before the view existed: centre it once the window has its size.
-    QTimer::singleShot(0, view, [view] { view->mindMapLoaded(2); });
+    view->centreLoadedMapWhenSized();
     return pane;
 }
 

@@ -56,7 +56,6 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -189,8 +188,7 @@ void EditorWindowController::windowDidLoad()
     m_editorViewController = new EditorViewController(view, m_clock);
     m_editorViewController->setFocusProxy(view);
     m_splitView->addWidget(m_editorViewController);
-    // The map was read before the view existed: centre it once the window has its size.
-    QTimer::singleShot(0, view, [view] { view->mindMapLoaded(2); });
+    view->centreLoadedMapWhenSized();
     m_inspectorViewController = new InspectorViewController(this);
     m_splitView->addWidget(m_inspectorViewController);
     // The editor takes the width the window gains; the panes keep theirs.

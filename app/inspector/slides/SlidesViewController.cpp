@@ -702,7 +702,7 @@ void SlidesViewController::slideSelectedAtIndex(qsizetype index)
     if (!editor)
         return;
     if (nodes.isEmpty()) {
-        editor->update();
+        editor->markEditorDirty();
         return;
     }
     map->validateElementStates();

@@ -12,8 +12,13 @@
 #include <QEvent>
 #include <QImage>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +155,89 @@ TEST(MindMapViewerFocusTest, TakingAndLosingTheFocusRepaintsNothing)
     ASSERT_TRUE(field->hasFocus());
     EXPECT_EQ(counter.count, 0);
     view->setMindMap(nullptr);
+}
+
+// The largest difference of one channel between two pictures of one size: painting into the
+// window and into a picture may round a few edge pixels apart by one.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+// A window with a text field above the map view, as the map's windows have panes around it.
+struct MapWindow
+{
+    MapWindow()
+    {
+        map.newMindMap(QStringLiteral("g"), true, QStringLiteral("Main"));
+        theme = map.centralThemes().constFirst().get();
+        addChild(map, theme, QStringLiteral("child"));
+        map.dropSelection();
+        map.validateElementStates();
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLineEdit(&window));
+        view = new MindMapViewer(&window);
+        layout->addWidget(view);
+        window.resize(600, 400);
+        view->setMindMap(&map);
+    }
+    ~MapWindow() { view->setMindMap(nullptr); }
+
+    // The view's part of the window as it reached the screen.
+    QImage shown() const
+    {
+        const QPoint at = view->mapTo(&window, QPoint());
+        return window.screen()
+            ->grabWindow(window.winId(), at.x(), at.y(), view->width(), view->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QImage painted() const
+    {
+        QImage image(view->size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        view->paintMap(painter, QRectF(view->rect()));
+        return image;
+    }
+
+    MindMap map;
+    MindMapNode *theme = nullptr;
+    QWidget window;
+    MindMapViewer *view = nullptr;
+};
+
+TEST(MindMapViewerShowTest, AWindowShowsWithTheMapCentredAndPaintedAsItStandsWhenItPaints)
+{
+    for (const bool changedMeanwhile : {false, true}) {
+        SCOPED_TRACE(changedMeanwhile);
+        MapWindow shown;
+        const QPointF before = shown.view->position();
+        shown.view->centreLoadedMapWhenSized();
+        shown.window.show();
+        // Centred at the size it shows with, before the window reached the screen.
+        const QPointF centred = shown.view->position();
+        EXPECT_NE(centred, before);
+        const QImage unselected = shown.painted();
+        // A change after the picture was painted for the window, before its first paint.
+        if (changedMeanwhile)
+            shown.map.setSelectedElement(shown.theme);
+        QApplication::processEvents();
+        EXPECT_EQ(shown.view->position(), centred);
+        const QImage now = shown.painted();
+        EXPECT_EQ(largestDifference(now, unselected) > 2, changedMeanwhile);
+        EXPECT_LE(largestDifference(shown.shown(), now), 2);
+    }
 }
 
 } // namespace

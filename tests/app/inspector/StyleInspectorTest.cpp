@@ -129,6 +129,8 @@ protected:
         page = qobject_cast<StyleInspectorViewController *>(
             window->inspectorViewController()->page(QStringLiteral("Style")));
         window->mindMapEditor()->setFocus();
+        // Settled at its size, the map centred in it, before any step is compared.
+        QApplication::processEvents();
     }
     ~StyleInspectorTest() override
     {
