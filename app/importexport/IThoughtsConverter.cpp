@@ -4,6 +4,7 @@
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/model/MindMap.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/model/images/PictureHandoff.h"
 #include "core/support/Parallel.h"
 #include "core/support/PictureUtils.h"
 #include "core/support/UnzipArchive.h"
@@ -161,8 +162,11 @@ void IThoughtsConverter::extractImages(UnzipArchive &archive)
                 m_pictureIndex.insert(item.hash, m_pictures.size());
                 m_pictures.append({item.hash, std::move(item.png)});
             }
-            // The map read next asks for every picture: it gets this one without decoding.
+            // The map read next asks for every picture: it gets this one without decoding, and
+            // so does the map opened from the result.
             m_imageStore->keepDecodedImage(item.hash, item.decoded);
+            if (PictureHandoff *handoff = PictureHandoff::current())
+                handoff->offer(m_pictures.at(m_pictureIndex.value(item.hash)).second, item.decoded);
         }
         batch.clear();
         held = 0;

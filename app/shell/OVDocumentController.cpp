@@ -30,6 +30,7 @@
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/icons/StockIcons.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/model/images/PictureHandoff.h"
 #include "core/styles/CustomStyleSheet.h"
 #include "core/styles/StyleManager.h"
 #include "core/styles/StyleSheetOptions.h"
@@ -699,6 +700,8 @@ bool OVDocumentController::importWithOwnWriter(const QString &path, qint32 forma
 void OVDocumentController::importIThoughtsFileFormURL(const QString &path)
 {
     IThoughtsImportConverter *converter = ServiceRegistry<IThoughtsImportConverter>::registered();
+    // The map opened from the result takes the pictures the conversion decoded.
+    PictureHandoff pictures;
     Error error;
     const QString converted = converter ? converter->convertITMZToOvmx(path, &error)
                                         : IThoughtsConverter::convertITMZToOvmx(path, &error);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString mindMapEntryName = QStringLiteral("document/mindmap.xml");
@@ -107,8 +109,9 @@ void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *
         const QString target = imageStore->customImageFilePath(hash);
         if (target.isEmpty())
             continue;
-        const QFileInfo existing(target);
-        if (existing.exists() || existing.isSymLink())
+        // Whatever is there already stays, a dangling link too: one look, not one for each.
+        struct stat status;
+        if (::lstat(QFile::encodeName(target).constData(), &status) == 0)
             continue;
         QByteArray data = m_archive.extractFileData(name, error);
         if (data.isNull())

@@ -89,8 +89,10 @@ void OvmxArchiveWriter::addCustomImages(const QStringList &hashes, CustomImageSt
 
 void OvmxArchiveWriter::addCustomImageData(const QString &hash, const QByteArray &pngData)
 {
+    if (!m_imageDataDate.isValid())
+        m_imageDataDate = QDateTime::currentDateTime();
     if (!ArchiveBase::isSafeFileName(hash) || pngData.isNull()
-        || !m_archive.addDataToZip(pngData, QDateTime::currentDateTime(),
+        || !m_archive.addDataToZip(pngData, m_imageDataDate,
                                    QStringLiteral("images/") + hash + QStringLiteral(".png")))
         m_unwrittenImageHashes.append(hash);
 }

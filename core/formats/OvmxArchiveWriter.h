@@ -2,6 +2,7 @@
 
 #include "core/support/ZipArchive.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <memory>
@@ -46,4 +47,7 @@ private:
     bool m_archiveOK = false;
     bool m_usesTempFile = false;
     QStringList m_unwrittenImageHashes;
+    // Pictures written from memory are dated once per archive: asking the clock and the time
+    // zone for each of many pictures cost more than packing them.
+    QDateTime m_imageDataDate;
 };

@@ -53,6 +53,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/icons/StockIcons.cpp
     model/images/CustomImageSettings.cpp
     model/images/CustomImageStore.cpp
+    model/images/PictureHandoff.cpp
     model/images/ImageDropInfo.cpp
     model/images/ImageSource.cpp
     model/interfaces/EditorInterface.cpp

@@ -13,6 +13,7 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -47,16 +48,25 @@ bool passesThroughLink(const QString &folder, const QString &relativePath)
 }
 
 // Minizip reads an archive in small pieces and seeks before most of them (an entry's directory
-// record, its local header, its data): a window of the file kept in memory answers them without
-// a system call each, which is what opening an archive of many small entries spent its time on.
+// record, its local header, its data): windows of the file kept in memory answer them without a
+// system call each, which is what opening an archive of many small entries spent its time on.
+// Reading entry after entry goes back and forth between the directory at the end of the file
+// and the entries: each keeps a window of its own.
 struct WindowedFile
 {
     static constexpr qint64 WindowSize = 64 * 1024;
 
+    struct Window
+    {
+        std::vector<char> bytes;
+        qint64 start = 0;
+        qint64 length = 0;
+        quint64 lastUse = 0;
+    };
+
     QFile file;
-    std::vector<char> window = std::vector<char>(WindowSize);
-    qint64 windowStart = 0;
-    qint64 windowLength = 0;
+    std::array<Window, 2> windows;
+    quint64 uses = 0;
     qint64 position = 0;
     bool failed = false;
 
@@ -71,6 +81,35 @@ struct WindowedFile
         if (read < 0)
             failed = true;
         return read;
+    }
+    // The window holding the position, or nullptr.
+    Window *windowAtPosition()
+    {
+        for (Window &window : windows) {
+            const qint64 offset = position - window.start;
+            if (offset >= 0 && offset < window.length) {
+                window.lastUse = ++uses;
+                return &window;
+            }
+        }
+        return nullptr;
+    }
+    // Fills the window used longest ago from the position.
+    Window *fillWindow()
+    {
+        Window &window = *std::min_element(
+            windows.begin(), windows.end(),
+            [](const Window &a, const Window &b) { return a.lastUse < b.lastUse; });
+        if (window.bytes.empty())
+            window.bytes.resize(size_t(WindowSize));
+        window.length = 0;
+        const qint64 read = readFile(window.bytes.data(), WindowSize);
+        if (read <= 0)
+            return nullptr;
+        window.start = position;
+        window.length = read;
+        window.lastUse = ++uses;
+        return &window;
     }
 };
 
@@ -97,26 +136,23 @@ uLong readWindowed(voidpf, voidpf stream, void *buffer, uLong size)
     qint64 done = 0;
     while (done < qint64(size)) {
         const qint64 wanted = qint64(size) - done;
-        const qint64 offset = file->position - file->windowStart;
-        if (offset >= 0 && offset < file->windowLength) {
-            const qint64 count = std::min(file->windowLength - offset, wanted);
-            std::memcpy(out + done, file->window.data() + offset, size_t(count));
+        if (WindowedFile::Window *window = file->windowAtPosition()) {
+            const qint64 offset = file->position - window->start;
+            const qint64 count = std::min(window->length - offset, wanted);
+            std::memcpy(out + done, window->bytes.data() + offset, size_t(count));
             done += count;
             file->position += count;
             continue;
         }
         // Big reads go straight to the caller's memory.
-        const bool direct = wanted >= WindowedFile::WindowSize;
-        const qint64 read = direct ? file->readFile(out + done, wanted)
-                                   : file->readFile(file->window.data(), WindowedFile::WindowSize);
-        if (read <= 0)
-            break;
-        if (direct) {
+        if (wanted >= WindowedFile::WindowSize) {
+            const qint64 read = file->readFile(out + done, wanted);
+            if (read <= 0)
+                break;
             done += read;
             file->position += read;
-        } else {
-            file->windowStart = file->position;
-            file->windowLength = read;
+        } else if (!file->fillWindow()) {
+            break;
         }
     }
     return uLong(done);

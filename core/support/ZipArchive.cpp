@@ -8,6 +8,8 @@
 
 #include <minizip/zip.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -15,10 +17,73 @@ namespace {
 // Language-encoding flag: the entry name is UTF-8.
 constexpr uLong utf8NameFlag = 0x800;
 
-// The opaque pointer and the stream are always the QFileDevice base of the save file.
-QFileDevice *deviceOf(voidpf stream)
+// The system's message of the first failed write, kept on the save file: its error state is
+// cleared by the next seek.
+const char *const writeFailedProperty = "orvellaZipWriteFailed";
+
+} // namespace
+
+// minizip writes an entry's data and then seeks back to fill in its local header. The end of the
+// archive is held in memory until it grows past a limit, so that those seeks and rewrites cost
+// no system call each, which writing many small entries spent its time on.
+struct ZipOutputBuffer
 {
-    return static_cast<QFileDevice *>(stream);
+    static constexpr qint64 FlushSize = 1024 * 1024;
+
+    explicit ZipOutputBuffer(QFileDevice *output)
+        : device(output)
+    { }
+
+    // A failed write is never reported back: minizip frees an entry's record only when the
+    // entry closes, and an entry whose header cannot be written never opens, so the record would
+    // leak on every save to a full disk. The save file keeps the failure and refuses to commit,
+    // and the archive checks the mark after each entry and before it commits.
+    void flush()
+    {
+        if (discarding)
+            tail.clear();
+        if (tail.isEmpty())
+            return;
+        const bool written = (device->pos() == tailStart || device->seek(tailStart))
+            && device->write(tail) == tail.size();
+        if (!written && !device->property(writeFailedProperty).isValid())
+            device->setProperty(writeFailedProperty, device->errorString());
+        written_ = std::max(written_, tailStart + tail.size());
+        tailStart += tail.size();
+        tail.clear();
+    }
+    void write(const char *data, qint64 size)
+    {
+        // Bytes that do not join the held end are written after it.
+        if (position < tailStart || position > tailStart + tail.size()) {
+            flush();
+            tailStart = position;
+        }
+        const qint64 offset = position - tailStart;
+        const qint64 over = std::clamp<qint64>(tail.size() - offset, 0, size);
+        std::memcpy(tail.data() + offset, data, size_t(over));
+        tail.append(data + over, size - over);
+        position += size;
+        if (tail.size() >= FlushSize)
+            flush();
+    }
+    qint64 size() const { return std::max(written_, tailStart + tail.size()); }
+
+    QFileDevice *device;
+    QByteArray tail;
+    // Where the held bytes go, and the end of what was written before them.
+    qint64 tailStart = 0;
+    qint64 written_ = 0;
+    qint64 position = 0;
+    // Nothing more reaches the file of an archive being discarded.
+    bool discarding = false;
+};
+
+namespace {
+
+ZipOutputBuffer *bufferOf(voidpf stream)
+{
+    return static_cast<ZipOutputBuffer *>(stream);
 }
 
 // minizip writes through these callbacks into the save file instead of a FILE*.
@@ -29,62 +94,61 @@ voidpf openDevice(voidpf opaque, const void *, int)
 
 uLong readDevice(voidpf, voidpf stream, void *buffer, uLong size)
 {
-    const qint64 count = deviceOf(stream)->read(static_cast<char *>(buffer), qint64(size));
+    ZipOutputBuffer *output = bufferOf(stream);
+    output->flush();
+    if (!output->device->seek(output->position))
+        return 0;
+    const qint64 count = output->device->read(static_cast<char *>(buffer), qint64(size));
+    if (count > 0)
+        output->position += count;
     return count < 0 ? 0 : uLong(count);
 }
 
-// The system's message of the first failed write, kept on the save file: its error state is
-// cleared by the next seek.
-const char *const writeFailedProperty = "orvellaZipWriteFailed";
-
-// A failed write is never reported back: minizip frees an entry's record only when the entry
-// closes, and an entry whose header cannot be written never opens, so the record would leak on
-// every save to a full disk. The save file keeps the failure and refuses to commit, and the
-// archive checks the mark after each entry.
 uLong writeDevice(voidpf, voidpf stream, const void *buffer, uLong size)
 {
-    QFileDevice *device = deviceOf(stream);
-    if (device->write(static_cast<const char *>(buffer), qint64(size)) != qint64(size)
-        && !device->property(writeFailedProperty).isValid())
-        device->setProperty(writeFailedProperty, device->errorString());
+    bufferOf(stream)->write(static_cast<const char *>(buffer), qint64(size));
     return size;
 }
 
 ZPOS64_T tellDevice(voidpf, voidpf stream)
 {
-    return ZPOS64_T(deviceOf(stream)->pos());
+    return ZPOS64_T(bufferOf(stream)->position);
 }
 
 long seekDevice(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
-    QFileDevice *device = deviceOf(stream);
-    if (offset > ZPOS64_T(std::numeric_limits<qint64>::max()))
+    ZipOutputBuffer *output = bufferOf(stream);
+    if (offset > ZPOS64_T(std::numeric_limits<qint64>::max() / 2))
         return -1;
     qint64 position = qint64(offset);
     switch (origin) {
     case ZLIB_FILEFUNC_SEEK_CUR:
-        position += device->pos();
+        position += output->position;
         break;
     case ZLIB_FILEFUNC_SEEK_END:
-        position += device->size();
+        position += output->size();
         break;
     case ZLIB_FILEFUNC_SEEK_SET:
         break;
     default:
         return -1;
     }
-    return device->seek(position) ? 0 : -1;
+    if (position < 0)
+        return -1;
+    output->position = position;
+    return 0;
 }
 
-// The save file is committed or cancelled by its owner.
-int closeDevice(voidpf, voidpf)
+// The held end goes to the save file; the save file is committed or cancelled by its owner.
+int closeDevice(voidpf, voidpf stream)
 {
+    bufferOf(stream)->flush();
     return 0;
 }
 
 int errorDevice(voidpf, voidpf stream)
 {
-    return deviceOf(stream)->error() == QFileDevice::NoError ? 0 : 1;
+    return bufferOf(stream)->device->error() == QFileDevice::NoError ? 0 : 1;
 }
 
 } // namespace
@@ -117,12 +181,14 @@ bool ZipArchive::CreateZipFile2(const QString &path)
     functions.zseek64_file = seekDevice;
     functions.zclose_file = closeDevice;
     functions.zerror_file = errorDevice;
-    functions.opaque = static_cast<QFileDevice *>(m_output.get());
+    m_buffer = std::make_unique<ZipOutputBuffer>(m_output.get());
+    functions.opaque = m_buffer.get();
     const QByteArray encodedPath = QFile::encodeName(path);
     m_zipFile = zipOpen2_64(encodedPath.constData(), APPEND_STATUS_CREATE, nullptr, &functions);
     if (!m_zipFile) {
         m_failureReason = m_output->errorString();
         m_output->cancelWriting();
+        m_buffer.reset();
         m_output.reset();
         return false;
     }
@@ -189,6 +255,9 @@ bool ZipArchive::CloseZipFile2()
         return false;
     const bool closed = zipClose(m_zipFile, nullptr) == ZIP_OK;
     m_zipFile = nullptr;
+    // The archive's held end was written as it closed.
+    if (m_output->property(writeFailedProperty).isValid())
+        m_writeFailed = true;
     bool committed = false;
     QString flushFailure;
     // A buffered save file commits even when writing its last bytes fails (a full disk), which
@@ -205,6 +274,7 @@ bool ZipArchive::CloseZipFile2()
             : !flushFailure.isEmpty()       ? flushFailure
                                             : m_output->errorString();
     }
+    m_buffer.reset();
     m_output.reset();
     return committed;
 }
@@ -213,8 +283,10 @@ void ZipArchive::discardZipFile()
 {
     if (!m_zipFile)
         return;
+    m_buffer->discarding = true;
     zipClose(m_zipFile, nullptr);
     m_zipFile = nullptr;
     m_output->cancelWriting();
+    m_buffer.reset();
     m_output.reset();
 }

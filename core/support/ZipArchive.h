@@ -7,6 +7,7 @@
 #include <memory>
 
 class QSaveFile;
+struct ZipOutputBuffer;
 
 // Writes a zip archive. The archive goes to a temporary file next to the target and replaces the
 // target only when it was closed cleanly, so a failed write keeps the previous file.
@@ -36,6 +37,7 @@ public:
 private:
     void *m_zipFile = nullptr;
     std::unique_ptr<QSaveFile> m_output;
+    std::unique_ptr<ZipOutputBuffer> m_buffer;
     bool m_writeFailed = false;
     QString m_failureReason;
 };

@@ -1,6 +1,7 @@
 #include "core/model/images/CustomImageStore.h"
 
 #include "core/model/FeedbackCenter.h"
+#include "core/model/images/PictureHandoff.h"
 #include "core/support/DataUtils.h"
 #include "core/support/Parallel.h"
 #include "core/support/PictureUtils.h"
@@ -295,6 +296,7 @@ void CustomImageStore::keepDecodedPictures(const QStringList &hashes, const QLis
     }
     QList<QImage> decoded(wanted.size());
     std::atomic<qint64> budget = KeptAheadBudget - m_keptAheadBytes;
+    const PictureHandoff *handoff = PictureHandoff::current();
     forRangesInParallel(wanted.size(), 16, [&](qsizetype begin, qsizetype end) {
         for (qsizetype slot = begin; slot < end; ++slot) {
             const qsizetype index = wanted.at(slot);
@@ -309,7 +311,9 @@ void CustomImageStore::keepDecodedPictures(const QStringList &hashes, const QLis
             const QString thumbnail = thumbnailFilePath(hashes.at(index));
             if (!thumbnail.isEmpty() && QFileInfo::exists(thumbnail))
                 continue;
-            QImage image = decodePictureData(data.at(index));
+            QImage image = handoff ? handoff->decoded(data.at(index)) : QImage();
+            if (image.isNull())
+                image = decodePictureData(data.at(index));
             if (image.width() <= ThumbnailImageSizeLimit
                 && image.height() <= ThumbnailImageSizeLimit)
                 decoded[slot] = std::move(image);

@@ -6,6 +6,7 @@
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/model/images/PictureHandoff.h"
 #include "core/support/PictureUtils.h"
 #include "core/support/ZipArchive.h"
 #include "platform/foundation/Error.h"
@@ -202,6 +203,8 @@ TEST_F(IThoughtsConverterTest, ThePicturesTheMapIsReadWithAreThoseTheDocumentHol
         {QStringLiteral("assets/huge/a.png"), picture(2100, 2100)},
     };
     ASSERT_TRUE(writeArchive(path(QStringLiteral("Pictures.itmz")), entries));
+    // The map opened from the result is handed the same pictures.
+    PictureHandoff handoff;
     IThoughtsConverter converter;
     Error error;
     const QString written = converter.convert(path(QStringLiteral("Pictures.itmz")), &error);
@@ -217,12 +220,16 @@ TEST_F(IThoughtsConverterTest, ThePicturesTheMapIsReadWithAreThoseTheDocumentHol
         SCOPED_TRACE(hash);
         const QString name = QString::fromLatin1(hash);
         const QImage kept = store->customImageCache().value(name);
-        const QImage decoded = decodePictureData(
-            archive.extractFile(QStringLiteral("images/") + name + QStringLiteral(".png")));
+        const QByteArray packed
+            = archive.extractFile(QStringLiteral("images/") + name + QStringLiteral(".png"));
+        const QImage decoded = decodePictureData(packed);
         ASSERT_FALSE(decoded.isNull());
         EXPECT_EQ(kept.size(), decoded.size());
         EXPECT_EQ(kept.format(), decoded.format());
         EXPECT_TRUE(kept == decoded);
+        const QImage handedOver = handoff.decoded(packed);
+        EXPECT_EQ(handedOver.format(), decoded.format());
+        EXPECT_TRUE(handedOver == decoded);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/formats/OvmxArchiveReader.h"
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/model/images/PictureHandoff.h"
 #include "core/support/DataUtils.h"
 #include "core/support/PictureUtils.h"
 #include "core/support/ZipArchive.h"
@@ -154,6 +155,46 @@ TEST(OvmxArchiveReader, ImportedPicturesAreHeldAsTheirFirstUseWouldDecodeThem)
     // Held pictures nobody uses go with the next drop.
     store.dropUnusedImages();
     EXPECT_FALSE(store.customImageCache().contains(QStringLiteral("small")));
+}
+
+TEST(OvmxArchiveReader, PicturesHandedOverWithTheirExactBytesAreHeldWithoutDecoding)
+{
+    QTemporaryDir dir;
+    QImage red(20, 10, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QImage blue = red;
+    blue.fill(Qt::blue);
+    const QByteArray redBytes = pngData(red);
+    // A stand-in no decoder would give for these bytes: holding it shows it was handed over.
+    QImage handedOver(3, 3, QImage::Format_ARGB32);
+    handedOver.fill(Qt::green);
+    const auto archive = [&] {
+        return OvmxArchiveReader::createWithData(
+            zipOf(dir,
+                  {{QStringLiteral("document/mindmap.xml"), "<map/>"},
+                   {QStringLiteral("images/red.png"), redBytes},
+                   {QStringLiteral("images/blue.png"), pngData(blue)}}));
+    };
+    const auto import = [&](const QString &folderName) {
+        const QString images = dir.filePath(folderName);
+        EXPECT_TRUE(QDir().mkpath(images));
+        auto store = std::make_unique<CustomImageStore>(images);
+        archive()->importCustomImages(store.get());
+        return store;
+    };
+    {
+        PictureHandoff handoff;
+        ASSERT_EQ(PictureHandoff::current(), &handoff);
+        handoff.offer(redBytes, handedOver);
+        const auto store = import(QStringLiteral("during"));
+        EXPECT_TRUE(store->customImageCache().value(QStringLiteral("red")) == handedOver);
+        // Bytes nobody handed over are decoded.
+        EXPECT_TRUE(store->customImageCache().value(QStringLiteral("blue")) == blue);
+    }
+    // Once the handoff has ended, every picture is decoded again.
+    EXPECT_EQ(PictureHandoff::current(), nullptr);
+    const auto store = import(QStringLiteral("after"));
+    EXPECT_TRUE(store->customImageCache().value(QStringLiteral("red")) == red);
 }
 
 TEST(OvmxArchiveReader, APictureThatDoesNotFitOnTheDiskIsNotImported)

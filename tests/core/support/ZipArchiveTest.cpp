@@ -76,6 +76,47 @@ TEST(ZipArchive, WritesDeflatedUtf8EntriesWithLocalDateFields)
     EXPECT_EQ(reader.extractFileData(name), text);
 }
 
+TEST(ZipArchive, EntriesOfEverySizeAroundWhatIsHeldBeforeWritingReadBackWhole)
+{
+    // Tiny entries by the thousand, and big ones, incompressible or not, on either side of the
+    // megabyte the archive holds before it writes: each entry's header is filled in afterwards,
+    // wherever its start went.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("many.zip"));
+    quint32 seed = 7;
+    const auto noise = [&seed](qsizetype size) {
+        QByteArray data(size, Qt::Uninitialized);
+        for (char &byte : data) {
+            seed = seed * 1664525u + 1013904223u;
+            byte = char(seed >> 24);
+        }
+        return data;
+    };
+    QList<std::pair<QString, QByteArray>> entries;
+    for (int index = 0; index < 3000; ++index)
+        entries.append({QStringLiteral("small/%1").arg(index), noise(index % 150)});
+    const qsizetype megabyte = 1024 * 1024;
+    for (const qsizetype size : {megabyte - 30, megabyte, megabyte + 30, 3 * megabyte}) {
+        entries.append({QStringLiteral("noise/%1").arg(size), noise(size)});
+        entries.append({QStringLiteral("plain/%1").arg(size), QByteArray(size, 'a')});
+        entries.append({QStringLiteral("after/%1").arg(size), noise(7)});
+    }
+    {
+        ZipArchive archive;
+        ASSERT_TRUE(archive.CreateZipFile2(path));
+        for (const auto &[name, data] : std::as_const(entries))
+            ASSERT_TRUE(archive.addDataToZip(data, QDateTime(), name));
+        ASSERT_TRUE(archive.CloseZipFile2());
+    }
+    UnzipArchive reader;
+    ASSERT_TRUE(reader.UnzipOpenFile(path));
+    QStringList names;
+    ASSERT_TRUE(reader.readContainedFiles(names));
+    EXPECT_EQ(names.size(), entries.size());
+    for (const auto &[name, data] : std::as_const(entries))
+        ASSERT_EQ(reader.extractFileData(name), data) << qPrintable(name);
+}
+
 TEST(ZipArchive, PreviousFileSurvivesUntilTheArchiveIsClosedCleanly)
 {
     QTemporaryDir dir;
