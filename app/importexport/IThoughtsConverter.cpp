@@ -118,8 +118,8 @@ void reducePicture(ArchivePicture &item)
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawImage(QRectF(0, 0, newWidth, newHeight), picture);
     }
-    item.png = pngData(scaled);
-    // Unpremultiplied, as the decoder would hand it back.
+    item.png = rgbaPngData(scaled);
+    // Unpremultiplied, as the decoder hands it back.
     if (!item.png.isEmpty())
         item.decoded = scaled.convertToFormat(QImage::Format_ARGB32);
 }

@@ -7,9 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -102,6 +101,17 @@ void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *
     QList<std::pair<QString, QByteArray>> files;
     QStringList hashes;
     qsizetype held = 0;
+    // Whatever is in the folder already stays, a dangling link too. Its names are read once:
+    // looking for each of many pictures cost more than writing them.
+    const QString folder = QFileInfo(imageStore->imagesDirectory()).absoluteFilePath();
+    const QStringList present = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden
+                                                       | QDir::System | QDir::NoDotAndDotDot);
+    QSet<QString> taken(present.cbegin(), present.cend());
+    const auto occupied = [&](const QFileInfo &target) {
+        if (target.absolutePath() == folder)
+            return taken.contains(target.fileName());
+        return target.exists() || target.isSymLink();
+    };
     for (const QString &name : std::as_const(m_files)) {
         const QString hash = pictureHash(name);
         if (hash.isNull())
@@ -109,14 +119,15 @@ void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *
         const QString target = imageStore->customImageFilePath(hash);
         if (target.isEmpty())
             continue;
-        // Whatever is there already stays, a dangling link too: one look, not one for each.
-        struct stat status;
-        if (::lstat(QFile::encodeName(target).constData(), &status) == 0)
+        // Pictures whose names differ only in case share one file: the first one stays.
+        const QFileInfo targetInfo(target);
+        if (occupied(targetInfo))
             continue;
         QByteArray data = m_archive.extractFileData(name, error);
         if (data.isNull())
             continue;
         held += data.size();
+        taken.insert(targetInfo.fileName());
         files.append({target, std::move(data)});
         hashes.append(hash);
         // Held pictures are put in place in batches, so that memory stays bounded.

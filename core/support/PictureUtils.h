@@ -32,6 +32,11 @@ QSize pictureDataSize(const QByteArray &data);
 QImage decodePictureFile(const QString &path);
 // PNG bytes of the picture; null for a null picture or when encoding fails.
 QByteArray pngData(const QImage &image);
+// PNG bytes of the picture's pixels as 8-bit RGBA, which decode to the picture in
+// QImage::Format_ARGB32. Written here rather than through the image plugins, whose lookup every
+// encoder makes under one process-wide lock: many small pictures encoded on several threads
+// otherwise wait for each other.
+QByteArray rgbaPngData(const QImage &image);
 
 // Pixel size: the point size, replaced by a representation's pixel size when that is wider, or
 // when it is the only representation and has both sides positive.

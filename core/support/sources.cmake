@@ -9,6 +9,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     support/NamedColors.cpp
     support/Parallel.cpp
     support/PictureUtils.cpp
+    support/RgbaPng.cpp
     support/PropertyList.cpp
     support/ProtocolUtils.cpp
     support/StringUtils.cpp

@@ -169,4 +169,42 @@ TEST(PictureUtilsTest, DecodingAndPlatformPictures)
     EXPECT_TRUE(systemImageNamed(QString()).isNull());
 }
 
+TEST(PictureUtilsTest, RgbaPngDecodesToThePicturesPixels)
+{
+    // Smooth and noisy rows (every row filter wins somewhere), every alpha, odd sizes, one pixel,
+    // premultiplied and opaque sources, and a picture bigger than the smallest compression window.
+    QImage smooth(37, 23, QImage::Format_ARGB32);
+    QImage noisy(64, 9, QImage::Format_ARGB32);
+    quint32 seed = 99;
+    for (int y = 0; y < smooth.height(); ++y) {
+        for (int x = 0; x < smooth.width(); ++x)
+            smooth.setPixel(x, y, qRgba(x * 7, y * 11, (x + y) * 3, (x * y) % 256));
+    }
+    for (int y = 0; y < noisy.height(); ++y) {
+        for (int x = 0; x < noisy.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noisy.setPixel(x, y, seed);
+        }
+    }
+    QImage one(1, 1, QImage::Format_ARGB32);
+    one.fill(qRgba(1, 2, 3, 4));
+    QImage opaque(300, 200, QImage::Format_RGB32);
+    opaque.fill(QColor(10, 200, 30));
+    QPainter(&opaque).drawEllipse(20, 20, 200, 150);
+    QImage premultiplied = smooth.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const auto &[name, image] : {std::pair {"smooth", smooth},
+                                      {"noisy", noisy},
+                                      {"one", one},
+                                      {"opaque", opaque},
+                                      {"premultiplied", premultiplied}}) {
+        SCOPED_TRACE(name);
+        const QByteArray png = rgbaPngData(image);
+        const QImage decoded = decodePictureData(png);
+        EXPECT_EQ(pictureDataSize(png), image.size());
+        EXPECT_EQ(decoded.format(), QImage::Format_ARGB32);
+        EXPECT_TRUE(decoded == image.convertToFormat(QImage::Format_ARGB32));
+    }
+    EXPECT_TRUE(rgbaPngData(QImage()).isNull());
+}
+
 } // namespace
