@@ -48,7 +48,7 @@ struct ZipOutputBuffer
             && device->write(tail) == tail.size();
         if (!written && !device->property(writeFailedProperty).isValid())
             device->setProperty(writeFailedProperty, device->errorString());
-        written_ = std::max(written_, tailStart + tail.size());
+        writtenEnd = std::max(writtenEnd, tailStart + tail.size());
         tailStart += tail.size();
         tail.clear();
     }
@@ -67,13 +67,13 @@ struct ZipOutputBuffer
         if (tail.size() >= FlushSize)
             flush();
     }
-    qint64 size() const { return std::max(written_, tailStart + tail.size()); }
+    qint64 size() const { return std::max(writtenEnd, tailStart + tail.size()); }
 
     QFileDevice *device;
     QByteArray tail;
     // Where the held bytes go, and the end of what was written before them.
     qint64 tailStart = 0;
-    qint64 written_ = 0;
+    qint64 writtenEnd = 0;
     qint64 position = 0;
     // Nothing more reaches the file of an archive being discarded.
     bool discarding = false;

@@ -7,7 +7,8 @@ namespace {
 // As much as a store keeps decoded ahead of use.
 constexpr qint64 HandoffBudget = 256 * 1024 * 1024;
 
-PictureHandoff *currentHandoff = nullptr;
+// Each thread its own: a map read on another thread never looks at a handoff being filled.
+thread_local PictureHandoff *currentHandoff = nullptr;
 
 } // namespace
 

@@ -6,9 +6,8 @@
 
 // Pictures a conversion has just encoded, by their bytes, as decoding those bytes gives them.
 // The map opened from the conversion's result then takes them from here rather than decoding
-// every picture a second time. Offered and taken only while a handoff lives (one at a time, on
-// the thread that made it); taking may happen on several threads at once while nothing is
-// offered.
+// every picture a second time. Offered and taken only while a handoff lives, on the thread that
+// made it; taking may happen on several threads at once while nothing is offered.
 class PictureHandoff
 {
 public:
@@ -17,7 +16,7 @@ public:
     PictureHandoff(const PictureHandoff &) = delete;
     PictureHandoff &operator=(const PictureHandoff &) = delete;
 
-    // The handoff that lives now, or nullptr.
+    // The handoff the calling thread made that lives now, or nullptr.
     static PictureHandoff *current();
 
     // Held until the handoff ends, within a budget of decoded bytes.

@@ -11,6 +11,7 @@
 #include <minizip/zip.h>
 
 #include "core/support/FullDisk.h"
+#include "core/support/NoiseBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -120,15 +121,7 @@ TEST(UnzipArchive, EntriesAroundTheReadWindowComeBackWholeInAnyOrder)
     // that their stored bytes are as long, read backwards as well as forwards.
     QTemporaryDir dir;
     QList<RawEntry> entries;
-    quint32 seed = 12345;
-    const auto noise = [&seed](qsizetype size) {
-        QByteArray data(size, Qt::Uninitialized);
-        for (char &byte : data) {
-            seed = seed * 1103515245u + 12345u;
-            byte = char(seed >> 24);
-        }
-        return data;
-    };
+    NoiseBytes noise(12345);
     for (const qsizetype size : {0, 1, 65535, 65536, 65537, 300000})
         entries.append({"sized/" + QByteArray::number(size), noise(size)});
     for (int index = 0; index < 200; ++index)

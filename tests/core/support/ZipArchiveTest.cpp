@@ -9,6 +9,7 @@
 #include <minizip/unzip.h>
 
 #include "core/support/FullDisk.h"
+#include "core/support/NoiseBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -83,15 +84,7 @@ TEST(ZipArchive, EntriesOfEverySizeAroundWhatIsHeldBeforeWritingReadBackWhole)
     // wherever its start went.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("many.zip"));
-    quint32 seed = 7;
-    const auto noise = [&seed](qsizetype size) {
-        QByteArray data(size, Qt::Uninitialized);
-        for (char &byte : data) {
-            seed = seed * 1664525u + 1013904223u;
-            byte = char(seed >> 24);
-        }
-        return data;
-    };
+    NoiseBytes noise(7);
     QList<std::pair<QString, QByteArray>> entries;
     for (int index = 0; index < 3000; ++index)
         entries.append({QStringLiteral("small/%1").arg(index), noise(index % 150)});
@@ -161,12 +154,7 @@ TEST(ZipArchive, FullDiskFailsEveryEntryAndKeepsThePreviousFile)
     ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
     previous.write("previous");
     previous.close();
-    QByteArray noise(1024 * 1024, '\0');
-    quint32 state = 1;
-    for (char &byte : noise) {
-        state = state * 1664525u + 1013904223u;
-        byte = char(state >> 24);
-    }
+    const QByteArray noise = NoiseBytes(1)(1024 * 1024);
 
     // The disk is full after 64 KiB. Entries opened after the first failure must not leave
     // minizip's records behind, which the leak checker would report.
