@@ -2,6 +2,7 @@
 
 #include "core/render/PaintCancellation.h"
 #include "core/support/Parallel.h"
+#include "core/support/PictureUtils.h"
 
 #include <QIODevice>
 #include <QPainter>
@@ -108,20 +109,6 @@ bool writeAll(QIODevice *device, const char *data, qint64 size)
         size -= written;
     }
     return true;
-}
-
-bool writePngChunk(QIODevice *device, const char type[4], const char *data, qint64 size)
-{
-    uchar head[8];
-    putBigEndian32(head, quint32(size));
-    std::memcpy(head + 4, type, 4);
-    uLong crc = crc32(0, reinterpret_cast<const Bytef *>(type), 4);
-    if (size > 0)
-        crc = crc32_z(crc, reinterpret_cast<const Bytef *>(data), size_t(size));
-    uchar tail[4];
-    putBigEndian32(tail, quint32(crc));
-    return writeAll(device, reinterpret_cast<const char *>(head), 8) && writeAll(device, data, size)
-        && writeAll(device, reinterpret_cast<const char *>(tail), 4);
 }
 
 // Rows of a painted band as straight 8-bit RGBA, converted by Qt as a whole picture would be.

@@ -37,6 +37,8 @@ QByteArray pngData(const QImage &image);
 // encoder makes under one process-wide lock: many small pictures encoded on several threads
 // otherwise wait for each other.
 QByteArray rgbaPngData(const QImage &image);
+// Writes one PNG chunk: its length, type, data and checksum; false when the device fails.
+bool writePngChunk(QIODevice *device, const char type[4], const char *data, qint64 size);
 
 // Pixel size: the point size, replaced by a representation's pixel size when that is wider, or
 // when it is the only representation and has both sides positive.

@@ -1,5 +1,6 @@
 #include "core/support/PictureUtils.h"
 
+#include <QBuffer>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -11,22 +12,6 @@
 #include <vector>
 
 namespace {
-
-void appendChunk(QByteArray &png, const char (&type)[5], const QByteArray &data)
-{
-    char length[4];
-    qToBigEndian<quint32>(quint32(data.size()), length);
-    png.append(length, 4);
-    const qsizetype start = png.size();
-    png.append(type, 4);
-    png.append(data);
-    uLong crc = crc32(0, nullptr, 0);
-    crc = crc32(crc, reinterpret_cast<const Bytef *>(png.constData() + start),
-                uInt(png.size() - start));
-    char sum[4];
-    qToBigEndian<quint32>(quint32(crc), sum);
-    png.append(sum, 4);
-}
 
 int paeth(int left, int up, int upLeft)
 {
@@ -86,6 +71,30 @@ void filterRow(const uchar *row, const uchar *previous, qsizetype length, uchar 
 
 } // namespace
 
+bool writePngChunk(QIODevice *device, const char type[4], const char *data, qint64 size)
+{
+    uchar head[8];
+    qToBigEndian<quint32>(quint32(size), head);
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef *>(type), 4);
+    if (size > 0)
+        crc = crc32_z(crc, reinterpret_cast<const Bytef *>(data), size_t(size));
+    uchar tail[4];
+    qToBigEndian<quint32>(quint32(crc), tail);
+    const auto writeAll = [device](const char *bytes, qint64 count) {
+        while (count > 0) {
+            const qint64 written = device->write(bytes, count);
+            if (written <= 0)
+                return false;
+            bytes += written;
+            count -= written;
+        }
+        return true;
+    };
+    return writeAll(reinterpret_cast<const char *>(head), 8) && writeAll(data, size)
+        && writeAll(reinterpret_cast<const char *>(tail), 4);
+}
+
 QByteArray rgbaPngData(const QImage &image)
 {
     if (image.isNull() || !sizeWithinLimits(image.size()))
@@ -140,8 +149,11 @@ QByteArray rgbaPngData(const QImage &image)
     header[9] = 6; // red, green, blue and alpha
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png.reserve(png.size() + compressed.size() + 64);
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", compressed);
-    appendChunk(png, "IEND", QByteArray());
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::Append)
+        || !writePngChunk(&buffer, "IHDR", header.constData(), header.size())
+        || !writePngChunk(&buffer, "IDAT", compressed.constData(), compressed.size())
+        || !writePngChunk(&buffer, "IEND", nullptr, 0))
+        return {};
     return png;
 }
