@@ -257,8 +257,7 @@ QString IThoughtsConverter::convert(const QString &path, Error *error)
     {
         OvmxArchiveWriter writer(target);
         writer.addMindMapDocumentData(document);
-        for (const auto &[hash, png] : std::as_const(m_pictures))
-            writer.addCustomImageData(hash, png);
+        writer.addCustomImageDataList(m_pictures);
         if (writer.getArchiveData(error).isNull())
             return QString();
     }

@@ -87,14 +87,27 @@ void OvmxArchiveWriter::addCustomImages(const QStringList &hashes, CustomImageSt
     }
 }
 
-void OvmxArchiveWriter::addCustomImageData(const QString &hash, const QByteArray &pngData)
+void OvmxArchiveWriter::addCustomImageDataList(
+    const QList<std::pair<QString, QByteArray>> &pictures)
 {
     if (!m_imageDataDate.isValid())
         m_imageDataDate = QDateTime::currentDateTime();
-    if (!ArchiveBase::isSafeFileName(hash) || pngData.isNull()
-        || !m_archive.addDataToZip(pngData, m_imageDataDate,
-                                   QStringLiteral("images/") + hash + QStringLiteral(".png")))
-        m_unwrittenImageHashes.append(hash);
+    QList<std::pair<QString, QByteArray>> entries;
+    QStringList hashes;
+    entries.reserve(pictures.size());
+    for (const auto &[hash, pngData] : pictures) {
+        if (!ArchiveBase::isSafeFileName(hash) || pngData.isNull()) {
+            m_unwrittenImageHashes.append(hash);
+            continue;
+        }
+        entries.append({QStringLiteral("images/") + hash + QStringLiteral(".png"), pngData});
+        hashes.append(hash);
+    }
+    const QList<bool> added = m_archive.addDataListToZip(entries, m_imageDataDate);
+    for (qsizetype index = 0; index < added.size(); ++index) {
+        if (!added.at(index))
+            m_unwrittenImageHashes.append(hashes.at(index));
+    }
 }
 
 QByteArray OvmxArchiveWriter::getArchiveData(Error *error)

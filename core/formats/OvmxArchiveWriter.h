@@ -29,9 +29,10 @@ public:
     // Adds each picture file of the store as "images/<file name>"; missing pictures and hashes
     // that are not safe file names are skipped and listed in unwrittenImageHashes.
     void addCustomImages(const QStringList &hashes, CustomImageStore *imageStore);
-    // Adds a picture held in memory as "images/<hash>.png", dated now; a hash that is not a safe
-    // file name, or a failed write, is listed in unwrittenImageHashes.
-    void addCustomImageData(const QString &hash, const QByteArray &pngData);
+    // Adds pictures held in memory (hash, PNG bytes) as "images/<hash>.png", dated now and
+    // compressed on several threads; a hash that is not a safe file name, or a failed write, is
+    // listed in unwrittenImageHashes.
+    void addCustomImageDataList(const QList<std::pair<QString, QByteArray>> &pictures);
     // Finishes the archive and answers its bytes; null, with the reason in the error, when any
     // mandatory step failed.
     QByteArray getArchiveData(Error *error = nullptr);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -131,6 +132,12 @@ QImage decodePictureData(const QByteArray &data)
 {
     if (data.isEmpty() || data.size() > MaximumPictureFileSize)
         return {};
+    // The common small PNG skips the plugin lookup, which many threads would wait on together.
+    const int limit = QImageReader::allocationLimit();
+    if (std::optional<QImage> plain
+        = decodePlainPng(data, limit > 0 ? qint64(limit) * 1024 * 1024
+                                         : std::numeric_limits<qint64>::max()))
+        return *plain;
     QByteArray copy = data;
     QBuffer buffer(&copy);
     if (!buffer.open(QIODevice::ReadOnly))

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QColor;
 class QIODevice;
@@ -37,6 +38,11 @@ QByteArray pngData(const QImage &image);
 // encoder makes under one process-wide lock: many small pictures encoded on several threads
 // otherwise wait for each other.
 QByteArray rgbaPngData(const QImage &image);
+// The picture of a plain PNG (8-bit RGB or RGBA, not interlaced, with no chunk but its header,
+// pixel density and pixels), decoded here as the image plugins would, without their
+// process-wide lock; a null image when it is over the size limits, and nothing for every other
+// file, which the plugins decode. Allocation limit in bytes.
+std::optional<QImage> decodePlainPng(const QByteArray &data, qint64 allocationLimit);
 // Writes one PNG chunk: its length, type, data and checksum; false when the device fails.
 bool writePngChunk(QIODevice *device, const char type[4], const char *data, qint64 size);
 

@@ -24,49 +24,72 @@ int paeth(int left, int up, int upLeft)
     return toUp <= toUpLeft ? up : upLeft;
 }
 
+template<int Filter>
+uchar filteredByte(const uchar *row, const uchar *previous, qsizetype i)
+{
+    constexpr qsizetype pixelBytes = 4;
+    const int left = i >= pixelBytes ? row[i - pixelBytes] : 0;
+    const int up = previous[i];
+    int predicted = 0;
+    if constexpr (Filter == 1)
+        predicted = left;
+    else if constexpr (Filter == 2)
+        predicted = up;
+    else if constexpr (Filter == 3)
+        predicted = (left + up) / 2;
+    else if constexpr (Filter == 4)
+        predicted = paeth(left, up, i >= pixelBytes ? previous[i - pixelBytes] : 0);
+    return uchar(row[i] - predicted);
+}
+
+template<int Filter>
+quint64 filterCost(const uchar *row, const uchar *previous, qsizetype length)
+{
+    quint64 cost = 0;
+    for (qsizetype i = 0; i < length; ++i)
+        cost += quint64(std::abs(int(qint8(filteredByte<Filter>(row, previous, i)))));
+    return cost;
+}
+
+template<int Filter>
+void writeFiltered(const uchar *row, const uchar *previous, qsizetype length, uchar *out)
+{
+    for (qsizetype i = 0; i < length; ++i)
+        out[i] = filteredByte<Filter>(row, previous, i);
+}
+
 // Each row gets the filter whose bytes, read as signed, sum smallest in magnitude: the usual
-// choice, which compresses pictures with smooth parts far better than no filter.
+// choice, which compresses pictures with smooth parts far better than no filter. The first row
+// has zeros above it.
 void filterRow(const uchar *row, const uchar *previous, qsizetype length, uchar *out)
 {
-    constexpr int pixelBytes = 4;
-    std::array<QByteArray, 5> candidates;
-    std::array<quint64, 5> costs {};
-    for (int filter = 0; filter < 5; ++filter) {
-        QByteArray &bytes = candidates[size_t(filter)];
-        bytes.resize(length);
-        for (qsizetype i = 0; i < length; ++i) {
-            const int left = i >= pixelBytes ? row[i - pixelBytes] : 0;
-            const int up = previous ? previous[i] : 0;
-            const int upLeft = previous && i >= pixelBytes ? previous[i - pixelBytes] : 0;
-            int predicted = 0;
-            switch (filter) {
-            case 1:
-                predicted = left;
-                break;
-            case 2:
-                predicted = up;
-                break;
-            case 3:
-                predicted = (left + up) / 2;
-                break;
-            case 4:
-                predicted = paeth(left, up, upLeft);
-                break;
-            default:
-                break;
-            }
-            const auto value = uchar(row[i] - predicted);
-            bytes[i] = char(value);
-            costs[size_t(filter)] += quint64(std::abs(int(qint8(value))));
-        }
-    }
+    const std::array<quint64, 5> costs = {
+        filterCost<0>(row, previous, length), filterCost<1>(row, previous, length),
+        filterCost<2>(row, previous, length), filterCost<3>(row, previous, length),
+        filterCost<4>(row, previous, length)};
     int best = 0;
     for (int filter = 1; filter < 5; ++filter) {
         if (costs[size_t(filter)] < costs[size_t(best)])
             best = filter;
     }
     out[0] = uchar(best);
-    std::memcpy(out + 1, candidates[size_t(best)].constData(), size_t(length));
+    switch (best) {
+    case 0:
+        writeFiltered<0>(row, previous, length, out + 1);
+        break;
+    case 1:
+        writeFiltered<1>(row, previous, length, out + 1);
+        break;
+    case 2:
+        writeFiltered<2>(row, previous, length, out + 1);
+        break;
+    case 3:
+        writeFiltered<3>(row, previous, length, out + 1);
+        break;
+    default:
+        writeFiltered<4>(row, previous, length, out + 1);
+        break;
+    }
 }
 
 } // namespace
@@ -105,7 +128,7 @@ QByteArray rgbaPngData(const QImage &image)
     const qsizetype rowLength = qsizetype(width) * 4;
     QByteArray filtered((rowLength + 1) * height, Qt::Uninitialized);
     std::vector<uchar> row(static_cast<size_t>(rowLength));
-    std::vector<uchar> previous(static_cast<size_t>(rowLength));
+    std::vector<uchar> previous(static_cast<size_t>(rowLength), 0);
     for (int y = 0; y < height; ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
         uchar *bytes = row.data();
@@ -115,7 +138,7 @@ QByteArray rgbaPngData(const QImage &image)
             bytes[4 * x + 2] = uchar(qBlue(in[x]));
             bytes[4 * x + 3] = uchar(qAlpha(in[x]));
         }
-        filterRow(bytes, y > 0 ? previous.data() : nullptr, rowLength,
+        filterRow(bytes, previous.data(), rowLength,
                   reinterpret_cast<uchar *>(filtered.data()) + y * (rowLength + 1));
         row.swap(previous);
     }
@@ -156,4 +179,158 @@ QByteArray rgbaPngData(const QImage &image)
         || !writePngChunk(&buffer, "IEND", nullptr, 0))
         return {};
     return png;
+}
+
+namespace {
+
+// Reverses a row's filter in place, with the row above (zeros for the first row).
+bool unfilterRow(uchar filter, uchar *row, const uchar *previous, qsizetype length,
+                 qsizetype pixelBytes)
+{
+    switch (filter) {
+    case 0:
+        return true;
+    case 1:
+        for (qsizetype i = pixelBytes; i < length; ++i)
+            row[i] = uchar(row[i] + row[i - pixelBytes]);
+        return true;
+    case 2:
+        for (qsizetype i = 0; i < length; ++i)
+            row[i] = uchar(row[i] + previous[i]);
+        return true;
+    case 3:
+        for (qsizetype i = 0; i < length; ++i) {
+            const int left = i >= pixelBytes ? row[i - pixelBytes] : 0;
+            row[i] = uchar(row[i] + (left + previous[i]) / 2);
+        }
+        return true;
+    case 4:
+        for (qsizetype i = 0; i < length; ++i) {
+            const int left = i >= pixelBytes ? row[i - pixelBytes] : 0;
+            const int upLeft = i >= pixelBytes ? previous[i - pixelBytes] : 0;
+            row[i] = uchar(row[i] + paeth(left, previous[i], upLeft));
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::optional<QImage> decodePlainPng(const QByteArray &data, qint64 allocationLimit)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!data.startsWith(signature))
+        return std::nullopt;
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    const qsizetype size = data.size();
+    quint32 width = 0;
+    quint32 height = 0;
+    bool alpha = false;
+    std::optional<std::pair<quint32, quint32>> dotsPerMeter;
+    // The compressed pixels lie in consecutive data chunks, read where they are.
+    QList<std::pair<qsizetype, quint32>> pixelChunks;
+    bool ended = false;
+    for (qsizetype at = signature.size(); !ended;) {
+        if (size - at < 12)
+            return std::nullopt;
+        const quint32 length = qFromBigEndian<quint32>(bytes + at);
+        if (length > 0x7fffffffu || qint64(length) > size - at - 12)
+            return std::nullopt;
+        const uchar *type = bytes + at + 4;
+        const uchar *body = bytes + at + 8;
+        const uLong crc = crc32_z(crc32(0, type, 4), body, length);
+        if (crc != qFromBigEndian<quint32>(body + length))
+            return std::nullopt;
+        const auto is = [type](const char *name) { return std::memcmp(type, name, 4) == 0; };
+        const bool first = at == signature.size();
+        if (first != is("IHDR"))
+            return std::nullopt;
+        if (!pixelChunks.isEmpty() && !is("IDAT") && !is("IEND"))
+            return std::nullopt;
+        if (is("IHDR")) {
+            // 8-bit RGB or RGBA, compressed and filtered the standard way, not interlaced.
+            if (length != 13 || body[8] != 8 || (body[9] != 2 && body[9] != 6) || body[10] != 0
+                || body[11] != 0 || body[12] != 0)
+                return std::nullopt;
+            width = qFromBigEndian<quint32>(body);
+            height = qFromBigEndian<quint32>(body + 4);
+            alpha = body[9] == 6;
+        } else if (is("pHYs")) {
+            if (length != 9 || dotsPerMeter)
+                return std::nullopt;
+            if (body[8] == 1)
+                dotsPerMeter = {qFromBigEndian<quint32>(body), qFromBigEndian<quint32>(body + 4)};
+        } else if (is("IDAT")) {
+            pixelChunks.append({at + 8, length});
+        } else if (is("IEND")) {
+            ended = true;
+        } else {
+            // Colour spaces, texts, palettes, transparency and the rest: the full decoder.
+            return std::nullopt;
+        }
+        at += 12 + qsizetype(length);
+    }
+    if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu
+        || pixelChunks.isEmpty())
+        return std::nullopt;
+    const QSize pictureSize(static_cast<int>(width), static_cast<int>(height));
+    if (!sizeWithinLimits(pictureSize))
+        return QImage();
+    if (qint64(width) * height * 4 > allocationLimit)
+        return std::nullopt;
+
+    const qsizetype pixelBytes = alpha ? 4 : 3;
+    const qsizetype rowLength = qsizetype(width) * pixelBytes;
+    const qsizetype filteredLength = (rowLength + 1) * qsizetype(height);
+    std::vector<uchar> filtered(static_cast<size_t>(filteredLength));
+    z_stream stream {};
+    if (inflateInit(&stream) != Z_OK)
+        return std::nullopt;
+    stream.next_out = filtered.data();
+    stream.avail_out = uInt(std::min<qsizetype>(filteredLength, 0x7fffffff));
+    int result = Z_OK;
+    for (const auto &[offset, length] : std::as_const(pixelChunks)) {
+        stream.next_in = const_cast<Bytef *>(bytes + offset);
+        stream.avail_in = length;
+        while (stream.avail_in > 0 && result == Z_OK)
+            result = inflate(&stream, Z_NO_FLUSH);
+        if (result != Z_OK)
+            break;
+    }
+    const bool whole = result == Z_STREAM_END && stream.avail_in == 0
+        && qsizetype(stream.total_out) == filteredLength;
+    const bool lastChunkUsed = stream.next_in
+        == bytes + pixelChunks.constLast().first + pixelChunks.constLast().second;
+    inflateEnd(&stream);
+    // Anything short, long or damaged is left to the full decoder, which says what it makes of it.
+    if (!whole || !lastChunkUsed)
+        return std::nullopt;
+
+    QImage image(pictureSize, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
+    std::vector<uchar> zeros(static_cast<size_t>(rowLength), 0);
+    const uchar *previous = zeros.data();
+    for (quint32 y = 0; y < height; ++y) {
+        uchar *row = filtered.data() + qsizetype(y) * (rowLength + 1);
+        if (!unfilterRow(row[0], row + 1, previous, rowLength, pixelBytes))
+            return std::nullopt;
+        previous = row + 1;
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
+        const uchar *in = row + 1;
+        if (alpha) {
+            for (quint32 x = 0; x < width; ++x, in += 4)
+                out[x] = qRgba(in[0], in[1], in[2], in[3]);
+        } else {
+            for (quint32 x = 0; x < width; ++x, in += 3)
+                out[x] = qRgb(in[0], in[1], in[2]);
+        }
+    }
+    if (dotsPerMeter) {
+        image.setDotsPerMeterX(int(std::min<quint32>(dotsPerMeter->first, 0x7fffffff)));
+        image.setDotsPerMeterY(int(std::min<quint32>(dotsPerMeter->second, 0x7fffffff)));
+    }
+    return image;
 }

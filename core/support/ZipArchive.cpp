@@ -1,16 +1,19 @@
 #include "core/support/ZipArchive.h"
 
 #include "core/support/DataUtils.h"
+#include "core/support/Parallel.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <minizip/zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -195,17 +198,9 @@ bool ZipArchive::CreateZipFile2(const QString &path)
     return true;
 }
 
-bool ZipArchive::addDataToZip(const QByteArray &data, const QDateTime &fileDate,
-                              const QString &newName, bool deflate)
+bool ZipArchive::openEntry(const QByteArray &name, const QDateTime &fileDate, bool deflate,
+                           bool raw, bool text)
 {
-    if (!m_zipFile || data.isNull())
-        return false;
-    const QByteArray name = newName.toUtf8();
-    // Local headers hold 16-bit name lengths and entries are written without zip64.
-    if (name.isEmpty() || name.size() > MaximumArchiveEntryNameLength
-        || data.size() > MaximumArchiveEntrySize)
-        return false;
-
     const ArchiveDateFields fields = dateFields(fileDate);
     zip_fileinfo info {};
     info.tmz_date.tm_sec = uInt(fields.second);
@@ -214,26 +209,149 @@ bool ZipArchive::addDataToZip(const QByteArray &data, const QDateTime &fileDate,
     info.tmz_date.tm_mday = uInt(fields.day);
     info.tmz_date.tm_mon = uInt(fields.month);
     info.tmz_date.tm_year = uInt(fields.year);
+    // minizip marks text itself only for what it deflates.
+    info.internal_fa = text ? 1 : 0;
 
     if (zipOpenNewFileInZip4(m_zipFile, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                             deflate ? Z_DEFLATED : 0, deflate ? Z_DEFAULT_COMPRESSION : 0, 0,
-                             -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
-                             utf8NameFlag)
+                             deflate ? Z_DEFLATED : 0, deflate ? Z_DEFAULT_COMPRESSION : 0,
+                             raw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
+                             0, 0, utf8NameFlag)
         != ZIP_OK) {
         m_writeFailed = true;
         return false;
     }
-    const bool written
-        = zipWriteInFileInZip(m_zipFile, data.constData(), unsigned(data.size())) == ZIP_OK;
-    const bool closed = zipCloseFileInZip(m_zipFile) == ZIP_OK;
+    return true;
+}
+
+bool ZipArchive::closeEntry(bool written)
+{
     const QVariant writeFailure = m_output->property(writeFailedProperty);
-    const bool stored = written && closed && !writeFailure.isValid();
+    const bool stored = written && !writeFailure.isValid();
     if (!stored) {
         m_writeFailed = true;
         if (writeFailure.isValid())
             m_failureReason = writeFailure.toString();
     }
     return stored;
+}
+
+namespace {
+
+bool acceptableEntry(const QByteArray &name, const QByteArray &data)
+{
+    // Local headers hold 16-bit name lengths and entries are written without zip64.
+    return !data.isNull() && !name.isEmpty() && name.size() <= MaximumArchiveEntryNameLength
+        && data.size() <= MaximumArchiveEntrySize;
+}
+
+// Raw deflate with the parameters minizip's own deflating uses; reused for many entries.
+class EntryDeflater
+{
+public:
+    EntryDeflater()
+    {
+        m_ready = deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS,
+                               DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY)
+            == Z_OK;
+    }
+    ~EntryDeflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    EntryDeflater(const EntryDeflater &) = delete;
+    EntryDeflater &operator=(const EntryDeflater &) = delete;
+
+    // Null on failure. Text tells whether zlib took the data for text, as minizip records.
+    QByteArray deflated(const QByteArray &data, bool &text)
+    {
+        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            return {};
+        QByteArray out(qsizetype(deflateBound(&m_stream, uLong(data.size()))), Qt::Uninitialized);
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+        m_stream.avail_in = uInt(data.size());
+        m_stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        m_stream.avail_out = uInt(out.size());
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return {};
+        out.truncate(qsizetype(m_stream.total_out));
+        text = m_stream.data_type == Z_TEXT;
+        return out;
+    }
+
+private:
+    z_stream m_stream {};
+    bool m_ready = false;
+};
+
+} // namespace
+
+bool ZipArchive::addDataToZip(const QByteArray &data, const QDateTime &fileDate,
+                              const QString &newName, bool deflate)
+{
+    if (!m_zipFile || data.isNull())
+        return false;
+    const QByteArray name = newName.toUtf8();
+    if (!acceptableEntry(name, data) || !openEntry(name, fileDate, deflate, false, false))
+        return false;
+    const bool written
+        = zipWriteInFileInZip(m_zipFile, data.constData(), unsigned(data.size())) == ZIP_OK;
+    const bool closed = zipCloseFileInZip(m_zipFile) == ZIP_OK;
+    return closeEntry(written && closed);
+}
+
+QList<bool> ZipArchive::addDataListToZip(const QList<std::pair<QString, QByteArray>> &entries,
+                                         const QDateTime &fileDate)
+{
+    QList<bool> added(entries.size(), false);
+    if (!m_zipFile)
+        return added;
+    // Compressed a bounded amount at a time, so that the copies held stay small.
+    constexpr qint64 BytesTogether = 32 * 1024 * 1024;
+    for (qsizetype first = 0; first < entries.size();) {
+        qsizetype end = first;
+        qint64 held = 0;
+        while (end < entries.size() && (end == first || held < BytesTogether))
+            held += entries.at(end++).second.size();
+        struct Compressed
+        {
+            QByteArray name;
+            QByteArray data;
+            uLong crc = 0;
+            bool text = false;
+        };
+        std::vector<Compressed> compressed(size_t(end - first));
+        forRangesInParallel(end - first, 16, [&](qsizetype begin, qsizetype stop) {
+            EntryDeflater deflater;
+            for (qsizetype index = begin; index < stop; ++index) {
+                const auto &[newName, data] = entries.at(first + index);
+                Compressed &entry = compressed[size_t(index)];
+                entry.name = newName.toUtf8();
+                if (!acceptableEntry(entry.name, data))
+                    continue;
+                entry.data = deflater.deflated(data, entry.text);
+                entry.crc = crc32_z(crc32(0, nullptr, 0),
+                                    reinterpret_cast<const Bytef *>(data.constData()),
+                                    size_t(data.size()));
+            }
+        });
+        for (qsizetype index = first; index < end; ++index) {
+            Compressed &entry = compressed[size_t(index - first)];
+            if (entry.data.isNull() || !openEntry(entry.name, fileDate, true, true, entry.text))
+                continue;
+            const bool written = zipWriteInFileInZip(m_zipFile, entry.data.constData(),
+                                                     unsigned(entry.data.size()))
+                == ZIP_OK;
+            const bool closed = zipCloseFileInZipRaw64(m_zipFile,
+                                                       ZPOS64_T(entries.at(index).second.size()),
+                                                       entry.crc)
+                == ZIP_OK;
+            added[index] = closeEntry(written && closed);
+            entry.data = QByteArray();
+        }
+        first = end;
+    }
+    return added;
 }
 
 bool ZipArchive::addFileToZip(const QString &path, const QString &newName, bool deflate)

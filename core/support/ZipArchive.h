@@ -3,8 +3,10 @@
 #include "core/support/ArchiveBase.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <memory>
+#include <utility>
 
 class QSaveFile;
 struct ZipOutputBuffer;
@@ -24,6 +26,10 @@ public:
     // One entry, deflated or stored as it is; without a date every date field is zero.
     bool addDataToZip(const QByteArray &data, const QDateTime &fileDate, const QString &newName,
                       bool deflate = true);
+    // Entries (name, data) deflated as addDataToZip deflates them, all with one date, compressed
+    // on several threads and written in order. False for each entry that was not written.
+    QList<bool> addDataListToZip(const QList<std::pair<QString, QByteArray>> &entries,
+                                 const QDateTime &fileDate);
     // One entry with a regular file's contents, dated with its modification date.
     bool addFileToZip(const QString &path, const QString &newName, bool deflate = true);
     // Finishes the archive and puts it in place; false when none was open or anything failed.
@@ -35,6 +41,11 @@ public:
     const QString &failureReason() const { return m_failureReason; }
 
 private:
+    bool openEntry(const QByteArray &name, const QDateTime &fileDate, bool deflate, bool raw,
+                   bool text);
+    // Ends an entry; checks that it and everything before it reached the output.
+    bool closeEntry(bool closed);
+
     void *m_zipFile = nullptr;
     std::unique_ptr<QSaveFile> m_output;
     std::unique_ptr<ZipOutputBuffer> m_buffer;

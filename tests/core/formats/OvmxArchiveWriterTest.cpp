@@ -51,8 +51,8 @@ TEST(OvmxArchiveWriter, ContainerRoundTripsThroughTemporaryFiles)
             {hash, QStringLiteral("ffff"), QStringLiteral("../secret"), QStringLiteral("")},
             &store);
         // Pictures held in memory go in the same way; an unsafe name never does.
-        writer->addCustomImageData(QStringLiteral("in-memory"), png + "2");
-        writer->addCustomImageData(QStringLiteral("../escape"), png);
+        writer->addCustomImageDataList(
+            {{QStringLiteral("in-memory"), png + "2"}, {QStringLiteral("../escape"), png}});
         EXPECT_EQ(writer->unwrittenImageHashes(),
                   (QStringList {"ffff", "../secret", "", "../escape"}));
         EXPECT_TRUE(writer->archiveOK());

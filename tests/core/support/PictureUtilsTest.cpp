@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -198,13 +199,97 @@ TEST(PictureUtilsTest, RgbaPngDecodesToThePicturesPixels)
                                       {"opaque", opaque},
                                       {"premultiplied", premultiplied}}) {
         SCOPED_TRACE(name);
-        const QByteArray png = rgbaPngData(image);
-        const QImage decoded = decodePictureData(png);
+        QByteArray png = rgbaPngData(image);
+        // Through the image plugins, which our own reader of such files would otherwise mirror.
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        const QImage decoded = decodePicture(&buffer);
         EXPECT_EQ(pictureDataSize(png), image.size());
         EXPECT_EQ(decoded.format(), QImage::Format_ARGB32);
         EXPECT_TRUE(decoded == image.convertToFormat(QImage::Format_ARGB32));
     }
     EXPECT_TRUE(rgbaPngData(QImage()).isNull());
+}
+
+// What the image plugins make of the bytes.
+QImage pluginDecoded(QByteArray data)
+{
+    QBuffer buffer(&data);
+    return buffer.open(QIODevice::ReadOnly) ? decodePicture(&buffer) : QImage();
+}
+
+void expectSameDecoding(const QByteArray &data)
+{
+    const QImage ours = decodePictureData(data);
+    const QImage theirs = pluginDecoded(data);
+    EXPECT_EQ(ours.isNull(), theirs.isNull());
+    EXPECT_EQ(ours.format(), theirs.format());
+    EXPECT_TRUE(ours == theirs);
+    EXPECT_EQ(ours.dotsPerMeterX(), theirs.dotsPerMeterX());
+    EXPECT_EQ(ours.dotsPerMeterY(), theirs.dotsPerMeterY());
+    EXPECT_EQ(ours.textKeys(), theirs.textKeys());
+}
+
+TEST(PictureUtilsTest, PlainPngDecodesAsThePluginsDo)
+{
+    quint32 seed = 7;
+    const auto noise = [&seed](QImage image) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                image.setPixel(x, y, (y % 3 == 0) ? qRgba(x, y, x ^ y, 255 - x) : seed);
+            }
+        }
+        return image;
+    };
+    const QImage rgb = noise(QImage(41, 17, QImage::Format_RGB32));
+    const QImage rgba = noise(QImage(33, 29, QImage::Format_ARGB32));
+    QImage dense = rgb;
+    dense.setDotsPerMeterX(11811);
+    dense.setDotsPerMeterY(5000);
+    QImage described = rgb;
+    described.setText(QStringLiteral("Title"), QStringLiteral("a picture"));
+    // The plugins' writer picks its own filters and chunks; ours writes every filter too. Gray,
+    // palette and 16-bit files go to the plugins, which the comparison covers as well.
+    const QList<std::pair<const char *, QByteArray>> files = {
+        {"RGB", pngData(rgb)},
+        {"RGBA", pngData(rgba)},
+        {"own RGBA", rgbaPngData(rgba)},
+        {"one pixel", rgbaPngData(QImage(1, 1, QImage::Format_ARGB32))},
+        {"wide row", pngData(noise(QImage(3000, 2, QImage::Format_RGB32)))},
+        {"density", pngData(dense)},
+        {"text", pngData(described)},
+        {"gray", pngData(rgb.convertToFormat(QImage::Format_Grayscale8))},
+        {"palette", pngData(rgb.convertToFormat(QImage::Format_Indexed8))},
+        {"16-bit", pngData(rgba.convertToFormat(QImage::Format_RGBA64))},
+    };
+    for (const auto &[name, data] : files) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(data.isEmpty());
+        expectSameDecoding(data);
+    }
+    EXPECT_TRUE(decodePlainPng(files.at(0).second, std::numeric_limits<qint64>::max()));
+    EXPECT_FALSE(decodePlainPng(files.at(6).second, std::numeric_limits<qint64>::max()));
+    // Over the allocation limit the plugins decide; over the size limits nothing is decoded.
+    EXPECT_FALSE(decodePlainPng(files.at(0).second, 41 * 17 * 4 - 1));
+    const std::optional<QImage> tooWide = decodePlainPng(
+        pngData(QImage(MaximumPictureSide + 1, 1, QImage::Format_ARGB32)),
+        std::numeric_limits<qint64>::max());
+    ASSERT_TRUE(tooWide);
+    EXPECT_TRUE(tooWide->isNull());
+
+    // Cut anywhere, or with a byte changed in any chunk, a file decodes as the plugins decode it.
+    const QByteArray small = rgbaPngData(noise(QImage(5, 4, QImage::Format_ARGB32)));
+    for (qsizetype length = 0; length < small.size(); ++length) {
+        SCOPED_TRACE(length);
+        expectSameDecoding(small.left(length));
+    }
+    for (qsizetype at = 8; at < small.size(); ++at) {
+        SCOPED_TRACE(at);
+        QByteArray changed = small;
+        changed[at] = char(changed.at(at) ^ 0x21);
+        expectSameDecoding(changed);
+    }
 }
 
 } // namespace

@@ -108,6 +108,24 @@ TEST(ZipArchive, EntriesOfEverySizeAroundWhatIsHeldBeforeWritingReadBackWhole)
     EXPECT_EQ(names.size(), entries.size());
     for (const auto &[name, data] : std::as_const(entries))
         ASSERT_EQ(reader.extractFileData(name), data) << qPrintable(name);
+
+    // The same entries compressed together on several threads make the same archive; an entry
+    // without data or name is left out and said so.
+    const QString together = dir.filePath(QStringLiteral("together.zip"));
+    QList<std::pair<QString, QByteArray>> withRefused = entries;
+    withRefused.insert(5, {QStringLiteral("no data"), QByteArray()});
+    withRefused.insert(9, {QString(), QByteArray("no name")});
+    {
+        ZipArchive archive;
+        ASSERT_TRUE(archive.CreateZipFile2(together));
+        const QList<bool> added = archive.addDataListToZip(withRefused, QDateTime());
+        ASSERT_EQ(added.size(), withRefused.size());
+        EXPECT_EQ(added.count(false), 2);
+        EXPECT_FALSE(added.at(5));
+        EXPECT_FALSE(added.at(9));
+        ASSERT_TRUE(archive.CloseZipFile2());
+    }
+    EXPECT_TRUE(readAll(together) == readAll(path));
 }
 
 TEST(ZipArchive, PreviousFileSurvivesUntilTheArchiveIsClosedCleanly)
