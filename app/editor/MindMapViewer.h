@@ -251,6 +251,8 @@ public:
     virtual quint32 paintFlags() const;
     // Paints the visible part of the map as the widget does, onto any painter of the view's size.
     void paintMap(QPainter &painter, const QRectF &viewRect);
+    // A picture painted as the window was about to show still waits for the window's first paint.
+    bool holdsPictureForFirstPaint() const { return m_paintedBeforeShow.has_value(); }
 
     // --- MindMapNodeEditor.
     void mindMapLoaded(qint32 loadKind) override;

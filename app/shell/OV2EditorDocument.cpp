@@ -954,10 +954,6 @@ void OV2EditorDocument::makeWindowControllers()
         this, controller ? controller->mainMenu() : nullptr, m_autosaveTimer.clock());
     documentWindow->windowDidLoad();
     setWindow(documentWindow);
-    if (documentWindow->tabbingMode() == EditorWindowController::TabbingMode::Preferred) {
-        if (EditorWindowController *front = frontMapWindow(controller, this))
-            MapTabWindow::joinWindow(front, documentWindow);
-    }
     updateWindowTitle();
     updateReadOnly();
     // Permissions may change while the window is in the background.
@@ -968,6 +964,12 @@ void OV2EditorDocument::makeWindowControllers()
     if (MindMapEditorScrollState *state = mindMap()->loadedEditorScrollState())
         mindMap()->setEditorScrollState(*state);
     mindMap()->forceDispatchEvents();
+    // Joined last, once the map's pending changes went out: a tab window made here shows at once,
+    // with the picture its view paints as it shows, which those changes would throw away.
+    if (documentWindow->tabbingMode() == EditorWindowController::TabbingMode::Preferred) {
+        if (EditorWindowController *front = frontMapWindow(controller, this))
+            MapTabWindow::joinWindow(front, documentWindow);
+    }
 }
 
 void OV2EditorDocument::updateWindowTitle()

@@ -330,9 +330,13 @@ MapTabWindow *MapTabWindow::joinWindow(EditorWindowController *front,
         const Qt::WindowStates state = front->windowState() & ~Qt::WindowMinimized;
         const bool shown = front->isVisible();
         window->addTab(front);
+        // The new map is the shown tab before the window is mapped, so that the window comes up
+        // with its picture rather than painting it, empty, once on the screen.
+        window->addTab(mapWindow);
         window->setWindowState(state);
         if (shown)
             window->show();
+        return window;
     }
     window->addTab(mapWindow);
     return window;

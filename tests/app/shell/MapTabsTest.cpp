@@ -1,5 +1,6 @@
 #include "MultiWindowFixture.h"
 #include "TestSupport.h"
+#include "app/editor/MindMapEditor.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/UIValidator.h"
 #include "app/shell/KDUndoManager.h"
@@ -156,6 +157,29 @@ TEST_F(MapTabsTest, MapsOpenInTabsOfTheFrontWindowOnlyWhenTheSettingIsOn)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(controller->documents().isEmpty());
     }
+}
+
+// A map that joins the front window comes up with its picture: the window holding the tabs is
+// shown with the new map in view, painted as it showed and kept for its first paint, not painted
+// again on the screen because of changes the map still had to send out.
+TEST_F(MapTabsTest, TheWindowAMapJoinsShowsWithTheMapsPicture)
+{
+    openInTabs(true);
+    OV2EditorDocument *first = open(paths.at(0));
+    OV2EditorDocument *second = open(paths.at(1));
+    ASSERT_TRUE(first && second);
+    MapTabWindow *tabs = MapTabWindow::holding(mapWindow(second));
+    ASSERT_TRUE(tabs);
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_EQ(tabs->currentTab(), mapWindow(second));
+    const MindMapEditor *view = mapWindow(second)->mindMapEditor();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->holdsPictureForFirstPaint());
+    for (OV2EditorDocument *document : {first, second})
+        document->close();
+    for (int turn = 0; turn < 100 && !controller->documents().isEmpty(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(controller->documents().isEmpty());
 }
 
 // Closing a tab asks to save an edited untitled map as closing its window does; the window goes
