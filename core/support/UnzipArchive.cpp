@@ -384,7 +384,7 @@ bool UnzipArchive::indexEntries()
             break;
         const QString key = entry.name.toCaseFolded();
         if (!m_index.contains(key))
-            m_index.insert(key, {position.pos_in_zip_directory, position.num_of_file});
+            m_index.insert(key, {position.pos_in_zip_directory, position.num_of_file, entry});
         const int next = unzGoToNextFile(m_unzFile);
         if (next == UNZ_END_OF_LIST_OF_FILE)
             return true;
@@ -421,8 +421,8 @@ QByteArray UnzipArchive::extractFileData(const QString &name, qint64 maximumSize
         return QByteArray();
     }
     unz64_file_pos position {found->directoryOffset, found->fileNumber};
-    EntryInfo entry;
-    if (unzGoToFilePos64(m_unzFile, &position) != UNZ_OK || !readCurrentEntryInfo(entry, error)) {
+    const EntryInfo &entry = found->info;
+    if (unzGoToFilePos64(m_unzFile, &position) != UNZ_OK) {
         setArchiveError(error, ArchiveErrorDamaged, QStringLiteral("archive_damaged_error"), name);
         return QByteArray();
     }

@@ -46,10 +46,12 @@ private:
         int method = 0;
         ArchiveDateFields date;
     };
+    // Where an entry's directory record lies, with what the record says: read once.
     struct EntryPosition
     {
         quint64 directoryOffset = 0;
         quint64 fileNumber = 0;
+        EntryInfo info;
     };
     using Sink = std::function<bool(const char *data, qsizetype size)>;
 
