@@ -331,6 +331,9 @@ bool EditorDocument::readMindMapFromStorage(MindMapStorage *storage, bool preser
     if (xml.startsWith("PK\x03\x04"))
         xml.clear();
     const bool read = readMindMapData(storage, xml, storage->guid(), 1, preserveState, error);
+    // The map was read while its pictures' files were written: the open ends with them in place.
+    if (const std::shared_ptr<CustomImageStore> pictures = storage->imageStore())
+        pictures->finishWritingPictures();
     // A file refused as not ordinary or too large says so, rather than "damaged".
     if (!read && xml.isEmpty() && !storage->openFailureReason().isEmpty())
         setError(error,

@@ -91,7 +91,8 @@ QString pictureHash(const QString &name)
 
 } // namespace
 
-void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *error)
+void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *error,
+                                           bool inBackground)
 {
     if (!imageStore)
         return;
@@ -136,7 +137,19 @@ void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *
             held = 0;
         }
     }
-    putPicturesInPlace(files, hashes, imageStore);
+    if (!inBackground) {
+        putPicturesInPlace(files, hashes, imageStore);
+        return;
+    }
+    // Writing many files into one folder takes each in turn: it goes on while the map is read.
+    QList<QByteArray> data;
+    data.reserve(files.size());
+    for (const auto &file : std::as_const(files))
+        data.append(file.second);
+    imageStore->keepDecodedPictures(hashes, data);
+    for (const QString &hash : std::as_const(hashes))
+        imageStore->imageExternallyImported(hash);
+    imageStore->writePicturesInBackground(std::move(files), std::move(hashes));
 }
 
 void OvmxArchiveReader::putPicturesInPlace(QList<std::pair<QString, QByteArray>> &files,

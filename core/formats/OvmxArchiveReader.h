@@ -30,7 +30,10 @@ public:
 
     // Copies every "images/<hash>.png" entry whose hash is a safe file name into the store, never
     // replacing a picture the store already has, and tells the store about each one written.
-    void importCustomImages(CustomImageStore *imageStore, Error *error = nullptr);
+    // In the background, the last pictures are left for the store to write while the caller goes
+    // on (their decoded pictures are kept at once).
+    void importCustomImages(CustomImageStore *imageStore, Error *error = nullptr,
+                            bool inBackground = false);
     // The same for the one picture of that hash; false when the archive has none or it could
     // not be written.
     bool importCustomImage(const QString &hash, CustomImageStore *imageStore,

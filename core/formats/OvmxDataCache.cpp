@@ -151,7 +151,8 @@ bool OvmxDataCache::openZipDocument(const QByteArray &data)
         m_states |= OvmxDataCacheMindMapState;
     if (!slidesData.isNull() && writeAtomically(cacheSlidesFileName(), slidesData))
         m_states |= OvmxDataCacheSlidesState;
-    reader->importCustomImages(m_imageStore.get());
+    // The pictures' files are written while the document reads its map.
+    reader->importCustomImages(m_imageStore.get(), nullptr, true);
     m_states |= OvmxDataCacheImagesState;
     return true;
 }
@@ -233,6 +234,9 @@ void OvmxDataCache::waitForBackgroundCommit() const
 {
     if (m_backgroundCommit.valid())
         m_backgroundCommit.get();
+    // So are the pictures of the last open, which may still be being written.
+    if (m_imageStore)
+        m_imageStore->finishWritingPictures();
 }
 
 bool OvmxDataCache::isCommittingInBackground() const

@@ -81,7 +81,47 @@ CustomImageStore::CustomImageStore(const QString &directory)
     : m_imagesDirectory(directory)
 { }
 
-CustomImageStore::~CustomImageStore() = default;
+CustomImageStore::~CustomImageStore()
+{
+    if (m_picturesBeingWritten)
+        m_picturesBeingWritten->written.wait();
+}
+
+void CustomImageStore::writePicturesInBackground(QList<std::pair<QString, QByteArray>> files,
+                                                 QStringList hashes)
+{
+    finishWritingPictures();
+    if (files.isEmpty())
+        return;
+    m_picturesBeingWritten = PicturesBeingWritten {
+        std::async(std::launch::async,
+                   [files = std::move(files)] { return writeFilesAtomically(files, false); }),
+        std::move(hashes)};
+}
+
+void CustomImageStore::finishWritingPictures()
+{
+    if (!m_picturesBeingWritten)
+        return;
+    const QList<bool> written = m_picturesBeingWritten->written.get();
+    const QStringList hashes = std::move(m_picturesBeingWritten->hashes);
+    m_picturesBeingWritten.reset();
+    // The pictures were told of as imported when they were handed over: only those whose file
+    // is missing are taken back.
+    for (qsizetype index = 0; index < hashes.size(); ++index) {
+        if (index < written.size() && written.at(index))
+            continue;
+        m_customImageCache.remove(hashes.at(index));
+        dispatchImageNotification(hashes.at(index), 1);
+    }
+}
+
+QString CustomImageStore::imagesDirectory() const
+{
+    // Whoever asks for the folder is about to look into it.
+    const_cast<CustomImageStore *>(this)->finishWritingPictures();
+    return m_imagesDirectory;
+}
 
 std::shared_ptr<CustomImageStore> CustomImageStore::initLocalImageStore(const QString &directory)
 {
@@ -187,6 +227,8 @@ bool CustomImageStore::isLocalStore() const
 
 QString CustomImageStore::filePathWithExtension(const QString &hash, const QString &extension) const
 {
+    // A path handed out is a file about to be read or written.
+    const_cast<CustomImageStore *>(this)->finishWritingPictures();
     if (m_imagesDirectory.isEmpty() || hash.isEmpty())
         return {};
     const QString name = canonicalForFileSystem(hash.toLower());
@@ -218,6 +260,7 @@ void CustomImageStore::recoverImagesToDirectory(const QString &directory) const
 
 QStringList CustomImageStore::imageFiles() const
 {
+    const_cast<CustomImageStore *>(this)->finishWritingPictures();
     if (m_imagesDirectory.isEmpty())
         return {};
     const QStringList entries = QDir(m_imagesDirectory).entryList(QDir::Files, QDir::NoSort);

@@ -9,7 +9,10 @@
 #include <QUrl>
 
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
+#include <utility>
 
 // Largest side of a picture a store holds in memory, and upper bound of the thumbnail size.
 inline constexpr qint64 ThumbnailImageSizeLimit = 640;
@@ -104,8 +107,12 @@ public:
     void insertDefaultCustomIcon(const QString &imageName);
     void checkDefaultCustomIcons();
 
-    QString imagesDirectory() const { return m_imagesDirectory; }
-    void setImagesDirectory(const QString &directory) { m_imagesDirectory = directory; }
+    QString imagesDirectory() const;
+    void setImagesDirectory(const QString &directory)
+    {
+        finishWritingPictures();
+        m_imagesDirectory = directory;
+    }
 
     const QHash<QString, QImage> &customImageCache() const { return m_customImageCache; }
     // The picture whose file the caller has just written under hash, as decoding that file would
@@ -120,6 +127,17 @@ public:
     // limit, and those beyond a budget of decoded bytes until the next drop, wait for their use.
     void keepDecodedPictures(const QStringList &hashes, const QList<QByteArray> &data);
 
+    // Writes the picture files (path, bytes) of these hashes on a helper thread, each whole and
+    // never over an existing file, and returns at once: opening a map reads it meanwhile. The
+    // caller keeps their decoded pictures and tells of them as imported first (told once the map
+    // is read, each would make every topic look). Whatever else looks at the folder or a
+    // picture's file waits for the writing to end; pictures whose file could not be written are
+    // then forgotten and told of as deleted.
+    void writePicturesInBackground(QList<std::pair<QString, QByteArray>> files,
+                                   QStringList hashes);
+    // Waits for pictures being written, as above; nothing when none are.
+    void finishWritingPictures();
+
 private:
     QString filePathWithExtension(const QString &hash, const QString &extension) const;
 
@@ -127,6 +145,12 @@ private:
     // Decoded bytes kept ahead of their use since the last drop of unused pictures.
     qint64 m_keptAheadBytes = 0;
     QString m_imagesDirectory;
+    struct PicturesBeingWritten
+    {
+        std::future<QList<bool>> written;
+        QStringList hashes;
+    };
+    std::optional<PicturesBeingWritten> m_picturesBeingWritten;
 };
 
 // Keeps nothing: used by previews, converters and documents without storage.

@@ -9,6 +9,7 @@
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/slides/MapSlide.h"
 #include "core/model/slides/MapSlides.h"
+#include "core/support/PictureUtils.h"
 #include "core/support/ZipArchive.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
@@ -304,6 +305,46 @@ TEST_F(OvmxDataCacheTest, NeverWritesOrPacksThroughLinks)
     }
     EXPECT_FALSE(QFileInfo::exists(cacheDirectory));
     EXPECT_EQ(readFile(outsideFile), "secret");
+}
+
+// An open leaves its pictures' files to be written while the map is read: their pictures are
+// kept at once, whoever looks at the folder or a file finds every file whole, and pictures whose
+// file could not be written are forgotten again.
+TEST_F(OvmxDataCacheTest, PicturesWrittenWhileTheMapIsReadAreWholeForWhoeverLooks)
+{
+    QList<QPair<QString, QByteArray>> entries = {
+        {QStringLiteral("document/mindmap.xml"), OvmxMindMapWriter::writeMindMap(&map)}};
+    QHash<QString, QByteArray> pictures;
+    for (int index = 0; index < 300; ++index) {
+        QImage picture(24 + index % 7, 16, QImage::Format_ARGB32);
+        picture.fill(qRgba(index % 256, 255 - index % 256, (index * 7) % 256, 255));
+        const QString hash = QString::number(index).rightJustified(40, QLatin1Char('0'));
+        pictures.insert(hash, rgbaPngData(picture));
+        entries.append({QStringLiteral("images/") + hash + QStringLiteral(".png"),
+                        pictures.value(hash)});
+    }
+    const QByteArray packed = zipped(entries);
+    {
+        OvmxDataCache cache(cacheDirectory);
+        ASSERT_TRUE(cache.open(packed));
+        CustomImageStore *opened = cache.imageStore().get();
+        for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+            EXPECT_TRUE(opened->customImageCache().contains(it.key()));
+        EXPECT_EQ(opened->imageHashes().size(), pictures.size());
+        for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+            ASSERT_EQ(readFile(opened->customImageFilePath(it.key())), it.value());
+    }
+    const QString blocked = root.filePath(QStringLiteral("caches/2"));
+    OvmxDataCache cache(blocked);
+    // A file where the pictures' folder should be: no picture can be written.
+    const QString images = QDir(blocked).filePath(QStringLiteral("images"));
+    ASSERT_TRUE(QDir(images).removeRecursively());
+    ASSERT_TRUE(writeFile(images, "in the way"));
+    ASSERT_TRUE(cache.open(packed));
+    CustomImageStore *opened = cache.imageStore().get();
+    EXPECT_TRUE(opened->imageHashes().isEmpty());
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+        EXPECT_FALSE(opened->customImageCache().contains(it.key()));
 }
 
 TEST_F(OvmxDataCacheTest, FailuresSayWhyAndMissingPicturesAreReported)
