@@ -147,16 +147,17 @@ void SingleWindowDocController::postApplicationDidFinishLaunching()
     const QString providerId = defaults.stringForKey(ReopenProviderKey);
     const QString mindMapId = defaults.stringForKey(ReopenMindMapKey);
     const bool reopening = !providerId.isEmpty() && !mindMapId.isEmpty();
-    // The window shows with the map the launch reopens: a big map's read would otherwise keep an
-    // empty window on screen that cannot paint.
-    SingleWindowEditorDocument *document = verifySingletonDocumentVisible(!reopening);
-    m_windowAwaitsLaunch = reopening;
+    const QStringList pending = std::exchange(m_pendingLaunchOpens, {});
+    // The window shows with the map the launch reopens or imports: a big map's read or
+    // conversion would otherwise keep an empty window on screen that cannot paint.
+    const bool awaitsMap = reopening || !pending.isEmpty();
+    SingleWindowEditorDocument *document = verifySingletonDocumentVisible(!awaitsMap);
+    m_windowAwaitsLaunch = awaitsMap;
     if (document && reopening)
         document->asyncOpenMindMap(providerId, mindMapId, QVariant());
-    showWindowAfterLaunch();
-    const QStringList pending = std::exchange(m_pendingLaunchOpens, {});
     for (const QString &path : pending)
         openDocumentWithContentsOfURL(path, true, {});
+    showWindowAfterLaunch();
 }
 
 void SingleWindowDocController::showWindowAfterLaunch()

@@ -467,7 +467,14 @@ TEST_F(SingleWindowControllerTest, TheWindowShowsWithTheMapTheLaunchReadsAndBefo
     file.close();
     const QString native = folder.filePath(u"handed.ovmx"_qs);
     ASSERT_TRUE(QFile::copy(paths[2], native));
-    for (const QString &path : {native, damaged}) {
+    // A map of another format is imported before the window shows; one that cannot be read is
+    // told about over the window.
+    const QString damagedImport = folder.filePath(u"damaged.itmz"_qs);
+    QFile archive(damagedImport);
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    archive.write(QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x'));
+    archive.close();
+    for (const QString &path : {native, damaged, damagedImport}) {
         SCOPED_TRACE(qPrintable(path));
         makeController();
         controller->openLaunchArguments({path});
