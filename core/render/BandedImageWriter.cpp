@@ -1,6 +1,7 @@
 #include "core/render/BandedImageWriter.h"
 
 #include "core/render/PaintCancellation.h"
+#include "core/support/DataUtils.h"
 #include "core/support/Parallel.h"
 #include "core/support/PictureUtils.h"
 
@@ -98,18 +99,6 @@ private:
     qsizetype m_used = 0;
     bool m_ready = false;
 };
-
-bool writeAll(QIODevice *device, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const qint64 written = device->write(data, size);
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
 
 // Rows of a painted band as straight 8-bit RGBA, converted by Qt as a whole picture would be.
 QImage straightRows(const uchar *first, int width, int rows, qsizetype bytesPerLine)
@@ -339,7 +328,7 @@ bool BandedImageWriter::writePng(QIODevice *device, const BandPainter &paint, QS
     header[8] = 8; // bits per sample
     header[9] = 6; // RGBA
     header[10] = header[11] = header[12] = 0;
-    if (!writeAll(device, signature, 8)
+    if (!writeWholly(device, signature, 8)
         || !writePngChunk(device, "IHDR", reinterpret_cast<const char *>(header), 13))
         return fail(device->errorString());
 
@@ -519,7 +508,7 @@ bool BandedImageWriter::writeTiff(QIODevice *device, const BandPainter &paint, Q
     QByteArray head("II");
     putLittle16(head, 42);
     putLittle32(head, 0);
-    if (!writeAll(device, head.constData(), head.size()))
+    if (!writeWholly(device, head.constData(), head.size()))
         return fail(device->errorString());
     quint64 offset = 8;
 
@@ -561,8 +550,8 @@ bool BandedImageWriter::writeTiff(QIODevice *device, const BandPainter &paint, Q
                 tooLarge = true;
                 return false;
             }
-            if (!writeAll(device, strip.bytes.constData(), size)
-                || (size % 2 && !writeAll(device, "", 1)))
+            if (!writeWholly(device, strip.bytes.constData(), size)
+                || (size % 2 && !writeWholly(device, "", 1)))
                 return false;
             stripOffsets.append(quint32(offset));
             stripCounts.append(quint32(size));
@@ -627,13 +616,13 @@ bool BandedImageWriter::writeTiff(QIODevice *device, const BandPainter &paint, Q
     putLittle32(table, 0); // no further directory
     if (directory + directoryBytes + quint64(values.size()) > TiffFileLimit)
         return fail(QStringLiteral("the TIFF file would pass 4 GiB"));
-    if (!writeAll(device, table.constData(), table.size())
-        || !writeAll(device, values.constData(), values.size()))
+    if (!writeWholly(device, table.constData(), table.size())
+        || !writeWholly(device, values.constData(), values.size()))
         return fail(device->errorString());
     const qint64 end = device->pos();
     QByteArray pointer;
     putLittle32(pointer, quint32(directory));
-    if (!device->seek(start + 4) || !writeAll(device, pointer.constData(), 4) || !device->seek(end))
+    if (!device->seek(start + 4) || !writeWholly(device, pointer.constData(), 4) || !device->seek(end))
         return fail(device->errorString());
     return true;
 }

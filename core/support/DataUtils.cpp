@@ -298,6 +298,18 @@ QString md5OfFile(const QString &path)
     return stringByHexEncoding(hash.result());
 }
 
+bool writeWholly(QIODevice *device, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = device->write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
 bool writeFileAtomically(const QString &path, const QByteArray &data, Error *error)
 {
     const auto fail = [&path, error](const QString &reason) {

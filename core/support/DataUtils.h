@@ -8,6 +8,7 @@
 #include <utility>
 
 class Error;
+class QIODevice;
 
 // Operations on byte buffers shared by the whole system. A null QByteArray stands for "no data".
 
@@ -35,6 +36,10 @@ bool isZipFile(const QString &path);
 // `count` pseudo-random bytes. Each generator call yields 31 bits written most significant byte
 // first, so the first byte of every group of four is below 128.
 QByteArray randomDataWithLength(qsizetype count);
+
+// Writes all the bytes to the device, through as many writes as it takes; false when a write
+// fails or writes nothing.
+bool writeWholly(QIODevice *device, const char *data, qint64 size);
 
 // Replaces the file in one step: a failed write leaves the previous file as it was. False for an
 // empty path, null data or any failure, with the system's message as the error's reason.

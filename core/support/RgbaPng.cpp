@@ -1,5 +1,7 @@
 #include "core/support/PictureUtils.h"
 
+#include "core/support/DataUtils.h"
+
 #include <QBuffer>
 #include <QtEndian>
 
@@ -104,44 +106,25 @@ bool writePngChunk(QIODevice *device, const char type[4], const char *data, qint
         crc = crc32_z(crc, reinterpret_cast<const Bytef *>(data), size_t(size));
     uchar tail[4];
     qToBigEndian<quint32>(quint32(crc), tail);
-    const auto writeAll = [device](const char *bytes, qint64 count) {
-        while (count > 0) {
-            const qint64 written = device->write(bytes, count);
-            if (written <= 0)
-                return false;
-            bytes += written;
-            count -= written;
-        }
-        return true;
-    };
-    return writeAll(reinterpret_cast<const char *>(head), 8) && writeAll(data, size)
-        && writeAll(reinterpret_cast<const char *>(tail), 4);
+    return writeWholly(device, reinterpret_cast<const char *>(head), 8)
+        && writeWholly(device, data, size)
+        && writeWholly(device, reinterpret_cast<const char *>(tail), 4);
 }
 
 QByteArray rgbaPngData(const QImage &image)
 {
     if (image.isNull() || !sizeWithinLimits(image.size()))
         return {};
-    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    // Straight red, green, blue and alpha bytes in that order: a PNG's rows as they stand.
+    const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888);
     const int width = pixels.width();
     const int height = pixels.height();
     const qsizetype rowLength = qsizetype(width) * 4;
     QByteArray filtered((rowLength + 1) * height, Qt::Uninitialized);
-    std::vector<uchar> row(static_cast<size_t>(rowLength));
-    std::vector<uchar> previous(static_cast<size_t>(rowLength), 0);
-    for (int y = 0; y < height; ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        uchar *bytes = row.data();
-        for (int x = 0; x < width; ++x) {
-            bytes[4 * x] = uchar(qRed(in[x]));
-            bytes[4 * x + 1] = uchar(qGreen(in[x]));
-            bytes[4 * x + 2] = uchar(qBlue(in[x]));
-            bytes[4 * x + 3] = uchar(qAlpha(in[x]));
-        }
-        filterRow(bytes, previous.data(), rowLength,
-                  reinterpret_cast<uchar *>(filtered.data()) + y * (rowLength + 1));
-        row.swap(previous);
-    }
+    const std::vector<uchar> zeros(static_cast<size_t>(rowLength), 0);
+    for (int y = 0; y < height; ++y)
+        filterRow(pixels.constScanLine(y), y > 0 ? pixels.constScanLine(y - 1) : zeros.data(),
+                  rowLength, reinterpret_cast<uchar *>(filtered.data()) + y * (rowLength + 1));
 
     // A small picture needs no more window and hash table than its size: setting them up was
     // most of the work of compressing one.
