@@ -89,6 +89,16 @@ QString pictureHash(const QString &name)
     return ArchiveBase::isSafeFileName(hash) ? hash : QString();
 }
 
+// The map read next asks for each picture: it gets them decoded on several threads here, each
+// told of as imported.
+void keepImportedPictures(CustomImageStore *imageStore, const QStringList &hashes,
+                          const QList<QByteArray> &data)
+{
+    imageStore->keepDecodedPictures(hashes, data);
+    for (const QString &hash : hashes)
+        imageStore->imageExternallyImported(hash);
+}
+
 } // namespace
 
 void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *error,
@@ -146,9 +156,7 @@ void OvmxArchiveReader::importCustomImages(CustomImageStore *imageStore, Error *
     data.reserve(files.size());
     for (const auto &file : std::as_const(files))
         data.append(file.second);
-    imageStore->keepDecodedPictures(hashes, data);
-    for (const QString &hash : std::as_const(hashes))
-        imageStore->imageExternallyImported(hash);
+    keepImportedPictures(imageStore, hashes, data);
     imageStore->writePicturesInBackground(std::move(files), std::move(hashes));
 }
 
@@ -156,7 +164,6 @@ void OvmxArchiveReader::putPicturesInPlace(QList<std::pair<QString, QByteArray>>
                                            QStringList &hashes, CustomImageStore *imageStore)
 {
     const QList<bool> written = writeFilesAtomically(files, false);
-    // The map read next asks for each picture: it gets them decoded on several threads here.
     QStringList keptHashes;
     QList<QByteArray> keptData;
     for (qsizetype index = 0; index < written.size(); ++index) {
@@ -165,9 +172,7 @@ void OvmxArchiveReader::putPicturesInPlace(QList<std::pair<QString, QByteArray>>
         keptHashes.append(hashes.at(index));
         keptData.append(files.at(index).second);
     }
-    imageStore->keepDecodedPictures(keptHashes, keptData);
-    for (const QString &hash : std::as_const(keptHashes))
-        imageStore->imageExternallyImported(hash);
+    keepImportedPictures(imageStore, keptHashes, keptData);
     files.clear();
     hashes.clear();
 }

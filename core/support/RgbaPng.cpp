@@ -8,9 +8,9 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -26,30 +26,37 @@ int paeth(int left, int up, int upLeft)
     return toUp <= toUpLeft ? up : upLeft;
 }
 
-template<int Filter>
-uchar filteredByte(const uchar *row, const uchar *previous, qsizetype i)
+// What a row's filter predicts a byte from: the bytes to its left, above and above left.
+template<int Filter> int predicted(int left, int up, int upLeft)
 {
-    constexpr qsizetype pixelBytes = 4;
-    const int left = i >= pixelBytes ? row[i - pixelBytes] : 0;
-    const int up = previous[i];
-    int predicted = 0;
     if constexpr (Filter == 1)
-        predicted = left;
+        return left;
     else if constexpr (Filter == 2)
-        predicted = up;
+        return up;
     else if constexpr (Filter == 3)
-        predicted = (left + up) / 2;
+        return (left + up) / 2;
     else if constexpr (Filter == 4)
-        predicted = paeth(left, up, i >= pixelBytes ? previous[i - pixelBytes] : 0);
-    return uchar(row[i] - predicted);
+        return paeth(left, up, upLeft);
+    else
+        return 0;
 }
 
 template<int Filter>
-quint64 filterCost(const uchar *row, const uchar *previous, qsizetype length)
+int predictedAt(const uchar *row, const uchar *previous, qsizetype i, qsizetype pixelBytes)
+{
+    const bool inside = i >= pixelBytes;
+    return predicted<Filter>(inside ? row[i - pixelBytes] : 0, previous[i],
+                             inside ? previous[i - pixelBytes] : 0);
+}
+
+constexpr qsizetype RgbaBytes = 4;
+
+template<int Filter> quint64 filterCost(const uchar *row, const uchar *previous, qsizetype length)
 {
     quint64 cost = 0;
     for (qsizetype i = 0; i < length; ++i)
-        cost += quint64(std::abs(int(qint8(filteredByte<Filter>(row, previous, i)))));
+        cost += quint64(
+            std::abs(int(qint8(uchar(row[i] - predictedAt<Filter>(row, previous, i, RgbaBytes))))));
     return cost;
 }
 
@@ -57,7 +64,7 @@ template<int Filter>
 void writeFiltered(const uchar *row, const uchar *previous, qsizetype length, uchar *out)
 {
     for (qsizetype i = 0; i < length; ++i)
-        out[i] = filteredByte<Filter>(row, previous, i);
+        out[i] = uchar(row[i] - predictedAt<Filter>(row, previous, i, RgbaBytes));
 }
 
 // Each row gets the filter whose bytes, read as signed, sum smallest in magnitude: the usual
@@ -65,32 +72,31 @@ void writeFiltered(const uchar *row, const uchar *previous, qsizetype length, uc
 // has zeros above it.
 void filterRow(const uchar *row, const uchar *previous, qsizetype length, uchar *out)
 {
-    const std::array<quint64, 5> costs = {
-        filterCost<0>(row, previous, length), filterCost<1>(row, previous, length),
-        filterCost<2>(row, previous, length), filterCost<3>(row, previous, length),
-        filterCost<4>(row, previous, length)};
+    using Cost = quint64 (*)(const uchar *, const uchar *, qsizetype);
+    using Writer = void (*)(const uchar *, const uchar *, qsizetype, uchar *);
+    static constexpr Cost costs[]
+        = {filterCost<0>, filterCost<1>, filterCost<2>, filterCost<3>, filterCost<4>};
+    static constexpr Writer writers[] = {writeFiltered<0>, writeFiltered<1>, writeFiltered<2>,
+                                         writeFiltered<3>, writeFiltered<4>};
     int best = 0;
+    quint64 lowest = costs[0](row, previous, length);
     for (int filter = 1; filter < 5; ++filter) {
-        if (costs[size_t(filter)] < costs[size_t(best)])
+        if (const quint64 cost = costs[filter](row, previous, length); cost < lowest) {
             best = filter;
+            lowest = cost;
+        }
     }
     out[0] = uchar(best);
-    switch (best) {
-    case 0:
-        writeFiltered<0>(row, previous, length, out + 1);
-        break;
-    case 1:
-        writeFiltered<1>(row, previous, length, out + 1);
-        break;
-    case 2:
-        writeFiltered<2>(row, previous, length, out + 1);
-        break;
-    case 3:
-        writeFiltered<3>(row, previous, length, out + 1);
-        break;
-    default:
-        writeFiltered<4>(row, previous, length, out + 1);
-        break;
+    writers[best](row, previous, length, out + 1);
+}
+
+// Reverses a row's filter in place, with the row above (zeros for the first row).
+template<int Filter>
+void unfilter(uchar *row, const uchar *previous, qsizetype length, qsizetype pixelBytes)
+{
+    if constexpr (Filter != 0) {
+        for (qsizetype i = 0; i < length; ++i)
+            row[i] = uchar(row[i] + predictedAt<Filter>(row, previous, i, pixelBytes));
     }
 }
 
@@ -164,43 +170,6 @@ QByteArray rgbaPngData(const QImage &image)
     return png;
 }
 
-namespace {
-
-// Reverses a row's filter in place, with the row above (zeros for the first row).
-bool unfilterRow(uchar filter, uchar *row, const uchar *previous, qsizetype length,
-                 qsizetype pixelBytes)
-{
-    switch (filter) {
-    case 0:
-        return true;
-    case 1:
-        for (qsizetype i = pixelBytes; i < length; ++i)
-            row[i] = uchar(row[i] + row[i - pixelBytes]);
-        return true;
-    case 2:
-        for (qsizetype i = 0; i < length; ++i)
-            row[i] = uchar(row[i] + previous[i]);
-        return true;
-    case 3:
-        for (qsizetype i = 0; i < length; ++i) {
-            const int left = i >= pixelBytes ? row[i - pixelBytes] : 0;
-            row[i] = uchar(row[i] + (left + previous[i]) / 2);
-        }
-        return true;
-    case 4:
-        for (qsizetype i = 0; i < length; ++i) {
-            const int left = i >= pixelBytes ? row[i - pixelBytes] : 0;
-            const int upLeft = i >= pixelBytes ? previous[i - pixelBytes] : 0;
-            row[i] = uchar(row[i] + paeth(left, previous[i], upLeft));
-        }
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 std::optional<QImage> decodePlainPng(const QByteArray &data, qint64 allocationLimit)
 {
     static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
@@ -226,7 +195,9 @@ std::optional<QImage> decodePlainPng(const QByteArray &data, qint64 allocationLi
         const uLong crc = crc32_z(crc32(0, type, 4), body, length);
         if (crc != qFromBigEndian<quint32>(body + length))
             return std::nullopt;
-        const auto is = [type](const char *name) { return std::memcmp(type, name, 4) == 0; };
+        const auto is = [type](const char *name) {
+            return std::memcmp(type, name, 4) == 0;
+        };
         const bool first = at == signature.size();
         if (first != is("IHDR"))
             return std::nullopt;
@@ -284,8 +255,8 @@ std::optional<QImage> decodePlainPng(const QByteArray &data, qint64 allocationLi
     }
     const bool whole = result == Z_STREAM_END && stream.avail_in == 0
         && qsizetype(stream.total_out) == filteredLength;
-    const bool lastChunkUsed = stream.next_in
-        == bytes + pixelChunks.constLast().first + pixelChunks.constLast().second;
+    const bool lastChunkUsed
+        = stream.next_in == bytes + pixelChunks.constLast().first + pixelChunks.constLast().second;
     inflateEnd(&stream);
     // Anything short, long or damaged is left to the full decoder, which says what it makes of it.
     if (!whole || !lastChunkUsed)
@@ -298,8 +269,12 @@ std::optional<QImage> decodePlainPng(const QByteArray &data, qint64 allocationLi
     const uchar *previous = zeros.data();
     for (quint32 y = 0; y < height; ++y) {
         uchar *row = filtered.data() + qsizetype(y) * (rowLength + 1);
-        if (!unfilterRow(row[0], row + 1, previous, rowLength, pixelBytes))
+        using Unfilter = void (*)(uchar *, const uchar *, qsizetype, qsizetype);
+        static constexpr Unfilter unfilters[]
+            = {unfilter<0>, unfilter<1>, unfilter<2>, unfilter<3>, unfilter<4>};
+        if (row[0] >= std::size(unfilters))
             return std::nullopt;
+        unfilters[row[0]](row + 1, previous, rowLength, pixelBytes);
         previous = row + 1;
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
         const uchar *in = row + 1;

@@ -198,10 +198,9 @@ bool ZipArchive::CreateZipFile2(const QString &path)
     return true;
 }
 
-bool ZipArchive::openEntry(const QByteArray &name, const QDateTime &fileDate, bool deflate,
+bool ZipArchive::openEntry(const QByteArray &name, const ArchiveDateFields &fields, bool deflate,
                            bool raw, bool text)
 {
-    const ArchiveDateFields fields = dateFields(fileDate);
     zip_fileinfo info {};
     info.tmz_date.tm_sec = uInt(fields.second);
     info.tmz_date.tm_min = uInt(fields.minute);
@@ -214,8 +213,8 @@ bool ZipArchive::openEntry(const QByteArray &name, const QDateTime &fileDate, bo
 
     if (zipOpenNewFileInZip4(m_zipFile, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
                              deflate ? Z_DEFLATED : 0, deflate ? Z_DEFAULT_COMPRESSION : 0,
-                             raw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
-                             0, 0, utf8NameFlag)
+                             raw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                             0, utf8NameFlag)
         != ZIP_OK) {
         m_writeFailed = true;
         return false;
@@ -289,10 +288,11 @@ private:
 bool ZipArchive::addDataToZip(const QByteArray &data, const QDateTime &fileDate,
                               const QString &newName, bool deflate)
 {
-    if (!m_zipFile || data.isNull())
+    if (!m_zipFile)
         return false;
     const QByteArray name = newName.toUtf8();
-    if (!acceptableEntry(name, data) || !openEntry(name, fileDate, deflate, false, false))
+    if (!acceptableEntry(name, data)
+        || !openEntry(name, dateFields(fileDate), deflate, false, false))
         return false;
     const bool written
         = zipWriteInFileInZip(m_zipFile, data.constData(), unsigned(data.size())) == ZIP_OK;
@@ -306,6 +306,7 @@ QList<bool> ZipArchive::addDataListToZip(const QList<std::pair<QString, QByteArr
     QList<bool> added(entries.size(), false);
     if (!m_zipFile)
         return added;
+    const ArchiveDateFields fields = dateFields(fileDate);
     // Compressed a bounded amount at a time, so that the copies held stay small.
     constexpr qint64 BytesTogether = 32 * 1024 * 1024;
     for (qsizetype first = 0; first < entries.size();) {
@@ -337,14 +338,13 @@ QList<bool> ZipArchive::addDataListToZip(const QList<std::pair<QString, QByteArr
         });
         for (qsizetype index = first; index < end; ++index) {
             Compressed &entry = compressed[size_t(index - first)];
-            if (entry.data.isNull() || !openEntry(entry.name, fileDate, true, true, entry.text))
+            if (entry.data.isNull() || !openEntry(entry.name, fields, true, true, entry.text))
                 continue;
             const bool written = zipWriteInFileInZip(m_zipFile, entry.data.constData(),
                                                      unsigned(entry.data.size()))
                 == ZIP_OK;
-            const bool closed = zipCloseFileInZipRaw64(m_zipFile,
-                                                       ZPOS64_T(entries.at(index).second.size()),
-                                                       entry.crc)
+            const bool closed = zipCloseFileInZipRaw64(
+                                    m_zipFile, ZPOS64_T(entries.at(index).second.size()), entry.crc)
                 == ZIP_OK;
             added[index] = closeEntry(written && closed);
             entry.data = QByteArray();

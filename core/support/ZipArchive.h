@@ -41,10 +41,11 @@ public:
     const QString &failureReason() const { return m_failureReason; }
 
 private:
-    bool openEntry(const QByteArray &name, const QDateTime &fileDate, bool deflate, bool raw,
+    bool openEntry(const QByteArray &name, const ArchiveDateFields &fields, bool deflate, bool raw,
                    bool text);
-    // Ends an entry; checks that it and everything before it reached the output.
-    bool closeEntry(bool closed);
+    // Ends an entry written and closed as said; checks that it and everything before it reached
+    // the output.
+    bool closeEntry(bool written);
 
     void *m_zipFile = nullptr;
     std::unique_ptr<QSaveFile> m_output;
