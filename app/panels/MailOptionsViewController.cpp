@@ -27,20 +27,6 @@ namespace {
 
 constexpr const auto &densities = exportDensities;
 
-// In the order shown.
-struct FormatBox
-{
-    quint32 code;
-    const char *titleKey;
-};
-
-constexpr FormatBox formatBoxes[] = {
-    {ExportFormatPDF, "share_dialog_pdf"},   {ExportFormatPNG, "share_dialog_png"},
-    {ExportFormatEPS, "share_dialog_eps"},   {ExportFormatHTMLOutline, "share_dialog_html"},
-    {ExportFormatText, "share_dialog_txt"},  {ExportFormatNative, "share_dialog_ovmx"},
-    {ExportFormatOPML, "share_dialog_opml"}, {ExportFormatFreemind, "share_dialog_freemind"},
-};
-
 QString shownNumber(double value)
 {
     return QChar(0x200E) + QString::number(std::round(value), 'f', 0);
@@ -65,38 +51,11 @@ void MailOptionsViewController::loadView()
     auto *layout = new QGridLayout(this);
     auto *formats = new QGridLayout;
     int index = 0;
-    for (const FormatBox &box : formatBoxes) {
-        auto *check = new QCheckBox(localized(box.titleKey), this);
+    for (const ExportFormatDescription *format : shareableExportFormats()) {
+        auto *check = new QCheckBox(localized(format->titleKey), this);
         formats->addWidget(check, index / 2, index % 2);
         ++index;
-        switch (box.code) {
-        case ExportFormatPDF:
-            m_pdfCheckbox = check;
-            break;
-        case ExportFormatPNG:
-            m_pngCheckbox = check;
-            break;
-        case ExportFormatEPS:
-            m_epsCheckbox = check;
-            break;
-        case ExportFormatHTMLOutline:
-            m_htmlCheckbox = check;
-            break;
-        case ExportFormatText:
-            m_txtCheckbox = check;
-            break;
-        case ExportFormatNative:
-            m_ovmxCheckbox = check;
-            break;
-        case ExportFormatOPML:
-            m_opmlCheckbox = check;
-            break;
-        case ExportFormatFreemind:
-            m_freemindCheckbox = check;
-            break;
-        default:
-            break;
-        }
+        m_formatBoxes.append({format->code, check});
         connect(check, &QCheckBox::toggled, this, &MailOptionsViewController::imageFormatChanged);
     }
     layout->addLayout(formats, 0, 0, 1, 2);
@@ -164,33 +123,18 @@ void MailOptionsViewController::setOkButton(QPushButton *button)
 
 QCheckBox *MailOptionsViewController::checkBoxForFormat(quint32 code) const
 {
-    switch (code) {
-    case ExportFormatNative:
-        return m_ovmxCheckbox;
-    case ExportFormatPDF:
-        return m_pdfCheckbox;
-    case ExportFormatPNG:
-        return m_pngCheckbox;
-    case ExportFormatEPS:
-        return m_epsCheckbox;
-    case ExportFormatHTMLOutline:
-        return m_htmlCheckbox;
-    case ExportFormatText:
-        return m_txtCheckbox;
-    case ExportFormatOPML:
-        return m_opmlCheckbox;
-    case ExportFormatFreemind:
-        return m_freemindCheckbox;
-    default:
-        return nullptr;
+    for (const FormatBox &box : m_formatBoxes) {
+        if (box.code == code)
+            return box.checkBox;
     }
+    return nullptr;
 }
 
 ExportFormatSet MailOptionsViewController::exportFormats() const
 {
     ExportFormatSet formats = 0;
-    for (const FormatBox &box : formatBoxes) {
-        if (QCheckBox *check = checkBoxForFormat(box.code); check && check->isChecked())
+    for (const FormatBox &box : m_formatBoxes) {
+        if (box.checkBox->isChecked())
             formats = includeExportFormat(formats, box.code);
     }
     return formats;
@@ -198,8 +142,8 @@ ExportFormatSet MailOptionsViewController::exportFormats() const
 
 void MailOptionsViewController::setExportFormats(ExportFormatSet formats)
 {
-    for (const FormatBox &box : formatBoxes)
-        setCheckBox(checkBoxForFormat(box.code), isExportFormatIncluded(formats, box.code));
+    for (const FormatBox &box : m_formatBoxes)
+        setCheckBox(box.checkBox, isExportFormatIncluded(formats, box.code));
 }
 
 void MailOptionsViewController::setCheckBox(QCheckBox *checkBox, bool checked)
@@ -285,9 +229,12 @@ void MailOptionsViewController::imageFormatChanged()
         return;
     const ExportFormatSet formats = exportFormats();
     bool rangeFormat = false;
-    for (const FormatBox &box : formatBoxes) {
-        if (isExportFormatIncluded(formats, box.code) && formatSupportsSelectionRange(box.code))
-            rangeFormat = true;
+    bool bitmap = false;
+    for (const FormatBox &box : m_formatBoxes) {
+        if (!isExportFormatIncluded(formats, box.code))
+            continue;
+        rangeFormat = rangeFormat || formatSupportsSelectionRange(box.code);
+        bitmap = bitmap || isBitmapImageExportFormat(box.code);
     }
     const bool rangeAllowed = m_allowSelectionRange && rangeFormat;
     m_rangeSelectionRadio->setEnabled(rangeAllowed);
@@ -309,12 +256,12 @@ void MailOptionsViewController::imageFormatChanged()
     }
     m_sizeLabel->setPalette(palette);
 
-    const bool png = isExportFormatIncluded(formats, ExportFormatPNG);
-    m_sizeLabel->setVisible(png);
-    m_transparentCheck->setVisible(png);
-    m_qualityPopup->setVisible(png);
-    m_qualityLabel->setVisible(png);
+    // The density, background and size concern the pictures (PNG).
+    m_sizeLabel->setVisible(bitmap);
+    m_transparentCheck->setVisible(bitmap);
+    m_qualityPopup->setVisible(bitmap);
+    m_qualityLabel->setVisible(bitmap);
 
     if (m_okButton)
-        m_okButton->setEnabled(formats != 0 && (valid || !png));
+        m_okButton->setEnabled(formats != 0 && (valid || !bitmap));
 }

@@ -57,6 +57,7 @@ public:
     // Recomputes the controls that depend on the chosen formats, range and density.
     void imageFormatChanged();
 
+    // The box of a format with one in the share options; null for any other code.
     QCheckBox *checkBoxForFormat(quint32 code) const;
     QComboBox *qualityPopup() const { return m_qualityPopup; }
     QLabel *sizeLabel() const { return m_sizeLabel; }
@@ -73,14 +74,13 @@ private:
     QSizeF m_selectionSize;
     bool m_allowSelectionRange;
     QPointer<QPushButton> m_okButton;
-    QCheckBox *m_pdfCheckbox = nullptr;
-    QCheckBox *m_pngCheckbox = nullptr;
-    QCheckBox *m_epsCheckbox = nullptr;
-    QCheckBox *m_htmlCheckbox = nullptr;
-    QCheckBox *m_txtCheckbox = nullptr;
-    QCheckBox *m_ovmxCheckbox = nullptr;
-    QCheckBox *m_opmlCheckbox = nullptr;
-    QCheckBox *m_freemindCheckbox = nullptr;
+    // One box for each shareable format, in the order shown.
+    struct FormatBox
+    {
+        quint32 code;
+        QCheckBox *checkBox;
+    };
+    QList<FormatBox> m_formatBoxes;
     QComboBox *m_qualityPopup = nullptr;
     QLabel *m_qualityLabel = nullptr;
     QLabel *m_sizeLabel = nullptr;

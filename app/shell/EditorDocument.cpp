@@ -242,11 +242,14 @@ void EditorDocument::shareDocument()
     folder.setAutoRemove(false);
     QStringList files;
     bool failed = !folder.isValid();
-    for (quint32 code = 0; code <= 8; ++code) {
+    for (const ExportFormatDescription &format : exportFormatTable()) {
+        const quint32 code = format.code;
         if (!isExportFormatIncluded(formats, code))
             continue;
-        const QByteArray data
-            = code == 0 ? dataOfType(NativeType) : map->exportDataOfFormat(code, exportOptions);
+        // The native file is the document's own, with its pictures.
+        const QByteArray data = code == ExportFormatNative
+            ? dataOfType(NativeType)
+            : map->exportDataOfFormat(code, exportOptions);
         if (data.isEmpty()) {
             failed = true;
             continue;
@@ -824,17 +827,15 @@ void EditorDocument::exportDocument()
     const QStringList chosen = FilePanelPresenter::presenter()->runPanel(panel, window());
     if (chosen.isEmpty())
         return;
-    // A name without a known format's extension is not remembered.
+    // A name without a known format's extension is not remembered; an alternate extension
+    // (".tif") is remembered as its format's own.
     quint32 format = 0;
-    QString extension = QFileInfo(chosen.first()).suffix().toLower();
-    if (extension == QLatin1String("tif"))
-        extension = QStringLiteral("tiff");
-    if (extensionToExportFormat(extension, &format))
-        accessory.commitSelectedExportFormat(extension);
+    if (fileExtensionToExportFormat(QFileInfo(chosen.first()).suffix(), &format))
+        accessory.commitSelectedExportFormat(exportFormatExtension(format));
     Error error;
     // The whole map's picture can take long: it is drawn while the window goes on answering.
     // A selection's picture is small and drawn at once.
-    if ((format == ExportFormatPNG || format == ExportFormatTIFF) && !accessory.selectionOnly()) {
+    if (isBitmapImageExportFormat(format) && !accessory.selectionOnly()) {
         if (!exportPictureInBackground(chosen.first(), format, accessory.imageScaleFactor(),
                                        accessory.transparentBackground(), &error))
             m_mindMap->presentErrorAlt(error);
@@ -858,9 +859,10 @@ bool EditorDocument::exportPictureInBackground(const QString &path, quint32 form
     const QString pictures
         = m_mindMap->imageStore() ? m_mindMap->imageStore()->imagesDirectory() : QString();
     const QString guid = m_mindMap->documentInformation()->loadedGuid();
+    const MapRenderingFormat rendering = *exportFormatDescription(format)->bitmapRendering;
     auto failure = std::make_shared<Error>();
     QList<ExportTask::Step> steps;
-    steps.append({[xml, pictures, guid, format, scale, transparent,
+    steps.append({[xml, pictures, guid, rendering, scale, transparent,
                    failure](const std::atomic<bool> &cancelled, const QString &output) {
                       // Cancelled while the copy is read, the export goes no further.
                       const auto stopped = [&] {
@@ -883,11 +885,8 @@ bool EditorDocument::exportPictureInBackground(const QString &path, quint32 form
                       QFile file(output);
                       CancellableDevice device(&file, &cancelled);
                       return file.open(QIODevice::WriteOnly) && device.open(QIODevice::WriteOnly)
-                          && OffscreenRenderer::writeBitmap(
-                                 &copy,
-                                 format == ExportFormatPNG ? MapRenderingFormat::PNG
-                                                           : MapRenderingFormat::TIFF,
-                                 options, &device, failure.get(), 0, &cancelled)
+                          && OffscreenRenderer::writeBitmap(&copy, rendering, options, &device,
+                                                            failure.get(), 0, &cancelled)
                           && file.flush();
                   },
                   {}});
@@ -912,11 +911,8 @@ bool EditorDocument::writeExport(const QString &path, bool selectionOnly, double
                                  bool transparent, Error *error)
 {
     quint32 format = 0;
-    QString extension = QFileInfo(path).suffix();
-    // The export panel offers TIFF under both of its extensions.
-    if (extension.compare(QLatin1String("tif"), Qt::CaseInsensitive) == 0)
-        extension = QStringLiteral("tiff");
-    if (!extensionToExportFormat(extension, &format)) {
+    // A format's alternate extension (TIFF's ".tif") names it too.
+    if (!fileExtensionToExportFormat(QFileInfo(path).suffix(), &format)) {
         setError(error, exportError(3));
         return false;
     }
@@ -928,17 +924,15 @@ bool EditorDocument::writeExport(const QString &path, bool selectionOnly, double
             = MindMapExportOptions::exportOptionsSelectionOnly(selectionOnly);
         options->setScaleFactor(scale);
         options->setTransparentBackground(transparent);
-        if (format == ExportFormatPNG || format == ExportFormatTIFF) {
+        if (const std::optional<MapRenderingFormat> rendering
+            = exportFormatDescription(format)->bitmapRendering) {
             // Painted, encoded and written in bands, so that neither the picture nor the file is
             // held whole; a refusal says which side is too long, and the previous file stays.
             return SafeFileWriter::writeStream(
                 path,
                 [&](QIODevice &device) {
-                    return OffscreenRenderer::writeBitmap(m_mindMap.get(),
-                                                          format == ExportFormatPNG
-                                                              ? MapRenderingFormat::PNG
-                                                              : MapRenderingFormat::TIFF,
-                                                          *options, &device, error);
+                    return OffscreenRenderer::writeBitmap(m_mindMap.get(), *rendering, *options,
+                                                          &device, error);
                 },
                 error);
         } else {

@@ -28,12 +28,6 @@ const QString FileTypeSelectorController::TransparentDefaultsKey
 
 namespace {
 
-const char *const fileDescriptionKeys[] = {
-    "share_dialog_ovmx", "share_dialog_pdf",  "share_dialog_png",
-    "share_dialog_eps",  "share_dialog_tiff", "share_dialog_html",
-    "share_dialog_txt",  "share_dialog_opml", "share_dialog_freemind",
-};
-
 constexpr const auto &densities = exportDensities;
 
 // Numbers in controls read left to right in every interface direction.
@@ -64,11 +58,12 @@ FileTypeSelectorController::FileTypeSelectorController(const QSizeF &imageSize,
 
 const QStringList &FileTypeSelectorController::fileExtensions()
 {
-    static const QStringList extensions = {
-        QStringLiteral("ovmx"), QStringLiteral("pdf"),  QStringLiteral("png"),
-        QStringLiteral("eps"),  QStringLiteral("tiff"), QStringLiteral("html"),
-        QStringLiteral("txt"),  QStringLiteral("opml"), QStringLiteral("mm"),
-    };
+    static const QStringList extensions = [] {
+        QStringList list;
+        for (const ExportFormatDescription *format : exportPanelFormats())
+            list.append(QString::fromLatin1(format->extension));
+        return list;
+    }();
     return extensions;
 }
 
@@ -111,8 +106,9 @@ void FileTypeSelectorController::loadView()
     m_rangeMindMapRadio->setText(localized("share_dialog_print_range_mindmap"));
     m_rangeLabel->setText(localized("share_dialog_export_range"));
     m_qualityLabel->setText(localized("share_dialog_png_density"));
-    for (const char *key : fileDescriptionKeys)
-        m_typePopup->addItem(localized(key));
+    // In the order of fileExtensions(), which the pop-up's index reads.
+    for (const ExportFormatDescription *format : exportPanelFormats())
+        m_typePopup->addItem(localized(format->titleKey));
 
     const UserDefaults &defaults = UserDefaults::standardUserDefaults();
     const QVariant stored = defaults.objectForKey(FormatDefaultsKey);

@@ -31,6 +31,7 @@ public:
     FileTypeSelectorController(const QSizeF &imageSize, const QSizeF &selectionSize,
                                QWidget *parent = nullptr);
 
+    // The pop-up's formats by their extensions, in its order.
     static const QStringList &fileExtensions();
 
     // Keeps the panel (null when it has finished) and gives it the selected format at once.

@@ -11,7 +11,6 @@
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMap.h"
 #include "core/model/MindMapExportOptions.h"
-#include "core/model/interfaces/MindMapRenderingView.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 
@@ -79,35 +78,10 @@ QByteArray MindMapFormatFiling::dataOfType(MindMap *mindMap, qint32 format, Erro
 }
 
 QByteArray MindMapFormatFiling::exportDataOfFormat(MindMap *mindMap, quint32 format,
-                                                const MindMapExportOptions &options)
+                                                   const MindMapExportOptions &options)
 {
-    switch (format) {
-    case ExportFormatNative:
-        return OvmxMindMapWriter::writeMindMap(mindMap);
-    case ExportFormatPDF: {
-        MindMapExportOptions pdfOptions = options;
-        pdfOptions.setHighResolutionImages(true);
-        return MindMapRenderingView::pdfDataWithMindMap(mindMap, pdfOptions);
-    }
-    case ExportFormatPNG:
-        return MindMapRenderingView::bitmapDataWithMindMap(mindMap, MapRenderingFormat::PNG,
-                                                           options);
-    case ExportFormatTIFF:
-        return MindMapRenderingView::tiffDataWithMindMap(mindMap, options);
-    case ExportFormatEPS:
-        return MindMapRenderingView::epsDataWithMindMap(mindMap, options);
-    case ExportFormatHTMLOutline:
-        return MindMapConverter::exportToHtmlOutline(mindMap, options.selectionOnly());
-    case ExportFormatText:
-        return MindMapConverter::exportToText(mindMap, options.selectionOnly());
-    case ExportFormatOPML:
-        // OPML always covers the whole map.
-        return MindMapConverter::exportToOpml(mindMap, false);
-    case ExportFormatFreemind:
-        return MindMapConverter::exportToFreemind(mindMap);
-    default:
-        return {};
-    }
+    const ExportFormatDescription *description = exportFormatDescription(format);
+    return description ? description->exporter(mindMap, options) : QByteArray();
 }
 
 qint32 MindMapFormatFiling::detectMindMapFormat(const QByteArray &data)

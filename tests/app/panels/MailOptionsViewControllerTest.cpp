@@ -87,6 +87,50 @@ TEST_F(MailOptionsViewControllerTest, StartsWithPdfAndKeepsTheChoices)
     EXPECT_TRUE(again.rangeMindMapRadio()->isChecked());
 }
 
+// Every format with a share box shows it under its title and is stored and restored as its
+// bit; a format without one answers no box and is never chosen.
+TEST_F(MailOptionsViewControllerTest, EveryShareableFormatHasItsBoxAndItsBit)
+{
+    MailOptionsViewController view(QSizeF(800, 600), QSizeF(100, 50));
+    const QList<const ExportFormatDescription *> shareable = shareableExportFormats();
+    ExportFormatSet all = 0;
+    for (const ExportFormatDescription &format : exportFormatTable()) {
+        SCOPED_TRACE(format.extension);
+        QCheckBox *box = view.checkBoxForFormat(format.code);
+        if (!shareable.contains(&format)) {
+            EXPECT_EQ(box, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), localized(format.titleKey));
+        all = includeExportFormat(all, format.code);
+    }
+    // The boxes come in the order of the formats that have one.
+    const QList<QCheckBox *> boxes
+        = view.findChildren<QCheckBox *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_GE(boxes.size(), shareable.size());
+    for (qsizetype i = 0; i < shareable.size(); ++i)
+        EXPECT_EQ(boxes.at(i), view.checkBoxForFormat(shareable.at(i)->code)) << i;
+
+    for (const ExportFormatDescription *format : shareable) {
+        SCOPED_TRACE(format->extension);
+        const ExportFormatSet one = includeExportFormat(0, format->code);
+        UserDefaults::standardUserDefaults().setInteger(
+            qint64(one), MailOptionsViewController::FormatsDefaultsKey);
+        MailOptionsViewController restored(QSizeF(800, 600), QSizeF(100, 50));
+        restored.restoreState();
+        EXPECT_EQ(restored.exportFormats(), one);
+        EXPECT_TRUE(restored.checkBoxForFormat(format->code)->isChecked());
+        restored.commitState();
+        EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(
+                      MailOptionsViewController::FormatsDefaultsKey),
+                  qint64(one));
+    }
+    // A stored bit without a box (TIFF's) is dropped; the others are kept.
+    view.setExportFormats(~ExportFormatSet(0));
+    EXPECT_EQ(view.exportFormats(), all);
+}
+
 TEST_F(MailOptionsViewControllerTest, OkIsOffForABitmapOverTheLimit)
 {
     // 40,000 x 20,000 points: 3.2e9 bytes at 1x fits, 7.2e9 at 1.5x does not.

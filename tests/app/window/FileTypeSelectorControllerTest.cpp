@@ -61,9 +61,17 @@ TEST_F(FileTypeSelectorControllerTest, ThePanelsTypeAndNameFollowEveryFormatChan
 
     auto *field = panel.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     ASSERT_TRUE(field);
+    // Every format once, each item titled as the format of its extension.
+    EXPECT_EQ(FileTypeSelectorController::fileExtensions().size(),
+              qsizetype(exportFormatTable().size()));
+    EXPECT_EQ(accessory.typePopup()->count(), FileTypeSelectorController::fileExtensions().size());
     for (const QString &extension : FileTypeSelectorController::fileExtensions()) {
         SCOPED_TRACE(extension.toStdString());
+        quint32 code = 99;
+        ASSERT_TRUE(extensionToExportFormat(extension, &code));
         choose(accessory, extension);
+        EXPECT_EQ(accessory.typePopup()->currentText(),
+                  localized(exportFormatDescription(code)->titleKey));
         EXPECT_EQ(accessory.selectedExtension(), extension);
         EXPECT_EQ(panel.defaultSuffix(), extension);
         EXPECT_EQ(panel.nameFilters().size(), 1);
@@ -89,18 +97,26 @@ TEST_F(FileTypeSelectorControllerTest, SelectionRangeAndBitmapControlsDependOnTh
         = {QStringLiteral("pdf"),  QStringLiteral("png"),  QStringLiteral("eps"),
            QStringLiteral("tiff"), QStringLiteral("html"), QStringLiteral("txt")};
     const QStringList bitmaps = {QStringLiteral("png"), QStringLiteral("tiff")};
+    // Today's formats as listed; a format added later as its row says.
+    const auto has
+        = [](const QString &extension, const QStringList &today, bool (*ability)(quint32)) {
+              quint32 code = 0;
+              EXPECT_TRUE(extensionToExportFormat(extension, &code));
+              return code <= ExportFormatFreemind ? today.contains(extension) : ability(code);
+          };
     for (const QString &extension : FileTypeSelectorController::fileExtensions()) {
         SCOPED_TRACE(extension.toStdString());
+        const bool rangeFormat = has(extension, ranged, &formatSupportsSelectionRange);
         choose(nothingSelected, extension);
         EXPECT_FALSE(nothingSelected.rangeSelectionRadio()->isEnabled());
         // The user picked the selection under a format that allows it, then this format.
         choose(withSelection, QStringLiteral("pdf"));
         withSelection.rangeSelectionRadio()->setChecked(true);
         choose(withSelection, extension);
-        EXPECT_EQ(withSelection.rangeSelectionRadio()->isEnabled(), ranged.contains(extension));
-        EXPECT_EQ(withSelection.selectionOnly(), ranged.contains(extension));
-        EXPECT_EQ(withSelection.rangeMindMapRadio()->isChecked(), !ranged.contains(extension));
-        const bool bitmap = bitmaps.contains(extension);
+        EXPECT_EQ(withSelection.rangeSelectionRadio()->isEnabled(), rangeFormat);
+        EXPECT_EQ(withSelection.selectionOnly(), rangeFormat);
+        EXPECT_EQ(withSelection.rangeMindMapRadio()->isChecked(), !rangeFormat);
+        const bool bitmap = has(extension, bitmaps, &isBitmapImageExportFormat);
         EXPECT_EQ(withSelection.sizeLabel()->isHidden(), !bitmap);
         EXPECT_EQ(withSelection.transparentCheck()->isHidden(), !bitmap);
         EXPECT_EQ(withSelection.qualityPopup()->isHidden(), !bitmap);
