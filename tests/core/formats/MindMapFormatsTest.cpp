@@ -88,7 +88,7 @@ TEST(MindMapFormats, EveryFormatHasATitleAndItsPlaces)
     EXPECT_EQ(popup.size(), qsizetype(exportFormatTable().size()));
     for (const ExportFormatDescription &format : exportFormatTable()) {
         SCOPED_TRACE(format.extension);
-        EXPECT_NE(localized(format.titleKey), QLatin1String(format.titleKey))
+        EXPECT_NE(localized(format.titleKey).toStdString(), format.titleKey)
             << "no text in the string table";
         EXPECT_TRUE(format.exporter);
         EXPECT_TRUE(popup.contains(&format));
