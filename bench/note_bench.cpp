@@ -6,7 +6,7 @@
 // 1 MB into an empty note, the click on another topic that writes the pasted note back, and
 // keystrokes in the middle of the 1 MB note. The window answers input between turns: the longest
 // turn is how long a click or a key could wait.
-//   note_bench [ROUNDS]
+//   note_bench [ROUNDS [LARGEST_NOTE_KB]]
 
 #include "BenchHome.h"
 #include "BenchWindows.h"
@@ -38,9 +38,10 @@
 
 namespace {
 
-// The window counts as quiet once no turn of the event loop took a millisecond for this long.
+// The window counts as quiet once no turn of the event loop took 3 ms for this long (the cursor's
+// blink and the window's update tick take less).
 constexpr qint64 QuietMilliseconds = 400;
-constexpr qint64 BusyTurnNanoseconds = 1000000;
+constexpr qint64 BusyTurnNanoseconds = 3000000;
 
 // Prose of about `size` characters: paragraphs of two to eight sentences, one word in about
 // forty misspelled, as a pasted text would be.
@@ -86,9 +87,10 @@ struct Turns
     double quietMilliseconds = 0; // until the end of the last busy turn
 };
 
-// Runs `start`, then turns of the event loop until the window is quiet.
+// Runs `start`, then turns of the event loop until the window is quiet or the limit is reached
+// (on a busy machine a turn can take 3 ms for reasons of its own).
 Turns measureTurns(const std::function<void()> &start, PaintWatch *watch = nullptr,
-                   const QWidget *painted = nullptr)
+                   const QWidget *painted = nullptr, qint64 limitMilliseconds = 300000)
 {
     Turns turns;
     if (watch)
@@ -100,7 +102,7 @@ Turns measureTurns(const std::function<void()> &start, PaintWatch *watch = nullp
     turns.longestTurnMilliseconds = turns.heldMilliseconds;
     qint64 lastBusy = clock.nsecsElapsed();
     while ((clock.nsecsElapsed() - lastBusy) / 1000000 < QuietMilliseconds
-           && clock.elapsed() < 600000) {
+           && clock.elapsed() < limitMilliseconds) {
         const qint64 before = clock.nsecsElapsed();
         QCoreApplication::processEvents();
         const qint64 after = clock.nsecsElapsed();
@@ -117,7 +119,7 @@ Turns measureTurns(const std::function<void()> &start, PaintWatch *watch = nullp
 
 void settle()
 {
-    measureTurns([] {});
+    measureTurns([] {}, nullptr, nullptr, 3000);
 }
 
 void click(MindMapEditor *view, MindMapNode *node)
@@ -163,8 +165,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("OrvellaBench"));
     const QStringList arguments = application.arguments();
     const int rounds = arguments.size() > 1 ? arguments.at(1).toInt() : 3;
-    if (rounds < 1) {
-        std::fprintf(stderr, "usage: note_bench [ROUNDS]\n");
+    const qsizetype largest = arguments.size() > 2 ? arguments.at(2).toInt() : 1024;
+    if (rounds < 1 || largest < 50) {
+        std::fprintf(stderr, "usage: note_bench [ROUNDS [LARGEST_NOTE_KB]]\n");
         return 2;
     }
     initRendering();
@@ -192,7 +195,10 @@ int main(int argc, char **argv)
     TextViewEx *memo = notes->noteMemo();
     PaintWatch watch(window);
 
-    const QList<qsizetype> sizes = {50 * 1024, 200 * 1024, 1024 * 1024};
+    QList<qsizetype> sizes;
+    for (const qsizetype kilobytes : {50, 200, 1024})
+        if (kilobytes <= largest)
+            sizes.append(kilobytes * 1024);
     QList<MindMapNode *> topics;
     for (const auto &node : map->nodes())
         if (node->parent())
@@ -204,9 +210,17 @@ int main(int argc, char **argv)
         noted.append(topics.at(2 + i));
         noted.back()->setNote(prose(sizes.at(i), quint32(7 + i)), 1);
     }
-    const QString pasted = prose(1024 * 1024, 99);
+    const QString pasted = prose(sizes.back(), 99);
+    const QString kb = QString::number(sizes.back() / 1024);
 
     std::map<QString, Row> rows;
+    // Each figure also goes to stderr as it comes, to follow a long run.
+    const auto record = [&rows](const QString &name, const Turns &turns) {
+        rows[name].add(turns);
+        std::fprintf(stderr, "%s: held %.1f, longest turn %.1f, quiet after %.1f ms\n",
+                     qPrintable(name), turns.heldMilliseconds, turns.longestTurnMilliseconds,
+                     turns.quietMilliseconds);
+    };
     for (int round = 0; round < rounds; ++round) {
         for (qsizetype i = 0; i < sizes.size(); ++i) {
             click(view, empty);
@@ -218,19 +232,20 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "the topic's note was not loaded\n");
                 return 1;
             }
-            rows[QStringLiteral("select %1 KB note").arg(sizes.at(i) / 1024)].add(turns);
+            record(QStringLiteral("select %1 KB note").arg(sizes.at(i) / 1024), turns);
         }
-        // Paste 1 MB into an empty note, then click the empty topic: the note is written back.
+        // Paste the largest size into an empty note, then click the empty topic: the note is
+        // written back.
         pasteTarget->setNote(QString(), 1);
         click(view, pasteTarget);
         settle();
         memo->setFocus();
         QGuiApplication::clipboard()->setText(pasted);
-        rows[QStringLiteral("paste 1 MB into a note")].add(
-            measureTurns([&] { memo->paste(); }, &watch, memo->viewport()));
-        rows[QStringLiteral("click away (1 MB written)")].add(
-            measureTurns([&] { click(view, empty); }));
-        // Keys in the middle of the 1 MB note.
+        record(QStringLiteral("paste %1 KB into a note").arg(kb),
+               measureTurns([&] { memo->paste(); }, &watch, memo->viewport()));
+        record(QStringLiteral("click away (%1 KB written)").arg(kb),
+               measureTurns([&] { click(view, empty); }));
+        // Keys in the middle of the largest note.
         click(view, noted.back());
         settle();
         memo->setFocus();
@@ -240,8 +255,8 @@ int main(int argc, char **argv)
         memo->ensureCursorVisible();
         settle();
         for (const char key : {'x', 'y', 'z', ' ', 'w'})
-            rows[QStringLiteral("key in the 1 MB note")].add(
-                measureTurns([&] { QTest::keyClick(memo, key); }, &watch, memo->viewport()));
+            record(QStringLiteral("key in the %1 KB note").arg(kb),
+                   measureTurns([&] { QTest::keyClick(memo, key); }, &watch, memo->viewport()));
         // The next round starts with the notes as they were.
         click(view, empty);
         settle();
@@ -251,11 +266,12 @@ int main(int argc, char **argv)
     std::printf("%d rounds; milliseconds, median (slowest)\n", rounds);
     std::printf("%-28s%18s%18s%18s%18s\n", "", "click/key held", "note painted", "longest turn",
                 "window quiet");
-    const QStringList order = {
-        QStringLiteral("select 50 KB note"),         QStringLiteral("select 200 KB note"),
-        QStringLiteral("select 1024 KB note"),       QStringLiteral("paste 1 MB into a note"),
-        QStringLiteral("click away (1 MB written)"), QStringLiteral("key in the 1 MB note"),
-    };
+    QStringList order;
+    for (const qsizetype size : sizes)
+        order << QStringLiteral("select %1 KB note").arg(size / 1024);
+    order << QStringLiteral("paste %1 KB into a note").arg(kb)
+          << QStringLiteral("click away (%1 KB written)").arg(kb)
+          << QStringLiteral("key in the %1 KB note").arg(kb);
     for (const QString &name : order) {
         const Row &row = rows[name];
         std::printf("%-28s", qPrintable(name));
