@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -268,18 +269,19 @@ void EmbeddedNotePanelController::loadNoteFromNode(MindMapNode *node)
     StyledText text = node->noteFormat() == NoteFormatRichMarkup
         ? RichTextSpanParser::markupToAttributedString(node->note(), font, 0, textColor)
         : MarkdownSpanParser::plainTextAsAttributedString(node->note(), font, 0, textColor);
+    // Coloured before it goes in: colouring a long text in the document would lay all of it
+    // out again at once.
+    text.setForegroundColor(textColor, 0, text.length());
     m_noteMemo->setStyledText(text);
-    QTextCursor cursor(m_noteMemo->document());
-    cursor.select(QTextCursor::Document);
-    QTextCharFormat colour;
-    colour.setForeground(textColor);
-    cursor.mergeCharFormat(colour);
-    cursor.clearSelection();
-    m_noteMemo->setTextCursor(cursor);
+    // A note opens at its start; only what is in view needs laying out now.
+    m_noteMemo->setTextCursor(QTextCursor(m_noteMemo->document()));
     m_noteMemo->setCurrentCharFormat(typing);
+    m_noteMemo->horizontalScrollBar()->setValue(0);
+    m_noteMemo->verticalScrollBar()->setValue(0);
     setEnabled(true);
+    // The new text is checked in slices; what is in view is underlined before it is shown.
     if (SpellingHighlighter *highlighter = SpellingHighlighter::existingForTextEdit(m_noteMemo))
-        highlighter->rehighlight();
+        highlighter->checkVisibleBlocks();
 }
 
 void EmbeddedNotePanelController::dropSelection()

@@ -3,12 +3,80 @@
 #include "platform/system/GrammarChecker.h"
 #include "platform/system/SpellChecker.h"
 
+#include <QScopedValueRollback>
+#include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
+
+namespace {
+
+// A block's user state once its underlines are up to date; any other state waits for a check.
+constexpr int CheckedState = 0x5BE11;
+
+// A long paragraph's part never gets shorter than this, so that it is worth a turn.
+constexpr int MinimumPartCharacters = 1024;
+
+enum Mark : quint8 {
+    NoMark,
+    GrammarMark,
+    SpellingMark,
+};
+
+QTextCharFormat underline(const QColor &colour)
+{
+    QTextCharFormat format;
+    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    format.setUnderlineColor(colour);
+    return format;
+}
+
+bool endsSentence(QChar c)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?');
+}
+
+// Where a part of a long paragraph that starts at `from` ends, at most `size` characters on:
+// after a sentence, else at a space, so that no word or sentence is cut in two.
+int partEnd(const QString &text, int from, int size)
+{
+    const int length = int(text.size());
+    const int limit = from + size;
+    if (limit >= length)
+        return length;
+    const int earliest = from + size / 2;
+    int space = -1;
+    for (int i = limit; i > earliest; --i) {
+        if (!text.at(i).isSpace())
+            continue;
+        if (endsSentence(text.at(i - 1)))
+            return i;
+        if (space < 0)
+            space = i;
+    }
+    if (space > 0)
+        return space;
+    return text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+}
+
+} // namespace
+
 SpellingHighlighter::SpellingHighlighter(QTextDocument *document, SpellChecker *checker)
-    : QSyntaxHighlighter(document)
+    : QObject(document)
     , m_checker(checker)
-{ }
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, [this] { runSlice(); });
+    connect(document, &QTextDocument::contentsChange, this, &SpellingHighlighter::contentsChanged);
+    // A text that is already there is checked as a change of all of it.
+    if (!document->isEmpty()) {
+        markAllPending();
+        schedule();
+    }
+}
+
+SpellingHighlighter::~SpellingHighlighter() = default;
 
 SpellChecker &SpellingHighlighter::checker()
 {
@@ -17,6 +85,16 @@ SpellChecker &SpellingHighlighter::checker()
     if (!m_checker)
         m_checker = &SpellChecker::sharedSpellChecker();
     return *m_checker;
+}
+
+QTextDocument *SpellingHighlighter::document() const
+{
+    return static_cast<QTextDocument *>(parent());
+}
+
+void SpellingHighlighter::setTextEdit(QTextEdit *view)
+{
+    m_view = view;
 }
 
 SpellingHighlighter *SpellingHighlighter::existingForTextEdit(const QTextEdit *view)
@@ -31,10 +109,13 @@ SpellingHighlighter *SpellingHighlighter::forTextEdit(QTextEdit *view, SpellChec
 {
     if (!view)
         return nullptr;
-    if (SpellingHighlighter *existing = existingForTextEdit(view))
-        return existing;
+    SpellingHighlighter *highlighter = existingForTextEdit(view);
     // Owned by the document, so it goes when the document goes.
-    return new SpellingHighlighter(view->document(), checker);
+    if (!highlighter)
+        highlighter = new SpellingHighlighter(view->document(), checker);
+    if (!highlighter->m_view)
+        highlighter->setTextEdit(view);
+    return highlighter;
 }
 
 void SpellingHighlighter::setEnabled(bool enabled)
@@ -53,24 +134,206 @@ void SpellingHighlighter::setGrammarCheckingEnabled(bool enabled)
     rehighlight();
 }
 
-void SpellingHighlighter::highlightBlock(const QString &text)
+void SpellingHighlighter::rehighlight()
 {
-    if (text.isEmpty())
+    markAllPending();
+    runSlice();
+}
+
+void SpellingHighlighter::checkVisibleBlocks()
+{
+    if (hasPendingWork())
+        runSlice();
+}
+
+bool SpellingHighlighter::hasPendingWork() const
+{
+    return m_nextPosition >= 0;
+}
+
+bool SpellingHighlighter::checkNextSlice()
+{
+    if (!hasPendingWork())
+        return false;
+    m_timer.stop();
+    runSlice();
+    return true;
+}
+
+bool SpellingHighlighter::isPending(const QTextBlock &block) const
+{
+    return block.userState() != CheckedState;
+}
+
+void SpellingHighlighter::markAllPending()
+{
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        block.setUserState(-1);
+    m_partial = {};
+    m_nextPosition = 0;
+}
+
+void SpellingHighlighter::schedule()
+{
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void SpellingHighlighter::contentsChanged(int from, int charsRemoved, int charsAdded)
+{
+    // A paragraph checked in parts starts again: its text may have moved.
+    m_partial = {};
+    // Pending blocks move with the text before them.
+    if (m_nextPosition > from) {
+        m_nextPosition = m_nextPosition >= from + charsRemoved
+            ? m_nextPosition - charsRemoved + charsAdded
+            : from;
+    }
+    QTextDocument *doc = document();
+    const int last = std::clamp(from + charsAdded, 0, std::max(0, doc->characterCount() - 1));
+    const QTextBlock first = doc->findBlock(from);
+    if (!first.isValid())
         return;
-    // Sentences first: a misspelled word inside one keeps its own red underline.
-    if (m_grammar && GrammarChecker::checksLanguage(checker().language())) {
-        QTextCharFormat grammar;
-        grammar.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-        grammar.setUnderlineColor(Qt::darkGreen);
+    const QTextBlock end = doc->findBlock(last).next();
+    qint64 length = 0;
+    for (QTextBlock block = first; block.isValid() && block != end; block = block.next()) {
+        block.setUserState(-1);
+        length += block.length();
+    }
+    if (length <= SliceCharacters && !m_inSlice) {
+        // Typing: only the blocks it touched, at once.
+        QScopedValueRollback<bool> inSlice(m_inSlice, true);
+        for (QTextBlock block = first; block.isValid() && block != end; block = block.next())
+            checkBlock(block, SliceCharacters);
+        flushFormats();
+        return;
+    }
+    m_nextPosition
+        = m_nextPosition < 0 ? first.position() : std::min(m_nextPosition, first.position());
+    schedule();
+}
+
+void SpellingHighlighter::runSlice()
+{
+    if (m_inSlice)
+        return;
+    QScopedValueRollback<bool> inSlice(m_inSlice, true);
+    int budget = SliceCharacters;
+    // What the user sees first.
+    if (hasPendingWork() && m_view && m_view->isVisible() && m_view->document() == document()) {
+        const QRect area = m_view->viewport()->rect();
+        QTextBlock block = m_view->cursorForPosition(area.topLeft()).block();
+        const QTextBlock last = m_view->cursorForPosition(area.bottomRight()).block();
+        for (; block.isValid() && budget > 0; block = block.next()) {
+            if (isPending(block))
+                budget -= checkBlock(block, budget);
+            if (block == last)
+                break;
+        }
+    }
+    // Then the rest in the text's order.
+    QTextBlock block = hasPendingWork() ? document()->findBlock(m_nextPosition) : QTextBlock();
+    for (; block.isValid() && budget > 0; block = block.next()) {
+        if (!isPending(block))
+            continue;
+        budget -= checkBlock(block, budget);
+        // A long paragraph goes on in the next turn.
+        if (isPending(block))
+            break;
+    }
+    m_nextPosition = block.isValid() ? block.position() : -1;
+    flushFormats();
+    if (hasPendingWork())
+        schedule();
+}
+
+int SpellingHighlighter::checkBlock(const QTextBlock &block, int budget)
+{
+    const QString text = block.text();
+    const int length = int(text.size());
+    int checked = length;
+    if (length <= SliceCharacters || (m_partial.block != block && length <= budget)) {
+        applyFormats(block, formatsForText(text, 0));
+        QTextBlock(block).setUserState(CheckedState);
+        if (m_partial.block == block)
+            m_partial = {};
+    } else {
+        if (m_partial.block != block)
+            m_partial = {block, 0, {}};
+        const int from = m_partial.offset;
+        const int to = partEnd(text, from, std::max(budget, MinimumPartCharacters));
+        m_partial.formats += formatsForText(text.mid(from, to - from), from);
+        m_partial.offset = to;
+        checked = to - from;
+        if (to >= length) {
+            applyFormats(block, m_partial.formats);
+            QTextBlock(block).setUserState(CheckedState);
+            m_partial = {};
+        }
+    }
+    m_checkedCharacters += checked;
+    return checked;
+}
+
+QList<QTextLayout::FormatRange> SpellingHighlighter::formatsForText(const QString &text, int offset)
+{
+    QList<QTextLayout::FormatRange> formats;
+    const bool grammar = m_grammar && GrammarChecker::checksLanguage(checker().language());
+    if (text.isEmpty() || (!m_enabled && !grammar))
+        return formats;
+    // One mark per character, so that a misspelled word inside an unparsable sentence keeps
+    // its own red underline and the green one goes around it.
+    QList<quint8> marks(text.size(), NoMark);
+    auto mark = [&](const SpellRange &range, Mark kind) {
+        const qsizetype start = std::clamp<qsizetype>(range.location, 0, text.size());
+        const qsizetype end = std::clamp<qsizetype>(range.end(), start, text.size());
+        std::fill(marks.begin() + start, marks.begin() + end, quint8(kind));
+    };
+    if (grammar) {
         for (const SpellRange &range :
              GrammarChecker::sharedGrammarChecker().ungrammaticalSentences(text))
-            setFormat(int(range.location), int(range.length), grammar);
+            mark(range, GrammarMark);
     }
-    if (!m_enabled)
+    if (m_enabled) {
+        for (const SpellRange &range : checker().misspelledRanges(text))
+            mark(range, SpellingMark);
+    }
+    const QTextCharFormat grammarFormat = underline(Qt::darkGreen);
+    const QTextCharFormat spellingFormat = underline(Qt::red);
+    for (qsizetype i = 0; i < marks.size();) {
+        const quint8 kind = marks.at(i);
+        qsizetype j = i + 1;
+        while (j < marks.size() && marks.at(j) == kind)
+            ++j;
+        if (kind != NoMark)
+            formats.append({int(offset + i), int(j - i),
+                            kind == SpellingMark ? spellingFormat : grammarFormat});
+        i = j;
+    }
+    return formats;
+}
+
+void SpellingHighlighter::applyFormats(const QTextBlock &block,
+                                       const QList<QTextLayout::FormatRange> &formats)
+{
+    QTextLayout *layout = block.layout();
+    if (!layout || layout->formats() == formats)
         return;
-    QTextCharFormat underline;
-    underline.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    underline.setUnderlineColor(Qt::red);
-    for (const SpellRange &range : checker().misspelledRanges(text))
-        setFormat(int(range.location), int(range.length), underline);
+    layout->setFormats(formats);
+    const int from = block.position();
+    const int to = from + block.length();
+    m_dirtyFrom = m_dirtyFrom < 0 ? from : std::min(m_dirtyFrom, from);
+    m_dirtyTo = std::max(m_dirtyTo, to);
+}
+
+void SpellingHighlighter::flushFormats()
+{
+    if (m_dirtyFrom < 0)
+        return;
+    // One relayout for the whole stretch, never one per block.
+    const int from = m_dirtyFrom;
+    const int to = std::min(m_dirtyTo, document()->characterCount());
+    m_dirtyFrom = m_dirtyTo = -1;
+    if (to > from)
+        document()->markContentsDirty(from, to - from);
 }

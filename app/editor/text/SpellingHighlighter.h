@@ -1,25 +1,44 @@
 #pragma once
 
-#include <QSyntaxHighlighter>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
 
+class QTextDocument;
 class QTextEdit;
 class SpellChecker;
 
 // Underlines misspelled words (red) and, when asked, English sentences that the grammar cannot
-// parse (green) of a text document while the user types. Only the underline is added: the
-// text's own formatting stays as it is.
-class SpellingHighlighter : public QSyntaxHighlighter
+// parse (green) of a text document while the user types. Only the underline is added, as extra
+// formats of the blocks' layouts: the text's own formatting stays as it is.
+//
+// The work per turn of the event loop is bounded, so that a long text never holds up the
+// window: an edit rechecks only the blocks it touched, while a long text (a note being loaded, a
+// big paste, a switched option) is checked in slices, the blocks in view first and the rest in
+// later turns. Each slice has the document lay out again only the stretch it underlined.
+class SpellingHighlighter : public QObject
 {
     Q_OBJECT
 
 public:
-    // A null checker means the shared one.
+    // The characters checked in one turn; a paragraph longer than this is checked in parts.
+    static constexpr int SliceCharacters = 8192;
+
+    // A null checker means the shared one. The highlighter belongs to the document.
     explicit SpellingHighlighter(QTextDocument *document, SpellChecker *checker = nullptr);
+    ~SpellingHighlighter() override;
 
     // The highlighter of the view's document, made on first use.
     static SpellingHighlighter *forTextEdit(QTextEdit *view, SpellChecker *checker = nullptr);
     // The view's highlighter, or null when it has none.
     static SpellingHighlighter *existingForTextEdit(const QTextEdit *view);
+
+    QTextDocument *document() const;
+    // The view whose visible blocks are checked first; null checks from the top.
+    void setTextEdit(QTextEdit *view);
 
     // Spelling.
     bool isEnabled() const { return m_enabled; }
@@ -27,13 +46,51 @@ public:
     // Grammar; only for text in an English spelling language.
     void setGrammarCheckingEnabled(bool enabled);
 
-protected:
-    void highlightBlock(const QString &text) override;
+    // Checks the whole text again: a slice now (what is in view first), the rest later.
+    void rehighlight();
+    // Runs a slice now when blocks wait for their check, what is in view first.
+    void checkVisibleBlocks();
+
+    // Whether blocks wait for a later turn.
+    bool hasPendingWork() const;
+    // Runs the next slice at once; false when nothing was left to check.
+    bool checkNextSlice();
+    // The characters checked since the highlighter was made: the work a step did.
+    qint64 checkedCharacters() const { return m_checkedCharacters; }
 
 private:
+    // A paragraph too long for one slice, checked so far up to `offset`.
+    struct PartialBlock
+    {
+        QTextBlock block;
+        int offset = 0;
+        QList<QTextLayout::FormatRange> formats;
+    };
+
     SpellChecker &checker();
+    void contentsChanged(int from, int charsRemoved, int charsAdded);
+    void markAllPending();
+    void schedule();
+    void runSlice();
+    // Checks the block (or its next part) within `budget` characters; answers the characters
+    // checked. The block counts as checked once its last part is done.
+    int checkBlock(const QTextBlock &block, int budget);
+    QList<QTextLayout::FormatRange> formatsForText(const QString &text, int offset);
+    void applyFormats(const QTextBlock &block, const QList<QTextLayout::FormatRange> &formats);
+    void flushFormats();
+    bool isPending(const QTextBlock &block) const;
 
     SpellChecker *m_checker;
+    QPointer<QTextEdit> m_view;
     bool m_enabled = true;
     bool m_grammar = false;
+    bool m_inSlice = false;
+    QTimer m_timer;
+    // No pending block lies before this position.
+    int m_nextPosition = -1;
+    PartialBlock m_partial;
+    // The stretch whose formats changed and that the layout has not been told of.
+    int m_dirtyFrom = -1;
+    int m_dirtyTo = -1;
+    qint64 m_checkedCharacters = 0;
 };

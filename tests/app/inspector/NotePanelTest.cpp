@@ -3,6 +3,7 @@
 #include "app/ScriptedPresenters.h"
 #include "app/editor/MindMapEditor.h"
 #include "app/editor/actionbars/DatePickerViewController.h"
+#include "app/editor/text/SpellingHighlighter.h"
 #include "app/editor/text/TextViewEx.h"
 #include "app/inspector/InspectorViewController.h"
 #include "app/inspector/NoteWindowController.h"
@@ -15,6 +16,7 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/system/SpellChecker.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,8 +26,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -125,7 +130,119 @@ protected:
     MindMapNode *b = nullptr;
 };
 
+// About 130,000 characters: short paragraphs with a misspelled word now and then, and one
+// paragraph of about 45,000 characters, far longer than a slice of the spelling check.
+QString longNote()
+{
+    static const char *sentences[] = {
+        "The quarterly budget needs a review with the finance team. ",
+        "We recieve feedback from customers about the new release! ",
+        "Prepare the slides for the planning meeting on Monday. ",
+        "Write down the open questions and teh possible answers? ",
+    };
+    QString note;
+    for (int paragraph = 0; paragraph < 300; ++paragraph) {
+        for (int sentence = 0; sentence < 5; ++sentence)
+            note += QString::fromLatin1(sentences[(paragraph + sentence) % 4]);
+        note += QLatin1Char('\n');
+        if (paragraph == 150) {
+            while (note.size() < 90000)
+                note += QString::fromLatin1(sentences[note.size() % 4]);
+            note += QLatin1Char('\n');
+        }
+    }
+    return note;
+}
+
+// The red underlines of every block, as (block number, start, length).
+using Underlines = QList<std::tuple<int, int, int>>;
+Underlines underlines(const QTextDocument &document)
+{
+    Underlines found;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (const QTextLayout::FormatRange &range : block.layout()->formats())
+            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline
+                && range.format.underlineColor() == QColor(Qt::red))
+                found.append({block.blockNumber(), range.start, range.length});
+    return found;
+}
+
+// What checking every block whole with the checker underlines.
+Underlines fullCheck(const QTextDocument &document)
+{
+    Underlines expected;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (const SpellRange &range :
+             SpellChecker::sharedSpellChecker().misspelledRanges(block.text()))
+            expected.append({block.blockNumber(), int(range.location), int(range.length)});
+    return expected;
+}
+
+// Runs the highlighter's remaining slices; answers the most characters one of them checked.
+qint64 drainSlices(SpellingHighlighter &highlighter)
+{
+    qint64 largest = 0;
+    for (qint64 before = highlighter.checkedCharacters(); highlighter.checkNextSlice();
+         before = highlighter.checkedCharacters())
+        largest = std::max(largest, highlighter.checkedCharacters() - before);
+    return largest;
+}
+
 } // namespace
+
+TEST_F(NotePanelTest, ALongNoteOpensAtItsStartAndIsCheckedInSlices)
+{
+    SpellingHighlighter *highlighter = SpellingHighlighter::existingForTextEdit(memo());
+    ASSERT_NE(highlighter, nullptr);
+    b->setNote(longNote(), 1);
+    memo()->moveCursor(QTextCursor::End);
+
+    const qint64 before = highlighter->checkedCharacters();
+    click(b);
+    ASSERT_EQ(memo()->toPlainText(), b->note());
+    // The selection checked one slice, what is in view first, and left the rest for later.
+    EXPECT_LE(highlighter->checkedCharacters() - before, 2 * SpellingHighlighter::SliceCharacters);
+    EXPECT_TRUE(highlighter->hasPendingWork());
+    EXPECT_FALSE(underlines(*memo()->document()).isEmpty());
+    EXPECT_EQ(memo()->textCursor().position(), 0);
+    EXPECT_EQ(memo()->verticalScrollBar()->value(), 0);
+
+    EXPECT_LE(drainSlices(*highlighter), 2 * SpellingHighlighter::SliceCharacters);
+    EXPECT_EQ(underlines(*memo()->document()), fullCheck(*memo()->document()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(memo()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(memo()->textCursor().position(), 0);
+}
+
+TEST_F(NotePanelTest, TypingInALongNoteChecksOnlyTheEditedParagraph)
+{
+    SpellingHighlighter *highlighter = SpellingHighlighter::existingForTextEdit(memo());
+    ASSERT_NE(highlighter, nullptr);
+    b->setNote(longNote(), 1);
+    click(b);
+    memo()->setFocus();
+
+    // Typing while the slices are still running, and a paste of a long text.
+    QTextCursor cursor(memo()->document()->findBlockByNumber(200));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    memo()->setTextCursor(cursor);
+    QTest::keyClicks(memo(), QStringLiteral(" wrold"));
+    cursor = memo()->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(longNote().left(40000));
+    drainSlices(*highlighter);
+    EXPECT_EQ(underlines(*memo()->document()), fullCheck(*memo()->document()));
+
+    // With nothing left to check, an edit checks its own paragraph and nothing else.
+    const QTextBlock edited = memo()->document()->findBlockByNumber(40);
+    cursor = QTextCursor(edited);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    const qint64 before = highlighter->checkedCharacters();
+    cursor.insertText(QStringLiteral(" mispeled"));
+    EXPECT_EQ(highlighter->checkedCharacters() - before, edited.text().size());
+    EXPECT_FALSE(highlighter->hasPendingWork());
+    EXPECT_EQ(underlines(*memo()->document()), fullCheck(*memo()->document()));
+}
 
 TEST_F(NotePanelTest, TypingAndClickingAnotherTopicIsOneUndoStep)
 {
