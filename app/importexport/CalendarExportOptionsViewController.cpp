@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTime>
 
 const QString CalendarExportOptionsViewController::EventTimeDefaultsKey
@@ -52,6 +53,25 @@ void selectTag(QComboBox *popup, qint64 tag)
         popup->setCurrentIndex(index);
 }
 
+// The locale's short time form without its seconds, which some locales (the C locale among
+// them) keep even there and which an hour of the day never needs: "HH:mm:ss" becomes "HH:mm".
+// Quoted text stays as it is.
+QString hourFormat(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression parts(QStringLiteral("('[^']*'?)|([^A-Za-z']*s+)"));
+    QString result;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = parts.globalMatch(format); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedLength(2) == 0)
+            continue;
+        result += format.mid(from, match.capturedStart(2) - from);
+        from = match.capturedEnd(2);
+    }
+    return result + format.mid(from);
+}
+
 } // namespace
 
 CalendarExportOptionsViewController::CalendarExportOptionsViewController(bool allowSelectionRange,
@@ -84,9 +104,9 @@ void CalendarExportOptionsViewController::loadView()
     m_timePopup = new QComboBox(this);
     m_timePopup->addItem(localized("calendar_all_day_event"), 0);
     const QLocale locale;
+    const QString format = hourFormat(locale);
     for (int hour : eventHours)
-        m_timePopup->addItem(locale.toString(QTime(hour, 0), QLocale::ShortFormat),
-                             hour + hourTagOffset);
+        m_timePopup->addItem(locale.toString(QTime(hour, 0), format), hour + hourTagOffset);
     layout->addWidget(m_timeLabel, 1, 0, Qt::AlignRight);
     layout->addWidget(m_timePopup, 1, 1);
 

@@ -14,7 +14,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <QThreadPool>
+#include <QSet>
+
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -37,13 +40,34 @@ QString countMessage(const char *key, const char *oneKey, qsizetype count)
     return localizedFormat(QString::fromLatin1(key), {QString::number(count)});
 }
 
-// Where a collection of the folders went: calendar programs see it only once pointed there.
-QString folderMessage(const char *countKey, const char *oneKey, qsizetype count,
-                      const QString &folder)
+// Sentences joined into one message, the empty ones left out.
+QString sentences(const QStringList &parts)
 {
-    return countMessage(countKey, oneKey, count) + QLatin1Char(' ')
-        + localizedFormat(QStringLiteral("calendar_store_location_folder"),
-                          {QDir::toNativeSeparators(folder)});
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (!part.isEmpty())
+            kept.append(part);
+    }
+    return kept.join(QLatin1Char(' '));
+}
+
+// Where a collection of the folders went: calendar programs see it only once pointed there.
+QString folderMessage(const QString &countText, const QString &folder)
+{
+    return sentences({countText,
+                      localizedFormat(QStringLiteral("calendar_store_location_folder"),
+                                      {QDir::toNativeSeparators(folder)})});
+}
+
+// One item per identifier: a store keeps one event (to-do) of each, as a folder keeps one file,
+// and counting the others would tell of items that are not there. The first topic's stays.
+void appendUnlessRepeated(QList<CalendarStoreItem> &items, QSet<QString> &uids,
+                          CalendarStoreItem item)
+{
+    if (uids.contains(item.uid))
+        return;
+    uids.insert(item.uid);
+    items.append(std::move(item));
 }
 
 // The banners of an export into the desktop's store.
@@ -55,29 +79,59 @@ struct StoreExport
     const char *oneKey;
 };
 
+// The answers of the store's threads reach the window's thread while the application lives. A
+// thread still waiting for the store when the application ends is left to the end of the process:
+// quitting never waits for the store.
+struct WindowThreadMailbox
+{
+    std::mutex mutex;
+    bool open = true;
+};
+
+WindowThreadMailbox &mailbox()
+{
+    // Never freed: a late thread may still look at it while the process ends.
+    static WindowThreadMailbox *box = [] {
+        auto *made = new WindowThreadMailbox;
+        qAddPostRoutine([] {
+            std::lock_guard lock(mailbox().mutex);
+            mailbox().open = false;
+        });
+        return made;
+    }();
+    return *box;
+}
+
 // The store can take seconds (it starts on first use), so it is asked beside the window's
-// thread; the banner comes back to the window the command ran in.
+// thread, on a thread of its own that nothing waits for; every request into the store has a
+// time-out. The banner comes back to the window the command ran in.
 void addToDesktopStore(const StoreExport &kind, const QString &title,
-                       const QList<CalendarStoreItem> &items)
+                       const QList<CalendarStoreItem> &items, const QString &note)
 {
     const QPointer<QObject> target = FeedbackCenter::feedbackCenter().notificationTarget();
-    QThreadPool::globalInstance()->start([kind, title, items, target] {
+    mailbox();
+    std::thread([kind, title, items, note, target] {
         Error error;
+        qsizetype stored = 0;
         const QString made
-            = EvolutionCalendarStore::createCollection(kind.type, title, items, &error);
+            = EvolutionCalendarStore::createCollection(kind.type, title, items, &error, &stored);
+        std::lock_guard lock(mailbox().mutex);
+        if (!mailbox().open)
+            return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [kind, made, error, count = items.size(), target] {
+            [kind, made, error, stored, note, target] {
                 FeedbackCenter::TargetScope scope(target);
                 if (made.isNull())
                     FeedbackCenter::feedbackCenter().showEditorNotification(
                         localized(kind.titleKey), error.localizedDescription(), 2);
                 else
                     FeedbackCenter::feedbackCenter().showEditorNotification(
-                        localized(kind.titleKey), countMessage(kind.countKey, kind.oneKey, count), 0);
+                        localized(kind.titleKey),
+                        sentences({countMessage(kind.countKey, kind.oneKey, stored), note}), 0);
             },
             Qt::QueuedConnection);
-    });
+    }).detach();
 }
 
 } // namespace
@@ -151,23 +205,27 @@ void CalendarExporter::addReminders(MindMap *mindMap, const QString &title, QWid
 QString CalendarExporter::doAddCalendarEvents(const CalendarExportOptions &options)
 {
     const QString stamp = IcsCalendarExporter::getTimeStamp();
+    qsizetype leftOut = 0;
     const QList<QStringList> events = IcsCalendarExporter::instance().eventLines(
-        options, stamp, [](const MindMapNode *topic) { return getReminderNote(topic); });
+        options, stamp, [](const MindMapNode *topic) { return getReminderNote(topic); }, &leftOut);
+    const QString leftOutText = IcsCalendarExporter::leftOutMessage(leftOut);
     if (events.isEmpty()) {
-        showCalendarError(localized("calendar_export_error_no_dates_found"));
+        showCalendarError(leftOut ? leftOutText
+                                  : localized("calendar_export_error_no_dates_found"));
         return QString();
     }
     QList<CalendarStoreItem> items;
+    QSet<QString> uids;
     items.reserve(events.size());
     for (const QStringList &event : events) {
         // The second line is the UID's, as the writer puts it.
-        items.append({event.at(1).mid(4), itemFile(event)});
+        appendUnlessRepeated(items, uids, {event.at(1).mid(4), itemFile(event)});
     }
     if (EvolutionCalendarStore::isAvailable()) {
         addToDesktopStore({CalendarStore::EntityTypeEvent, "action_export_to_calendar",
                            "export_to_calendar_number_of_events_added",
                            "export_to_calendar_one_event_added"},
-                          options.title, items);
+                          options.title, items, leftOutText);
         return QString(QLatin1String(""));
     }
     Error error;
@@ -179,7 +237,11 @@ QString CalendarExporter::doAddCalendarEvents(const CalendarExportOptions &optio
     }
     FeedbackCenter::feedbackCenter().showEditorNotification(
         localized("action_export_to_calendar"),
-        folderMessage("export_to_calendar_number_of_events_added", "export_to_calendar_one_event_added", items.size(), folder), 0);
+        folderMessage(sentences({countMessage("export_to_calendar_number_of_events_added",
+                                              "export_to_calendar_one_event_added", items.size()),
+                                 leftOutText}),
+                      folder),
+        0);
     return folder;
 }
 
@@ -187,6 +249,7 @@ QString CalendarExporter::doAddReminders(MindMap *mindMap, const QString &title)
 {
     const QString stamp = IcsCalendarExporter::getTimeStamp();
     QList<CalendarStoreItem> items;
+    QSet<QString> uids;
     for (MindMapNode *topic : collectExportTopics(mindMap, false)) {
         const qint32 mode = topic->checkboxMode();
         if (mode != 1 && mode != 2)
@@ -206,7 +269,7 @@ QString CalendarExporter::doAddReminders(MindMap *mindMap, const QString &title)
         else
             lines << QStringLiteral("STATUS:NEEDS-ACTION");
         lines << QStringLiteral("END:VTODO");
-        items.append({uid, itemFile(lines)});
+        appendUnlessRepeated(items, uids, {uid, itemFile(lines)});
     }
     if (items.isEmpty()) {
         showReminderError(localized("reminder_export_error_no_checkboxes_found"));
@@ -216,7 +279,7 @@ QString CalendarExporter::doAddReminders(MindMap *mindMap, const QString &title)
         addToDesktopStore({CalendarStore::EntityTypeReminder, "action_export_to_reminders",
                            "export_to_reminders_number_of_reminders_added",
                            "export_to_reminders_one_reminder_added"},
-                          title, items);
+                          title, items, QString());
         return QString(QLatin1String(""));
     }
     Error error;
@@ -228,7 +291,10 @@ QString CalendarExporter::doAddReminders(MindMap *mindMap, const QString &title)
     }
     FeedbackCenter::feedbackCenter().showEditorNotification(
         localized("action_export_to_reminders"),
-        folderMessage("export_to_reminders_number_of_reminders_added", "export_to_reminders_one_reminder_added", items.size(), folder), 0);
+        folderMessage(countMessage("export_to_reminders_number_of_reminders_added",
+                                   "export_to_reminders_one_reminder_added", items.size()),
+                      folder),
+        0);
     return folder;
 }
 

@@ -90,8 +90,11 @@ void IcsCalendarExporter::exportToIcs(MindMap *mindMap, const QString &title, QW
 
 QList<QStringList> IcsCalendarExporter::eventLines(const CalendarExportOptions &options,
                                                    const QString &timeStamp,
-                                                   const DescriptionFunction &description)
+                                                   const DescriptionFunction &description,
+                                                   qsizetype *leftOut)
 {
+    if (leftOut)
+        *leftOut = 0;
     QList<QStringList> events;
     const QString hour = [&] {
         QString text;
@@ -106,6 +109,13 @@ QList<QStringList> IcsCalendarExporter::eventLines(const CalendarExportOptions &
     for (MindMapNode *topic : collectExportTopics(options.mindMap, options.selectionOnly)) {
         if (!topic->hasDate())
             continue;
+        // Four digits of a year, as iCalendar writes dates.
+        const int year = topic->date().toLocalTime().date().year();
+        if (year < 1 || year > 9999) {
+            if (leftOut)
+                ++*leftOut;
+            continue;
+        }
         const QString day = dateToString(topic->date());
         const QString text = topic->textAsPlainText();
         const QString textDescription = escapeParam(text);
@@ -147,15 +157,30 @@ QList<QStringList> IcsCalendarExporter::eventLines(const CalendarExportOptions &
     return events;
 }
 
+QString IcsCalendarExporter::leftOutMessage(qsizetype count)
+{
+    if (count <= 0)
+        return QString();
+    if (count == 1)
+        return localized("calendar_export_one_date_left_out");
+    return localizedFormat(QStringLiteral("calendar_export_dates_left_out"),
+                           {QString::number(count)});
+}
+
 QByteArray IcsCalendarExporter::doExportToIcs(const CalendarExportOptions &options)
 {
-    const QList<QStringList> events = eventLines(options, getTimeStamp());
+    qsizetype leftOut = 0;
+    const QList<QStringList> events = eventLines(options, getTimeStamp(), {}, &leftOut);
     if (events.isEmpty()) {
         FeedbackCenter::feedbackCenter().showEditorNotification(
-            localized("action_export_to_ics"), localized("calendar_export_error_no_dates_found"),
+            localized("action_export_to_ics"),
+            leftOut ? leftOutMessage(leftOut) : localized("calendar_export_error_no_dates_found"),
             2);
         return QByteArray();
     }
+    if (leftOut)
+        FeedbackCenter::feedbackCenter().showEditorNotification(localized("action_export_to_ics"),
+                                                                leftOutMessage(leftOut), 0);
     QStringList lines {QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("VERSION:2.0"),
                        QStringLiteral("PRODID:") + ProductIdentifier,
                        QStringLiteral("X-WR-CALNAME:")

@@ -30,9 +30,14 @@ public:
     // The events of the collected topics, one list of unfolded lines each; the calendar export
     // writes each into a file of its own. The time stamp is the one of the whole export. The
     // description is the topic's text unless `description` is given; a null one leaves it out.
+    // A date outside the years 1 to 9999 has no iCalendar form: such topics are left out and
+    // counted in `leftOut`.
     using DescriptionFunction = std::function<QString(const MindMapNode *)>;
     QList<QStringList> eventLines(const CalendarExportOptions &options, const QString &timeStamp,
-                                  const DescriptionFunction &description = {});
+                                  const DescriptionFunction &description = {},
+                                  qsizetype *leftOut = nullptr);
+    // The sentence that tells of `count` dates left out; empty for none.
+    static QString leftOutMessage(qsizetype count);
     // The lines folded, joined with CR LF and encoded.
     static QByteArray joinLines(const QStringList &lines);
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Localized.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 // GLib's headers name struct members "signals" and "slots"; Qt's keywords must not be macros here
 // (every target builds with QT_NO_KEYWORDS; this keeps a header that defines them harmless).
@@ -11,14 +12,26 @@
 #include <libecal/libecal.h>
 #include <libedataserver/libedataserver.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
+
+Q_LOGGING_CATEGORY(storeLog, "orvella.calendarstore")
 
 constexpr char RegistryBusName[] = "org.gnome.evolution.dataserver.Sources5";
 // New collections keep their data on this computer: nothing to wait for to come online.
 constexpr guint32 NoConnectWait = guint32(-1);
 constexpr gint BusCallTimeoutMs = 2000;
+// Items go to the store in parts, so that each request stays short and the time-out of one
+// request holds for maps of any size.
+constexpr size_t ItemsPerRequest = 500;
+
+std::atomic<qint64> callTimeoutMs {15000};
 
 struct ObjectUnref
 {
@@ -37,6 +50,147 @@ Error storeError(const GError *error, const QString &fallback = QString())
 {
     QString text = error && error->message ? QString::fromUtf8(error->message) : fallback;
     return OrvellaErrorWithDetails(12, text, QString());
+}
+
+// Cancels the request under way once it has run for longer than the time-out: a store whose
+// service stopped or hangs never answers, and GLib's own bus calls wait without end.
+class CallDeadline
+{
+public:
+    explicit CallDeadline(std::chrono::milliseconds timeout)
+        : m_timeout(timeout)
+        , m_watcher([this] { watch(); })
+    { }
+    ~CallDeadline()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_watcher.join();
+        if (m_current)
+            g_object_unref(m_current);
+    }
+    CallDeadline(const CallDeadline &) = delete;
+    CallDeadline &operator=(const CallDeadline &) = delete;
+
+    // A cancellable for one request, cancelled when the request outlasts the time-out.
+    GCancellable *begin()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_current)
+                g_object_unref(m_current);
+            m_current = g_cancellable_new();
+            m_deadline = std::chrono::steady_clock::now() + m_timeout;
+        }
+        m_changed.notify_all();
+        return m_current;
+    }
+    void end()
+    {
+        std::lock_guard lock(m_mutex);
+        g_clear_object(&m_current);
+    }
+    // Whether a request ran out of time.
+    bool expired() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_expired;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stopping) {
+            if (!m_current || g_cancellable_is_cancelled(m_current)) {
+                m_changed.wait(lock);
+            } else if (std::chrono::steady_clock::now() >= m_deadline) {
+                m_expired = true;
+                // Cancelled outside the lock: the cancellation runs GLib's handlers.
+                Ref<GCancellable> late(G_CANCELLABLE(g_object_ref(m_current)));
+                lock.unlock();
+                g_cancellable_cancel(late.get());
+                lock.lock();
+            } else {
+                m_changed.wait_until(lock, m_deadline);
+            }
+        }
+    }
+
+    const std::chrono::milliseconds m_timeout;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    GCancellable *m_current = nullptr;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_expired = false;
+    bool m_stopping = false;
+    std::thread m_watcher;
+};
+
+// One request into the store under the deadline.
+class Call
+{
+public:
+    explicit Call(CallDeadline &deadline)
+        : m_deadline(deadline)
+        , m_cancellable(deadline.begin())
+    { }
+    ~Call() { m_deadline.end(); }
+    Call(const Call &) = delete;
+    Call &operator=(const Call &) = delete;
+    GCancellable *cancellable() const { return m_cancellable; }
+
+private:
+    CallDeadline &m_deadline;
+    GCancellable *m_cancellable;
+};
+
+// Whether the error says that the store did not answer: the request ran out of time, or the bus
+// found no service (stopped, crashed, gone). The bus's text means nothing to the user.
+bool isNoAnswer(const GError *error, const CallDeadline &deadline)
+{
+    if (deadline.expired())
+        return true;
+    if (!error)
+        return false;
+    if (error->domain == G_IO_ERROR)
+        return error->code != G_IO_ERROR_DBUS_ERROR;
+    if (error->domain != G_DBUS_ERROR)
+        return false;
+    switch (error->code) {
+    case G_DBUS_ERROR_NO_REPLY:
+    case G_DBUS_ERROR_SERVICE_UNKNOWN:
+    case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+    case G_DBUS_ERROR_DISCONNECTED:
+    case G_DBUS_ERROR_TIMEOUT:
+    case G_DBUS_ERROR_TIMED_OUT:
+    case G_DBUS_ERROR_NO_SERVER:
+    case G_DBUS_ERROR_UNKNOWN_OBJECT:
+    case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+    case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
+    case G_DBUS_ERROR_SPAWN_FAILED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Error noAnswerError(const GError *error)
+{
+    const QString detail = error && error->message ? QString::fromUtf8(error->message) : QString();
+    if (!detail.isEmpty())
+        qCWarning(storeLog, "the calendar store did not answer: %s", qPrintable(detail));
+    return OrvellaErrorWithDetails(EvolutionCalendarStore::NoAnswerErrorCode,
+                                   localized("calendar_store_error_no_answer"), detail);
+}
+
+// The error of a failed request: in the user's words when the store did not answer.
+Error requestError(const GError *error, const CallDeadline &deadline)
+{
+    return isNoAnswer(error, deadline) ? noAnswerError(error) : storeError(error);
 }
 
 // The work of one request runs against a main context of its own, so that the registry's
@@ -132,45 +286,74 @@ ICalComponent *itemComponent(const CalendarStoreItem &item, ICalComponentKind ki
 }
 
 bool fill(ESource *collection, CalendarStore::EntityType type,
-          const QList<CalendarStoreItem> &items, Error *error)
+          const QList<CalendarStoreItem> &items, CallDeadline &deadline, qsizetype *stored,
+          Error *error)
 {
-    GError *raw = nullptr;
-    Ref<EClient> client(e_cal_client_connect_sync(collection,
-                                                  type == CalendarStore::EntityTypeEvent
-                                                      ? E_CAL_CLIENT_SOURCE_TYPE_EVENTS
-                                                      : E_CAL_CLIENT_SOURCE_TYPE_TASKS,
-                                                  NoConnectWait, nullptr, &raw));
-    GErrorPtr connectError(raw);
-    if (!client) {
-        setError(error, storeError(raw));
-        return false;
-    }
     const ICalComponentKind kind
         = type == CalendarStore::EntityTypeEvent ? I_CAL_VEVENT_COMPONENT : I_CAL_VTODO_COMPONENT;
-    GSList *components = nullptr;
-    const auto freeComponents = [&] {
-        g_slist_free_full(components, g_object_unref);
-    };
+    std::vector<Ref<ICalComponent>> components;
+    components.reserve(size_t(items.size()));
     for (const CalendarStoreItem &item : items) {
         ICalComponent *component = itemComponent(item, kind, error);
-        if (!component) {
-            freeComponents();
+        if (!component)
             return false;
-        }
-        components = g_slist_prepend(components, component);
+        components.emplace_back(component);
     }
-    components = g_slist_reverse(components);
-    GSList *uids = nullptr;
-    const gboolean created = e_cal_client_create_objects_sync(
-        E_CAL_CLIENT(client.get()), components, E_CAL_OPERATION_FLAG_NONE, &uids, nullptr, &raw);
-    GErrorPtr createError(raw);
-    g_slist_free_full(uids, g_free);
-    freeComponents();
-    if (!created) {
-        setError(error, storeError(raw));
+    GError *raw = nullptr;
+    Ref<EClient> client;
+    {
+        Call call(deadline);
+        client.reset(e_cal_client_connect_sync(collection,
+                                               type == CalendarStore::EntityTypeEvent
+                                                   ? E_CAL_CLIENT_SOURCE_TYPE_EVENTS
+                                                   : E_CAL_CLIENT_SOURCE_TYPE_TASKS,
+                                               NoConnectWait, call.cancellable(), &raw));
+    }
+    GErrorPtr connectError(raw);
+    if (!client) {
+        setError(error, requestError(raw, deadline));
         return false;
     }
+    const size_t count = components.size();
+    for (size_t first = 0; first < count; first += ItemsPerRequest) {
+        GSList *part = nullptr;
+        const size_t end = std::min(count, first + ItemsPerRequest);
+        for (size_t i = end; i-- > first;)
+            part = g_slist_prepend(part, components[i].get());
+        GSList *uids = nullptr;
+        gboolean created = FALSE;
+        {
+            Call call(deadline);
+            created = e_cal_client_create_objects_sync(E_CAL_CLIENT(client.get()), part,
+                                                       E_CAL_OPERATION_FLAG_NONE, &uids,
+                                                       call.cancellable(), &raw);
+        }
+        GErrorPtr createError(raw);
+        *stored += g_slist_length(uids);
+        g_slist_free_full(uids, g_free);
+        g_slist_free(part);
+        if (!created) {
+            setError(error, requestError(raw, deadline));
+            return false;
+        }
+    }
     return true;
+}
+
+// Removes a collection of a failed export, under a deadline of its own: the registry, a service of
+// its own, still answers when the calendars' service stopped. Whether it went.
+bool removeCollection(ESource *collection)
+{
+    CallDeadline deadline(EvolutionCalendarStore::callTimeout());
+    Call call(deadline);
+    GError *raw = nullptr;
+    const bool removed = e_source_remove_sync(collection, call.cancellable(), &raw);
+    if (!removed) {
+        qCWarning(storeLog, "a collection of a failed export could not be removed: %s",
+                  raw && raw->message ? raw->message : "");
+        g_clear_error(&raw);
+    }
+    return removed;
 }
 
 } // namespace
@@ -221,17 +404,35 @@ bool EvolutionCalendarStore::isAvailable()
     return found;
 }
 
+std::chrono::milliseconds EvolutionCalendarStore::callTimeout()
+{
+    return std::chrono::milliseconds(callTimeoutMs.load());
+}
+
+void EvolutionCalendarStore::setCallTimeout(std::chrono::milliseconds timeout)
+{
+    callTimeoutMs = timeout.count();
+}
+
 QString EvolutionCalendarStore::createCollection(CalendarStore::EntityType type,
                                                  const QString &title,
                                                  const QList<CalendarStoreItem> &items,
-                                                 Error *error)
+                                                 Error *error, qsizetype *storedCount)
 {
     ThreadContext context;
+    CallDeadline deadline(callTimeout());
+    qsizetype stored = 0;
+    if (storedCount)
+        *storedCount = 0;
     GError *raw = nullptr;
-    Ref<ESourceRegistry> registry(e_source_registry_new_sync(nullptr, &raw));
+    Ref<ESourceRegistry> registry;
+    {
+        Call call(deadline);
+        registry.reset(e_source_registry_new_sync(call.cancellable(), &raw));
+    }
     GErrorPtr registryError(raw);
     if (!registry) {
-        setError(error, storeError(raw));
+        setError(error, requestError(raw, deadline));
         return QString();
     }
     const QByteArray account = exportAccount(registry.get(), type);
@@ -251,22 +452,38 @@ QString EvolutionCalendarStore::createCollection(CalendarStore::EntityType type,
     auto *backend
         = static_cast<ESourceBackend *>(e_source_get_extension(scratch.get(), extensionName(type)));
     e_source_backend_set_backend_name(backend, "local");
-    if (!e_source_registry_commit_source_sync(registry.get(), scratch.get(), nullptr, &raw)) {
-        GErrorPtr commitError(raw);
-        setError(error, storeError(raw));
-        return QString();
+    gboolean committed = FALSE;
+    {
+        Call call(deadline);
+        committed = e_source_registry_commit_source_sync(registry.get(), scratch.get(),
+                                                         call.cancellable(), &raw);
     }
+    GErrorPtr commitError(raw);
     const QByteArray uid = e_source_get_uid(scratch.get());
     Ref<ESource> collection(e_source_registry_ref_source(registry.get(), uid.constData()));
-    if (!collection) {
-        setError(error, storeError(nullptr, localized("calendar_store_error_not_created")));
+    if (!committed || !collection) {
+        // A commit that ran out of time may still have made the collection.
+        if (collection)
+            removeCollection(collection.get());
+        setError(error,
+                 committed ? storeError(nullptr, localized("calendar_store_error_not_created"))
+                           : requestError(raw, deadline));
         return QString();
     }
-    if (!fill(collection.get(), type, items, error)) {
-        // Nothing of a failed export stays behind; the first error is the one to tell.
-        if (!e_source_remove_sync(collection.get(), nullptr, &raw))
-            g_error_free(raw);
+    Error fillError;
+    if (!fill(collection.get(), type, items, deadline, &stored, &fillError)) {
+        // Nothing of a failed export stays behind; the first error is the one to tell, and
+        // whether the collection is left when the store cannot take that either.
+        if (!removeCollection(collection.get()) && fillError.code() == NoAnswerErrorCode)
+            fillError = OrvellaErrorWithDetails(
+                NoAnswerErrorCode,
+                localizedFormat(QStringLiteral("calendar_store_error_no_answer_collection_left"),
+                                {title}),
+                fillError.localizedFailureReason());
+        setError(error, fillError);
         return QString();
     }
+    if (storedCount)
+        *storedCount = stored;
     return QString::fromUtf8(uid);
 }

@@ -209,6 +209,52 @@ TEST_F(CalendarExporterTest, NothingToExportOrNoFolderMakesNoCollection)
     EXPECT_EQ(feedback.shown.size(), 3);
 }
 
+TEST_F(CalendarExporterTest, TheBannerCountsWhatWasStored)
+{
+    // A second topic with the GUID of "Buy paint" (a store keeps one item per identifier), and a
+    // date no calendar can hold.
+    MindMapNode *again = addChild(map, theme, QStringLiteral("Buy paint again"));
+    again->setGuid(QStringLiteral("paint"));
+    again->setDate(QDate(2027, 5, 1).startOfDay());
+    MindMapNode *far = addChild(map, theme, QStringLiteral("Far off"));
+    far->setGuid(QStringLiteral("far"));
+    far->setDate(QDate(9999999, 1, 1).startOfDay());
+    CalendarExportOptions options;
+    options.mindMap = &map;
+    options.title = QStringLiteral("House");
+    options.allDayEvent = true;
+    const QString folder = CalendarExporter::instance().doAddCalendarEvents(options);
+    ASSERT_FALSE(folder.isEmpty());
+    const QMap<QString, QByteArray> items = itemsOf(folder);
+    ASSERT_EQ(items.keys(), QStringList {QStringLiteral("paint.ics")});
+    // The first topic's event stays.
+    EXPECT_TRUE(items.first().contains("\r\nSUMMARY:Buy paint\r\n"));
+    ASSERT_EQ(feedback.shown.size(), 1);
+    EXPECT_EQ(feedback.shown.last()->state(), 0u);
+    EXPECT_EQ(feedback.shown.last()->message(),
+              localized("export_to_calendar_one_event_added") + QLatin1Char(' ')
+                  + localized("calendar_export_one_date_left_out") + QLatin1Char(' ')
+                  + localizedFormat(QStringLiteral("calendar_store_location_folder"), {folder}));
+
+    // The same for reminders.
+    MindMapNode *twin = addChild(map, theme, QStringLiteral("Call the painter twice"));
+    twin->setGuid(QStringLiteral("t-open"));
+    twin->setCheckboxMode(1);
+    const QString list = CalendarExporter::instance().doAddReminders(&map, QStringLiteral("Jobs"));
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(itemsOf(list).size(), 3);
+    EXPECT_TRUE(feedback.shown.last()->message().startsWith(localizedFormat(
+        QStringLiteral("export_to_reminders_number_of_reminders_added"), {QStringLiteral("3")})));
+
+    // Only dates no calendar can hold: that is the message, and no calendar is made.
+    paint->setDate(QDateTime());
+    again->setDate(QDateTime());
+    EXPECT_TRUE(CalendarExporter::instance().doAddCalendarEvents(options).isNull());
+    EXPECT_EQ(feedback.shown.last()->state(), 2u);
+    EXPECT_EQ(feedback.shown.last()->message(), localized("calendar_export_one_date_left_out"));
+    EXPECT_EQ(collections(eventsRoot()).size(), 1);
+}
+
 TEST(CalendarExporterNoteTest, NotesNameTheAncestorsFromTheTheme)
 {
     MindMap map;

@@ -12,8 +12,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +213,105 @@ QList<QList<StoredItem>> storedCollections(const char *extension, const QString 
     return collections;
 }
 
+// The titles of the store's collections of the kind, read from the registry alone (a stopped
+// calendar service cannot answer).
+QStringList collectionTitles(const char *extension)
+{
+    QStringList titles;
+    GError *error = nullptr;
+    Ref<ESourceRegistry> registry(e_source_registry_new_sync(nullptr, &error));
+    if (!registry) {
+        ADD_FAILURE() << error->message;
+        g_error_free(error);
+        return titles;
+    }
+    GList *sources = e_source_registry_list_sources(registry.get(), extension);
+    for (GList *link = sources; link; link = link->next)
+        titles.append(
+            QString::fromUtf8(e_source_get_display_name(static_cast<ESource *>(link->data))));
+    g_list_free_full(sources, g_object_unref);
+    return titles;
+}
+
+// The processes of the store's calendar services on this private bus: the factory and the
+// backends it started.
+QList<pid_t> calendarServices()
+{
+    QList<pid_t> pids;
+    GError *error = nullptr;
+    Ref<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+    if (!bus) {
+        ADD_FAILURE() << error->message;
+        g_error_free(error);
+        return pids;
+    }
+    const auto call = [&](const char *method, GVariant *parameters) {
+        return g_dbus_connection_call_sync(
+            bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            method, parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    };
+    GVariant *names = call("ListNames", nullptr);
+    if (!names)
+        return pids;
+    GVariantIter *iter = nullptr;
+    g_variant_get(names, "(as)", &iter);
+    const gchar *name = nullptr;
+    while (g_variant_iter_loop(iter, "&s", &name)) {
+        const QByteArray service(name);
+        if (!service.startsWith("org.gnome.evolution.dataserver.Calendar")
+            && !service.startsWith("org.gnome.evolution.dataserver.Subprocess.Backend.Calendar"))
+            continue;
+        if (GVariant *pid = call("GetConnectionUnixProcessID", g_variant_new("(s)", name))) {
+            guint32 value = 0;
+            g_variant_get(pid, "(u)", &value);
+            g_variant_unref(pid);
+            if (!pids.contains(pid_t(value)))
+                pids.append(pid_t(value));
+        }
+    }
+    g_variant_iter_free(iter);
+    g_variant_unref(names);
+    return pids;
+}
+
+// Stops the processes, as a hung service; they go on when the test ends.
+class StoppedServices
+{
+public:
+    explicit StoppedServices(const QList<pid_t> &pids)
+        : m_pids(pids)
+    {
+        for (pid_t pid : m_pids)
+            ::kill(pid, SIGSTOP);
+    }
+    ~StoppedServices()
+    {
+        for (pid_t pid : m_pids)
+            ::kill(pid, SIGCONT);
+    }
+    StoppedServices(const StoppedServices &) = delete;
+    StoppedServices &operator=(const StoppedServices &) = delete;
+
+private:
+    QList<pid_t> m_pids;
+};
+
+class CallTimeoutScope
+{
+public:
+    explicit CallTimeoutScope(std::chrono::milliseconds timeout)
+        : m_saved(EvolutionCalendarStore::callTimeout())
+    {
+        EvolutionCalendarStore::setCallTimeout(timeout);
+    }
+    ~CallTimeoutScope() { EvolutionCalendarStore::setCallTimeout(m_saved); }
+    CallTimeoutScope(const CallTimeoutScope &) = delete;
+    CallTimeoutScope &operator=(const CallTimeoutScope &) = delete;
+
+private:
+    std::chrono::milliseconds m_saved;
+};
+
 // The banners of exports that the store finishes beside the test's thread.
 bool waitForBanners(const RecordingFeedbackDelegate &feedback, qsizetype count)
 {
@@ -225,7 +328,7 @@ protected:
     DesktopCalendarStoreTest()
     {
         FeedbackCenter::feedbackCenter().setDelegate(&feedback);
-        MindMapNode *theme = addTheme(map, QStringLiteral("Home"));
+        theme = addTheme(map, QStringLiteral("Home"));
         theme->setGuid(QStringLiteral("home"));
         theme->setDate(QDate(2027, 4, 1).startOfDay());
         MindMapNode *kitchen = addChild(map, theme, QStringLiteral("Kitchen"));
@@ -242,6 +345,7 @@ protected:
     ~DesktopCalendarStoreTest() override { FeedbackCenter::feedbackCenter().setDelegate(nullptr); }
 
     MindMap map;
+    MindMapNode *theme = nullptr;
     RecordingFeedbackDelegate feedback;
 };
 
@@ -343,4 +447,76 @@ TEST_F(DesktopCalendarStoreTest, AFailedCreationLeavesNoCollection)
               localizedFormat(QStringLiteral("calendar_store_error_unreadable_item"),
                               {QStringLiteral("broken")}));
     EXPECT_TRUE(storedCollections(E_SOURCE_EXTENSION_CALENDAR, QStringLiteral("Broken")).isEmpty());
+}
+
+TEST_F(DesktopCalendarStoreTest, AStoreThatStopsAnsweringEndsTheExportAndLeavesNothing)
+{
+    RUN_ON_PRIVATE_SESSION_BUS();
+    // 1,203 dated topics: requests go to the store in parts of 500.
+    for (int i = 0; i < 1200; ++i) {
+        MindMapNode *day = addChild(map, theme, QStringLiteral("Day %1").arg(i));
+        day->setGuid(QStringLiteral("day-%1").arg(i));
+        day->setDate(QDate(2027, 1, 1).addDays(i).startOfDay());
+    }
+    CalendarExportOptions options;
+    options.mindMap = &map;
+    options.allDayEvent = true;
+    // A first export starts the calendar services.
+    options.title = QStringLiteral("Started");
+    CalendarExporter::instance().doAddCalendarEvents(options);
+    ASSERT_TRUE(waitForBanners(feedback, 1));
+    ASSERT_EQ(feedback.shown.last()->state(), 0u) << feedback.shown.last()->message().toStdString();
+    EXPECT_EQ(feedback.shown.last()->message(),
+              localizedFormat(QStringLiteral("export_to_calendar_number_of_events_added"),
+                              {QStringLiteral("1203")}));
+    const QList<pid_t> services = calendarServices();
+    ASSERT_FALSE(services.isEmpty());
+
+    // Stopped, as a hung service: the banner says in words that the store did not answer, within
+    // the time-out, and the new calendar goes again.
+    CallTimeoutScope timeout(std::chrono::milliseconds(1000));
+    options.title = QStringLiteral("Stopped");
+    StoppedServices stopped(services);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(CalendarExporter::instance().doAddCalendarEvents(options), QStringLiteral(""));
+    // Quitting waits for the application's thread pool: the export is not in it.
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(0));
+    ASSERT_TRUE(waitForBanners(feedback, 2));
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(feedback.shown.last()->state(), 2u);
+    EXPECT_EQ(feedback.shown.last()->message(), localized("calendar_store_error_no_answer"));
+    const QStringList titles = collectionTitles(E_SOURCE_EXTENSION_CALENDAR);
+    EXPECT_TRUE(titles.contains(QStringLiteral("Started")));
+    EXPECT_FALSE(titles.contains(options.title)) << titles.join(u',').toStdString();
+}
+
+TEST_F(DesktopCalendarStoreTest, TheBannerCountsWhatTheStoreHolds)
+{
+    RUN_ON_PRIVATE_SESSION_BUS();
+    // A second topic with the GUID of "Kitchen", and a date no calendar can hold.
+    MindMapNode *twin = addChild(map, theme, QStringLiteral("Kitchen again"));
+    twin->setGuid(QStringLiteral("kitchen"));
+    twin->setDate(QDate(2027, 5, 1).startOfDay());
+    MindMapNode *far = addChild(map, theme, QStringLiteral("Far off"));
+    far->setGuid(QStringLiteral("far"));
+    far->setDate(QDate(9999999, 1, 1).startOfDay());
+    CalendarExportOptions options;
+    options.mindMap = &map;
+    options.title = QStringLiteral("Counted");
+    options.allDayEvent = true;
+    CalendarExporter::instance().doAddCalendarEvents(options);
+    ASSERT_TRUE(waitForBanners(feedback, 1));
+    EXPECT_EQ(feedback.shown.last()->state(), 0u);
+    EXPECT_EQ(feedback.shown.last()->message(),
+              localizedFormat(QStringLiteral("export_to_calendar_number_of_events_added"),
+                              {QStringLiteral("3")})
+                  + QLatin1Char(' ') + localized("calendar_export_one_date_left_out"));
+    const QList<QList<StoredItem>> calendars
+        = storedCollections(E_SOURCE_EXTENSION_CALENDAR, options.title);
+    ASSERT_EQ(calendars.size(), 1);
+    ASSERT_EQ(calendars.first().size(), 3);
+    for (const StoredItem &event : calendars.first())
+        EXPECT_FALSE(event.start.isEmpty()) << event.summary.toStdString();
+    EXPECT_EQ(calendars.first().at(2).summary, QStringLiteral("Kitchen"));
 }

@@ -279,3 +279,60 @@ TEST_F(IcsCalendarExporterTest, OptionsViewOffersAllDayAndNoAlertUntilChosen)
     EXPECT_EQ(unknown.reminderDays(), 0);
     EXPECT_TRUE(unknown.allDayEvent());
 }
+
+TEST_F(IcsCalendarExporterTest, OptionsViewShowsHoursWithoutSeconds)
+{
+    // The C locale's short time form has seconds; the others show the user's own clock.
+    const struct
+    {
+        QLocale locale;
+        const char *nine;
+        const char *last;
+    } cases[] = {
+        {QLocale::c(), "09:00", "21:00"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "9:00\u202fAM", "9:00\u202fPM"},
+        {QLocale(QLocale::German, QLocale::Germany), "09:00", "21:00"},
+    };
+    const QLocale saved;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        CalendarExportOptionsViewController view(false);
+        QComboBox *times = view.timePopup();
+        EXPECT_EQ(times->itemText(0), localized("calendar_all_day_event"));
+        // Whatever the locale's own space before AM.
+        EXPECT_EQ(times->itemText(times->findData(19)).replace(QChar(0x20), QChar(0x202f)),
+                  QString::fromUtf8(c.nine));
+        EXPECT_EQ(times->itemText(times->count() - 1).replace(QChar(0x20), QChar(0x202f)),
+                  QString::fromUtf8(c.last));
+    }
+    QLocale::setDefault(saved);
+}
+
+TEST_F(IcsCalendarExporterTest, DatesWithoutACalendarFormAreLeftOutAndSaidSo)
+{
+    // Years of more than four digits and years before the first have no iCalendar date.
+    MindMapNode *far = addChild(map, theme, QStringLiteral("Far"));
+    far->setDate(QDate(9999999, 1, 1).startOfDay());
+    MindMapNode *old = addChild(map, theme, QStringLiteral("Old"));
+    old->setDate(QDate(-5, 1, 1).startOfDay());
+    qsizetype leftOut = -1;
+    const QList<QStringList> events = IcsCalendarExporter::instance().eventLines(
+        options(true, 0, 0), QStringLiteral("20270101T000000Z"), {}, &leftOut);
+    EXPECT_EQ(events.size(), 3);
+    EXPECT_EQ(leftOut, 2);
+    const QByteArray data = IcsCalendarExporter::instance().doExportToIcs(options(true, 0, 0));
+    EXPECT_EQ(data.count("BEGIN:VEVENT"), 3);
+    EXPECT_FALSE(data.contains("SUMMARY:Far"));
+    ASSERT_EQ(feedback.shown.size(), 1);
+    EXPECT_EQ(feedback.shown.last()->message(), IcsCalendarExporter::leftOutMessage(2));
+
+    // Nothing else dated: the message says why nothing was written.
+    for (MindMapNode *topic : theme->children()) {
+        if (topic != far)
+            topic->setDate(QDateTime());
+    }
+    EXPECT_TRUE(IcsCalendarExporter::instance().doExportToIcs(options(true, 0, 0)).isNull());
+    EXPECT_EQ(feedback.shown.last()->state(), 2u);
+    EXPECT_EQ(feedback.shown.last()->message(), localized("calendar_export_one_date_left_out"));
+}
