@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
 #include <pugixml.hpp>
 
 #include "core/styles/StyleElementWriter.h"
@@ -48,8 +50,12 @@ public:
     static QByteArray writeMindMap(MindMap *mindMap, Error *error = nullptr);
     // The same bytes as writeMindMap(), built as a whole pugixml tree and saved.
     static QByteArray writeMindMapThroughDocument(MindMap *mindMap);
-    // Exactly the saved form, so that undo reloads through the ordinary reader.
-    static QByteArray captureUndoState(MindMap *mindMap);
+    // Exactly the saved form, so that undo reloads through the ordinary reader. Only the topics
+    // that changed since the map's last snapshot are written again: the others, however they
+    // were renumbered, come from the pieces that snapshot kept. Tells how many were written.
+    static QByteArray captureUndoState(MindMap *mindMap, qsizetype *topicsWritten = nullptr);
+    // The pieces of one undo snapshot (defined with the writer).
+    struct TopicPieces;
     // The selection as a fragment, its plain text and the sheet key on the general pasteboard;
     // the pictures it refers to go to the clipboard image store.
     static void copySelectionToClipboard(MindMap *mindMap);
@@ -93,6 +99,13 @@ private:
     template<class Element>
     void writeNode(Element topics, MindMapNode *node, qint64 id, qint64 parentId,
                    qint64 originalLevel);
+    // Everything of a topic's element after its id, parent and level.
+    template<class Element> void writeNodeContent(Element topic, MindMapNode *node);
+    // Undo snapshots: the topic from the piece the last snapshot kept of it, written again when
+    // it would come out otherwise. `earlierPlace` is the place in the last snapshot of the topic
+    // written before it (-1 for none), and becomes this one's.
+    void writeNodeFromPiece(XmlStreamNode topics, MindMapNode *node, qint64 index, qint64 parentId,
+                            qsizetype &earlierPlace);
     // The selection fragment, with the pictures it refers to and its plain text.
     QByteArray writeSelection(bool throughDocument, QSet<QString> &referencedImages,
                               QString &plainText);
@@ -107,6 +120,8 @@ private:
     MindMap *m_mindMap = nullptr;
     QList<MindMapNode *> m_nodes;
     bool m_copying = false;
+    // While an undo snapshot is written: the pieces of the last one and those of this one.
+    std::shared_ptr<TopicPieces> m_pieces;
     QHash<const MindMapNode *, qint64> m_nodeIndexMap;
 };
 

@@ -30,11 +30,14 @@
 #include "core/styles/TextStyle.h"
 #include "core/support/Parallel.h"
 #include "core/support/ValueForms.h"
+#include "core/support/XmlDigestNode.h"
 #include "core/support/XmlElementUtils.h"
 #include "core/support/XmlStreamWriter.h"
 
 #include <QCoreApplication>
 
+#include <atomic>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -167,6 +170,15 @@ template<class Write> void writeStyleElements(XmlStreamNode parent, Write write)
         parent.appendCopy(child);
 }
 
+template<class Write> void writeStyleElements(XmlDigestNode parent, Write write)
+{
+    pugi::xml_document scratch;
+    const pugi::xml_node holder = scratch.append_child("scratch");
+    write(holder);
+    for (const pugi::xml_node child : holder.children())
+        parent.appendCopy(child);
+}
+
 // Snapshots of one map are about the same size each time: the last size spares the growth.
 thread_local qsizetype lastDocumentSize = 0;
 
@@ -208,9 +220,108 @@ QByteArray OvmxMindMapWriter::writeMindMapThroughDocument(MindMap *mindMap)
     return OvmxMindMapWriter(mindMap).writeMindMapThroughDocument();
 }
 
-QByteArray OvmxMindMapWriter::captureUndoState(MindMap *mindMap)
+// Each topic's element as an undo snapshot wrote it, but for its id and parent, with the digest
+// of what it was written from; by place in that snapshot.
+struct OvmxMindMapWriter::TopicPieces
 {
-    return writeMindMap(mindMap);
+    struct Piece
+    {
+        const MindMapNode *node = nullptr;
+        quint64 digest = 0;
+        QByteArray bytes;
+    };
+    using List = std::vector<Piece>;
+
+    // The place of the topic in the earlier snapshot, -1 when it has none there: first near where
+    // the topic written before it stood, then (after more topics than a command adds were not
+    // found there) through a table of all places.
+    qsizetype findEarlier(const MindMapNode *node, qsizetype guess)
+    {
+        constexpr qsizetype Window = 64;
+        const qsizetype count = qsizetype(earlier->size());
+        for (qsizetype step = 0; step <= 2 * Window; ++step) {
+            const qsizetype place = guess + (step % 2 == 0 ? step / 2 : -(step + 1) / 2);
+            if (place >= 0 && place < count && earlier->at(std::size_t(place)).node == node)
+                return place;
+        }
+        if (misses.fetch_add(1) < Window)
+            return -1;
+        std::call_once(indexed, [this, count] {
+            index.reserve(count);
+            for (qsizetype place = 0; place < count; ++place)
+                index.insert(earlier->at(std::size_t(place)).node, place);
+        });
+        return index.value(node, -1);
+    }
+
+    std::shared_ptr<const List> earlier;
+    List written;
+    std::atomic<qsizetype> misses = 0;
+    std::atomic<qsizetype> rewritten = 0;
+    std::once_flag indexed;
+    QHash<const MindMapNode *, qsizetype> index;
+};
+
+namespace {
+
+// The pieces of the last undo snapshot of the maps edited last. A map that went may leave its
+// pieces here until others push them out: they are only compared, never followed.
+class UndoPieceStore
+{
+public:
+    static UndoPieceStore &store()
+    {
+        static UndoPieceStore pieces;
+        return pieces;
+    }
+
+    std::shared_ptr<const OvmxMindMapWriter::TopicPieces::List> take(const MindMap *map)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (auto it = m_maps.begin(); it != m_maps.end(); ++it) {
+            if (it->first == map) {
+                auto pieces = std::move(it->second);
+                m_maps.erase(it);
+                return pieces;
+            }
+        }
+        return std::make_shared<const OvmxMindMapWriter::TopicPieces::List>();
+    }
+
+    void put(const MindMap *map, std::shared_ptr<const OvmxMindMapWriter::TopicPieces::List> pieces)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_maps.insert(m_maps.begin(), {map, std::move(pieces)});
+        if (m_maps.size() > MapsKept)
+            m_maps.pop_back();
+    }
+
+private:
+    static constexpr std::size_t MapsKept = 8;
+    std::mutex m_mutex;
+    std::vector<
+        std::pair<const MindMap *, std::shared_ptr<const OvmxMindMapWriter::TopicPieces::List>>>
+        m_maps;
+};
+
+} // namespace
+
+QByteArray OvmxMindMapWriter::captureUndoState(MindMap *mindMap, qsizetype *topicsWritten)
+{
+    // A command changes a few topics: the others come from the pieces the last snapshot kept.
+    OvmxMindMapWriter writer(mindMap);
+    if (topicsWritten)
+        *topicsWritten = 0;
+    if (!mindMap)
+        return writer.writeMindMap();
+    writer.m_pieces = std::make_shared<TopicPieces>();
+    writer.m_pieces->earlier = UndoPieceStore::store().take(mindMap);
+    QByteArray bytes = writer.writeMindMap();
+    if (topicsWritten)
+        *topicsWritten = writer.m_pieces->rewritten;
+    UndoPieceStore::store().put(
+        mindMap, std::make_shared<const TopicPieces::List>(std::move(writer.m_pieces->written)));
+    return bytes;
 }
 
 QByteArray OvmxMindMapWriter::getEmptyMindMapData(const QString &guid, const QString &defaultTheme)
@@ -409,6 +520,18 @@ template<class Element> void OvmxMindMapWriter::writeNodes(Element root)
     QList<qint64> levels;
     if (m_copying)
         levels.reserve(count);
+    if constexpr (std::is_same_v<Element, XmlStreamNode>) {
+        if (m_pieces) {
+            m_pieces->written.resize(std::size_t(count));
+            ParentIds parents(this);
+            qsizetype earlierPlace = -1;
+            for (qsizetype index = 0; index < count; ++index) {
+                MindMapNode *node = m_nodes.at(index);
+                writeNodeFromPiece(topics, node, index, parents.next(node, index), earlierPlace);
+            }
+            return;
+        }
+    }
     ParentIds parents(this);
     for (qsizetype index = 0; index < count; ++index) {
         MindMapNode *node = m_nodes.at(index);
@@ -437,12 +560,18 @@ void OvmxMindMapWriter::writeNodesInParallel(XmlStreamNode topics)
     continuations.reserve(std::size_t(parts));
     for (qsizetype part = 1; part < parts; ++part)
         continuations.push_back(out->continuation(lastDocumentSize / parts + 4096));
+    if (m_pieces)
+        m_pieces->written.resize(std::size_t(count));
     runInParallel(parts, [&](qsizetype part) {
         const XmlStreamNode target(part == 0 ? out : &continuations[std::size_t(part - 1)], depth);
         ParentIds parents(this);
+        qsizetype earlierPlace = -1;
         for (qsizetype index = partStart(part); index < partStart(part + 1); ++index) {
             MindMapNode *node = m_nodes.at(index);
-            writeNode(target, node, index, parents.next(node, index), -1);
+            if (m_pieces)
+                writeNodeFromPiece(target, node, index, parents.next(node, index), earlierPlace);
+            else
+                writeNode(target, node, index, parents.next(node, index), -1);
         }
     });
     out->closeTo(depth);
@@ -459,6 +588,45 @@ void OvmxMindMapWriter::writeNode(Element topics, MindMapNode *node, qint64 id, 
     addIntAttribute(topic, "parent", parentId);
     if (m_copying)
         addIntAttribute(topic, "original-level", originalLevel);
+    writeNodeContent(topic, node);
+}
+
+void OvmxMindMapWriter::writeNodeFromPiece(XmlStreamNode topics, MindMapNode *node, qint64 index,
+                                           qint64 parentId, qsizetype &earlierPlace)
+{
+    TopicPieces &pieces = *m_pieces;
+    const qsizetype found
+        = pieces.findEarlier(node, earlierPlace >= 0 ? earlierPlace + 1 : qsizetype(index));
+    if (found >= 0)
+        earlierPlace = found;
+    // A piece stands for the rest of the element at the topic's depth, whatever its id and
+    // parent; the digest takes in that depth too.
+    XmlDigest digest;
+    writeNodeContent(XmlDigestNode(&digest, topics.depth() + 1), node);
+    TopicPieces::Piece &piece = pieces.written[std::size_t(index)];
+    piece.node = node;
+    piece.digest = digest.value();
+    if (found >= 0 && pieces.earlier->at(std::size_t(found)).digest == piece.digest)
+        piece.bytes = pieces.earlier->at(std::size_t(found)).bytes;
+    XmlStreamWriter *out = topics.writer();
+    out->closeTo(topics.depth());
+    if (piece.bytes.isNull()) {
+        XmlStreamWriter scratch = out->continuation(512);
+        const XmlStreamNode topic = XmlStreamNode(&scratch, topics.depth()).append_child("topic");
+        const qsizetype start = scratch.size();
+        writeNodeContent(topic, node);
+        scratch.closeTo(topics.depth());
+        piece.bytes = scratch.bytesFrom(start);
+        ++pieces.rewritten;
+    }
+    const XmlStreamNode topic = topics.append_child("topic");
+    addIntAttribute(topic, "id", index);
+    addIntAttribute(topic, "parent", parentId);
+    out->endElementWith(piece.bytes);
+}
+
+template<class Element> void OvmxMindMapWriter::writeNodeContent(Element topic, MindMapNode *node)
+{
     addGuidAttribute(topic, node);
     addFloatAttribute(topic, "x", node->location().x());
     addFloatAttribute(topic, "y", node->location().y());

@@ -178,6 +178,19 @@ void XmlStreamWriter::endElement()
     m_indent = true;
 }
 
+void XmlStreamWriter::endElementWith(QByteArrayView rest)
+{
+    Q_ASSERT(!m_open.isEmpty() && m_startTagOpen);
+    if (m_open.isEmpty())
+        return;
+    m_open.removeLast();
+    appendRaw(rest.data(), rest.size());
+    // As endElement() leaves it.
+    m_startTagOpen = false;
+    m_newline = true;
+    m_indent = true;
+}
+
 void XmlStreamWriter::closeTo(int depth)
 {
     while (m_open.size() > depth)

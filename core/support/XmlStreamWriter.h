@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -65,6 +66,17 @@ public:
     // Closes every open element and ends the document as pugixml does.
     QByteArray finish();
 
+    // The bytes written so far, and a copy of those from an offset on.
+    qsizetype size() const { return m_size; }
+    QByteArray bytesFrom(qsizetype offset) const
+    {
+        return QByteArray(m_data + offset, m_size - offset);
+    }
+    // Ends the innermost open element, its start tag still open, with bytes an earlier write of
+    // the same element gave for the rest of it at this depth: further attributes, its content and
+    // its end tag.
+    void endElementWith(QByteArrayView rest);
+
 private:
     // Room for that many more bytes at the end; the fast path stays inline, as nearly every
     // call asks for a few bytes.
@@ -105,6 +117,7 @@ public:
     // The start tag is still open for attributes: the element is the innermost open one.
     bool acceptsAttributes() const;
     XmlStreamWriter *writer() const { return m_writer; }
+    int depth() const { return m_depth; }
     // A copy of a pugixml element as this element's next child.
     void appendCopy(pugi::xml_node node) const;
 

@@ -17,6 +17,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     support/UnzipArchive.cpp
     support/UrlUtils.cpp
     support/ValueForms.cpp
+    support/XmlDigestNode.cpp
     support/XmlElementUtils.cpp
     support/XmlStreamWriter.cpp
     support/ZipArchive.cpp

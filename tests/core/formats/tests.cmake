@@ -11,6 +11,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/formats/OvmxDocumentRoundTripTest.cpp
     core/formats/OvmxMindMapReaderTest.cpp
     core/formats/OvmxMindMapWriterTest.cpp
+    core/formats/OvmxUndoSnapshotsTest.cpp
     core/formats/OvmxUndoStateDiffTest.cpp
     core/formats/PlainTextConverterTest.cpp
     core/formats/SlidesDocumentTest.cpp

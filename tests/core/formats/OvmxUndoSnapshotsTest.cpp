@@ -1,0 +1,397 @@
+// Undo snapshots write again only the topics that changed since the last one and take the others
+// from the pieces they kept; every snapshot must still be byte for byte the map's full write.
+
+#include "core/model/ModelFakes.h"
+
+#include "core/formats/MindMapFormats.h"
+#include "core/formats/OvmxMindMapWriter.h"
+#include "core/geometry/NodeLayoutParams.h"
+#include "core/model/elements/NodeCheckBox.h"
+#include "core/model/interfaces/MindMapSnapshots.h"
+#include "core/styles/NodeStyle.h"
+#include "platform/foundation/ServiceRegistry.h"
+
+#include <QRandomGenerator>
+#include <QTimeZone>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The snapshots commands take, each checked against a full write of the map at that moment.
+class CheckedSnapshots final : public MindMapSnapshots
+{
+public:
+    QByteArray captureState(MindMap *mindMap) override
+    {
+        const QByteArray kept = OvmxMindMapWriter::captureUndoState(mindMap);
+        check(kept, OvmxMindMapWriter::writeMindMap(mindMap));
+        ++taken;
+        return kept;
+    }
+
+    void check(const QByteArray &kept, const QByteArray &full)
+    {
+        if (kept == full)
+            return;
+        ++stale;
+        if (!firstDifference.empty())
+            return;
+        const QList<QByteArray> keptLines = kept.split('\n');
+        const QList<QByteArray> fullLines = full.split('\n');
+        for (qsizetype i = 0; i < std::max(keptLines.size(), fullLines.size()); ++i) {
+            const QByteArray a = keptLines.value(i);
+            const QByteArray b = fullLines.value(i);
+            if (a != b) {
+                firstDifference = (context + " kept: " + a + "\n full: " + b).toStdString();
+                break;
+            }
+        }
+    }
+
+    qsizetype taken = 0;
+    qsizetype stale = 0;
+    QByteArray context;
+    std::string firstDifference;
+};
+
+enum class Shape { Wide, Deep, Themes, Large };
+
+void buildShape(MindMap &map, Shape shape)
+{
+    map.newMindMap(QStringLiteral("pieces"), true, QStringLiteral("Central theme"));
+    MindMapNode *theme = map.mainCentralTheme();
+    switch (shape) {
+    case Shape::Wide:
+        for (int i = 0; i < 40; ++i) {
+            MindMapNode *child = addChild(map, theme, QStringLiteral("Child %1").arg(i));
+            if (i % 4 == 0)
+                addChild(map, child, QStringLiteral("Grandchild %1").arg(i));
+        }
+        break;
+    case Shape::Deep: {
+        MindMapNode *parent = theme;
+        for (int i = 0; i < 30; ++i)
+            parent = addChild(map, parent, QStringLiteral("Level %1").arg(i + 1));
+        break;
+    }
+    case Shape::Themes: {
+        QList<MindMapNode *> topics {theme};
+        for (int t = 0; t < 3; ++t) {
+            MindMapNode *other = addTheme(map, QStringLiteral("Theme %1").arg(t));
+            other->setLocation(QPointF(500.0 * (t + 1), 200.0 * t));
+            topics.append(other);
+        }
+        for (int i = 0; i < 30; ++i)
+            topics.append(
+                addChild(map, topics.at(i % topics.size()), QStringLiteral("T %1").arg(i)));
+        map.internalAddCrossLinkFromSource(topics.at(5), topics.at(20));
+        map.internalAddCrossLinkFromSource(topics.at(1), topics.at(9));
+        map.createNodeGroupLoading({topics.at(6), topics.at(7)});
+        topics.at(8)->addLabel()->setText(QStringLiteral("a label"), 1);
+        topics.at(10)->setNote(QStringLiteral("A note with <markup> & more"), 1);
+        break;
+    }
+    case Shape::Large: {
+        // Enough topics for the snapshot to be written on several threads.
+        QList<MindMapNode *> parents {theme};
+        for (int i = 0; i < 2600; ++i) {
+            MindMapNode *child
+                = addChild(map, parents.at(i / 8), QStringLiteral("Topic %1").arg(i));
+            parents.append(child);
+        }
+        break;
+    }
+    }
+    map.validateElementStates();
+    map.undoManager()->removeAllActions();
+}
+
+// One random step of a user's history: a command of some kind on a random element, an undo or a
+// redo. Answers what it did.
+QByteArray randomStep(MindMap &map, QRandomGenerator &random, int step)
+{
+    const auto pick = [&](bool allowTheme) -> MindMapNode * {
+        for (int tries = 0; tries < 50; ++tries) {
+            MindMapNode *node = map.nodes().at(random.bounded(map.nodes().size())).get();
+            if (allowTheme || node->parent())
+                return node;
+        }
+        return map.nodes().constFirst().get();
+    };
+    const auto select = [&](MindMapElement *element) {
+        map.setSelectedElement(element);
+    };
+    const QString number = QString::number(step);
+    const int kind = int(random.bounded(34));
+    switch (kind) {
+    case 0:
+    case 1:
+        if (map.undoManager()->canUndo())
+            map.undoManager()->undo();
+        return "undo";
+    case 2:
+        if (map.undoManager()->canRedo())
+            map.undoManager()->redo();
+        return "redo";
+    case 3: {
+        select(pick(true));
+        map.prepareUndoableOperation(QStringLiteral("text"));
+        map.selectedNode()->setText(QStringLiteral("Text ") + number + QStringLiteral(" & <b>"), 1);
+        return "text";
+    }
+    case 4:
+        select(pick(true));
+        map.addChildNode();
+        return "add child";
+    case 5:
+        select(pick(false));
+        map.addSiblingNode();
+        return "add sibling";
+    case 6:
+        select(pick(false));
+        map.insertNode();
+        return "insert";
+    case 7:
+        if (map.nodes().size() > 5) {
+            select(pick(false));
+            map.deleteSelection();
+        }
+        return "delete";
+    case 8: {
+        MindMapNode *node = pick(false);
+        MindMapNode *parent = pick(true);
+        if (node->isValidParentNode(parent)) {
+            map.prepareUndoableOperation(QStringLiteral("move"));
+            map.reconnectNode(node, parent, random.bounded(parent->childCount() + 1));
+        }
+        return "move";
+    }
+    case 9:
+        select(pick(false));
+        if (random.bounded(2))
+            map.orderUpSelectedNode();
+        else
+            map.orderDownSelectedNode();
+        return "order";
+    case 10:
+        select(pick(true));
+        map.toggleCollapsed();
+        return "fold";
+    case 11:
+        select(pick(false));
+        if (random.bounded(3) == 0)
+            map.fullShow();
+        else
+            map.hideSelected();
+        return "hide";
+    case 12:
+        select(pick(true));
+        map.changeFontSize(QVariant(int(random.bounded(9, 40))));
+        return "font size";
+    case 13:
+        select(pick(true));
+        map.changeElementColor(QColor(int(random.bounded(256)), 40, 200), 2);
+        return "fill colour";
+    case 14:
+        select(pick(true));
+        map.changeBorderStyle(QVariant(int(random.bounded(1, 6))));
+        return "border";
+    case 15:
+        select(pick(true));
+        map.applyPaletteIndex(random.bounded(0, 6));
+        return "palette";
+    case 16: {
+        MindMapNode *source = pick(true);
+        MindMapNode *target = pick(true);
+        if (MindMap::canCreateCrossLinkFromSource(source, target)
+            && !map.containsCrossLinkBetween(source, target)) {
+            map.prepareUndoableOperation(QStringLiteral("link"));
+            map.addCrossLinkFromSource(source, target);
+        }
+        return "cross-link";
+    }
+    case 17:
+        if (!map.crossLinks().isEmpty()) {
+            select(map.crossLinks().at(random.bounded(map.crossLinks().size())).get());
+            map.deleteSelection();
+        }
+        return "remove cross-link";
+    case 18:
+        select(pick(true));
+        map.addLabel();
+        if (MindMapText *label = map.selectedTextElement()) {
+            map.prepareUndoableTextOperation(QStringLiteral("label"));
+            label->setText(QStringLiteral("Label ") + number, 1);
+        }
+        return "label";
+    case 19:
+        select(pick(true));
+        map.selectIcon(random.bounded(2) ? QStringLiteral(".icon:flag")
+                                         : QStringLiteral(".icon:star"),
+                       1 + random.bounded(3) / 2.0, random.bounded(2) == 1);
+        return "icon";
+    case 20: {
+        select(pick(true));
+        map.prepareUndoableOperation(QStringLiteral("note"));
+        map.selectedNode()->setNote(
+            random.bounded(3) ? QStringLiteral("Note ") + number : QString(), 1);
+        return "note";
+    }
+    case 21:
+        select(pick(true));
+        map.applyDate(random.bounded(3) ? QDateTime(QDate(2026, 1 + random.bounded(12), 3),
+                                                    QTime(12, 0), QTimeZone::utc())
+                                        : QDateTime());
+        return "date";
+    case 22:
+        select(pick(true));
+        if (random.bounded(2))
+            map.applyCheckedState(NodeCheckBox::ModeCheckbox, 0);
+        else
+            map.toggleCheckedState();
+        return "checkbox";
+    case 23:
+        select(pick(true));
+        map.applyCheckedState(random.bounded(2) ? NodeCheckBox::ModeRollUp
+                                                : NodeCheckBox::ModeProgressBar,
+                              random.bounded(101));
+        return "progress";
+    case 24:
+        select(pick(true));
+        map.toggleShowHull();
+        return "hull";
+    case 25:
+        select(pick(true));
+        map.addDiagramLink(QStringLiteral("https://example.org/") + number, QString(), 1);
+        return "hyperlink";
+    case 26:
+        select(pick(true));
+        map.layoutModeSelected(NodeLayoutParams(LayoutMode(random.bounded(0, 4))));
+        return "layout";
+    case 27:
+        select(pick(true));
+        map.sortChildren();
+        return "sort";
+    case 28: {
+        MindMapNode *node = pick(false);
+        select(node->parentRelation());
+        map.changeLineStyle(QVariant(int(random.bounded(0, 4))));
+        if (random.bounded(2)) {
+            select(node->parentRelation());
+            map.addLabel();
+        }
+        return "parent line";
+    }
+    case 29:
+        select(pick(true));
+        if (random.bounded(2))
+            map.addCustomImageWithHash(QStringLiteral("0123456789abcdef0123456789abcdef0123456")
+                                           + number.right(1),
+                                       QString(), QString(), nullptr);
+        else
+            map.selectEmbeddedImage(QStringLiteral("fedcba9876543210fedcba9876543210fedcba98"),
+                                    nullptr, QStringLiteral("https://example.org/picture"));
+        return "picture";
+    case 30:
+        select(pick(true));
+        map.clearStyleCustomization();
+        return "clear style";
+    case 31:
+        select(pick(true));
+        map.toggleFontStyleAspect(1);
+        return "bold";
+    case 32:
+        // Another style sheet restyles every topic.
+        map.applyStyleSheetWithKey(random.bounded(2) ? QStringLiteral("system.pastel-palette")
+                                                     : QStringLiteral("system.default"));
+        return "style sheet";
+    default:
+        select(pick(true));
+        map.rotateBranchBy(15);
+        return "rotate";
+    }
+}
+
+void runRandomHistory(Shape shape, int steps, quint32 seed)
+{
+    CheckedSnapshots snapshots;
+    const ScopedServiceRegistration<MindMapSnapshots> registration(&snapshots);
+    MindMap map;
+    buildShape(map, shape);
+    QRandomGenerator random(seed);
+    for (int step = 0; step < steps; ++step) {
+        snapshots.context = QByteArray::number(step) + ' ';
+        snapshots.context += randomStep(map, random, step);
+        // Most steps are laid out before the next, as the view does; some are not.
+        if (random.bounded(4) != 0)
+            map.validateElementStates();
+        snapshots.check(OvmxMindMapWriter::captureUndoState(&map),
+                        OvmxMindMapWriter::writeMindMap(&map));
+        ASSERT_EQ(snapshots.stale, 0) << snapshots.firstDifference;
+    }
+    // The history did take snapshots, and undid and redid many of them.
+    EXPECT_GT(snapshots.taken, steps / 2);
+}
+
+} // namespace
+
+TEST(OvmxUndoSnapshotsTest, RandomHistoriesGiveTheFullWriteOnEveryShape)
+{
+    const struct
+    {
+        const char *name;
+        Shape shape;
+        int steps;
+    } shapes[] = {
+        {"wide", Shape::Wide, 300},
+        {"deep", Shape::Deep, 300},
+        {"themes", Shape::Themes, 300},
+        {"large", Shape::Large, 60},
+    };
+    for (const auto &shape : shapes) {
+        for (const quint32 seed : {1u, 20261216u}) {
+            SCOPED_TRACE(testing::Message() << shape.name << " seed " << seed);
+            runRandomHistory(shape.shape, shape.steps, seed);
+        }
+    }
+}
+
+// Only the topics that changed since the last snapshot are written again; renumbered topics
+// are not.
+TEST(OvmxUndoSnapshotsTest, OnlyChangedTopicsAreWrittenAgain)
+{
+    MindMap map;
+    buildShape(map, Shape::Wide);
+    const auto capture = [&map](qsizetype expectedWritten) {
+        qsizetype written = -1;
+        const QByteArray kept = OvmxMindMapWriter::captureUndoState(&map, &written);
+        EXPECT_EQ(kept, OvmxMindMapWriter::writeMindMap(&map));
+        if (expectedWritten >= 0) {
+            EXPECT_EQ(written, expectedWritten);
+        }
+    };
+    // The first snapshot writes every topic (unless pieces of a map that went before at the same
+    // place happen to fit); an unchanged map then none.
+    capture(-1);
+    capture(0);
+    MindMapNode *topic = map.mainCentralTheme()->children().at(3);
+    topic->setText(QStringLiteral("Changed"), 1);
+    capture(1);
+    // A topic added before others renumbers them only (not laid out here, so that nothing else
+    // of them changes).
+    MindMapNode *added = addChild(map, map.mainCentralTheme(), QStringLiteral("Added"));
+    ASSERT_TRUE(map.reconnectNode(added, map.mainCentralTheme(), 0));
+    capture(-1);
+    map.removeMindMapNode(map.mainCentralTheme()->children().at(2));
+    capture(0);
+    // A note is written.
+    topic->setNote(QStringLiteral("A note"), 1);
+    capture(1);
+    // A snapshot of another map in between leaves this one's pieces alone.
+    MindMap other;
+    buildShape(other, Shape::Deep);
+    OvmxMindMapWriter::captureUndoState(&other);
+    capture(0);
+}
