@@ -62,9 +62,9 @@ private:
     const QIcon &icon()
     {
         if (!m_icon)
-            m_icon = m_style ? m_style->standardIcon(m_which, m_option ? &*m_option : nullptr,
-                                                     m_widget)
-                             : QIcon();
+            m_icon = m_style
+                ? m_style->standardIcon(m_which, m_option ? &*m_option : nullptr, m_widget)
+                : QIcon();
         return *m_icon;
     }
 
@@ -114,7 +114,8 @@ AppAppearance *AppAppearance::instance()
 
 void AppAppearance::setAppAppearance(qint64 appearance)
 {
-    appearance = appearance < 1 ? 0 : appearance > 2 ? 2 : appearance;
+    if (appearance < FollowSystem || appearance > Dark)
+        appearance = FollowSystem;
     if (appearance == m_appearance)
         return;
     m_appearance = appearance;

@@ -18,7 +18,7 @@ public:
 
     static AppAppearance *instance(); // the one made last, or null
 
-    // Clamped into 0..2; an unchanged value does nothing.
+    // A value outside 0..2 follows the system; an unchanged value does nothing.
     void setAppAppearance(qint64 appearance);
 
     // Whether the application now looks dark.

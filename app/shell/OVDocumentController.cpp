@@ -331,7 +331,9 @@ QMenu *OVDocumentController::mainMenu() const
 
 void OVDocumentController::setAppAppearance(qint64 appearance)
 {
-    appearance = appearance < 1 ? 0 : appearance > 2 ? 2 : appearance;
+    // A value the preferences do not offer (set by hand) follows the system, as the page shows it.
+    if (appearance < AppAppearance::FollowSystem || appearance > AppAppearance::Dark)
+        appearance = AppAppearance::FollowSystem;
     if (appearance == m_appAppearance)
         return;
     m_appAppearance = appearance;

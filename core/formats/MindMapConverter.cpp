@@ -26,8 +26,10 @@ QByteArray MindMapConverter::exportToOpml(MindMap *mindMap, bool selectionOnly)
 
 QByteArray MindMapConverter::exportToFreemind(MindMap *mindMap)
 {
+    // No byte-order mark: the programs this format is written for call a file that starts with
+    // one the work of an unknown program and warn about it.
     FreemindMindMapExporter exporter(mindMap);
-    return prefixUTF8BOM(exporter.getMindMapAsData(false));
+    return exporter.getMindMapAsData(false);
 }
 
 QByteArray MindMapConverter::exportToHtmlOutline(MindMap *mindMap, bool selectionOnly)

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -306,24 +307,98 @@ QIcon ActionBarPictures::picture(const QString &name)
     return drawnIcon(*found);
 }
 
-QIcon ActionBarPictures::drawnIcon(const std::function<void(QPainter &, const QColor &)> &draw)
+namespace {
+
+// Draws the picture when it is asked for, in the colour of the palette at that moment and of the
+// mode asked for: a change of appearance during a session gives the pictures a restart would, and
+// a disabled picture takes the palette's disabled text colour rather than a tint of the enabled
+// one (which in the dark stayed as bright as the enabled picture).
+class DrawnIconEngine : public QIconEngine
 {
-    const QColor color = QGuiApplication::palette().color(QPalette::WindowText);
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(16, 16) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
+public:
+    explicit DrawnIconEngine(std::function<void(QPainter &, const QColor &)> draw)
+        : m_draw(std::move(draw))
+    { }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap picture = scaledPixmap(rect.size(), mode, state, ratio);
+        const QSize shown = picture.size() / ratio;
+        painter->drawPixmap(QRect(rect.topLeft()
+                                      + QPoint((rect.width() - shown.width()) / 2,
+                                               (rect.height() - shown.height()) / 2),
+                                  shown),
+                            picture);
+    }
+    // As the 16 and 32 pixel pictures made before: a larger request gets the 32 pixel one (the
+    // second pixel ratio's), a request between them the 16 pixel one, never one drawn larger.
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return draw(side >= 32 ? 32 : side >= 16 ? 16 : qMax(side, 1), mode);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override
+    {
+        const int side = qMin(qMin(size.width(), size.height()), 16);
+        QPixmap result = draw(qMax(qRound(side * scale), 1), mode);
+        result.setDevicePixelRatio(scale); // a copy: the cached picture keeps its own ratio
+        return result;
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(qMin(size.width(), size.height()), 16);
+        return QSize(side, side);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(32, 32)};
+    }
+    QIconEngine *clone() const override { return new DrawnIconEngine(m_draw); }
+    QString key() const override { return QStringLiteral("DrawnIconEngine"); }
+
+private:
+    QPixmap draw(int pixels, QIcon::Mode mode)
+    {
+        const QColor color = ActionBarPictures::inkForMode(mode);
+        const quint64 key = (quint64(pixels) << 32) | color.rgba();
+        const auto cached = m_cache.constFind(key);
+        if (cached != m_cache.constEnd())
+            return *cached;
+        QPixmap pixmap(pixels, pixels);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
+        // The drawings are made for a 16 x 16 box.
+        painter.scale(pixels / 16.0, pixels / 16.0);
         QPen pen(color, 1.2);
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        draw(painter, color);
+        m_draw(painter, color);
         painter.end();
-        icon.addPixmap(pixmap);
+        // A few sizes and modes are asked for; a change of appearance starts afresh.
+        if (m_cache.size() >= 8)
+            m_cache.clear();
+        m_cache.insert(key, pixmap);
+        return pixmap;
     }
-    return icon;
+
+    std::function<void(QPainter &, const QColor &)> m_draw;
+    QHash<quint64, QPixmap> m_cache;
+};
+
+} // namespace
+
+QColor ActionBarPictures::inkForMode(QIcon::Mode mode)
+{
+    const QPalette palette = QGuiApplication::palette();
+    return palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
+                         QPalette::WindowText);
+}
+
+QIcon ActionBarPictures::drawnIcon(const std::function<void(QPainter &, const QColor &)> &draw)
+{
+    return QIcon(new DrawnIconEngine(draw));
 }

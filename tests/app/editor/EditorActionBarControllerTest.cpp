@@ -7,12 +7,16 @@
 #include "app/editor/actionbars/NodeActionBarController.h"
 #include "app/editor/actionbars/RelationActionBarController.h"
 #include "app/editor/actionbars/TextActionBarController.h"
+#include "app/shell/AppAppearance.h"
 #include "core/model/ModelFakes.h"
 #include "core/model/elements/ParentRelation.h"
 #include "platform/foundation/Localized.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -287,4 +291,50 @@ TEST(EditorActionBarControllerTest, BarNeverTakesTheFocusAndEscapeOutsideAPopove
             EXPECT_EQ(row->buttonForSegment(i)->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(bar->getPopover(), nullptr);
     bar->cancelOperation();
+}
+
+namespace {
+
+// The colour of the most opaque pixel: the picture's ink.
+QColor inkOf(const QIcon &icon, QIcon::Mode mode)
+{
+    const QImage image
+        = icon.pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (!ink.isValid() || pixel.alpha() > ink.alpha())
+                ink = pixel;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+TEST(ActionBarPicturesTest, PicturesFollowTheAppearanceOfTheMomentAndDisabledOnesStandApart)
+{
+    const QPalette saved = QGuiApplication::palette();
+    QGuiApplication::setPalette(AppAppearance::lightPalette());
+    const QIcon madeInLight = ActionBarPictures::picture(QStringLiteral("copy"));
+    for (const bool dark : {false, true, false}) {
+        QGuiApplication::setPalette(dark ? AppAppearance::darkPalette()
+                                         : AppAppearance::lightPalette());
+        const QIcon madeNow = ActionBarPictures::picture(QStringLiteral("copy"));
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            // A switch during a session looks as a restart in that appearance.
+            EXPECT_EQ(madeInLight.pixmap(QSize(16, 16), mode).toImage(),
+                      madeNow.pixmap(QSize(16, 16), mode).toImage())
+                << dark << mode;
+        }
+        const int enabled = inkOf(madeNow, QIcon::Normal).lightness();
+        const int disabled = inkOf(madeNow, QIcon::Disabled).lightness();
+        // Enabled pictures stand out from the window, disabled ones lie nearer to it.
+        EXPECT_GT(std::abs(enabled - disabled), 60) << dark;
+        EXPECT_EQ(enabled > 128, dark);
+        const int window = QGuiApplication::palette().color(QPalette::Window).lightness();
+        EXPECT_LT(std::abs(disabled - window), std::abs(enabled - window)) << dark;
+    }
+    QGuiApplication::setPalette(saved);
 }

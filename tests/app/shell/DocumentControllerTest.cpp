@@ -337,7 +337,7 @@ TEST_F(ShellControllerTest, TheOpenPanelOffersOurTypesAndNeverHtml)
     EXPECT_EQ(started.documents().size(), 1);
 }
 
-TEST_F(ShellControllerTest, AppearanceIsClampedAndDarkOnlyWhenAskedOrFollowed)
+TEST_F(ShellControllerTest, AppearanceOutsideTheChoicesFollowsTheSystemAndDarkOnlyWhenAsked)
 {
     OVDocumentController &started = launch(false);
     struct Case
@@ -345,7 +345,7 @@ TEST_F(ShellControllerTest, AppearanceIsClampedAndDarkOnlyWhenAskedOrFollowed)
         qint64 given;
         qint64 stored;
     };
-    for (const Case entry : {Case {7, 2}, Case {1, 1}, Case {-3, 0}, Case {2, 2}, Case {0, 0}}) {
+    for (const Case entry : {Case {7, 0}, Case {2, 2}, Case {3, 0}, Case {1, 1}, Case {-3, 0}, Case {2, 2}, Case {0, 0}}) {
         started.setAppAppearance(entry.given);
         EXPECT_EQ(started.appAppearance(), entry.stored) << entry.given;
         if (entry.stored == 2) {

@@ -220,7 +220,7 @@ TEST(FreemindExport, WritesTheRootAloneWithNotesBeforeChildren)
     map.validateElementStates();
 
     const QByteArray data = MindMapConverter::exportToFreemind(&map);
-    EXPECT_TRUE(data.startsWith("\xEF\xBB\xBF<map version=\"0.9.0\">"));
+    EXPECT_TRUE(data.startsWith("<map version=\"0.9.0\">"));
     pugi::xml_document document;
     ASSERT_TRUE(document.load_buffer(data.constData(), size_t(data.size())));
     const pugi::xml_node node = document.child("map").child("node");

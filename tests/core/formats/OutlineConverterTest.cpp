@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                    MindMapConverter::importFromText}),
     [](const testing::TestParamInfo<RoundTrip> &info) { return std::string(info.param.name); });
 
-TEST(OutlineExport, EveryFormatStartsWithTheByteOrderMarkAndAnEmptyMapStaysEmpty)
+TEST(OutlineExport, TextFormatsStartWithTheByteOrderMarkFreemindNeverAndAnEmptyMapStaysEmpty)
 {
     MindMap map;
     buildSampleMap(map);
@@ -85,7 +85,6 @@ TEST(OutlineExport, EveryFormatStartsWithTheByteOrderMarkAndAnEmptyMapStaysEmpty
     startEmptyMap(empty);
     const QList<std::function<QByteArray(MindMap *)>> exports {
         [](MindMap *m) { return MindMapConverter::exportToOpml(m, false); },
-        [](MindMap *m) { return MindMapConverter::exportToFreemind(m); },
         [](MindMap *m) { return MindMapConverter::exportToHtmlOutline(m, false); },
         [](MindMap *m) { return MindMapConverter::exportToText(m, false); },
     };
@@ -94,6 +93,8 @@ TEST(OutlineExport, EveryFormatStartsWithTheByteOrderMarkAndAnEmptyMapStaysEmpty
         EXPECT_TRUE(data.startsWith(utf8Bom));
         EXPECT_FALSE(data.mid(3).startsWith(utf8Bom));
     }
+    // Freemind's readers warn about a file that starts with the mark.
+    EXPECT_TRUE(MindMapConverter::exportToFreemind(&map).startsWith("<map "));
     EXPECT_TRUE(MindMapConverter::exportToText(&empty, false).isEmpty());
 }
 
