@@ -52,6 +52,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWidget>
@@ -349,6 +350,11 @@ void OVDocumentController::effectiveAppearanceChanged()
 
 void OVDocumentController::openLaunchArguments(const QStringList &arguments)
 {
+    // A later launch's failures are told without waiting for an answer: the maps it and the
+    // launches after it open come forward, rather than behind an alert's event loop.
+    const bool waited = errorAlertsWait();
+    setErrorAlertsWait(waited && !isRunning());
+    const auto restore = qScopeGuard([this, waited] { setErrorAlertsWait(waited); });
     bool named = false;
     for (QString argument : arguments) {
         // The desktop entry's "New Map" action.
@@ -427,7 +433,7 @@ void OVDocumentController::refuseURL(const QString &reason)
     alert.messageText = localized("url_refused_message");
     alert.informativeText = reason;
     addOKButton(alert);
-    AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
+    runErrorAlert(alert);
 }
 
 bool OVDocumentController::openURLs(const QStringList &urls)

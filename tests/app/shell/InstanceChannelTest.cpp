@@ -1,15 +1,18 @@
 #include "app/shell/InstanceChannel.h"
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
+#include "app/shell/Document.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OVDocumentController.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -330,4 +333,56 @@ TEST(InstanceChannelTest, AnInstanceRemovesOnlyItsOwnSocketWhenItEnds)
     QSignalSpy received(&later, &InstanceChannel::argumentsReceived);
     EXPECT_TRUE(sendFromAnotherLaunch(name, {}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }));
+}
+
+// Two later launches whose files cannot be opened leave their alerts up; the map of a third
+// comes to the front over them, and the alerts stay until dismissed.
+TEST(InstanceChannelTest, AlertsOfLaterLaunchesDoNotHoldBackTheMapsOfTheNextOnes)
+{
+    QTemporaryDir runtime;
+    const QString name = runtime.filePath(QStringLiteral("instance"));
+    RunningInstance instance(name);
+    const auto visibleAlerts = [] {
+        QList<QMessageBox *> alerts;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                alerts.append(box);
+        }
+        return alerts;
+    };
+    // An alert run in its own event loop is closed, so that the launch returns.
+    bool ranModally = false;
+    QTimer modalCloser;
+    QObject::connect(&modalCloser, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            ranModally = true;
+            modal->close();
+        }
+    });
+    modalCloser.start(300);
+
+    for (const char *file : {"first.vym", "second.vym"}) {
+        const QString path = runtime.filePath(QString::fromLatin1(file));
+        QFile vym(path);
+        ASSERT_TRUE(vym.open(QIODevice::WriteOnly));
+        vym.write("<vymmap version=\"2.9\"/>");
+        vym.close();
+        instance.controller->openLaunchArguments({path});
+    }
+    EXPECT_FALSE(ranModally);
+    EXPECT_EQ(visibleAlerts().size(), 2);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    const QString map = fixturePath(QStringLiteral("extensions/outline.opml"));
+    const qsizetype before = instance.controller->documents().size();
+    instance.controller->openLaunchArguments({map});
+    ASSERT_EQ(instance.controller->documents().size(), before + 1);
+    QWidget *window = instance.controller->documents().last()->window();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window->window()));
+    EXPECT_EQ(visibleAlerts().size(), 2);
+    for (QMessageBox *alert : visibleAlerts())
+        alert->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->window()->isActiveWindow());
 }
