@@ -18,7 +18,9 @@
 #include "app/shell/Document.h"
 #include "app/shell/EditorDocument.h"
 #include "app/shell/ImportConverters.h"
+#include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OV2MenuHandler.h"
+#include "app/shell/OrvellaDocument.h"
 #include "app/shell/RetailVersionUpdateChecker.h"
 #include "app/shell/VersionInfoUtils.h"
 #include "app/storage/ExternalDocument.h"
@@ -798,6 +800,42 @@ void OVDocumentController::importPdfBookmarks()
     importPdfBookmarksFromURL(path, ExternalDocument::readSourceData(path));
 }
 
+const QStringList &OVDocumentController::importTypes()
+{
+    static const QStringList types
+        = {QStringLiteral("opml"), QStringLiteral("mm"), QStringLiteral("txt"),
+           QStringLiteral("itmz"), QStringLiteral("pdf")};
+    return types;
+}
+
+void OVDocumentController::runImportPanel()
+{
+    FilePanelRequest panel;
+    panel.mode = FilePanelRequest::OpenFiles;
+    panel.title = localized("action_import");
+    if (auto *editor = dynamic_cast<EditorDocument *>(currentDocument()))
+        panel.directory = editor->mapFolder();
+    QStringList patterns;
+    for (const QString &type : importTypes())
+        patterns.append(QStringLiteral("*.") + type);
+    panel.nameFilters = {
+        localizedFormat(QStringLiteral("import_panel_filter"), {patterns.join(QLatin1Char(' '))})};
+    const QStringList chosen = runModalOpenPanel(panel, importTypes());
+    for (const QString &picked : chosen) {
+        const QString path = QFileInfo(picked).absoluteFilePath();
+        const qint32 format = MultiWindowDocController::detectFormat(
+            path, OrvellaDocument::typeForContentsOfURL(path));
+        if (format >= 3 && format <= 7) {
+            importDocument(path, format);
+            continue;
+        }
+        openDocumentWithContentsOfURL(path, true, [this](Document *, bool, const Error &error) {
+            if (!error.isNull())
+                presentError(error);
+        });
+    }
+}
+
 QString OVDocumentController::uniqueFileName(const QString &path)
 {
     if (!itemExistsAtPath(path))
@@ -925,6 +963,11 @@ const ApplicationCommand applicationRows[] = {
      {},
      A::always,
      {.key = "action_import_pdf_bookmarks", .ellipsis = true}},
+    {Action::importDocument,
+     &OVDocumentController::runImportPanel,
+     {},
+     A::always,
+     {.key = "action_import", .ellipsis = true}},
 };
 
 } // namespace
@@ -939,7 +982,6 @@ namespace {
 
 // Placed in the main menu, answered by nothing yet: their items stay disabled.
 const ApplicationCommand unansweredRows[] = {
-    {Action::importDocument, {}, {}, {}, {.key = "action_import", .ellipsis = true}},
     {Action::showHelp, {}, {}, {}, {.key = "help_ad_dialog_help_button", .shortcut = "F1"}},
 };
 
