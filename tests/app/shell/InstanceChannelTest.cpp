@@ -19,10 +19,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -333,6 +335,108 @@ TEST(InstanceChannelTest, AnInstanceRemovesOnlyItsOwnSocketWhenItEnds)
     QSignalSpy received(&later, &InstanceChannel::argumentsReceived);
     EXPECT_TRUE(sendFromAnotherLaunch(name, {}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }));
+}
+
+namespace {
+
+// The socket file's identity: another instance that listened would have put its own there.
+ino_t socketInode(const QString &serverName)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(serverName).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
+
+TEST(InstanceChannelTest, ALaunchWaitsForABusyInstanceAndNeverTakesItsSocket)
+{
+    using Role = InstanceChannel::LaunchRole;
+    QTemporaryDir runtime;
+    const QString name = runtime.filePath(QStringLiteral("instance"));
+    auto instance = std::make_unique<InstanceChannel>(name);
+    ASSERT_EQ(instance->handOverOrBecomeInstance({}), Role::Instance);
+    QSignalSpy received(instance.get(), &InstanceChannel::argumentsReceived);
+    const ino_t listening = socketInode(name);
+    ASSERT_NE(listening, ino_t(0));
+
+    const QString map = fixturePath(QStringLiteral("extensions/outline.opml"));
+    std::atomic<int> role = -1;
+    const auto laterLaunch = [&] {
+        return QThread::create([&] {
+            InstanceChannel later(name);
+            role = int(later.handOverOrBecomeInstance({map}));
+        });
+    };
+    // The instance's thread is busy (a big map opening) for longer than a launch used to wait.
+    std::unique_ptr<QThread> launch(laterLaunch());
+    launch->start();
+    QThread::msleep(2500);
+    EXPECT_FALSE(launch->isFinished());
+    EXPECT_EQ(socketInode(name), listening);
+    // Once free, the instance takes the files and the launch ends.
+    while (!launch->wait(10))
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(role.load(), int(Role::HandedOver));
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.first().first().toStringList(), QStringList {map});
+    EXPECT_EQ(socketInode(name), listening);
+
+    // A launch waiting on an instance that ends meanwhile becomes the instance.
+    role = -1;
+    launch.reset(laterLaunch());
+    launch->start();
+    QThread::msleep(300);
+    instance.reset();
+    EXPECT_TRUE(launch->wait(5000));
+    EXPECT_EQ(role.load(), int(Role::Instance));
+}
+
+TEST(InstanceChannelTest, LaunchesStartingTogetherEndWithOneInstance)
+{
+    using Role = InstanceChannel::LaunchRole;
+    QTemporaryDir runtime;
+    const QString name = runtime.filePath(QStringLiteral("instance"));
+    // What a crashed instance left where the socket goes stands in nobody's way.
+    {
+        QFile stale(name);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    constexpr int Launches = 5;
+    std::atomic<int> instances = 0;
+    std::atomic<int> handedOver = 0;
+    std::atomic<int> taken = 0;
+    QList<QThread *> launches;
+    for (int i = 0; i < Launches; ++i) {
+        launches.append(QThread::create([&, i] {
+            InstanceChannel channel(name);
+            const Role role = channel.handOverOrBecomeInstance({QStringLiteral("/maps/%1").arg(i)});
+            if (role == Role::HandedOver)
+                ++handedOver;
+            if (role != Role::Instance)
+                return;
+            ++instances;
+            // The instance answers the others until all of them are done.
+            QObject::connect(&channel, &InstanceChannel::argumentsReceived, [&] { ++taken; });
+            QEventLoop loop;
+            QTimer check;
+            QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+                if (handedOver + instances >= Launches && taken >= handedOver)
+                    loop.quit();
+            });
+            check.start(20);
+            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }));
+    }
+    for (QThread *launch : std::as_const(launches))
+        launch->start();
+    for (QThread *launch : std::as_const(launches))
+        EXPECT_TRUE(launch->wait(30000));
+    qDeleteAll(launches);
+    EXPECT_EQ(instances.load(), 1);
+    EXPECT_EQ(handedOver.load(), Launches - 1);
+    EXPECT_EQ(taken.load(), Launches - 1);
 }
 
 // Two later launches whose files cannot be opened leave their alerts up; the map of a third
