@@ -292,6 +292,5 @@ TEST(PresentersTest, AnAlertShownWithoutWaitingStaysUntilDismissed)
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     ASSERT_EQ(box->buttons().size(), 1);
     box->buttons().first()->click();
-    QTest::qWaitFor([&] { return box.isNull(); });
-    EXPECT_TRUE(box.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }));
 }
