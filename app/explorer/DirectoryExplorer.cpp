@@ -589,6 +589,8 @@ void DirectoryExplorer::deleteItem()
         = deleteMessage(folder ? "explorer_delete_folder_message" : "explorer_delete_file_message",
                         item->fileName());
     alert.buttons = {localized("action_delete"), localized("cancel_button_title")};
+    // The file goes for good: Return keeps it.
+    alert.defaultButton = 1;
     const QString path = item->path();
     if (AlertPresenter::presenter()->runAlert(alert, window()).button != 0)
         return;

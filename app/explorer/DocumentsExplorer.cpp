@@ -247,6 +247,8 @@ void DocumentsExplorer::deleteItem()
         localized("explorer_delete_file_message").replace(QLatin1String("%s"), QLatin1String("%@")),
         {item->fileName()});
     alert.buttons = {localized("action_delete"), localized("cancel_button_title")};
+    // The file goes for good: Return keeps it.
+    alert.defaultButton = 1;
     const QString mindMapId = item->path();
     if (AlertPresenter::presenter()->runAlert(alert, window()).button == 0)
         m_services->deleteMindMap(mindMapId);

@@ -58,41 +58,50 @@ QString elidedAlertText(const QString &text)
     return shown;
 }
 
+// Texts, icon, buttons and check box of the alert; answers the buttons in the request's order.
+QList<QPushButton *> setUpMessageBox(QMessageBox &box, const AlertRequest &request)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(elidedAlertText(request.messageText));
+    box.setInformativeText(elidedAlertText(request.informativeText));
+    // setTextFormat reaches only the main label; the informative one would guess rich text.
+    for (QLabel *label : box.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    box.setIcon(request.style == AlertRequest::Critical            ? QMessageBox::Critical
+                    : request.style == AlertRequest::Informational ? QMessageBox::Information
+                                                                   : QMessageBox::Warning);
+    QList<QPushButton *> buttons;
+    const QStringList titles = request.buttons.isEmpty()
+        ? QStringList {localized(QStringLiteral("ok_button_title"))}
+        : request.buttons;
+    for (const QString &title : titles)
+        buttons.append(box.addButton(title, QMessageBox::AcceptRole));
+    box.setDefaultButton(request.defaultButton >= 0 && request.defaultButton < buttons.size()
+                             ? buttons.at(request.defaultButton)
+                             : buttons.first());
+    const qsizetype cancelIndex = titles.indexOf(localized(QStringLiteral("cancel_button_title")));
+    if (request.escapeButton >= 0 && request.escapeButton < buttons.size())
+        box.setEscapeButton(buttons.at(request.escapeButton));
+    else if (cancelIndex >= 0)
+        box.setEscapeButton(buttons.at(cancelIndex));
+    else if (buttons.size() >= 2)
+        box.setEscapeButton(buttons.last());
+    if (!request.suppressionText.isEmpty()) {
+        auto *suppression = new QCheckBox(request.suppressionText, &box);
+        suppression->setChecked(request.suppressionChecked);
+        box.setCheckBox(suppression);
+    }
+    return buttons;
+}
+
 class MessageBoxAlertPresenter : public AlertPresenter
 {
 public:
     AlertAnswer runAlert(const AlertRequest &request, QWidget *parent) override
     {
         QMessageBox box(parent);
-        box.setTextFormat(Qt::PlainText);
-        box.setText(elidedAlertText(request.messageText));
-        box.setInformativeText(elidedAlertText(request.informativeText));
-        // setTextFormat reaches only the main label; the informative one would guess rich text.
-        for (QLabel *label : box.findChildren<QLabel *>())
-            label->setTextFormat(Qt::PlainText);
-        box.setIcon(request.style == AlertRequest::Critical            ? QMessageBox::Critical
-                        : request.style == AlertRequest::Informational ? QMessageBox::Information
-                                                                       : QMessageBox::Warning);
-        QList<QPushButton *> buttons;
-        const QStringList titles = request.buttons.isEmpty()
-            ? QStringList {localized(QStringLiteral("ok_button_title"))}
-            : request.buttons;
-        for (const QString &title : titles)
-            buttons.append(box.addButton(title, QMessageBox::AcceptRole));
-        box.setDefaultButton(buttons.first());
-        const qsizetype cancelIndex = titles.indexOf(localized(QStringLiteral("cancel_button_title")));
-        if (request.escapeButton >= 0 && request.escapeButton < buttons.size())
-            box.setEscapeButton(buttons.at(request.escapeButton));
-        else if (cancelIndex >= 0)
-            box.setEscapeButton(buttons.at(cancelIndex));
-        else if (buttons.size() >= 2)
-            box.setEscapeButton(buttons.last());
-        QCheckBox *suppression = nullptr;
-        if (!request.suppressionText.isEmpty()) {
-            suppression = new QCheckBox(request.suppressionText, &box);
-            suppression->setChecked(request.suppressionChecked);
-            box.setCheckBox(suppression);
-        }
+        const QList<QPushButton *> buttons = setUpMessageBox(box, request);
+        QCheckBox *suppression = box.checkBox();
         // Placed after the check box, which lays the box out anew: between the texts and the
         // buttons. Given back to its owner before the box goes.
         if (request.accessoryView) {
@@ -123,6 +132,17 @@ public:
         answer.button = buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
         answer.suppressed = suppression && suppression->isChecked();
         return answer;
+    }
+
+    void showAlert(const AlertRequest &request, QWidget *parent) override
+    {
+        auto *box = new QMessageBox(parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        setUpMessageBox(*box, request);
+        box->show();
+        box->raise();
+        box->activateWindow();
     }
 };
 

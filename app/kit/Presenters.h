@@ -19,9 +19,12 @@ struct AlertRequest
     // Always shown as plain text: alert texts often come from documents and file names.
     QString messageText;
     QString informativeText;
-    // The first button is the default (Return); a button titled localized("cancel_button_title") or
-    // the last of two or more answers Escape.
+    // The first button is the default (Return) unless defaultButton says otherwise; a button
+    // titled localized("cancel_button_title") or the last of two or more answers Escape.
     QStringList buttons;
+    // The button that answers Return; -1 leaves it to the first. A destructive first button
+    // makes Cancel the default.
+    qsizetype defaultButton = -1;
     // The button that answers Escape; -1 leaves it to the rule above.
     qsizetype escapeButton = -1;
     // Non-empty: a "do not show again" check box with this title.
@@ -44,6 +47,13 @@ class AlertPresenter
 public:
     virtual ~AlertPresenter() = default;
     virtual AlertAnswer runAlert(const AlertRequest &request, QWidget *parent) = 0;
+    // Shows an alert that asks nothing and returns at once: it stays until dismissed, without
+    // holding back what comes after it (the maps of a later launch come forward over it). By
+    // default it runs as runAlert does.
+    virtual void showAlert(const AlertRequest &request, QWidget *parent)
+    {
+        runAlert(request, parent);
+    }
 
     // The registered presenter, or the one on QMessageBox.
     static AlertPresenter *presenter();

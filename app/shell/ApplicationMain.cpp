@@ -109,10 +109,20 @@ int orvellaMain(int argc, char **argv)
     }
 
     InstanceChannel channel;
-    if (!measure && channel.sendToRunningInstance(absoluteLaunchArguments(arguments)))
-        return 0;
-    if (!measure)
-        channel.listen();
+    if (!measure) {
+        switch (channel.handOverOrBecomeInstance(absoluteLaunchArguments(arguments))) {
+        case InstanceChannel::LaunchRole::HandedOver:
+            return 0;
+        case InstanceChannel::LaunchRole::TooLong:
+            std::fprintf(stderr,
+                         "orvella: too many files to hand to the running Orvella at "
+                         "once\n");
+            return 1;
+        case InstanceChannel::LaunchRole::Instance:
+        case InstanceChannel::LaunchRole::Alone:
+            break;
+        }
+    }
 
     initRendering();
     // Saves in progress are recorded, so that what a crash leaves beside a map can go later.

@@ -186,7 +186,19 @@ void DocumentController::presentError(const Error &error)
     // An error made without a reason repeats its description there: shown once.
     if (error.localizedFailureReason() != alert.messageText)
         alert.informativeText = error.localizedFailureReason();
-    AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
+    runErrorAlert(alert);
+}
+
+void DocumentController::runErrorAlert(const AlertRequest &alert)
+{
+    if (m_errorAlertsWait) {
+        AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
+        return;
+    }
+    // Over a dialog that waits (the start panel), as its own: else it could not be dismissed
+    // before the dialog ends.
+    QWidget *modal = QApplication::activeModalWidget();
+    AlertPresenter::presenter()->showAlert(alert, modal ? modal : QApplication::activeWindow());
 }
 
 namespace {

@@ -13,6 +13,7 @@ class Document;
 class DocumentController;
 class Error;
 class QMenu;
+struct AlertRequest;
 struct FilePanelRequest;
 
 // A command of the document controller, validated with the controller alone.
@@ -59,6 +60,10 @@ public:
 
     // Shows the error in an alert (plain text).
     virtual void presentError(const Error &error);
+    // Whether error alerts wait for their answer (the default). A later launch's do not: an
+    // alert waiting in its own event loop holds the maps of the launches after it behind it.
+    bool errorAlertsWait() const { return m_errorAlertsWait; }
+    void setErrorAlertsWait(bool wait) { m_errorAlertsWait = wait; }
 
     // The application's main menu, shared by every window's menu bar; null without one.
     virtual QMenu *mainMenu() const { return nullptr; }
@@ -74,6 +79,11 @@ public:
     virtual void newDocument();
     virtual void openDocument();
 
+protected:
+    // Runs the alert of an error, or shows it without waiting (errorAlertsWait).
+    void runErrorAlert(const AlertRequest &alert);
+
 private:
     QList<std::shared_ptr<Document>> m_documents;
+    bool m_errorAlertsWait = true;
 };

@@ -1,6 +1,7 @@
 #include "app/shell/InstanceChannel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -9,11 +10,15 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -24,6 +29,23 @@ namespace {
 // After a failed accept (no descriptor left) the waiting connection stays queued; it is taken
 // again after this pause rather than at once in a loop.
 constexpr int AcceptRetryMs = 200;
+
+// A launch that waits for the instance tries again this often while nobody listens (the
+// instance is starting, or ending), and looks at a busy instance's answer in slices this long.
+constexpr int LaunchRetryMs = 50;
+constexpr int AnswerSliceMs = 250;
+constexpr int ConnectTimeoutMs = 1000;
+// After this long the launch says in its terminal why it has not ended yet.
+constexpr qint64 WaitingNoticeMs = 3000;
+// An instance that holds the lock but has not listened for this long never will (its socket
+// could not be made): the launch runs on its own rather than wait for ever.
+constexpr qint64 NobodyListensMs = 10000;
+
+QByteArray launchMessage(const QStringList &arguments)
+{
+    return QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact)
+        + '\n';
+}
 
 // Longer than any name shown in a log line.
 QString elidedForLog(const QString &text)
@@ -50,12 +72,110 @@ InstanceChannel::~InstanceChannel()
     m_connections.clear();
     qDeleteAll(connections);
     closeListeningSocket();
+    // The lock goes last, once the socket is gone; its file stays, as a waiting launch may have
+    // it open.
+    if (m_lockDescriptor >= 0)
+        ::close(m_lockDescriptor);
 }
 
 void InstanceChannel::setConnectionLimits(int maximumConnections, int timeoutMilliseconds)
 {
     m_maximumConnections = std::max(1, maximumConnections);
     m_connectionTimeoutMs = std::max(1, timeoutMilliseconds);
+}
+
+InstanceChannel::LockState InstanceChannel::takeInstanceLock()
+{
+    if (m_lockHeld)
+        return LockState::Taken;
+    if (m_lockDescriptor < 0) {
+        const QByteArray name = QFile::encodeName(m_serverName + QStringLiteral(".lock"));
+        m_lockDescriptor = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                                  S_IRUSR | S_IWUSR);
+        if (m_lockDescriptor < 0)
+            return LockState::Unavailable;
+    }
+    // Held until the process ends, however it ends: the system lets go of a dead process's
+    // lock, so a crashed instance never stands in the way, and a live one always does.
+    if (::flock(m_lockDescriptor, LOCK_EX | LOCK_NB) == 0) {
+        m_lockHeld = true;
+        return LockState::Taken;
+    }
+    if (errno == EWOULDBLOCK || errno == EINTR)
+        return LockState::HeldByAnother;
+    return LockState::Unavailable;
+}
+
+InstanceChannel::LaunchRole InstanceChannel::handOverOrBecomeInstance(const QStringList &arguments)
+{
+    if (m_serverName.isEmpty())
+        return LaunchRole::Alone;
+    const QByteArray message = launchMessage(arguments);
+    QElapsedTimer waiting;
+    waiting.start();
+    QElapsedTimer unheard; // since an instance last took a connection
+    unheard.start();
+    bool told = false;
+    const auto stillWaiting = [&] {
+        if (told || waiting.elapsed() < WaitingNoticeMs)
+            return;
+        told = true;
+        std::fprintf(stderr, "orvella: waiting for the running Orvella to take the files\n");
+    };
+    for (;;) {
+        switch (takeInstanceLock()) {
+        case LockState::Taken:
+            // Whatever lies where the socket goes is a dead instance's.
+            return listen() ? LaunchRole::Instance : LaunchRole::Alone;
+        case LockState::Unavailable:
+            // No lock can be made here: the socket alone tells whether an instance runs.
+            if (sendToRunningInstance(arguments))
+                return LaunchRole::HandedOver;
+            return listen() ? LaunchRole::Instance : LaunchRole::Alone;
+        case LockState::HeldByAnother:
+            break;
+        }
+        if (message.size() > MaximumMessageSize)
+            return LaunchRole::TooLong;
+        bool connected = false;
+        if (deliver(message, stillWaiting, &connected))
+            return LaunchRole::HandedOver;
+        if (connected) {
+            unheard.restart();
+        } else if (unheard.elapsed() > NobodyListensMs) {
+            qWarning("The running instance does not listen; this launch runs on its own");
+            return LaunchRole::Alone;
+        }
+        stillWaiting();
+        QThread::msleep(LaunchRetryMs);
+    }
+}
+
+bool InstanceChannel::deliver(const QByteArray &message, const std::function<void()> &stillWaiting,
+                              bool *connected)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    *connected = socket.waitForConnected(ConnectTimeoutMs);
+    if (!*connected)
+        return false;
+    // A busy instance takes the message off its socket only once it is free again; the
+    // connection waits in its queue meanwhile, and closes unanswered only if the instance ends.
+    socket.write(message);
+    QByteArray answer;
+    while (!answer.contains('\n')) {
+        if (socket.bytesToWrite() > 0 ? socket.waitForBytesWritten(AnswerSliceMs)
+                                      : socket.waitForReadyRead(AnswerSliceMs)) {
+            answer += socket.readAll();
+            continue;
+        }
+        answer += socket.readAll();
+        if (socket.state() != QLocalSocket::ConnectedState)
+            break;
+        stillWaiting();
+    }
+    socket.abort();
+    return answer.startsWith("ok");
 }
 
 bool InstanceChannel::sendToRunningInstance(const QStringList &arguments, int timeoutMilliseconds)
@@ -66,9 +186,7 @@ bool InstanceChannel::sendToRunningInstance(const QStringList &arguments, int ti
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(timeoutMilliseconds))
         return false;
-    const QByteArray message
-        = QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact)
-        + '\n';
+    const QByteArray message = launchMessage(arguments);
     if (message.size() > MaximumMessageSize)
         return false;
     socket.write(message);
@@ -89,7 +207,7 @@ bool InstanceChannel::listen()
         return false;
     // Made in a folder of its own that only the user can enter, given the user's permissions
     // there and then moved into place, which also replaces a socket a crashed instance left
-    // (the caller tried it first: nobody answered on it).
+    // (the caller holds the instance lock, or no lock could be made and nobody answered).
     const QFileInfo target(m_serverName);
     QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.orvella-instance-XXXXXX"));
     if (!staging.isValid())

@@ -49,7 +49,7 @@ public:
 
     // Reads a foreign outline (3 OPML, 4 Freemind, 5 iThoughts, 6 text, 7 PDF) into a new
     // untitled native document.
-    void importDocument(const QString &path, qint32 format);
+    void importDocument(const QString &path, qint32 format) override;
     // Format code by extension, then type; 0 when unknown.
     static qint32 detectFormat(const QString &path, const QString &typeName);
     // The error shown for a file of a kind no reader of ours takes, naming the file.

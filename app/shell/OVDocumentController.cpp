@@ -18,7 +18,9 @@
 #include "app/shell/Document.h"
 #include "app/shell/EditorDocument.h"
 #include "app/shell/ImportConverters.h"
+#include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OV2MenuHandler.h"
+#include "app/shell/OrvellaDocument.h"
 #include "app/shell/RetailVersionUpdateChecker.h"
 #include "app/shell/VersionInfoUtils.h"
 #include "app/storage/ExternalDocument.h"
@@ -52,6 +54,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWidget>
@@ -351,6 +354,11 @@ void OVDocumentController::effectiveAppearanceChanged()
 
 void OVDocumentController::openLaunchArguments(const QStringList &arguments)
 {
+    // A later launch's failures are told without waiting for an answer: the maps it and the
+    // launches after it open come forward, rather than behind an alert's event loop.
+    const bool waited = errorAlertsWait();
+    setErrorAlertsWait(waited && !isRunning());
+    const auto restore = qScopeGuard([this, waited] { setErrorAlertsWait(waited); });
     bool named = false;
     for (QString argument : arguments) {
         // The desktop entry's "New Map" action.
@@ -429,7 +437,7 @@ void OVDocumentController::refuseURL(const QString &reason)
     alert.messageText = localized("url_refused_message");
     alert.informativeText = reason;
     addOKButton(alert);
-    AlertPresenter::presenter()->runAlert(alert, QApplication::activeWindow());
+    runErrorAlert(alert);
 }
 
 bool OVDocumentController::openURLs(const QStringList &urls)
@@ -794,6 +802,42 @@ void OVDocumentController::importPdfBookmarks()
     importPdfBookmarksFromURL(path, ExternalDocument::readSourceData(path));
 }
 
+const QStringList &OVDocumentController::importTypes()
+{
+    static const QStringList types
+        = {QStringLiteral("opml"), QStringLiteral("mm"), QStringLiteral("txt"),
+           QStringLiteral("itmz"), QStringLiteral("pdf")};
+    return types;
+}
+
+void OVDocumentController::runImportPanel()
+{
+    FilePanelRequest panel;
+    panel.mode = FilePanelRequest::OpenFiles;
+    panel.title = localized("action_import");
+    if (auto *editor = dynamic_cast<EditorDocument *>(currentDocument()))
+        panel.directory = editor->mapFolder();
+    QStringList patterns;
+    for (const QString &type : importTypes())
+        patterns.append(QStringLiteral("*.") + type);
+    panel.nameFilters = {
+        localizedFormat(QStringLiteral("import_panel_filter"), {patterns.join(QLatin1Char(' '))})};
+    const QStringList chosen = runModalOpenPanel(panel, importTypes());
+    for (const QString &picked : chosen) {
+        const QString path = QFileInfo(picked).absoluteFilePath();
+        const qint32 format = MultiWindowDocController::detectFormat(
+            path, OrvellaDocument::typeForContentsOfURL(path));
+        if (format >= 3 && format <= 7) {
+            importDocument(path, format);
+            continue;
+        }
+        openDocumentWithContentsOfURL(path, true, [this](Document *, bool, const Error &error) {
+            if (!error.isNull())
+                presentError(error);
+        });
+    }
+}
+
 QString OVDocumentController::uniqueFileName(const QString &path)
 {
     if (!itemExistsAtPath(path))
@@ -921,6 +965,11 @@ const ApplicationCommand applicationRows[] = {
      {},
      A::always,
      {.key = "action_import_pdf_bookmarks", .ellipsis = true}},
+    {Action::importDocument,
+     &OVDocumentController::runImportPanel,
+     {},
+     A::always,
+     {.key = "action_import", .ellipsis = true}},
 };
 
 } // namespace
@@ -935,7 +984,6 @@ namespace {
 
 // Placed in the main menu, answered by nothing yet: their items stay disabled.
 const ApplicationCommand unansweredRows[] = {
-    {Action::importDocument, {}, {}, {}, {.key = "action_import", .ellipsis = true}},
     {Action::showHelp, {}, {}, {}, {.key = "help_ad_dialog_help_button", .shortcut = "F1"}},
 };
 

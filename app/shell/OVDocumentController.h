@@ -110,6 +110,18 @@ public:
     void importPdfBookmarksFromURL(const QString &path, const QByteArray &data);
     // File > Import > PDF bookmarks: asks for a PDF and imports its outline.
     void importPdfBookmarks();
+    // Reads a foreign file (3 OPML, 4 Freemind, 5 iThoughts, 6 text, 7 PDF) into a new map, as
+    // the window style does it.
+    virtual void importDocument(const QString &path, qint32 format)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(format);
+    }
+    // File > Import: the open panel for the files an import reads, then each picked one
+    // imported (any other file opens as it would from Open).
+    void runImportPanel();
+    // The extensions of the files an import reads.
+    static const QStringList &importTypes();
     // The iThoughts (5) and PDF (7) imports, which write their own native file; false for the
     // other formats.
     bool importWithOwnWriter(const QString &path, qint32 format, const QByteArray &data);

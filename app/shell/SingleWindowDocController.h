@@ -57,7 +57,7 @@ public:
     static void asyncOpenMindMap(const QString &path, const QVariant &info = QVariant());
     // Reads a foreign file (3 OPML, 4 Freemind, 5 iThoughts, 6 text, 7 PDF), writes it as a
     // native file beside the source and opens that. Failures are silent.
-    void importDocument(const QString &path, qint32 format);
+    void importDocument(const QString &path, qint32 format) override;
     // The proposed file name of a new map called title.
     static QString newMapFileName(const QString &title);
 

@@ -22,12 +22,23 @@ public:
     AlertAnswer runAlert(const AlertRequest &request, QWidget *) override
     {
         requests.append(request);
+        waited.append(true);
         if (!scripts.isEmpty())
             scripts.takeFirst()(request);
         return answers.isEmpty() ? AlertAnswer {} : answers.takeFirst();
     }
+    // Recorded as the others; no answer is taken.
+    void showAlert(const AlertRequest &request, QWidget *) override
+    {
+        requests.append(request);
+        waited.append(false);
+        if (!scripts.isEmpty())
+            scripts.takeFirst()(request);
+    }
 
     QList<AlertAnswer> answers; // consumed in order; closed (-1) when empty
+    // Per request: whether it was run waiting for its answer, or only shown.
+    QList<bool> waited;
     // Run, in order, on the alerts while they are shown (to work their accessory views).
     QList<std::function<void(const AlertRequest &)>> scripts;
     QList<AlertRequest> requests;

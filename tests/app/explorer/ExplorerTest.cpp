@@ -29,9 +29,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -373,6 +375,40 @@ TEST_F(DirectoryExplorerTest, RenamesKeepTheExtensionAndNeverOverwrite)
     EXPECT_TRUE(alerts.requests.first().informativeText.contains(QStringLiteral("Empty")));
 }
 
+namespace {
+
+// Presses Return in the next alert, as the user would (on what has the focus), and tells which
+// buttons it offered.
+void pressReturnInNextAlert(QStringList *buttons)
+{
+    QTimer::singleShot(0, [buttons] {
+        QTimer::singleShot(0, [buttons] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton *button : box->buttons())
+                buttons->append(button->text());
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+    });
+}
+
+} // namespace
+
+// Deleting removes the file for good: Return in the alert keeps it.
+TEST_F(DirectoryExplorerTest, ReturnInTheDeleteAlertKeepsTheFile)
+{
+    auto page = explorer();
+    page->refreshListing();
+    page->tableView()->selectionModel()->select(
+        page->adapter()->index(rowOf(*page, QStringLiteral("Map 2.ovmx"))),
+        QItemSelectionModel::ClearAndSelect);
+    QStringList buttons;
+    pressReturnInNextAlert(&buttons);
+    page->deleteItem();
+    EXPECT_EQ(buttons, QStringList({localized("action_delete"), localized("cancel_button_title")}));
+    EXPECT_TRUE(QFile::exists(root + "/Map 2.ovmx"));
+}
+
 TEST_F(DirectoryExplorerTest, ARenamedOpenMapShowsItsNewNameAndAStaleRowOpensNothing)
 {
     std::shared_ptr<MindMapStorage> storage = provider->createStorage(root + "/Map 2.ovmx");
@@ -476,6 +512,24 @@ TEST_F(DocumentsExplorerTest, RecentMapsAreListedByNameAndOpenOnOneClick)
     EXPECT_TRUE(page.tableView()->showsEmptyText());
     page.setSearchBar(nullptr);
     editors.editors = {&editor};
+}
+
+TEST_F(DocumentsExplorerTest, ReturnInTheDeleteAlertKeepsTheMap)
+{
+    const QString apple = makeFile(QStringLiteral("apple.ovmx"));
+    services->openURL(apple);
+    DocumentsExplorer page(NavigateMode, services.get(), &clock);
+    page.resize(300, 400);
+    page.setActive(true);
+    ASSERT_EQ(listed(page.adapter()), QStringList {"apple.ovmx"});
+    page.tableView()->selectionModel()->select(page.adapter()->index(0),
+                                               QItemSelectionModel::ClearAndSelect);
+    QStringList buttons;
+    pressReturnInNextAlert(&buttons);
+    page.deleteItem();
+    EXPECT_EQ(buttons, QStringList({localized("action_delete"), localized("cancel_button_title")}));
+    EXPECT_TRUE(QFile::exists(apple));
+    EXPECT_EQ(listed(page.adapter()), QStringList {"apple.ovmx"});
 }
 
 TEST_F(DocumentsExplorerTest, ThumbnailsAreTheServicesKeptOnesAndFollowTheirStore)

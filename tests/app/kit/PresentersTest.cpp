@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -242,4 +244,53 @@ TEST(PresentersTest, PanelsStartBesideTheMapOrInTheDocumentsAndExportsWhereTheLa
     // Saving the map still starts beside it.
     EXPECT_EQ(startsIn(save, {}), canonical(mapFolder.path()));
     defaults.removeObjectForKey(lastExportKey);
+}
+
+// Return goes to the button that has the focus, as the user presses it: the default one asked
+// for (Cancel, where the first button destroys something), else the first.
+TEST(PresentersTest, ReturnAnswersTheButtonMadeTheDefault)
+{
+    AlertRequest request;
+    request.messageText = QStringLiteral("Delete “Plan.ovmx”?");
+    request.buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")};
+    for (const qsizetype chosen : {qsizetype(-1), qsizetype(1)}) {
+        SCOPED_TRACE(chosen);
+        request.defaultButton = chosen;
+        QString focused;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                QWidget *target = box->focusWidget() ? box->focusWidget() : box;
+                if (auto *button = qobject_cast<QPushButton *>(target))
+                    focused = button->text();
+                QTest::keyClick(target, Qt::Key_Return);
+            });
+        });
+        const qsizetype expected = chosen < 0 ? 0 : chosen;
+        EXPECT_EQ(AlertPresenter::presenter()->runAlert(request, nullptr).button, expected);
+        EXPECT_EQ(focused, request.buttons.at(expected));
+    }
+}
+
+TEST(PresentersTest, AnAlertShownWithoutWaitingStaysUntilDismissed)
+{
+    AlertRequest request;
+    request.style = AlertRequest::Critical;
+    request.messageText = QStringLiteral("<b>“a.vym”</b> could not be opened.");
+    AlertPresenter::presenter()->showAlert(request, nullptr);
+    // Back at once, and nothing is blocked behind it.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QPointer<QMessageBox> box;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *candidate = qobject_cast<QMessageBox *>(widget);
+            candidate && candidate->isVisible())
+            box = candidate;
+    }
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), request.messageText);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    ASSERT_EQ(box->buttons().size(), 1);
+    box->buttons().first()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }));
 }

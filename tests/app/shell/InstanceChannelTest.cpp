@@ -1,25 +1,30 @@
 #include "app/shell/InstanceChannel.h"
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
+#include "app/shell/Document.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OVDocumentController.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -330,4 +335,158 @@ TEST(InstanceChannelTest, AnInstanceRemovesOnlyItsOwnSocketWhenItEnds)
     QSignalSpy received(&later, &InstanceChannel::argumentsReceived);
     EXPECT_TRUE(sendFromAnotherLaunch(name, {}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }));
+}
+
+namespace {
+
+// The socket file's identity: another instance that listened would have put its own there.
+ino_t socketInode(const QString &serverName)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(serverName).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
+
+TEST(InstanceChannelTest, ALaunchWaitsForABusyInstanceAndNeverTakesItsSocket)
+{
+    using Role = InstanceChannel::LaunchRole;
+    QTemporaryDir runtime;
+    const QString name = runtime.filePath(QStringLiteral("instance"));
+    auto instance = std::make_unique<InstanceChannel>(name);
+    ASSERT_EQ(instance->handOverOrBecomeInstance({}), Role::Instance);
+    QSignalSpy received(instance.get(), &InstanceChannel::argumentsReceived);
+    const ino_t listening = socketInode(name);
+    ASSERT_NE(listening, ino_t(0));
+
+    const QString map = fixturePath(QStringLiteral("extensions/outline.opml"));
+    std::atomic<int> role = -1;
+    const auto laterLaunch = [&] {
+        return QThread::create([&] {
+            InstanceChannel later(name);
+            role = int(later.handOverOrBecomeInstance({map}));
+        });
+    };
+    // The instance's thread is busy (a big map opening) for longer than a launch used to wait.
+    std::unique_ptr<QThread> launch(laterLaunch());
+    launch->start();
+    QThread::msleep(2500);
+    EXPECT_FALSE(launch->isFinished());
+    EXPECT_EQ(socketInode(name), listening);
+    // Once free, the instance takes the files and the launch ends.
+    while (!launch->wait(10))
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(role.load(), int(Role::HandedOver));
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.first().first().toStringList(), QStringList {map});
+    EXPECT_EQ(socketInode(name), listening);
+
+    // A launch waiting on an instance that ends meanwhile becomes the instance.
+    role = -1;
+    launch.reset(laterLaunch());
+    launch->start();
+    QThread::msleep(300);
+    instance.reset();
+    EXPECT_TRUE(launch->wait(5000));
+    EXPECT_EQ(role.load(), int(Role::Instance));
+}
+
+TEST(InstanceChannelTest, LaunchesStartingTogetherEndWithOneInstance)
+{
+    using Role = InstanceChannel::LaunchRole;
+    QTemporaryDir runtime;
+    const QString name = runtime.filePath(QStringLiteral("instance"));
+    // What a crashed instance left where the socket goes stands in nobody's way.
+    {
+        QFile stale(name);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    constexpr int Launches = 5;
+    std::atomic<int> instances = 0;
+    std::atomic<int> handedOver = 0;
+    std::atomic<int> taken = 0;
+    QList<QThread *> launches;
+    for (int i = 0; i < Launches; ++i) {
+        launches.append(QThread::create([&, i] {
+            InstanceChannel channel(name);
+            const Role role = channel.handOverOrBecomeInstance({QStringLiteral("/maps/%1").arg(i)});
+            if (role == Role::HandedOver)
+                ++handedOver;
+            if (role != Role::Instance)
+                return;
+            ++instances;
+            // The instance answers the others until all of them are done.
+            QObject::connect(&channel, &InstanceChannel::argumentsReceived, [&] { ++taken; });
+            QEventLoop loop;
+            QTimer check;
+            QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+                if (handedOver + instances >= Launches && taken >= handedOver)
+                    loop.quit();
+            });
+            check.start(20);
+            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }));
+    }
+    for (QThread *launch : std::as_const(launches))
+        launch->start();
+    for (QThread *launch : std::as_const(launches))
+        EXPECT_TRUE(launch->wait(30000));
+    qDeleteAll(launches);
+    EXPECT_EQ(instances.load(), 1);
+    EXPECT_EQ(handedOver.load(), Launches - 1);
+    EXPECT_EQ(taken.load(), Launches - 1);
+}
+
+// Two later launches whose files cannot be opened leave their alerts up; the map of a third
+// comes to the front over them, and the alerts stay until dismissed.
+TEST(InstanceChannelTest, AlertsOfLaterLaunchesDoNotHoldBackTheMapsOfTheNextOnes)
+{
+    QTemporaryDir runtime;
+    const QString name = runtime.filePath(QStringLiteral("instance"));
+    RunningInstance instance(name);
+    const auto visibleAlerts = [] {
+        QList<QMessageBox *> alerts;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                alerts.append(box);
+        }
+        return alerts;
+    };
+    // An alert run in its own event loop is closed, so that the launch returns.
+    bool ranModally = false;
+    QTimer modalCloser;
+    QObject::connect(&modalCloser, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            ranModally = true;
+            modal->close();
+        }
+    });
+    modalCloser.start(300);
+
+    for (const char *file : {"first.vym", "second.vym"}) {
+        const QString path = runtime.filePath(QString::fromLatin1(file));
+        QFile vym(path);
+        ASSERT_TRUE(vym.open(QIODevice::WriteOnly));
+        vym.write("<vymmap version=\"2.9\"/>");
+        vym.close();
+        instance.controller->openLaunchArguments({path});
+    }
+    EXPECT_FALSE(ranModally);
+    EXPECT_EQ(visibleAlerts().size(), 2);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    const QString map = fixturePath(QStringLiteral("extensions/outline.opml"));
+    const qsizetype before = instance.controller->documents().size();
+    instance.controller->openLaunchArguments({map});
+    ASSERT_EQ(instance.controller->documents().size(), before + 1);
+    QWidget *window = instance.controller->documents().last()->window();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window->window()));
+    EXPECT_EQ(visibleAlerts().size(), 2);
+    for (QMessageBox *alert : visibleAlerts())
+        alert->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->window()->isActiveWindow());
 }

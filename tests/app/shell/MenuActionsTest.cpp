@@ -576,6 +576,84 @@ TEST_F(MenuActionsTest, PdfBookmarksImportedFromTheFileMenuLinkToThePagesOfThatP
     EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
+// File > Import offers exactly the files an import reads, and imports each one picked: into new
+// untitled maps in the multi-window style, into a map beside the file in the one window.
+TEST_F(MenuActionsTest, ImportFromTheFileMenuReadsThePickedOutlinesIntoMaps)
+{
+    const auto importFromMenu = [&](OVDocumentController &controller, const QStringList &picked) {
+        QAction *item = nullptr;
+        for (QAction *action : controller.mainMenu()->findChildren<QAction *>()) {
+            if (ActionDispatch::selector(action) == QLatin1String("importDocument:"))
+                item = action;
+        }
+        ASSERT_TRUE(item);
+        ActionDispatch::validateAction(item);
+        ASSERT_TRUE(item->isEnabled());
+        panels.requests.clear();
+        panels.answers = {picked};
+        item->trigger();
+        ASSERT_EQ(panels.requests.size(), 1);
+        const FilePanelRequest &panel = panels.requests.first();
+        EXPECT_EQ(panel.title, localized("action_import"));
+        EXPECT_EQ(panel.mode, FilePanelRequest::OpenFiles);
+        EXPECT_EQ(
+            panel.nameFilters,
+            QStringList {localizedFormat(QStringLiteral("import_panel_filter"),
+                                         {QStringLiteral("*.opml *.mm *.txt *.itmz *.pdf")})});
+    };
+    const auto copyInto = [](const QTemporaryDir &folder, const char *fixture, const char *name) {
+        const QString path = QDir(folder.path()).filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(QFile::copy(fixturePath(QString::fromLatin1(fixture)), path));
+        return path;
+    };
+    {
+        SCOPED_TRACE("multi-window");
+        QTemporaryDir folder;
+        const QString opml = copyInto(folder, "extensions/outline.opml", "Garden.opml");
+        const QString freemind = copyInto(folder, "formats/mindmapper-trip.mm", "Trip.MM");
+        MultiWindowDocController controller;
+        controller.setClock(&clock);
+        controller.setEditorClock(&clock);
+        controller.applicationWillFinishLaunching();
+        controller.applicationDidFinishLaunching();
+        const qsizetype before = controller.documents().size();
+        importFromMenu(controller, {opml, freemind});
+        ASSERT_EQ(controller.documents().size(), before + 2);
+        QStringList names;
+        for (qsizetype i = before; i < controller.documents().size(); ++i) {
+            const std::shared_ptr<Document> &document = controller.documents().at(i);
+            EXPECT_TRUE(document->fileURL().isEmpty());
+            ASSERT_TRUE(document->mindMap());
+            EXPECT_GT(document->mindMap()->nodes().size(), 2);
+            names.append(document->displayName());
+        }
+        EXPECT_EQ(names, QStringList({"Garden", "Trip"}));
+        // Nothing written beside the sources.
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+        controller.applicationWillTerminate();
+    }
+    {
+        SCOPED_TRACE("one window");
+        QTemporaryDir folder;
+        const QString opml = copyInto(folder, "extensions/outline.opml", "Garden.opml");
+        SingleWindowDocController controller;
+        controller.setClock(&clock);
+        controller.setEditorClock(&clock);
+        controller.applicationWillFinishLaunching();
+        controller.applicationDidFinishLaunching();
+        importFromMenu(controller, {opml});
+        const QString written = QDir(folder.path()).filePath(QStringLiteral("Garden.ovmx"));
+        EXPECT_TRUE(QFile::exists(written));
+        ASSERT_TRUE(controller.singletonDocument());
+        ASSERT_TRUE(controller.singletonDocument()->currentStorage());
+        EXPECT_EQ(
+            QFileInfo(controller.singletonDocument()->currentStorage()->id()).absoluteFilePath(),
+            written);
+        controller.applicationWillTerminate();
+    }
+    EXPECT_TRUE(alerts.requests.isEmpty());
+}
+
 TEST_F(MenuActionsTest, WithNoMapOpenTheOneWindowOffersNothingThatNeedsAMap)
 {
     SingleWindowDocController controller;
