@@ -93,6 +93,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
@@ -530,15 +531,11 @@ TEST_F(MultiWindowDocumentTest, ACutAfterASlideTakesOnlyTheTopicClickedInTheMap)
     ASSERT_EQ(document->slides()->count(), 2);
     QApplication::processEvents();
 
-    // Slide row 1: the theme with its children.
-    QListView *list = page->tableView();
-    const auto clickRow = [list](int row) {
-        const QRect rect = list->visualRect(list->model()->index(row, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    };
-    clickRow(1);
-    clickRow(0);
+    // Slide row 1, chosen in the list: the theme with its children.
+    page->selectSlideAtIndex(1, true);
+    page->selectSlideAtIndex(0, true);
     ASSERT_EQ(map->selection().size(), 1 + theme->childCount());
+    QListView *list = page->tableView();
     list->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), list);
     QAction cut, copy, remove;
@@ -554,8 +551,13 @@ TEST_F(MultiWindowDocumentTest, ACutAfterASlideTakesOnlyTheTopicClickedInTheMap)
 
     // A click on a topic of the slide in the map.
     MindMapEditor *view = window->mindMapEditor();
-    const QPoint at = view->mapToViewSpace(packing->location()).toPoint();
-    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    const QPointF at = view->mapToViewSpace(packing->location());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    }
     EXPECT_EQ(map->selection(), QList<MindMapElement *>({packing}));
     ASSERT_EQ(QApplication::focusWidget(), view);
     ActionDispatch::validateAction(&cut);

@@ -319,12 +319,14 @@ TEST_F(ElementMoverTest, AClickOnOneOfSeveralSelectedTopicsSelectsItAlone)
     EXPECT_FALSE(b->isSelected());
 
     // A drag moves them all and leaves them selected.
-    selectAll();
-    mover().beginMoveOperation(b, Qt::NoModifier, b->location());
+    MindMapNode *c = topic("c");
+    map.setSelectedElement(a);
+    map.toggleSelection(c, false);
+    mover().beginMoveOperation(a, Qt::NoModifier, {-300, 200});
     mover().startMoving();
-    mover().moveSelection(b->location() + QPointF(40, 40), Qt::NoModifier);
+    mover().moveSelection({-289, 157}, Qt::NoModifier);
     mover().endMoveOperation();
-    EXPECT_EQ(map.selection().size(), 4);
+    EXPECT_EQ(map.selection(), QList<MindMapElement *>({a, c}));
 }
 
 TEST_F(ElementMoverTest, SeveralTopicsMoveByOneVectorWithoutSnapping)
