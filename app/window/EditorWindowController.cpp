@@ -566,6 +566,11 @@ void EditorWindowController::setPresentingSlides(bool presenting)
     // A slide show runs in full screen, and leaving full screen ends it.
     if (presenting != isFullScreen())
         toggleFullScreen();
+    // A slide show is the slides alone, also in a window that was in full screen already.
+    if (presenting)
+        hideMenuBarForSlideShow();
+    else
+        restoreMenuBarAfterSlideShow();
     windowDidUpdate();
 }
 
@@ -700,9 +705,6 @@ void EditorWindowController::willEnterFullScreen()
             }
         }
     }
-    // A slide show is the slides alone.
-    if (m_presentingSlides)
-        hideMenuBarForSlideShow();
     focusEditor();
 }
 
