@@ -13,18 +13,19 @@ constexpr CommandAnswerer mapViewFirst[] = {{P::MapView, P::MapView}, {P::Anywhe
 constexpr CommandAnswerer outlineFirst[] = {{P::Outline, P::Outline}, {P::Anywhere, P::Document}};
 constexpr CommandAnswerer newTopic[]
     = {{P::MapView, P::MapView}, {P::Outline, P::Outline}, {P::Anywhere, P::Document}};
-// A focused text field keeps the clipboard commands for its own text.
-constexpr CommandAnswerer clipboard[]
-    = {{P::TextField, P::TextField}, {P::Outline, P::Outline}, {P::Anywhere, P::Document}};
+// A focused text field keeps the clipboard commands for its own text. A slide's row stands for
+// no topics: with the list of slides focused, the Slides page keeps them (and refuses them).
+constexpr CommandAnswerer clipboard[] = {{P::TextField, P::TextField},
+                                         {P::Outline, P::Outline},
+                                         {P::Slides, P::Slides},
+                                         {P::Anywhere, P::Document}};
 constexpr CommandAnswerer paste[] = {{P::TextField, P::TextField},
                                      {P::MapView, P::MapView},
                                      {P::Outline, P::Outline},
                                      {P::Anywhere, P::Document}};
-constexpr CommandAnswerer remove[] = {{P::TextField, P::TextField},
-                                      {P::MapView, P::MapView},
-                                      {P::Outline, P::Outline},
-                                      {P::Explorer, P::Explorer},
-                                      {P::Anywhere, P::Document}};
+constexpr CommandAnswerer remove[]
+    = {{P::TextField, P::TextField}, {P::MapView, P::MapView},   {P::Outline, P::Outline},
+       {P::Slides, P::Slides},       {P::Explorer, P::Explorer}, {P::Anywhere, P::Document}};
 constexpr CommandAnswerer deleteKeys[] = {{P::MapView, P::MapView}, {P::Outline, P::Outline}};
 // The outline and the note undo their own typing; elsewhere the map's steps are undone.
 constexpr CommandAnswerer undoRedo[]
@@ -138,6 +139,8 @@ const char *placeName(CommandPlace place)
         return "MapView";
     case P::Outline:
         return "Outline";
+    case P::Slides:
+        return "Slides";
     case P::Note:
         return "Note";
     case P::ViewPane:

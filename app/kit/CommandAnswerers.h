@@ -13,6 +13,7 @@ enum class CommandPlace {
     TextView, // a rich text view (the topic being edited, the note's text)
     MapView, // the map view
     Outline, // the Outline page
+    Slides, // the Slides page (its list of slides)
     Note, // the note page around its text
     ViewPane, // the pane around the map view
     Window, // the map window

@@ -53,6 +53,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFontDialog>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -63,6 +64,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 // Selectors that only this file names; those that several files name are in
 // app/kit/ActionNames.h.
@@ -151,6 +153,8 @@ EditorWindowController::EditorWindowController(EditorWindowDocument *document, Q
 EditorWindowController::~EditorWindowController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // A window that held this map as a tab keeps its menus.
+    restoreMenuBarAfterSlideShow();
     if (m_document && m_document->slides() && m_document->slides()->presenter() == mindMapEditor())
         m_document->slides()->setPresenter(nullptr);
 }
@@ -562,6 +566,11 @@ void EditorWindowController::setPresentingSlides(bool presenting)
     // A slide show runs in full screen, and leaving full screen ends it.
     if (presenting != isFullScreen())
         toggleFullScreen();
+    // A slide show is the slides alone, also in a window that was in full screen already.
+    if (presenting)
+        hideMenuBarForSlideShow();
+    else
+        restoreMenuBarAfterSlideShow();
     windowDidUpdate();
 }
 
@@ -636,13 +645,22 @@ void EditorWindowController::withMapAsBeforeSlideShow(const std::function<void()
         work();
         return;
     }
-    // The slides fold the map for the audience only: what is written is the user's map.
+    // The slides fold the map and select for the audience only: what is written is the user's
+    // map, folded and selected as before the show.
     map->beginUpdate();
     const MapFolding shown(map);
+    const QList<MindMapElement *> shownSelection = map->selection();
     m_stateBeforeSlideShow->restore();
+    // Neither scrolled to nor unfolded: the audience keeps seeing the slide.
+    map->setSelectedElement(m_selectionBeforeSlideShow.isEmpty()
+                                ? nullptr
+                                : map->elementWithGuid(m_selectionBeforeSlideShow));
     map->validateElementStates();
     work();
     shown.restore();
+    map->setSelectedElement(nullptr);
+    for (MindMapElement *element : shownSelection)
+        map->toggleSelection(element, element == shownSelection.constFirst());
     map->validateElementStates();
     map->endUpdate();
 }
@@ -690,6 +708,50 @@ void EditorWindowController::willEnterFullScreen()
     focusEditor();
 }
 
+namespace {
+
+void collectMenuActions(const QList<QAction *> &actions, QList<QPointer<QAction>> &into)
+{
+    for (QAction *action : actions) {
+        if (QMenu *menu = action->menu())
+            collectMenuActions(menu->actions(), into);
+        else if (!action->isSeparator() && !action->shortcuts().isEmpty())
+            into.append(action);
+    }
+}
+
+} // namespace
+
+void EditorWindowController::hideMenuBarForSlideShow()
+{
+    restoreMenuBarAfterSlideShow();
+    auto *shown = qobject_cast<QMainWindow *>(window());
+    QWidget *bar = shown ? shown->menuWidget() : nullptr;
+    if (!bar || bar->isHidden())
+        return;
+    // Shortcuts of a hidden menu bar do not fire: the window holds its menus' keys meanwhile.
+    collectMenuActions(bar->actions(), m_menuActionsLent);
+    for (const QPointer<QAction> &action : std::as_const(m_menuActionsLent))
+        shown->addAction(action);
+    m_windowLentMenuActions = shown;
+    m_menuBarHiddenForSlideShow = bar;
+    bar->hide();
+}
+
+void EditorWindowController::restoreMenuBarAfterSlideShow()
+{
+    if (m_windowLentMenuActions) {
+        for (const QPointer<QAction> &action : std::as_const(m_menuActionsLent)) {
+            if (action)
+                m_windowLentMenuActions->removeAction(action);
+        }
+    }
+    m_menuActionsLent.clear();
+    m_windowLentMenuActions = nullptr;
+    if (QWidget *bar = std::exchange(m_menuBarHiddenForSlideShow, nullptr))
+        bar->show();
+}
+
 void EditorWindowController::didEnterFullScreen()
 {
     if (m_presentingSlides)
@@ -713,6 +775,7 @@ void EditorWindowController::willExitFullScreen()
             bar->show();
     }
     m_toolbarsHiddenForFullScreen.clear();
+    restoreMenuBarAfterSlideShow();
 }
 
 void EditorWindowController::didExitFullScreen()

@@ -266,6 +266,8 @@ private:
     void didEnterFullScreen();
     void willExitFullScreen();
     void didExitFullScreen();
+    void hideMenuBarForSlideShow();
+    void restoreMenuBarAfterSlideShow();
     void copyLink();
     void pasteLink();
     void presentSlideAtIndex(qsizetype index);
@@ -297,6 +299,11 @@ private:
     InspectorViewController *m_inspectorViewController = nullptr;
     OvToolbar *m_toolbar = nullptr;
     QList<QPointer<QToolBar>> m_toolbarsHiddenForFullScreen;
+    // The menu bar of the window showing the slides, hidden for the show; its menus' actions are
+    // lent to that window meanwhile, so that their shortcuts keep working.
+    QPointer<QWidget> m_menuBarHiddenForSlideShow;
+    QPointer<QWidget> m_windowLentMenuActions;
+    QList<QPointer<QAction>> m_menuActionsLent;
     QString m_zoomFactorText;
     int m_inspectorWidth = 320;
     int m_explorerWidth = 240;

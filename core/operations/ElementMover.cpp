@@ -115,6 +115,8 @@ void ElementMover::beginMoveOperation(MindMapElement *element, Qt::KeyboardModif
         map->toggleSelection(element, true);
     } else if (element->isSelected()) {
         m_includeRootInToggleBranch = map->hasMultipleSelection();
+        // The selection stays for a drag of all of it; a click alone picks the element.
+        m_clickSelectsPressed = map->hasMultipleSelection();
         map->focusSelectedElement(element);
     } else {
         map->setSelectedElement(element);
@@ -169,6 +171,7 @@ void ElementMover::branchSelectionTimerTick()
     m_branchTimerStart = -1;
     if (!m_isActive || m_isDragging)
         return;
+    m_clickSelectsPressed = false;
     MindMapElement *root = attachedDragRoot();
     if (!root) {
         abandonReplacedMap();
@@ -345,6 +348,8 @@ bool ElementMover::endMoveOperation()
     }
     const bool initialSingleSelection = m_initialSingleSelection;
     const bool wasDragging = m_isDragging;
+    const bool clickSelectsPressed = m_clickSelectsPressed && !m_isDragging;
+    const std::shared_ptr<MindMapElement> pressed = m_dragRoot.lock();
     const bool pathAdjusted = m_pathAdjusted;
     const int type = m_draggedType;
     const Qt::KeyboardModifiers modifiers = m_lastModifiers;
@@ -399,6 +404,8 @@ bool ElementMover::endMoveOperation()
         }
         if (initialSingleSelection)
             map->forceSingleSelection();
+    } else if (clickSelectsPressed && pressed && pressed->isSelected()) {
+        map->setSelectedElement(pressed.get());
     }
     map->excludeHiddenElementsFromSelection();
     return true;
@@ -413,6 +420,7 @@ void ElementMover::cancelMoveOperation()
     m_pathAdjusted = false;
     m_includeRootInToggleBranch = false;
     m_initialSingleSelection = false;
+    m_clickSelectsPressed = false;
     m_dragRoot.reset();
     m_draggedRootNodes.clear();
     m_branchTimerStart = -1;

@@ -43,7 +43,8 @@ public:
     // The pointer has left the press threshold.
     void startMoving();
     void moveSelection(const QPointF &mapPoint, Qt::KeyboardModifiers modifiers);
-    // False when no operation was active.
+    // False when no operation was active. A plain click (no drag, no modifier, no branch
+    // selection) on one of several selected elements leaves that element alone selected.
     bool endMoveOperation();
     // Restores the map as it was when the drag started.
     void cancelMoveOperation();
@@ -81,6 +82,9 @@ private:
     QPointF m_dragStart;
     bool m_includeRootInToggleBranch = false;
     bool m_initialSingleSelection = false;
+    // A plain press on one element of several selected: released without a drag or a branch
+    // selection, the click leaves that element alone selected.
+    bool m_clickSelectsPressed = false;
     bool m_isActive = false;
     bool m_isDragging = false;
     bool m_pathAdjusted = false;

@@ -41,11 +41,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 const QString SlidesViewController::DragType
     = QStringLiteral("com.brindlecraft.SlidesEditorDragDropData");
@@ -156,9 +159,17 @@ public:
         switch (role) {
         case Qt::DecorationRole:
             return slide->preview().isNull() ? QVariant() : QVariant(slide->preview());
-        case Qt::AccessibleTextRole:
         case Qt::DisplayRole:
             return QString::number(index.row() + 1);
+        case Qt::AccessibleTextRole: {
+            const QString number = QString::number(index.row() + 1);
+            if (m_page->slideHasTopics(index.row()))
+                return number;
+            return QString(number + QStringLiteral(": ") + localized("slide_topics_gone"));
+        }
+        case Qt::ToolTipRole:
+            return m_page->slideHasTopics(index.row()) ? QVariant()
+                                                       : QVariant(localized("slide_topics_gone"));
         default:
             return QVariant();
         }
@@ -235,6 +246,10 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
+        if (!m_page->slideHasTopics(index.row())) {
+            paintWithoutTopics(painter, option, index);
+            return;
+        }
         const QVariant decoration = index.data(Qt::DecorationRole);
         QImage image;
         if (decoration.canConvert<QImage>())
@@ -261,6 +276,43 @@ public:
         painter->setPen(option.palette.color(QPalette::Text));
         QFont small = painter->font();
         small.setPointSizeF(std::max(6.0, small.pointSizeF() - 2));
+        painter->setFont(small);
+        painter->drawText(QRectF(row.left() + 4, row.top() + 2, 30, 16),
+                          Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+        painter->restore();
+    }
+
+    // A slide whose topics are all gone: a small cross and the words, where the picture was.
+    void paintWithoutTopics(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
+    {
+        const QRectF row = option.rect;
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
+        if (selected)
+            painter->fillRect(row, option.palette.color(QPalette::Highlight).lighter(170));
+        const QSizeF size = QSizeF(SlidesViewController::PreviewSize)
+                                .scaled(row.size() - QSizeF(8, 8), Qt::KeepAspectRatio);
+        const QRectF card(row.center().x() - size.width() / 2, row.center().y() - size.height() / 2,
+                          size.width(), size.height());
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->fillRect(card, option.palette.color(QPalette::Base));
+        painter->setPen(QPen(selected ? option.palette.color(QPalette::Highlight)
+                                      : option.palette.color(QPalette::Mid),
+                             selected ? 2 : 1));
+        painter->drawRect(card.adjusted(0.5, 0.5, -0.5, -0.5));
+        const QPointF mark(card.center().x(), card.top() + 18);
+        painter->setPen(QPen(QColor(255, 59, 48), 2));
+        painter->drawLine(mark + QPointF(-6, -6), mark + QPointF(6, 6));
+        painter->drawLine(mark + QPointF(-6, 6), mark + QPointF(6, -6));
+        painter->setPen(option.palette.color(QPalette::Text));
+        QFont small = painter->font();
+        small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
+        painter->setFont(small);
+        painter->drawText(card.adjusted(8, 30, -8, -4),
+                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                          localized("slide_topics_gone"));
+        small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
         painter->setFont(small);
         painter->drawText(QRectF(row.left() + 4, row.top() + 2, 30, 16),
                           Qt::AlignLeft | Qt::AlignTop, index.data().toString());
@@ -542,6 +594,10 @@ void SlidesViewController::windowDidUpdate()
         m_toolbar->validateSegmentedControlItems();
     MindMapEditor *editor = mindMapEditor();
     setPresentingSlides(editor && editor->presentingSlides());
+    // Checked after the topic tree changed, not at every update.
+    if (MindMap *map = getMindMap();
+        map && std::pair(map->nodes().size(), map->iconsRevision()) != m_checkedTopics)
+        checkSlideTopics(true);
 }
 
 void SlidesViewController::windowWillClose()
@@ -590,6 +646,7 @@ void SlidesViewController::reloadList()
 {
     if (!m_model)
         return;
+    checkSlideTopics(false);
     ++m_selecting;
     m_model->reload();
     --m_selecting;
@@ -597,6 +654,46 @@ void SlidesViewController::reloadList()
         m_emptyListButton->setVisible(rowCount() == 0);
         m_emptyListButton->adjustSize();
         m_emptyListButton->move((m_tableView->width() - m_emptyListButton->width()) / 2, 40);
+    }
+}
+
+bool SlidesViewController::slideHasTopics(qsizetype row) const
+{
+    return row < 0 || row >= m_slideHasTopics.size() || m_slideHasTopics.at(row);
+}
+
+void SlidesViewController::checkSlideTopics(bool reloadChanged)
+{
+    MindMap *map = getMindMap();
+    MapSlides *slides = windowClosed() ? nullptr : getSlides();
+    const QList<bool> before = std::exchange(m_slideHasTopics, {});
+    m_checkedTopics = map ? std::pair(map->nodes().size(), map->iconsRevision())
+                          : std::pair(qsizetype(-1), quint64(0));
+    if (!map || !slides || slides->count() == 0)
+        return;
+    QSet<QString> wanted;
+    for (const std::shared_ptr<MapSlide> &slide : slides->slides()) {
+        for (const QString &guid : slide->guids())
+            wanted.insert(guid);
+    }
+    QSet<QString> present;
+    for (const std::shared_ptr<MindMapNode> &node : map->nodes()) {
+        if (node->hasGuid() && wanted.contains(node->guid()))
+            present.insert(node->guid());
+    }
+    for (qsizetype i = 0; i < slides->count(); ++i) {
+        const std::shared_ptr<MapSlide> &slide = slides->slides().at(i);
+        const QStringList &guids = slide->guids();
+        const bool has = std::any_of(guids.cbegin(), guids.cend(), [&present](const QString &guid) {
+            return present.contains(guid);
+        });
+        m_slideHasTopics.append(has);
+        if (!reloadChanged || i >= before.size() || before.at(i) == has)
+            continue;
+        // Topics back (an undo): the picture made without them is made again.
+        if (has)
+            slide->setPreview(QImage());
+        reloadRow(i);
     }
 }
 
@@ -1225,9 +1322,21 @@ namespace {
 
 } // namespace
 
+namespace {
+
+bool isMapClipboardCommand(CommandId selector)
+{
+    static const CommandId cut(Action::cut);
+    static const CommandId copy(Action::copy);
+    static const CommandId remove(Action::delete_);
+    return selector == cut || selector == copy || selector == remove;
+}
+
+} // namespace
+
 bool SlidesViewController::respondsToAction(CommandId selector) const
 {
-    return commands().find(selector) != nullptr;
+    return commands().find(selector) != nullptr || isMapClipboardCommand(selector);
 }
 
 void SlidesViewController::performAction(CommandId selector, QObject *sender)

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 class InspectorWindowHost;
 class MapSlide;
@@ -125,6 +126,10 @@ public:
     void slideSelectedAtIndex(qsizetype index);
     // The selected row's slide, or the presented slide when no row is selected; -1 for none.
     qsizetype indexOfSelectedSlide() const;
+    // Whether any topic of the row's slide is still in the map (as of the last check: a reload
+    // of the list, or a window update after the map's topic tree changed). A slide keeps its
+    // topics' identities; a branch cut and pasted comes back with new ones.
+    bool slideHasTopics(qsizetype row) const;
     qsizetype getInsertionIndex() const;
 
     // --- Settings (user defaults).
@@ -170,10 +175,13 @@ public:
 
     // --- ActionResponder.
     static const CommandTable<SlidesCommand> &commands();
+    // Besides its own commands the page takes Cut, Copy and Delete while its list has the focus,
+    // and refuses them: the map's selection that a slide made is not what the user acts on there.
     bool respondsToAction(CommandId selector) const override;
     // Runs the command only while it is enabled.
     void performAction(CommandId selector, QObject *sender) override;
     bool validateUserInterfaceItem(const UIValidator &item, QAction *menuItem) override;
+    CommandPlace commandPlace() const override { return CommandPlace::Slides; }
 
     QListView *tableView() const { return m_tableView; }
     QPushButton *emptyListButton() const { return m_emptyListButton; }
@@ -193,6 +201,9 @@ private:
     void reloadList();
     void reloadRow(qsizetype row);
     void listSelectionChanged();
+    // Finds which slides still have topics in one pass over the map; with `reloadChanged`, rows
+    // whose answer changed are redrawn, and a slide whose topics came back gets a new thumbnail.
+    void checkSlideTopics(bool reloadChanged);
     QList<MindMapNode *> selectedTopics() const;
     void showNoTopicSelected();
 
@@ -214,4 +225,8 @@ private:
     QMetaObject::Connection m_updateConnection;
     // Above 0 while the page selects rows itself, so that the selection is not applied.
     int m_selecting = 0;
+    // Per row: whether the slide's topics are in the map; the map's topic count and revision
+    // (bumped by every change of its topic tree) when checked.
+    QList<bool> m_slideHasTopics;
+    std::pair<qsizetype, quint64> m_checkedTopics {-1, 0};
 };

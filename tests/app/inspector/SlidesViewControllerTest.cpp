@@ -22,6 +22,7 @@
 #include "core/model/slides/MapSlides.h"
 #include "core/support/UnzipArchive.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
@@ -273,6 +274,45 @@ TEST_F(SlidesViewControllerTest, ExportSkipsSlidesWithoutTopicsAndKeepsTheirNumb
     // No temporary file is left beside the archive.
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("slides*")}, QDir::Files | QDir::Hidden),
               QStringList(QStringLiteral("slides.zip")));
+}
+
+// A slide keeps its topics by identity. A branch cut and pasted comes back with new identities,
+// so its slide has no topics left; its row says so in words, until an undo brings them back.
+TEST_F(SlidesViewControllerTest, ARowWhoseTopicsAreGoneSaysSo)
+{
+    MindMapNode *budget = child(3);
+    addSlides({{child(0)}, {budget}});
+    QAbstractItemModel *model = page->tableView()->model();
+    const auto tip = [model](int row) {
+        return model->index(row, 0).data(Qt::ToolTipRole);
+    };
+    ASSERT_TRUE(page->slideHasTopics(1));
+    EXPECT_FALSE(tip(1).isValid());
+
+    map->setSelectedElement(budget);
+    map->cut();
+    map->setSelectedElement(theme());
+    map->paste();
+    ASSERT_EQ(theme()->childCount(), 5);
+    page->windowDidUpdate();
+    EXPECT_TRUE(page->slideHasTopics(0));
+    EXPECT_FALSE(page->slideHasTopics(1));
+    EXPECT_FALSE(tip(0).isValid());
+    EXPECT_EQ(tip(1).toString(), localized("slide_topics_gone"));
+    EXPECT_NE(localized("slide_topics_gone"), QStringLiteral("slide_topics_gone"));
+    EXPECT_TRUE(model->index(1, 0).data(Qt::AccessibleTextRole).toString().startsWith("2: "));
+    // Its picture, made now, is the blank slide's cross; the row draws the words over no picture.
+    EXPECT_FALSE(page->createPreview(slides->slides().at(1).get()).isNull());
+    page->tableView()->viewport()->grab();
+
+    // Undone: the topic is back under its identity, and the slide gets a picture of it again.
+    map->undoManager()->undo();
+    map->undoManager()->undo();
+    page->windowDidUpdate();
+    EXPECT_TRUE(page->slideHasTopics(1));
+    EXPECT_FALSE(tip(1).isValid());
+    EXPECT_TRUE(slides->slides().at(1)->preview().isNull());
+    EXPECT_EQ(slides->slides().at(1)->getNodes().size(), 1);
 }
 
 TEST_F(SlidesViewControllerTest, ExportCommandWritesTheChosenFileAndReportsAFailure)

@@ -384,7 +384,7 @@ TEST(CommandAnsweringTest, EveryCommandOfSeveralPlacesDeclaresWhoAnswersIt)
     add(P::Application, SingleWindowDocController::commands());
     add(P::Explorer, DirectoryExplorer::commands());
     add(P::Explorer, DocumentsExplorer::commands());
-    add(P::Other, SlidesViewController::commands());
+    add(P::Slides, SlidesViewController::commands());
     add(P::Other, CustomStyleEditorController::commands());
     // The document runs the map's commands that have a handler; the others are run elsewhere.
     for (const MindMapCommand &row : mindMapCommands().rows()) {
@@ -395,6 +395,9 @@ TEST(CommandAnsweringTest, EveryCommandOfSeveralPlacesDeclaresWhoAnswersIt)
     }
     for (const QLatin1String selector : {Action::cut, Action::copy, Action::paste, Action::delete_})
         places[QString(selector)].insert(P::TextField);
+    // The Slides page refuses the map's clipboard commands while its list is focused.
+    for (const QLatin1String selector : {Action::cut, Action::copy, Action::delete_})
+        places[QString(selector)].insert(P::Slides);
 
     QSet<QString> declared;
     for (const CommandAnswerers &answerers : CommandAnswering::declarations()) {

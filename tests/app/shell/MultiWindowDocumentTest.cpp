@@ -10,6 +10,7 @@
 #include "app/importexport/ExportTask.h"
 #include "app/importexport/TiledMindMapRenderingView.h"
 #include "app/inspector/InspectorViewController.h"
+#include "app/inspector/slides/SlidesViewController.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/FileNameDialog.h"
@@ -88,9 +89,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
@@ -408,6 +411,7 @@ TEST_F(MultiWindowDocumentTest, ASlideShowsFoldingZoomAndScrollNeverReachTheFile
 
     addChild(document);
     ASSERT_TRUE(document->isDocumentEdited());
+    map->setSelectedElement(packing);
     auto *window = qobject_cast<EditorWindowController *>(document->window());
     ASSERT_TRUE(window);
     MindMapEditor *view = window->mindMapEditor();
@@ -419,15 +423,19 @@ TEST_F(MultiWindowDocumentTest, ASlideShowsFoldingZoomAndScrollNeverReachTheFile
     ASSERT_TRUE(window->presentingSlides());
     ASSERT_TRUE(packing->collapsed());
     ASSERT_NE(view->userScaleFactor(), 0.65);
+    // The slide shown selects nothing.
+    ASSERT_EQ(map->selectedElement(), nullptr);
 
     // The autosave waits for the show to end.
     clock.advance(OV2EditorDocument::AutosaveDelay + 1);
     EXPECT_EQ(fileBytes(tripPath), saved);
     EXPECT_TRUE(document->isDocumentEdited());
 
-    // Quitting saves during the show: the edit goes, the show's folding and zoom do not.
+    // Quitting saves during the show: the edit and the user's selection go, the show's folding,
+    // selection and zoom do not.
     ASSERT_TRUE(document->saveToURL(document->fileURL(), false, &error));
     EXPECT_TRUE(packing->collapsed());
+    EXPECT_EQ(map->selectedElement(), nullptr);
     {
         const std::shared_ptr<OV2EditorDocument> reread
             = OV2EditorDocument::createWithContentsOfURL(tripPath, &error);
@@ -436,14 +444,16 @@ TEST_F(MultiWindowDocumentTest, ASlideShowsFoldingZoomAndScrollNeverReachTheFile
         const MindMapNode *stored = reread->mindMap()->nodeWithGuid(packing->guid());
         ASSERT_TRUE(stored);
         EXPECT_FALSE(stored->collapsed());
+        EXPECT_EQ(reread->mindMap()->selectedElement(), stored);
         ASSERT_TRUE(reread->mindMap()->loadedEditorScrollState());
         EXPECT_EQ(reread->mindMap()->loadedEditorScrollState()->zoomPercentage(), 65);
     }
 
-    // When the show ends the map is folded, zoomed and scrolled as before it.
+    // When the show ends the map is folded, selected, zoomed and scrolled as before it.
     window->toggleFullScreen();
     EXPECT_FALSE(window->presentingSlides());
     EXPECT_FALSE(packing->collapsed());
+    EXPECT_EQ(map->selectedElement(), packing);
     EXPECT_EQ(view->userScaleFactor(), 0.65);
     EXPECT_EQ(view->position(), position);
     EXPECT_FALSE(document->isDocumentEdited());
@@ -494,6 +504,73 @@ TEST_F(MultiWindowDocumentTest, ASlideShowGivesBackTheFoldingInsideFoldedBranche
     EXPECT_TRUE(packing->collapsed());
     EXPECT_FALSE(bags->collapsed());
     EXPECT_FALSE(document->isDocumentEdited());
+}
+
+// A slide selects its topics. A click on one of them in the map makes it the selection, and Cut
+// takes that branch alone; with the list of slides focused, the map's clipboard commands are off.
+TEST_F(MultiWindowDocumentTest, ACutAfterASlideTakesOnlyTheTopicClickedInTheMap)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    MindMap *map = document->mindMap();
+    MindMapNode *theme = map->mainCentralTheme();
+    MindMapNode *packing = theme->children().at(0);
+    ASSERT_TRUE(map->addMindMapNodeAsChild(packing, QPointF(500, -200)));
+    map->validateElementStates();
+    const qsizetype topics = map->nodes().size();
+    auto *window = qobject_cast<EditorWindowController *>(document->window());
+    ASSERT_TRUE(window);
+    QApplication::setActiveWindow(window);
+    if (!window->isActiveWindow())
+        GTEST_SKIP() << "the platform does not activate windows";
+    window->inspectorViewController()->toggleSlidesPanel();
+    auto *page = qobject_cast<SlidesViewController *>(
+        window->inspectorViewController()->page(QStringLiteral("Slides")));
+    ASSERT_TRUE(page);
+    page->performAction(SlidesAction::addDefaultSlides, nullptr);
+    ASSERT_EQ(document->slides()->count(), 2);
+    QApplication::processEvents();
+
+    // Slide row 1, chosen in the list: the theme with its children.
+    page->selectSlideAtIndex(1, true);
+    page->selectSlideAtIndex(0, true);
+    ASSERT_EQ(map->selection().size(), 1 + theme->childCount());
+    QListView *list = page->tableView();
+    list->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    QAction cut, copy, remove;
+    ActionDispatch::bindAction(&cut, CommandId(Action::cut));
+    ActionDispatch::bindAction(&copy, CommandId(Action::copy));
+    ActionDispatch::bindAction(&remove, CommandId(Action::delete_));
+    for (QAction *item : {&cut, &copy, &remove}) {
+        ActionDispatch::validateAction(item);
+        EXPECT_FALSE(item->isEnabled()) << qPrintable(ActionDispatch::selector(item));
+        ActionDispatch::sendAction(ActionDispatch::command(item));
+    }
+    EXPECT_EQ(map->nodes().size(), topics);
+
+    // A click on a topic of the slide in the map.
+    MindMapEditor *view = window->mindMapEditor();
+    const QPointF at = view->mapToViewSpace(packing->location());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    }
+    EXPECT_EQ(map->selection(), QList<MindMapElement *>({packing}));
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    ActionDispatch::validateAction(&cut);
+    ASSERT_TRUE(cut.isEnabled());
+    cut.trigger();
+    EXPECT_TRUE(alerts.requests.isEmpty());
+    EXPECT_EQ(map->nodes().size(), topics - 2);
+    EXPECT_EQ(map->mainCentralTheme(), theme);
+    EXPECT_EQ(theme->childCount(), 4);
+    const QByteArray copied
+        = Pasteboard::generalPasteboard().dataForType(QString::fromLatin1(MindMapPasteboardType));
+    EXPECT_TRUE(copied.contains("Packing list"));
+    EXPECT_FALSE(copied.contains("Train tickets"));
 }
 
 TEST_F(MultiWindowDocumentTest, AnOutsideChangeRevertsACleanDocumentFromHalfASecondOn)

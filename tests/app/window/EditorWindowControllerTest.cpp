@@ -222,7 +222,16 @@ TEST_F(EditorWindowControllerTest, APaneDraggedNarrowReopensWideEnoughToRead)
 TEST_F(EditorWindowControllerTest, SlideShowCollapsesAndRestoresTheInspectorInFullScreen)
 {
     document.slidesList.add();
-    open();
+    QMenu mainMenu;
+    QMenu *file = mainMenu.addMenu(QStringLiteral("File"));
+    QAction *save = file->addAction(QStringLiteral("Save"));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    int saves = 0;
+    QObject::connect(save, &QAction::triggered, [&saves] { ++saves; });
+    open(false, &mainMenu);
+    QWidget *menuBar = window->menuWidget();
+    ASSERT_TRUE(menuBar);
+    ASSERT_TRUE(menuBar->isVisible());
     window->inspectorViewController()->showNotePanel();
     ASSERT_TRUE(window->isInspectorVisible());
 
@@ -230,6 +239,14 @@ TEST_F(EditorWindowControllerTest, SlideShowCollapsesAndRestoresTheInspectorInFu
     EXPECT_TRUE(window->presentingSlides());
     EXPECT_FALSE(window->isInspectorVisible());
     EXPECT_TRUE(window->isFullScreen());
+    // The slides alone: no menu bar, while the menus' keys still work.
+    EXPECT_FALSE(menuBar->isVisible());
+    EXPECT_TRUE(window->actions().contains(save));
+    QApplication::setActiveWindow(window.get());
+    if (window->isActiveWindow()) {
+        QTest::keyClick(window->mindMapEditor(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(saves, 1);
+    }
     EXPECT_TRUE(window->mindMapEditor()->isReadOnly());
     EXPECT_FALSE(defaults().boolForKey(EditorWindowController::InspectorClosedKey));
     // One slide: it is presented, and neither slide button leads anywhere.
@@ -241,6 +258,8 @@ TEST_F(EditorWindowControllerTest, SlideShowCollapsesAndRestoresTheInspectorInFu
     window->toggleFullScreen();
     EXPECT_FALSE(window->presentingSlides());
     EXPECT_FALSE(window->isFullScreen());
+    EXPECT_TRUE(menuBar->isVisible());
+    EXPECT_FALSE(window->actions().contains(save));
     EXPECT_TRUE(window->isInspectorVisible());
     EXPECT_FALSE(window->mindMapEditor()->isReadOnly());
     EXPECT_FALSE(defaults().boolForKey(EditorWindowController::InspectorClosedKey));
@@ -251,6 +270,11 @@ TEST_F(EditorWindowControllerTest, SlideShowCollapsesAndRestoresTheInspectorInFu
     window->setPresentingSlides(false);
     EXPECT_FALSE(window->isInspectorVisible());
     EXPECT_FALSE(window->isFullScreen());
+    // Full screen without a show keeps the menus.
+    window->toggleFullScreen();
+    EXPECT_TRUE(menuBar->isVisible());
+    window->toggleFullScreen();
+    closeWindow();
 }
 
 TEST_F(EditorWindowControllerTest, SpaceAndArrowsStepThroughASlideShowThatEndsWithTheMapAsItWas)

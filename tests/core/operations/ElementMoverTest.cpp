@@ -281,6 +281,54 @@ TEST_F(ElementMoverTest, EscapeRestoresTheMapAndAClickOnlySelects)
     EXPECT_EQ(map.undoManager()->undoCount(), steps);
 }
 
+// Several topics selected (as a slide selects its topics): a click on one of them leaves it
+// alone selected, while a drag, a long press or Ctrl keep the others.
+TEST_F(ElementMoverTest, AClickOnOneOfSeveralSelectedTopicsSelectsItAlone)
+{
+    const auto selectAll = [this] {
+        map.setSelectedElement(theme);
+        for (const char *text : {"a", "b", "c"})
+            map.toggleSelection(topic(text), false);
+    };
+    MindMapNode *b = topic("b");
+    const qsizetype steps = map.undoManager()->undoCount();
+    selectAll();
+    mover().beginMoveOperation(b, Qt::NoModifier, b->location());
+    // Still all of them while the button is down: a drag would move them all.
+    EXPECT_EQ(map.selectedElement(), b);
+    EXPECT_EQ(map.selection().size(), 4);
+    EXPECT_TRUE(mover().endMoveOperation());
+    EXPECT_EQ(map.selection(), QList<MindMapElement *>({b}));
+    EXPECT_EQ(map.undoManager()->undoCount(), steps);
+
+    // A long press toggles the branch into the selection, which the release keeps.
+    selectAll();
+    MindMapNode *a = topic("a");
+    mover().beginMoveOperation(a, Qt::NoModifier, a->location());
+    editor.now += 1;
+    ASSERT_TRUE(mover().pollBranchSelectionTimer());
+    mover().endMoveOperation();
+    EXPECT_TRUE(topic("a1")->isSelected());
+    EXPECT_GT(map.selection().size(), 2);
+
+    // Ctrl takes the topic out of the selection.
+    selectAll();
+    mover().beginMoveOperation(b, Qt::ControlModifier, b->location());
+    mover().endMoveOperation();
+    EXPECT_EQ(map.selection().size(), 3);
+    EXPECT_FALSE(b->isSelected());
+
+    // A drag moves them all and leaves them selected.
+    MindMapNode *c = topic("c");
+    map.setSelectedElement(a);
+    map.toggleSelection(c, false);
+    mover().beginMoveOperation(a, Qt::NoModifier, {-300, 200});
+    mover().startMoving();
+    mover().moveSelection({-289, 157}, Qt::NoModifier);
+    mover().endMoveOperation();
+    EXPECT_EQ(map.selection(), QList<MindMapElement *>({a, c}));
+}
+
 TEST_F(ElementMoverTest, SeveralTopicsMoveByOneVectorWithoutSnapping)
 {
     SnapEngineOptions::instance().setSnapToGrid(true);
