@@ -208,9 +208,9 @@ bool always(DocumentController &)
     return true;
 }
 
-void terminate(DocumentController &, QObject *)
+void terminate(DocumentController &controller, QObject *)
 {
-    QApplication::quit();
+    controller.terminate();
 }
 
 const DocumentControllerCommand documentControllerRows[] = {
@@ -261,6 +261,12 @@ bool DocumentController::validateUserInterfaceItem(const UIValidator &item, QAct
         return command->validate(*this);
     // What the window styles answer and do not validate themselves.
     return respondsToAction(item.command());
+}
+
+void DocumentController::terminate()
+{
+    if (applicationShouldTerminate())
+        QApplication::quit();
 }
 
 void DocumentController::newDocument()

@@ -79,6 +79,12 @@ public:
     virtual void newDocument();
     virtual void openDocument();
 
+    // Asked before the application quits, before any window closes; false keeps it running
+    // with every window as it was.
+    virtual bool applicationShouldTerminate() { return true; }
+    // Quit: ends the run when applicationShouldTerminate() agrees.
+    void terminate();
+
 protected:
     // Runs the alert of an error, or shows it without waiting (errorAlertsWait).
     void runErrorAlert(const AlertRequest &alert);

@@ -288,27 +288,60 @@ void MultiWindowDocController::postApplicationDidFinishLaunching()
         runDefaultActionPanel();
 }
 
-void MultiWindowDocController::preApplicationWillTerminate()
+QStringList MultiWindowDocController::openDocumentPaths() const
 {
     QStringList paths;
     for (const std::shared_ptr<Document> &document : documents()) {
         auto *editor = dynamic_cast<OV2EditorDocument *>(document.get());
-        if (!editor || editor->fileURL().isEmpty())
+        if (editor && !editor->fileURL().isEmpty())
+            paths.append(editor->fileURL());
+    }
+    return paths;
+}
+
+bool MultiWindowDocController::applicationShouldTerminate()
+{
+    // Held here: a map whose window closes meanwhile stays alive until the review ends.
+    const QList<std::shared_ptr<Document>> open = documents();
+    QList<OV2EditorDocument *> notSaved;
+    for (const std::shared_ptr<Document> &document : open) {
+        auto *editor = dynamic_cast<OV2EditorDocument *>(document.get());
+        if (!editor || !editor->isDocumentEdited())
             continue;
-        paths.append(editor->fileURL());
+        // The map that may ask is the one in view, also when it is a tab.
+        bringForward(editor);
+        if (!editor->shouldCloseWindow())
+            return false;
+        if (editor->isDocumentEdited())
+            notSaved.append(editor);
+    }
+    // The user chose not to save them: their windows close without asking again.
+    for (OV2EditorDocument *editor : std::as_const(notSaved))
+        editor->updateChangeCount(ChangeCleared);
+    m_pathsAtQuit = openDocumentPaths();
+    return true;
+}
+
+void MultiWindowDocController::preApplicationWillTerminate()
+{
+    for (const std::shared_ptr<Document> &document : documents()) {
+        auto *editor = dynamic_cast<OV2EditorDocument *>(document.get());
         // Documents are saved in place: quitting keeps the last edits too.
-        if (editor->isDocumentEdited()) {
+        if (editor && !editor->fileURL().isEmpty() && editor->isDocumentEdited()) {
             Error error;
             if (!editor->saveToURL(editor->fileURL(), false, &error))
                 presentIfError(error);
         }
     }
-    setPathListForKey(paths, URLsToRestoreKey);
+    // A quit from the menu closed the windows, and with them their maps, since it was decided.
+    setPathListForKey(m_pathsAtQuit.value_or(openDocumentPaths()), URLsToRestoreKey);
 }
 
 void MultiWindowDocController::addDocument(const std::shared_ptr<Document> &document)
 {
     OVDocumentController::addDocument(document);
+    // A map opened after a quit that did not end the run is remembered at the next one.
+    m_pathsAtQuit.reset();
     if (auto *editor = dynamic_cast<OV2EditorDocument *>(document.get()); editor && m_clock)
         editor->setClock(m_clock);
     m_adsTimer.start(1.0, [this] { checkScheduledAds(); });
@@ -394,7 +427,22 @@ std::shared_ptr<OV2EditorDocument> MultiWindowDocController::makeUntitledDocumen
         return nullptr;
     if (current && current->mindMap()->styleSheet())
         document->mindMap()->assignStyleSheet(current->mindMap()->styleSheet());
+    document->setDisplayName(untitledDocumentName());
     return document;
+}
+
+QString MultiWindowDocController::untitledDocumentName() const
+{
+    const QList<std::shared_ptr<Document>> &open = documents();
+    for (int number = 1;; ++number) {
+        const QString name = number == 1
+            ? localized("untitled_document_title")
+            : localizedFormat(QStringLiteral("untitled_document_numbered_title"),
+                              {QString::number(number)});
+        if (std::none_of(open.cbegin(), open.cend(),
+                         [&name](const auto &document) { return document->displayName() == name; }))
+            return name;
+    }
 }
 
 Document *MultiWindowDocController::openUntitledDocument(bool display)
@@ -429,6 +477,24 @@ void MultiWindowDocController::newDocument()
     }
     addDocument(document);
     document->showWindows();
+}
+
+void MultiWindowDocController::saveAllDocuments()
+{
+    // Held here: saving an untitled map runs a panel, and its window may close meanwhile.
+    const QList<std::shared_ptr<Document>> open = documents();
+    static const CommandId save(Action::saveDocument);
+    for (const std::shared_ptr<Document> &document : open) {
+        auto *editor = dynamic_cast<OV2EditorDocument *>(document.get());
+        if (!editor || !editor->isDocumentEdited()
+            || !editor->validateUserInterfaceItem(UIValidator(save, 0), nullptr))
+            continue;
+        // The panel for an untitled map comes over that map. Cancelled, the map stays as it
+        // is and the next one is saved.
+        if (editor->fileURL().isEmpty())
+            bringForward(editor);
+        editor->performAction(save, nullptr);
+    }
 }
 
 void MultiWindowDocController::importDocument(const QString &path, qint32 format)
@@ -599,6 +665,11 @@ void viewDocument(MultiWindowDocController &controller, QObject *)
     controller.openDocument();
 }
 
+void saveAllDocuments(MultiWindowDocController &controller, QObject *)
+{
+    controller.saveAllDocuments();
+}
+
 void showFavorites(MultiWindowDocController &, QObject *)
 {
     OV2SearchWindowController::showFavorites();
@@ -615,6 +686,11 @@ const MultiWindowCommand multiWindowRows[] = {
      viewDocument,
      always,
      {.key = "action_view_mindmap", .ellipsis = true}},
+    {Action::saveAllDocuments,
+     {},
+     saveAllDocuments,
+     always,
+     {.key = "action_save_all_documents", .shortcut = "Ctrl+Alt+S"}},
     {Action::openFavorites, {}, showFavorites, always, {.key = "action_favorites"}},
     {Action::searchInDirectories,
      {},

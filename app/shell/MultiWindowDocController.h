@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MultiWindowDocController;
 class OV2EditorDocument;
@@ -35,6 +36,9 @@ public:
 
     void applicationWillFinishLaunching() override;
     void postApplicationDidFinishLaunching() override;
+    // Every edited map is saved, or asked about when untitled, before any window closes: a
+    // cancel keeps every map open. The maps to reopen at the next launch are noted then.
+    bool applicationShouldTerminate() override;
     void preApplicationWillTerminate() override;
 
     void addDocument(const std::shared_ptr<Document> &document) override;
@@ -45,7 +49,11 @@ public:
     Document *openUntitledDocument(bool display) override;
     // A new untitled map with one central theme, taking the current document's style sheet.
     std::shared_ptr<OV2EditorDocument> makeUntitledDocument(Error *error);
+    // "Untitled", else "Untitled 2", "Untitled 3"...: the first name no open map shows.
+    QString untitledDocumentName() const;
     void newDocument() override;
+    // Saves every edited map as Save would; an untitled one asks where.
+    void saveAllDocuments();
 
     // Reads a foreign outline (3 OPML, 4 Freemind, 5 iThoughts, 6 text, 7 PDF) into a new
     // untitled native document.
@@ -100,8 +108,12 @@ public:
 
 private:
     void presentIfError(const Error &error);
+    // The files of the open maps, in the order they were opened.
+    QStringList openDocumentPaths() const;
 
     std::shared_ptr<OV2Provider> m_provider;
+    // The maps open when the quit was decided; their windows close before the list is stored.
+    std::optional<QStringList> m_pathsAtQuit;
     bool m_initialDocumentOpened = false;
     Clock *m_clock = nullptr;
     ClockTimer m_adsTimer;

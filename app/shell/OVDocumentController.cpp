@@ -564,7 +564,7 @@ bool OVDocumentController::checkAppStyleMessage()
     restart.escapeButton = 0;
     if (AlertPresenter::presenter()->runAlert(restart, newestWindow()).button == 1)
         QMetaObject::invokeMethod(
-            qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+            this, [this] { terminate(); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -367,9 +367,9 @@ void MapTabWindow::moveTabToNewWindow(EditorWindowController *tab)
     if (!canMoveTabToNewWindow(tab))
         return;
     MapTabWindow *window = holding(tab);
-    const QRect frame = window->geometry();
     window->takeTab(tab);
-    tab->setGeometry(frame.translated(WindowPlacement::CascadeStep, WindowPlacement::CascadeStep));
+    // Beside the window it leaves, but never past the screen's edge.
+    WindowPlacement::placeBeside(tab, window);
     bringForward(tab);
 }
 

@@ -95,4 +95,20 @@ void placeNewWindow(QWidget *window)
     lastPlacedWindow() = window;
 }
 
+void placeBeside(QWidget *window, const QWidget *beside)
+{
+    if (!window || !beside)
+        return;
+    QScreen *screen = beside->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QMargins decoration = decorationOf(beside);
+    const QRect last = beside->frameGeometry();
+    const QRect frame = cascadedFrame(available, last.size(), last, last.topLeft());
+    window->resize(frame.size().shrunkBy(decoration).expandedTo(window->minimumSize()));
+    window->move(frame.topLeft());
+    lastPlacedWindow() = window;
+}
+
 } // namespace WindowPlacement

@@ -31,4 +31,8 @@ QRect keptPlace(const QRect &available, const QRect &inside, const QMargins &dec
 // remembers it as the last one.
 void placeNewWindow(QWidget *window);
 
+// Sizes and places the window, not yet shown, a step from `beside` (a shown window), as large as
+// that one but inside the free area of its screen.
+void placeBeside(QWidget *window, const QWidget *beside);
+
 } // namespace WindowPlacement

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -66,6 +67,25 @@ protected:
         for (int i = 0; i < window->tabBar()->count(); ++i)
             titles.append(window->tabBar()->tabText(i));
         return titles;
+    }
+
+    // Quit from the menu, as the running application does it: the windows close in the event
+    // loop, which goes on when the quit was cancelled.
+    void quitFromTheMenu()
+    {
+        QTimer::singleShot(0, controller.get(), [this] {
+            controller->performAction(QStringLiteral("terminate:"), nullptr);
+            QCoreApplication::exit(0);
+        });
+        QCoreApplication::exec();
+    }
+
+    // The closed documents go once control is back in the event loop.
+    void releaseClosedDocuments()
+    {
+        for (int turn = 0; turn < 100 && !controller->documents().isEmpty(); ++turn)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QStringList paths;
@@ -268,10 +288,15 @@ TEST_F(MapTabsTest, ATabMovesIntoItsOwnWindowAndWindowsMergeBack)
 
     tabs->setCurrentTab(windows.at(1));
     ASSERT_TRUE(validates(windows.at(1), "moveTabToNewWindow:"));
+    // From a window as large as the screen allows, the new window still lies on the screen.
+    const QRect available = tabs->screen()->availableGeometry();
+    tabs->setGeometry(available.adjusted(1, 28, -1, -1));
     windows.at(1)->performAction(QStringLiteral("moveTabToNewWindow:"), nullptr);
     EXPECT_EQ(MapTabWindow::tabbingWindows().size(), 2);
     EXPECT_TRUE(windows.at(1)->isWindow());
     EXPECT_TRUE(windows.at(1)->isVisible());
+    EXPECT_TRUE(available.contains(windows.at(1)->frameGeometry()))
+        << windows.at(1)->frameGeometry().x() << "," << windows.at(1)->frameGeometry().y();
     EXPECT_EQ(MapTabWindow::holding(windows.at(1)), nullptr);
     EXPECT_EQ(tabs->tabs(), (QList<EditorWindowController *> {windows.at(0), windows.at(2)}));
     // Alone, it has no tab to move; two windows can merge.
@@ -344,6 +369,107 @@ TEST_F(MapTabsTest, TheWindowListNamesEveryTab)
     ASSERT_TRUE(beta);
     beta->trigger();
     EXPECT_EQ(tabs->currentTab(), mapWindow(documents.at(1)));
+}
+
+// Quitting asks about the edited untitled map before any window closes: a cancel leaves every
+// map open, in tabs or in windows; a quit that goes through asks nothing twice and reopens at the
+// next launch every map that was open, the one saved on the way out too.
+TEST_F(MapTabsTest, AQuitAsksBeforeAnyWindowClosesAndRemembersEveryMap)
+{
+    const struct
+    {
+        bool tabs;
+        int answer; // to the second question: 0 save, 2 do not save
+    } cases[] = {{true, 0}, {true, 2}, {false, 0}, {false, 2}};
+    int run = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.tabs ? "in tabs" : "in windows")
+                     + (c.answer == 0 ? ", saved" : ", not saved"));
+        controller.reset();
+        clearDefaults();
+        controller = std::make_unique<MultiWindowDocController>();
+        controller->setClock(&clock);
+        controller->setEditorClock(&clock);
+        controller->applicationWillFinishLaunching();
+        alerts.requests.clear();
+        openInTabs(c.tabs);
+        OV2EditorDocument *first = open(paths.at(0));
+        OV2EditorDocument *second = open(paths.at(1));
+        auto *untitled = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
+        ASSERT_TRUE(first && second && untitled);
+        addChild(untitled);
+        const QList<QPointer<EditorWindowController>> windows
+            = {mapWindow(first), mapWindow(second), mapWindow(untitled)};
+        MapTabWindow::bringForward(windows.first());
+
+        alerts.answers = {AlertAnswer {1}};
+        quitFromTheMenu();
+        ASSERT_EQ(alerts.requests.size(), 1);
+        EXPECT_EQ(controller->documents().size(), 3);
+        for (const QPointer<EditorWindowController> &window : windows)
+            EXPECT_TRUE(window && window->window()->isVisible());
+        if (c.tabs) {
+            MapTabWindow *tabs = MapTabWindow::holding(windows.first());
+            ASSERT_TRUE(tabs);
+            EXPECT_EQ(tabs->count(), 3);
+            // The map asked about is the one in view.
+            EXPECT_EQ(tabs->currentTab(), windows.last());
+        }
+        EXPECT_TRUE(untitled->isDocumentEdited());
+
+        const QString saved = folder.filePath(QStringLiteral("saved%1.ovmx").arg(run++));
+        panels.answers = {{saved}};
+        alerts.answers = {AlertAnswer {c.answer}};
+        quitFromTheMenu();
+        EXPECT_EQ(alerts.requests.size(), 2);
+        for (const QPointer<EditorWindowController> &window : windows)
+            EXPECT_FALSE(window && window->window()->isVisible());
+        controller->applicationWillTerminate();
+        QStringList expected = {QFileInfo(paths.at(0)).absoluteFilePath(),
+                                QFileInfo(paths.at(1)).absoluteFilePath()};
+        if (c.answer == 0)
+            expected.append(QFileInfo(saved).absoluteFilePath());
+        EXPECT_EQ(UserDefaults::standardUserDefaults().stringArrayForKey(
+                      MultiWindowDocController::URLsToRestoreKey),
+                  expected);
+        EXPECT_EQ(QFileInfo(saved).isFile(), c.answer == 0);
+        releaseClosedDocuments();
+    }
+}
+
+// New maps are numbered as they open, "Untitled", "Untitled 2"...; a number is free again once
+// its map has closed or been saved under a name of its own.
+TEST_F(MapTabsTest, NewMapsAreNumbered)
+{
+    openInTabs(true);
+    QList<OV2EditorDocument *> documents;
+    for (int i = 0; i < 3; ++i) {
+        documents.append(dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true)));
+        ASSERT_TRUE(documents.last());
+    }
+    MapTabWindow *tabs = MapTabWindow::holding(mapWindow(documents.first()));
+    ASSERT_TRUE(tabs);
+    QStringList titles = tabTitles(tabs);
+    titles.replaceInStrings(QStringLiteral("*"), QString());
+    EXPECT_EQ(titles,
+              (QStringList {QStringLiteral("Untitled"), QStringLiteral("Untitled 2"),
+                            QStringLiteral("Untitled 3")}));
+
+    documents.at(1)->updateChangeCount(ChangeCleared);
+    documents.at(1)->close();
+    for (int turn = 0; turn < 100 && controller->documents().size() > 2; ++turn)
+        QCoreApplication::processEvents();
+    panels.answers = {{folder.filePath(QStringLiteral("plan.ovmx"))}};
+    documents.at(0)->saveDocumentAs();
+    EXPECT_EQ(documents.at(0)->displayName(), QStringLiteral("plan"));
+    for (const char *name : {"Untitled", "Untitled 2", "Untitled 4"}) {
+        auto *added = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->displayName(), QLatin1String(name));
+        EXPECT_TRUE(mapWindow(added)->windowTitle().startsWith(QLatin1String(name)));
+    }
+    for (const std::shared_ptr<Document> &document : controller->documents())
+        dynamic_cast<OV2EditorDocument *>(document.get())->updateChangeCount(ChangeCleared);
 }
 
 } // namespace

@@ -978,6 +978,49 @@ TEST_F(MultiWindowDocumentTest, ThePreviousSessionsDocumentsReopenAndTheQuitList
                             QFileInfo(tripPath).absoluteFilePath()}));
 }
 
+// Save All is always offered. It saves every edited map as Save would, asking where for an
+// untitled one (a cancelled panel leaves that map alone), and with nothing edited does nothing.
+TEST_F(MultiWindowDocumentTest, SaveAllSavesEveryEditedMap)
+{
+    controller->applicationDidFinishLaunching();
+    const QString second = copyTrip(QStringLiteral("second"));
+    OV2EditorDocument *trip = open(tripPath);
+    OV2EditorDocument *other = open(second);
+    ASSERT_TRUE(trip && other);
+    QAction item;
+    ActionDispatch::bindAction(&item, QStringLiteral("saveAllDocuments:"));
+    ActionDispatch::validateAction(&item);
+    EXPECT_TRUE(item.isEnabled());
+    const QByteArray unchanged = fileBytes(tripPath);
+    item.trigger();
+    EXPECT_EQ(fileBytes(tripPath), unchanged);
+    EXPECT_TRUE(panels.requests.isEmpty());
+
+    const qsizetype topics = trip->mindMap()->nodes().size();
+    QList<OV2EditorDocument *> untitled;
+    for (int i = 0; i < 2; ++i) {
+        untitled.append(dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true)));
+        ASSERT_TRUE(untitled.last());
+        addChild(untitled.last());
+    }
+    addChild(trip);
+    addChild(other);
+    const QString chosen = folder.filePath(QStringLiteral("new.ovmx"));
+    panels.answers = {{chosen}, {}};
+    ActionDispatch::validateAction(&item);
+    EXPECT_TRUE(item.isEnabled());
+    item.trigger();
+    EXPECT_EQ(panels.requests.size(), 2);
+    EXPECT_EQ(topicCount(tripPath), topics + 1);
+    EXPECT_EQ(topicCount(second), topics + 1);
+    EXPECT_EQ(untitled.at(0)->fileURL(), QFileInfo(chosen).absoluteFilePath());
+    EXPECT_TRUE(untitled.at(1)->fileURL().isEmpty());
+    for (OV2EditorDocument *document : {trip, other, untitled.at(0), untitled.at(1)})
+        EXPECT_EQ(document->isDocumentEdited(), document == untitled.at(1));
+    EXPECT_EQ(criticalAlerts(), 0);
+    untitled.at(1)->updateChangeCount(ChangeCleared);
+}
+
 TEST_F(MultiWindowDocumentTest, LaunchChoosesBetweenRestoringTheWelcomeMapAndTheStartPanel)
 {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
