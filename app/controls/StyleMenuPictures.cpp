@@ -1,5 +1,8 @@
 #include "app/controls/StyleMenuPictures.h"
 
+#include "core/geometry/NodeOutline.h"
+#include "core/support/ValueForms.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,6 +47,20 @@ QPainterPath cloudPath(const QRectF &box)
           QPointF(box.right() - r, box.center().y()), QPointF(box.center().x(), box.bottom() - r)})
         path.addEllipse(c, r, r);
     return path.simplified();
+}
+
+// A topic outline in a picture this small: fixed corners five fourteenths of a topic's, the half
+// round's ends fully round.
+QPainterPath roundedOutline(quint64 borderStyle, const QRectF &box)
+{
+    const qreal radius
+        = NodeOutline::miniature(borderStyle, box, 5.0 / 14.0, box.height() / 2).cornerRadius();
+    QPainterPath path;
+    if (radius > 0)
+        path.addRoundedRect(box, radius, radius);
+    else
+        path.addRect(box);
+    return path;
 }
 
 void horizontalLine(QPainter &painter, qreal width, const QList<qreal> &dashes = {})
@@ -129,27 +146,23 @@ const QHash<QString, PictureDrawer> &drawers()
     static const QHash<QString, PictureDrawer> table = [] {
         QHash<QString, PictureDrawer> t;
         const QRectF wide(1.5, 4.5, 13, 7);
-        QPainterPath path;
-        path.addRoundedRect(wide, 2.5, 2.5);
-        t.insert(QStringLiteral("border_round_rect_16"), shapeDrawer(path));
-        path = QPainterPath();
-        path.addRoundedRect(wide, 3.5, 3.5);
-        t.insert(QStringLiteral("border_half_round_16"), shapeDrawer(path));
+        t.insert(QStringLiteral("border_round_rect_16"),
+                 shapeDrawer(roundedOutline(sbsRoundRect, wide)));
+        t.insert(QStringLiteral("border_half_round_16"),
+                 shapeDrawer(roundedOutline(sbsHalfRound, wide)));
         t.insert(QStringLiteral("border_drop_rect_16"), [](QPainter &painter) {
-            QPainterPath box;
-            box.addRoundedRect(QRectF(1.5, 3.5, 12, 7), 2.5, 2.5);
+            const QPainterPath box = roundedOutline(sbsDropRoundRect, QRectF(1.5, 3.5, 12, 7));
             painter.fillRect(QRectF(3.5, 10.5, 12, 2), QColor(0, 0, 0, 110));
             strokeShape(painter, box);
         });
-        path = QPainterPath();
+        QPainterPath path;
         path.addEllipse(wide);
         t.insert(QStringLiteral("border_ellipse_16"), shapeDrawer(path));
         path = QPainterPath();
         path.addEllipse(QRectF(2.5, 2.5, 11, 11));
         t.insert(QStringLiteral("border_circle_16"), shapeDrawer(path));
-        path = QPainterPath();
-        path.addRect(wide);
-        t.insert(QStringLiteral("border_rectangle_16"), shapeDrawer(path));
+        t.insert(QStringLiteral("border_rectangle_16"),
+                 shapeDrawer(roundedOutline(sbsRectangle, wide)));
         t.insert(QStringLiteral("border_diamond_16"),
                  shapeDrawer(polygonPath({{1, 8}, {8, 3}, {15, 8}, {8, 13}})));
         t.insert(QStringLiteral("border_cloud_16"), shapeDrawer(cloudPath(QRectF(1, 3, 14, 10))));

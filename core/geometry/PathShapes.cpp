@@ -3,6 +3,7 @@
 #include "core/geometry/CloudShapes.h"
 #include "platform/graphics/BezierPath.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -27,6 +28,25 @@ void quadCurveTo(BezierPath &path, const QPointF &end, const QPointF &controlPoi
     const QPointF current = path.currentPoint();
     path.curveToPoint(end, current * 0.3333333333333333 + controlPoint * 0.6666666666666666,
                       end * 0.3333333333333333 + controlPoint * 0.6666666666666666);
+}
+
+void appendRoundedRect(BezierPath &path, const QRectF &rect, qreal radius)
+{
+    radius = std::clamp<qreal>(radius, 0, std::min(rect.width(), rect.height()) / 2);
+    const qreal left = rect.x();
+    const qreal top = rect.y();
+    const qreal right = left + rect.width();
+    const qreal bottom = top + rect.height();
+    if (radius <= 0) {
+        path.appendBezierPathWithRect(rect);
+        return;
+    }
+    path.moveToPoint({left + radius, top});
+    path.appendBezierPathWithArcWithCenter({right - radius, top + radius}, radius, -90, 0);
+    path.appendBezierPathWithArcWithCenter({right - radius, bottom - radius}, radius, 0, 90);
+    path.appendBezierPathWithArcWithCenter({left + radius, bottom - radius}, radius, 90, 180);
+    path.appendBezierPathWithArcWithCenter({left + radius, top + radius}, radius, 180, 270);
+    path.closePath();
 }
 
 void addDropRoundRect(BezierPath &path, const QRectF &rect, qreal radius)

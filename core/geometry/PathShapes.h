@@ -10,6 +10,9 @@ class BezierPath;
 
 // The quadratic curve from the current point to `end`, appended as its exact cubic.
 void quadCurveTo(BezierPath &path, const QPointF &end, const QPointF &controlPoint);
+// A rounded rectangle; the radius is clamped to half the shorter side, and a radius of 0 gives the
+// plain rectangle.
+void appendRoundedRect(BezierPath &path, const QRectF &rect, qreal radius);
 // A rectangle with three corners rounded by `radius`; the top-left corner stays square.
 void addDropRoundRect(BezierPath &path, const QRectF &rect, qreal radius);
 // The diamond through the midpoints of the edges.

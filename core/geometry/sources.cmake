@@ -4,6 +4,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     geometry/GrahamScan.cpp
     geometry/LayoutModes.cpp
     geometry/NodeLayoutParams.cpp
+    geometry/NodeOutline.cpp
     geometry/PathShapes.cpp
     geometry/RelationPath.cpp
     geometry/SnapEngineOptions.cpp

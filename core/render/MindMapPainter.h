@@ -26,6 +26,7 @@ class MindMapText;
 class QPainter;
 class RelationPath;
 class NodeCreatorTools;
+class NodeOutline;
 class RearrangeMarker;
 class StyledText;
 struct ArrowPosition;
@@ -105,6 +106,8 @@ public:
     void paintMindMapNode(MindMapNode *node);
     bool paintNodeBorder(MindMapNode *node);
     QColor nodeFillColor(MindMapNode *node, quint64 style, bool dimmed) const;
+    // The topic's outline, stroked `lineWidth` wide.
+    static NodeOutline nodeOutline(const MindMapNode *node, double lineWidth, bool outlined);
     // What the topic's fill surely covers when the topics are painted; empty when unsure.
     QRectF solidNodeArea(MindMapNode *node, double *cornerRadius) const;
     // Tells the held lines which areas the topics' fills will cover.

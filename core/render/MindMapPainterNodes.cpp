@@ -1,8 +1,7 @@
 // Topics: border shapes, fills, strokes, note marks, the drop-target glow and the text.
 #include "core/render/MindMapPainter.h"
 
-#include "core/geometry/CloudShapes.h"
-#include "core/geometry/PathShapes.h"
+#include "core/geometry/NodeOutline.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/render/FontResolution.h"
@@ -24,8 +23,6 @@
 
 namespace {
 
-constexpr double nodeBorderSize = 8.0;
-constexpr double noteIndicatorRadius = 4.0;
 constexpr double matchedNoteIndicatorRadius = 7.0;
 
 bool isClear(const QColor &color)
@@ -138,14 +135,15 @@ bool MindMapPainter::onlyOutlineAndText(MindMapNode *node) const
 
 bool MindMapPainter::hidesTopicBelow(MindMapNode *top, MindMapNode *below) const
 {
-    // Outlines of one style, width and height, one within the other across: the lower outline
-    // and its stroke lie within the upper outline's opaque fill and stroke.
+    // Rounded outlines of one style, width, height and corners, one within the other across: the
+    // lower outline and its stroke lie within the upper outline's opaque fill and stroke.
     const quint64 style = top->borderStyle();
-    if (style != below->borderStyle()
-        || (style != sbsRoundRect && style != sbsHalfRound && style != sbsRectangle))
+    if (style != below->borderStyle() || style == sbsNone
+        || top->borderWidth() != below->borderWidth())
         return false;
-    if (top->borderWidth() != below->borderWidth()
-        || (style == sbsHalfRound && top->halfRoundArcRadius() != below->halfRoundArcRadius()))
+    const NodeOutline upper = nodeOutline(top, top->borderWidth(), false);
+    if (!upper.isRoundedRect()
+        || upper.cornerRadius() != nodeOutline(below, below->borderWidth(), false).cornerRadius())
         return false;
     double radius = 0;
     if (solidNodeArea(top, &radius).isEmpty())
@@ -241,6 +239,12 @@ QColor MindMapPainter::nodeFillColor(MindMapNode *node, quint64 style, bool dimm
     return m_backgroundColor;
 }
 
+NodeOutline MindMapPainter::nodeOutline(const MindMapNode *node, double lineWidth, bool outlined)
+{
+    return NodeOutline::forNode({node->borderStyle(), node->bounds(), lineWidth,
+                                 node->halfRoundArcRadius(), node->borderShapeInset(), outlined});
+}
+
 QRectF MindMapPainter::solidNodeArea(MindMapNode *node, double *cornerRadius) const
 {
     *cornerRadius = 0;
@@ -248,34 +252,11 @@ QRectF MindMapPainter::solidNodeArea(MindMapNode *node, double *cornerRadius) co
     if (m_highlightPainting || node->isEditing() || !node->isVisible() || node->isSelected()
         || isDimmed(node))
         return {};
-    const QRectF bounds = node->bounds();
-    if (!intersectsClip(bounds))
+    if (!intersectsClip(node->bounds()))
         return {};
-    const quint64 style = node->borderStyle();
-    if (nodeFillColor(node, style, false).alpha() != 255)
+    if (nodeFillColor(node, node->borderStyle(), false).alpha() != 255)
         return {};
-    if (style == sbsNone) // an outline of width 0 or 1 and a corner radius of at most 2
-        return rectInset(bounds, 3, 1);
-    const double width = node->borderWidth();
-    if (!std::isfinite(width) || width < 0)
-        return {};
-    const QRectF rect
-        = rectInset(bounds, nodeBorderSize - width / 2 - 3.0, nodeBorderSize - width / 2 - 3.0);
-    // The filled outline, as paintNodeBorder rounds it.
-    const auto rounded = [&](double radius) {
-        *cornerRadius = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
-        return rect;
-    };
-    switch (style) {
-    case sbsRoundRect:
-        return rounded(7);
-    case sbsHalfRound:
-        return rounded(std::min(rect.height() / 2, node->halfRoundArcRadius()));
-    case sbsRectangle:
-        return rounded(1);
-    default:
-        return {};
-    }
+    return nodeOutline(node, node->borderWidth(), false).solidRect(cornerRadius);
 }
 
 bool MindMapPainter::paintNodeBorder(MindMapNode *node)
@@ -322,61 +303,24 @@ bool MindMapPainter::paintNodeBorder(MindMapNode *node)
     if (!visible)
         path.setLineDash({5, 5}, 0);
 
-    const double inset = style == sbsNone ? width / 2 : nodeBorderSize - width / 2 - 3.0;
-    const QRectF rect = rectInset(bounds, inset, inset);
+    const NodeOutline outline = nodeOutline(node, width, plainOutlineSelected);
+    const QRectF rect = outline.rect();
     const QPointF boxedNumberOrigin(bounds.x() + 8.0, rectMaxY(rect) + width / 2 + 1.0);
 
     // Rounded outlines come from the cache of drawn outlines, with this path's settings. A
     // thumbnail draws each outline once: there the cache would only cost.
-    const auto useRoundedRect = [this, &path](const QRectF &box, qreal radius) {
-        BezierPath outline;
+    if (outline.isRoundedRect()) {
+        BezierPath rounded;
         if (m_thumbnailPainting)
-            appendRoundedRect(outline, box, radius);
+            outline.appendTo(rounded);
         else
-            outline = roundedRectPath(box, radius);
-        outline.setFlatness(path.flatness());
-        outline.setLineWidth(path.lineWidth());
-        outline.setLineDash(path.lineDash(), path.lineDashPhase());
-        path = outline;
-    };
-    switch (style) {
-    case sbsRoundRect:
-        useRoundedRect(rect, 7);
-        break;
-    case sbsHalfRound:
-        useRoundedRect(rect, std::min(rect.height() / 2, node->halfRoundArcRadius()));
-        break;
-    case sbsDropRoundRect:
-        addDropRoundRect(path, rect, 7);
-        break;
-    case sbsEllipse:
-    case sbsCircle:
-        path.appendBezierPathWithOvalInRect(rect);
-        break;
-    case sbsRectangle:
-        useRoundedRect(rect, 1);
-        break;
-    case sbsDiamond:
-        addDiamond(path, rect);
-        break;
-    case sbsCloud:
-        addCloud(path, rect);
-        break;
-    case sbsRightArrow:
-        addRightArrow(path, rect, node->borderShapeInset());
-        break;
-    case sbsLeftArrow:
-        addLeftArrow(path, rect, node->borderShapeInset());
-        break;
-    case sbsParallelogram:
-        addParallelogram(path, rect, node->borderShapeInset());
-        break;
-    default:
-        if (plainOutlineSelected)
-            useRoundedRect(rect, 2);
-        else
-            useRoundedRect(rectInset(rect, 0.5, 0.5), 1);
-        break;
+            rounded = roundedRectPath(outline.roundedBox(), outline.cornerRadius());
+        rounded.setFlatness(path.flatness());
+        rounded.setLineWidth(path.lineWidth());
+        rounded.setLineDash(path.lineDash(), path.lineDashPhase());
+        path = rounded;
+    } else {
+        outline.appendTo(path);
     }
 
     if (m_designing && m_highlightPainting && node->isDropTarget())
@@ -448,36 +392,7 @@ void MindMapPainter::applyBorderStrokeStyle(qint32 strokeStyle, double lineWidth
 
 QPointF MindMapPainter::noteIndicatorCenter(const MindMapNode *node)
 {
-    const double inset = node->borderInset();
-    const QRectF r = rectInset(node->bounds(), inset, inset);
-    const double maxX = rectMaxX(r);
-    double x;
-    switch (node->borderStyle()) {
-    case sbsRoundRect:
-    case sbsDropRoundRect:
-        x = maxX - 11;
-        break;
-    case sbsHalfRound:
-        x = maxX - std::min(r.height() / 2, node->halfRoundArcRadius());
-        break;
-    case sbsEllipse:
-    case sbsCircle:
-    case sbsDiamond:
-        x = rectMidX(r) + 8;
-        break;
-    case sbsCloud:
-        x = cloudNoteIndicatorPositionX(r);
-        break;
-    case sbsRightArrow:
-        x = maxX - (node->borderShapeInset() + 8);
-        break;
-    case sbsNone:
-        return {maxX - 8, r.y() - 2};
-    default:
-        x = maxX - 8;
-        break;
-    }
-    return {x, r.y()};
+    return nodeOutline(node, node->borderWidth(), false).noteMarkerCenter();
 }
 
 void MindMapPainter::paintNoteMarker(MindMapNode *node, bool dimmed, const QColor &outlineFill,
@@ -486,8 +401,8 @@ void MindMapPainter::paintNoteMarker(MindMapNode *node, bool dimmed, const QColo
     const QPointF center = noteIndicatorCenter(node);
     if (!isFinitePoint(center))
         return;
-    const double radius
-        = m_searching && node->noteSearchMatch() ? matchedNoteIndicatorRadius : noteIndicatorRadius;
+    const double radius = m_searching && node->noteSearchMatch() ? matchedNoteIndicatorRadius
+                                                                 : NodeOutline::noteMarkerRadius;
     QColor fill;
     QColor stroke;
     const MindMapStyle *mapStyle = m_mindMap ? m_mindMap->style().get() : nullptr;

@@ -11,25 +11,6 @@
 #include <cmath>
 #include <unordered_map>
 
-void appendRoundedRect(BezierPath &path, const QRectF &rect, qreal radius)
-{
-    radius = std::clamp<qreal>(radius, 0, std::min(rect.width(), rect.height()) / 2);
-    const qreal left = rect.x();
-    const qreal top = rect.y();
-    const qreal right = left + rect.width();
-    const qreal bottom = top + rect.height();
-    if (radius <= 0) {
-        path.appendBezierPathWithRect(rect);
-        return;
-    }
-    path.moveToPoint({left + radius, top});
-    path.appendBezierPathWithArcWithCenter({right - radius, top + radius}, radius, -90, 0);
-    path.appendBezierPathWithArcWithCenter({right - radius, bottom - radius}, radius, 0, 90);
-    path.appendBezierPathWithArcWithCenter({left + radius, bottom - radius}, radius, 90, 180);
-    path.appendBezierPathWithArcWithCenter({left + radius, top + radius}, radius, 180, 270);
-    path.closePath();
-}
-
 namespace {
 
 struct RoundedRectKey

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/geometry/PathShapes.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRectF>
@@ -10,8 +12,6 @@ class QPen;
 
 // Small drawing steps shared by the map painters.
 
-// A rounded rectangle; the radius is clamped to half the shorter side.
-void appendRoundedRect(BezierPath &path, const QRectF &rect, qreal radius);
 // The path appendRoundedRect() makes on an empty path with default settings, kept per thread
 // across paint passes: a repaint draws the same outlines again.
 BezierPath roundedRectPath(const QRectF &rect, qreal radius);

@@ -1,5 +1,6 @@
 #include "core/styles/StylePresetPreview.h"
 
+#include "core/geometry/NodeOutline.h"
 #include "core/geometry/PathShapes.h"
 #include "core/styles/NodeGroupStyle.h"
 #include "core/styles/NodeStyle.h"
@@ -24,6 +25,10 @@
 namespace {
 
 constexpr double ImageSide = cStylePresetImageSide;
+// A topic preview draws fixed corners five sevenths as large as a topic's, and the half round's
+// ends as a topic of the preview's size would have them.
+constexpr double PreviewCornerScale = 5.0 / 7.0;
+constexpr double PreviewHalfRoundRadius = 12;
 
 QImage presetImage(const DrawingBlock &block)
 {
@@ -47,21 +52,6 @@ void strokePath(QPainter &painter, const BezierPath &path, const QColor &color)
 {
     if (color.isValid())
         path.stroke(painter, color);
-}
-
-void appendRoundedRect(BezierPath &path, const QRectF &rect, qreal radius)
-{
-    radius = std::clamp<qreal>(radius, 0, std::min(rect.width(), rect.height()) / 2);
-    const qreal left = rect.x();
-    const qreal top = rect.y();
-    const qreal right = left + rect.width();
-    const qreal bottom = top + rect.height();
-    path.moveToPoint({left + radius, top});
-    path.appendBezierPathWithArcWithCenter({right - radius, top + radius}, radius, -90, 0);
-    path.appendBezierPathWithArcWithCenter({right - radius, bottom - radius}, radius, 0, 90);
-    path.appendBezierPathWithArcWithCenter({left + radius, bottom - radius}, radius, 90, 180);
-    path.appendBezierPathWithArcWithCenter({left + radius, top + radius}, radius, 180, 270);
-    path.closePath();
 }
 
 QFont previewFont(quint64 fontStyle, double fontSize)
@@ -143,52 +133,19 @@ QImage nodeStylePresetImage(const NodeStyle &preset, const NodeStyle *reference)
     const quint64 borderStyle = from(NodeStylePropBorderStyle).borderStyle();
     const double borderWidth = from(NodeStylePropBorderWidth).borderWidth();
 
+    // A width given to a topic without outline brings back a rounded outline; unknown styles
+    // show as rounded.
+    quint64 shape = borderStyle;
+    if ((preset.isPropCustomized(NodeStylePropBorderWidth) && preset.borderWidth() > 0
+         && !preset.isPropCustomized(NodeStylePropBorderStyle) && borderStyle == sbsNone)
+        || borderStyle > sbsNone)
+        shape = sbsRoundRect;
+    // Without outline the preview shows the topic's filled box.
+    const bool stroked = shape != sbsNone;
     BezierPath path;
-    bool stroked = true;
-    // A width given to a topic without outline brings back a rounded outline.
-    if (preset.isPropCustomized(NodeStylePropBorderWidth) && preset.borderWidth() > 0
-        && !preset.isPropCustomized(NodeStylePropBorderStyle) && borderStyle == sbsNone) {
-        appendRoundedRect(path, rect, 5);
-    } else {
-        const qreal inset = rect.height() / 4;
-        switch (borderStyle) {
-        case sbsHalfRound:
-            appendRoundedRect(path, rect, 12);
-            break;
-        case sbsDropRoundRect:
-            addDropRoundRect(path, rect, 5);
-            break;
-        case sbsEllipse:
-        case sbsCircle:
-            path.appendBezierPathWithOvalInRect(rect);
-            break;
-        case sbsRectangle:
-            path.appendBezierPathWithRect(rect);
-            break;
-        case sbsDiamond:
-            addDiamond(path, rect);
-            break;
-        case sbsCloud:
-            addCloud(path, rect.adjusted(0, 4, 0, -4));
-            break;
-        case sbsRightArrow:
-            addRightArrow(path, rect, inset);
-            break;
-        case sbsLeftArrow:
-            addLeftArrow(path, rect, inset);
-            break;
-        case sbsParallelogram:
-            addParallelogram(path, rect, inset);
-            break;
-        case sbsNone:
-            path.appendBezierPathWithRect(rect);
-            stroked = false;
-            break;
-        default: // sbsRoundRect and unknown styles
-            appendRoundedRect(path, rect, 5);
-            break;
-        }
-    }
+    NodeOutline::miniature(shape, shape == sbsCloud ? rect.adjusted(0, 4, 0, -4) : rect,
+                           PreviewCornerScale, PreviewHalfRoundRadius)
+        .appendTo(path);
 
     const QColor fill = from(NodeStylePropFillColor).fillColor();
     const QColor stroke = from(NodeStylePropStrokeColor).strokeColor();

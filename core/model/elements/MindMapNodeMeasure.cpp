@@ -1,6 +1,6 @@
 #include "core/model/elements/MindMapNode.h"
 
-#include "core/geometry/CloudShapes.h"
+#include "core/geometry/NodeOutline.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/GeometryRevision.h"
@@ -392,53 +392,15 @@ void MindMapNode::validateNodeState()
         const bool pictureAlone = hasPicture && m_text.isEmpty() && !hasNestedLabels();
         if (!pictureAlone)
             height += 0.41 * minH;
-        switch (m_borderStyle) {
-        case sbsRoundRect:
-        case sbsDropRoundRect:
-            width += 3;
-            break;
-        case sbsHalfRound:
-            width += 2 * m_halfRoundArcRadius / 3;
-            break;
-        case sbsEllipse:
-            width = 1.3 * width + 4;
-            height = 1.41 * h + 16 + 0.4 * minH;
-            break;
-        case sbsCircle:
-            width = height = std::sqrt(w * w + h * h) + 16 + 0.4 * minH;
-            break;
-        case sbsDiamond: {
-            const float t = std::tan(30.0f * float(M_PI) / 180.0f);
-            width = (h + 4) / t + w + 8;
-            height = width * t + 0.4 * minH;
-            break;
-        }
-        case sbsCloud:
-            width = (w + 16) * cCloudShapeWidthFactor;
-            height = (h + 16) * cCloudShapeHeightFactor;
-            break;
-        case sbsRightArrow:
-        case sbsLeftArrow:
-        case sbsParallelogram: {
-            qreal v = height;
-            const double minHeight = m_style->minHeight();
-            if (minHeight > 1 && minHeight > v)
-                v = minHeight;
-            m_borderShapeInset = v / 4;
-            width += 2 * m_borderShapeInset;
-            break;
-        }
-        case sbsNone: {
-            width = w + 8;
-            height = h + 4;
-            const std::shared_ptr<MindMapStyle> mapStyle = mindMap() ? mindMap()->style() : nullptr;
-            if (mapStyle && mapStyle->connectionStyle() == 1)
-                height += 1;
-            break;
-        }
-        default:
-            break;
-        }
+        NodeOutline::Content content;
+        content.width = w;
+        content.height = h;
+        content.minTextHeight = minH;
+        content.halfRoundArcRadius = m_halfRoundArcRadius;
+        content.minHeight = m_style->minHeight();
+        const std::shared_ptr<MindMapStyle> mapStyle = mindMap() ? mindMap()->style() : nullptr;
+        content.baselineConnected = mapStyle && mapStyle->connectionStyle() == 1;
+        NodeOutline::fitAroundContent(m_borderStyle, content, &width, &height, &m_borderShapeInset);
         m_contentInset = (width - w) / 2;
         m_requiredSize = QSizeF(width, height);
         m_size = unstretchedSize();

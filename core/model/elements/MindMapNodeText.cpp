@@ -1,6 +1,7 @@
 #include "core/model/elements/MindMapNode.h"
 
 #include "core/geometry/LayoutModes.h"
+#include "core/geometry/NodeOutline.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapText.h"
 #include "core/styles/KDColorScheme.h"
@@ -291,5 +292,5 @@ double MindMapNode::borderWidth() const
 
 double MindMapNode::borderInset() const
 {
-    return m_style->borderStyle() == sbsNone ? 0.0 : 5.0 - borderWidth() / 2;
+    return NodeOutline::borderInset(m_style->borderStyle(), borderWidth());
 }

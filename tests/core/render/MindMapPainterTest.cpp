@@ -532,25 +532,38 @@ TEST_F(MindMapPainterTest, LongLinesAreCutToThePaintedAreaBeforeStroking)
     }
 }
 
-// Where many lines run under each other and under the topics, those left out change no pixel:
-// the picture is the one painted line by line.
-TEST_F(MindMapPainterTest, LinesHiddenUnderLinesAndTopicsChangeNoPixel)
+// A theme, four branches and twelve leaves each, whose lines fan out under the topics.
+struct FannedMap
 {
     MindMap map;
-    MindMapNode *theme = map.addMindMapNodeAsChild(nullptr, {0, 0});
-    theme->setText(QStringLiteral("Theme"), 1);
-    theme->setLayout(NodeLayoutParams(1));
-    int row = 0;
-    for (int i = 0; i < 4; ++i) {
-        MindMapNode *child = map.addMindMapNodeAsChild(theme, {220, i * 360.0});
-        child->setText(QStringLiteral("Branch"), 1);
-        for (int k = 0; k < 12; ++k) {
-            MindMapNode *leaf = map.addMindMapNodeAsChild(child, {440, 36.0 * row++});
-            leaf->setText(QStringLiteral("Leaf ") + QString::number(row), 1);
+    QList<MindMapNode *> topics;
+
+    FannedMap()
+    {
+        MindMapNode *theme = map.addMindMapNodeAsChild(nullptr, {0, 0});
+        theme->setText(QStringLiteral("Theme"), 1);
+        theme->setLayout(NodeLayoutParams(1));
+        topics.append(theme);
+        int row = 0;
+        for (int i = 0; i < 4; ++i) {
+            MindMapNode *child = map.addMindMapNodeAsChild(theme, {220, i * 360.0});
+            child->setText(QStringLiteral("Branch"), 1);
+            topics.append(child);
+            for (int k = 0; k < 12; ++k) {
+                MindMapNode *leaf = map.addMindMapNodeAsChild(child, {440, 36.0 * row++});
+                leaf->setText(QStringLiteral("Leaf ") + QString::number(row), 1);
+                topics.append(leaf);
+            }
         }
+        map.rethinkCentralThemes();
     }
-    map.rethinkCentralThemes();
-    map.validateElementStates();
+};
+
+// The largest difference of a colour component between the map painted with its lines held back
+// and painted line by line, at each zoom; fails when too little was painted to compare.
+int largestHeldBackDifference(MindMap &map)
+{
+    int largestDifference = 0;
     for (const double zoom : {0.5, 1.0, 4.0}) {
         SCOPED_TRACE(zoom);
         const QPointF centre(420, 36.0 * 24);
@@ -573,7 +586,6 @@ TEST_F(MindMapPainterTest, LinesHiddenUnderLinesAndTopicsChangeNoPixel)
         const QImage held = picture(false);
         const QImage lineByLine = picture(true);
         int inked = 0;
-        int largestDifference = 0;
         for (int y = 0; y < held.height(); ++y) {
             for (int x = 0; x < held.width(); ++x) {
                 const QRgb a = held.pixel(x, y);
@@ -585,9 +597,67 @@ TEST_F(MindMapPainterTest, LinesHiddenUnderLinesAndTopicsChangeNoPixel)
             }
         }
         EXPECT_GT(inked, 2000);
-        EXPECT_LE(largestDifference, 4);
     }
+    return largestDifference;
 }
+
+// Where many lines run under each other and under the topics, those left out change no pixel:
+// the picture is the one painted line by line.
+TEST_F(MindMapPainterTest, LinesHiddenUnderLinesAndTopicsChangeNoPixel)
+{
+    FannedMap fanned;
+    fanned.map.validateElementStates();
+    EXPECT_LE(largestHeldBackDifference(fanned.map), 4);
+}
+
+// The same for every shape of outline, filled or not, stroked or not: the lines left out under a
+// topic are those its outline covers as it is painted.
+struct HeldLinesShapeCase
+{
+    quint64 borderStyle;
+    bool filled;
+    double borderWidth; // 0: not stroked
+};
+
+class HeldLinesShapeTest : public MindMapPainterTest,
+                           public testing::WithParamInterface<HeldLinesShapeCase>
+{
+};
+
+TEST_P(HeldLinesShapeTest, LinesLeftOutUnderTopicsChangeNoPixel)
+{
+    const HeldLinesShapeCase &c = GetParam();
+    FannedMap fanned;
+    for (MindMapNode *topic : std::as_const(fanned.topics)) {
+        topic->style()->changeBorderWidth(c.borderWidth);
+        topic->style()->setPropCustomized(NodeStylePropBorderStyle, true);
+        topic->style()->setBorderStyle(c.borderStyle);
+        topic->setCustomFillColor(c.filled ? QColor(250, 240, 200) : QColor(Qt::transparent),
+                                  QColor(40, 60, 160), Qt::black);
+    }
+    fanned.map.validateElementStates();
+    EXPECT_LE(largestHeldBackDifference(fanned.map), 4);
+}
+
+std::vector<HeldLinesShapeCase> heldLinesShapeCases()
+{
+    std::vector<HeldLinesShapeCase> cases;
+    for (quint64 style = sbsRoundRect; style <= sbsNone; ++style) {
+        for (const bool filled : {true, false}) {
+            for (const double width : {0.0, 2.0})
+                cases.push_back({style, filled, width});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HeldLinesShapeTest, testing::ValuesIn(heldLinesShapeCases()),
+                         [](const testing::TestParamInfo<HeldLinesShapeCase> &info) {
+                             const HeldLinesShapeCase &c = info.param;
+                             return "style" + std::to_string(c.borderStyle)
+                                 + (c.filled ? "Filled" : "Unfilled")
+                                 + (c.borderWidth > 0 ? "Stroked" : "Unstroked");
+                         });
 
 // The view's cheaper picture paints solid lines only where the topics leave them open: it looks
 // like the exact one within a few levels; tapered and dashed lines keep their exact pixels.
