@@ -521,6 +521,8 @@ TEST_F(DocumentsExplorerTest, ReturnInTheDeleteAlertKeepsTheMap)
     DocumentsExplorer page(NavigateMode, services.get(), &clock);
     page.resize(300, 400);
     page.setActive(true);
+    MindMapSearchField field;
+    page.setSearchBar(&field);
     ASSERT_EQ(listed(page.adapter()), QStringList {"apple.ovmx"});
     page.tableView()->selectionModel()->select(page.adapter()->index(0),
                                                QItemSelectionModel::ClearAndSelect);
@@ -530,6 +532,7 @@ TEST_F(DocumentsExplorerTest, ReturnInTheDeleteAlertKeepsTheMap)
     EXPECT_EQ(buttons, QStringList({localized("action_delete"), localized("cancel_button_title")}));
     EXPECT_TRUE(QFile::exists(apple));
     EXPECT_EQ(listed(page.adapter()), QStringList {"apple.ovmx"});
+    page.setSearchBar(nullptr);
 }
 
 TEST_F(DocumentsExplorerTest, ThumbnailsAreTheServicesKeptOnesAndFollowTheirStore)
