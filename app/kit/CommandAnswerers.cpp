@@ -46,6 +46,7 @@ constexpr CommandAnswerer windowOrApplication[]
 constexpr CommandAnswerer explorerOrApplication[]
     = {{P::Explorer, P::Explorer}, {P::Anywhere, P::Application}};
 constexpr CommandAnswerer explorer[] = {{P::Explorer, P::Explorer}};
+constexpr CommandAnswerer application[] = {{P::Anywhere, P::Application}};
 
 const CommandAnswerers declared[] = {
     {Action::addChildNode, newTopic},
@@ -98,6 +99,7 @@ const CommandAnswerers declared[] = {
     {Action::newDocument, explorerOrApplication},
     {Action::rename, explorer},
     {Action::toggleShowThumbnails, explorer},
+    {Action::saveAllDocuments, application},
 };
 
 } // namespace

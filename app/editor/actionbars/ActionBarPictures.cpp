@@ -394,8 +394,17 @@ private:
 QColor ActionBarPictures::inkForMode(QIcon::Mode mode)
 {
     const QPalette palette = QGuiApplication::palette();
-    return palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
-                         QPalette::WindowText);
+    const QColor ink = palette.color(QPalette::Active, QPalette::WindowText);
+    if (mode != QIcon::Disabled)
+        return ink;
+    const QColor disabled = palette.color(QPalette::Disabled, QPalette::WindowText);
+    if (disabled != ink)
+        return disabled;
+    // A palette whose disabled text is its text (the light one sets both at once): two thirds of
+    // the way to the window's colour.
+    const QColor window = palette.color(QPalette::Active, QPalette::Window);
+    return QColor((ink.red() + 2 * window.red()) / 3, (ink.green() + 2 * window.green()) / 3,
+                  (ink.blue() + 2 * window.blue()) / 3);
 }
 
 QIcon ActionBarPictures::drawnIcon(const std::function<void(QPainter &, const QColor &)> &draw)

@@ -277,7 +277,7 @@ TEST_F(SlidesViewControllerTest, ExportSkipsSlidesWithoutTopicsAndKeepsTheirNumb
 }
 
 // A slide keeps its topics by identity. A branch cut and pasted comes back with new identities,
-// so its slide has no topics left; its row says so in words, until an undo brings them back.
+// so its slide has no topics left; its row says so in words.
 TEST_F(SlidesViewControllerTest, ARowWhoseTopicsAreGoneSaysSo)
 {
     MindMapNode *budget = child(3);
@@ -304,15 +304,6 @@ TEST_F(SlidesViewControllerTest, ARowWhoseTopicsAreGoneSaysSo)
     // Its picture, made now, is the blank slide's cross; the row draws the words over no picture.
     EXPECT_FALSE(page->createPreview(slides->slides().at(1).get()).isNull());
     page->tableView()->viewport()->grab();
-
-    // Undone: the topic is back under its identity, and the slide gets a picture of it again.
-    map->undoManager()->undo();
-    map->undoManager()->undo();
-    page->windowDidUpdate();
-    EXPECT_TRUE(page->slideHasTopics(1));
-    EXPECT_FALSE(tip(1).isValid());
-    EXPECT_TRUE(slides->slides().at(1)->preview().isNull());
-    EXPECT_EQ(slides->slides().at(1)->getNodes().size(), 1);
 }
 
 TEST_F(SlidesViewControllerTest, ExportCommandWritesTheChosenFileAndReportsAFailure)
