@@ -57,7 +57,8 @@ TEST_P(OutlineRoundTrip, KeepsTreeTextsAndNotes)
     MindMap source;
     buildSampleMap(source);
     const QByteArray data = GetParam().exportMap(&source);
-    ASSERT_TRUE(data.startsWith(utf8Bom));
+    // Freemind's readers warn about the mark; the other formats carry it.
+    EXPECT_EQ(data.startsWith(utf8Bom), std::string(GetParam().name) != "freemind");
 
     MindMap copy;
     Error error;
