@@ -261,12 +261,7 @@ public:
         const QRectF row = option.rect;
         const bool selected = option.state & QStyle::State_Selected;
         painter->save();
-        if (selected)
-            painter->fillRect(row, option.palette.color(QPalette::Highlight).lighter(170));
-        const QSizeF size = QSizeF(SlidesViewController::PreviewSize)
-                                .scaled(row.size() - QSizeF(8, 8), Qt::KeepAspectRatio);
-        const QRectF target(row.center().x() - size.width() / 2,
-                            row.center().y() - size.height() / 2, size.width(), size.height());
+        const QRectF target = beginRow(painter, option);
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawImage(target, image);
         if (selected) {
@@ -282,6 +277,18 @@ public:
         painter->restore();
     }
 
+    // Fills a selected row and answers where its picture goes: the preview's shape, centred.
+    static QRectF beginRow(QPainter *painter, const QStyleOptionViewItem &option)
+    {
+        const QRectF row = option.rect;
+        if (option.state & QStyle::State_Selected)
+            painter->fillRect(row, option.palette.color(QPalette::Highlight).lighter(170));
+        const QSizeF size = QSizeF(SlidesViewController::PreviewSize)
+                                .scaled(row.size() - QSizeF(8, 8), Qt::KeepAspectRatio);
+        return QRectF(row.center().x() - size.width() / 2, row.center().y() - size.height() / 2,
+                      size.width(), size.height());
+    }
+
     // A slide whose topics are all gone: a small cross and the words, where the picture was.
     void paintWithoutTopics(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
@@ -289,12 +296,7 @@ public:
         const QRectF row = option.rect;
         const bool selected = option.state & QStyle::State_Selected;
         painter->save();
-        if (selected)
-            painter->fillRect(row, option.palette.color(QPalette::Highlight).lighter(170));
-        const QSizeF size = QSizeF(SlidesViewController::PreviewSize)
-                                .scaled(row.size() - QSizeF(8, 8), Qt::KeepAspectRatio);
-        const QRectF card(row.center().x() - size.width() / 2, row.center().y() - size.height() / 2,
-                          size.width(), size.height());
+        const QRectF card = beginRow(painter, option);
         painter->setRenderHint(QPainter::Antialiasing);
         painter->fillRect(card, option.palette.color(QPalette::Base));
         painter->setPen(QPen(selected ? option.palette.color(QPalette::Highlight)
