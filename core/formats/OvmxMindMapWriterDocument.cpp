@@ -161,16 +161,8 @@ template<class Write> void writeStyleElements(pugi::xml_node parent, Write write
     write(parent);
 }
 
-template<class Write> void writeStyleElements(XmlStreamNode parent, Write write)
-{
-    pugi::xml_document scratch;
-    const pugi::xml_node holder = scratch.append_child("scratch");
-    write(holder);
-    for (const pugi::xml_node child : holder.children())
-        parent.appendCopy(child);
-}
-
-template<class Write> void writeStyleElements(XmlDigestNode parent, Write write)
+// Streamed and digested elements alike.
+template<class Node, class Write> void writeStyleElements(Node parent, Write write)
 {
     pugi::xml_document scratch;
     const pugi::xml_node holder = scratch.append_child("scratch");

@@ -348,6 +348,11 @@ public:
     void setLoadingState(quint64 state) { m_loadingState = state; }
     void beginLoading();
     void internalClearDiagram();
+    // The steps a full load and the reload of changed topics share: the cycle's start and end,
+    // and dropping what belonged to the map that was there.
+    void beginLoadCycle();
+    void dropTransientState();
+    void endLoadCycle();
     void resetIdsForExistingNodes();
     void nodesLoadedFromIndex(qsizetype index);
     void loadingCompleted();
@@ -667,6 +672,8 @@ private:
     void reloadFromUndoState(const QByteArray &state, const QByteArray &current = {});
     // False, with the map untouched, when the snapshots differ in more than topics' own elements.
     bool reloadChangedTopics(const QByteArray &state, const QByteArray &current);
+    // One such reload, phase by phase.
+    struct TopicReload;
     void replaceNodeInTree(MindMapNode *old, const std::shared_ptr<MindMapNode> &fresh);
     void replaceTopicsInPlace(QList<MindMapNode *> &ordered, const QList<MindMapNode *> &fresh,
                               const OvmxUndoStateDiff &diff,

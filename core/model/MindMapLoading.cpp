@@ -28,23 +28,37 @@ constexpr quint64 AllChanges = 0xFFFFFFFF;
 
 } // namespace
 
-void MindMap::beginLoading()
+// A full load and the reload of changed topics after an undo open and close the same cycle, so a
+// step added to one reaches the other.
+void MindMap::beginLoadCycle()
 {
     beginUpdate();
     m_editorScrollState.reset();
-    internalClearDiagram();
     if (m_undoManager)
         m_undoManager->disableUndoRegistration();
+}
+
+void MindMap::dropTransientState()
+{
+    cancelEditorModes();
+    dropSelection();
+    setDropTarget(nullptr);
+    dropRearrangeMarkers(nullptr);
+    m_searchMatches.clear();
+    recordChanges(cHierarchyChanged | cSearchMatchesChanged);
+}
+
+void MindMap::beginLoading()
+{
+    beginLoadCycle();
+    internalClearDiagram();
     m_loadingState = 1;
 }
 
 void MindMap::internalClearDiagram()
 {
-    cancelEditorModes();
-    dropSelection();
+    dropTransientState();
     m_mainCentralTheme = nullptr;
-    setDropTarget(nullptr);
-    dropRearrangeMarkers(nullptr);
     for (const auto &crossLink : std::as_const(m_crossLinks)) {
         crossLink->setSourceNode(nullptr);
         crossLink->setTargetNode(nullptr);
@@ -52,8 +66,6 @@ void MindMap::internalClearDiagram()
     m_crossLinks.clear();
     m_nodeGroups.clear();
     m_centralThemes.clear();
-    m_searchMatches.clear();
-    recordChanges(cHierarchyChanged | cSearchMatchesChanged);
     m_progressDirty = true;
     rollUpAllTopics(this);
     // Every tree link is cut first, so that releasing a deep or wide tree walks nothing; a topic
@@ -100,7 +112,13 @@ void MindMap::loadingCompleted()
     for (const auto &theme : themes)
         theme->updateChildrenVisibility();
     requestLayout();
+    endLoadCycle();
+}
+
+void MindMap::endLoadCycle()
+{
     m_elementStatesPending = true;
+    m_progressDirty = true;
     MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
     validateElementStates();
     m_measureTextsAhead = false;

@@ -23,11 +23,47 @@
 #include <optional>
 #include <vector>
 
-namespace {
+// The phases of one reload, in the order reloadChangedTopics runs them; each reads what the
+// earlier ones left.
+struct MindMap::TopicReload
+{
+    TopicReload(MindMap &map, const OvmxUndoStateDiff &diff)
+        : map(map)
+        , diff(diff)
+        , reader(&map)
+    { }
 
-constexpr quint64 AllChanges = 0xFFFFFFFF;
+    // Whether the snapshots allow a reload of topics alone; the map is not touched yet.
+    bool parse();
+    // Reads the changed topics and puts them in the tree, in the place of their predecessors or
+    // where the target's tree holds them.
+    void placeFreshTopics();
+    void readRelations();
+    void moveTopics();
+    void numberTopics();
+    // Each new topic is completed like a loaded one: visibility, style and inherited colours.
+    void completeFreshTopics();
+    // Lays out only what changed, when the rest of the map stands as it was laid out.
+    void layOutWhatChanged();
 
-} // namespace
+    MindMap &map;
+    const OvmxUndoStateDiff &diff;
+    OvmxMindMapReader reader;
+    // The topics in writing order: as the current snapshot holds them, and after placing, as the
+    // target does.
+    QList<MindMapNode *> ordered;
+    // Where each topic hung and whether it showed, by its place in the current snapshot.
+    QList<MindMapNode *> earlierTopics;
+    std::vector<const MindMapNode *> earlierParents;
+    std::vector<bool> earlierVisible;
+    QList<MindMapNode *> fresh;
+    QList<std::shared_ptr<MindMapNode>> released;
+    // Kept topics whose children changed.
+    QList<MindMapNode *> renumbered;
+    bool themesChanged = false;
+    // A layout still owed for earlier changes is not bounded by this one's.
+    bool laidOut = false;
+};
 
 void MindMap::reloadFromUndoState(const QByteArray &state, const QByteArray &current)
 {
@@ -44,113 +80,125 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     const std::optional<OvmxUndoStateDiff> diff = OvmxUndoStateDiff::compare(state, current);
     if (!diff)
         return false;
-    QList<MindMapNode *> ordered;
-    ordered.reserve(m_nodes.size());
-    collectHierarchicallyOrderedNodes(ordered);
-    // The current snapshot was written from this very order.
-    if (ordered.size() != diff->currentTopicCount() || ordered.size() != m_nodes.size())
+    TopicReload reload(*this, *diff);
+    if (!reload.parse())
         return false;
-    OvmxMindMapReader reader(this);
-    if (!reader.parseTopicReload(diff->head(), diff->changedElements(),
-                                 diff->changedTopics().size(), diff->movedElements(),
-                                 diff->movedTopics().size(), diff->tail()))
-        return false;
-
-    // A layout still owed for earlier changes is not bounded by this one's.
-    const bool laidOut = !m_needsLayout;
-    // From here on the map changes; the steps follow the full load's.
-    beginUpdate();
-    if (m_undoManager)
-        m_undoManager->disableUndoRegistration();
+    // From here on the map changes, inside the cycle a full load opens and closes.
+    beginLoadCycle();
     m_loadingState = 2;
-    cancelEditorModes();
-    dropSelection();
-    setDropTarget(nullptr);
-    dropRearrangeMarkers(nullptr);
-    m_searchMatches.clear();
-    recordChanges(cHierarchyChanged | cSearchMatchesChanged);
-    m_editorScrollState.reset();
+    dropTransientState();
     m_documentInformation->reset();
-    reader.readTopicReloadFrame();
+    reload.reader.readTopicReloadFrame();
+    reload.placeFreshTopics();
+    reload.readRelations();
+    reload.moveTopics();
+    reload.numberTopics();
+    reload.completeFreshTopics();
+    reload.reader.restoreSelection();
+    if (!selectedElement())
+        setSelectedElement(mainCentralTheme());
+    reload.layOutWhatChanged();
+    endLoadCycle();
+    return true;
+}
 
-    const QList<MindMapNode *> fresh = reader.readTopicReloadNodes();
-    // Where each topic hung and whether it showed, by its place in the current snapshot: a kept
-    // topic that shows or hides, or a kept branch that moves, takes the whole map's layout.
-    const QList<MindMapNode *> earlierTopics = ordered;
-    std::vector<const MindMapNode *> earlierParents;
-    std::vector<bool> earlierVisible;
+bool MindMap::TopicReload::parse()
+{
+    ordered.reserve(map.m_nodes.size());
+    map.collectHierarchicallyOrderedNodes(ordered);
+    // The current snapshot was written from this very order.
+    if (ordered.size() != diff.currentTopicCount() || ordered.size() != map.m_nodes.size())
+        return false;
+    if (!reader.parseTopicReload(diff.head(), diff.changedElements(), diff.changedTopics().size(),
+                                 diff.movedElements(), diff.movedTopics().size(), diff.tail()))
+        return false;
+    laidOut = !map.m_needsLayout;
+    return true;
+}
+
+void MindMap::TopicReload::placeFreshTopics()
+{
+    fresh = reader.readTopicReloadNodes();
+    // A kept topic that shows or hides, or a kept branch that moves, takes the whole map's
+    // layout.
+    earlierTopics = ordered;
     earlierParents.reserve(size_t(earlierTopics.size()));
     earlierVisible.reserve(size_t(earlierTopics.size()));
-    for (const MindMapNode *node : earlierTopics) {
+    for (const MindMapNode *node : std::as_const(earlierTopics)) {
         earlierParents.push_back(node->parent());
         earlierVisible.push_back(node->isVisible());
     }
-    bool themesChanged = false;
-    QList<std::shared_ptr<MindMapNode>> released;
-    // Kept topics whose children changed.
-    QList<MindMapNode *> renumbered;
-    if (diff->structureChanged()) {
-        // What hung below each topic; the lists are shared, not copied.
-        const QList<MindMapNode *> &earlier = earlierTopics;
-        QList<QList<MindMapNode *>> children;
-        children.reserve(earlier.size());
-        for (MindMapNode *node : earlier)
-            children.append(node->children());
-        ordered = placeTopicsInTree(ordered, fresh, *diff, released);
-        std::vector<bool> kept(size_t(earlier.size()), false);
-        for (const qsizetype from : diff->keptFrom()) {
-            if (from >= 0)
-                kept[size_t(from)] = true;
-        }
-        for (qsizetype index = 0; index < earlier.size(); ++index) {
-            MindMapNode *node = earlier.at(index);
-            const QList<MindMapNode *> &before = children.at(index);
-            if (kept[size_t(index)]
-                && (node->children().size() != before.size()
-                    || !std::equal(before.cbegin(), before.cend(), node->children().cbegin())))
-                renumbered.append(node);
-        }
-    } else {
-        replaceTopicsInPlace(ordered, fresh, *diff, released);
+    if (!diff.structureChanged()) {
+        map.replaceTopicsInPlace(ordered, fresh, diff, released);
+        for (const auto &old : std::as_const(released))
+            old->detachForTeardown();
+        return;
+    }
+    // What hung below each topic; the lists are shared, not copied.
+    QList<QList<MindMapNode *>> children;
+    children.reserve(earlierTopics.size());
+    for (MindMapNode *node : std::as_const(earlierTopics))
+        children.append(node->children());
+    ordered = map.placeTopicsInTree(ordered, fresh, diff, released);
+    std::vector<bool> kept(size_t(earlierTopics.size()), false);
+    for (const qsizetype from : diff.keptFrom()) {
+        if (from >= 0)
+            kept[size_t(from)] = true;
+    }
+    for (qsizetype index = 0; index < earlierTopics.size(); ++index) {
+        MindMapNode *node = earlierTopics.at(index);
+        const QList<MindMapNode *> &before = children.at(index);
+        if (kept[size_t(index)]
+            && (node->children().size() != before.size()
+                || !std::equal(before.cbegin(), before.cend(), node->children().cbegin())))
+            renumbered.append(node);
     }
     for (const auto &old : std::as_const(released))
         old->detachForTeardown();
-    if (diff->structureChanged()) {
-        // The themes in writing order; while they stay, only the branches whose place among
-        // their siblings changed take new numbers, as after the edit itself.
-        QList<MindMapNode *> themes;
-        for (MindMapNode *node : std::as_const(ordered)) {
-            if (!node->parent())
-                themes.append(node);
-        }
-        bool sameThemes = themes.size() == m_centralThemes.size();
-        for (qsizetype i = 0; i < themes.size() && sameThemes; ++i)
-            sameThemes = themes.at(i) == m_centralThemes.at(i).get();
-        if (sameThemes) {
-            for (MindMapNode *node : std::as_const(renumbered))
-                node->childrenRenumbered(0, node->children().size() - 1);
-        } else {
-            rethinkCentralThemes();
-            themesChanged = true;
-        }
+    // The themes in writing order; while they stay, only the branches whose place among their
+    // siblings changed take new numbers, as after the edit itself.
+    QList<MindMapNode *> themes;
+    for (MindMapNode *node : std::as_const(ordered)) {
+        if (!node->parent())
+            themes.append(node);
     }
-    if (diff->relationsChanged()) {
-        for (const auto &crossLink : std::as_const(m_crossLinks)) {
-            crossLink->setSourceNode(nullptr);
-            crossLink->setTargetNode(nullptr);
-        }
-        m_crossLinks.clear();
-        m_nodeGroups.clear();
-        reader.readTopicReloadRelations(ordered);
-        checkCrossLinksIntegrity();
+    bool sameThemes = themes.size() == map.m_centralThemes.size();
+    for (qsizetype i = 0; i < themes.size() && sameThemes; ++i)
+        sameThemes = themes.at(i) == map.m_centralThemes.at(i).get();
+    if (sameThemes) {
+        for (MindMapNode *node : std::as_const(renumbered))
+            node->childrenRenumbered(0, node->children().size() - 1);
+    } else {
+        map.rethinkCentralThemes();
+        themesChanged = true;
     }
+}
 
+void MindMap::TopicReload::readRelations()
+{
+    if (!diff.relationsChanged())
+        return;
+    for (const auto &crossLink : std::as_const(map.m_crossLinks)) {
+        crossLink->setSourceNode(nullptr);
+        crossLink->setTargetNode(nullptr);
+    }
+    map.m_crossLinks.clear();
+    map.m_nodeGroups.clear();
+    reader.readTopicReloadRelations(ordered);
+    map.checkCrossLinksIntegrity();
+}
+
+void MindMap::TopicReload::moveTopics()
+{
     // Topics that only moved keep everything but their location, which a load reads as it is
     // written; the layout that follows starts from it.
     const QList<QPointF> locations = reader.readTopicReloadLocations();
-    for (qsizetype i = 0; i < locations.size() && i < diff->movedTopics().size(); ++i)
-        ordered.at(diff->movedTopics().at(i))->m_location = locations.at(i);
+    for (qsizetype i = 0; i < locations.size() && i < diff.movedTopics().size(); ++i)
+        ordered.at(diff.movedTopics().at(i))->m_location = locations.at(i);
+}
 
+void MindMap::TopicReload::numberTopics()
+{
     // Ids as a full load leaves them: the place in the snapshot. Parents come first.
     for (qsizetype index = 0; index < ordered.size(); ++index) {
         MindMapNode *node = ordered.at(index);
@@ -160,17 +208,20 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     if (reader.mainCentralThemeId() >= 0 && reader.mainCentralThemeId() < ordered.size()) {
         MindMapNode *theme = ordered.at(reader.mainCentralThemeId());
         if (!theme->parent())
-            setMainCentralTheme(theme);
+            map.setMainCentralTheme(theme);
     }
+}
 
-    // Each new topic is completed like a loaded one, and its branch follows it: visibility,
-    // inherited colours and levels come from the parent.
+void MindMap::TopicReload::completeFreshTopics()
+{
+    // Its branch follows each new topic: visibility, inherited colours and levels come from the
+    // parent.
     QSet<const MindMapNode *> renewed;
-    for (qsizetype index : diff->changedTopics())
+    for (qsizetype index : diff.changedTopics())
         renewed.insert(ordered.at(index));
     for (MindMapNode *node : std::as_const(fresh))
         node->loaded();
-    const std::shared_ptr<StyleSheet> sheet = m_styleSheet;
+    const std::shared_ptr<StyleSheet> sheet = map.m_styleSheet;
     // Whether a topic lies below a renewed one, kept per topic so that a deep branch is climbed
     // once and not once for each of its topics.
     QHash<const MindMapNode *, bool> belowRenewed;
@@ -197,7 +248,7 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     for (qsizetype i = 0; i < fresh.size(); ++i) {
         MindMapNode *node = fresh.at(i);
         // In a new tree a new topic has no predecessor to compare with.
-        const MindMapNode *old = diff->structureChanged() ? nullptr : released.at(i).get();
+        const MindMapNode *old = diff.structureChanged() ? nullptr : released.at(i).get();
         MindMapNode *parent = node->parent();
         if (parent && visibilityWalked.contains(parent)) {
             visibilityWalked.insert(node);
@@ -231,23 +282,24 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
                 sheet->applyStyleToSubTree(child);
         }
     }
-    reader.restoreSelection();
-    if (!selectedElement())
-        setSelectedElement(mainCentralTheme());
+}
+
+void MindMap::TopicReload::layOutWhatChanged()
+{
     // The layout and the roll-up take in the topics read again, those whose children changed and
-    // those that moved; the rest of the map stands as it was laid out.
+    // those that moved.
     QList<MindMapNode *> relaid;
     bool bounded = laidOut && !themesChanged;
     // The changed topics' places ascend, as the walk does.
-    auto nextChanged = diff->changedTopics().cbegin();
+    auto nextChanged = diff.changedTopics().cbegin();
     for (qsizetype index = 0; index < ordered.size() && bounded; ++index) {
         MindMapNode *node = ordered.at(index);
-        const bool read = nextChanged != diff->changedTopics().cend() && *nextChanged == index;
+        const bool read = nextChanged != diff.changedTopics().cend() && *nextChanged == index;
         if (read)
             ++nextChanged;
-        const qsizetype from = diff->structureChanged() ? diff->keptFrom().at(index)
-            : read                                      ? -1
-                                                        : index;
+        const qsizetype from = diff.structureChanged() ? diff.keptFrom().at(index)
+            : read                                     ? -1
+                                                       : index;
         if (from < 0) {
             relaid.append(node);
             continue;
@@ -259,9 +311,9 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
         const MindMapNode *before = earlierParents[size_t(from)];
         // In the same tree a topic read again stands where its predecessor stood.
         bool sameParent = true;
-        if (diff->structureChanged()) {
-            const qsizetype parent = diff->targetParents().at(index);
-            const qsizetype parentFrom = parent >= 0 ? diff->keptFrom().at(parent) : -1;
+        if (diff.structureChanged()) {
+            const qsizetype parent = diff.targetParents().at(index);
+            const qsizetype parentFrom = parent >= 0 ? diff.keptFrom().at(parent) : -1;
             sameParent = parent < 0 ? before == nullptr
                                     : parentFrom >= 0 && earlierTopics.at(parentFrom) == before;
         }
@@ -274,31 +326,20 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
             relaid.append(node);
         }
     }
-    m_needsLayout = true;
-    invalidateRelationRouting();
-    if (bounded) {
-        // Reading the topics asked for the whole map's layout; what changed is noted instead.
-        allTopicsLaidOut(this);
-        relaid += renumbered;
-        for (const qsizetype index : diff->movedTopics())
-            relaid.append(ordered.at(index));
-        for (MindMapNode *node : std::as_const(relaid))
-            noteTopicToLayOut(this, node);
-    } else {
-        layOutAllTopics(this);
-        rollUpAllTopics(this);
+    map.m_needsLayout = true;
+    map.invalidateRelationRouting();
+    if (!bounded) {
+        layOutAllTopics(&map);
+        rollUpAllTopics(&map);
+        return;
     }
-    m_elementStatesPending = true;
-    m_progressDirty = true;
-    MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
-    validateElementStates();
-    m_loadingState = 0;
-    recordChanges(AllChanges);
-    if (m_undoManager)
-        m_undoManager->enableUndoRegistration();
-    endUpdate();
-    doMindMapLoaded(3);
-    return true;
+    // Reading the topics asked for the whole map's layout; what changed is noted instead.
+    allTopicsLaidOut(&map);
+    relaid += renumbered;
+    for (const qsizetype index : diff.movedTopics())
+        relaid.append(ordered.at(index));
+    for (MindMapNode *node : std::as_const(relaid))
+        noteTopicToLayOut(&map, node);
 }
 
 void MindMap::replaceTopicsInPlace(QList<MindMapNode *> &ordered, const QList<MindMapNode *> &fresh,
