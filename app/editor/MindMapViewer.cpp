@@ -203,6 +203,7 @@ void MindMapViewer::setMindMap(MindMap *mindMap)
         m_mindMap->setHierarchyListener(nullptr);
     }
     m_mindMap = mindMap;
+    m_centredOnLoad.reset();
     if (m_presentedSlide && m_presentedSlide->mindMap() != m_mindMap)
         m_presentedSlide.reset();
     // Locked focus refers to topics of the old map.
@@ -630,8 +631,7 @@ void MindMapViewer::mindMapLoaded(qint32 loadKind)
             scrollElementToCenter(m_mindMap->selectedElement());
         break;
     case 2:
-        scrollMapToCenter();
-        scrollSelectedElementVisible();
+        centreLoadedMap();
         break;
     case 3:
         scrollSelectedElementVisible();
@@ -641,17 +641,33 @@ void MindMapViewer::mindMapLoaded(qint32 loadKind)
     }
 }
 
+void MindMapViewer::centreLoadedMap()
+{
+    scrollMapToCenter();
+    scrollSelectedElementVisible();
+    m_centredOnLoad = CentredOnLoad {size(), m_position, m_userScaleFactor};
+}
+
 void MindMapViewer::centreLoadedMapWhenSized()
 {
     m_awaitsCentring = true;
-    m_centredAtSize.reset();
+    m_centredOnLoad.reset();
     QTimer::singleShot(0, this, [this] {
-        // Centred again only if the view changed its size since it was centred as it showed.
-        if (std::exchange(m_awaitsCentring, false)
-            || (m_centredAtSize && *m_centredAtSize != size()))
+        if (std::exchange(m_awaitsCentring, false))
             mindMapLoaded(2);
-        m_centredAtSize.reset();
     });
+}
+
+void MindMapViewer::keepCentredOnLoad(const QSize &oldSize)
+{
+    if (!m_centredOnLoad || m_presentingSlides || size() == oldSize)
+        return;
+    // Moved or zoomed since: the map is where the user put it.
+    if (m_centredOnLoad->position != m_position || m_centredOnLoad->scale != m_userScaleFactor) {
+        m_centredOnLoad.reset();
+        return;
+    }
+    centreLoadedMap();
 }
 
 void MindMapViewer::getEditorScrollState(MindMapEditorScrollState *state)
@@ -727,6 +743,7 @@ void MindMapViewer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutFeedbackModeView();
+    keepCentredOnLoad(event->oldSize());
     // A slide stays fitted and centred whatever size the view takes meanwhile.
     if (m_presentingSlides && m_presentedSlide && m_presentedArea
         && event->size() != event->oldSize()) {
@@ -760,6 +777,7 @@ void MindMapViewer::mousePressEvent(QMouseEvent *event)
 {
     if (m_tracking != Tracking::None)
         return;
+    m_centredOnLoad.reset();
     setFocus(Qt::MouseFocusReason);
     mouseDown(mouseInput(event, 1));
 }
@@ -785,6 +803,7 @@ void MindMapViewer::mouseReleaseEvent(QMouseEvent *event)
 
 void MindMapViewer::keyPressEvent(QKeyEvent *event)
 {
+    m_centredOnLoad.reset();
     if (m_tracking != Tracking::None) {
         // While a button is held only Escape counts: it cancels the gesture.
         if (event->key() == Qt::Key_Escape)
@@ -852,6 +871,7 @@ void MindMapViewer::keyPressEvent(QKeyEvent *event)
 
 void MindMapViewer::wheelEvent(QWheelEvent *event)
 {
+    m_centredOnLoad.reset();
     const bool precise = !event->pixelDelta().isNull();
     // Notches of a wheel mouse come in eighths of a degree, 120 to a notch.
     const QPointF delta

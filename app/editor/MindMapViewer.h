@@ -385,6 +385,8 @@ private:
     void stopAnimations();
     void layoutFeedbackModeView();
     void centreAwaitingMap();
+    void centreLoadedMap();
+    void keepCentredOnLoad(const QSize &oldSize);
     void paintBeforeShow();
     std::unique_ptr<QMenu> newMenu(const char *titleKey);
     // An item of the map's command, titled and run as its row declares.
@@ -439,9 +441,18 @@ private:
         quint32 flags = 0;
     };
     std::optional<PaintedBeforeShow> m_paintedBeforeShow;
-    // The map read before the view existed awaits centring; the size it was centred at, once.
+    // The map read before the view existed awaits centring.
     bool m_awaitsCentring = false;
-    std::optional<QSize> m_centredAtSize;
+    // Where a map just read was centred, and at what size: until the user takes the map in hand,
+    // a view that changes its size (a window the window manager maximises only once mapped, say)
+    // centres it again.
+    struct CentredOnLoad
+    {
+        QSize size;
+        QPointF position;
+        double scale = 1.0;
+    };
+    std::optional<CentredOnLoad> m_centredOnLoad;
     // The map's extent just worked out for centring it, for the one position check that follows:
     // a big map's extent takes a walk over every topic.
     mutable std::optional<QRectF> m_extentForNextCheck;

@@ -217,10 +217,8 @@ bool MindMapViewer::eventFilter(QObject *watched, QEvent *event)
 
 void MindMapViewer::centreAwaitingMap()
 {
-    if (std::exchange(m_awaitsCentring, false)) {
+    if (std::exchange(m_awaitsCentring, false))
         mindMapLoaded(2);
-        m_centredAtSize = size();
-    }
 }
 
 void MindMapViewer::paintBeforeShow()

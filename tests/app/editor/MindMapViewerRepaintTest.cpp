@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdlib>
@@ -237,6 +238,37 @@ TEST(MindMapViewerShowTest, AWindowShowsWithTheMapCentredAndPaintedAsItStandsWhe
         const QImage now = shown.painted();
         EXPECT_EQ(largestDifference(now, unselected) > 2, changedMeanwhile);
         EXPECT_LE(largestDifference(shown.shown(), now), 2);
+    }
+}
+
+// The window manager may maximise a window only once it is mapped: the map opened centred stays
+// centred at the size the window comes to, until the user moves it.
+TEST(MindMapViewerShowTest, AMapCentredAsItOpenedStaysCentredWhenTheWindowGrowsUntilMoved)
+{
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved);
+        MapWindow shown;
+        shown.view->centreLoadedMapWhenSized();
+        shown.window.show();
+        QApplication::processEvents();
+        if (moved) {
+            QWheelEvent wheel(QPointF(50, 50), shown.view->mapToGlobal(QPointF(50, 50)), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(shown.view, &wheel);
+        }
+        const QPointF before = shown.view->position();
+        shown.window.resize(1000, 700);
+        QApplication::processEvents();
+        const QPointF after = shown.view->position();
+        shown.view->scrollMapToCenter();
+        const QPointF centredNow = shown.view->position();
+        if (moved) {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_NE(after, before);
+            EXPECT_EQ(after, centredNow);
+        }
     }
 }
 

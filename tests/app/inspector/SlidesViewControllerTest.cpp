@@ -277,7 +277,7 @@ TEST_F(SlidesViewControllerTest, ExportSkipsSlidesWithoutTopicsAndKeepsTheirNumb
 }
 
 // A slide keeps its topics by identity. A branch cut and pasted comes back with new identities,
-// so its slide has no topics left; its row says so in words.
+// so its slide has no topics left; its row says so in words, until an undo brings them back.
 TEST_F(SlidesViewControllerTest, ARowWhoseTopicsAreGoneSaysSo)
 {
     MindMapNode *budget = child(3);
@@ -304,6 +304,18 @@ TEST_F(SlidesViewControllerTest, ARowWhoseTopicsAreGoneSaysSo)
     // Its picture, made now, is the blank slide's cross; the row draws the words over no picture.
     EXPECT_FALSE(page->createPreview(slides->slides().at(1).get()).isNull());
     page->tableView()->viewport()->grab();
+
+    // Undone: the topic is back under its identity, and the slide gets a picture of it again.
+    // Undo acts while the map has the keyboard focus, as it has after the paste.
+    editor.setFocus();
+    ASSERT_TRUE(editor.isFocused());
+    map->undoManager()->undo();
+    map->undoManager()->undo();
+    page->windowDidUpdate();
+    EXPECT_TRUE(page->slideHasTopics(1));
+    EXPECT_FALSE(tip(1).isValid());
+    EXPECT_TRUE(slides->slides().at(1)->preview().isNull());
+    EXPECT_EQ(slides->slides().at(1)->getNodes().size(), 1);
 }
 
 TEST_F(SlidesViewControllerTest, ExportCommandWritesTheChosenFileAndReportsAFailure)

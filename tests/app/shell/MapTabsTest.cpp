@@ -10,6 +10,8 @@
 #include "app/window/MapTabWindow.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/model/slides/MapSlide.h"
+#include "core/model/slides/MapSlides.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +335,20 @@ TEST_F(MapTabsTest, ATabMovesIntoItsOwnWindowAndWindowsMergeBack)
     windows.at(1)->toggleFullScreen();
     EXPECT_FALSE(windows.at(1)->isFullScreen());
     EXPECT_TRUE(merged->tabBar()->isVisibleTo(merged));
+
+    // A slide show is the slides alone: no menus, no tabs, until it ends.
+    MindMap *map = windows.at(1)->mindMap();
+    ASSERT_TRUE(windows.at(1)->editorDocument() && windows.at(1)->editorDocument()->slides());
+    windows.at(1)->editorDocument()->slides()->insertAtIndex(0)->captureState(
+        {map->centralThemes().constFirst().get()});
+    windows.at(1)->setPresentingSlides(true);
+    EXPECT_TRUE(merged->isFullScreen());
+    EXPECT_FALSE(merged->tabBar()->isVisibleTo(merged));
+    EXPECT_FALSE(merged->menuWidget()->isVisibleTo(merged));
+    windows.at(1)->setPresentingSlides(false);
+    EXPECT_FALSE(merged->isFullScreen());
+    EXPECT_TRUE(merged->tabBar()->isVisibleTo(merged));
+    EXPECT_TRUE(merged->menuWidget()->isVisibleTo(merged));
 }
 
 // The Window menu names every map, those in tabs out of view too, and brings the chosen one
