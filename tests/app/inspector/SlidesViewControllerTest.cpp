@@ -1,5 +1,6 @@
 #include "app/inspector/slides/SlidesViewController.h"
 #include "app/DropEvents.h"
+#include "app/PictureInk.h"
 
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
@@ -576,20 +577,6 @@ TEST(SlidesOptionsViewControllerTest, FollowsAndWritesTheDefaults)
 // pictures on a dark window once the appearance changes, and disabled ones stand apart.
 TEST_F(SlidesViewControllerTest, ToolbarPicturesFollowTheAppearance)
 {
-    // The colour of the most opaque pixel: the picture's ink.
-    const auto inkOf = [](const QIcon &icon, QIcon::Mode mode) {
-        const QImage image
-            = icon.pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
-        QColor ink;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor pixel = image.pixelColor(x, y);
-                if (!ink.isValid() || pixel.alpha() > ink.alpha())
-                    ink = pixel;
-            }
-        }
-        return ink;
-    };
     const QPalette saved = QGuiApplication::palette();
     const qsizetype count = page->slideShowSegmentedControlItem()->segments().size();
     ASSERT_GT(count, 0);
@@ -598,8 +585,8 @@ TEST_F(SlidesViewControllerTest, ToolbarPicturesFollowTheAppearance)
                                          : AppAppearance::lightPalette());
         for (int i = 0; i < count; ++i) {
             const QIcon icon = segmentButton(i)->icon();
-            const int enabled = inkOf(icon, QIcon::Normal).lightness();
-            const int disabled = inkOf(icon, QIcon::Disabled).lightness();
+            const int enabled = pictureInk(icon, QIcon::Normal).lightness();
+            const int disabled = pictureInk(icon, QIcon::Disabled).lightness();
             EXPECT_EQ(enabled > 128, dark) << "segment " << i << " dark " << dark;
             EXPECT_GT(std::abs(enabled - disabled), 60) << "segment " << i << " dark " << dark;
         }
