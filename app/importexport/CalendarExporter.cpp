@@ -80,8 +80,8 @@ struct StoreExport
 };
 
 // The answers of the store's threads reach the window's thread while the application lives. A
-// thread still waiting for the store when the application ends is left to the end of the process:
-// quitting never waits for the store.
+// thread still waiting for the store when the application ends is abandoned: quitting waits for
+// the store no longer than a short clean-up.
 struct WindowThreadMailbox
 {
     std::mutex mutex;
@@ -94,8 +94,13 @@ WindowThreadMailbox &mailbox()
     static WindowThreadMailbox *box = [] {
         auto *made = new WindowThreadMailbox;
         qAddPostRoutine([] {
-            std::lock_guard lock(mailbox().mutex);
-            mailbox().open = false;
+            {
+                std::lock_guard lock(mailbox().mutex);
+                mailbox().open = false;
+            }
+            // An export still waiting for the store removes the calendar it made; quitting
+            // gives that a moment, never more.
+            EvolutionCalendarStore::abandonRunning(std::chrono::seconds(2));
         });
         return made;
     }();

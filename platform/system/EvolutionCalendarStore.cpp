@@ -33,6 +33,25 @@ constexpr size_t ItemsPerRequest = 500;
 
 std::atomic<qint64> callTimeoutMs {15000};
 
+class CallDeadline;
+
+// The exports under way, so that quitting can abandon them and still let each remove what it
+// made: a calendar left empty in the store by a quit would stay there for good.
+struct RunningExports
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<CallDeadline *> deadlines;
+    int count = 0;
+};
+
+RunningExports &runningExports()
+{
+    // Never freed: a late export thread may still use it while the process ends.
+    static auto *running = new RunningExports;
+    return *running;
+}
+
 struct ObjectUnref
 {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -84,6 +103,8 @@ public:
                 g_object_unref(m_current);
             m_current = g_cancellable_new();
             m_deadline = std::chrono::steady_clock::now() + m_timeout;
+            if (m_abandoned)
+                g_cancellable_cancel(m_current);
         }
         m_changed.notify_all();
         return m_current;
@@ -98,6 +119,19 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return m_expired;
+    }
+    // Cancels the request under way and every later one.
+    void abandon()
+    {
+        Ref<GCancellable> current;
+        {
+            std::lock_guard lock(m_mutex);
+            m_abandoned = true;
+            if (m_current)
+                current.reset(G_CANCELLABLE(g_object_ref(m_current)));
+        }
+        if (current)
+            g_cancellable_cancel(current.get());
     }
 
 private:
@@ -126,6 +160,7 @@ private:
     GCancellable *m_current = nullptr;
     std::chrono::steady_clock::time_point m_deadline;
     bool m_expired = false;
+    bool m_abandoned = false;
     bool m_stopping = false;
     std::thread m_watcher;
 };
@@ -356,6 +391,36 @@ bool removeCollection(ESource *collection)
     return removed;
 }
 
+// One export under way, known to `abandonRunning` while it asks the store; its clean-up runs
+// under deadlines of its own, which abandoning leaves alone.
+class RunningExport
+{
+public:
+    explicit RunningExport(CallDeadline &deadline)
+        : m_deadline(deadline)
+    {
+        RunningExports &running = runningExports();
+        std::lock_guard lock(running.mutex);
+        running.deadlines.push_back(&m_deadline);
+        ++running.count;
+    }
+    ~RunningExport()
+    {
+        RunningExports &running = runningExports();
+        {
+            std::lock_guard lock(running.mutex);
+            std::erase(running.deadlines, &m_deadline);
+            --running.count;
+        }
+        running.finished.notify_all();
+    }
+    RunningExport(const RunningExport &) = delete;
+    RunningExport &operator=(const RunningExport &) = delete;
+
+private:
+    CallDeadline &m_deadline;
+};
+
 } // namespace
 
 bool EvolutionCalendarStore::isAvailable()
@@ -414,6 +479,15 @@ void EvolutionCalendarStore::setCallTimeout(std::chrono::milliseconds timeout)
     callTimeoutMs = timeout.count();
 }
 
+bool EvolutionCalendarStore::abandonRunning(std::chrono::milliseconds bound)
+{
+    RunningExports &running = runningExports();
+    std::unique_lock lock(running.mutex);
+    for (CallDeadline *deadline : running.deadlines)
+        deadline->abandon();
+    return running.finished.wait_for(lock, bound, [&running] { return running.count == 0; });
+}
+
 QString EvolutionCalendarStore::createCollection(CalendarStore::EntityType type,
                                                  const QString &title,
                                                  const QList<CalendarStoreItem> &items,
@@ -421,6 +495,8 @@ QString EvolutionCalendarStore::createCollection(CalendarStore::EntityType type,
 {
     ThreadContext context;
     CallDeadline deadline(callTimeout());
+    // Counts until the return, clean-up included.
+    RunningExport running(deadline);
     qsizetype stored = 0;
     if (storedCount)
         *storedCount = 0;

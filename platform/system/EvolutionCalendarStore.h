@@ -26,6 +26,10 @@ public:
     static std::chrono::milliseconds callTimeout();
     static void setCallTimeout(std::chrono::milliseconds timeout);
 
+    // Cancels the requests of every export under way, for quitting: each removes the collection
+    // it made, as a failed export does. Waits at most `bound` for them; whether all ended.
+    static bool abandonRunning(std::chrono::milliseconds bound);
+
     // Makes a new calendar (task list) with the title in the account of the default calendar
     // (task list) when that keeps its data on this computer, else in the computer's own
     // account, and adds the items, each an iCalendar object holding one event (to-do). Returns

@@ -55,70 +55,63 @@ const QString SlidesViewController::DragType
 
 namespace {
 
-// Pictures of the page's toolbar, drawn in the palette's text colour at 16 x 16 points.
-QIcon slidesPicture(const QString &name, const QColor &ink)
+// Pictures of the page's toolbar, drawn at 16 x 16 points in the palette's text colour of the
+// moment, as the other bars' pictures: a change of appearance redraws them, and a disabled one
+// takes the disabled text colour.
+QIcon slidesPicture(const QString &name)
 {
     if (name == QLatin1String("trash")) {
         const QIcon stock = ActionBarPictures::picture(QStringLiteral("delete"));
         if (!stock.isNull())
             return stock;
     }
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(ink, 1.3);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    if (name == QLatin1String("add_slide")) {
-        p.drawRoundedRect(QRectF(1.5, 3.5, 13, 9), 1.5, 1.5);
-        p.drawLine(QPointF(8, 5.5), QPointF(8, 10.5));
-        p.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
-    } else if (name == QLatin1String("refresh_slide")) {
-        p.drawArc(QRectF(3, 3, 10, 10), 30 * 16, 300 * 16);
-        QPainterPath head;
-        head.moveTo(13.5, 2.5);
-        head.lineTo(13.5, 6.5);
-        head.lineTo(9.5, 6.5);
-        p.drawPath(head);
-    } else if (name == QLatin1String("trash")) {
-        p.drawLine(QPointF(2.5, 4), QPointF(13.5, 4));
-        p.drawLine(QPointF(6, 2), QPointF(10, 2));
-        p.drawRoundedRect(QRectF(4, 4, 8, 10), 1, 1);
-    } else if (name == QLatin1String("play_slides")) {
-        QPainterPath triangle;
-        triangle.moveTo(4.5, 2.5);
-        triangle.lineTo(13, 8);
-        triangle.lineTo(4.5, 13.5);
-        triangle.closeSubpath();
-        p.fillPath(triangle, ink);
-    } else if (name == QLatin1String("stop_slides")) {
-        p.fillRect(QRectF(4, 4, 8, 8), ink);
-    } else if (name == QLatin1String("square.and.arrow.up")) {
-        QPainterPath box;
-        box.moveTo(5, 6.5);
-        box.lineTo(3, 6.5);
-        box.lineTo(3, 14.5);
-        box.lineTo(13, 14.5);
-        box.lineTo(13, 6.5);
-        box.lineTo(11, 6.5);
-        p.drawPath(box);
-        p.drawLine(QPointF(8, 1.5), QPointF(8, 10));
-        p.drawLine(QPointF(5.5, 4), QPointF(8, 1.5));
-        p.drawLine(QPointF(10.5, 4), QPointF(8, 1.5));
-    } else if (name == QLatin1String("gearshape")) {
-        p.drawEllipse(QPointF(8, 8), 2, 2);
-        p.drawEllipse(QPointF(8, 8), 4.8, 4.8);
-        for (int i = 0; i < 8; ++i) {
-            const double a = i * M_PI / 4;
-            p.drawLine(QPointF(8 + 4.8 * std::cos(a), 8 + 4.8 * std::sin(a)),
-                       QPointF(8 + 6.8 * std::cos(a), 8 + 6.8 * std::sin(a)));
+    return ActionBarPictures::drawnIcon([name](QPainter &p, const QColor &color) {
+        if (name == QLatin1String("add_slide")) {
+            p.drawRoundedRect(QRectF(1.5, 3.5, 13, 9), 1.5, 1.5);
+            p.drawLine(QPointF(8, 5.5), QPointF(8, 10.5));
+            p.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
+        } else if (name == QLatin1String("refresh_slide")) {
+            p.drawArc(QRectF(3, 3, 10, 10), 30 * 16, 300 * 16);
+            QPainterPath head;
+            head.moveTo(13.5, 2.5);
+            head.lineTo(13.5, 6.5);
+            head.lineTo(9.5, 6.5);
+            p.drawPath(head);
+        } else if (name == QLatin1String("trash")) {
+            p.drawLine(QPointF(2.5, 4), QPointF(13.5, 4));
+            p.drawLine(QPointF(6, 2), QPointF(10, 2));
+            p.drawRoundedRect(QRectF(4, 4, 8, 10), 1, 1);
+        } else if (name == QLatin1String("play_slides")) {
+            QPainterPath triangle;
+            triangle.moveTo(4.5, 2.5);
+            triangle.lineTo(13, 8);
+            triangle.lineTo(4.5, 13.5);
+            triangle.closeSubpath();
+            p.fillPath(triangle, color);
+        } else if (name == QLatin1String("stop_slides")) {
+            p.fillRect(QRectF(4, 4, 8, 8), color);
+        } else if (name == QLatin1String("square.and.arrow.up")) {
+            QPainterPath box;
+            box.moveTo(5, 6.5);
+            box.lineTo(3, 6.5);
+            box.lineTo(3, 14.5);
+            box.lineTo(13, 14.5);
+            box.lineTo(13, 6.5);
+            box.lineTo(11, 6.5);
+            p.drawPath(box);
+            p.drawLine(QPointF(8, 1.5), QPointF(8, 10));
+            p.drawLine(QPointF(5.5, 4), QPointF(8, 1.5));
+            p.drawLine(QPointF(10.5, 4), QPointF(8, 1.5));
+        } else if (name == QLatin1String("gearshape")) {
+            p.drawEllipse(QPointF(8, 8), 2, 2);
+            p.drawEllipse(QPointF(8, 8), 4.8, 4.8);
+            for (int i = 0; i < 8; ++i) {
+                const double a = i * M_PI / 4;
+                p.drawLine(QPointF(8 + 4.8 * std::cos(a), 8 + 4.8 * std::sin(a)),
+                           QPointF(8 + 6.8 * std::cos(a), 8 + 6.8 * std::sin(a)));
+            }
         }
-    }
-    p.end();
-    return QIcon(QPixmap::fromImage(image));
+    });
 }
 
 } // namespace
@@ -464,11 +457,10 @@ void SlidesViewController::loadView()
 
 void SlidesViewController::buildToolbar()
 {
-    const QColor ink = palette().color(QPalette::WindowText);
     const auto segment = [&](const char *picture, ActionResponder *target, const QString &action,
                              const QString &toolTip) {
-        return ToolbarSegment::toolbarSegment(slidesPicture(QLatin1String(picture), ink), target,
-                                              action, toolTip);
+        return ToolbarSegment::toolbarSegment(slidesPicture(QLatin1String(picture)), target, action,
+                                              toolTip);
     };
     const auto command = [&](const char *picture, const QString &action) {
         return segment(picture, this, action, CommandTitles::label(action));
@@ -622,10 +614,9 @@ void SlidesViewController::setPresentingSlides(bool presenting)
     if (!m_slideShowSegmentedControlItem)
         return;
     SegmentedControl *control = m_slideShowSegmentedControlItem->control();
-    const QColor ink = palette().color(QPalette::WindowText);
     control->setToolTip(localized(presenting ? "action_stop_slideshow" : "action_start_slideshow"),
                         SlideShowSegment);
-    control->setImage(slidesPicture(QLatin1String(presenting ? "stop_slides" : "play_slides"), ink),
+    control->setImage(slidesPicture(QLatin1String(presenting ? "stop_slides" : "play_slides")),
                       SlideShowSegment);
 }
 

@@ -7,6 +7,7 @@
 #include "app/editor/SegmentedControlItem.h"
 #include "app/editor/ToolbarBackground.h"
 #include "app/editor/ToolbarSegment.h"
+#include "app/editor/actionbars/ActionBarPictures.h"
 #include "app/inspector/style/ColorStyleViewController.h"
 #include "app/inspector/style/FontStyleViewController.h"
 #include "app/inspector/style/GroupStyleViewController.h"
@@ -49,47 +50,41 @@ QPolygonF starPolygon(const QPointF &centre, double outer, double inner)
     return star;
 }
 
-// The tool strip's pictures, drawn in the text colour at 16 x 16 points.
-QIcon toolbarPicture(const QString &name, const QColor &ink)
+// The tool strip's pictures, drawn at 16 x 16 points in the palette's text colour of the moment,
+// as the other bars' pictures: a change of appearance redraws them, and a disabled one takes the
+// disabled text colour.
+QIcon toolbarPicture(const QString &name)
 {
     if (name == QLatin1String("eraser"))
         return QIcon(QPixmap::fromImage(eraserImage()));
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(ink, 1.2);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    if (name == QLatin1String("star")) {
-        painter.drawPolygon(starPolygon(QPointF(8, 8.5), 7, 3));
-    } else if (name == QLatin1String("star_add")) {
-        painter.drawPolygon(starPolygon(QPointF(6.5, 7.5), 6, 2.6));
-        painter.setPen(QPen(ink, 1.6));
-        painter.drawLine(QPointF(12.5, 9.5), QPointF(12.5, 15.5));
-        painter.drawLine(QPointF(9.5, 12.5), QPointF(15.5, 12.5));
-    } else {
-        // A brush over a sheet (copy) or over a clipboard (paste).
-        const bool paste = name == QLatin1String("paste_style");
-        if (paste) {
-            painter.drawRoundedRect(QRectF(2.5, 3.5, 9, 11.5), 1.5, 1.5);
-            painter.drawRect(QRectF(5, 2, 4, 2.5));
+    return ActionBarPictures::drawnIcon([name](QPainter &painter, const QColor &color) {
+        if (name == QLatin1String("star")) {
+            painter.drawPolygon(starPolygon(QPointF(8, 8.5), 7, 3));
+        } else if (name == QLatin1String("star_add")) {
+            painter.drawPolygon(starPolygon(QPointF(6.5, 7.5), 6, 2.6));
+            painter.setPen(QPen(color, 1.6));
+            painter.drawLine(QPointF(12.5, 9.5), QPointF(12.5, 15.5));
+            painter.drawLine(QPointF(9.5, 12.5), QPointF(15.5, 12.5));
         } else {
-            painter.drawRect(QRectF(2.5, 5.5, 7.5, 9));
-            painter.drawRect(QRectF(5, 2.5, 7.5, 9));
+            // A brush over a sheet (copy) or over a clipboard (paste).
+            const bool paste = name == QLatin1String("paste_style");
+            if (paste) {
+                painter.drawRoundedRect(QRectF(2.5, 3.5, 9, 11.5), 1.5, 1.5);
+                painter.drawRect(QRectF(5, 2, 4, 2.5));
+            } else {
+                painter.drawRect(QRectF(2.5, 5.5, 7.5, 9));
+                painter.drawRect(QRectF(5, 2.5, 7.5, 9));
+            }
+            QPainterPath brush;
+            brush.moveTo(15, 6);
+            brush.lineTo(10.5, 10.5);
+            painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+            painter.drawPath(brush);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawEllipse(QRectF(8.2, 10, 3.6, 3.6));
         }
-        QPainterPath brush;
-        brush.moveTo(15, 6);
-        brush.lineTo(10.5, 10.5);
-        painter.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
-        painter.drawPath(brush);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ink);
-        painter.drawEllipse(QRectF(8.2, 10, 3.6, 3.6));
-    }
-    painter.end();
-    return QIcon(QPixmap::fromImage(image));
+    });
 }
 
 } // namespace
@@ -167,11 +162,10 @@ void StyleInspectorViewController::addSection(StyleInspectorSubViewController *s
 
 void StyleInspectorViewController::setupToolbar()
 {
-    const QColor ink = palette().color(QPalette::WindowText);
     ActionResponder *window = m_controller ? m_controller->windowResponder() : nullptr;
     ActionResponder *document = m_controller ? m_controller->toolbarDocument() : nullptr;
     const auto segment = [&](const char *picture, ActionResponder *target, const QString &action) {
-        return ToolbarSegment::toolbarSegment(toolbarPicture(QLatin1String(picture), ink), target,
+        return ToolbarSegment::toolbarSegment(toolbarPicture(QLatin1String(picture)), target,
                                               action, CommandTitles::label(action));
     };
     const SegmentedControlItem::Segments segments = {

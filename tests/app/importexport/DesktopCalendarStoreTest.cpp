@@ -520,3 +520,74 @@ TEST_F(DesktopCalendarStoreTest, TheBannerCountsWhatTheStoreHolds)
         EXPECT_FALSE(event.start.isEmpty()) << event.summary.toStdString();
     EXPECT_EQ(calendars.first().at(2).summary, QStringLiteral("Kitchen"));
 }
+
+TEST_F(DesktopCalendarStoreTest, AStoreThatGoesAwayIsSaidInWordsAndLeavesNothing)
+{
+    RUN_ON_PRIVATE_SESSION_BUS();
+    CalendarExportOptions options;
+    options.mindMap = &map;
+    options.allDayEvent = true;
+    // A first export starts the calendar services.
+    options.title = QStringLiteral("Started");
+    CalendarExporter::instance().doAddCalendarEvents(options);
+    ASSERT_TRUE(waitForBanners(feedback, 1));
+    ASSERT_EQ(feedback.shown.last()->state(), 0u) << feedback.shown.last()->message().toStdString();
+    const QList<pid_t> services = calendarServices();
+    ASSERT_FALSE(services.isEmpty());
+
+    // Held while the export asks them, then killed once its request is on its way: the bus
+    // answers in its own words. Parts of 500 go one after another, so requests keep coming.
+    for (int i = 0; i < 1200; ++i) {
+        MindMapNode *day = addChild(map, theme, QStringLiteral("Day %1").arg(i));
+        day->setGuid(QStringLiteral("day-%1").arg(i));
+        day->setDate(QDate(2027, 1, 1).addDays(i).startOfDay());
+    }
+    for (pid_t pid : services)
+        ::kill(pid, SIGSTOP);
+    options.title = QStringLiteral("Killed");
+    CalendarExporter::instance().doAddCalendarEvents(options);
+    QDeadlineTimer made(10000);
+    while (!collectionTitles(E_SOURCE_EXTENSION_CALENDAR).contains(options.title)
+           && !made.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QDeadlineTimer sent(1000);
+    while (!sent.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (pid_t pid : services)
+        ::kill(pid, SIGKILL);
+    ASSERT_TRUE(waitForBanners(feedback, 2));
+    EXPECT_EQ(feedback.shown.last()->state(), 2u);
+    EXPECT_EQ(feedback.shown.last()->message(), localized("calendar_store_error_no_answer"));
+    EXPECT_FALSE(collectionTitles(E_SOURCE_EXTENSION_CALENDAR).contains(options.title));
+}
+
+TEST_F(DesktopCalendarStoreTest, AnAbandonedExportRemovesItsCalendar)
+{
+    RUN_ON_PRIVATE_SESSION_BUS();
+    CalendarExportOptions options;
+    options.mindMap = &map;
+    options.allDayEvent = true;
+    options.title = QStringLiteral("Started");
+    CalendarExporter::instance().doAddCalendarEvents(options);
+    ASSERT_TRUE(waitForBanners(feedback, 1));
+    ASSERT_EQ(feedback.shown.last()->state(), 0u) << feedback.shown.last()->message().toStdString();
+
+    // Quitting while the export waits for a stopped service, long before its time-out.
+    CallTimeoutScope timeout(std::chrono::minutes(2));
+    StoppedServices stopped(calendarServices());
+    options.title = QStringLiteral("Abandoned");
+    CalendarExporter::instance().doAddCalendarEvents(options);
+    QDeadlineTimer made(10000);
+    while (!collectionTitles(E_SOURCE_EXTENSION_CALENDAR).contains(options.title)
+           && !made.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(collectionTitles(E_SOURCE_EXTENSION_CALENDAR).contains(options.title));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(EvolutionCalendarStore::abandonRunning(std::chrono::seconds(10)));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(collectionTitles(E_SOURCE_EXTENSION_CALENDAR).contains(options.title));
+    // Nothing runs any more: the call returns at once.
+    EXPECT_TRUE(EvolutionCalendarStore::abandonRunning(std::chrono::milliseconds(0)));
+    waitForBanners(feedback, 2);
+}

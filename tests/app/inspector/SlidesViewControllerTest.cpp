@@ -1,5 +1,6 @@
 #include "app/inspector/slides/SlidesViewController.h"
 #include "app/DropEvents.h"
+#include "app/PictureInk.h"
 
 #include "TestSupport.h"
 #include "app/ScriptedPresenters.h"
@@ -13,6 +14,7 @@
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/ActionNames.h"
 #include "app/kit/CommandTitles.h"
+#include "app/shell/AppAppearance.h"
 #include "app/shell/EditorSlidesDocument.h"
 #include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OV2EditorDocument.h"
@@ -581,4 +583,25 @@ TEST(SlidesOptionsViewControllerTest, FollowsAndWritesTheDefaults)
     ASSERT_EQ(accessory.qualityPopup()->count(), 4);
     accessory.qualityPopup()->setCurrentIndex(3);
     EXPECT_DOUBLE_EQ(accessory.imageScaleFactor(), 3.0);
+}
+
+// The toolbar's pictures take the appearance of the moment: a page made in the light shows light
+// pictures on a dark window once the appearance changes, and disabled ones stand apart.
+TEST_F(SlidesViewControllerTest, ToolbarPicturesFollowTheAppearance)
+{
+    const QPalette saved = QGuiApplication::palette();
+    const qsizetype count = page->slideShowSegmentedControlItem()->segments().size();
+    ASSERT_GT(count, 0);
+    for (const bool dark : {true, false}) {
+        QGuiApplication::setPalette(dark ? AppAppearance::darkPalette()
+                                         : AppAppearance::lightPalette());
+        for (int i = 0; i < count; ++i) {
+            const QIcon icon = segmentButton(i)->icon();
+            const int enabled = pictureInk(icon, QIcon::Normal).lightness();
+            const int disabled = pictureInk(icon, QIcon::Disabled).lightness();
+            EXPECT_EQ(enabled > 128, dark) << "segment " << i << " dark " << dark;
+            EXPECT_GT(std::abs(enabled - disabled), 60) << "segment " << i << " dark " << dark;
+        }
+    }
+    QGuiApplication::setPalette(saved);
 }

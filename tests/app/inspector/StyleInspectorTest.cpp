@@ -1,6 +1,7 @@
 #include "app/inspector/style/StyleInspectorViewController.h"
 
 #include "../../core/model/CommandStepFixture.h"
+#include "app/PictureInk.h"
 #include "app/ScriptedPresenters.h"
 #include "app/controls/ColorWell.h"
 #include "app/controls/StyleMenus.h"
@@ -23,6 +24,7 @@
 #include "app/kit/CommandTitles.h"
 #include "app/kit/WindowUpdateTick.h"
 #include "app/panels/PatternsWindow.h"
+#include "app/shell/AppAppearance.h"
 #include "app/window/EditorWindowController.h"
 #include "core/model/FeedbackCenter.h"
 #include "core/model/MindMap.h"
@@ -641,6 +643,29 @@ TEST_F(StyleInspectorTest, ToolStripShowsTheTitlesOfTheRows)
         EXPECT_FALSE(CommandTitles::label(selector).isEmpty());
         EXPECT_EQ(strip->toolTip(i).toStdString(), CommandTitles::label(selector).toStdString());
     }
+}
+
+// The strip's drawn pictures take the appearance of the moment: a page made in one appearance
+// shows the pictures of the other once it changes, and disabled ones stand apart. The eraser is a
+// picture of its own colours.
+TEST_F(StyleInspectorTest, ToolStripPicturesFollowTheAppearance)
+{
+    const QPalette saved = QGuiApplication::palette();
+    SegmentedControl *strip = page->toolbarItem()->control();
+    const qsizetype drawn = page->toolbarItem()->segments().size() - 1;
+    ASSERT_GT(drawn, 0);
+    for (const bool dark : {true, false}) {
+        QGuiApplication::setPalette(dark ? AppAppearance::darkPalette()
+                                         : AppAppearance::lightPalette());
+        for (int i = 0; i < drawn; ++i) {
+            const QIcon icon = strip->segmentButton(i)->icon();
+            const int enabled = pictureInk(icon, QIcon::Normal).lightness();
+            const int disabled = pictureInk(icon, QIcon::Disabled).lightness();
+            EXPECT_EQ(enabled > 128, dark) << "segment " << i << " dark " << dark;
+            EXPECT_GT(std::abs(enabled - disabled), 60) << "segment " << i << " dark " << dark;
+        }
+    }
+    QGuiApplication::setPalette(saved);
 }
 
 TEST_F(StyleInspectorTest, ReadOnlyDisablesEveryControl)
