@@ -97,6 +97,15 @@ void SpellingHighlighter::setTextEdit(QTextEdit *view)
     m_view = view;
 }
 
+SpellingHighlighter *SpellingHighlighter::copyFor(QTextDocument *document) const
+{
+    auto *copy = new SpellingHighlighter(document, m_checker);
+    copy->m_enabled = m_enabled;
+    copy->m_grammar = m_grammar;
+    copy->m_view = m_view;
+    return copy;
+}
+
 SpellingHighlighter *SpellingHighlighter::existingForTextEdit(const QTextEdit *view)
 {
     if (!view || !view->document())

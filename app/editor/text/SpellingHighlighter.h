@@ -39,6 +39,9 @@ public:
     QTextDocument *document() const;
     // The view whose visible blocks are checked first; null checks from the top.
     void setTextEdit(QTextEdit *view);
+    // A highlighter with this one's checker, options and view for the document that takes this
+    // one's place in the view; the new document is checked in slices as a loaded text is.
+    SpellingHighlighter *copyFor(QTextDocument *document) const;
 
     // Spelling.
     bool isEnabled() const { return m_enabled; }

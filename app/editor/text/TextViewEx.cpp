@@ -1,6 +1,7 @@
 #include "app/editor/text/TextViewEx.h"
 
 #include "app/editor/text/AutomaticCorrection.h"
+#include "app/editor/text/SpellingHighlighter.h"
 #include "app/editor/text/StyledTextDocument.h"
 #include "app/editor/text/TextViewSpellOptions.h"
 #include "app/kit/ActionNames.h"
@@ -113,7 +114,29 @@ StyledText TextViewEx::styledText() const
 
 void TextViewEx::setStyledText(const StyledText &text)
 {
-    setStyledTextToDocument(*document(), text);
+    // A long text goes in through a document of its own: Qt lays out a document handed whole
+    // to the view a screenful at a time, but one filled in place all at once.
+    constexpr qsizetype LongText = 64 * 1024;
+    if (text.length() < LongText) {
+        setStyledTextToDocument(*document(), text);
+        viewport()->update();
+        return;
+    }
+    QTextDocument *old = document();
+    auto *fresh = new QTextDocument(this);
+    fresh->setDefaultFont(old->defaultFont());
+    fresh->setDocumentMargin(old->documentMargin());
+    fresh->setIndentWidth(old->indentWidth());
+    fresh->setUseDesignMetrics(old->useDesignMetrics());
+    fresh->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    setStyledTextToDocument(*fresh, text);
+    if (const SpellingHighlighter *highlighter = SpellingHighlighter::existingForTextEdit(this))
+        highlighter->copyFor(fresh);
+    // The text control deletes the view's first document itself; a later one is ours.
+    const bool ours = old->parent() == this;
+    setDocument(fresh);
+    if (ours)
+        old->deleteLater();
     viewport()->update();
 }
 

@@ -192,16 +192,18 @@ qint64 drainSlices(SpellingHighlighter &highlighter)
 
 TEST_F(NotePanelTest, ALongNoteOpensAtItsStartAndIsCheckedInSlices)
 {
-    SpellingHighlighter *highlighter = SpellingHighlighter::existingForTextEdit(memo());
-    ASSERT_NE(highlighter, nullptr);
     b->setNote(longNote(), 1);
     memo()->moveCursor(QTextCursor::End);
 
-    const qint64 before = highlighter->checkedCharacters();
     click(b);
     ASSERT_EQ(memo()->toPlainText(), b->note());
-    // The selection checked one slice, what is in view first, and left the rest for later.
-    EXPECT_LE(highlighter->checkedCharacters() - before, 2 * SpellingHighlighter::SliceCharacters);
+    // A long note comes with a document and a highlighter of its own, as the spelling options
+    // of the view ask. The selection checked one slice, what is in view first, and left the
+    // rest for later.
+    SpellingHighlighter *highlighter = SpellingHighlighter::existingForTextEdit(memo());
+    ASSERT_NE(highlighter, nullptr);
+    EXPECT_TRUE(highlighter->isEnabled());
+    EXPECT_LE(highlighter->checkedCharacters(), 2 * SpellingHighlighter::SliceCharacters);
     EXPECT_TRUE(highlighter->hasPendingWork());
     EXPECT_FALSE(underlines(*memo()->document()).isEmpty());
     EXPECT_EQ(memo()->textCursor().position(), 0);
@@ -216,11 +218,12 @@ TEST_F(NotePanelTest, ALongNoteOpensAtItsStartAndIsCheckedInSlices)
 
 TEST_F(NotePanelTest, TypingInALongNoteChecksOnlyTheEditedParagraph)
 {
-    SpellingHighlighter *highlighter = SpellingHighlighter::existingForTextEdit(memo());
-    ASSERT_NE(highlighter, nullptr);
     b->setNote(longNote(), 1);
     click(b);
     memo()->setFocus();
+    // A long note comes with a document and a highlighter of its own.
+    SpellingHighlighter *highlighter = SpellingHighlighter::existingForTextEdit(memo());
+    ASSERT_NE(highlighter, nullptr);
 
     // Typing while the slices are still running, and a paste of a long text.
     QTextCursor cursor(memo()->document()->findBlockByNumber(200));
