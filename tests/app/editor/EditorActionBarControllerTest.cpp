@@ -1,3 +1,4 @@
+#include "app/PictureInk.h"
 #include "app/ScriptedPresenters.h"
 #include "app/editor/ActionBarTestSupport.h"
 #include "app/editor/actionbars/ActionBarPictures.h"
@@ -293,26 +294,6 @@ TEST(EditorActionBarControllerTest, BarNeverTakesTheFocusAndEscapeOutsideAPopove
     bar->cancelOperation();
 }
 
-namespace {
-
-// The colour of the most opaque pixel: the picture's ink.
-QColor inkOf(const QIcon &icon, QIcon::Mode mode)
-{
-    const QImage image
-        = icon.pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
-    QColor ink;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (!ink.isValid() || pixel.alpha() > ink.alpha())
-                ink = pixel;
-        }
-    }
-    return ink;
-}
-
-} // namespace
-
 TEST(ActionBarPicturesTest, PicturesFollowTheAppearanceOfTheMomentAndDisabledOnesStandApart)
 {
     const QPalette saved = QGuiApplication::palette();
@@ -328,8 +309,8 @@ TEST(ActionBarPicturesTest, PicturesFollowTheAppearanceOfTheMomentAndDisabledOne
                       madeNow.pixmap(QSize(16, 16), mode).toImage())
                 << dark << mode;
         }
-        const int enabled = inkOf(madeNow, QIcon::Normal).lightness();
-        const int disabled = inkOf(madeNow, QIcon::Disabled).lightness();
+        const int enabled = pictureInk(madeNow, QIcon::Normal).lightness();
+        const int disabled = pictureInk(madeNow, QIcon::Disabled).lightness();
         // Enabled pictures stand out from the window, disabled ones lie nearer to it.
         EXPECT_GT(std::abs(enabled - disabled), 60) << dark;
         EXPECT_EQ(enabled > 128, dark);

@@ -1,3 +1,4 @@
+#include "app/PictureInk.h"
 #include "app/editor/SegmentedControl.h"
 #include "app/inspector/outline/OutlineViewAdapter.h"
 #include "app/inspector/outline/OutlinerViewController.h"
@@ -51,16 +52,7 @@ protected:
 // The lightness of the picture's most opaque pixel.
 int inkLightness(const QIcon &icon)
 {
-    const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
-    QColor ink;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (!ink.isValid() || pixel.alpha() > ink.alpha())
-                ink = pixel;
-        }
-    }
-    return ink.lightness();
+    return pictureInk(icon, QIcon::Normal).lightness();
 }
 
 } // namespace
