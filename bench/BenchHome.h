@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,6 +16,13 @@ public:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("data"))));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("cache"))));
+    }
+
+    // The names the settings are kept under; call once the application exists.
+    static void nameApplication()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Orvella"));
+        QCoreApplication::setApplicationName(QStringLiteral("OrvellaBench"));
     }
 
     // A file in the temporary home, for what the benchmark writes.

@@ -81,8 +81,7 @@ int main(int argc, char **argv)
     keepFreedMemoryForReuse();
     const BenchHome home;
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Orvella"));
-    QApplication::setApplicationName(QStringLiteral("OrvellaBench"));
+    BenchHome::nameApplication();
     const QStringList arguments = application.arguments();
     const int topics = arguments.size() > 1 ? arguments.at(1).toInt() : 10000;
     const int repeats = arguments.size() > 2 ? arguments.at(2).toInt() : 5;

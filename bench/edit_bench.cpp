@@ -154,8 +154,7 @@ int main(int argc, char **argv)
     keepFreedMemoryForReuse();
     const BenchHome home;
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Orvella"));
-    QApplication::setApplicationName(QStringLiteral("OrvellaBench"));
+    BenchHome::nameApplication();
     const QStringList arguments = application.arguments();
     const int rounds = arguments.size() > 1 ? arguments.at(1).toInt() : 5;
     QList<int> sizes;

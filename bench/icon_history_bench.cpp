@@ -99,8 +99,7 @@ int main(int argc, char **argv)
 {
     const BenchHome home;
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Orvella"));
-    QApplication::setApplicationName(QStringLiteral("OrvellaBench"));
+    BenchHome::nameApplication();
     initRendering();
     const QStringList arguments = application.arguments();
     const int topics = arguments.size() > 1 ? arguments.at(1).toInt() : 10000;

@@ -153,8 +153,7 @@ int main(int argc, char **argv)
 {
     const BenchHome home;
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Orvella"));
-    QApplication::setApplicationName(QStringLiteral("OrvellaBench"));
+    BenchHome::nameApplication();
     initRendering();
     const QStringList arguments = application.arguments();
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--shot"))

@@ -356,8 +356,7 @@ int main(int argc, char **argv)
 {
     const BenchHome home;
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Orvella"));
-    QApplication::setApplicationName(QStringLiteral("OrvellaBench"));
+    BenchHome::nameApplication();
     initRendering();
     const int maps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
     const int topics = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;

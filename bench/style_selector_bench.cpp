@@ -57,8 +57,7 @@ int main(int argc, char **argv)
 {
     const BenchHome home;
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Orvella"));
-    QApplication::setApplicationName(QStringLiteral("OrvellaBench"));
+    BenchHome::nameApplication();
     initRendering();
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
 

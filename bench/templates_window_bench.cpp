@@ -38,8 +38,7 @@ int main(int argc, char **argv)
 {
     const BenchHome home;
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Orvella"));
-    QApplication::setApplicationName(QStringLiteral("OrvellaBench"));
+    BenchHome::nameApplication();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     initRendering();
     // Installs the folder, so the runs time only the window.

@@ -645,7 +645,7 @@ void MindMapViewer::centreLoadedMap()
 {
     scrollMapToCenter();
     scrollSelectedElementVisible();
-    m_centredOnLoad = CentredOnLoad {size(), m_position, m_userScaleFactor};
+    m_centredOnLoad = CentredOnLoad {m_position, m_userScaleFactor};
 }
 
 void MindMapViewer::centreLoadedMapWhenSized()

@@ -443,12 +443,11 @@ private:
     std::optional<PaintedBeforeShow> m_paintedBeforeShow;
     // The map read before the view existed awaits centring.
     bool m_awaitsCentring = false;
-    // Where a map just read was centred, and at what size: until the user takes the map in hand,
-    // a view that changes its size (a window the window manager maximises only once mapped, say)
-    // centres it again.
+    // Where a map just read was centred: until the user takes the map in hand, a view that
+    // changes its size (a window the window manager maximises only once mapped, say) centres it
+    // again.
     struct CentredOnLoad
     {
-        QSize size;
         QPointF position;
         double scale = 1.0;
     };
