@@ -11,6 +11,7 @@
 #include <QProgressDialog>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -32,6 +33,29 @@ CancellableDevice::CancellableDevice(QIODevice *target, const std::atomic<bool> 
     : m_target(target)
     , m_cancelled(cancelled)
 { }
+
+bool CancellableDevice::open(OpenMode mode)
+{
+    m_origin = m_target->isSequential() ? 0 : m_target->pos();
+    return QIODevice::open(mode);
+}
+
+bool CancellableDevice::isSequential() const
+{
+    return m_target->isSequential();
+}
+
+bool CancellableDevice::seek(qint64 position)
+{
+    return !m_target->isSequential() && QIODevice::seek(position)
+        && m_target->seek(m_origin + position);
+}
+
+qint64 CancellableDevice::size() const
+{
+    return m_target->isSequential() ? QIODevice::size()
+                                    : std::max<qint64>(m_target->size() - m_origin, 0);
+}
 
 qint64 CancellableDevice::readData(char *, qint64)
 {

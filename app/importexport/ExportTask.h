@@ -15,11 +15,18 @@ class QTimer;
 class QWidget;
 
 // Passes writes on to another device until the flag is set; then every write fails, so that a
-// long writer (a picture drawn band by band) stops at its next band.
+// long writer (a picture drawn band by band) stops at its next band. Positions count from where
+// the other device stood when this one was opened, and a seek moves both: a TIFF writer goes back
+// to fill in its header.
 class CancellableDevice : public QIODevice
 {
 public:
     CancellableDevice(QIODevice *target, const std::atomic<bool> *cancelled);
+
+    bool open(OpenMode mode) override;
+    bool isSequential() const override;
+    bool seek(qint64 position) override;
+    qint64 size() const override;
 
 protected:
     qint64 readData(char *data, qint64 maximum) override;
@@ -28,6 +35,7 @@ protected:
 private:
     QIODevice *m_target;
     const std::atomic<bool> *m_cancelled;
+    qint64 m_origin = 0;
 };
 
 // A long export that runs on a worker thread while its window keeps answering: a progress

@@ -15,7 +15,6 @@
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/icons/NodeIcon.h"
 #include "core/model/images/CustomImageStore.h"
-#include "core/render/BandedImageWriter.h"
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/MindMapPainter.h"
 #include "core/render/OffscreenRenderer.h"
@@ -182,7 +181,12 @@ QByteArray favIconData()
     return buffer.data();
 }
 
-// The scale that keeps the picture within the bitmap limits; 1 when it fits.
+// The longest side of a site's picture: browsers show none beyond some side (Firefox breaks a
+// picture past 65,535 pixels), so the site stays well within it.
+constexpr double maximumSitePictureSide = 32767;
+
+// The scale that keeps the picture within the bitmap limits and the side browsers show; 1 when it
+// fits.
 double pictureScale(const QRectF &bounds)
 {
     double scale = 1;
@@ -192,8 +196,7 @@ double pictureScale(const QRectF &bounds)
         const double bytes = width * height * 4;
         if (bytes > offscreenMaximumBitmapBytes)
             scale = std::sqrt(offscreenMaximumBitmapBytes / bytes) * 0.999;
-        const double side = double(BandedImageWriter::maximumSide);
-        scale = std::min({scale, side / width, side / height});
+        scale = std::min({scale, maximumSitePictureSide / width, maximumSitePictureSide / height});
     }
     return scale;
 }
@@ -586,7 +589,8 @@ void HTMLExporter::processMindMapInfo(HtmlMindMapInfo *info)
     writeFile(info->htmlFilePath, emptyHtmlFileData());
     info->pngFilePath = uniqueFileName(root.filePath(pageName + QStringLiteral(".png")));
 
-    // One picture pixel per map point, unless the picture would pass the bitmap limits.
+    // One picture pixel per map point, unless the picture would pass the bitmap limits or the
+    // side browsers show; its areas are scaled with it.
     map.validateElementStates();
     const QRectF bounds = visualAreaToImageBounds(
         MindMapPaintSelection::mindMapPaintSelection(&map, false).visualArea());

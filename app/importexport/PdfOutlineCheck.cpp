@@ -29,9 +29,21 @@
 #endif
 #endif
 
+#ifdef ORVELLA_ADDRESS_SANITIZER
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <thread>
+#endif
+
 namespace {
 
 constexpr qsizetype MaximumInflatedStream = 64 * 1024 * 1024;
+// All object streams of a file together inflate to at most this much beyond a multiple of the
+// file's size: more than any real file holds, and a bound on what the check keeps.
+constexpr qsizetype InflatedBaseBytes = 16 * 1024 * 1024;
+constexpr qsizetype InflatedBytesPerFileByte = 16;
 constexpr qsizetype MaximumOutlineItems = 1000000;
 constexpr qsizetype MaximumProbedFile = qsizetype(256) * 1024 * 1024;
 // A damaged file can make Qt's library build the outline without end (an item that is its own
@@ -43,6 +55,13 @@ constexpr int ProbeProcessorSeconds = 10;
 constexpr qint64 ProbeBytesPerExtraSecond = qint64(1024) * 1024;
 constexpr int ProbeClockFactor = 4;
 constexpr qint64 ProbeMemoryLimit = qint64(1) << 30;
+// Within that, what the child may take beyond what it holds once it has read the file: a real
+// outline needs a little memory for each entry, and each entry takes bytes of the file. An outline
+// that Qt's library builds without end stops there, long before the stack overflows.
+constexpr qint64 ProbeBaseAllowance = qint64(64) * 1024 * 1024;
+constexpr qint64 ProbeAllowancePerFileByte = 32;
+// Memory the sanitizer keeps back after a free: counted as taken, so kept small in the child.
+constexpr int ProbeSanitizerQuarantineMb = 16;
 // Set in the child that builds the bookmark model; any program that can check a PDF can be it.
 // "1" checks only; "ITEMS DEPTH" also writes the outline's first entries to standard output.
 constexpr char ProbeVariable[] = "ORVELLA_PDF_OUTLINE_PROBE";
@@ -112,7 +131,7 @@ qint64 number(QByteArrayView text, QByteArrayView key)
     return digits > 0 ? value : -1;
 }
 
-QByteArray inflate(QByteArrayView compressed)
+QByteArray inflate(QByteArrayView compressed, qsizetype maximum)
 {
     z_stream stream {};
     if (inflateInit(&stream) != Z_OK)
@@ -122,7 +141,7 @@ QByteArray inflate(QByteArrayView compressed)
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.data()));
     stream.avail_in = uInt(std::min<qsizetype>(compressed.size(), 0x7fffffff));
     int result = Z_OK;
-    while (result == Z_OK && output.size() < MaximumInflatedStream) {
+    while (result == Z_OK && output.size() < maximum) {
         stream.next_out = reinterpret_cast<Bytef *>(buffer);
         stream.avail_out = sizeof buffer;
         result = ::inflate(&stream, Z_NO_FLUSH);
@@ -451,8 +470,12 @@ bool pdfOutlineIsTree(const QByteArray &pdf)
             objectStreams.append({body.dictionary.toByteArray(), body.data.toByteArray()});
         at = body.end;
     }
+    qsizetype inflateBudget = InflatedBaseBytes + InflatedBytesPerFileByte * pdf.size();
     for (const auto &[dictionary, data] : std::as_const(objectStreams)) {
-        const QByteArray inflated = inflate(data);
+        const QByteArray inflated = inflate(data, std::min(MaximumInflatedStream, inflateBudget));
+        inflateBudget -= inflated.size();
+        if (inflateBudget <= 0)
+            return false;
         readObjectStream(dictionary, inflated, objects);
     }
     if (!outlineIsTree(objects) || !kidsAreTrees(objects))
@@ -524,8 +547,71 @@ void listOutline(const QPdfDocument &document, const QPdfBookmarkModel &model,
         ::_exit(2);
 }
 
+// The memory the process has taken for its data, from the kernel's account; -1 when unknown.
+qint64 dataBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmData:")) {
+            bool ok = false;
+            const qint64 kilobytes = line.mid(7).trimmed().split(' ').value(0).toLongLong(&ok);
+            return ok ? kilobytes * 1024 : -1;
+        }
+    }
+    return -1;
+}
+
+#ifdef ORVELLA_ADDRESS_SANITIZER
+// The pages the process holds in memory, read without allocating; -1 when unknown.
+qint64 residentBytes()
+{
+    const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return -1;
+    char text[128];
+    const ssize_t got = ::read(file, text, sizeof text - 1);
+    ::close(file);
+    if (got <= 0)
+        return -1;
+    text[got] = '\0';
+    // "size resident ...", in pages.
+    const char *at = std::strchr(text, ' ');
+    return at ? std::strtoll(at + 1, nullptr, 10) * ::sysconf(_SC_PAGESIZE) : -1;
+}
+#endif
+
+// Lets the process take at most the allowance for the file beyond what it holds now; an
+// allocation past it fails, and the process with it.
+void limitFurtherData(qint64 fileSize)
+{
+    const qint64 allowance = ProbeBaseAllowance + ProbeAllowancePerFileByte * fileSize;
+    const qint64 now = dataBytes();
+    if (now < 0)
+        ::_exit(2);
+    const rlimit data {rlim_t(now + allowance), rlim_t(now + allowance)};
+    if (::setrlimit(RLIMIT_DATA, &data) != 0)
+        ::_exit(2);
+#ifdef ORVELLA_ADDRESS_SANITIZER
+    // The sanitizer's allocator maps its heap before the limit is set, so the limit does not hold
+    // there: the memory the process holds is watched instead.
+    const qint64 resident = residentBytes();
+    if (resident < 0)
+        ::_exit(2);
+    std::thread([limit = resident + allowance] {
+        for (;;) {
+            if (residentBytes() > limit)
+                ::_exit(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }).detach();
+#endif
+}
+
 // The child's side: the PDF on standard input, the answer in the exit status. An outline Qt's
-// library walks without end overflows the stack here and the parent sees the crash.
+// library walks without end runs out of the memory the child may take, or overflows the stack,
+// and the parent sees the crash.
 [[noreturn]] void runOutlineProbe()
 {
     const QByteArrayList request = qgetenv(ProbeVariable).split(' ');
@@ -550,6 +636,7 @@ void listOutline(const QPdfDocument &document, const QPdfBookmarkModel &model,
     }
     // Nobody reads the child's warnings; a big outline would format one per entry.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.pdf.*=false"));
+    limitFurtherData(data.size());
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QPdfDocument document;
@@ -607,7 +694,8 @@ bool probeOutline(const QByteArray &pdf, const QByteArray &request, QByteArray *
     QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
     if (!options.isEmpty())
         options += QLatin1Char(':');
-    options += QStringLiteral("hard_rss_limit_mb=") + QString::number(memoryLimit >> 20);
+    options += QStringLiteral("hard_rss_limit_mb=") + QString::number(memoryLimit >> 20)
+        + QStringLiteral(":quarantine_size_mb=") + QString::number(ProbeSanitizerQuarantineMb);
     environment.insert(QStringLiteral("ASAN_OPTIONS"), options);
     constexpr bool limitAddressSpace = false;
 #else

@@ -15,7 +15,8 @@ bool pdfOutlineIsTree(const QByteArray &pdf);
 // Whether Qt's bookmark model can be given the PDF: pdfOutlineIsTree, and then the model built
 // once in a child process, which answers whether it came through. A damaged file can look like a
 // tree to the reading above and still loop for Qt's PDF library, which rebuilds such files its
-// own way; only that library itself can tell, and its overflow then ends the child, not us.
+// own way; only that library itself can tell, and its overflow then ends the child, not us. The
+// child may take memory only in proportion to the file's size.
 bool pdfOutlineIsSafe(const QByteArray &pdf);
 
 // An entry of a PDF's outline: its depth below the outline's root (0 for the first level), the

@@ -90,20 +90,36 @@ MindMapNode *FreemindMindMapImporter::addNodeTopic(pugi::xml_node element, MindM
 void FreemindMindMapImporter::handleRichContent(pugi::xml_node element, MindMapNode *node)
 {
     const QString type = attributeAsString(element, "TYPE");
-    if (type == QLatin1String("NODE"))
+    if (type == QLatin1String("NODE")) {
         node->setText(extractRichContent(element), PlainTextFormat);
-    else if (type == QLatin1String("NOTE"))
-        node->setNote(extractRichContent(element), PlainTextFormat);
+    } else if (type == QLatin1String("NOTE")) {
+        // Content that yields no text leaves the topic without a note.
+        const QString note = extractRichContent(element);
+        if (!note.isEmpty())
+            node->setNote(note, PlainTextFormat);
+    }
 }
 
 QString FreemindMindMapImporter::extractRichContent(pugi::xml_node element)
 {
     const pugi::xml_node body = firstElementForName(firstElementForName(element, "html"), "body");
-    if (!body)
+    if (body) {
+        QStringList lines;
+        collectStrings(body, lines);
+        return lines.join(QLatin1Char('\n'));
+    }
+    // Content that is not HTML (Freeplane's "plain/..." content types) is a "text" element that
+    // holds the text as it was typed.
+    const pugi::xml_node plain = firstElementForName(element, "text");
+    if (!plain)
         return QStringLiteral("");
-    QStringList lines;
-    collectStrings(body, lines);
-    return lines.join(QLatin1Char('\n'));
+    QString text;
+    for (pugi::xml_node child = plain.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            text += QString::fromUtf8(child.value());
+    }
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    return text.trimmed();
 }
 
 void FreemindMindMapImporter::collectStrings(pugi::xml_node element, QStringList &lines)

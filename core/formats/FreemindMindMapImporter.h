@@ -15,9 +15,11 @@ public:
     // The node and every node below it; answers the node's topic. A "TEXT" holding an HTML
     // document is read for its text, as rich content is.
     MindMapNode *handleNodeElement(pugi::xml_node element, MindMapNode *parent);
-    // "NODE" content replaces the topic's text, "NOTE" content becomes its note.
+    // "NODE" content replaces the topic's text, "NOTE" content becomes its note unless it has no
+    // text.
     void handleRichContent(pugi::xml_node element, MindMapNode *node);
-    // The text of the HTML body, a line per paragraph, list item or line break.
+    // The text of the HTML body, a line per paragraph, list item or line break; else the text of
+    // a "text" element as it stands.
     static QString extractRichContent(pugi::xml_node element);
     // Appends the lines of an element's text.
     static void collectStrings(pugi::xml_node element, QStringList &lines);

@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -588,6 +589,60 @@ TEST_F(HTMLExporterTest, TopicsFoldedAwayGetNoAreas)
     EXPECT_TRUE(QRectF(QPointF(0, 0), picture.size()).contains(info.mapItems.first().bounds));
     EXPECT_FALSE(entryNamed(entries, QStringLiteral("notes/note_2.html")));
     EXPECT_FALSE(entryNamed(entries, QStringLiteral("files/inside.txt")));
+}
+
+// Browsers show no picture with a side much longer than 32,767 pixels: a longer map is drawn
+// smaller, and its areas with it; a shorter one keeps a pixel per map point.
+TEST_F(HTMLExporterTest, APictureLongerThanBrowsersShowIsScaledWithItsAreas)
+{
+    struct Case
+    {
+        QPointF far; // where the second theme lies from the first
+        bool scaled;
+    };
+    const Case cases[] = {{{0, 20000}, false}, {{0, 40000}, true}, {{45000, 0}, true}};
+    double pointArea = 0; // an area's width at a pixel per point
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.far.x() + c.far.y());
+        QTemporaryDir caseFolder;
+        MapFiles maps(caseFolder.path());
+        const QString map
+            = maps.write(QStringLiteral("long.ovmx"), [&](MindMap &map, CustomImageStore &) {
+                  // The same text: the note icons lie as far apart as the themes.
+                  theme(map, QStringLiteral("Theme"))->setNote(QStringLiteral("near"), 1);
+                  MindMapNode *far = map.internalAddCentralTheme(QStringLiteral("Theme"));
+                  far->setLocation(map.mainCentralTheme()->location() + c.far);
+                  far->setNote(QStringLiteral("far"), 1);
+              });
+        const QString archive = caseFolder.filePath(QStringLiteral("long.zip"));
+        HTMLExporter exporter;
+        exporter.exportMindMap(map, archive);
+        ASSERT_EQ(exporter.mindMapFileInfos().size(), 1);
+        const HtmlMindMapInfo &info = *exporter.mindMapFileInfos().first();
+        const QList<ZipEntry> entries = zipEntries(archive);
+        const ZipEntry *png = entryNamed(entries, info.pngFileName());
+        ASSERT_TRUE(png);
+        const QSize picture = QImage::fromData(png->data).size();
+        const int longest = std::max(picture.width(), picture.height());
+        ASSERT_EQ(info.mapItems.size(), 2);
+        const HtmlMapArea &near = info.mapItems.at(info.mapItems.at(0).note == u"near" ? 0 : 1);
+        const HtmlMapArea &far = info.mapItems.at(info.mapItems.at(0).note == u"near" ? 1 : 0);
+        if (!c.scaled) {
+            EXPECT_GT(longest, 20000);
+            EXPECT_LT(longest, 20400);
+            pointArea = near.bounds.width();
+        } else {
+            EXPECT_EQ(longest, 32767);
+        }
+        // The areas are placed and sized at the picture's scale.
+        const double scale = near.bounds.width() / pointArea;
+        EXPECT_NEAR(far.bounds.width() / pointArea, scale, 1e-6);
+        const QPointF apart = far.bounds.center() - near.bounds.center();
+        EXPECT_NEAR(apart.x(), c.far.x() * scale, 0.5);
+        EXPECT_NEAR(apart.y(), c.far.y() * scale, 0.5);
+        for (const HtmlMapArea &area : info.mapItems)
+            EXPECT_TRUE(QRectF(QPointF(0, 0), picture).contains(area.bounds));
+    }
 }
 
 TEST_F(HTMLExporterTest, TheSiteIsStagedInTheWorkingFolderWhichTheNextStartEmpties)

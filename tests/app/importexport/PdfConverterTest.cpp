@@ -158,6 +158,43 @@ TEST(PdfConverterTest, AnOutlineThatGrowsWithoutEndIsRefusedWithinTheProbesMemor
     EXPECT_LT(qint64(usage.ru_maxrss) * 1024, qint64(3) << 29);
 }
 
+TEST(PdfConverterTest, AnOutlineQtsLibraryBuildsWithoutEndTakesMemoryOnlyForTheFilesSize)
+{
+    // The most memory a child of this process (the probe is one) has held.
+    const auto childPeak = [] {
+        rusage usage {};
+        return ::getrusage(RUSAGE_CHILDREN, &usage) == 0 ? qint64(usage.ru_maxrss) * 1024 : -1;
+    };
+    ASSERT_FALSE(PdfConverter::ovmxDataFromPdf(
+                     pdfWithOutlineItem("<< /Title (A) /Parent 4 0 R /Dest [3 0 R /Fit] >>"),
+                     QStringLiteral("x.pdf"), true)
+                     .isEmpty());
+    const qint64 ordinary = childPeak();
+    ASSERT_GT(ordinary, 0);
+    // A row of entries under A whose last names "/First" twice: the check reads the first, a
+    // leaf, and finds a tree; Qt's library reads the second, A itself, and builds A's row again
+    // one level deeper, without end, until its memory or its stack runs out.
+    QList<QByteArray> objects {"<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>",
+                               "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+                               "<< /Type /Outlines /First 5 0 R /Last 5 0 R >>",
+                               "<< /Title (A) /Parent 4 0 R /First 7 0 R >>",
+                               "<< /Title (leaf) >>"};
+    constexpr int row = 2000;
+    for (int index = 0; index < row; ++index) {
+        objects.append("<< /Title (a" + QByteArray::number(index) + ") /Parent 5 0 R "
+                       + (index + 1 < row ? "/Next " + QByteArray::number(8 + index) + " 0 R"
+                                          : QByteArray("/First 6 0 R /First 5 0 R"))
+                       + " >>");
+    }
+    const QByteArray pdf = handMadePdf(objects);
+    ASSERT_TRUE(pdfOutlineIsTree(pdf));
+    EXPECT_TRUE(PdfConverter::ovmxDataFromPdf(pdf, QStringLiteral("x.pdf"), true).isNull());
+    // The probe may take 64 MB and a little for each byte of the file (170 KB) beyond what it
+    // holds for a small one; the library alone would take a gigabyte.
+    EXPECT_LT(childPeak() - ordinary, qint64(160) << 20);
+}
+
 TEST(PdfConverterTest, WhatQtsLibraryWouldWalkWithoutEndIsRefusedBeforeItIsGivenTheFile)
 {
     // An update appended to the file, with its own table naming the new definition.
@@ -188,6 +225,15 @@ TEST(PdfConverterTest, WhatQtsLibraryWouldWalkWithoutEndIsRefusedBeforeItIsGiven
                             "<< /Kids [8 0 R 8 0 R] >>", "<< /Names [(a) [3 0 R /Fit]] >>"});
     };
     const QByteArray catalog("<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R");
+    // A file whose object 6 lies in a compressed object stream.
+    const auto packed = [](const QByteArray &object) {
+        const QByteArray data = qCompress("6 0 " + object).mid(4);
+        return handMadePdf(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 9 9] >>",
+             "<< /Type /ObjStm /N 1 /First 4 /Filter /FlateDecode /Length "
+                 + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream"});
+    };
     const struct
     {
         const char *name;
@@ -212,6 +258,10 @@ TEST(PdfConverterTest, WhatQtsLibraryWouldWalkWithoutEndIsRefusedBeforeItIsGiven
          shared(catalog + " /Names << /Dests 8 0 R >> >>",
                 "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
          true},
+        // The check would hold a thousand times the file.
+        {"an object stream that inflates beyond any real one", packed(QByteArray(20 << 20, ' ')),
+         false},
+        {"an object stream", packed("<< /Title (A) >>"), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 list(APPEND ORVELLA_APP_TEST_SOURCES
     app/importexport/CalendarExporterTest.cpp
     app/importexport/DesktopCalendarStoreTest.cpp
+    app/importexport/ExportCommandTest.cpp
     app/importexport/HTMLExporterTest.cpp
     app/importexport/IThoughtsConverterTest.cpp
     app/importexport/IcsCalendarExporterTest.cpp

@@ -211,6 +211,49 @@ TEST(FreemindImport, HtmlTextsAndRichContentReadAsTheirText)
     }
 }
 
+// Rich content that is not HTML holds its text in a "text" element, as Freeplane writes notes
+// typed as plain text; content without text sets no note.
+TEST(FreemindImport, PlainRichContentReadsAsItsTextAndEmptyContentSetsNoNote)
+{
+    const auto map = [](const char *content) {
+        return QByteArray("<map><node TEXT=\"t\">") + content + "</node></map>";
+    };
+    struct Case
+    {
+        const char *name;
+        QByteArray map;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"a plain note",
+         map("<richcontent TYPE=\"NOTE\" CONTENT-TYPE=\"plain/auto\">"
+             "<text>Call &amp; ask\n  about the &lt;price&gt;\n</text></richcontent>"),
+         "t [note: Call & ask|  about the <price>]"},
+        {"a plain note in CDATA",
+         map("<richcontent TYPE=\"NOTE\" CONTENT-TYPE=\"plain/markdown\">"
+             "<text><![CDATA[# Heading\r\n* item]]></text></richcontent>"),
+         "t [note: # Heading|* item]"},
+        {"plain topic text",
+         map("<richcontent TYPE=\"NODE\" CONTENT-TYPE=\"plain/text\"><text>Plain</text>"
+             "</richcontent>"),
+         "Plain"},
+        {"an empty plain note",
+         map("<richcontent TYPE=\"NOTE\" CONTENT-TYPE=\"plain/auto\"><text/></richcontent>"), "t"},
+        {"a note of neither kind", map("<richcontent TYPE=\"NOTE\"><svg>x</svg></richcontent>"),
+         "t"},
+        {"an empty note after a note",
+         map("<richcontent TYPE=\"NOTE\"><html><body><p>kept</p></body></html></richcontent>"
+             "<richcontent TYPE=\"NOTE\"><html><body><p> </p></body></html></richcontent>"
+             "<richcontent TYPE=\"NOTE\" CONTENT-TYPE=\"plain/auto\"/>"),
+         "t [note: kept]"},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(imported(MindMapConverter::importFromFreemind, testCase.map).toStdString(),
+                  testCase.expected);
+    }
+}
+
 TEST(FreemindExport, WritesTheRootAloneWithNotesBeforeChildren)
 {
     MindMap map;

@@ -14,6 +14,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/formats/OvmxUndoSnapshotsTest.cpp
     core/formats/OvmxUndoStateDiffTest.cpp
     core/formats/PlainTextConverterTest.cpp
+    core/formats/SelectionExportTest.cpp
     core/formats/SlidesDocumentTest.cpp
     core/formats/StyleElementsTest.cpp
 )
