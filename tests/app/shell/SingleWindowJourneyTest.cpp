@@ -465,3 +465,29 @@ TEST_F(SingleWindowJourneyTest, TheOpenMapRenamedOnItsFolderPageKeepsOpenUnderIt
     EXPECT_TRUE(alerts.requests.isEmpty());
     EXPECT_GT(single()->mindMap()->nodes().size(), 1);
 }
+
+TEST_F(SingleWindowJourneyTest, DeletingTheOpenEditedMapOnItsFolderPageRemovesItForGood)
+{
+    auto *window = dynamic_cast<MainEditorWindowController *>(single()->window());
+    ASSERT_TRUE(window && window->explorer());
+    ExplorerViewController *sidebar = window->explorer();
+    sidebar->addDirectoryProvider({QStringLiteral("Trips"), folder.path(), 0});
+    sidebar->selectEntry(sidebar->indexOfProvider(sidebar->directoryProviders().constLast().get()));
+    SingleWindowDocController::asyncOpenMindMap(tripPath);
+    ASSERT_TRUE(single()->currentStorage());
+    auto *page = dynamic_cast<DirectoryExplorer *>(sidebar->selectedEntry()->viewController());
+    ASSERT_TRUE(page && page->selectedMindMapItem());
+    typeNewTopic(QStringLiteral("Tent"));
+    ASSERT_TRUE(single()->isDocumentEdited());
+
+    alerts.answers = {AlertAnswer {0}};
+    page->deleteItem();
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(single()->currentStorage(), nullptr);
+    // Neither the folder's report nor a later save or quit brings the file back.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    clock.advance(DirectoryProvider::ChangeDelay);
+    controller->applicationWillTerminate();
+    EXPECT_FALSE(QFileInfo::exists(tripPath));
+    EXPECT_EQ(alerts.requests.size(), 1);
+}
