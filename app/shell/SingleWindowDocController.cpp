@@ -176,6 +176,11 @@ void SingleWindowDocController::presentError(const Error &error)
     OVDocumentController::presentError(error);
 }
 
+bool SingleWindowDocController::applicationShouldTerminate()
+{
+    return m_singletonTerminated || !m_singleton || m_singleton->saveBeforeClosing();
+}
+
 void SingleWindowDocController::preApplicationWillTerminate()
 {
     commitMainEditor();

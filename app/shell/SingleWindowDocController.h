@@ -34,6 +34,9 @@ public:
     bool isSingleWindowApp() const override { return true; }
     void postApplicationDidFinishLaunching() override;
     void presentError(const Error &error) override;
+    // Quitting never asks to save; it stops only when the map cannot be written and the user
+    // does not choose to save it elsewhere or to lose the changes.
+    bool applicationShouldTerminate() override;
     void preApplicationWillTerminate() override;
     // The one window shows again.
     void applicationShouldHandleReopen(bool hasVisibleWindows) override;
