@@ -666,3 +666,31 @@ TEST_F(SingleWindowJourneyTest, AFileAnotherProgramReplacedIsOverwrittenOnlyWhen
     EXPECT_EQ(alerts.requests.size(), 3);
     EXPECT_TRUE(single()->isDocumentEdited());
 }
+
+TEST_F(SingleWindowJourneyTest, AQuitAlsoStopsForAnUnwritableMapInAFolderOfTheSidebar)
+{
+    const auto folderProvider = std::make_shared<DirectoryProvider>(
+        folder.path(), QStringLiteral("0F1B7C9E-1111-4222-8333-944455556666"), &clock);
+    MindMapProviders::instance().registerProvider(folderProvider);
+    SingleWindowDocController::asyncOpenMindMap(tripPath);
+    ASSERT_TRUE(single() && single()->currentStorage());
+    ASSERT_EQ(single()->currentStorage()->provider(), folderProvider.get());
+    typeNewTopic(QStringLiteral("Tent"));
+
+    SafeFileWriter::setWriteLimitForTesting(0);
+    alerts.answers = {AlertAnswer {1}};
+    EXPECT_FALSE(controller->applicationShouldTerminate());
+    SafeFileWriter::setWriteLimitForTesting(-1);
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_TRUE(alerts.requests.constFirst().informativeText.contains(
+        QStringLiteral("No space left on device")));
+    EXPECT_TRUE(single()->isDocumentEdited());
+
+    // Once there is room, the quit writes the map and asks nothing.
+    EXPECT_TRUE(controller->applicationShouldTerminate());
+    EXPECT_EQ(alerts.requests.size(), 1);
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+    controller->applicationWillTerminate();
+    controller.reset();
+    MindMapProviders::instance().unregisterProvider(folderProvider.get());
+}
