@@ -5,7 +5,9 @@
 #include "app/kit/CommandItems.h"
 #include "app/kit/FileNameDialog.h"
 #include "app/kit/Presenters.h"
+#include "app/storage/ExternalDocument.h"
 #include "app/storage/FilesProviderSupport.h"
+#include "app/storage/StoredMapEditor.h"
 #include "app/storage/search/MindMapSearchCache.h"
 #include "app/storage/search/MindMapSearchInfo.h"
 #include "core/formats/MindMapStorage.h"
@@ -599,10 +601,28 @@ void DirectoryExplorer::deleteItem()
     const QString root = QDir::cleanPath(m_provider->rootURL()) + QLatin1Char('/');
     if (!QDir::cleanPath(info.absoluteFilePath()).startsWith(root))
         return;
+    closeMapsBeingDeleted(QDir::cleanPath(info.absoluteFilePath()));
     if (info.isDir() && !info.isSymLink())
         QDir(path).removeRecursively();
     else
         QFile::remove(path);
+}
+
+void DirectoryExplorer::closeMapsBeingDeleted(const QString &path)
+{
+    // A write still waiting would bring the file back.
+    ExternalDocument::flushPendingSaves();
+    // Deleting is the user's choice: a map open from what goes closes without saving, or its
+    // editor would write it back once it noticed the file gone.
+    const QList<std::shared_ptr<MindMapStorage>> open = m_provider->storages();
+    for (const std::shared_ptr<MindMapStorage> &storage : open) {
+        const QString id = QDir::cleanPath(storage->id());
+        if (id != path && !id.startsWith(path + QLatin1Char('/')))
+            continue;
+        if (auto *editor = dynamic_cast<StoredMapEditor *>(storage->delegate()))
+            editor->mapDeletedOnPurpose();
+        storage->dispose();
+    }
 }
 
 void DirectoryExplorer::moveToFolder()

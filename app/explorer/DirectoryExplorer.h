@@ -103,6 +103,8 @@ private:
     void tableViewSelectionDidChange();
     // Lists the folder again after a rename of ours and selects the item under its new path.
     void showRenamedItem(const QString &path);
+    // Closes, unsaved, the open maps of the file or folder at the path before it is deleted.
+    void closeMapsBeingDeleted(const QString &path);
     void tableViewDoubleClicked(const QModelIndex &index);
     QList<BreadcrumbBarPathItem> breadcrumbPathItems(const QString &folder) const;
     qint32 fileListItemTypeFilter() const;

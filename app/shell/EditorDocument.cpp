@@ -1026,6 +1026,29 @@ QString EditorDocument::templateTitle() const
     return m_mindMap->exportFileName();
 }
 
+EditorDocument::ReplaceAnswer EditorDocument::askToReplaceChangedFile(const QString &path,
+                                                                      bool offerDontSave)
+{
+    AlertRequest alert;
+    alert.style = AlertRequest::Warning;
+    alert.messageText = localizedFormat(QStringLiteral("file_changed_outside_message"),
+                                        {QFileInfo(path).fileName()});
+    alert.informativeText = localized("file_changed_outside_informative");
+    alert.buttons
+        = {localized("file_changed_outside_save_anyway"), localized("cancel_button_title")};
+    if (offerDontSave)
+        alert.buttons.append(localized("action_dont_save"));
+    alert.escapeButton = 1;
+    switch (AlertPresenter::presenter()->runAlert(alert, window()).button) {
+    case 0:
+        return ReplaceAnswer::SaveAnyway;
+    case 2:
+        return offerDontSave ? ReplaceAnswer::DontSave : ReplaceAnswer::Cancel;
+    default:
+        return ReplaceAnswer::Cancel;
+    }
+}
+
 void EditorDocument::addToTemplates()
 {
     if (!m_currentStorage)

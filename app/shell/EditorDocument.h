@@ -70,7 +70,7 @@ public:
     std::shared_ptr<UndoManager> undoManager() override;
     KDUndoManager *kdUndoManager() const { return m_undoManager.get(); }
     void updateChangeCount(DocumentChangeType change) override;
-    void mapWriteFailed() override { updateChangeCount(ChangeDone); }
+    void mapWriteFailed(const Error &) override { updateChangeCount(ChangeDone); }
     void mapDeletedOnPurpose() override { updateChangeCount(ChangeCleared); }
     bool isDocumentEdited() const override { return m_changeCount != 0; }
     // Steps away from the saved state: equal again once the map is back where it was saved.
@@ -174,6 +174,10 @@ protected:
     ClockTimer &startEditingTimer() { return m_startEditingTimer; }
     // Title of templates made from this document.
     virtual QString templateTitle() const;
+    // Asked before a save replaces the file at the path that another program saved since this
+    // document read or wrote it; `offerDontSave` adds the third answer.
+    enum class ReplaceAnswer { SaveAnyway, Cancel, DontSave };
+    ReplaceAnswer askToReplaceChangedFile(const QString &path, bool offerDontSave);
 
 private:
     friend struct EditorDocumentCommands;

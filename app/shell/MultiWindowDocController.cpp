@@ -347,6 +347,11 @@ void MultiWindowDocController::addDocument(const std::shared_ptr<Document> &docu
     m_adsTimer.start(1.0, [this] { checkScheduledAds(); });
 }
 
+Error MultiWindowDocController::cannotOpenError(const QString &path, const Error &cause)
+{
+    return openError(path, cause);
+}
+
 Error MultiWindowDocController::unsupportedFileError(const QString &path)
 {
     return openError(path,

@@ -62,6 +62,9 @@ public:
     static qint32 detectFormat(const QString &path, const QString &typeName);
     // The error shown for a file of a kind no reader of ours takes, naming the file.
     static Error unsupportedFileError(const QString &path);
+    // The error shown for a file that could not be opened or imported: the file's name and why,
+    // in words (missing, empty, damaged, the reader's own reason). A cancel stays a cancel.
+    static Error cannotOpenError(const QString &path, const Error &cause);
     // Opens the file held by the temporary file as an untitled copy under the display name.
     // Reopens, as untitled maps, the unsaved maps an earlier run left behind when it ended
     // without closing them (a crash, a kill); answers how many opened.

@@ -477,20 +477,10 @@ bool OV2EditorDocument::mayReplaceFile(const QString &path, bool autosaving, Err
     if (!disk.isValid() || qAbs(disk.msecsTo(m_diskDate)) < 500)
         return true;
     if (!autosaving) {
-        AlertRequest alert;
-        alert.style = AlertRequest::Warning;
-        alert.messageText = localizedFormat(QStringLiteral("file_changed_outside_message"),
-                                            {QFileInfo(fileURL()).fileName()});
-        alert.informativeText = localized("file_changed_outside_informative");
-        alert.buttons
-            = {localized("file_changed_outside_save_anyway"), localized("cancel_button_title")};
-        if (keepTheirs)
-            alert.buttons.append(localized("action_dont_save"));
-        alert.escapeButton = 1;
-        const qsizetype button = AlertPresenter::presenter()->runAlert(alert, window()).button;
-        if (button == 0)
+        const ReplaceAnswer answer = askToReplaceChangedFile(fileURL(), keepTheirs != nullptr);
+        if (answer == ReplaceAnswer::SaveAnyway)
             return true;
-        if (keepTheirs && button == 2)
+        if (answer == ReplaceAnswer::DontSave)
             *keepTheirs = true;
     }
     setError(error, userCancelledError());

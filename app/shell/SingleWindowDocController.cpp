@@ -176,6 +176,11 @@ void SingleWindowDocController::presentError(const Error &error)
     OVDocumentController::presentError(error);
 }
 
+bool SingleWindowDocController::applicationShouldTerminate()
+{
+    return m_singletonTerminated || !m_singleton || m_singleton->saveBeforeClosing();
+}
+
 void SingleWindowDocController::preApplicationWillTerminate()
 {
     commitMainEditor();
@@ -394,36 +399,54 @@ void SingleWindowDocController::asyncOpenMindMap(const QString &path, const QVar
 
 void SingleWindowDocController::importDocument(const QString &path, qint32 format)
 {
+    // What could not be read is said in words, as the other window style says it.
+    const auto fail = [this, &path](const Error &cause) {
+        const Error error = MultiWindowDocController::cannotOpenError(path, cause);
+        if (!error.isNull() && error.code() != 3072)
+            presentError(error);
+    };
     const QByteArray source = ExternalDocument::readSourceData(path);
-    if (source.isEmpty())
+    if (source.isEmpty()) {
+        fail(Error());
         return;
+    }
     if (importWithOwnWriter(path, format, source))
         return;
-    if (format != 3 && format != 4 && format != 6)
+    if (format != 3 && format != 4 && format != 6) {
+        fail(OrvellaErrorWithDetails(1, localized("error_type_not_supported"), QString()));
         return;
+    }
     QByteArray document;
     {
         std::shared_ptr<CustomImageStore> store = CustomImageStore::localImageStore();
         MindMap map(store ? store : CustomImageStore::nullImageStore());
-        if (!map.readFromData(source, QString(), format, nullptr))
+        Error error;
+        if (!map.readFromData(source, QString(), format, &error)) {
+            fail(error);
             return;
+        }
         document = map.dataOfType(1);
     }
-    if (document.isEmpty())
+    std::unique_ptr<OvmxArchiveWriter> writer
+        = document.isEmpty() ? nullptr : OvmxArchiveWriter::createWithTempFile();
+    QByteArray archive;
+    if (writer) {
+        writer->addMindMapDocumentData(document);
+        archive = writer->getArchiveData();
+    }
+    if (archive.isEmpty()) {
+        fail(Error());
         return;
-    std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
-    if (!writer)
-        return;
-    writer->addMindMapDocumentData(document);
-    const QByteArray archive = writer->getArchiveData();
-    if (archive.isEmpty())
-        return;
+    }
     const QFileInfo info(path);
     const QString target = uniqueFileName(
         info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + NativeExtension));
     // Written in one step: a failed import leaves no half-written file beside the source.
-    if (!SafeFileWriter::writeData(archive, target))
+    Error error;
+    if (!SafeFileWriter::writeData(archive, target, &error)) {
+        presentError(error);
         return;
+    }
     asyncOpenMindMap(target);
 }
 

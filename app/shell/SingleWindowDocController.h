@@ -34,6 +34,9 @@ public:
     bool isSingleWindowApp() const override { return true; }
     void postApplicationDidFinishLaunching() override;
     void presentError(const Error &error) override;
+    // Quitting never asks to save; it stops only when the map cannot be written and the user
+    // does not choose to save it elsewhere or to lose the changes.
+    bool applicationShouldTerminate() override;
     void preApplicationWillTerminate() override;
     // The one window shows again.
     void applicationShouldHandleReopen(bool hasVisibleWindows) override;
@@ -56,7 +59,7 @@ public:
     // Opens a native file in the one window; the map id is the file's path.
     static void asyncOpenMindMap(const QString &path, const QVariant &info = QVariant());
     // Reads a foreign file (3 OPML, 4 Freemind, 5 iThoughts, 6 text, 7 PDF), writes it as a
-    // native file beside the source and opens that. Failures are silent.
+    // native file beside the source and opens that. A file that cannot be read is said so.
     void importDocument(const QString &path, qint32 format) override;
     // The proposed file name of a new map called title.
     static QString newMapFileName(const QString &title);

@@ -12,13 +12,20 @@
 #include "app/shell/MapViewFactory.h"
 #include "app/shell/SingleWindowDocController.h"
 #include "app/storage/DocumentsStorage.h"
+#include "app/storage/ExternalDocument.h"
+#include "app/storage/ExternalFileStorage.h"
+#include "app/storage/ExternalProvider.h"
+#include "app/storage/RecoveryFiles.h"
+#include "app/storage/SafeFileWriter.h"
 #include "app/window/EditorViewController.h"
 #include "app/window/HistoryPoint.h"
 #include "app/window/HistoryStack.h"
 #include "app/window/MainEditorWindowController.h"
+#include "app/window/NotificationViewController.h"
 #include "app/window/RecentHistoryList.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapProviders.h"
+#include "core/formats/OvmxDataCache.h"
 #include "core/formats/SelectionParcel.h"
 #include "core/model/DocumentInformation.h"
 #include "core/model/FeedbackCenter.h"
@@ -261,10 +268,15 @@ bool SingleWindowEditorDocument::commitEditor(Error *error)
     commitModelessEditors();
     if (!isDocumentEdited())
         return true;
+    if (!mayReplaceFile(error))
+        return false;
     bool committed = false;
     withMapAsEdited([&] { committed = storage->commitMindMap(mindMap(), slides(), error); });
     if (!committed)
         return false;
+    // A new write is under way: the banner of the last failed one goes (a new failure shows
+    // again).
+    hideSaveFailure();
     m_changedSinceOpened = canRevertToOpened();
     setFileURL(storage->mindMapFileUrl());
     updateChangeCount(ChangeCleared);
@@ -281,11 +293,158 @@ void SingleWindowEditorDocument::saveDocument()
 
 bool SingleWindowEditorDocument::shouldCloseWindow()
 {
-    // Closing never asks: the map is committed, and a failure is shown.
-    if (isDocumentEdited())
-        saveDocument();
+    if (!saveBeforeClosing())
+        return false;
     EditorDocument::updateChangeCount(ChangeCleared);
     return true;
+}
+
+bool SingleWindowEditorDocument::mayReplaceFile(Error *error)
+{
+    // Both kinds of storage of this style note the file's date when they read or write it.
+    const MindMapStorage *storage = currentStorage();
+    bool changed = false;
+    if (const auto *file = dynamic_cast<const DocumentsStorage *>(storage))
+        changed = file->changedOnDisk();
+    else if (const auto *file = dynamic_cast<const ExternalFileStorage *>(storage))
+        changed = file->changedOnDisk();
+    if (m_terminated || !changed)
+        return true;
+    if (!m_autoSaving
+        && askToReplaceChangedFile(documentFilePath(), false) == ReplaceAnswer::SaveAnyway)
+        return true;
+    setError(error, Error(QStringLiteral("NSCocoaErrorDomain"), 3072));
+    return false;
+}
+
+void SingleWindowEditorDocument::mapWriteFailed(const Error &error)
+{
+    EditorDocument::mapWriteFailed(error);
+    m_writeFailure = error;
+    // It stays until the map is saved or the user dismisses it: unsaved work must not be
+    // reported only for a moment.
+    const QString reason = error.localizedFailureReason().isEmpty()
+        ? error.localizedDescription()
+        : error.localizedFailureReason();
+    m_saveFailureBanner
+        = std::make_shared<FeedbackItem>(localized("gdrive_file_save_error"), reason, 2);
+    FeedbackCenter::feedbackCenter().showEditorNotification(
+        m_saveFailureBanner, NotificationViewController::UntilDismissed);
+}
+
+void SingleWindowEditorDocument::hideSaveFailure()
+{
+    const std::shared_ptr<FeedbackItem> banner = std::exchange(m_saveFailureBanner, nullptr);
+    if (banner && window())
+        NotificationViewController::forWindow(window())->hideEditorNotificationOf(banner.get());
+}
+
+bool SingleWindowEditorDocument::saveBeforeClosing()
+{
+    if (m_terminated || !currentStorage())
+        return true;
+    Error error;
+    m_writeFailure = Error();
+    bool saved = commitEditor(&error);
+    if (saved) {
+        // Writes wait for the event loop otherwise; their outcome decides whether to close.
+        DocumentsStorage::flushPendingWrites();
+        ExternalDocument::flushPendingSaves();
+        if (isDocumentEdited()) {
+            saved = false;
+            error = m_writeFailure;
+        }
+    }
+    if (saved) {
+        m_recoveryCopy.reset();
+        return true;
+    }
+    // The user kept another program's version of the file and stays.
+    if (error.code() == 3072 && error.domain() == QLatin1String("NSCocoaErrorDomain"))
+        return false;
+    return resolveUnwritableMap(error);
+}
+
+QByteArray SingleWindowEditorDocument::mapContainer(Error *error)
+{
+    const QString directory = ExternalProvider::createCacheDirectory();
+    if (directory.isNull()) {
+        setError(error, SafeFileWriter::cannotWriteError(QString(), QString()));
+        return {};
+    }
+    OvmxDataCache cache(directory);
+    const std::shared_ptr<CustomImageStore> images
+        = currentStorage() ? currentStorage()->imageStore() : nullptr;
+    if (images && cache.imageStore())
+        images->recoverImagesToDirectory(cache.imageStore()->imagesDirectory());
+    QByteArray data;
+    withMapAsEdited([&] {
+        if (cache.commitMindMap(mindMap(), slides(), error))
+            data = cache.getOvmxData(error);
+    });
+    QDir(directory).removeRecursively();
+    return data;
+}
+
+bool SingleWindowEditorDocument::resolveUnwritableMap(const Error &failure)
+{
+    const QString file = documentFilePath();
+    Error packError;
+    const QByteArray data = mapContainer(&packError);
+    // The edits must survive a crash while the user decides.
+    if (!data.isEmpty())
+        m_recoveryCopy = RecoveryFile::create(data, RecoveryFiles::recoveryDisplayName(file),
+                                              QStringLiteral("ovmx"));
+    Error reason = failure;
+    for (;;) {
+        AlertRequest alert;
+        alert.style = AlertRequest::Critical;
+        alert.messageText = localizedFormat(QStringLiteral("quit_map_not_saved_message"),
+                                            {QFileInfo(file).fileName()});
+        const QString cause = reason.localizedFailureReason().isEmpty()
+            ? reason.localizedDescription()
+            : reason.localizedFailureReason();
+        alert.informativeText = (cause.isEmpty() ? QString() : cause + QStringLiteral("\n\n"))
+            + localized(m_recoveryCopy ? "quit_map_not_saved_kept" : "quit_map_not_saved_open");
+        alert.buttons = {localized("action_save_elsewhere"), localized("cancel_button_title"),
+                         localized("action_quit_lose_changes")};
+        alert.escapeButton = 1;
+        const qsizetype button = AlertPresenter::presenter()->runAlert(alert, window()).button;
+        if (button == 2) {
+            EditorDocument::updateChangeCount(ChangeCleared);
+            m_nextAutoSaveTime.reset();
+            m_recoveryCopy.reset();
+            hideSaveFailure();
+            return true;
+        }
+        if (button != 0)
+            return false;
+        FilePanelRequest panel;
+        panel.mode = FilePanelRequest::Save;
+        panel.title = localized("save_elsewhere_panel_title");
+        panel.directory = QDir::homePath();
+        panel.fileName = QFileInfo(file).fileName();
+        panel.nameFilters = {localized("save_panel_mindmap_filter")};
+        const QStringList chosen = FilePanelPresenter::presenter()->runPanel(panel, window());
+        if (chosen.isEmpty() || chosen.first().isEmpty())
+            continue;
+        QString path = QFileInfo(chosen.first()).absoluteFilePath();
+        if (QFileInfo(path).suffix() != QLatin1String("ovmx"))
+            path += QStringLiteral(".ovmx");
+        if (data.isEmpty()) {
+            reason = packError;
+            continue;
+        }
+        if (!SafeFileWriter::writeData(data, path, &reason))
+            continue;
+        // The copy is the map from now on: it shows, and the next launch reopens it.
+        EditorDocument::updateChangeCount(ChangeCleared);
+        m_nextAutoSaveTime.reset();
+        m_recoveryCopy.reset();
+        hideSaveFailure();
+        SingleWindowDocController::asyncOpenMindMap(path);
+        return true;
+    }
 }
 
 void SingleWindowEditorDocument::setTerminated()
@@ -405,7 +564,9 @@ void SingleWindowEditorDocument::autoSaveTimerTick()
     // Busy editors are tried again at the next tick.
     if (!canAutoSave())
         return;
+    m_autoSaving = true;
     saveDocument();
+    m_autoSaving = false;
     // A failed save was shown; the next try waits a whole delay instead of a tick.
     if (isDocumentEdited())
         captureAutoSaveDueTime();

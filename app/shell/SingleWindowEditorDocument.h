@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 
+class FeedbackItem;
 class HistoryStack;
+class RecoveryFile;
 class SelectionParcel;
 class SingleWindowEditorDocument;
 struct SingleWindowDocumentCommandState;
@@ -45,9 +47,20 @@ public:
     void closeDocument();
 
     bool commitEditor() override;
+    // Before the map is written, a file another program saved since the map was read or written
+    // is not replaced unless the user says so.
     bool commitEditor(Error *error) override;
     void saveDocument() override;
+    // Closing never asks to save; a map that cannot be written keeps the window open unless the
+    // user chooses otherwise (saveBeforeClosing).
     bool shouldCloseWindow() override;
+    // Before the window closes or the application quits: commits the map and writes it at once.
+    // When it cannot be written the user is told why and chooses: save it elsewhere, quit and
+    // lose the changes, or cancel; until then the edits stay in the map and in a recovery copy.
+    // False when the user cancelled (the window stays, with its edits).
+    bool saveBeforeClosing();
+    // The commit's write failed: the edits are unsaved again and a banner that stays says why.
+    void mapWriteFailed(const Error &error) override;
     // The map's own file: fileURL() is the storage's working copy here.
     QString documentFilePath() const override;
 
@@ -118,12 +131,25 @@ private:
     void restoreSelectionState(const std::shared_ptr<SelectionParcel> &parcel);
     void updateWindowTitle();
     void presentError(const Error &error);
+    // False (user cancelled) when the user keeps another program's newer file; an autosave
+    // never replaces it.
+    bool mayReplaceFile(Error *error);
+    // The open map as a native container, with its pictures and slides; null with the error.
+    QByteArray mapContainer(Error *error);
+    // Asks what to do with a map that cannot be written (see saveBeforeClosing).
+    bool resolveUnwritableMap(const Error &failure);
+    void hideSaveFailure();
 
     std::unique_ptr<HistoryStack> m_backwardStack;
     NewMapHandler m_newMapHandler;
     QString m_newMapPath;
     bool m_terminated = false;
+    bool m_autoSaving = false;
     bool m_autoSaveMindMaps = true;
+    // The last failed write of a commit, and its banner while it shows.
+    Error m_writeFailure;
+    std::shared_ptr<FeedbackItem> m_saveFailureBanner;
+    std::unique_ptr<RecoveryFile> m_recoveryCopy;
     bool m_reloadPreservesState = false;
     // The open map's file as it was read when the map was opened; dropped when another map opens.
     QByteArray m_openedData;

@@ -3,6 +3,7 @@
 #include "app/storage/DocumentURLCache.h"
 #include "app/storage/ExternalDocument.h"
 #include "app/storage/ExternalFileStorage.h"
+#include "app/storage/SafeFileWriter.h"
 #include "app/storage/SecurityScopedURLResolver.h"
 #include "app/storage/StoredMapEditor.h"
 #include "core/formats/MindMapProvider.h"
@@ -55,7 +56,7 @@ void DocumentsStorage::finishWrite(const PendingWrite &write)
     const QByteArray bytes = document.dataOfType(QLatin1String(NativeDocumentType), &failure);
     SecurityScopedURLResolver &resolver = SecurityScopedURLResolver::instance();
     if (!bytes.isNull() && resolver.startAccessingSecurityScopedResource(write.url)) {
-        writeFileAtomically(write.url, bytes, &failure);
+        SafeFileWriter::writeData(bytes, write.url, &failure);
         resolver.stopAccessingSecurityScopedResource(write.url);
     }
     // A storage that left its provider hears the notice itself.
@@ -65,11 +66,13 @@ void DocumentsStorage::finishWrite(const PendingWrite &write)
         documentSaved(write.mindMapId);
     if (failure.isNull())
         return;
-    // The editor cleared its changes when it committed: they are unsaved again.
-    if (auto *editor = dynamic_cast<StoredMapEditor *>(delegate()); editor && isOpen())
-        editor->mapWriteFailed();
+    // The editor cleared its changes when it committed: they are unsaved again, and it says why.
+    if (auto *editor = dynamic_cast<StoredMapEditor *>(delegate()); editor && isOpen()) {
+        editor->mapWriteFailed(failure);
+        return;
+    }
     FeedbackCenter::feedbackCenter().showEditorNotification(localized("gdrive_file_save_error"),
-                                                            QFileInfo(write.url).fileName(), 2);
+                                                            failure.localizedFailureReason(), 2);
 }
 
 OvmxDataCache &DocumentsStorage::dataCache()
@@ -178,14 +181,8 @@ bool DocumentsStorage::commitMindMap(MindMap *mindMap, MapSlides *slides, Error 
         return false;
     // The write runs later; a file or folder known to refuse it fails the commit now, so the
     // edits stay unsaved and the user is told.
-    const QFileInfo target(url);
-    if ((target.exists() && (!target.isFile() || !target.isWritable()))
-        || !QFileInfo(target.absolutePath()).isWritable()) {
-        setError(error,
-                 OrvellaErrorWithDetails(
-                     ArchiveErrorCannotWrite,
-                     localizedFormat(QStringLiteral("file_write_error"), {target.fileName()}),
-                     localized("gdrive_file_save_error")));
+    if (const QString refused = SafeFileWriter::unwritableReason(url); !refused.isEmpty()) {
+        setError(error, SafeFileWriter::cannotWriteError(url, refused));
         return false;
     }
     m_isSaving = true;
@@ -208,11 +205,18 @@ bool DocumentsStorage::commitMindMap(MindMap *mindMap, MapSlides *slides, Error 
 
 void DocumentsStorage::detectExternalChanges()
 {
-    if (!isOpen() || !m_timeStamp || m_isSaving)
-        return;
-    const std::optional<FileDate> date = getDateOfItemAtPath(securityScopedURL());
-    if (date && !isPracticallyEqualToDate(*date, *m_timeStamp))
+    if (changedOnDisk())
         externallyChanged();
+}
+
+bool DocumentsStorage::changedOnDisk() const
+{
+    if (!isOpen() || !m_timeStamp || m_isSaving)
+        return false;
+    // Something else in the file's place (a folder) is no newer version; writing there fails.
+    const QString path = securityScopedURL();
+    const std::optional<FileDate> date = getDateOfItemAtPath(path);
+    return date && QFileInfo(path).isFile() && !isPracticallyEqualToDate(*date, *m_timeStamp);
 }
 
 void DocumentsStorage::documentSaved(const QString &mindMapId)
@@ -220,7 +224,10 @@ void DocumentsStorage::documentSaved(const QString &mindMapId)
     if (id() != mindMapId)
         return;
     m_isSaving = false;
-    if (const std::optional<FileDate> date = getDateOfItemAtPath(securityScopedURL()))
+    // A write that failed leaves the file as it was, or no file at all.
+    const QString path = securityScopedURL();
+    if (const std::optional<FileDate> date = getDateOfItemAtPath(path);
+        date && QFileInfo(path).isFile())
         m_timeStamp = date;
 }
 

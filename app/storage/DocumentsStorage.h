@@ -55,6 +55,9 @@ public:
     // Tells the delegate when the file's date moved 1 ms or more from the last read or written
     // one; the editor decides whether to reload.
     void detectExternalChanges();
+    // True when another program changed the file since the storage last read or wrote it (a
+    // write of its own still waiting is no such change).
+    bool changedOnDisk() const;
     void documentSaved(const QString &mindMapId);
     void fileMovedFromURL(const QString &oldUrl, const QString &newUrl);
 

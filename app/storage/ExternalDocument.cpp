@@ -1,5 +1,6 @@
 #include "app/storage/ExternalDocument.h"
 
+#include "app/storage/SafeFileWriter.h"
 #include "app/storage/SecurityScopedURLResolver.h"
 #include "core/support/ArchiveBase.h"
 #include "core/support/DataUtils.h"
@@ -83,7 +84,7 @@ bool ExternalDocument::writeToURL(const QString &path, const QString &typeName, 
     const QByteArray data = dataOfType(typeName, error);
     if (data.isNull())
         return false;
-    return writeFileAtomically(path, data, error);
+    return SafeFileWriter::writeData(data, path, error);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "app/storage/ExternalFileStorage.h"
 
 #include "app/storage/ExternalDocument.h"
+#include "app/storage/StoredMapEditor.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/OvmxDataCache.h"
 #include "core/model/FeedbackCenter.h"
@@ -81,6 +82,13 @@ bool ExternalFileStorage::commitMindMap(MindMap *mindMap, MapSlides *slides, Err
                 self->documentSaved(path);
             if (failure.isNull())
                 return;
+            // The editor cleared its changes when it committed: they are unsaved again, and it
+            // says why.
+            if (auto *editor = dynamic_cast<StoredMapEditor *>(self->delegate());
+                editor && self->isOpen()) {
+                editor->mapWriteFailed(failure);
+                return;
+            }
             QString message = QFileInfo(path).fileName();
             if (!failure.localizedFailureReason().isEmpty())
                 message += QLatin1Char('\n') + failure.localizedFailureReason();
@@ -92,11 +100,18 @@ bool ExternalFileStorage::commitMindMap(MindMap *mindMap, MapSlides *slides, Err
 
 void ExternalFileStorage::detectExternalChanges()
 {
-    if (!isOpen() || !m_timeStamp || m_isSaving)
-        return;
-    const std::optional<FileDate> date = getDateOfItemAtPath(id());
-    if (date && !isPracticallyEqualToDate(*date, *m_timeStamp))
+    if (changedOnDisk())
         externallyChanged();
+}
+
+bool ExternalFileStorage::changedOnDisk() const
+{
+    if (!isOpen() || !m_timeStamp || m_isSaving)
+        return false;
+    // Something else in the file's place (a folder) is no newer version; writing there fails.
+    const QString path = id();
+    const std::optional<FileDate> date = getDateOfItemAtPath(path);
+    return date && QFileInfo(path).isFile() && !isPracticallyEqualToDate(*date, *m_timeStamp);
 }
 
 void ExternalFileStorage::documentSaved(const QString &path)
@@ -104,7 +119,9 @@ void ExternalFileStorage::documentSaved(const QString &path)
     if (id() != path)
         return;
     m_isSaving = false;
-    if (const std::optional<FileDate> date = getDateOfItemAtPath(path))
+    // A write that failed leaves the file as it was, or no file at all.
+    if (const std::optional<FileDate> date = getDateOfItemAtPath(path);
+        date && QFileInfo(path).isFile())
         m_timeStamp = date;
 }
 

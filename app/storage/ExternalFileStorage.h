@@ -43,6 +43,9 @@ public:
     bool commitMindMap(MindMap *mindMap, MapSlides *slides, Error *error = nullptr) override;
     // Tells the delegate when the file's date moved away from the last read or written one.
     void detectExternalChanges();
+    // True when another program changed the file since the storage last read or wrote it (a
+    // write of its own still waiting is no such change).
+    bool changedOnDisk() const;
     void documentSaved(const QString &path);
     void fileMovedFromURL(const QString &oldPath, const QString &newPath);
 

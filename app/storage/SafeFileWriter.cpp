@@ -31,6 +31,27 @@ QString systemReason(int code)
 
 } // namespace
 
+QString SafeFileWriter::unwritableReason(const QString &path)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return localizedFormat(QStringLiteral("error_folder_missing"), {folder.fileName()});
+    if (file.exists() && !file.isFile())
+        return localized("error_write_target_is_folder");
+    // Replacing the file makes a new one beside it: the folder must take it.
+    if (!folder.isWritable())
+        return localizedFormat(QStringLiteral("error_folder_not_writable"), {folder.fileName()});
+    if (file.exists() && !file.isWritable())
+        return localized("error_file_read_only");
+    return {};
+}
+
+Error SafeFileWriter::cannotWriteError(const QString &path, const QString &reason)
+{
+    return writeError(path, reason);
+}
+
 bool SafeFileWriter::writeData(const QByteArray &data, const QString &path, Error *error)
 {
     if (path.isEmpty() || QFileInfo(path).isDir()) {
@@ -44,7 +65,9 @@ bool SafeFileWriter::writeData(const QByteArray &data, const QString &path, Erro
     file.setDirectWriteFallback(false);
     // Unbuffered, so that a short write (a full disk) shows at once instead of at commit.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        setError(error, writeError(path, file.errorString()));
+        // The system's words for a refused folder are vague ("Permission denied"): say which.
+        const QString refused = unwritableReason(path);
+        setError(error, writeError(path, refused.isEmpty() ? file.errorString() : refused));
         return false;
     }
     for (qint64 written = 0; written < data.size();) {

@@ -27,6 +27,12 @@ public:
     static bool writeStream(const QString &path, const std::function<bool(QIODevice &)> &write,
                             Error *error = nullptr);
 
+    // Why the file cannot be written, in words, when its folder or the file itself refuses
+    // writing (read-only, not a folder, missing); empty when nothing is known to stand in the way.
+    static QString unwritableReason(const QString &path);
+    // The error writeData gives for a file that cannot be written for the reason.
+    static Error cannotWriteError(const QString &path, const QString &reason);
+
     // Tests only: writes fail once this many bytes have been written, as on a full disk; a
     // negative limit switches the fault off.
     static void setWriteLimitForTesting(qint64 bytes);

@@ -131,7 +131,9 @@ void NotificationViewController::showEditorNotification(const std::shared_ptr<Fe
     m_notificationView->setGeometry(QRect(m_origin, QSize(BannerWidth, 0)));
     m_notificationView->show();
     m_notificationView->raise();
-    m_hideTimer.start(duration, [this] { hideEditorNotification(); });
+    m_shownItem = item.get();
+    if (std::isfinite(duration))
+        m_hideTimer.start(duration, [this] { hideEditorNotification(); });
     m_growStart = m_clock->now();
     m_growTimer.startRepeating(1.0 / 60, [this] { layoutBanner(); });
 }
@@ -147,8 +149,15 @@ void NotificationViewController::layoutBanner()
         QRect(m_origin, QSize(BannerWidth, int(std::lround(m_bannerHeight * progress)))));
 }
 
+void NotificationViewController::hideEditorNotificationOf(const FeedbackItem *item)
+{
+    if (item && item == m_shownItem && isShowing())
+        hideEditorNotification();
+}
+
 void NotificationViewController::hideEditorNotification()
 {
+    m_shownItem = nullptr;
     m_hideTimer.stop();
     m_growTimer.stop();
     if (!m_notificationView)

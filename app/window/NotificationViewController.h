@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <limits>
 #include <memory>
 
 class FeedbackItem;
@@ -36,11 +37,17 @@ public:
     // Limited to 2; the banner takes the level's colour.
     void setNotifyLevel(int level);
 
-    // Shows the item over the map view for `duration` seconds.
+    // The duration of a banner that stays until its button or its sender takes it away.
+    static constexpr double UntilDismissed = std::numeric_limits<double>::infinity();
+
+    // Shows the item over the map view for `duration` seconds (UntilDismissed: until
+    // dismissed).
     void showEditorNotification(const std::shared_ptr<FeedbackItem> &item, QWidget *mapView,
                                 double duration);
     // Cancels a pending hide and takes the banner away.
     void hideEditorNotification();
+    // The same, when the banner shows that item.
+    void hideEditorNotificationOf(const FeedbackItem *item);
     bool isShowing() const;
 
     bool isViewLoaded() const;
@@ -59,6 +66,7 @@ private:
     QLabel *m_captionText = nullptr;
     QLabel *m_detailsText = nullptr;
     QToolButton *m_hideButton = nullptr;
+    const FeedbackItem *m_shownItem = nullptr;
     QPoint m_origin;
     int m_bannerHeight = BannerHeight;
     double m_growStart = 0;

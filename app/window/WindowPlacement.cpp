@@ -16,16 +16,31 @@ QPointer<QWidget> &lastPlacedWindow()
 }
 
 // Title bar and borders before the window manager has decorated the window: those of a window
-// that is shown, else a usual title bar.
+// that is shown, else a usual title bar. A window shown a moment ago (several maps opened at
+// once) has no frame yet, and a maximised one has a thinner frame than a new window gets;
+// counted with either, the new window would reach past the screen's edge.
 QMargins decorationOf(const QWidget *shown)
 {
-    if (shown && shown->isVisible()) {
+    if (shown && shown->isVisible() && !shown->isMaximized() && !shown->isFullScreen()) {
         const QRect frame = shown->frameGeometry();
         const QRect inner = shown->geometry();
-        return {inner.left() - frame.left(), inner.top() - frame.top(),
-                frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                               frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        if (!margins.isNull())
+            return margins;
     }
-    return {1, 28, 1, 1};
+    // Generous: a frame larger than guessed could leave the screen, a smaller one cannot.
+    return {1, 28, 1, 6};
+}
+
+// The frame of a shown window. One not framed yet stands where its frame will be, without the
+// frame's size.
+QRect frameOf(const QWidget *shown)
+{
+    const QRect frame = shown->frameGeometry();
+    if (frame != shown->geometry())
+        return frame;
+    return QRect(frame.topLeft(), frame.size().grownBy(decorationOf(shown)));
 }
 
 } // namespace
@@ -83,7 +98,7 @@ void placeNewWindow(QWidget *window)
     }
     const QSize frameSize = window->size().grownBy(decoration);
     const std::optional<QRect> lastFrame
-        = last ? std::optional<QRect>(last->frameGeometry()) : std::nullopt;
+        = last ? std::optional<QRect>(frameOf(last)) : std::nullopt;
     // A window with no place of its own (none stored) starts in the middle of the area.
     const QPoint requested = window->testAttribute(Qt::WA_Moved)
         ? window->pos()
@@ -104,7 +119,7 @@ void placeBeside(QWidget *window, const QWidget *beside)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     const QMargins decoration = decorationOf(beside);
-    const QRect last = beside->frameGeometry();
+    const QRect last = frameOf(beside);
     const QRect frame = cascadedFrame(available, last.size(), last, last.topLeft());
     window->resize(frame.size().shrunkBy(decoration).expandedTo(window->minimumSize()));
     window->move(frame.topLeft());

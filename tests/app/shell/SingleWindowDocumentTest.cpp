@@ -798,12 +798,29 @@ TEST_F(SingleWindowControllerTest, ForeignOutlinesAreWrittenBesideTheirSourceAnd
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "occupied");
 
-    // A source that cannot be read leaves no file and says nothing.
-    const QString broken = write(u"broken.mm"_qs, "<map><node TEXT=");
-    controller->openDocumentWithContentsOfURL(broken, true, {});
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"broken.ovmx"_qs)));
-    EXPECT_EQ(openIdOf(), imported);
-    EXPECT_TRUE(alerts.requests.isEmpty());
+    // A source that cannot be read leaves no file and says in words what went wrong.
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        const char *reason;
+    } unreadable[] = {{"broken.mm", "<map><node TEXT=", "well-formed"},
+                      {"empty.opml", "", "empty"},
+                      {"other.opml", "<?xml version=\"1.0\"?><html/>", "not a"}};
+    for (const auto &source : unreadable) {
+        SCOPED_TRACE(source.name);
+        alerts.requests.clear();
+        controller->openDocumentWithContentsOfURL(
+            write(QString::fromLatin1(source.name), source.data), true, {});
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(
+            QFileInfo(QString::fromLatin1(source.name)).completeBaseName() + u".ovmx"_qs)));
+        EXPECT_EQ(openIdOf(), imported);
+        ASSERT_EQ(alerts.requests.size(), 1);
+        EXPECT_TRUE(alerts.requests[0].messageText.contains(QString::fromLatin1(source.name)));
+        EXPECT_TRUE(alerts.requests[0].informativeText.contains(QLatin1String(source.reason)))
+            << alerts.requests[0].informativeText.toStdString();
+    }
+    alerts.requests.clear();
 
     // The open panel starts in the folder of the open map.
     FilePanelRequest panel;

@@ -18,7 +18,10 @@
 #include "app/storage/DirectoryProvider.h"
 #include "app/storage/DocumentServices.h"
 #include "app/storage/DocumentsStorage.h"
+#include "app/storage/RecoveryFiles.h"
+#include "app/storage/SafeFileWriter.h"
 #include "app/window/MainEditorWindowController.h"
+#include "app/window/NotificationViewController.h"
 #include "app/window/RecentHistoryList.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProviders.h"
@@ -37,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +92,25 @@ protected:
         ASSERT_TRUE(editor->isInplaceEditing());
         QTest::keyClicks(editor->editingView()->textView(), text);
         single()->commitModelessEditors();
+    }
+
+    // The trip map again, where a test took it away.
+    void restoreTrip()
+    {
+        if (QFileInfo::exists(tripPath))
+            return;
+        ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), tripPath));
+        QFile::setPermissions(tripPath, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // The recovery copy of the map of that name; empty without one.
+    static QString recoveryCopyOf(const QString &name)
+    {
+        const QDir folder(RecoveryFiles::directory());
+        for (const QString &file : folder.entryList(QDir::Files))
+            if (file.contains(RecoveryFiles::recoveryDisplayName(name + QStringLiteral(".ovmx"))))
+                return folder.filePath(file);
+        return {};
     }
 
     // The map document stored in a native file, as text.
@@ -155,10 +178,13 @@ TEST_F(SingleWindowJourneyTest, AMapThatCannotBeWrittenStaysChangedAndSaysSo)
     const auto blockFile = [&] {
         return QFile::remove(tripPath) && QDir().mkdir(tripPath);
     };
+    const QDateTime written = QFileInfo(tripPath).lastModified();
+    // Back as it was, date included: no other program's new version.
     const auto restoreFile = [&] {
         QFile file(tripPath);
         return QDir().rmdir(tripPath) && file.open(QIODevice::WriteOnly)
-            && file.write(original) == original.size();
+            && file.write(original) == original.size() && file.flush()
+            && file.setFileTime(written, QFileDevice::FileModificationTime);
     };
 
     // Known before the commit: the user is told at once and the edit stays unsaved.
@@ -464,4 +490,207 @@ TEST_F(SingleWindowJourneyTest, TheOpenMapRenamedOnItsFolderPageKeepsOpenUnderIt
     EXPECT_EQ(names(), (QStringList {"Garden 2027.ovmx", "Other 2.ovmx"}));
     EXPECT_TRUE(alerts.requests.isEmpty());
     EXPECT_GT(single()->mindMap()->nodes().size(), 1);
+}
+
+TEST_F(SingleWindowJourneyTest, DeletingTheOpenEditedMapOnItsFolderPageRemovesItForGood)
+{
+    auto *window = dynamic_cast<MainEditorWindowController *>(single()->window());
+    ASSERT_TRUE(window && window->explorer());
+    ExplorerViewController *sidebar = window->explorer();
+    sidebar->addDirectoryProvider({QStringLiteral("Trips"), folder.path(), 0});
+    sidebar->selectEntry(sidebar->indexOfProvider(sidebar->directoryProviders().constLast().get()));
+    SingleWindowDocController::asyncOpenMindMap(tripPath);
+    ASSERT_TRUE(single()->currentStorage());
+    auto *page = dynamic_cast<DirectoryExplorer *>(sidebar->selectedEntry()->viewController());
+    ASSERT_TRUE(page && page->selectedMindMapItem());
+    typeNewTopic(QStringLiteral("Tent"));
+    ASSERT_TRUE(single()->isDocumentEdited());
+
+    alerts.answers = {AlertAnswer {0}};
+    page->deleteItem();
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(single()->currentStorage(), nullptr);
+    // Neither the folder's report nor a later save or quit brings the file back.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    clock.advance(DirectoryProvider::ChangeDelay);
+    controller->applicationWillTerminate();
+    EXPECT_FALSE(QFileInfo::exists(tripPath));
+    EXPECT_EQ(alerts.requests.size(), 1);
+}
+
+TEST_F(SingleWindowJourneyTest, AQuitWhoseMapCannotBeWrittenStopsSaysWhyAndKeepsTheEdit)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> block;
+        std::function<void()> unblock;
+        const char *cause;
+    } causes[] = {
+        {"full disk", [] { SafeFileWriter::setWriteLimitForTesting(0); },
+         [] { SafeFileWriter::setWriteLimitForTesting(-1); }, "No space left on device"},
+        {"file taken by a folder",
+         [this] { ASSERT_TRUE(QFile::remove(tripPath) && QDir().mkdir(tripPath)); },
+         [this] { ASSERT_TRUE(QDir().rmdir(tripPath)); }, "a folder has that name"},
+    };
+    for (const auto &cause : causes) {
+        SCOPED_TRACE(cause.name);
+        alerts.requests.clear();
+        const QString elsewhere = folder.filePath(QStringLiteral("elsewhere.ovmx"));
+        QFile::remove(elsewhere);
+        restoreTrip();
+        openFile(tripPath);
+        typeNewTopic(QStringLiteral("Tent"));
+        cause.block();
+
+        // Cancel: the quit stops, the window keeps the edit and a recovery copy holds it too.
+        alerts.answers = {AlertAnswer {1}};
+        EXPECT_FALSE(controller->applicationShouldTerminate());
+        ASSERT_EQ(alerts.requests.size(), 1);
+        const AlertRequest &asked = alerts.requests.constFirst();
+        EXPECT_TRUE(asked.messageText.contains(QStringLiteral("trip.ovmx")));
+        EXPECT_TRUE(asked.informativeText.contains(QLatin1String(cause.cause)))
+            << asked.informativeText.toStdString();
+        EXPECT_EQ(asked.buttons,
+                  (QStringList {QStringLiteral("Save Elsewhere…"), QStringLiteral("Cancel"),
+                                QStringLiteral("Quit and Lose Changes")}));
+        EXPECT_TRUE(single()->isDocumentEdited());
+        ASSERT_TRUE(single()->currentStorage());
+        const QString recovery = recoveryCopyOf(QStringLiteral("trip"));
+        EXPECT_TRUE(storedMap(recovery).contains(QStringLiteral("Tent")));
+
+        // Closing the window asks the same; a cancelled panel asks again; the copy saved
+        // elsewhere (where there is room) is the map from then on.
+        alerts.answers = {AlertAnswer {0}, AlertAnswer {0}};
+        alerts.scripts = {[&cause](const AlertRequest &) {
+            cause.unblock();
+        }};
+        panels.answers = {{}, {elsewhere}};
+        EXPECT_TRUE(single()->shouldCloseWindow());
+        EXPECT_EQ(alerts.requests.size(), 3);
+        EXPECT_TRUE(storedMap(elsewhere).contains(QStringLiteral("Tent")));
+        EXPECT_FALSE(QFileInfo::exists(recovery));
+        ASSERT_TRUE(single()->currentStorage());
+        EXPECT_EQ(single()->documentFilePath(), elsewhere);
+        EXPECT_FALSE(single()->isDocumentEdited());
+        EXPECT_FALSE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+    }
+
+    // Quit and Lose Changes quits without the edit.
+    restoreTrip();
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Stove"));
+    SafeFileWriter::setWriteLimitForTesting(0);
+    alerts.requests.clear();
+    alerts.answers = {AlertAnswer {2}};
+    EXPECT_TRUE(controller->applicationShouldTerminate());
+    SafeFileWriter::setWriteLimitForTesting(-1);
+    EXPECT_EQ(alerts.requests.size(), 1);
+    controller->applicationWillTerminate();
+    EXPECT_FALSE(storedMap(tripPath).contains(QStringLiteral("Stove")));
+    EXPECT_TRUE(single() == nullptr || !single()->isDocumentEdited());
+}
+
+TEST_F(SingleWindowJourneyTest, AFailedSavesBannerNamesTheCauseAndStaysUntilTheMapIsSaved)
+{
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Tent"));
+    SafeFileWriter::setWriteLimitForTesting(0);
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    DocumentsStorage::flushPendingWrites();
+    SafeFileWriter::setWriteLimitForTesting(-1);
+    EXPECT_TRUE(single()->isDocumentEdited());
+    NotificationViewController *banner = NotificationViewController::forWindow(single()->window());
+    ASSERT_TRUE(banner->isShowing());
+    EXPECT_TRUE(banner->detailsText()->text().contains(QStringLiteral("No space left on device")));
+    clock.advance(120);
+    EXPECT_TRUE(banner->isShowing());
+
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_FALSE(banner->isShowing());
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+}
+
+TEST_F(SingleWindowJourneyTest, AFileAnotherProgramReplacedIsOverwrittenOnlyWhenTheUserSaysSo)
+{
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Tent"));
+    // Another program writes its own map and renames it over ours.
+    const auto replaceFile = [this](int seconds) {
+        const QString theirs = folder.filePath(QStringLiteral("theirs.tmp"));
+        ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), theirs));
+        QFile::setPermissions(theirs, QFile::ReadOwner | QFile::WriteOwner);
+        QFile file(theirs);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(seconds),
+                                     QFileDevice::FileModificationTime));
+        file.close();
+        ASSERT_TRUE(QFile::remove(tripPath) && QFile::rename(theirs, tripPath));
+    };
+    replaceFile(5);
+
+    // Cancel keeps their file and our edit; the autosave never replaces it and asks nothing.
+    alerts.answers = {AlertAnswer {1}};
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    DocumentsStorage::flushPendingWrites();
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests.constFirst().messageText,
+              QStringLiteral("“trip.ovmx” was changed by another program."));
+    EXPECT_EQ(alerts.requests.constFirst().buttons,
+              (QStringList {QStringLiteral("Save Anyway"), QStringLiteral("Cancel")}));
+    EXPECT_TRUE(single()->isDocumentEdited());
+    clock.advance(SingleWindowEditorDocument::AutoSaveDelay
+                  + SingleWindowEditorDocument::AutoSaveTickInterval);
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_EQ(alerts.requests.size(), 1);
+    EXPECT_FALSE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+
+    // Save Anyway writes ours; after that our own writes ask nothing.
+    alerts.answers = {AlertAnswer {0}};
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_EQ(alerts.requests.size(), 2);
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+    typeNewTopic(QStringLiteral("Stove"));
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    DocumentsStorage::flushPendingWrites();
+    EXPECT_EQ(alerts.requests.size(), 2);
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Stove")));
+
+    // A quit finds the replaced file too: Cancel there keeps the window open.
+    typeNewTopic(QStringLiteral("Map"));
+    replaceFile(10);
+    alerts.answers = {AlertAnswer {1}};
+    EXPECT_FALSE(controller->applicationShouldTerminate());
+    EXPECT_EQ(alerts.requests.size(), 3);
+    EXPECT_TRUE(single()->isDocumentEdited());
+}
+
+TEST_F(SingleWindowJourneyTest, AQuitAlsoStopsForAnUnwritableMapInAFolderOfTheSidebar)
+{
+    const auto folderProvider = std::make_shared<DirectoryProvider>(
+        folder.path(), QStringLiteral("0F1B7C9E-1111-4222-8333-944455556666"), &clock);
+    MindMapProviders::instance().registerProvider(folderProvider);
+    SingleWindowDocController::asyncOpenMindMap(tripPath);
+    ASSERT_TRUE(single() && single()->currentStorage());
+    ASSERT_EQ(single()->currentStorage()->provider(), folderProvider.get());
+    typeNewTopic(QStringLiteral("Tent"));
+
+    SafeFileWriter::setWriteLimitForTesting(0);
+    alerts.answers = {AlertAnswer {1}};
+    EXPECT_FALSE(controller->applicationShouldTerminate());
+    SafeFileWriter::setWriteLimitForTesting(-1);
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_TRUE(alerts.requests.constFirst().informativeText.contains(
+        QStringLiteral("No space left on device")));
+    EXPECT_TRUE(single()->isDocumentEdited());
+
+    // Once there is room, the quit writes the map and asks nothing.
+    EXPECT_TRUE(controller->applicationShouldTerminate());
+    EXPECT_EQ(alerts.requests.size(), 1);
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+    controller->applicationWillTerminate();
+    controller.reset();
+    MindMapProviders::instance().unregisterProvider(folderProvider.get());
 }
