@@ -80,6 +80,9 @@ protected:
             QCoreApplication::exit(0);
         });
         QCoreApplication::exec();
+        // The last window's close asked for a quit of its own, posted for later: delivered
+        // outside the loop, it would end every modal loop this process runs from then on.
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
     }
 
     // The closed documents go once control is back in the event loop.
