@@ -18,6 +18,7 @@
 #include "app/shell/OVDocumentController.h"
 #include "app/shell/SingleWindowDocController.h"
 #include "app/shell/StartupMeter.h"
+#include "app/shell/TerminationSignals.h"
 #include "app/storage/TemplateInfo.h"
 #include "app/storage/TemplatesManager.h"
 #include "app/storage/library/OV2V1Converter.h"
@@ -162,6 +163,10 @@ int orvellaMain(int argc, char **argv)
         return choice;
     });
     std::unique_ptr<OVDocumentController> controller = OVAppCreator::create();
+    // A logout or a closed terminal ends the run as Quit does, without a question.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested,
+                     controller.get(), [&controller] { controller->terminateWithoutQuestions(); });
     // Closing a big map returns at once; its topics go between events.
     setReleaseTopicsInSlices(true);
     // Before launching: later launches may hand over maps while the start panel or a set-up
@@ -186,7 +191,7 @@ int orvellaMain(int argc, char **argv)
     QObject::connect(&application, &QCoreApplication::aboutToQuit, controller.get(),
                      [&controller] { controller->applicationWillTerminate(); });
     // Closing the last window quits, as without a global menu bar nothing would be left.
-    const int result = application.exec();
+    const int result = controller->terminationRequested() ? 0 : application.exec();
     controller->applicationWillTerminate();
     // Everything to keep is saved and the settings are written. The documents still close
     // (their working folders and recovery files go), but their topics are left to the end of the

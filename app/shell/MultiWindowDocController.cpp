@@ -155,6 +155,7 @@ MultiWindowDocController::MultiWindowDocController()
 MultiWindowDocController::~MultiWindowDocController()
 {
     m_adsTimer.stop();
+    m_restoreListFollowsDocuments = false;
     // Documents hand their storages back to the provider before it goes.
     while (!documents().isEmpty())
         removeDocument(documents().last().get());
@@ -245,6 +246,13 @@ void MultiWindowDocController::applicationWillFinishLaunching()
 
 void MultiWindowDocController::postApplicationDidFinishLaunching()
 {
+    openLaunchDocuments();
+    m_restoreListFollowsDocuments = true;
+    noteOpenDocumentsChanged();
+}
+
+void MultiWindowDocController::openLaunchDocuments()
+{
     if (const ConversionHook &hook = conversionHook()) {
         const int answer = hook();
         if (answer == 1 || answer == 2) {
@@ -299,10 +307,28 @@ QStringList MultiWindowDocController::openDocumentPaths() const
     return paths;
 }
 
+void MultiWindowDocController::commitOpenEditors()
+{
+    const QList<std::shared_ptr<Document>> open = documents();
+    for (const std::shared_ptr<Document> &document : open) {
+        if (auto *editor = dynamic_cast<EditorDocument *>(document.get()))
+            editor->commitModelessEditors();
+    }
+}
+
+void MultiWindowDocController::noteOpenDocumentsChanged()
+{
+    // Between the decision to quit and the end the windows close: the list is the quit's.
+    if (m_restoreListFollowsDocuments && !m_pathsAtQuit)
+        setPathListForKey(openDocumentPaths(), URLsToRestoreKey);
+}
+
 bool MultiWindowDocController::applicationShouldTerminate()
 {
     // Held here: a map whose window closes meanwhile stays alive until the review ends.
     const QList<std::shared_ptr<Document>> open = documents();
+    // Text still being typed counts as an edit of its map before any map is looked at.
+    commitOpenEditors();
     QList<OV2EditorDocument *> notSaved;
     for (const std::shared_ptr<Document> &document : open) {
         auto *editor = dynamic_cast<OV2EditorDocument *>(document.get());
@@ -322,8 +348,24 @@ bool MultiWindowDocController::applicationShouldTerminate()
     return true;
 }
 
+void MultiWindowDocController::terminateWithoutQuestions()
+{
+    if (std::exchange(m_endingWithoutQuestions, true))
+        return;
+    const QList<std::shared_ptr<Document>> open = documents();
+    for (const std::shared_ptr<Document> &document : open) {
+        if (auto *editor = dynamic_cast<OV2EditorDocument *>(document.get()))
+            editor->keepEditsWithoutQuestions();
+    }
+    m_pathsAtQuit = openDocumentPaths();
+    setPathListForKey(*m_pathsAtQuit, URLsToRestoreKey);
+    UserDefaults::standardUserDefaults().synchronize();
+    OVDocumentController::terminateWithoutQuestions();
+}
+
 void MultiWindowDocController::preApplicationWillTerminate()
 {
+    commitOpenEditors();
     for (const std::shared_ptr<Document> &document : documents()) {
         auto *editor = dynamic_cast<OV2EditorDocument *>(document.get());
         // Documents are saved in place: quitting keeps the last edits too.
@@ -334,7 +376,8 @@ void MultiWindowDocController::preApplicationWillTerminate()
         }
     }
     // A quit from the menu closed the windows, and with them their maps, since it was decided.
-    setPathListForKey(m_pathsAtQuit.value_or(openDocumentPaths()), URLsToRestoreKey);
+    m_pathsAtQuit = m_pathsAtQuit.value_or(openDocumentPaths());
+    setPathListForKey(*m_pathsAtQuit, URLsToRestoreKey);
 }
 
 void MultiWindowDocController::addDocument(const std::shared_ptr<Document> &document)
@@ -345,6 +388,13 @@ void MultiWindowDocController::addDocument(const std::shared_ptr<Document> &docu
     if (auto *editor = dynamic_cast<OV2EditorDocument *>(document.get()); editor && m_clock)
         editor->setClock(m_clock);
     m_adsTimer.start(1.0, [this] { checkScheduledAds(); });
+    noteOpenDocumentsChanged();
+}
+
+void MultiWindowDocController::removeDocument(Document *document)
+{
+    OVDocumentController::removeDocument(document);
+    noteOpenDocumentsChanged();
 }
 
 Error MultiWindowDocController::cannotOpenError(const QString &path, const Error &cause)
@@ -488,6 +538,7 @@ void MultiWindowDocController::saveAllDocuments()
 {
     // Held here: saving an untitled map runs a panel, and its window may close meanwhile.
     const QList<std::shared_ptr<Document>> open = documents();
+    commitOpenEditors();
     static const CommandId save(Action::saveDocument);
     for (const std::shared_ptr<Document> &document : open) {
         auto *editor = dynamic_cast<OV2EditorDocument *>(document.get());

@@ -40,8 +40,16 @@ public:
     // cancel keeps every map open. The maps to reopen at the next launch are noted then.
     bool applicationShouldTerminate() override;
     void preApplicationWillTerminate() override;
+    // Keeps every edit without asking (see OV2EditorDocument::keepEditsWithoutQuestions) and
+    // the maps to reopen, then ends the run.
+    void terminateWithoutQuestions() override;
 
     void addDocument(const std::shared_ptr<Document> &document) override;
+    void removeDocument(Document *document) override;
+    // Stores the files of the open maps as those to reopen at the next launch. Once the launch
+    // has read the list, it follows the maps as they open, close and take another file, so
+    // that an end that never reaches the quit still reopens them.
+    void noteOpenDocumentsChanged();
     void openDocumentWithContentsOfURL(const QString &path, bool display,
                                        const OpenCompletion &completion) override;
     std::shared_ptr<Document> makeDocumentWithContentsOfURL(const QString &path,
@@ -113,11 +121,19 @@ private:
     void presentIfError(const Error &error);
     // The files of the open maps, in the order they were opened.
     QStringList openDocumentPaths() const;
+    // The launch's choice between the maps of the last run, the welcome map and the start
+    // panel.
+    void openLaunchDocuments();
+    // Ends the in-place and note edits of every open map, so that the maps count them.
+    void commitOpenEditors();
 
     std::shared_ptr<OV2Provider> m_provider;
     // The maps open when the quit was decided; their windows close before the list is stored.
     std::optional<QStringList> m_pathsAtQuit;
     bool m_initialDocumentOpened = false;
+    // Set once the launch has read the maps to reopen.
+    bool m_restoreListFollowsDocuments = false;
+    bool m_endingWithoutQuestions = false;
     Clock *m_clock = nullptr;
     ClockTimer m_adsTimer;
 };

@@ -421,7 +421,7 @@ QByteArray OV2EditorDocument::dataOfType(const QString &typeName, Error *error)
             return data;
         }
     }
-    if (!m_autosaving)
+    if (!m_autosaving && !m_withoutQuestions)
         createRecoveryDocument();
     setError(error,
              OrvellaErrorWithDetails(10, localized("title_error_saving_data"),
@@ -515,6 +515,8 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
         setDisplayName(QString());
         // A map saved under a new name is one of the recent maps from now on.
         MultiWindowDocController::noteNewRecentDocumentURL(fileURL());
+        if (auto *controller = dynamic_cast<MultiWindowDocController *>(documentController()))
+            controller->noteOpenDocumentsChanged();
     }
     updateChangeCount(ChangeCleared);
     fileWritten(previous);
@@ -652,6 +654,8 @@ void OV2EditorDocument::revertDocumentToSaved()
 {
     if (!currentStorage() || fileURL().isEmpty())
         return;
+    // Text still being typed is one of the changes that go.
+    commitModelessEditors();
     // Changes are saved in place a few seconds after they are made, so the saved file is
     // rarely a way back: the file as opened is.
     const bool toOpened = !m_openedCopyPath.isEmpty();
@@ -775,6 +779,47 @@ void OV2EditorDocument::autosaveUntitledCopy()
     }
 }
 
+void OV2EditorDocument::keepEditsWithoutQuestions()
+{
+    finishBackgroundSave();
+    commitModelessEditors();
+    if (!isDocumentEdited())
+        return;
+    m_withoutQuestions = true;
+    Error error;
+    // Checked as a save in place checks it, which never asks.
+    const bool saved = !fileURL().isEmpty() && mayReplaceFile(fileURL(), true, &error)
+        && saveToURL(fileURL(), false, &error);
+    m_withoutQuestions = false;
+    if (!saved)
+        leaveRecoveryCopyForNextRun();
+}
+
+void OV2EditorDocument::leaveRecoveryCopyForNextRun()
+{
+    auto *storage = dynamic_cast<OV2DocumentStorage *>(currentStorage());
+    if (!storage)
+        return;
+    QByteArray data;
+    withMapAsEdited([&] { data = storage->commitMindMapSlides(mindMap(), slides()); });
+    if (data.isEmpty())
+        return;
+    QString name = displayName();
+    if (!fileURL().isEmpty())
+        name = RecoveryFiles::recoveryDisplayName(fileURL());
+    else if (name.isEmpty())
+        name = localized("untitled_document_title");
+    std::unique_ptr<RecoveryFile> copy = RecoveryFile::create(data, name, QStringLiteral("ovmx"));
+    if (!copy)
+        return;
+    copy->leaveForNextRun();
+    // The newer copy replaces an older one, which goes.
+    if (m_pendingCopy)
+        m_pendingCopy->document = nullptr;
+    m_pendingCopy.reset();
+    m_temporaryFile = std::move(copy);
+}
+
 bool OV2EditorDocument::autosaveInPlace(Error *error)
 {
     finishBackgroundSave();
@@ -878,6 +923,8 @@ void OV2EditorDocument::autosaveTimerFired()
 bool OV2EditorDocument::shouldCloseWindow()
 {
     finishBackgroundSave();
+    // Text still being typed into a topic or a note is part of the map being closed.
+    commitModelessEditors();
     if (!isDocumentEdited())
         return true;
     if (!fileURL().isEmpty()) {
@@ -1047,13 +1094,20 @@ struct OV2EditorDocumentCommands
     {
         return s.document.m_backwardStack && s.document.m_backwardStack->count() > 0;
     }
+    // Text being typed into a topic is a change the map counts once the editor commits, which
+    // saving and reverting do first.
+    static bool hasChanges(const OV2EditorDocument &d)
+    {
+        const auto *editor = qobject_cast<const MindMapEditor *>(d.mindMapViewer());
+        return d.isDocumentEdited() || (editor && editor->isInplaceEditing());
+    }
     static bool canRevert(State &s)
     {
         OV2EditorDocument &d = s.document;
         const bool toOpened = !d.m_openedCopyPath.isEmpty();
         // An untitled map has no file to go back to.
         return !d.fileURL().isEmpty()
-            && (d.isDocumentEdited() || (toOpened && d.m_fileChangedSinceOpened));
+            && (hasChanges(d) || (toOpened && d.m_fileChangedSinceOpened));
     }
     // Reverting goes back to the copy the map was opened from, where one was kept.
     static CommandItemState revertItem(State &s)
@@ -1062,7 +1116,7 @@ struct OV2EditorDocumentCommands
     }
     static constexpr CommandTitle revertTitles[]
         = {{.key = "action_revert_to_saved_document"}, {.key = "action_revert_to_opened_document"}};
-    static bool canSave(State &s) { return s.document.isDocumentEdited(); }
+    static bool canSave(State &s) { return hasChanges(s.document); }
     // A map with a file of its own is saved in place anyway: the item says so.
     static CommandItemState saveItem(State &s)
     {

@@ -94,8 +94,13 @@ public:
     QString openedCopyPath() const { return m_openedCopyPath; }
     // Asks whether to open a copy of the unsaved map, and opens it.
     void createRecoveryDocument();
-    // Asked when the window closes: saves in place, or asks about an untitled map.
+    // Asked when the window closes: saves in place, or asks about an untitled map. Open
+    // editors commit first, so that their edit counts.
     bool shouldCloseWindow() override;
+    // The run ends without a question: the map is saved in place unless another program
+    // replaced its file; what cannot be saved there, an untitled map too, stays in the
+    // recovery folder for the next launch.
+    void keepEditsWithoutQuestions();
 
     // External changes: the watcher calls this when the file changed on disk.
     void presentedItemDidChange();
@@ -146,6 +151,7 @@ private:
     // Opens the bytes as a new untitled document named `name`, kept in a recovery file.
     void openUntitledCopy(const QByteArray &data, const QString &name);
     void autosaveUntitledCopy();
+    void leaveRecoveryCopyForNextRun();
     // Saves in place, on a worker thread for a large map; true when saved or started.
     bool autosaveInPlace(Error *error);
     // Keeps the map in the recovery folder; packing and writing run on another thread when the
@@ -170,6 +176,8 @@ private:
     QDateTime m_diskDate;
     bool m_reloadPreservesState = false;
     bool m_autosaving = false;
+    // No alert may run: the run is ending.
+    bool m_withoutQuestions = false;
     QString m_openedCopyPath;
     // The file differs from the opened copy: saved in place or changed by another program.
     bool m_fileChangedSinceOpened = false;

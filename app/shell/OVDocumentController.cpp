@@ -327,6 +327,13 @@ void OVDocumentController::applicationWillTerminate()
     defaults.synchronize();
 }
 
+void OVDocumentController::terminateWithoutQuestions()
+{
+    // Unlike quit(), exit() closes no window: a window's close could ask about its map.
+    m_terminationRequested = true;
+    QCoreApplication::exit(0);
+}
+
 QMenu *OVDocumentController::mainMenu() const
 {
     return m_menuHandler ? m_menuHandler->mainMenu() : nullptr;

@@ -61,6 +61,13 @@ public:
     virtual void applicationWillFinishLaunching();
     virtual void applicationDidFinishLaunching();
     virtual void applicationWillTerminate();
+    // Ends the run as Quit does but without a question (a signal at logout): the event loop
+    // ends and the windows go with the documents, asking nothing. The styles first keep what
+    // Quit would keep.
+    virtual void terminateWithoutQuestions();
+    // Set by terminateWithoutQuestions(); a launch's own loop (its start panel) may have
+    // ended by it, which the main loop, started later, would not know.
+    bool terminationRequested() const { return m_terminationRequested; }
     bool isRunning() const { return m_running; }
 
     // Hooks of the window styles.
@@ -181,6 +188,7 @@ private:
     ClockTimer m_updateCheckTimer;
     bool m_running = false;
     bool m_terminated = false;
+    bool m_terminationRequested = false;
 };
 
 // Whether the running application uses the single-window style; fixed for the process.

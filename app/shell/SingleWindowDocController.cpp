@@ -211,7 +211,10 @@ void SingleWindowDocController::mainWindowWillClose()
 
 void SingleWindowDocController::currentMindMapChanged(const void *object)
 {
-    if (!m_singleton || object != m_singleton.get() || !m_singleton->currentStorage())
+    if (!m_singleton || object != m_singleton.get())
+        return;
+    storeReopenIds();
+    if (!m_singleton->currentStorage())
         return;
     m_adsTimer.start(1.0, [this] { checkScheduledAds(); });
     const QString path = m_singleton->documentFilePath();
@@ -245,20 +248,31 @@ void SingleWindowDocController::terminateSingletonDocument()
     const QString historyPath = RecentHistoryList::historyFilePath();
     if (!historyPath.isEmpty())
         RecentHistoryList::instance().saveNavigationHistory(historyPath);
-    if (m_singleton) {
-        UserDefaults &defaults = UserDefaults::standardUserDefaults();
-        if (MindMapStorage *storage = m_singleton->currentStorage()) {
-            defaults.setString(storage->providerId(), ReopenProviderKey);
-            defaults.setString(storage->id(), ReopenMindMapKey);
-        } else {
-            defaults.removeObjectForKey(ReopenProviderKey);
-            defaults.removeObjectForKey(ReopenMindMapKey);
-        }
-    }
+    writeReopenIds();
     closeStrayDocuments();
     for (const std::shared_ptr<MindMapProvider> &provider :
          MindMapProviders::instance().providers())
         provider->terminate();
+}
+
+void SingleWindowDocController::storeReopenIds()
+{
+    if (!m_singletonTerminated)
+        writeReopenIds();
+}
+
+void SingleWindowDocController::writeReopenIds()
+{
+    if (!m_singleton)
+        return;
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (MindMapStorage *storage = m_singleton->currentStorage()) {
+        defaults.setString(storage->providerId(), ReopenProviderKey);
+        defaults.setString(storage->id(), ReopenMindMapKey);
+    } else {
+        defaults.removeObjectForKey(ReopenProviderKey);
+        defaults.removeObjectForKey(ReopenMindMapKey);
+    }
 }
 
 void SingleWindowDocController::addDocument(const std::shared_ptr<Document> &document)

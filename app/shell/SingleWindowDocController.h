@@ -73,6 +73,10 @@ public:
     void closeStrayDocuments();
     // Commits the editor, freezes the document and stores what the next launch reopens; once.
     void terminateSingletonDocument();
+    // Stores the map the window shows as the one the next launch reopens. Kept current as the
+    // window switches maps and its map is renamed, so that an end that never reaches the quit
+    // reopens it too.
+    void storeReopenIds();
     // The map id under which the files provider knows a native file.
     QString mindMapIdForPath(const QString &path) const;
 
@@ -99,6 +103,7 @@ private:
     void commitMainEditor();
     void mainWindowWillClose();
     void currentMindMapChanged(const void *object);
+    void writeReopenIds();
 
     // Made by this controller when no provider of type 0 was registered before it.
     DocumentServices *m_documentServices = nullptr;

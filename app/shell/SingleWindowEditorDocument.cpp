@@ -509,8 +509,11 @@ void SingleWindowEditorDocument::mindMapRenamed(MindMapProvider *provider, const
     const QString providerId = provider->id();
     RecentHistoryList::instance().mindMapIdChanged(providerId, oldId, newId);
     m_backwardStack->mindMapIdChanged(providerId, oldId, newId);
-    if (currentStorage() && currentStorage()->provider() == provider)
+    if (currentStorage() && currentStorage()->provider() == provider) {
         updateWindowTitle();
+        if (auto *controller = dynamic_cast<SingleWindowDocController *>(documentController()))
+            controller->storeReopenIds();
+    }
 }
 
 void SingleWindowEditorDocument::mindMapDeleted(MindMapProvider *provider, const QString &mindMapId)

@@ -23,6 +23,7 @@ list(APPEND ORVELLA_APP_SOURCES
     shell/SingleWindowDocController.cpp
     shell/SingleWindowEditorDocument.cpp
     shell/StartupMeter.cpp
+    shell/TerminationSignals.cpp
     shell/VersionInfoUtils.cpp
 )
 # The version numbers reach only the one file that reads them, so a new version rebuilds little.

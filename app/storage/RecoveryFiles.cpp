@@ -148,7 +148,8 @@ RecoveryFile::RecoveryFile(int descriptor, const QString &path, const QString &d
 RecoveryFile::~RecoveryFile()
 {
     // Unlinked while still locked, so no other run ever sees it as left behind.
-    ::unlink(QFile::encodeName(m_path).constData());
+    if (!m_leftForNextRun)
+        ::unlink(QFile::encodeName(m_path).constData());
     ::close(m_descriptor);
 }
 

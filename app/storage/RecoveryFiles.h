@@ -34,6 +34,8 @@ public:
 
     QString path() const { return m_path; }
     QString displayName() const { return m_displayName; }
+    // The file stays when its owner drops it, for the next run to find as left behind.
+    void leaveForNextRun() { m_leftForNextRun = true; }
 
 private:
     RecoveryFile(int descriptor, const QString &path, const QString &displayName);
@@ -41,6 +43,7 @@ private:
     int m_descriptor;
     QString m_path;
     QString m_displayName;
+    bool m_leftForNextRun = false;
 };
 
 // The per-user folder of recovery files, "Recovery" below the store root, and the files that

@@ -146,6 +146,8 @@ bool MapTabWindow::closeTab(EditorWindowController *tab)
     // The map that may ask to be saved is the one in view; closing another tab leaves the map in
     // view where it is.
     const QPointer<EditorWindowController> inView = currentTab();
+    // Text still being typed is an edit of the map: its question comes with it in view.
+    commitEditors(tab);
     if (tab->isWindowModified())
         setCurrentTab(tab);
     if (!tab->close())
@@ -156,6 +158,12 @@ bool MapTabWindow::closeTab(EditorWindowController *tab)
     if (inView && inView != tab)
         setCurrentTab(inView);
     return true;
+}
+
+void MapTabWindow::commitEditors(EditorWindowController *tab)
+{
+    if (EditorWindowDocument *document = tab->editorDocument())
+        document->commitModelessEditors();
 }
 
 void MapTabWindow::selectNextTab()
@@ -367,6 +375,7 @@ void MapTabWindow::moveTabToNewWindow(EditorWindowController *tab)
     if (!canMoveTabToNewWindow(tab))
         return;
     MapTabWindow *window = holding(tab);
+    commitEditors(tab);
     window->takeTab(tab);
     // Beside the window it leaves, but never past the screen's edge.
     WindowPlacement::placeBeside(tab, window);

@@ -64,6 +64,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Ends the map's in-place and note edits before its tab closes or moves.
+    static void commitEditors(EditorWindowController *tab);
     int indexOf(const QObject *tab) const;
     void currentChanged(int index);
     void tabClosed(EditorWindowController *tab);

@@ -1,6 +1,10 @@
 #include "MultiWindowFixture.h"
 #include "TestSupport.h"
 #include "app/editor/MindMapEditor.h"
+#include "app/editor/text/InplaceEditingView.h"
+#include "app/editor/text/InplaceEditorTextView.h"
+#include "app/editor/text/TextViewEx.h"
+#include "app/inspector/EmbeddedNotePanelController.h"
 #include "app/kit/ActionDispatch.h"
 #include "app/kit/UIValidator.h"
 #include "app/shell/KDUndoManager.h"
@@ -80,6 +84,9 @@ protected:
             QCoreApplication::exit(0);
         });
         QCoreApplication::exec();
+        // The last window's close asked for a quit of its own, posted for later: delivered
+        // outside the loop, it would end every modal loop this process runs from then on.
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
     }
 
     // The closed documents go once control is back in the event loop.
@@ -88,6 +95,16 @@ protected:
         for (int turn = 0; turn < 100 && !controller->documents().isEmpty(); ++turn)
             QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A new controller, as at the next launch.
+    void relaunch()
+    {
+        controller.reset();
+        controller = std::make_unique<MultiWindowDocController>();
+        controller->setClock(&clock);
+        controller->setEditorClock(&clock);
+        controller->applicationWillFinishLaunching();
     }
 
     QStringList paths;
@@ -486,6 +503,136 @@ TEST_F(MapTabsTest, NewMapsAreNumbered)
     }
     for (const std::shared_ptr<Document> &document : controller->documents())
         dynamic_cast<OV2EditorDocument *>(document.get())->updateChangeCount(ChangeCleared);
+}
+
+// Text still being typed (F2, End, " edited", no Return) is part of its map: quitting, closing
+// the window and closing the tab keep it in the file without a question, in tabs and in windows;
+// so do a topic just added with Tab and typed into, and a note being typed. While typing the
+// title shows no change yet: the edit counts once it ends.
+TEST_F(MapTabsTest, TextStillBeingTypedIsKeptByQuitAndClose)
+{
+    enum class Ending { Quit, Close, CloseTab };
+    enum class Typing { TopicText, NewTopic, Note };
+    const struct
+    {
+        bool tabs;
+        Ending ending;
+        Typing typing;
+    } cases[] = {
+        {false, Ending::Quit, Typing::TopicText},    {false, Ending::Close, Typing::TopicText},
+        {true, Ending::Quit, Typing::TopicText},     {true, Ending::Close, Typing::TopicText},
+        {true, Ending::CloseTab, Typing::TopicText}, {true, Ending::Quit, Typing::NewTopic},
+        {false, Ending::Close, Typing::NewTopic},    {true, Ending::CloseTab, Typing::NewTopic},
+        {false, Ending::Quit, Typing::Note},         {true, Ending::CloseTab, Typing::Note},
+    };
+    int run = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(run);
+        relaunch();
+        alerts.requests.clear();
+        openInTabs(c.tabs);
+        const QString path = copyTripWithIdentities(QStringLiteral("typed%1").arg(run++));
+        ASSERT_FALSE(path.isEmpty());
+        OV2EditorDocument *document = open(path);
+        ASSERT_TRUE(document && open(paths.at(1)));
+        MapTabWindow::bringForward(mapWindow(document));
+        MindMap *map = document->mindMap();
+        MindMapNode *packing = map->mainCentralTheme()->children().value(0);
+        ASSERT_TRUE(packing);
+        switch (c.typing) {
+        case Typing::TopicText:
+            ASSERT_TRUE(typeIntoTopic(document, packing, QStringLiteral(" edited")));
+            EXPECT_FALSE(document->isDocumentEdited());
+            EXPECT_FALSE(mapWindow(document)->isWindowModified());
+            break;
+        case Typing::NewTopic: {
+            map->setSelectedElement(packing);
+            document->performAction(QStringLiteral("addChildNode:"), nullptr);
+            auto *editor = dynamic_cast<MindMapEditor *>(map->nodeEditor());
+            ASSERT_TRUE(editor && editor->editingView());
+            QTest::keyClicks(editor->editingView()->textView(), QStringLiteral("Sun hat"));
+            break;
+        }
+        case Typing::Note: {
+            map->setSelectedElement(packing);
+            mapWindow(document)->performAction(QStringLiteral("showNotePanel:"), nullptr);
+            auto *notes = mapWindow(document)->findChild<EmbeddedNotePanelController *>();
+            ASSERT_TRUE(notes && notes->noteMemo());
+            notes->noteMemo()->setFocus();
+            QTest::keyClicks(notes->noteMemo(), QStringLiteral("Passports"));
+            break;
+        }
+        }
+        switch (c.ending) {
+        case Ending::Quit:
+            quitFromTheMenu();
+            controller->applicationWillTerminate();
+            break;
+        case Ending::Close:
+            document->performAction(QStringLiteral("performClose:"), nullptr);
+            break;
+        case Ending::CloseTab: {
+            MapTabWindow *tabs = MapTabWindow::holding(mapWindow(document));
+            ASSERT_TRUE(tabs);
+            Q_EMIT tabs->tabBar()->tabCloseRequested(tabs->tabs().indexOf(mapWindow(document)));
+            break;
+        }
+        }
+        releaseClosedDocuments();
+        EXPECT_TRUE(alerts.requests.isEmpty());
+        const std::shared_ptr<OV2EditorDocument> saved = reread(path);
+        ASSERT_TRUE(saved);
+        const MindMapNode *savedPacking = saved->mindMap()->mainCentralTheme()->children().value(0);
+        ASSERT_TRUE(savedPacking);
+        switch (c.typing) {
+        case Typing::TopicText:
+            EXPECT_EQ(savedPacking->text(), QStringLiteral("Packing list edited"));
+            break;
+        case Typing::NewTopic: {
+            const MindMapNode *added = savedPacking->children().value(0);
+            EXPECT_EQ(added ? added->text() : QString(), QStringLiteral("Sun hat"));
+            break;
+        }
+        case Typing::Note:
+            EXPECT_EQ(savedPacking->noteAsPlainText(), QStringLiteral("Passports"));
+            break;
+        }
+    }
+}
+
+// Reverting and moving a tab into a window of its own end the text being typed first: Revert,
+// offered while typing, takes it back; the moved map keeps it as a change.
+TEST_F(MapTabsTest, RevertingOrMovingATabEndsTheTextBeingTyped)
+{
+    openInTabs(true);
+    const QString path = copyTripWithIdentities(QStringLiteral("moved"));
+    ASSERT_FALSE(path.isEmpty());
+    OV2EditorDocument *document = open(path);
+    ASSERT_TRUE(document && open(paths.at(1)));
+    MapTabWindow::bringForward(mapWindow(document));
+    MindMap *map = document->mindMap();
+    const auto packing = [map] {
+        return map->mainCentralTheme()->children().value(0);
+    };
+    auto *editor = dynamic_cast<MindMapEditor *>(map->nodeEditor());
+    ASSERT_TRUE(editor);
+
+    ASSERT_TRUE(typeIntoTopic(document, packing(), QStringLiteral(" edited")));
+    EXPECT_TRUE(document->validateUserInterfaceItem(
+        UIValidator(QStringLiteral("revertDocumentToSaved:"), 0), nullptr));
+    alerts.answers = {AlertAnswer {0}};
+    document->performAction(QStringLiteral("revertDocumentToSaved:"), nullptr);
+    EXPECT_EQ(alerts.requests.size(), 1);
+    EXPECT_FALSE(editor->isInplaceEditing());
+    EXPECT_EQ(packing()->text(), QStringLiteral("Packing list"));
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    ASSERT_TRUE(typeIntoTopic(document, packing(), QStringLiteral(" edited")));
+    mapWindow(document)->performAction(QStringLiteral("moveTabToNewWindow:"), nullptr);
+    EXPECT_EQ(MapTabWindow::holding(mapWindow(document)), nullptr);
+    EXPECT_FALSE(editor->isInplaceEditing());
+    EXPECT_EQ(packing()->text(), QStringLiteral("Packing list edited"));
+    EXPECT_TRUE(document->isDocumentEdited());
 }
 
 } // namespace

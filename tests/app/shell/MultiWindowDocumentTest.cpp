@@ -31,6 +31,7 @@
 #include "app/shell/OV2EditorDocument.h"
 #include "app/shell/OV2MenuHandler.h"
 #include "app/shell/OrvellaDocument.h"
+#include "app/shell/TerminationSignals.h"
 #include "app/shell/VersionInfoUtils.h"
 #include "app/storage/ExternalProvider.h"
 #include "app/storage/FavoritesStore.h"
@@ -976,6 +977,125 @@ TEST_F(MultiWindowDocumentTest, ThePreviousSessionsDocumentsReopenAndTheQuitList
     EXPECT_EQ(defaults.stringArrayForKey(MultiWindowDocController::URLsToRestoreKey),
               (QStringList {QFileInfo(second).absoluteFilePath(),
                             QFileInfo(tripPath).absoluteFilePath()}));
+}
+
+// The maps to reopen follow the open maps as they open, close and take another file, so that
+// a run that ends without reaching the quit (killed at logout) still reopens the right files.
+TEST_F(MultiWindowDocumentTest, TheMapsToReopenFollowTheOpenMapsAndTheirFiles)
+{
+    controller->applicationDidFinishLaunching();
+    const auto stored = [] {
+        return UserDefaults::standardUserDefaults().stringArrayForKey(
+            MultiWindowDocController::URLsToRestoreKey);
+    };
+    const QString second = copyTrip(QStringLiteral("second"));
+    OV2EditorDocument *trip = open(tripPath);
+    OV2EditorDocument *other = open(second);
+    ASSERT_TRUE(trip && other);
+    EXPECT_EQ(stored(), (QStringList {trip->fileURL(), other->fileURL()}));
+
+    const QString renamed = folder.filePath(QStringLiteral("trip-v3.ovmx"));
+    panels.answers = {{renamed}};
+    trip->saveDocumentAs();
+    EXPECT_EQ(stored(), (QStringList {renamed, other->fileURL()}));
+    auto *untitled = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
+    ASSERT_TRUE(untitled);
+    EXPECT_EQ(stored(), (QStringList {renamed, other->fileURL()}));
+    const QString named = folder.filePath(QStringLiteral("named.ovmx"));
+    panels.answers = {{named}};
+    untitled->saveDocumentAs();
+    EXPECT_EQ(stored(), (QStringList {renamed, other->fileURL(), named}));
+
+    other->close();
+    for (int turn = 0; turn < 100 && controller->documents().size() > 2; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(stored(), (QStringList {renamed, named}));
+}
+
+// SIGTERM and SIGHUP end the run as Quit does, without a question: text still being typed into
+// a map with a file is saved in place, an edited untitled map stays as a recovery copy, and the
+// next launch opens both. The signal's handlers go with their owner.
+TEST_F(MultiWindowDocumentTest, ATerminationSignalEndsTheRunKeepingEveryEdit)
+{
+    const auto launch = [this] {
+        controller = std::make_unique<MultiWindowDocController>();
+        controller->setClock(&clock);
+        controller->setEditorClock(&clock);
+        controller->applicationWillFinishLaunching();
+        controller->applicationDidFinishLaunching();
+    };
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        controller.reset();
+        clearDefaults();
+        launch();
+        alerts.requests.clear();
+        const QString path = copyTripWithIdentities(QStringLiteral("signal%1").arg(signalNumber));
+        ASSERT_FALSE(path.isEmpty());
+        OV2EditorDocument *document = open(path);
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(typeIntoTopic(document,
+                                  document->mindMap()->mainCentralTheme()->children().value(0),
+                                  QStringLiteral(" edited")));
+        auto *untitled = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
+        ASSERT_TRUE(untitled);
+        MindMap *untitledMap = untitled->mindMap();
+        untitledMap->setSelectedElement(untitledMap->mainCentralTheme());
+        untitled->performAction(QStringLiteral("addChildNode:"), nullptr);
+        auto *editor = dynamic_cast<MindMapEditor *>(untitledMap->nodeEditor());
+        ASSERT_TRUE(editor && editor->editingView());
+        QTest::keyClicks(editor->editingView()->textView(), QStringLiteral("Sun hat"));
+
+        struct sigaction before = {};
+        ::sigaction(signalNumber, nullptr, &before);
+        {
+            TerminationSignals terminationSignals;
+            ASSERT_TRUE(terminationSignals.isInstalled());
+            int received = 0;
+            QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested,
+                             controller.get(), [&](int number) {
+                                 received = number;
+                                 controller->terminateWithoutQuestions();
+                             });
+            // The end comes in the event loop, as in the running application.
+            QTimer::singleShot(0, [signalNumber] { ::kill(::getpid(), signalNumber); });
+            QTimer limit;
+            limit.setSingleShot(true);
+            QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+            limit.start(5000);
+            EXPECT_EQ(QCoreApplication::exec(), 0);
+            EXPECT_EQ(received, signalNumber);
+        }
+        struct sigaction after = {};
+        ::sigaction(signalNumber, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler);
+        EXPECT_TRUE(alerts.requests.isEmpty());
+        controller->applicationWillTerminate();
+        controller.reset();
+
+        launch();
+        const std::shared_ptr<OV2EditorDocument> saved = reread(path);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->mindMap()->mainCentralTheme()->children().value(0)->text(),
+                  QStringLiteral("Packing list edited"));
+        QStringList reopened;
+        QString untitledTopic;
+        for (OV2EditorDocument *editorDocument : editorDocuments()) {
+            reopened.append(editorDocument->displayName());
+            const MindMapNode *child
+                = editorDocument->mindMap()->mainCentralTheme()->children().value(0);
+            if (editorDocument->fileURL().isEmpty() && child)
+                untitledTopic = child->text();
+            editorDocument->updateChangeCount(ChangeCleared);
+        }
+        EXPECT_EQ(reopened,
+                  (QStringList {QStringLiteral("Untitled"), QFileInfo(path).completeBaseName()}));
+        EXPECT_EQ(untitledTopic, QStringLiteral("Sun hat"));
+        for (OV2EditorDocument *editorDocument : editorDocuments())
+            editorDocument->close();
+        for (int turn = 0; turn < 100 && !controller->documents().isEmpty(); ++turn)
+            QCoreApplication::processEvents();
+    }
 }
 
 // Save All is always offered. It saves every edited map as Save would, asking where for an

@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -82,6 +83,43 @@ protected:
                 editing->textView()->setPlainText(QStringLiteral("New topic"));
         }
         document->commitModelessEditors();
+    }
+
+    // A copy of the trip map whose topics carry their identities, as every map saved after an
+    // edit does: starting to edit a topic then changes nothing by itself.
+    QString copyTripWithIdentities(const QString &name) const
+    {
+        const QString path = copyTrip(name);
+        Error error;
+        const std::shared_ptr<OV2EditorDocument> document
+            = OV2EditorDocument::createWithContentsOfURL(path, &error);
+        if (!document)
+            return QString();
+        for (const auto &node : document->mindMap()->nodes())
+            node->guid();
+        return document->saveToURL(path, false, &error) ? path : QString();
+    }
+
+    // The map as its file holds it.
+    static std::shared_ptr<OV2EditorDocument> reread(const QString &path)
+    {
+        Error error;
+        return OV2EditorDocument::createWithContentsOfURL(path, &error);
+    }
+
+    // F2, End and the text typed into the topic, without Return.
+    static bool typeIntoTopic(OV2EditorDocument *document, MindMapNode *topic, const QString &typed)
+    {
+        MindMap *map = document->mindMap();
+        map->setSelectedElement(topic);
+        document->performAction(QStringLiteral("editText:"), nullptr);
+        auto *editor = dynamic_cast<MindMapEditor *>(map->nodeEditor());
+        InplaceEditingView *editing = editor ? editor->editingView() : nullptr;
+        if (!editing)
+            return false;
+        QTest::keyClick(editing->textView(), Qt::Key_End);
+        QTest::keyClicks(editing->textView(), typed);
+        return true;
     }
 
     ManualClock clock;

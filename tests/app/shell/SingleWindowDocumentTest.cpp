@@ -406,6 +406,28 @@ TEST_F(SingleWindowControllerTest, QuittingCommitsWithoutAskingAndTheLastMapReop
     EXPECT_EQ(single()->currentStorage(), nullptr);
 }
 
+// The map to reopen follows the map the window shows, its new name too, without waiting for
+// the quit, which a run killed at logout never reaches.
+TEST_F(SingleWindowControllerTest, TheMapToReopenFollowsTheWindowsMap)
+{
+    launch();
+    ASSERT_TRUE(single());
+    const auto stored = [] {
+        return UserDefaults::standardUserDefaults().stringForKey(
+            SingleWindowDocController::ReopenMindMapKey);
+    };
+    single()->asyncOpenMindMap(provider->id(), paths[0], {});
+    EXPECT_EQ(stored(), paths[0]);
+    single()->asyncOpenMindMap(provider->id(), paths[1], {});
+    EXPECT_EQ(stored(), paths[1]);
+    ASSERT_TRUE(single()->currentStorage());
+    const QString renamed = paths[1] + QStringLiteral("-renamed");
+    single()->currentStorage()->changeId(renamed);
+    EXPECT_EQ(stored(), renamed);
+    single()->closeDocument();
+    EXPECT_TRUE(stored().isEmpty());
+}
+
 TEST_F(SingleWindowControllerTest, AFileHandedOverBeforeLaunchOpensInTheSingleWindow)
 {
     const QString native = folder.filePath(u"handed.ovmx"_qs);
