@@ -45,8 +45,9 @@ ProgramRun run(const QString &program, const QStringList &arguments,
 }
 
 // A desktop session's environment of its own: a private home and runtime folder in `folder`,
-// the programs of /usr/local first. Leak checking stops the sanitizer builds of our programs
-// inside the desktops' sandboxes, which forbid it.
+// the programs of /usr/local first, and the offscreen platform in place of a display (Baloo's
+// own extractor needs one). Leak checking stops the sanitizer builds of our programs inside the
+// desktops' sandboxes, which forbid it.
 QProcessEnvironment sessionEnvironment(const QTemporaryDir &folder)
 {
     const QString home = folder.filePath(QStringLiteral("home"));
