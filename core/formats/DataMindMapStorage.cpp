@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <signal.h>
@@ -97,6 +98,7 @@ DataMindMapProvider::DataMindMapProvider(const QString &cacheRootDirectory)
     : m_cacheRootDirectory(cacheRootDirectory)
 {
     cleanupProvidersDirectory();
+    removeEmptyFolders();
 }
 
 QString DataMindMapProvider::providerCacheRootDirectory() const
@@ -120,24 +122,56 @@ void DataMindMapProvider::cleanupProvidersDirectory()
     }
 }
 
+void DataMindMapProvider::removeEmptyFolders()
+{
+    const QString storages = providerCacheRootDirectory();
+    if (storages.isEmpty())
+        return;
+    const std::lock_guard<std::mutex> lock(m_lock);
+    // rmdir removes only empty folders: those of other processes and threads stay.
+    QDir().rmdir(storages);
+    QDir().rmdir(m_cacheRootDirectory);
+    for (const QString &folder : std::as_const(m_createdFolders))
+        QDir().rmdir(folder);
+}
+
 QString DataMindMapProvider::claimCacheDirectory()
 {
     const QString root = providerCacheRootDirectory();
-    if (root.isEmpty() || !QDir().mkpath(root))
+    if (root.isEmpty())
         return {};
     const QString prefix = QStringLiteral("ovmx_%1_").arg(QCoreApplication::applicationPid());
-    // mkdir fails on an existing folder, so the first success is ours alone.
-    for (int n = 0; n < 10000; ++n) {
-        const QString path = root + QLatin1Char('/') + prefix + QString::number(n);
-        if (QDir().mkdir(path))
-            return path;
-        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-            return {};
+    // Another process may remove the emptied "storages" between its making and the claim.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            QStringList missing;
+            for (QDir above = QDir(m_cacheRootDirectory); !above.exists() && !above.isRoot();
+                 above.setPath(QFileInfo(above.path()).path()))
+                missing.append(above.path());
+            if (!QDir().mkpath(root))
+                return {};
+            for (const QString &folder : std::as_const(missing))
+                if (!m_createdFolders.contains(folder))
+                    m_createdFolders.append(folder);
+            // Deepest first.
+            std::sort(m_createdFolders.begin(), m_createdFolders.end(),
+                      [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        }
+        // mkdir fails on an existing folder, so the first success is ours alone.
+        for (int n = 0; n < 10000; ++n) {
+            const QString path = root + QLatin1Char('/') + prefix + QString::number(n);
+            if (QDir().mkdir(path))
+                return path;
+            if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+                break;
+        }
     }
     return {};
 }
 
 DataMindMapStorage::DataMindMapStorage(const QByteArray &data, DataMindMapProvider *provider)
+    : m_provider(provider)
 {
     if (provider)
         m_cacheDirectory = provider->claimCacheDirectory();
@@ -222,4 +256,6 @@ void DataMindMapStorage::close()
         return;
     removeFolder(m_cacheDirectory);
     m_cacheDirectory.clear();
+    if (m_provider)
+        m_provider->removeEmptyFolders();
 }

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
+#include <mutex>
 
 class CustomImageStore;
 class OvmxArchiveReader;
@@ -12,7 +14,9 @@ class OvmxArchiveReader;
 // The cache root of one extension program and the working folders below it. Each storage claims
 // a folder of its own with mkdir, which is atomic, so processes and threads sharing the root
 // never get the same folder; the folder name carries the process id, and a new provider removes
-// only folders whose process is gone, never those of a thumbnailer still at work.
+// only folders whose process is gone, never those of a thumbnailer still at work. The root and
+// "storages", and the folders above them that the provider made, go again as soon as they are
+// empty: the programs leave no cache behind.
 class DataMindMapProvider
 {
 public:
@@ -31,9 +35,15 @@ public:
     QString claimCacheDirectory();
     // Removes the folders of processes that are no longer running.
     void cleanupProvidersDirectory();
+    // Removes "storages", the root and the folders this provider made above them, each only when
+    // empty, deepest first.
+    void removeEmptyFolders();
 
 private:
     QString m_cacheRootDirectory;
+    std::mutex m_lock;
+    // Folders above "storages" that a claim made, deepest first.
+    QStringList m_createdFolders;
 };
 
 // One document's bytes unpacked for the map reader: "mindmap.xml" and an "images" folder in a
@@ -65,6 +75,7 @@ private:
     std::shared_ptr<CustomImageStore> m_imageStore;
     // Kept open for the pictures while the storage is.
     std::unique_ptr<OvmxArchiveReader> m_archive;
+    DataMindMapProvider *m_provider = nullptr;
     QString m_cacheDirectory;
     QByteArray m_memoryDocument;
 };

@@ -14,9 +14,8 @@
 #include "core/styles/StyleSheetOptions.h"
 #include "core/support/DataUtils.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/UserDefaults.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QStandardPaths>
@@ -34,15 +33,16 @@ void setupExtensionProcess(HostProgram program, const QString &cacheFolderName)
     static std::once_flag once;
     std::call_once(once, [&] {
         setHostProgram(program);
+        // Settings changed here (the light colour mode) stay in this process.
+        UserDefaults::useInMemoryStandardUserDefaults();
         initRendering();
         StyleManager::styleManager().options().setColorMode(1);
         const QString caches
             = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-        if (!caches.isEmpty() && !cacheFolderName.isEmpty()) {
-            const QString root = caches + QLatin1Char('/') + cacheFolderName;
-            if (QDir().mkpath(root))
-                DataMindMapProvider::initDataMindMapProvider(root);
-        }
+        // The folders are made when a document is unpacked, and go again with it.
+        if (!caches.isEmpty() && !cacheFolderName.isEmpty())
+            DataMindMapProvider::initDataMindMapProvider(caches + QLatin1Char('/')
+                                                         + cacheFolderName);
     });
 }
 

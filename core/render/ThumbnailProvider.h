@@ -14,9 +14,9 @@
 class Error;
 class MindMap;
 
-// The one start-up of the extension programs: host profile, rendering, light colour mode and
-// the working-folder provider on <GenericCacheLocation>/cacheFolderName (none when the cache
-// cannot be made, then documents are unpacked in memory). Later calls do nothing.
+// The one start-up of the extension programs: host profile, settings kept in memory, rendering,
+// light colour mode and the working-folder provider on <GenericCacheLocation>/cacheFolderName
+// (none without a cache location, then documents are unpacked in memory). Later calls do nothing.
 void setupExtensionProcess(HostProgram program, const QString &cacheFolderName);
 
 // Files larger than this are not read by the extension programs.

@@ -1,5 +1,6 @@
 #include "core/support/AppPaths.h"
 
+#include "core/support/HostProfile.h"
 #include "core/support/StringUtils.h"
 
 #include <QDir>
@@ -21,6 +22,9 @@ std::unique_ptr<AppPaths> &sharedPaths()
 
 QString defaultStoreRoot()
 {
+    // The extension programs read documents only and write nothing but their output: no store.
+    if (hostIsExtension())
+        return {};
     const QString library = AppPaths::getLibraryDirectory();
     if (library.isNull())
         return {};

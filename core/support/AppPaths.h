@@ -5,7 +5,8 @@
 
 // The application's own files below one store root, $XDG_DATA_HOME/Orvella. Making the service
 // starts the store: the fixed folders are created and the scratch folder is emptied. Folder
-// getters answer a null string when the root is unknown or the folder could not be made.
+// getters answer a null string when the root is unknown or the folder could not be made. The
+// extension programs have no store root.
 class AppPaths
 {
 public:

@@ -42,6 +42,25 @@ void forwardSignal(int number)
     errno = saved;
 }
 
+// Removes every listed folder; the lock stays held to the end of the program, so that a folder
+// forgotten meanwhile is one being removed by its owner.
+void removeListedFolders()
+{
+    folderLock().lock();
+    for (const QString &folder : std::as_const(folders())) {
+        if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || folder == QDir::rootPath()
+            || folder == QDir::homePath())
+            continue;
+        // The program's other threads run on meanwhile and may still write into the folder:
+        // remove until it stays gone.
+        for (int attempt = 0; attempt < 50 && QDir(folder).exists(); ++attempt) {
+            QDir(folder).removeRecursively();
+            if (QDir(folder).exists())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+
 } // namespace
 
 void TerminationCleanup::install()
@@ -59,20 +78,7 @@ void TerminationCleanup::install()
             if (got != 1)
                 return;
             const int number = byte;
-            // Held to the end: a folder forgotten meanwhile is being removed by its owner.
-            folderLock().lock();
-            for (const QString &folder : std::as_const(folders())) {
-                if (folder.isEmpty() || !QDir::isAbsolutePath(folder)
-                    || folder == QDir::rootPath() || folder == QDir::homePath())
-                    continue;
-                // The program's other threads run on meanwhile and may still write into the
-                // folder: remove until it stays gone.
-                for (int attempt = 0; attempt < 50 && QDir(folder).exists(); ++attempt) {
-                    QDir(folder).removeRecursively();
-                    if (QDir(folder).exists())
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-            }
+            removeListedFolders();
             std::signal(number, SIG_DFL);
             sigset_t only;
             sigemptyset(&only);
@@ -92,6 +98,12 @@ void TerminationCleanup::install()
         for (const int number : TerminationSignals)
             sigaction(number, &action, nullptr);
     });
+}
+
+void TerminationCleanup::exitNow(int status)
+{
+    removeListedFolders();
+    std::_Exit(status);
 }
 
 void TerminationCleanup::forget(const QString &folder)

@@ -18,6 +18,9 @@ public:
     // A new temporary folder from the template, already listed for removal (no signal can come
     // between its making and its listing); null when it cannot be made.
     static std::unique_ptr<QTemporaryDir> temporaryFolder(const QString &templatePath);
+    // Removes the listed folders and ends the program with the status at once, whatever its
+    // other threads are doing (a deadline's way out); buffered output is not flushed.
+    [[noreturn]] static void exitNow(int status);
     // Takes a folder off the list once it has been removed otherwise.
     static void forget(const QString &folder);
     // While the answer is held a signal's cleanup waits: for start-up work that must not see its

@@ -16,8 +16,16 @@ std::unique_ptr<UserDefaults> &sharedInstance()
     return instance;
 }
 
+bool &inMemoryStandardDefaults()
+{
+    static bool inMemory = false;
+    return inMemory;
+}
+
 QString standardFileName()
 {
+    if (inMemoryStandardDefaults())
+        return {};
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
            + QStringLiteral("/Orvella/Orvella.conf");
 }
@@ -72,20 +80,29 @@ void UserDefaults::resetStandardUserDefaults()
     sharedInstance().reset();
 }
 
+void UserDefaults::useInMemoryStandardUserDefaults()
+{
+    inMemoryStandardDefaults() = true;
+    sharedInstance().reset();
+}
+
 UserDefaults::UserDefaults(const QString &fileName)
 {
+    if (fileName.isEmpty())
+        return;
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     m_settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
 }
 
 UserDefaults::~UserDefaults()
 {
-    m_settings->sync();
+    if (m_settings)
+        m_settings->sync();
 }
 
 QString UserDefaults::fileName() const
 {
-    return m_settings->fileName();
+    return m_settings ? m_settings->fileName() : QString();
 }
 
 void UserDefaults::registerDefaults(const QVariantMap &defaults)
@@ -98,7 +115,7 @@ void UserDefaults::registerDefaults(const QVariantMap &defaults)
 QVariant UserDefaults::objectForKey(const QString &key) const
 {
     const QMutexLocker locker(&m_mutex);
-    const QVariant value = m_settings->value(settingsKey(key));
+    const QVariant value = m_settings ? m_settings->value(settingsKey(key)) : m_memory.value(key);
     if (value.isValid())
         return value;
     return m_registered.value(key);
@@ -107,7 +124,7 @@ QVariant UserDefaults::objectForKey(const QString &key) const
 bool UserDefaults::hasUserValue(const QString &key) const
 {
     const QMutexLocker locker(&m_mutex);
-    return m_settings->contains(settingsKey(key));
+    return m_settings ? m_settings->contains(settingsKey(key)) : m_memory.contains(key);
 }
 
 QString UserDefaults::stringForKey(const QString &key) const
@@ -197,7 +214,10 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
     }
     {
         const QMutexLocker locker(&m_mutex);
-        m_settings->setValue(settingsKey(key), value);
+        if (m_settings)
+            m_settings->setValue(settingsKey(key), value);
+        else
+            m_memory.insert(key, value);
     }
     changed(key);
 }
@@ -206,9 +226,14 @@ void UserDefaults::removeObjectForKey(const QString &key)
 {
     {
         const QMutexLocker locker(&m_mutex);
-        if (!m_settings->contains(settingsKey(key)))
+        if (!m_settings) {
+            if (m_memory.remove(key) == 0)
+                return;
+        } else if (!m_settings->contains(settingsKey(key))) {
             return;
-        m_settings->remove(settingsKey(key));
+        } else {
+            m_settings->remove(settingsKey(key));
+        }
     }
     changed(key);
 }
@@ -216,6 +241,8 @@ void UserDefaults::removeObjectForKey(const QString &key)
 bool UserDefaults::synchronize()
 {
     const QMutexLocker locker(&m_mutex);
+    if (!m_settings)
+        return true;
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }

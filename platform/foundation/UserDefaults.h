@@ -21,8 +21,11 @@ public:
     static UserDefaults &standardUserDefaults();
     // Tests only: drops the shared instance so the next call reads the file afresh.
     static void resetStandardUserDefaults();
+    // From now on the shared instance keeps its values in memory and reads and writes no file
+    // (programs that must leave the user's settings alone); drops an existing one.
+    static void useInMemoryStandardUserDefaults();
 
-    // Defaults backed by a given INI file (tests and tools).
+    // Defaults backed by a given INI file (tests and tools); an empty name keeps them in memory.
     explicit UserDefaults(const QString &fileName);
     ~UserDefaults();
     UserDefaults(const UserDefaults &) = delete;
@@ -67,7 +70,9 @@ private:
 
     // Exports read settings on worker threads while the window's thread may write them.
     mutable QRecursiveMutex m_mutex;
+    // Null in memory, where the user's values are kept in m_memory.
     std::unique_ptr<QSettings> m_settings;
+    QVariantMap m_memory;
     QVariantMap m_registered;
     struct Callback
     {

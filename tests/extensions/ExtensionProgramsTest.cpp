@@ -39,6 +39,7 @@ ProgramRun run(const QString &program, const QStringList &arguments,
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
     process.start(program, arguments);
+    process.closeWriteChannel();
     ProgramRun result;
     if (!process.waitForFinished(120000)) {
         process.kill();
@@ -282,6 +283,171 @@ TEST(MetadataImport, PrintsTitleAndTextOrFails)
                    QStringLiteral(ORVELLA_MDIMPORT), fixture("trip.ovmx")});
         expectCleanFailure(full, "orvella-mdimport");
     }
+}
+
+// KDE's file metadata library starts the importer with no arguments, writes one JSON request to
+// it and reads one JSON answer, for 30 s at most.
+QJsonObject extractorAnswer(const QByteArray &request, int *exitCode = nullptr,
+                            qint64 *milliseconds = nullptr, bool closeInput = true)
+{
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral(ORVELLA_MDIMPORT), QStringList());
+    process.write(request);
+    if (closeInput)
+        process.closeWriteChannel();
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "no answer within 30 s";
+    }
+    if (milliseconds)
+        *milliseconds = timer.elapsed();
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    const QByteArray out = process.readAllStandardOutput();
+    QJsonParseError error;
+    const QJsonDocument answer = QJsonDocument::fromJson(out, &error);
+    EXPECT_TRUE(answer.isObject()) << out.toStdString() << error.errorString().toStdString();
+    return answer.object();
+}
+
+QByteArray extractorRequest(const QString &path,
+                            const QString &mimeType
+                            = QStringLiteral("application/x-orvella-mindmap"))
+{
+    QJsonObject request;
+    request.insert(QStringLiteral("path"), path);
+    request.insert(QStringLiteral("mimetype"), mimeType);
+    return QJsonDocument(request).toJson();
+}
+
+TEST(MetadataImport, AnswersTheDesktopMetadataLibrarysRequest)
+{
+    int exitCode = -1;
+    const QJsonObject answer = extractorAnswer(extractorRequest(fixture("trip.ovmx")), &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(answer.value(QStringLiteral("status")).toString(), QStringLiteral("OK"));
+    EXPECT_EQ(answer.value(QStringLiteral("error")).toString(), QString());
+    const QJsonObject properties = answer.value(QStringLiteral("properties")).toObject();
+    EXPECT_EQ(properties.value(QStringLiteral("title")).toString(), QStringLiteral("Summer trip"));
+    EXPECT_EQ(properties.value(QStringLiteral("typeInfo")).toString(), QStringLiteral("Document"));
+    // The texts of the map, one a line.
+    EXPECT_TRUE(properties.value(QStringLiteral("text"))
+                    .toString()
+                    .contains(QStringLiteral("\nHotel in Lyon\nBudget\n")));
+    // A file of the type under another name is read too.
+    QTemporaryDir folder;
+    const QString renamed = folder.filePath(QStringLiteral("trip"));
+    ASSERT_TRUE(QFile::copy(fixture("trip.ovmx"), renamed));
+    EXPECT_EQ(extractorAnswer(extractorRequest(renamed)).value(QStringLiteral("status")),
+              QStringLiteral("OK"));
+}
+
+TEST(MetadataImport, BadFilesAndRequestsGetAnErrorAnswerInTime)
+{
+    QTemporaryDir folder;
+    QFile huge(folder.filePath(QStringLiteral("huge.ovmx")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(600) * 1024 * 1024)); // sparse: no disk used
+    huge.close();
+    QFile empty(folder.filePath(QStringLiteral("empty.ovmx")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const QByteArray requests[] = {
+        extractorRequest(fixture("damaged.ovmx")),
+        extractorRequest(fixture("bomb.ovmx")),
+        extractorRequest(fixture("not-a-map.ovmx")),
+        extractorRequest(fixture("notes.txt"), QStringLiteral("text/plain")),
+        extractorRequest(fixture("missing.ovmx")),
+        extractorRequest(huge.fileName()),
+        extractorRequest(empty.fileName()),
+        extractorRequest(folder.path()),
+        extractorRequest(QString()),
+        QByteArray(),
+        QByteArray("not json"),
+        QByteArray("[1, 2]"),
+        QByteArray(200 * 1024, ' ') + extractorRequest(fixture("trip.ovmx")),
+    };
+    for (const QByteArray &request : requests) {
+        SCOPED_TRACE(request.left(200).toStdString());
+        int exitCode = -1;
+        const QJsonObject answer = extractorAnswer(request, &exitCode);
+        EXPECT_NE(answer.value(QStringLiteral("status")).toString(), QStringLiteral("OK"));
+        EXPECT_FALSE(answer.value(QStringLiteral("error")).toString().isEmpty());
+        EXPECT_TRUE(answer.value(QStringLiteral("properties")).toObject().isEmpty());
+        EXPECT_EQ(exitCode, 1);
+    }
+}
+
+TEST(MetadataImport, ARequestThatNeverEndsGetsAnErrorAnswerInTime)
+{
+    int exitCode = -1;
+    qint64 milliseconds = 0;
+    const QJsonObject answer = extractorAnswer("{\"path\": ", &exitCode, &milliseconds, false);
+    EXPECT_EQ(answer.value(QStringLiteral("status")).toString(), QStringLiteral("Error"));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_LT(milliseconds, 30000);
+}
+
+// Runs a program with a home of its own and no XDG folders set, as a desktop session would, from
+// the folder that receives its output.
+ProgramRun runAtHome(const QString &home, const char *program, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                 "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+        environment.remove(QLatin1String(variable));
+    environment.insert(QStringLiteral("HOME"), home);
+    return run(QLatin1String(program), arguments, environment, home);
+}
+
+TEST(ExtensionOutput, TheProgramsWriteNothingButTheirOutput)
+{
+    const struct
+    {
+        const char *program;
+        QStringList arguments;
+        QStringList left;
+    } cases[] = {
+        {ORVELLA_THUMBNAILER,
+         {QStringLiteral("-s"), QStringLiteral("64"), fixture("trip.ovmx"),
+          QStringLiteral("t.png")},
+         {QStringLiteral("t.png")}},
+        {ORVELLA_THUMBNAILER,
+         {QStringLiteral("-s"), QStringLiteral("64"), fixture("damaged.ovmx"),
+          QStringLiteral("t.png")},
+         {}},
+        {ORVELLA_PREVIEW,
+         {fixture("trip.ovmx"), QStringLiteral("p.pdf")},
+         {QStringLiteral("p.pdf")}},
+        {ORVELLA_PREVIEW, {fixture("damaged.ovmx"), QStringLiteral("p.pdf")}, {}},
+        {ORVELLA_MDIMPORT, {fixture("trip.ovmx")}, {}},
+        {ORVELLA_MDIMPORT, {fixture("bomb.ovmx")}, {}},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(QFileInfo(QLatin1String(test.program)).fileName().toStdString() + " "
+                     + test.arguments.join(QLatin1Char(' ')).toStdString());
+        QTemporaryDir home;
+        runAtHome(home.path(), test.program, test.arguments);
+        EXPECT_EQ(contents(home.path()).join(QLatin1Char(' ')).toStdString(),
+                  test.left.join(QLatin1Char(' ')).toStdString());
+    }
+    // The working folders a process left when it was killed go with the next process.
+    QTemporaryDir home;
+    const QString storages = home.filePath(QStringLiteral(".cache/orvella-thumbnailer/storages"));
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString left = storages + QStringLiteral("/ovmx_%1_0").arg(ended.processId());
+    ASSERT_TRUE(QDir().mkpath(left));
+    ASSERT_TRUE(QFile::copy(fixture("trip.xml"), left + QStringLiteral("/mindmap.xml")));
+    const ProgramRun result = runAtHome(home.path(), ORVELLA_THUMBNAILER,
+                                        {QStringLiteral("-s"), QStringLiteral("64"),
+                                         fixture("trip.ovmx"), QStringLiteral("t.png")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(contents(home.path()).join(QLatin1Char(' ')).toStdString(), ".cache t.png");
 }
 
 // The environment of a sandboxed run: no runtime folder, the temporary folder is `folder`.

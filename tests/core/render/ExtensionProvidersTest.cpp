@@ -60,6 +60,30 @@ TEST(DataMindMapStorage, ClaimsFoldersOfItsOwnAndRemovesThemOnClose)
     EXPECT_EQ(again.cacheDirectory(), first);
 }
 
+TEST(DataMindMapStorage, TheFoldersItMadeGoWithTheLastStorage)
+{
+    QTemporaryDir top;
+    // The provider makes the cache root and the folders above it that are missing.
+    DataMindMapProvider provider(top.filePath(QStringLiteral("home/.cache/program")));
+    {
+        DataMindMapStorage first(fixtureBytes(QStringLiteral("trip.xml")), &provider);
+        {
+            DataMindMapStorage second(fixtureBytes(QStringLiteral("trip.xml")), &provider);
+            ASSERT_FALSE(second.cacheDirectory().isEmpty());
+        }
+        // Another storage is still open: its folders stay.
+        EXPECT_TRUE(QFileInfo::exists(first.cacheMindMapFileName()));
+    }
+    EXPECT_TRUE(folderNames(top.path()).isEmpty())
+        << folderNames(top.path()).join(' ').toStdString();
+    // Folders above the root that were there before stay.
+    ASSERT_TRUE(QDir().mkpath(top.filePath(QStringLiteral("cache"))));
+    DataMindMapProvider existing(top.filePath(QStringLiteral("cache/program")));
+    DataMindMapStorage(fixtureBytes(QStringLiteral("trip.xml")), &existing);
+    EXPECT_EQ(folderNames(top.path()), QStringList {QStringLiteral("cache")});
+    EXPECT_TRUE(folderNames(top.filePath(QStringLiteral("cache"))).isEmpty());
+}
+
 TEST(DataMindMapStorage, ParallelClaimsNeverShareAFolder)
 {
     QTemporaryDir root;
@@ -108,7 +132,8 @@ TEST(DataMindMapStorage, StartUpRemovesOnlyFoldersOfEndedProcesses)
 TEST(DataMindMapStorage, UnpacksOnlyThePicturesTheMapAsksFor)
 {
     QTemporaryDir root;
-    DataMindMapProvider provider(root.path());
+    // The root is the provider's own, and goes when it is empty: the container lies beside it.
+    DataMindMapProvider provider(root.filePath(QStringLiteral("cache")));
     const auto png = [](const QColor &colour) {
         QImage image(32, 32, QImage::Format_ARGB32);
         image.fill(colour);

@@ -1,0 +1,16 @@
+# Installs the desktop integration into a staging folder as a package build would (DESTDIR,
+# prefix /usr/local), with its MIME database, for the desktop tests, which show the staged files
+# at their real places in a sandbox.
+file(REMOVE_RECURSE "${STAGE}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${STAGE}"
+                        "${CMAKE_COMMAND}" --install "${BUILD}" --prefix /usr/local
+                        --component extensions
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+execute_process(COMMAND update-mime-database "${STAGE}/usr/local/share/mime"
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "update-mime-database failed: ${result}")
+endif()
