@@ -8,6 +8,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -274,11 +275,19 @@ void SpellingHighlighter::contentsChanged(int from, int charsRemoved, int charsA
     const QTextBlock first = doc->findBlock(from);
     if (!first.isValid())
         return;
-    // Typing in a checked paragraph: the words around the edit, however long the paragraph.
-    if (!m_inSlice && !isPending(first) && blockCount == m_blockCount
-        && doc->findBlock(last) == first && first != m_partial.block
-        && recheckAround(first, from - first.position(), charsRemoved, charsAdded))
-        return;
+    // Typing in one paragraph: the words around the edit, however long the paragraph; one being
+    // checked in parts goes on from where it was.
+    if (!m_inSlice && blockCount == m_blockCount && doc->findBlock(last) == first) {
+        const int at = from - first.position();
+        if (first == m_partial.block) {
+            if (keepPartialCheck(at, charsRemoved, charsAdded)) {
+                schedule();
+                return;
+            }
+        } else if (!isPending(first) && recheckAround(first, at, charsRemoved, charsAdded)) {
+            return;
+        }
+    }
     // A paragraph checked in parts starts again: its text may have moved.
     m_partial = {};
     const QTextBlock end = doc->findBlock(last).next();
@@ -334,46 +343,82 @@ void SpellingHighlighter::runSlice()
         schedule();
 }
 
+std::optional<QList<QTextLayout::FormatRange>>
+SpellingHighlighter::formatsAfterEdit(const QList<QTextLayout::FormatRange> &before,
+                                      const QString &text, int at, int removed, int added,
+                                      int *checkedFrom, int *checkedTo)
+{
+    const bool sentences = m_grammar && GrammarChecker::checksLanguage(checker().language());
+    const int start = neighbourhoodStart(text, at, sentences);
+    const int end = neighbourhoodEnd(text, at + added, sentences);
+    if (start < 0 || end < 0)
+        return std::nullopt;
+    // The underlines outside the neighbourhood stay, those after it moved with the text; in the
+    // text before the edit the neighbourhood ended `shift` characters earlier.
+    const int shift = added - removed;
+    qsizetype first = 0;
+    while (first < before.size() && before.at(first).start < start)
+        ++first;
+    qsizetype after = first;
+    while (after < before.size() && before.at(after).start + before.at(after).length <= end - shift)
+        ++after;
+    const auto straddles = [&before](qsizetype index, int edge) {
+        return index < before.size() && index >= 0 && before.at(index).start < edge
+            && before.at(index).start + before.at(index).length > edge;
+    };
+    if (straddles(first - 1, start) || straddles(after, end - shift))
+        return std::nullopt;
+    QList<QTextLayout::FormatRange> formats = before.mid(0, first);
+    formats += formatsForText(text.mid(start, end - start), start);
+    for (qsizetype i = after; i < before.size(); ++i) {
+        formats.append(before.at(i));
+        formats.last().start += shift;
+    }
+    m_checkedCharacters += end - start;
+    if (checkedFrom)
+        *checkedFrom = start;
+    if (checkedTo)
+        *checkedTo = end;
+    return formats;
+}
+
 bool SpellingHighlighter::recheckAround(const QTextBlock &block, int at, int removed, int added)
 {
     QTextLayout *layout = block.layout();
     if (!layout)
         return false;
-    const QString text = block.text();
-    const bool sentences = m_grammar && GrammarChecker::checksLanguage(checker().language());
-    const int start = neighbourhoodStart(text, at, sentences);
-    const int end = neighbourhoodEnd(text, at + added, sentences);
-    if (start < 0 || end < 0)
-        return false;
-    // The underlines outside the neighbourhood stay, those after it moved with the text; in the
-    // text before the edit the neighbourhood ended `shift` characters earlier.
-    const int shift = added - removed;
     const QList<QTextLayout::FormatRange> before = layout->formats();
-    QList<QTextLayout::FormatRange> formats;
-    formats.reserve(before.size() + 4);
-    qsizetype next = 0;
-    for (; next < before.size() && before.at(next).start < start; ++next) {
-        if (before.at(next).start + before.at(next).length > start)
-            return false;
-        formats.append(before.at(next));
-    }
-    formats += formatsForText(text.mid(start, end - start), start);
-    for (; next < before.size(); ++next) {
-        QTextLayout::FormatRange range = before.at(next);
-        if (range.start + range.length <= end - shift)
-            continue;
-        if (range.start < end - shift)
-            return false;
-        range.start += shift;
-        formats.append(range);
-    }
-    m_checkedCharacters += end - start;
-    if (formats != before) {
-        layout->setFormats(formats);
+    int start = 0;
+    int end = 0;
+    const auto formats = formatsAfterEdit(before, block.text(), at, removed, added, &start, &end);
+    if (!formats)
+        return false;
+    if (*formats != before) {
+        layout->setFormats(*formats);
         // The edit has the paragraph laid out again; only the neighbourhood's underlines changed.
         markDirty(block.position() + start, block.position() + end);
         flushFormats();
     }
+    return true;
+}
+
+bool SpellingHighlighter::keepPartialCheck(int at, int removed, int added)
+{
+    const int checked = m_partial.offset;
+    // Beyond the part checked so far: nothing checked changed.
+    if (at > checked)
+        return true;
+    if (at + removed >= checked)
+        return false;
+    const int shift = added - removed;
+    int end = 0;
+    const auto formats = formatsAfterEdit(m_partial.formats, m_partial.block.text(), at, removed,
+                                          added, nullptr, &end);
+    // The words around the edit must lie within the part checked.
+    if (!formats || end >= checked + shift)
+        return false;
+    m_partial.formats = *formats;
+    m_partial.offset = checked + shift;
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <optional>
+
 class QTextDocument;
 class QTextEdit;
 class SpellChecker;
@@ -79,11 +81,19 @@ private:
     // Checks the block (or its next part) within `budget` characters; answers the characters
     // checked. The block counts as checked once its last part is done.
     int checkBlock(const QTextBlock &block, int budget);
-    // After an edit of a checked paragraph at `at` (in the paragraph) that removed and added
-    // characters: checks the words around the edit and moves the other underlines with the text.
-    // False where the edit's surroundings cannot be told apart from the rest; the paragraph
-    // then waits for a whole check.
+    // A paragraph's underlines after an edit at `at` (in the paragraph) that removed and added
+    // characters, from those before it: the words around the edit (from `checkedFrom` to
+    // `checkedTo`) checked again, the others moved with the text. None where the edit's
+    // surroundings cannot be told apart from the rest.
+    std::optional<QList<QTextLayout::FormatRange>>
+    formatsAfterEdit(const QList<QTextLayout::FormatRange> &before, const QString &text, int at,
+                     int removed, int added, int *checkedFrom, int *checkedTo);
+    // After such an edit of a checked paragraph: false when the paragraph must wait for a whole
+    // check instead.
     bool recheckAround(const QTextBlock &block, int at, int removed, int added);
+    // After such an edit of the paragraph being checked in parts: false when its check must
+    // start again.
+    bool keepPartialCheck(int at, int removed, int added);
     QList<QTextLayout::FormatRange> formatsForText(const QString &text, int offset);
     void applyFormats(const QTextBlock &block, const QList<QTextLayout::FormatRange> &formats);
     void markDirty(int from, int to);

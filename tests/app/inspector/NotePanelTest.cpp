@@ -376,6 +376,30 @@ TEST_F(NotePanelTest, TypingInALongParagraphChecksOnlyTheWordsAroundTheEdit)
     }
 }
 
+// Typing in a long paragraph still being checked in parts goes on with the check from where it
+// was, rather than starting the paragraph again.
+TEST_F(NotePanelTest, TypingInALongParagraphBeingCheckedKeepsWhatWasChecked)
+{
+    QString paragraph = longNote();
+    paragraph.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    b->setNote(paragraph, 1);
+    click(b);
+    SpellingHighlighter *highlighter = SpellingHighlighter::existingForTextEdit(memo());
+    ASSERT_NE(highlighter, nullptr);
+    ASSERT_TRUE(highlighter->hasPendingWork());
+    ASSERT_LT(highlighter->checkedCharacters(), paragraph.size() / 2);
+
+    // Beyond the part checked so far, and inside it.
+    QTextCursor cursor(memo()->document());
+    cursor.setPosition(int(paragraph.size()) - 5000);
+    cursor.insertText(QStringLiteral(" wrold"));
+    cursor.setPosition(100);
+    cursor.insertText(QStringLiteral(" teh"));
+    drainSlices(*highlighter);
+    EXPECT_LT(highlighter->checkedCharacters(), paragraph.size() + 100);
+    EXPECT_EQ(formats(*memo()->document()), wholeCheck(memo()->toPlainText(), false));
+}
+
 TEST_F(NotePanelTest, TypingAndClickingAnotherTopicIsOneUndoStep)
 {
     EXPECT_FALSE(notes->hidden());
