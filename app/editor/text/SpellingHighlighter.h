@@ -18,10 +18,10 @@ class SpellChecker;
 // formats of the blocks' layouts: the text's own formatting stays as it is.
 //
 // The work per turn of the event loop is bounded, so that a long text never holds up the
-// window: typing in a checked paragraph rechecks only the words around the edit, another edit
-// the blocks it touched, while a long text (a note being loaded, a
-// big paste, a switched option) is checked in slices, the blocks in view first and the rest in
-// later turns. Each slice has the document lay out again only the stretch it underlined.
+// window: typing in a paragraph rechecks only the words around the edit, another edit the blocks
+// it touched, while a long text (a note being loaded, a big paste, a switched option) is checked
+// in slices, the blocks in view first and the rest in later turns. Each slice has the document
+// lay out again only the stretch it underlined.
 class SpellingHighlighter : public QObject
 {
     Q_OBJECT
