@@ -4,8 +4,8 @@
 // painted, the longest single turn of the event loop from the click until the window is quiet
 // again (the note laid out and its spelling checked), and the time until then. Then a paste of
 // 1 MB into an empty note, the click on another topic that writes the pasted note back, and
-// keystrokes in the middle of the 1 MB note. The window answers input between turns: the longest
-// turn is how long a click or a key could wait.
+// keystrokes in the middle of the 1 MB note and of a 1 MB note written as one paragraph. The
+// window answers input between turns: the longest turn is how long a click or a key could wait.
 //   note_bench [ROUNDS [LARGEST_NOTE_KB]]
 
 #include "BenchHome.h"
@@ -210,6 +210,10 @@ int main(int argc, char **argv)
         noted.back()->setNote(prose(sizes.at(i), quint32(7 + i)), 1);
     }
     const QString pasted = prose(sizes.back(), 99);
+    // The largest note again, with no line break in it.
+    const QString paragraph = prose(sizes.back(), 5).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    MindMapNode *onePara = topics.at(2 + sizes.size());
+    onePara->setNote(paragraph, 1);
     const QString kb = QString::number(sizes.back() / 1024);
 
     std::map<QString, Row> rows;
@@ -256,10 +260,26 @@ int main(int argc, char **argv)
         for (const char key : {'x', 'y', 'z', ' ', 'w'})
             record(QStringLiteral("key in the %1 KB note").arg(kb),
                    measureTurns([&] { QTest::keyClick(memo, key); }, &watch, memo->viewport()));
+        // Keys in the middle of the largest note written as one paragraph.
+        click(view, empty);
+        settle();
+        click(view, onePara);
+        settle();
+        memo->setFocus();
+        cursor = QTextCursor(memo->document());
+        cursor.setPosition(memo->document()->characterCount() / 2);
+        cursor.movePosition(QTextCursor::EndOfWord);
+        memo->setTextCursor(cursor);
+        memo->ensureCursorVisible();
+        settle();
+        for (const char key : {'x', 'y', 'z', ' ', 'w'})
+            record(QStringLiteral("key in a %1 KB paragraph").arg(kb),
+                   measureTurns([&] { QTest::keyClick(memo, key); }, &watch, memo->viewport()));
         // The next round starts with the notes as they were.
         click(view, empty);
         settle();
         noted.back()->setNote(prose(sizes.back(), quint32(7 + sizes.size() - 1)), 1);
+        onePara->setNote(paragraph, 1);
     }
 
     std::printf("%d rounds; milliseconds, median (slowest)\n", rounds);
@@ -270,7 +290,8 @@ int main(int argc, char **argv)
         order << QStringLiteral("select %1 KB note").arg(size / 1024);
     order << QStringLiteral("paste %1 KB into a note").arg(kb)
           << QStringLiteral("click away (%1 KB written)").arg(kb)
-          << QStringLiteral("key in the %1 KB note").arg(kb);
+          << QStringLiteral("key in the %1 KB note").arg(kb)
+          << QStringLiteral("key in a %1 KB paragraph").arg(kb);
     for (const QString &name : order) {
         const Row &row = rows[name];
         std::printf("%-28s", qPrintable(name));

@@ -803,7 +803,22 @@ void MindMapViewer::mouseReleaseEvent(QMouseEvent *event)
 
 void MindMapViewer::keyPressEvent(QKeyEvent *event)
 {
-    m_centredOnLoad.reset();
+    // A modifier pressed on its own (the Ctrl of a shortcut) does not move the map.
+    switch (event->key()) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        break;
+    default:
+        m_centredOnLoad.reset();
+        break;
+    }
     if (m_tracking != Tracking::None) {
         // While a button is held only Escape counts: it cancels the gesture.
         if (event->key() == Qt::Key_Escape)

@@ -373,12 +373,13 @@ bool EmbeddedNotePanelController::eventFilter(QObject *watched, QEvent *event)
     return InspectorPageViewController::eventFilter(watched, event);
 }
 
-void EmbeddedNotePanelController::resizeEvent(QResizeEvent *event)
+void EmbeddedNotePanelController::changeEvent(QEvent *event)
 {
-    InspectorPageViewController::resizeEvent(event);
-    const bool dark = isAppInDarkMode();
-    if (dark != m_darkMode) {
-        m_darkMode = dark;
+    InspectorPageViewController::changeEvent(event);
+    // A new appearance: the box takes its background at once, for the text takes the new
+    // palette's colour by itself.
+    if (event->type() == QEvent::PaletteChange) {
+        m_darkMode = isAppInDarkMode();
         updateNoteMemoState();
     }
 }

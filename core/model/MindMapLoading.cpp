@@ -97,6 +97,13 @@ void MindMap::nodesLoadedFromIndex(qsizetype index)
     const QList<std::shared_ptr<MindMapNode>> nodes = m_nodes;
     for (qsizetype i = std::max<qsizetype>(index, 0); i < nodes.size(); ++i)
         nodes.at(i)->loaded();
+    // Topics read into a map that has others (a paste) told no one of their tasks while they
+    // were read: their roll-ups are worked out with the next validation, wherever they stand.
+    if (index > 0) {
+        for (qsizetype i = index; i < nodes.size(); ++i)
+            noteRollUpChange(this, nodes.at(i).get());
+        m_progressDirty = true;
+    }
     m_elementStatesPending = true;
 }
 

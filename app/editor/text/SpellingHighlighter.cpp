@@ -8,6 +8,8 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -59,11 +61,82 @@ int partEnd(const QString &text, int from, int size)
     return text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
 }
 
+// How far from an edit the words around it may reach before the whole paragraph is checked
+// again instead.
+constexpr int NeighbourhoodReach = 4096;
+
+// Whether a word surely starts at `at`: after a space, with a character that does not join the
+// space before it.
+bool wordStartsAt(const QString &text, int at)
+{
+    if (at == 0)
+        return true;
+    if (!text.at(at - 1).isSpace())
+        return false;
+    if (at == int(text.size()))
+        return true;
+    const QChar c = text.at(at);
+    return !c.isMark() && c.category() != QChar::Other_Format;
+}
+
+// Whether a sentence surely starts at `at`: a capital after a sentence's end and a space.
+bool sentenceStartsAt(const QString &text, int at)
+{
+    if (at == 0)
+        return true;
+    if (!text.at(at).isUpper() || !text.at(at - 1).isSpace())
+        return false;
+    int i = at - 1;
+    while (i > 0 && text.at(i).isSpace())
+        --i;
+    return endsSentence(text.at(i));
+}
+
+// Where the words (or, for the grammar, the sentences) around an edit of [from, to) of a
+// paragraph's new text begin and end: places that split no word nor sentence, in the text before
+// the edit as in the text after it, for they stand in text that the edit left alone. -1 where
+// none lies within reach.
+int neighbourhoodStart(const QString &text, int from, bool sentences)
+{
+    const int limit = std::max(0, from - NeighbourhoodReach);
+    for (int i = std::min(from, int(text.size())); i >= limit; --i) {
+        // A sentence's start depends on the character there, which the edit may have changed.
+        if (sentences ? i == 0 || (i < from && sentenceStartsAt(text, i)) : wordStartsAt(text, i))
+            return i;
+    }
+    return -1;
+}
+
+int neighbourhoodEnd(const QString &text, int to, bool sentences)
+{
+    const int length = int(text.size());
+    const int limit = std::min(length, to + NeighbourhoodReach);
+    for (int i = to; i <= limit; ++i) {
+        if (i == length)
+            return length;
+        if (!sentences) {
+            if (text.at(i).isSpace())
+                return i;
+            continue;
+        }
+        if (!sentenceStartsAt(text, i))
+            continue;
+        // The end of the sentence before it, too, lies after the edit.
+        int end = i - 1;
+        while (end > 0 && text.at(end).isSpace())
+            --end;
+        if (end >= to)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 SpellingHighlighter::SpellingHighlighter(QTextDocument *document, SpellChecker *checker)
     : QObject(document)
     , m_checker(checker)
+    , m_blockCount(document->blockCount())
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(0);
@@ -190,19 +263,33 @@ void SpellingHighlighter::schedule()
 
 void SpellingHighlighter::contentsChanged(int from, int charsRemoved, int charsAdded)
 {
-    // A paragraph checked in parts starts again: its text may have moved.
-    m_partial = {};
+    QTextDocument *doc = document();
+    const int blockCount = std::exchange(m_blockCount, doc->blockCount());
     // Pending blocks move with the text before them.
     if (m_nextPosition > from) {
         m_nextPosition = m_nextPosition >= from + charsRemoved
             ? m_nextPosition - charsRemoved + charsAdded
             : from;
     }
-    QTextDocument *doc = document();
     const int last = std::clamp(from + charsAdded, 0, std::max(0, doc->characterCount() - 1));
     const QTextBlock first = doc->findBlock(from);
     if (!first.isValid())
         return;
+    // Typing in one paragraph: the words around the edit, however long the paragraph; one being
+    // checked in parts goes on from where it was.
+    if (!m_inSlice && blockCount == m_blockCount && doc->findBlock(last) == first) {
+        const int at = from - first.position();
+        if (first == m_partial.block) {
+            if (keepPartialCheck(at, charsRemoved, charsAdded)) {
+                schedule();
+                return;
+            }
+        } else if (!isPending(first) && recheckAround(first, at, charsRemoved, charsAdded)) {
+            return;
+        }
+    }
+    // A paragraph checked in parts starts again: its text may have moved.
+    m_partial = {};
     const QTextBlock end = doc->findBlock(last).next();
     qint64 length = 0;
     for (QTextBlock block = first; block.isValid() && block != end; block = block.next()) {
@@ -254,6 +341,85 @@ void SpellingHighlighter::runSlice()
     flushFormats();
     if (hasPendingWork())
         schedule();
+}
+
+std::optional<QList<QTextLayout::FormatRange>>
+SpellingHighlighter::formatsAfterEdit(const QList<QTextLayout::FormatRange> &before,
+                                      const QString &text, int at, int removed, int added,
+                                      int *checkedFrom, int *checkedTo)
+{
+    const bool sentences = m_grammar && GrammarChecker::checksLanguage(checker().language());
+    const int start = neighbourhoodStart(text, at, sentences);
+    const int end = neighbourhoodEnd(text, at + added, sentences);
+    if (start < 0 || end < 0)
+        return std::nullopt;
+    // The underlines outside the neighbourhood stay, those after it moved with the text; in the
+    // text before the edit the neighbourhood ended `shift` characters earlier.
+    const int shift = added - removed;
+    qsizetype first = 0;
+    while (first < before.size() && before.at(first).start < start)
+        ++first;
+    qsizetype after = first;
+    while (after < before.size() && before.at(after).start + before.at(after).length <= end - shift)
+        ++after;
+    const auto straddles = [&before](qsizetype index, int edge) {
+        return index < before.size() && index >= 0 && before.at(index).start < edge
+            && before.at(index).start + before.at(index).length > edge;
+    };
+    if (straddles(first - 1, start) || straddles(after, end - shift))
+        return std::nullopt;
+    QList<QTextLayout::FormatRange> formats = before.mid(0, first);
+    formats += formatsForText(text.mid(start, end - start), start);
+    for (qsizetype i = after; i < before.size(); ++i) {
+        formats.append(before.at(i));
+        formats.last().start += shift;
+    }
+    m_checkedCharacters += end - start;
+    if (checkedFrom)
+        *checkedFrom = start;
+    if (checkedTo)
+        *checkedTo = end;
+    return formats;
+}
+
+bool SpellingHighlighter::recheckAround(const QTextBlock &block, int at, int removed, int added)
+{
+    QTextLayout *layout = block.layout();
+    if (!layout)
+        return false;
+    const QList<QTextLayout::FormatRange> before = layout->formats();
+    int start = 0;
+    int end = 0;
+    const auto formats = formatsAfterEdit(before, block.text(), at, removed, added, &start, &end);
+    if (!formats)
+        return false;
+    if (*formats != before) {
+        layout->setFormats(*formats);
+        // The edit has the paragraph laid out again; only the neighbourhood's underlines changed.
+        markDirty(block.position() + start, block.position() + end);
+        flushFormats();
+    }
+    return true;
+}
+
+bool SpellingHighlighter::keepPartialCheck(int at, int removed, int added)
+{
+    const int checked = m_partial.offset;
+    // Beyond the part checked so far: nothing checked changed.
+    if (at > checked)
+        return true;
+    if (at + removed >= checked)
+        return false;
+    const int shift = added - removed;
+    int end = 0;
+    const auto formats = formatsAfterEdit(m_partial.formats, m_partial.block.text(), at, removed,
+                                          added, nullptr, &end);
+    // The words around the edit must lie within the part checked.
+    if (!formats || end >= checked + shift)
+        return false;
+    m_partial.formats = *formats;
+    m_partial.offset = checked + shift;
+    return true;
 }
 
 int SpellingHighlighter::checkBlock(const QTextBlock &block, int budget)
@@ -329,8 +495,11 @@ void SpellingHighlighter::applyFormats(const QTextBlock &block,
     if (!layout || layout->formats() == formats)
         return;
     layout->setFormats(formats);
-    const int from = block.position();
-    const int to = from + block.length();
+    markDirty(block.position(), block.position() + block.length());
+}
+
+void SpellingHighlighter::markDirty(int from, int to)
+{
     m_dirtyFrom = m_dirtyFrom < 0 ? from : std::min(m_dirtyFrom, from);
     m_dirtyTo = std::max(m_dirtyTo, to);
 }

@@ -7,6 +7,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <optional>
+
 class QTextDocument;
 class QTextEdit;
 class SpellChecker;
@@ -16,9 +18,10 @@ class SpellChecker;
 // formats of the blocks' layouts: the text's own formatting stays as it is.
 //
 // The work per turn of the event loop is bounded, so that a long text never holds up the
-// window: an edit rechecks only the blocks it touched, while a long text (a note being loaded, a
-// big paste, a switched option) is checked in slices, the blocks in view first and the rest in
-// later turns. Each slice has the document lay out again only the stretch it underlined.
+// window: typing in a paragraph rechecks only the words around the edit, another edit the blocks
+// it touched, while a long text (a note being loaded, a big paste, a switched option) is checked
+// in slices, the blocks in view first and the rest in later turns. Each slice has the document
+// lay out again only the stretch it underlined.
 class SpellingHighlighter : public QObject
 {
     Q_OBJECT
@@ -78,8 +81,22 @@ private:
     // Checks the block (or its next part) within `budget` characters; answers the characters
     // checked. The block counts as checked once its last part is done.
     int checkBlock(const QTextBlock &block, int budget);
+    // A paragraph's underlines after an edit at `at` (in the paragraph) that removed and added
+    // characters, from those before it: the words around the edit (from `checkedFrom` to
+    // `checkedTo`) checked again, the others moved with the text. None where the edit's
+    // surroundings cannot be told apart from the rest.
+    std::optional<QList<QTextLayout::FormatRange>>
+    formatsAfterEdit(const QList<QTextLayout::FormatRange> &before, const QString &text, int at,
+                     int removed, int added, int *checkedFrom, int *checkedTo);
+    // After such an edit of a checked paragraph: false when the paragraph must wait for a whole
+    // check instead.
+    bool recheckAround(const QTextBlock &block, int at, int removed, int added);
+    // After such an edit of the paragraph being checked in parts: false when its check must
+    // start again.
+    bool keepPartialCheck(int at, int removed, int added);
     QList<QTextLayout::FormatRange> formatsForText(const QString &text, int offset);
     void applyFormats(const QTextBlock &block, const QList<QTextLayout::FormatRange> &formats);
+    void markDirty(int from, int to);
     void flushFormats();
     bool isPending(const QTextBlock &block) const;
 
@@ -96,4 +113,7 @@ private:
     int m_dirtyFrom = -1;
     int m_dirtyTo = -1;
     qint64 m_checkedCharacters = 0;
+    // The document's blocks after the last change: an edit that keeps their number and touches
+    // one block stayed inside it.
+    int m_blockCount = 0;
 };

@@ -183,8 +183,33 @@ bool TextViewEx::selectionForCommand(int &start, int &end)
     return start < end;
 }
 
+bool TextViewEx::caretForCommand()
+{
+    if (!isEditable() || textCursor().hasSelection())
+        return false;
+    const int position = textCursor().position();
+    return shouldChangeTextInRange(position, 0, QString());
+}
+
 void TextViewEx::toggleFontTrait(unsigned trait)
 {
+    const auto traitFormat = [this, trait](const QTextCharFormat &from, bool present) {
+        const QFont font = resolvedFont(from);
+        const QFont converted = present ? convertFontToNotHaveTrait(font, trait)
+                                        : convertFontToHaveTrait(font, trait);
+        QTextCharFormat format;
+        if (trait & BoldFontMask)
+            format.setFontWeight(converted.weight());
+        if (trait & ItalicFontMask)
+            format.setFontItalic(converted.italic());
+        return format;
+    };
+    if (caretForCommand()) {
+        const QTextCharFormat typing = textCursor().charFormat();
+        mergeCurrentCharFormat(
+            traitFormat(typing, fontSymbolicTraits(resolvedFont(typing)) & trait));
+        return;
+    }
     int start = 0;
     int end = 0;
     if (!selectionForCommand(start, end))
@@ -197,14 +222,7 @@ void TextViewEx::toggleFontTrait(unsigned trait)
     bool changed = false;
     cursor.beginEditBlock();
     for (const Fragment &fragment : fragments) {
-        const QFont font = resolvedFont(fragment.format);
-        const QFont converted = present ? convertFontToNotHaveTrait(font, trait)
-                                        : convertFontToHaveTrait(font, trait);
-        QTextCharFormat format;
-        if (trait & BoldFontMask)
-            format.setFontWeight(converted.weight());
-        if (trait & ItalicFontMask)
-            format.setFontItalic(converted.italic());
+        const QTextCharFormat format = traitFormat(fragment.format, present);
         cursor.setPosition(fragment.start);
         cursor.setPosition(fragment.end, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(format);
@@ -218,6 +236,10 @@ void TextViewEx::toggleFontTrait(unsigned trait)
 void TextViewEx::applyToSelection(
     const std::function<QTextCharFormat(const QTextCharFormat &first)> &formatFor)
 {
+    if (caretForCommand()) {
+        mergeCurrentCharFormat(formatFor(textCursor().charFormat()));
+        return;
+    }
     int start = 0;
     int end = 0;
     if (!selectionForCommand(start, end))

@@ -149,8 +149,11 @@ private:
     QList<Fragment> fragmentsInRange(int start, int end) const;
     QFont resolvedFont(const QTextCharFormat &format) const;
     bool selectionForCommand(int &start, int &end);
+    // Whether a command with nothing selected may set the format of what is typed next.
+    bool caretForCommand();
     void toggleFontTrait(unsigned trait);
-    // Sets one format over the whole selection, chosen from its first character's format.
+    // Sets one format over the whole selection, chosen from its first character's format; with
+    // nothing selected, over what is typed next, chosen from the format typing would take.
     void
     applyToSelection(const std::function<QTextCharFormat(const QTextCharFormat &first)> &formatFor);
     void convertScriptCharacters(bool superscript);

@@ -3,6 +3,8 @@
 #include "core/model/MindMap.h"
 #include "core/model/elements/CompositeElement.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/styles/KDColorScheme.h"
+#include "core/styles/MindMapStyle.h"
 #include "core/styles/NodeStyle.h"
 #include "core/styles/StyleSheet.h"
 #include "core/styles/TextStyle.h"
@@ -247,8 +249,20 @@ QColor MindMapText::resolvedFillColor() const
 
 QColor MindMapText::resolvedTextColor() const
 {
-    const QColor color = m_style->textColor();
-    return color.isValid() ? color : m_schemeTextColor;
+    if (const QColor color = m_style->textColor(); color.isValid())
+        return color;
+    // The map's label style, which takes the sheet's label colour unless the map sets its own;
+    // the sheet gives its scheme's text colour, the dark one in the dark appearance.
+    if (const MindMap *map = mindMap()) {
+        if (const std::shared_ptr<MindMapStyle> &mapStyle = map->style()) {
+            if (const QColor color = mapStyle->textStyle()->textColor(); color.isValid())
+                return color;
+        }
+        if (const std::shared_ptr<StyleSheet> &sheet = map->styleSheet();
+            sheet && sheet->colorScheme())
+            return sheet->colorScheme()->fontColor();
+    }
+    return m_schemeTextColor;
 }
 
 void MindMapText::styleChanged(ElementStyle *)

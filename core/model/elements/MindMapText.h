@@ -81,7 +81,7 @@ public:
     // Until the map keeps a style sheet, whoever binds the label names the style its own style
     // inherits from (the map style's label style); the label's own settings are kept.
     void setParentStyle(std::shared_ptr<TextStyle> parentStyle);
-    // Text colour of the colour scheme, used when no style sets one; none until bound.
+    // Text colour used when no style sets one and the label belongs to no map; none until bound.
     void setSchemeTextColor(const QColor &color) { m_schemeTextColor = color; }
 
     const std::shared_ptr<TextStyle> &style() const { return m_style; }

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -242,20 +243,46 @@ TEST(MindMapViewerShowTest, AWindowShowsWithTheMapCentredAndPaintedAsItStandsWhe
 }
 
 // The window manager may maximise a window only once it is mapped: the map opened centred stays
-// centred at the size the window comes to, until the user moves it.
+// centred at the size the window comes to, until the user moves it. A modifier pressed on its own
+// (the Ctrl of a shortcut that opens a pane) is no move.
 TEST(MindMapViewerShowTest, AMapCentredAsItOpenedStaysCentredWhenTheWindowGrowsUntilMoved)
 {
-    for (const bool moved : {false, true}) {
-        SCOPED_TRACE(moved);
+    enum class Input { None, Wheel, BareControl, BareShift, ArrowKey };
+    const struct
+    {
+        Input input;
+        bool moved;
+    } cases[] = {
+        {Input::None, false},      {Input::Wheel, true},    {Input::BareControl, false},
+        {Input::BareShift, false}, {Input::ArrowKey, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.input));
         MapWindow shown;
         shown.view->centreLoadedMapWhenSized();
         shown.window.show();
         QApplication::processEvents();
-        if (moved) {
+        switch (c.input) {
+        case Input::Wheel: {
             QWheelEvent wheel(QPointF(50, 50), shown.view->mapToGlobal(QPointF(50, 50)), QPoint(),
                               QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                               false);
             QApplication::sendEvent(shown.view, &wheel);
+            break;
+        }
+        case Input::BareControl:
+            QTest::keyPress(shown.view, Qt::Key_Control, Qt::ControlModifier);
+            QTest::keyRelease(shown.view, Qt::Key_Control);
+            break;
+        case Input::BareShift:
+            QTest::keyPress(shown.view, Qt::Key_Shift, Qt::ShiftModifier);
+            QTest::keyRelease(shown.view, Qt::Key_Shift);
+            break;
+        case Input::ArrowKey:
+            QTest::keyClick(shown.view, Qt::Key_PageDown);
+            break;
+        case Input::None:
+            break;
         }
         const QPointF before = shown.view->position();
         shown.window.resize(1000, 700);
@@ -263,7 +290,7 @@ TEST(MindMapViewerShowTest, AMapCentredAsItOpenedStaysCentredWhenTheWindowGrowsU
         const QPointF after = shown.view->position();
         shown.view->scrollMapToCenter();
         const QPointF centredNow = shown.view->position();
-        if (moved) {
+        if (c.moved) {
             EXPECT_EQ(after, before);
         } else {
             EXPECT_NE(after, before);

@@ -180,6 +180,41 @@ TEST_F(TextViewExTest, CommandsLeaveEmptySelectionsAndRefusedChangesAlone)
     }
 }
 
+// With nothing selected a style command sets the style of what is typed next, and a second
+// press takes it back; the text already there keeps its style.
+TEST_F(TextViewExTest, StyleCommandsWithNothingSelectedStyleTheNextTyping)
+{
+    const struct
+    {
+        Command command;
+        int presses;
+        const char *after;
+    } cases[] = {
+        {&TextViewEx::toggleBoldFontStyle, 1, "0011"},
+        {&TextViewEx::toggleItalicFontStyle, 1, "0022"},
+        {&TextViewEx::toggleUnderlineFontStyle, 1, "0044"},
+        {&TextViewEx::toggleBoldFontStyle, 2, "0000"},
+        {&TextViewEx::toggleUnderlineFontStyle, 2, "0000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.after);
+        setText(QStringLiteral("ab"), QStringLiteral("00"));
+        view.setFocus();
+        select(2, 2);
+        for (int i = 0; i < c.presses; ++i)
+            (view.*c.command)();
+        QTest::keyClicks(&view, QStringLiteral("cd"));
+        EXPECT_EQ(view.toPlainText(), QStringLiteral("abcd"));
+        EXPECT_EQ(states(view.styledText()), states(QString::fromLatin1(c.after)));
+    }
+    // Typed after bold text, Ctrl+B ends the bold.
+    setText(QStringLiteral("ab"), QStringLiteral("11"));
+    select(2, 2);
+    view.toggleBoldFontStyle();
+    QTest::keyClicks(&view, QStringLiteral("c"));
+    EXPECT_EQ(states(view.styledText()), states(QStringLiteral("110")));
+}
+
 TEST_F(TextViewExTest, TextColourCoversTheSelection)
 {
     setText(QStringLiteral("abc"), QStringLiteral("000"));

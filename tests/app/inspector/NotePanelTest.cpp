@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -236,15 +237,167 @@ TEST_F(NotePanelTest, TypingInALongNoteChecksOnlyTheEditedParagraph)
     drainSlices(*highlighter);
     EXPECT_EQ(underlines(*memo()->document()), fullCheck(*memo()->document()));
 
-    // With nothing left to check, an edit checks its own paragraph and nothing else.
+    // With nothing left to check, an edit checks the words around it in its own paragraph and
+    // nothing else.
     const QTextBlock edited = memo()->document()->findBlockByNumber(40);
     cursor = QTextCursor(edited);
     cursor.movePosition(QTextCursor::EndOfBlock);
     const qint64 before = highlighter->checkedCharacters();
     cursor.insertText(QStringLiteral(" mispeled"));
-    EXPECT_EQ(highlighter->checkedCharacters() - before, edited.text().size());
+    EXPECT_GE(highlighter->checkedCharacters() - before, 9);
+    EXPECT_LT(highlighter->checkedCharacters() - before, 40);
     EXPECT_FALSE(highlighter->hasPendingWork());
     EXPECT_EQ(underlines(*memo()->document()), fullCheck(*memo()->document()));
+}
+
+namespace {
+
+// Every underline of every block (spelling and grammar), as (block number, start, length,
+// colour).
+using Formats = QList<std::tuple<int, int, int, QRgb>>;
+Formats formats(const QTextDocument &document)
+{
+    Formats found;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (const QTextLayout::FormatRange &range : block.layout()->formats())
+            found.append({block.blockNumber(), range.start, range.length,
+                          range.format.underlineColor().rgb()});
+    return found;
+}
+
+// What a highlighter that checks the text whole from the start underlines.
+Formats wholeCheck(const QString &text, bool grammar)
+{
+    QTextDocument document;
+    document.setPlainText(text);
+    SpellingHighlighter highlighter(&document);
+    highlighter.setGrammarCheckingEnabled(grammar);
+    drainSlices(highlighter);
+    return formats(document);
+}
+
+} // namespace
+
+// Typing in a note of one long paragraph checks the words around each edit (the sentences, for
+// the grammar), moves the other underlines with the text and leaves them as a whole check would.
+TEST_F(NotePanelTest, TypingInALongParagraphChecksOnlyTheWordsAroundTheEdit)
+{
+    for (const bool grammar : {false, true}) {
+        SCOPED_TRACE(grammar ? "grammar" : "spelling");
+        QString paragraph = longNote().left(grammar ? 10000 : 30000);
+        paragraph.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        paragraph.insert(paragraph.size() / 3, QStringLiteral(" see https://example.org/teh "));
+        b->setNote(paragraph, 1);
+        click(b);
+        SpellingHighlighter *highlighter = SpellingHighlighter::existingForTextEdit(memo());
+        ASSERT_NE(highlighter, nullptr);
+        highlighter->setGrammarCheckingEnabled(grammar);
+        drainSlices(*highlighter);
+        ASSERT_EQ(memo()->document()->blockCount(), 1);
+        memo()->setFocus();
+        const int middle = int(paragraph.size() / 2);
+        const int link = int(paragraph.indexOf(QLatin1String("example")));
+
+        const struct
+        {
+            const char *name;
+            std::function<void(QTextCursor &)> edit;
+        } edits[] = {
+            {"a misspelt word typed",
+             [&](QTextCursor &cursor) {
+                 cursor.setPosition(middle);
+                 cursor.movePosition(QTextCursor::EndOfWord);
+                 memo()->setTextCursor(cursor);
+                 QTest::keyClicks(memo(), QStringLiteral(" wrold"));
+             }},
+            {"a letter typed inside a word",
+             [&](QTextCursor &cursor) {
+                 cursor.setPosition(middle + 40);
+                 cursor.movePosition(QTextCursor::StartOfWord);
+                 cursor.movePosition(QTextCursor::NextCharacter);
+                 memo()->setTextCursor(cursor);
+                 QTest::keyClicks(memo(), QStringLiteral("q"));
+             }},
+            {"two words joined",
+             [&](QTextCursor &cursor) {
+                 cursor.setPosition(middle + 100);
+                 cursor.movePosition(QTextCursor::StartOfWord);
+                 memo()->setTextCursor(cursor);
+                 QTest::keyClick(memo(), Qt::Key_Backspace);
+             }},
+            {"a misspelt word split",
+             [&](QTextCursor &cursor) {
+                 cursor.setPosition(
+                     int(memo()->toPlainText().indexOf(QLatin1String("recieve"), middle)) + 3);
+                 cursor.insertText(QStringLiteral(" "));
+             }},
+            {"a stretch replaced",
+             [&](QTextCursor &cursor) {
+                 cursor.setPosition(middle - 300);
+                 cursor.setPosition(middle - 250, QTextCursor::KeepAnchor);
+                 cursor.insertText(QStringLiteral("teh. And"));
+             }},
+            {"a long stretch deleted",
+             [&](QTextCursor &cursor) {
+                 cursor.setPosition(middle - 3000);
+                 cursor.setPosition(middle - 1000, QTextCursor::KeepAnchor);
+                 cursor.removeSelectedText();
+             }},
+            {"a link's address typed into",
+             [&](QTextCursor &cursor) {
+                 cursor.setPosition(link + 3);
+                 cursor.insertText(QStringLiteral("zz"));
+             }},
+            {"at the start",
+             [&](QTextCursor &cursor) {
+                 cursor.setPosition(0);
+                 cursor.insertText(QStringLiteral("Mispeled "));
+             }},
+            {"at the end",
+             [&](QTextCursor &cursor) {
+                 cursor.movePosition(QTextCursor::End);
+                 cursor.insertText(QStringLiteral(" Finaly"));
+             }},
+        };
+        for (const auto &edit : edits) {
+            SCOPED_TRACE(edit.name);
+            const qint64 before = highlighter->checkedCharacters();
+            QTextCursor cursor(memo()->document());
+            edit.edit(cursor);
+            EXPECT_FALSE(highlighter->hasPendingWork());
+            EXPECT_LT(highlighter->checkedCharacters() - before, 600);
+            EXPECT_EQ(formats(*memo()->document()), wholeCheck(memo()->toPlainText(), grammar));
+        }
+        // Undo takes the edits back, underlines and all.
+        memo()->undo();
+        drainSlices(*highlighter);
+        EXPECT_EQ(formats(*memo()->document()), wholeCheck(memo()->toPlainText(), grammar));
+        click(a);
+    }
+}
+
+// Typing in a long paragraph still being checked in parts goes on with the check from where it
+// was, rather than starting the paragraph again.
+TEST_F(NotePanelTest, TypingInALongParagraphBeingCheckedKeepsWhatWasChecked)
+{
+    QString paragraph = longNote();
+    paragraph.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    b->setNote(paragraph, 1);
+    click(b);
+    SpellingHighlighter *highlighter = SpellingHighlighter::existingForTextEdit(memo());
+    ASSERT_NE(highlighter, nullptr);
+    ASSERT_TRUE(highlighter->hasPendingWork());
+    ASSERT_LT(highlighter->checkedCharacters(), paragraph.size() / 2);
+
+    // Beyond the part checked so far, and inside it.
+    QTextCursor cursor(memo()->document());
+    cursor.setPosition(int(paragraph.size()) - 5000);
+    cursor.insertText(QStringLiteral(" wrold"));
+    cursor.setPosition(100);
+    cursor.insertText(QStringLiteral(" teh"));
+    drainSlices(*highlighter);
+    EXPECT_LT(highlighter->checkedCharacters(), paragraph.size() + 100);
+    EXPECT_EQ(formats(*memo()->document()), wholeCheck(memo()->toPlainText(), false));
 }
 
 TEST_F(NotePanelTest, TypingAndClickingAnotherTopicIsOneUndoStep)

@@ -1,5 +1,7 @@
 #include "app/PictureInk.h"
 #include "app/editor/SegmentedControl.h"
+#include "app/editor/text/TextViewEx.h"
+#include "app/inspector/EmbeddedNotePanelController.h"
 #include "app/inspector/outline/OutlineViewAdapter.h"
 #include "app/inspector/outline/OutlinerViewController.h"
 #include "app/preferences/OV2ImageSettingsViewController.h"
@@ -82,6 +84,37 @@ TEST_F(AppearanceSwitchTest, TheOutlineTakesTheNewBackgroundAndRowColours)
     EXPECT_FALSE(page.adapter()->darkMode());
     EXPECT_GT(base().lightness(), 150);
     EXPECT_LT(text().lightness(), 80);
+}
+
+// The note's box and its text follow each switch at once, whether a topic's note is open in it
+// or the box is disabled for want of one.
+TEST_F(AppearanceSwitchTest, TheNoteBoxTakesTheNewBackgroundAndTextColours)
+{
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        EmbeddedNotePanelController page(nullptr);
+        page.resize(300, 200);
+        page.show();
+        page.setHidden(false);
+        page.setEnabled(enabled);
+        TextViewEx *memo = page.noteMemo();
+        const auto base = [&] {
+            return memo->palette().color(QPalette::Base);
+        };
+        const auto text = [&] {
+            return memo->palette().color(QPalette::Active, QPalette::Text);
+        };
+        EXPECT_GT(base().lightness(), 150);
+        EXPECT_LT(text().lightness(), 80);
+
+        switchTo(AppAppearance::Dark);
+        EXPECT_LT(base().lightness(), 80);
+        EXPECT_GT(text().lightness(), 180);
+
+        switchTo(AppAppearance::Light);
+        EXPECT_GT(base().lightness(), 150);
+        EXPECT_LT(text().lightness(), 80);
+    }
 }
 
 TEST_F(AppearanceSwitchTest, ThePicturesPageRedrawsItsShapesInTheTextColour)

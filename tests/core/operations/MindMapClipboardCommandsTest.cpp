@@ -7,6 +7,7 @@
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/MindMapExportOptions.h"
 #include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/NodeCheckBox.h"
 #include "core/model/elements/ParentRelation.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/MindMapRenderingView.h"
@@ -110,6 +111,42 @@ TEST_F(ClipboardFixture, CopyAndPasteRoundTripABranch)
     // As central theme the branch stands on its own.
     map.pasteAsCentralTheme();
     EXPECT_EQ(themeTexts(), (QStringList {"Main", "a"}));
+}
+
+// A pasted branch shows its roll-up at once, wherever it goes: under a topic, as a new central
+// theme, and after an undo and a redo.
+TEST_F(ClipboardFixture, APastedBranchRollsUpItsProgressAtOnce)
+{
+    MindMapNode *branch = topic("a");
+    branch->setCheckboxMode(NodeCheckBox::ModeRollUp);
+    MindMapNode *done = addChild(map, branch, QStringLiteral("a2"));
+    for (MindMapNode *task : {topic("a1"), done}) {
+        task->setShowCheckbox(true);
+        task->setCheckedState(1);
+    }
+    map.validateElementStates();
+    ASSERT_EQ(branch->progress(), 100);
+    map.setSelectedElement(branch);
+    map.copy();
+
+    for (const bool asCentralTheme : {false, true}) {
+        SCOPED_TRACE(asCentralTheme);
+        map.setSelectedElement(topic("c"));
+        if (asCentralTheme)
+            map.pasteAsCentralTheme();
+        else
+            map.paste();
+        map.validateElementStates();
+        auto *pasted = static_cast<MindMapNode *>(map.selectedElement());
+        ASSERT_NE(pasted, nullptr);
+        EXPECT_EQ(pasted->parent() == nullptr, asCentralTheme);
+        EXPECT_EQ(pasted->checkboxMode(), NodeCheckBox::ModeRollUp);
+        EXPECT_EQ(pasted->progress(), 100);
+    }
+    map.undoManager()->undo();
+    map.undoManager()->redo();
+    map.validateElementStates();
+    EXPECT_EQ(map.centralThemes().constLast()->progress(), 100);
 }
 
 TEST_F(ClipboardFixture, PasteUnderAFreelyPlacedTopicTakesAFreeSpot)

@@ -1,6 +1,7 @@
 #include "core/styles/StyleSheet.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/MindMapText.h"
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/LeveledNodeStyle.h"
 #include "core/styles/LeveledRelationStyle.h"
@@ -16,6 +17,8 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -351,4 +354,38 @@ TEST_F(StyleSheetTest, WideBranchCountsPaletteEntriesOnce)
         ASSERT_EQ(chosen.at(k)->colorSchemeFillColor(), scheme->fillColorAtIndex(expected - 1));
     }
     EXPECT_EQ(theme->childAtIndex(0)->paletteInfo(), 1);
+}
+
+// A label without a colour of its own takes the sheet's label colour, the scheme's text colour:
+// readable on the map's background in either appearance, and following a switch at once. A
+// label's own colour stays.
+TEST_F(StyleSheetTest, LabelsTakeTheSchemeTextColourOfTheMode)
+{
+    for (const char *key : {"system.bright-palette", "system.soft-palette-left-right"}) {
+        for (const bool startDark : {false, true}) {
+            SCOPED_TRACE(std::string(key) + (startDark ? " from dark" : " from light"));
+            // As at a launch in that appearance: the sheets are made following it.
+            StyleManager::releaseStyleManagerInstance();
+            darkAppearance = startDark;
+            MindMap map;
+            map.newMindMap(QStringLiteral("g"), true, QStringLiteral("Main"));
+            map.applyStyleSheetWithKey(QString::fromLatin1(key));
+            MindMapNode *theme = map.centralThemes().constFirst().get();
+            MindMapText *plain = theme->addLabel();
+            MindMapText *coloured = theme->addLabel();
+            coloured->style()->setPropCustomized(TextStylePropTextColor, true);
+            coloured->style()->setTextColor(QColor(200, 0, 0));
+            for (const bool dark : {startDark, !startDark, startDark}) {
+                SCOPED_TRACE(dark ? "dark" : "light");
+                setLook(false, dark);
+                const KDColorScheme &scheme = *map.styleSheet()->colorScheme();
+                EXPECT_EQ(scheme.colorSchemeKeyName().endsWith(QLatin1String(".dark")), dark);
+                EXPECT_EQ(plain->resolvedTextColor(), scheme.fontColor());
+                EXPECT_EQ(plain->resolvedTextColor(), dark ? matteWhite() : matteBlack());
+                const int background = map.styleSheet()->backgroundColor().lightness();
+                EXPECT_GT(std::abs(plain->resolvedTextColor().lightness() - background), 150);
+                EXPECT_EQ(coloured->resolvedTextColor(), QColor(200, 0, 0));
+            }
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "core/model/ModelFakes.h"
 
 #include "core/model/elements/MindMapText.h"
+#include "core/styles/KDColorScheme.h"
 #include "core/styles/StyleSheet.h"
 #include "core/styles/TextStyle.h"
 #include "core/support/NamedColors.h"
@@ -206,7 +207,8 @@ TEST(MindMapTextTest, StyleLayersColoursAndFonts)
     MindMapText *label = addTheme(map)->addLabel();
     label->validateState();
     EXPECT_TRUE(isNormalizedClearColor(label->resolvedFillColor()));
-    EXPECT_FALSE(label->resolvedTextColor().isValid());
+    // Without a colour of its own, the sheet's label colour: its scheme's text colour.
+    EXPECT_EQ(label->resolvedTextColor(), map.styleSheet()->colorScheme()->fontColor());
 
     auto parent = std::make_shared<TextStyle>();
     parent->setFillColor(QColor(10, 20, 30));
