@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -172,6 +173,44 @@ BENCHMARK(BM_SpreadMapSnapshot)
     ->Args({1000, 0})
     ->Args({100000, 1})
     ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// The first snapshot of a freshly loaded map (no pieces kept yet) and the next one, in
+// milliseconds, written on one thread or on as many as the machine offers (0): the first command
+// should cost no more than a later one.
+void BM_FirstAndNextSnapshot(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    // Every map stays until the end, so that none takes the pieces of one that went before it
+    // at the same address.
+    std::vector<std::unique_ptr<MindMap>> maps;
+    double first = 0;
+    double next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        maps.push_back(shapedMap(MapShape::Spread, int(state.range(0))));
+        MindMap *map = maps.back().get();
+        map->validateElementStates();
+        setParallelThreadLimit(int(state.range(1)));
+        state.ResumeTiming();
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(OvmxMindMapWriter::captureUndoState(map));
+        first += since(start);
+        start = Clock::now();
+        benchmark::DoNotOptimize(OvmxMindMapWriter::captureUndoState(map));
+        next += since(start);
+        setParallelThreadLimit(0);
+    }
+    state.counters["first_ms"] = first / double(state.iterations());
+    state.counters["next_ms"] = next / double(state.iterations());
+}
+BENCHMARK(BM_FirstAndNextSnapshot)
+    ->Args({100000, 1})
+    ->Args({100000, 0})
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 // The first validation measures every topic; later ones only lay out.

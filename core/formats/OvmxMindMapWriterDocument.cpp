@@ -171,6 +171,59 @@ template<class Node, class Write> void writeStyleElements(Node parent, Write wri
         parent.appendCopy(child);
 }
 
+// An element written and digested at once.
+struct XmlTeeNode
+{
+    XmlStreamNode written;
+    XmlDigestNode digested;
+
+    XmlTeeNode append_child(const char *name) const
+    {
+        return {written.append_child(name), digested.append_child(name)};
+    }
+    void appendCopy(pugi::xml_node node) const
+    {
+        written.appendCopy(node);
+        digested.appendCopy(node);
+    }
+};
+
+void addIntAttribute(XmlTeeNode element, const char *name, qint64 value)
+{
+    addIntAttribute(element.written, name, value);
+    addIntAttribute(element.digested, name, value);
+}
+
+void addFloatAttribute(XmlTeeNode element, const char *name, double value)
+{
+    addFloatAttribute(element.written, name, value);
+    addFloatAttribute(element.digested, name, value);
+}
+
+void addBoolAttribute(XmlTeeNode element, const char *name, bool value)
+{
+    addBoolAttribute(element.written, name, value);
+    addBoolAttribute(element.digested, name, value);
+}
+
+void addStringAttribute(XmlTeeNode element, const char *name, const QString &value)
+{
+    addStringAttribute(element.written, name, value);
+    addStringAttribute(element.digested, name, value);
+}
+
+void setColor(XmlTeeNode element, const QColor &color, const char *name)
+{
+    setColor(element.written, color, name);
+    setColor(element.digested, color, name);
+}
+
+void setElementText(XmlTeeNode element, const char *value)
+{
+    setElementText(element.written, value);
+    setElementText(element.digested, value);
+}
+
 // Snapshots of one map are about the same size each time: the last size spares the growth.
 thread_local qsizetype lastDocumentSize = 0;
 
@@ -213,16 +266,27 @@ QByteArray OvmxMindMapWriter::writeMindMapThroughDocument(MindMap *mindMap)
 }
 
 // Each topic's element as an undo snapshot wrote it, but for its id and parent, with the digest
-// of what it was written from; by place in that snapshot.
+// of what it was written from; by place in that snapshot. The bytes stay in the snapshot itself.
 struct OvmxMindMapWriter::TopicPieces
 {
     struct Piece
     {
         const MindMapNode *node = nullptr;
         quint64 digest = 0;
-        QByteArray bytes;
+        // In the snapshot, or while it is written, in the bytes of the part that wrote it.
+        qsizetype offset = 0;
+        qsizetype size = 0;
     };
-    using List = std::vector<Piece>;
+    struct List
+    {
+        QByteArray document;
+        std::vector<Piece> pieces;
+
+        QByteArrayView bytes(const Piece &piece) const
+        {
+            return QByteArrayView(document.constData() + piece.offset, piece.size);
+        }
+    };
 
     // The place of the topic in the earlier snapshot, -1 when it has none there: first near where
     // the topic written before it stood, then (after more topics than a command adds were not
@@ -230,24 +294,27 @@ struct OvmxMindMapWriter::TopicPieces
     qsizetype findEarlier(const MindMapNode *node, qsizetype guess)
     {
         constexpr qsizetype Window = 64;
-        const qsizetype count = qsizetype(earlier->size());
+        const std::vector<Piece> &places = earlier->pieces;
+        const qsizetype count = qsizetype(places.size());
+        if (count == 0)
+            return -1;
         for (qsizetype step = 0; step <= 2 * Window; ++step) {
             const qsizetype place = guess + (step % 2 == 0 ? step / 2 : -(step + 1) / 2);
-            if (place >= 0 && place < count && earlier->at(std::size_t(place)).node == node)
+            if (place >= 0 && place < count && places[std::size_t(place)].node == node)
                 return place;
         }
         if (misses.fetch_add(1) < Window)
             return -1;
-        std::call_once(indexed, [this, count] {
+        std::call_once(indexed, [this, count, &places] {
             index.reserve(count);
             for (qsizetype place = 0; place < count; ++place)
-                index.insert(earlier->at(std::size_t(place)).node, place);
+                index.insert(places[std::size_t(place)].node, place);
         });
         return index.value(node, -1);
     }
 
     std::shared_ptr<const List> earlier;
-    List written;
+    std::vector<Piece> written;
     std::atomic<qsizetype> misses = 0;
     std::atomic<qsizetype> rewritten = 0;
     std::once_flag indexed;
@@ -311,8 +378,12 @@ QByteArray OvmxMindMapWriter::captureUndoState(MindMap *mindMap, qsizetype *topi
     QByteArray bytes = writer.writeMindMap();
     if (topicsWritten)
         *topicsWritten = writer.m_pieces->rewritten;
-    UndoPieceStore::store().put(
-        mindMap, std::make_shared<const TopicPieces::List>(std::move(writer.m_pieces->written)));
+    // The pieces are kept as places in the snapshot, which shares its bytes with them.
+    auto kept = std::make_shared<TopicPieces::List>();
+    kept->document = bytes;
+    kept->pieces = std::move(writer.m_pieces->written);
+    writer.m_pieces.reset();
+    UndoPieceStore::store().put(mindMap, std::move(kept));
     return bytes;
 }
 
@@ -567,8 +638,14 @@ void OvmxMindMapWriter::writeNodesInParallel(XmlStreamNode topics)
         }
     });
     out->closeTo(depth);
-    for (XmlStreamWriter &continuation : continuations)
-        out->appendContinuation(continuation);
+    for (qsizetype part = 1; part < parts; ++part) {
+        const qsizetype start = out->appendContinuation(continuations[std::size_t(part - 1)]);
+        // The pieces of that part now stand where its bytes went.
+        if (m_pieces) {
+            for (qsizetype index = partStart(part); index < partStart(part + 1); ++index)
+                m_pieces->written[std::size_t(index)].offset += start;
+        }
+    }
 }
 
 template<class Element>
@@ -591,30 +668,36 @@ void OvmxMindMapWriter::writeNodeFromPiece(XmlStreamNode topics, MindMapNode *no
         = pieces.findEarlier(node, earlierPlace >= 0 ? earlierPlace + 1 : qsizetype(index));
     if (found >= 0)
         earlierPlace = found;
-    // A piece stands for the rest of the element at the topic's depth, whatever its id and
-    // parent; the digest takes in that depth too.
-    XmlDigest digest;
-    writeNodeContent(XmlDigestNode(&digest, topics.depth() + 1), node);
-    TopicPieces::Piece &piece = pieces.written[std::size_t(index)];
-    piece.node = node;
-    piece.digest = digest.value();
-    if (found >= 0 && pieces.earlier->at(std::size_t(found)).digest == piece.digest)
-        piece.bytes = pieces.earlier->at(std::size_t(found)).bytes;
     XmlStreamWriter *out = topics.writer();
-    out->closeTo(topics.depth());
-    if (piece.bytes.isNull()) {
-        XmlStreamWriter scratch = out->continuation(512);
-        const XmlStreamNode topic = XmlStreamNode(&scratch, topics.depth()).append_child("topic");
-        const qsizetype start = scratch.size();
-        writeNodeContent(topic, node);
-        scratch.closeTo(topics.depth());
-        piece.bytes = scratch.bytesFrom(start);
-        ++pieces.rewritten;
-    }
     const XmlStreamNode topic = topics.append_child("topic");
     addIntAttribute(topic, "id", index);
     addIntAttribute(topic, "parent", parentId);
-    out->endElementWith(piece.bytes);
+    TopicPieces::Piece &piece = pieces.written[std::size_t(index)];
+    piece.node = node;
+    piece.offset = out->size();
+    // A piece stands for the rest of the element at the topic's depth, whatever its id and
+    // parent; the digest takes in that depth too.
+    XmlDigest digest;
+    const XmlDigestNode digested(&digest, topic.depth());
+    if (found >= 0) {
+        const TopicPieces::Piece &earlier = pieces.earlier->pieces[std::size_t(found)];
+        writeNodeContent(digested, node);
+        piece.digest = digest.value();
+        if (earlier.digest == piece.digest) {
+            out->endElementWith(pieces.earlier->bytes(earlier));
+            piece.size = out->size() - piece.offset;
+            return;
+        }
+        writeNodeContent(topic, node);
+    } else {
+        // A topic the last snapshot did not have (every topic of the first) is written and
+        // digested in one pass.
+        writeNodeContent(XmlTeeNode {topic, digested}, node);
+        piece.digest = digest.value();
+    }
+    out->closeTo(topics.depth());
+    piece.size = out->size() - piece.offset;
+    ++pieces.rewritten;
 }
 
 template<class Element> void OvmxMindMapWriter::writeNodeContent(Element topic, MindMapNode *node)

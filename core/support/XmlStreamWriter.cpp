@@ -99,20 +99,22 @@ XmlStreamWriter XmlStreamWriter::continuation(qsizetype capacity) const
     return writer;
 }
 
-void XmlStreamWriter::appendContinuation(XmlStreamWriter &continuation)
+qsizetype XmlStreamWriter::appendContinuation(XmlStreamWriter &continuation)
 {
     Q_ASSERT(continuation.depth() >= depth());
     continuation.closeTo(depth());
     if (continuation.m_size == 0)
-        return;
+        return m_size;
     // The continuation's first child assumed a closed start tag before it.
     if (m_startTagOpen) {
         appendRaw(">", 1);
         m_startTagOpen = false;
     }
+    const qsizetype start = m_size;
     appendRaw(continuation.m_data, continuation.m_size);
     m_newline = continuation.m_newline;
     m_indent = continuation.m_indent;
+    return start;
 }
 
 void XmlStreamWriter::grow(qsizetype count)

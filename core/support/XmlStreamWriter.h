@@ -32,8 +32,9 @@ public:
     // and joined by appendContinuation().
     XmlStreamWriter continuation(qsizetype capacity) const;
     // Appends what a continuation wrote, its elements closed down to this writer's depth; this
-    // writer must be at the depth the continuation was made at.
-    void appendContinuation(XmlStreamWriter &continuation);
+    // writer must be at the depth the continuation was made at. Answers where the continuation's
+    // bytes begin in this writer's.
+    qsizetype appendContinuation(XmlStreamWriter &continuation);
 
     void appendRaw(const char *data, qsizetype size)
     {

@@ -395,3 +395,26 @@ TEST(OvmxUndoSnapshotsTest, OnlyChangedTopicsAreWrittenAgain)
     OvmxMindMapWriter::captureUndoState(&other);
     capture(0);
 }
+
+// The first snapshot of a large map writes every topic once, on several threads; the next ones
+// take the unchanged topics from where that snapshot holds them.
+TEST(OvmxUndoSnapshotsTest, PiecesOfAFirstSnapshotOnSeveralThreadsServeTheNext)
+{
+    MindMap map;
+    buildShape(map, Shape::Large);
+    const auto capture = [&map](qsizetype expectedWritten) {
+        qsizetype written = -1;
+        const QByteArray kept = OvmxMindMapWriter::captureUndoState(&map, &written);
+        EXPECT_EQ(kept, OvmxMindMapWriter::writeMindMap(&map));
+        if (expectedWritten >= 0) {
+            EXPECT_EQ(written, expectedWritten);
+        }
+    };
+    capture(-1);
+    capture(0);
+    const qsizetype count = map.nodes().size();
+    for (const qsizetype place : {qsizetype(1), count / 2, count - 1})
+        map.nodes().at(place)->setText(QStringLiteral("Changed %1").arg(place), 1);
+    capture(3);
+    capture(0);
+}
