@@ -47,8 +47,17 @@ public:
         opened.append(providerId + QLatin1Char(' ') + mindMapId);
     }
     void removeProviderEntries(MindMapProvider *provider) override { removed.append(provider); }
+    // Closing the map leaves nothing open, unless the map cannot be written and the user keeps it.
+    void openStorage(MindMapProvider *provider, const QString &storageId,
+                     const QVariant &info) override
+    {
+        FakeEditor::openStorage(provider, storageId, info);
+        if (storageId.isEmpty() && !keepsMap)
+            storage = nullptr;
+    }
     QStringList opened;
     QList<MindMapProvider *> removed;
+    bool keepsMap = false;
 };
 
 class Navigation : public BreadcrumbBarListener
@@ -702,6 +711,17 @@ TEST_F(ExplorerSidebarTest, DeletingTheFolderOfTheOpenMapClosesIt)
     EXPECT_EQ(sidebar.selectedEntry()->provider(), one);
     EXPECT_TRUE(sidebar.searchField()->isEnabled());
 
+    // A map that could not be written and that the user keeps keeps its folder too.
+    editor.keepsMap = true;
+    sidebar.cloudSetupViewController()->deleteProviderClicked(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor.log, QStringList {QStringLiteral("open  ")});
+    EXPECT_TRUE(editor.removed.isEmpty());
+    EXPECT_EQ(folderTitles(sidebar), (QStringList {"One", "Two"}));
+    EXPECT_EQ(sidebar.selectedEntry()->provider(), one);
+
+    editor.keepsMap = false;
+    editor.log.clear();
     sidebar.cloudSetupViewController()->deleteProviderClicked(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(editor.log, QStringList {QStringLiteral("open  ")});
