@@ -158,12 +158,8 @@ bool SingleWindowEditorDocument::switchTo(MindMapProvider *provider, const QStri
         if (storage) {
             // An edit that cannot be written keeps its map in the window until the user says
             // where it goes or that it goes.
-            if (!saveBeforeClosing(Leaving::Switch)) {
-                // Lists that followed the click show the open map again.
-                NotificationCenter::defaultCenter().postNotificationName(
-                    QStringLiteral("AfterChangingMindMapNotification"), this);
+            if (!saveBeforeClosing(Leaving::Switch))
                 return false;
-            }
             std::shared_ptr<HistoryPoint> state = captureCurrentState();
             detachFromStorage();
             if (state) {

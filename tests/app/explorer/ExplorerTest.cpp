@@ -247,6 +247,16 @@ TEST_F(DirectoryExplorerTest, ListsEachModesTypesFoldersFirstAndFollowsTheEdited
     click(page->tableView()->viewport(),
           page->tableView()->visualRect(page->adapter()->index(map)).center());
     EXPECT_EQ(editor.opened, QStringList {"guid-x " + root + "/Map 2.ovmx"});
+    // A map that stays open instead (its edit could not be written) gets its row back.
+    std::shared_ptr<MindMapStorage> kept = provider->createStorage(root + "/Map 2.ovmx");
+    editor.storage = kept.get();
+    const int other = rowOf(*page, QStringLiteral("Map 10.ovmx"));
+    click(page->tableView()->viewport(),
+          page->tableView()->visualRect(page->adapter()->index(other)).center());
+    EXPECT_EQ(editor.opened.size(), 2);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->selectedMindMapItem());
+    EXPECT_EQ(page->selectedMindMapItem()->path(), root + "/Map 2.ovmx");
     Q_EMIT page->tableView()->doubleClicked(page->adapter()->index(1));
     EXPECT_EQ(page->pathStackTop(), root + "/Empty");
     EXPECT_TRUE(page->tableView()->showsEmptyText());
