@@ -386,6 +386,10 @@ void DirectoryExplorer::tableViewSelectionDidChange()
     m_navigationLock = true;
     editor->asyncOpenMindMap(m_provider->id(), path, QVariant());
     m_navigationLock = false;
+    // The open map stayed (its edit could not be written): its row is selected again.
+    MindMapStorage *shown = editor->currentStorage();
+    if (shown && shown->id() != path)
+        QTimer::singleShot(0, this, [this] { selectCurrentMindMap(); });
 }
 
 void DirectoryExplorer::tableViewDoubleClicked(const QModelIndex &index)

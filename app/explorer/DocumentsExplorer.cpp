@@ -143,6 +143,10 @@ void DocumentsExplorer::tableViewSelectionDidChange()
     const QString path = item->path();
     editor->asyncOpenMindMap(owner->id(), path, QVariant());
     m_navigationLock = false;
+    // The open map stayed (its edit could not be written): its row is selected again.
+    MindMapStorage *shown = editor->currentStorage();
+    if (shown && shown->id() != path)
+        QTimer::singleShot(0, this, [this] { selectCurrentMindMap(); });
 }
 
 void DocumentsExplorer::setSearchBar(MindMapSearchField *field)

@@ -340,6 +340,17 @@ void ExplorerViewController::deleteDirectoryProvider(DirectoryProvider *provider
     const qsizetype index = indexOfProvider(provider);
     if (!provider || index < 0)
         return;
+    // A map open from the folder closes with it; one that could not be written keeps the folder.
+    EditorInterface *editor = EditorInterfaces::mainEditorInterface();
+    const auto showsMapOfFolder = [editor, provider] {
+        return editor && editor->currentStorage()
+            && editor->currentStorage()->provider() == provider;
+    };
+    if (showsMapOfFolder()) {
+        editor->openStorage(nullptr, QString(), QVariant());
+        if (showsMapOfFolder())
+            return;
+    }
     std::shared_ptr<DirectoryProvider> kept;
     for (const std::shared_ptr<DirectoryProvider> &candidate : m_providers) {
         if (candidate.get() == provider)
@@ -350,10 +361,6 @@ void ExplorerViewController::deleteDirectoryProvider(DirectoryProvider *provider
     entry->setActive(false);
     if (QWidget *page = entry->viewController())
         m_tabs->removeWidget(page);
-    // A map open from the folder closes with it.
-    EditorInterface *editor = EditorInterfaces::mainEditorInterface();
-    if (editor && editor->currentStorage() && editor->currentStorage()->provider() == provider)
-        editor->openStorage(nullptr, QString(), QVariant());
     m_navigationItems.erase(m_navigationItems.begin() + index);
     m_providers.removeAll(kept);
     syncExplorerSegments();

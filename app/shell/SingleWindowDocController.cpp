@@ -498,10 +498,17 @@ void SingleWindowDocController::createNewMindMapWithData(const QByteArray &data,
     QString path = QFileInfo(chosen.first()).absoluteFilePath();
     if (QFileInfo(path).suffix() != NativeExtension)
         path += QLatin1Char('.') + NativeExtension;
+    // The new map takes the open one's place: an edit that cannot be written stops it before
+    // any file is made.
+    if (editor && !editor->saveBeforeClosing(SingleWindowEditorDocument::Leaving::Switch))
+        return;
     // Replacing the open map's own file: it is committed and closed first, so that its later
     // commit cannot overwrite the new map.
     if (editor && storage && storage->id() == path) {
         editor->closeDocument();
+        // A map that could not be written stays open, its file untouched.
+        if (editor->currentStorage())
+            return;
         // Its commit waits for the event loop: it lands now, before the new map.
         DocumentsStorage::flushPendingWrites();
     }

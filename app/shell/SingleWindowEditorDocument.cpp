@@ -10,6 +10,7 @@
 #include "app/shell/DocumentController.h"
 #include "app/shell/KDUndoManager.h"
 #include "app/shell/MapViewFactory.h"
+#include "app/shell/MultiWindowDocController.h"
 #include "app/shell/SingleWindowDocController.h"
 #include "app/storage/DocumentsStorage.h"
 #include "app/storage/ExternalDocument.h"
@@ -119,16 +120,16 @@ void SingleWindowEditorDocument::asyncOpenMindMap(const QString &providerId,
     switchTo(provider, mindMapId, guid, nullptr, false);
 }
 
-void SingleWindowEditorDocument::openPoint(const QString &providerId, const QString &mindMapId,
+bool SingleWindowEditorDocument::openPoint(const QString &providerId, const QString &mindMapId,
                                            const std::shared_ptr<SelectionParcel> &parcel,
                                            bool goingBack)
 {
     if (providerId.isEmpty() || mindMapId.isEmpty())
-        return;
+        return true;
     MindMapProvider *provider = MindMapProviders::instance().getProviderById(providerId);
     if (!provider)
-        return;
-    switchTo(provider, mindMapId, QString(), parcel, goingBack);
+        return true;
+    return switchTo(provider, mindMapId, QString(), parcel, goingBack);
 }
 
 void SingleWindowEditorDocument::closeDocument()
@@ -136,14 +137,14 @@ void SingleWindowEditorDocument::closeDocument()
     switchTo(nullptr, QString(), QString(), nullptr, false);
 }
 
-void SingleWindowEditorDocument::switchTo(MindMapProvider *provider, const QString &mindMapId,
+bool SingleWindowEditorDocument::switchTo(MindMapProvider *provider, const QString &mindMapId,
                                           const QString &guid,
                                           const std::shared_ptr<SelectionParcel> &parcel,
                                           bool goingBack)
 {
     MindMapStorage *storage = currentStorage();
     if (!storage && (!provider || mindMapId.isEmpty()))
-        return;
+        return true;
     Error attachError;
     if (storage && storage->isEqual(provider, mindMapId)) {
         MindMapElement *selected = mindMap()->selectedElement();
@@ -155,7 +156,10 @@ void SingleWindowEditorDocument::switchTo(MindMapProvider *provider, const QStri
     } else {
         commitModelessEditors();
         if (storage) {
-            commitEditor();
+            // An edit that cannot be written keeps its map in the window until the user says
+            // where it goes or that it goes.
+            if (!saveBeforeClosing(Leaving::Switch))
+                return false;
             std::shared_ptr<HistoryPoint> state = captureCurrentState();
             detachFromStorage();
             if (state) {
@@ -182,6 +186,7 @@ void SingleWindowEditorDocument::switchTo(MindMapProvider *provider, const QStri
         restoreSelectionState(parcel);
     }
     presentError(attachError);
+    return true;
 }
 
 bool SingleWindowEditorDocument::attachToStorage(const std::shared_ptr<MindMapStorage> &storage,
@@ -339,7 +344,7 @@ void SingleWindowEditorDocument::hideSaveFailure()
         NotificationViewController::forWindow(window())->hideEditorNotificationOf(banner.get());
 }
 
-bool SingleWindowEditorDocument::saveBeforeClosing()
+bool SingleWindowEditorDocument::saveBeforeClosing(Leaving leaving)
 {
     if (m_terminated || !currentStorage())
         return true;
@@ -362,7 +367,7 @@ bool SingleWindowEditorDocument::saveBeforeClosing()
     // The user kept another program's version of the file and stays.
     if (error.code() == 3072 && error.domain() == QLatin1String("NSCocoaErrorDomain"))
         return false;
-    return resolveUnwritableMap(error);
+    return resolveUnwritableMap(error, leaving);
 }
 
 QByteArray SingleWindowEditorDocument::mapContainer(Error *error)
@@ -386,8 +391,9 @@ QByteArray SingleWindowEditorDocument::mapContainer(Error *error)
     return data;
 }
 
-bool SingleWindowEditorDocument::resolveUnwritableMap(const Error &failure)
+bool SingleWindowEditorDocument::resolveUnwritableMap(const Error &failure, Leaving leaving)
 {
+    const bool quitting = leaving == Leaving::Quit;
     const QString file = documentFilePath();
     Error packError;
     const QByteArray data = mapContainer(&packError);
@@ -405,9 +411,13 @@ bool SingleWindowEditorDocument::resolveUnwritableMap(const Error &failure)
             ? reason.localizedDescription()
             : reason.localizedFailureReason();
         alert.informativeText = (cause.isEmpty() ? QString() : cause + QStringLiteral("\n\n"))
-            + localized(m_recoveryCopy ? "quit_map_not_saved_kept" : "quit_map_not_saved_open");
-        alert.buttons = {localized("action_save_elsewhere"), localized("cancel_button_title"),
-                         localized("action_quit_lose_changes")};
+            + localized(quitting ? (m_recoveryCopy ? "quit_map_not_saved_kept"
+                                                   : "quit_map_not_saved_open")
+                                 : (m_recoveryCopy ? "switch_map_not_saved_kept"
+                                                   : "switch_map_not_saved_open"));
+        alert.buttons
+            = {localized("action_save_elsewhere"), localized("cancel_button_title"),
+               localized(quitting ? "action_quit_lose_changes" : "action_discard_changes")};
         alert.escapeButton = 1;
         const qsizetype button = AlertPresenter::presenter()->runAlert(alert, window()).button;
         if (button == 2) {
@@ -437,12 +447,16 @@ bool SingleWindowEditorDocument::resolveUnwritableMap(const Error &failure)
         }
         if (!SafeFileWriter::writeData(data, path, &reason))
             continue;
-        // The copy is the map from now on: it shows, and the next launch reopens it.
         EditorDocument::updateChangeCount(ChangeCleared);
         m_nextAutoSaveTime.reset();
         m_recoveryCopy.reset();
         hideSaveFailure();
-        SingleWindowDocController::asyncOpenMindMap(path);
+        // On a quit the copy is the map from now on: it shows, and the next launch reopens it.
+        // On a switch the other map shows; the copy is under the recent maps.
+        if (quitting)
+            SingleWindowDocController::asyncOpenMindMap(path);
+        else
+            MultiWindowDocController::noteNewRecentDocumentURL(path);
         return true;
     }
 }
@@ -456,7 +470,9 @@ void SingleWindowEditorDocument::navigateBackward()
 {
     m_backwardStack->validate(false);
     if (const std::shared_ptr<HistoryPoint> point = m_backwardStack->pop()) {
-        openPoint(point->provider(), point->mindMap(), point->selectionParcel(), true);
+        // A map that stays keeps the way back.
+        if (!openPoint(point->provider(), point->mindMap(), point->selectionParcel(), true))
+            m_backwardStack->push(point);
         return;
     }
     RecentHistoryList &recent = RecentHistoryList::instance();

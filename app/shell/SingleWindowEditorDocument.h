@@ -54,11 +54,15 @@ public:
     // Closing never asks to save; a map that cannot be written keeps the window open unless the
     // user chooses otherwise (saveBeforeClosing).
     bool shouldCloseWindow() override;
-    // Before the window closes or the application quits: commits the map and writes it at once.
-    // When it cannot be written the user is told why and chooses: save it elsewhere, quit and
-    // lose the changes, or cancel; until then the edits stay in the map and in a recovery copy.
-    // False when the user cancelled (the window stays, with its edits).
-    bool saveBeforeClosing();
+    // What takes the open map away: the quit (or the window's close), or another map (or none)
+    // shown in its place.
+    enum class Leaving { Quit, Switch };
+    // Before the open map leaves the window: commits the map and writes it at once. When it
+    // cannot be written the user is told why and chooses: save it elsewhere, lose the changes
+    // (named after what leaves), or cancel; until then the edits stay in the map and in a
+    // recovery copy. False when the user cancelled (the map stays, with its edits), also when
+    // the user keeps another program's newer file.
+    bool saveBeforeClosing(Leaving leaving = Leaving::Quit);
     // The commit's write failed: the edits are unsaved again and a banner that stays says why.
     void mapWriteFailed(const Error &error) override;
     // The map's own file: fileURL() is the storage's working copy here.
@@ -119,9 +123,10 @@ protected:
 private:
     friend struct SingleWindowDocumentCommands;
 
-    void switchTo(MindMapProvider *provider, const QString &mindMapId, const QString &guid,
+    // False when the open map stays because it could not be written (saveBeforeClosing).
+    bool switchTo(MindMapProvider *provider, const QString &mindMapId, const QString &guid,
                   const std::shared_ptr<SelectionParcel> &parcel, bool goingBack);
-    void openPoint(const QString &providerId, const QString &mindMapId,
+    bool openPoint(const QString &providerId, const QString &mindMapId,
                    const std::shared_ptr<SelectionParcel> &parcel, bool goingBack);
     bool attachToStorage(const std::shared_ptr<MindMapStorage> &storage, Error *error);
     bool loadDocumentFromStorage(Error *error);
@@ -137,7 +142,7 @@ private:
     // The open map as a native container, with its pictures and slides; null with the error.
     QByteArray mapContainer(Error *error);
     // Asks what to do with a map that cannot be written (see saveBeforeClosing).
-    bool resolveUnwritableMap(const Error &failure);
+    bool resolveUnwritableMap(const Error &failure, Leaving leaving);
     void hideSaveFailure();
 
     std::unique_ptr<HistoryStack> m_backwardStack;

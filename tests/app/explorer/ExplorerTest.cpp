@@ -47,8 +47,17 @@ public:
         opened.append(providerId + QLatin1Char(' ') + mindMapId);
     }
     void removeProviderEntries(MindMapProvider *provider) override { removed.append(provider); }
+    // Closing the map leaves nothing open, unless the map cannot be written and the user keeps it.
+    void openStorage(MindMapProvider *provider, const QString &storageId,
+                     const QVariant &info) override
+    {
+        FakeEditor::openStorage(provider, storageId, info);
+        if (storageId.isEmpty() && !keepsMap)
+            storage = nullptr;
+    }
     QStringList opened;
     QList<MindMapProvider *> removed;
+    bool keepsMap = false;
 };
 
 class Navigation : public BreadcrumbBarListener
@@ -238,6 +247,16 @@ TEST_F(DirectoryExplorerTest, ListsEachModesTypesFoldersFirstAndFollowsTheEdited
     click(page->tableView()->viewport(),
           page->tableView()->visualRect(page->adapter()->index(map)).center());
     EXPECT_EQ(editor.opened, QStringList {"guid-x " + root + "/Map 2.ovmx"});
+    // A map that stays open instead (its edit could not be written) gets its row back.
+    std::shared_ptr<MindMapStorage> kept = provider->createStorage(root + "/Map 2.ovmx");
+    editor.storage = kept.get();
+    const int other = rowOf(*page, QStringLiteral("Map 10.ovmx"));
+    click(page->tableView()->viewport(),
+          page->tableView()->visualRect(page->adapter()->index(other)).center());
+    EXPECT_EQ(editor.opened.size(), 2);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->selectedMindMapItem());
+    EXPECT_EQ(page->selectedMindMapItem()->path(), root + "/Map 2.ovmx");
     Q_EMIT page->tableView()->doubleClicked(page->adapter()->index(1));
     EXPECT_EQ(page->pathStackTop(), root + "/Empty");
     EXPECT_TRUE(page->tableView()->showsEmptyText());
@@ -702,6 +721,17 @@ TEST_F(ExplorerSidebarTest, DeletingTheFolderOfTheOpenMapClosesIt)
     EXPECT_EQ(sidebar.selectedEntry()->provider(), one);
     EXPECT_TRUE(sidebar.searchField()->isEnabled());
 
+    // A map that could not be written and that the user keeps keeps its folder too.
+    editor.keepsMap = true;
+    sidebar.cloudSetupViewController()->deleteProviderClicked(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor.log, QStringList {QStringLiteral("open  ")});
+    EXPECT_TRUE(editor.removed.isEmpty());
+    EXPECT_EQ(folderTitles(sidebar), (QStringList {"One", "Two"}));
+    EXPECT_EQ(sidebar.selectedEntry()->provider(), one);
+
+    editor.keepsMap = false;
+    editor.log.clear();
     sidebar.cloudSetupViewController()->deleteProviderClicked(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(editor.log, QStringList {QStringLiteral("open  ")});

@@ -113,6 +113,15 @@ protected:
         return {};
     }
 
+    // Whether the open map has a topic of that text.
+    bool showsTopic(const QString &text) const
+    {
+        for (const std::shared_ptr<MindMapNode> &node : single()->mindMap()->nodes())
+            if (node->text() == text)
+                return true;
+        return false;
+    }
+
     // The map document stored in a native file, as text.
     static QString storedMap(const QString &path)
     {
@@ -693,4 +702,147 @@ TEST_F(SingleWindowJourneyTest, AQuitAlsoStopsForAnUnwritableMapInAFolderOfTheSi
     controller->applicationWillTerminate();
     controller.reset();
     MindMapProviders::instance().unregisterProvider(folderProvider.get());
+}
+
+TEST_F(SingleWindowJourneyTest, AMapThatCannotBeWrittenStaysInTheWindowWhenAnotherWouldTakeItsPlace)
+{
+    const QString other = folder.filePath(QStringLiteral("other.ovmx"));
+    ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), other));
+    QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
+    const struct
+    {
+        const char *name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"File > Open",
+         [&] {
+             controller->openDocumentWithContentsOfURL(other, true, {});
+         }},
+        {"a link, the recent maps or the sidebar",
+         [&] {
+             SingleWindowDocController::asyncOpenMindMap(other);
+         }},
+        {"Back",
+         [&] {
+             single()->performAction(QStringLiteral("navigateBackward:"), nullptr);
+         }},
+        {"Close",
+         [&] {
+             single()->performAction(QStringLiteral("closeDocument:"), nullptr);
+         }},
+        {"New",
+         [&] {
+             panels.answers = {{folder.filePath(QStringLiteral("new.ovmx"))}};
+             controller->performAction(QStringLiteral("newDocument:"), nullptr);
+         }},
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> block;
+        std::function<void()> unblock;
+        const char *cause;
+    } causes[] = {
+        {"full disk", [] { SafeFileWriter::setWriteLimitForTesting(0); },
+         [] { SafeFileWriter::setWriteLimitForTesting(-1); }, "No space left on device"},
+        {"file taken by a folder",
+         [this] { ASSERT_TRUE(QFile::remove(tripPath) && QDir().mkdir(tripPath)); },
+         [this] { ASSERT_TRUE(QDir().rmdir(tripPath)); }, "a folder has that name"},
+    };
+    const QString newMap = folder.filePath(QStringLiteral("new.ovmx"));
+    for (const auto &way : ways) {
+        for (const auto &cause : causes) {
+            SCOPED_TRACE(std::string(way.name) + ", " + cause.name);
+            restoreTrip();
+            // Back leads to the other map.
+            openFile(other);
+            openFile(tripPath);
+            QFile::remove(newMap);
+            typeNewTopic(QStringLiteral("Tent"));
+            cause.block();
+            alerts.requests.clear();
+
+            // Cancel: the map stays with its edit, and a recovery copy holds it too.
+            alerts.answers = {AlertAnswer {1}};
+            way.leave();
+            ASSERT_EQ(alerts.requests.size(), 1);
+            const AlertRequest &asked = alerts.requests.constFirst();
+            EXPECT_TRUE(asked.messageText.contains(QStringLiteral("trip.ovmx")));
+            EXPECT_TRUE(asked.informativeText.contains(QLatin1String(cause.cause)))
+                << asked.informativeText.toStdString();
+            EXPECT_EQ(asked.buttons,
+                      (QStringList {QStringLiteral("Save Elsewhere…"), QStringLiteral("Cancel"),
+                                    QStringLiteral("Discard Changes")}));
+            ASSERT_TRUE(single()->currentStorage());
+            EXPECT_EQ(single()->documentFilePath(), tripPath);
+            EXPECT_TRUE(single()->isDocumentEdited());
+            EXPECT_TRUE(showsTopic(QStringLiteral("Tent")));
+            const QString recovery = recoveryCopyOf(QStringLiteral("trip"));
+            EXPECT_TRUE(storedMap(recovery).contains(QStringLiteral("Tent")));
+            EXPECT_FALSE(QFileInfo::exists(newMap));
+
+            // Discard Changes: the other map takes the place, without the edit anywhere.
+            alerts.answers = {AlertAnswer {2}};
+            alerts.scripts = {[&cause](const AlertRequest &) {
+                cause.unblock();
+            }};
+            way.leave();
+            EXPECT_EQ(alerts.requests.size(), 2);
+            EXPECT_NE(single()->documentFilePath(), tripPath);
+            EXPECT_FALSE(QFileInfo::exists(recovery));
+            restoreTrip();
+            QCoreApplication::processEvents();
+            DocumentsStorage::flushPendingWrites();
+            EXPECT_FALSE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+        }
+    }
+
+    // Save Elsewhere: the edit is in the copy, the other map shows and the copy is offered
+    // among the recent maps.
+    const QString elsewhere = folder.filePath(QStringLiteral("elsewhere.ovmx"));
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Stove"));
+    SafeFileWriter::setWriteLimitForTesting(0);
+    alerts.requests.clear();
+    alerts.answers = {AlertAnswer {0}};
+    alerts.scripts = {[](const AlertRequest &) {
+        SafeFileWriter::setWriteLimitForTesting(-1);
+    }};
+    panels.answers = {{elsewhere}};
+    SingleWindowDocController::asyncOpenMindMap(other);
+    EXPECT_EQ(alerts.requests.size(), 1);
+    EXPECT_TRUE(storedMap(elsewhere).contains(QStringLiteral("Stove")));
+    EXPECT_EQ(single()->documentFilePath(), other);
+    EXPECT_TRUE(controller->recentDocumentPaths().contains(elsewhere));
+}
+
+TEST_F(SingleWindowJourneyTest, KeepingAnotherProgramsFileKeepsTheOpenMapInsteadOfSwitching)
+{
+    const QString other = folder.filePath(QStringLiteral("other.ovmx"));
+    ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), other));
+    QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
+    openFile(tripPath);
+    typeNewTopic(QStringLiteral("Tent"));
+    // Another program's version, of a later date.
+    QFile file(tripPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+
+    alerts.answers = {AlertAnswer {1}};
+    SingleWindowDocController::asyncOpenMindMap(other);
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests.constFirst().buttons,
+              (QStringList {QStringLiteral("Save Anyway"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(single()->documentFilePath(), tripPath);
+    EXPECT_TRUE(single()->isDocumentEdited());
+    EXPECT_TRUE(showsTopic(QStringLiteral("Tent")));
+
+    // Save Anyway writes the edit and the other map opens.
+    alerts.answers = {AlertAnswer {0}};
+    SingleWindowDocController::asyncOpenMindMap(other);
+    EXPECT_EQ(alerts.requests.size(), 2);
+    EXPECT_EQ(single()->documentFilePath(), other);
+    EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
 }
