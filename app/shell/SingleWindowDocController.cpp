@@ -187,6 +187,13 @@ void SingleWindowDocController::preApplicationWillTerminate()
     terminateSingletonDocument();
 }
 
+void SingleWindowDocController::terminateWithoutQuestions()
+{
+    if (m_singleton)
+        m_singleton->keepEditsWithoutQuestions();
+    OVDocumentController::terminateWithoutQuestions();
+}
+
 void SingleWindowDocController::applicationShouldHandleReopen(bool hasVisibleWindows)
 {
     if (QApplication::activeModalWidget() || m_singletonTerminated) {

@@ -38,6 +38,8 @@ public:
     // does not choose to save it elsewhere or to lose the changes.
     bool applicationShouldTerminate() override;
     void preApplicationWillTerminate() override;
+    // Writes the open map, or leaves its edits in a recovery copy, without asking.
+    void terminateWithoutQuestions() override;
     // The one window shows again.
     void applicationShouldHandleReopen(bool hasVisibleWindows) override;
 

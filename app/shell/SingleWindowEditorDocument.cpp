@@ -349,18 +349,7 @@ bool SingleWindowEditorDocument::saveBeforeClosing(Leaving leaving)
     if (m_terminated || !currentStorage())
         return true;
     Error error;
-    m_writeFailure = Error();
-    bool saved = commitEditor(&error);
-    if (saved) {
-        // Writes wait for the event loop otherwise; their outcome decides whether to close.
-        DocumentsStorage::flushPendingWrites();
-        ExternalDocument::flushPendingSaves();
-        if (isDocumentEdited()) {
-            saved = false;
-            error = m_writeFailure;
-        }
-    }
-    if (saved) {
+    if (writeMapNow(&error)) {
         m_recoveryCopy.reset();
         return true;
     }
@@ -368,6 +357,50 @@ bool SingleWindowEditorDocument::saveBeforeClosing(Leaving leaving)
     if (error.code() == 3072 && error.domain() == QLatin1String("NSCocoaErrorDomain"))
         return false;
     return resolveUnwritableMap(error, leaving);
+}
+
+bool SingleWindowEditorDocument::writeMapNow(Error *error)
+{
+    m_writeFailure = Error();
+    if (!commitEditor(error))
+        return false;
+    // Writes wait for the event loop otherwise; their outcome decides.
+    DocumentsStorage::flushPendingWrites();
+    ExternalDocument::flushPendingSaves();
+    if (!isDocumentEdited())
+        return true;
+    setError(error, m_writeFailure);
+    return false;
+}
+
+void SingleWindowEditorDocument::keepEditsWithoutQuestions()
+{
+    if (m_terminated || !currentStorage())
+        return;
+    // Another program's newer file is not replaced, as an autosave would not replace it.
+    m_autoSaving = true;
+    Error error;
+    const bool saved = writeMapNow(&error);
+    m_autoSaving = false;
+    if (saved) {
+        m_recoveryCopy.reset();
+        return;
+    }
+    keepRecoveryCopy(&error);
+    if (m_recoveryCopy)
+        m_recoveryCopy->leaveForNextRun();
+    // The end that follows must not try the write again, nor ask about it.
+    EditorDocument::updateChangeCount(ChangeCleared);
+    m_nextAutoSaveTime.reset();
+}
+
+QByteArray SingleWindowEditorDocument::keepRecoveryCopy(Error *error)
+{
+    const QByteArray data = mapContainer(error);
+    if (!data.isEmpty())
+        m_recoveryCopy = RecoveryFile::create(
+            data, RecoveryFiles::recoveryDisplayName(documentFilePath()), QStringLiteral("ovmx"));
+    return data;
 }
 
 QByteArray SingleWindowEditorDocument::mapContainer(Error *error)
@@ -396,11 +429,8 @@ bool SingleWindowEditorDocument::resolveUnwritableMap(const Error &failure, Leav
     const bool quitting = leaving == Leaving::Quit;
     const QString file = documentFilePath();
     Error packError;
-    const QByteArray data = mapContainer(&packError);
     // The edits must survive a crash while the user decides.
-    if (!data.isEmpty())
-        m_recoveryCopy = RecoveryFile::create(data, RecoveryFiles::recoveryDisplayName(file),
-                                              QStringLiteral("ovmx"));
+    const QByteArray data = keepRecoveryCopy(&packError);
     Error reason = failure;
     for (;;) {
         AlertRequest alert;

@@ -63,6 +63,10 @@ public:
     // recovery copy. False when the user cancelled (the map stays, with its edits), also when
     // the user keeps another program's newer file.
     bool saveBeforeClosing(Leaving leaving = Leaving::Quit);
+    // The run ends without a question: the map is written in place unless that fails or
+    // another program replaced its file; then its edits stay in a recovery copy left for the
+    // next launch.
+    void keepEditsWithoutQuestions();
     // The commit's write failed: the edits are unsaved again and a banner that stays says why.
     void mapWriteFailed(const Error &error) override;
     // The map's own file: fileURL() is the storage's working copy here.
@@ -143,6 +147,10 @@ private:
     QByteArray mapContainer(Error *error);
     // Asks what to do with a map that cannot be written (see saveBeforeClosing).
     bool resolveUnwritableMap(const Error &failure, Leaving leaving);
+    // Commits the map and writes it at once; false with the reason when it is not written.
+    bool writeMapNow(Error *error);
+    // Packs the open map and keeps it in m_recoveryCopy when it can; null data with the error.
+    QByteArray keepRecoveryCopy(Error *error);
     void hideSaveFailure();
 
     std::unique_ptr<HistoryStack> m_backwardStack;

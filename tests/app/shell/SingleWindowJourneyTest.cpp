@@ -15,6 +15,7 @@
 #include "app/shell/OVDocumentController.h"
 #include "app/shell/SingleWindowDocController.h"
 #include "app/shell/SingleWindowEditorDocument.h"
+#include "app/shell/TerminationSignals.h"
 #include "app/storage/DirectoryProvider.h"
 #include "app/storage/DocumentServices.h"
 #include "app/storage/DocumentsStorage.h"
@@ -36,6 +37,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -44,6 +50,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // The one-window style driven the way a user drives it: native files opened by path through the
 // built-in provider, topics typed into the map view, and the files on disk checked afterwards.
@@ -598,6 +605,85 @@ TEST_F(SingleWindowJourneyTest, AQuitWhoseMapCannotBeWrittenStopsSaysWhyAndKeeps
     controller->applicationWillTerminate();
     EXPECT_FALSE(storedMap(tripPath).contains(QStringLiteral("Stove")));
     EXPECT_TRUE(single() == nullptr || !single()->isDocumentEdited());
+}
+
+// A termination signal (logout) asks nothing: a map that can be written is saved in place; one
+// that cannot, or whose file another program replaced, keeps its edit in a recovery copy left
+// for the next launch.
+TEST_F(SingleWindowJourneyTest, ATerminationSignalEndsTheRunWithoutAQuestionKeepingTheEdit)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> block;
+        std::function<void()> unblock;
+        bool writable;
+    } cases[] = {
+        {"writable", [] {}, [] {}, true},
+        {"full disk", [] { SafeFileWriter::setWriteLimitForTesting(0); },
+         [] { SafeFileWriter::setWriteLimitForTesting(-1); }, false},
+        {"file taken by a folder",
+         [this] { ASSERT_TRUE(QFile::remove(tripPath) && QDir().mkdir(tripPath)); },
+         [this] { ASSERT_TRUE(QDir().rmdir(tripPath)); }, false},
+        // Their newer file is not replaced without the user's word.
+        {"file replaced by another program",
+         [this] {
+             const QString theirs = folder.filePath(QStringLiteral("theirs.tmp"));
+             ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("extensions/trip.ovmx")), theirs));
+             QFile::setPermissions(theirs, QFile::ReadOwner | QFile::WriteOwner);
+             QFile file(theirs);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                          QFileDevice::FileModificationTime));
+             file.close();
+             ASSERT_TRUE(QFile::remove(tripPath) && QFile::rename(theirs, tripPath));
+         },
+         [] {}, false},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        // The trip map as the fixture has it, for the launch to reopen.
+        QFile::remove(tripPath);
+        restoreTrip();
+        if (!controller) {
+            controller = std::make_unique<SingleWindowDocController>();
+            controller->setClock(&clock);
+            controller->setEditorClock(&clock);
+            controller->applicationWillFinishLaunching();
+            controller->postApplicationDidFinishLaunching();
+        }
+        openFile(tripPath);
+        typeNewTopic(QStringLiteral("Tent"));
+        entry.block();
+        alerts.requests.clear();
+        {
+            TerminationSignals terminationSignals;
+            ASSERT_TRUE(terminationSignals.isInstalled());
+            QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested,
+                             controller.get(), [this] { controller->terminateWithoutQuestions(); });
+            // The end comes in the event loop, as in the running application.
+            QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+            QTimer limit;
+            limit.setSingleShot(true);
+            QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+            limit.start(5000);
+            EXPECT_EQ(QCoreApplication::exec(), 0);
+        }
+        // The normal end that follows asks nothing either.
+        controller->applicationWillTerminate();
+        controller.reset();
+        entry.unblock();
+        EXPECT_TRUE(alerts.requests.isEmpty());
+        const QString recovery = recoveryCopyOf(QStringLiteral("trip"));
+        if (entry.writable) {
+            EXPECT_TRUE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+            EXPECT_TRUE(recovery.isEmpty());
+        } else {
+            EXPECT_TRUE(storedMap(recovery).contains(QStringLiteral("Tent")));
+            QFile::remove(recovery);
+            EXPECT_FALSE(storedMap(tripPath).contains(QStringLiteral("Tent")));
+        }
+    }
 }
 
 TEST_F(SingleWindowJourneyTest, AFailedSavesBannerNamesTheCauseAndStaysUntilTheMapIsSaved)
