@@ -47,6 +47,9 @@ struct MindMap::TopicReload
     void completeFreshTopics();
     // Lays out only what changed, when the rest of the map stands as it was laid out.
     void layOutWhatChanged();
+    // Whether a topic read again arranges its branch otherwise than its predecessor did: the
+    // kept topics below it take another place, flow and alignment.
+    bool layoutModesChanged() const;
 
     MindMap &map;
     const OvmxUndoStateDiff &diff;
@@ -321,12 +324,31 @@ void MindMap::TopicReload::completeFreshTopics()
     }
 }
 
+bool MindMap::TopicReload::layoutModesChanged() const
+{
+    const QSet<const MindMapNode *> read(fresh.cbegin(), fresh.cend());
+    for (qsizetype i = 0; i < fresh.size(); ++i) {
+        const MindMapNode *node = fresh.at(i);
+        const auto &children = node->children();
+        if (std::all_of(children.cbegin(), children.cend(),
+                        [&read](const MindMapNode *child) { return read.contains(child); }))
+            continue;
+        // In a new tree a new topic has no predecessor to compare with.
+        const MindMapNode *old = diff.structureChanged() ? nullptr : released.at(i).get();
+        if (!old || old->layoutMode() != node->layoutMode()
+            || old->layoutDirection() != node->layoutDirection()
+            || old->layoutFlow() != node->layoutFlow())
+            return true;
+    }
+    return false;
+}
+
 void MindMap::TopicReload::layOutWhatChanged()
 {
     // The layout and the roll-up take in the topics read again, those whose children changed and
     // those that moved.
     QList<MindMapNode *> relaid;
-    bool bounded = laidOut && !themesChanged;
+    bool bounded = laidOut && !themesChanged && !layoutModesChanged();
     // The changed topics' places ascend, as the walk does.
     auto nextChanged = diff.changedTopics().cbegin();
     for (qsizetype index = 0; index < ordered.size() && bounded; ++index) {
