@@ -17,7 +17,6 @@
 #include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/styles/MindMapStyle.h"
-#include "core/styles/StyleSheet.h"
 #include "core/support/StringUtils.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UndoManager.h"
@@ -108,6 +107,7 @@ void MindMap::nodesLoadedFromIndex(qsizetype index)
     m_elementStatesPending = true;
 }
 
+// The completion itself sits with the reload of changed topics, which it also ends.
 void MindMap::loadingCompleted()
 {
     completeLoading(nullptr);

@@ -1,6 +1,7 @@
 // Undo and redo put the map back to a snapshot. Changes to some topics' own elements read only
 // those topics again; every other topic, with its measured size and style, stays as it is.
-// Anything more falls back to the full reload of the snapshot.
+// Anything more falls back to the full reload of the snapshot. Both, and every load, end through
+// the one completion here.
 
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxUndoStateDiff.h"

@@ -1,7 +1,9 @@
-// Random histories of commands, undos and redos: after every step the live map must be the map a
-// fresh load of its own bytes gives, and after an undo or redo those bytes must be the ones the
-// map had when that state was current. A failure prints the seed that replays it
-// (ORVELLA_UNDO_SEED); ORVELLA_UNDO_HISTORIES asks for a longer run.
+// Random histories of commands, undos and redos: after every undo and redo the live map must be
+// the map a fresh load of its own bytes gives, and those bytes must be the ones the map had when
+// that state was current. A failure prints the seed that replays it
+// (ORVELLA_UNDO_SEED, with ORVELLA_UNDO_SHAPE naming one map); ORVELLA_UNDO_HISTORIES asks for a
+// longer run, ORVELLA_UNDO_CHECK_COMMANDS compares the map with a fresh load after each command
+// too.
 
 #include "TestSupport.h"
 #include "core/model/ModelFakes.h"
