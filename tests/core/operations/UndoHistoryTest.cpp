@@ -597,6 +597,17 @@ TEST(UndoHistoryTest, RandomHistoriesGiveBackTheMapThatWas)
         }
         for (qint64 i = 0; i < histories; ++i)
             runHistory(shape, quint32(20261217 + 7919 * i), steps);
+        // Histories that once went wrong: numbers left by an undone move between two themes, and
+        // a deep branch left in the colours of an undone palette entry.
+        const struct
+        {
+            const char *shape;
+            quint32 seed;
+        } regressions[] {{"tools", 20348326}, {"tools", 20372083}, {"deep chain", 20395840}};
+        for (const auto &regression : regressions) {
+            if (QLatin1String(regression.shape) == QLatin1String(shape.name))
+                runHistory(shape, regression.seed, steps);
+        }
     }
 }
 
