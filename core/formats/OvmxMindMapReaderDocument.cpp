@@ -278,7 +278,7 @@ void OvmxMindMapReader::readIdentity(pugi::xml_node meta)
 void OvmxMindMapReader::readViewState(pugi::xml_node meta)
 {
     MindMapEditorScrollState scrollState;
-    scrollState.setRestoreMode(m_mindMap->loadingState() == 2
+    scrollState.setRestoreMode(m_mindMap->loadingState() == MindMap::ReloadingUndoState
                                    ? MindMapEditorScrollState::RestoreOffset
                                    : MindMapEditorScrollState::RestoreCentred);
     const pugi::xml_node scroll = firstElementForName(meta, "scrollstate");

@@ -23,32 +23,47 @@ bool isNestedRoot(const MindMapNode *child)
     return child->layoutMode() > 1;
 }
 
-} // namespace
-
-void NestedFreeFormLayouter::measureBranch(MindMapNode *node, qint64 level)
+// The topic's box from its own bounds and its children's branch boxes as they stand; whether it
+// changed.
+bool measureBox(MindMapNode *node)
 {
     QRectF box;
     if (node->isVisible()) {
         box = node->bounds();
         if (!node->collapsed()) {
-            for (MindMapNode *child : node->children()) {
-                if (isNestedRoot(child))
-                    m_nestedLayouter->layouterForLayoutNode(child)->measureBranch(child, level + 1);
-                else
-                    measureBranch(child, level + 1);
-                // A nested automatic root gets its offset in its own position pass, so this
-                // uses the previous run's; the next run brings the box up to date.
-                const QRectF childBox(diffVector(child->location(), child->layoutOffset()),
-                                      child->measuredSize());
-                box = rectUnion(box, childBox);
+            for (const MindMapNode *child : node->children()) {
+                box = rectUnion(box,
+                                QRectF(diffVector(child->location(), child->layoutOffset()),
+                                       child->measuredSize()));
             }
         }
     } else {
         box = rectInset(QRectF(node->location(), QSizeF(0, 0)), -InvisibleHalfWidth,
                         -InvisibleHalfHeight);
     }
+    const QPointF offset = diffVector(node->location(), box.topLeft());
+    if (box.size() == node->measuredSize() && offset == node->layoutOffset())
+        return false;
     node->setMeasuredSize(box.size());
-    node->setLayoutOffset(diffVector(node->location(), box.topLeft()));
+    node->setLayoutOffset(offset);
+    return true;
+}
+
+} // namespace
+
+void NestedFreeFormLayouter::measureBranch(MindMapNode *node, qint64 level)
+{
+    if (node->isVisible() && !node->collapsed()) {
+        for (MindMapNode *child : node->children()) {
+            if (isNestedRoot(child))
+                m_nestedLayouter->layouterForLayoutNode(child)->measureBranch(child, level + 1);
+            else
+                measureBranch(child, level + 1);
+        }
+    }
+    // A nested automatic root gets its offset in its own position pass, so this uses the
+    // previous run's; the position pass below brings the box up to date.
+    measureBox(node);
 }
 
 void NestedFreeFormLayouter::layoutBranch(MindMapNode *node, bool positionNode,
@@ -62,18 +77,31 @@ void NestedFreeFormLayouter::layoutBranch(MindMapNode *node, bool positionNode,
                  QPointF(center.x() - size.width() * 0.5 + offset.x(),
                          center.y() - size.height() * 0.5 + offset.y()));
     }
-    if (node->isVisible() && !node->collapsed()) {
-        for (MindMapNode *child : node->children()) {
-            child->setAutoLayoutFlow(0);
-            if (isNestedRoot(child))
-                m_nestedLayouter->layouterForLayoutNode(child)->layoutBranch(
-                    child, false, QPointF(0, 0), level + 1);
-            else
-                layoutBranch(child, false, center, level + 1);
-        }
-    }
+    if (node->isVisible() && !node->collapsed())
+        layoutChildren(node, center, level);
     if (node == m_layoutRoot)
         updateRelationPaths(node);
+}
+
+// Lays out the children of a shown, open topic; whether the topic's box changed. The box of a
+// topic above a nested root is measured again once that root has its new offset, so that one
+// run gives the box the next would, whatever the runs before left behind.
+bool NestedFreeFormLayouter::layoutChildren(MindMapNode *node, const QPointF &center, qint64 level)
+{
+    bool stale = false;
+    for (MindMapNode *child : node->children()) {
+        child->setAutoLayoutFlow(0);
+        if (isNestedRoot(child)) {
+            const QSizeF size = child->measuredSize();
+            const QPointF offset = child->layoutOffset();
+            m_nestedLayouter->layouterForLayoutNode(child)->layoutBranch(child, false,
+                                                                         QPointF(0, 0), level + 1);
+            stale = stale || size != child->measuredSize() || offset != child->layoutOffset();
+        } else if (child->isVisible() && !child->collapsed()) {
+            stale = layoutChildren(child, center, level + 1) || stale;
+        }
+    }
+    return stale && measureBox(node);
 }
 
 QPointF NestedFreeFormLayouter::rootConnectionPoint(const MindMapNode *node, bool baselineConnected)

@@ -17,4 +17,7 @@ public:
     static void moveNode(MindMapNode *node, const QPointF &location);
     // Where the lines of the branch the topic is the layout root of start.
     static QPointF rootConnectionPoint(const MindMapNode *node, bool baselineConnected);
+
+private:
+    bool layoutChildren(MindMapNode *node, const QPointF &center, qint64 level);
 };

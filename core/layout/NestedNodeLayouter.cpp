@@ -298,9 +298,17 @@ void NestedNodeLayouter::layoutMindMap(MindMap *mindMap)
     mindMap->beginUpdate();
     {
         NestedNodeLayouter driver(mindMap);
+        // Every run starts from what a load leaves, so that a map laid out after edits is the
+        // map its file opens as: some layouters read a field that they or others write only in
+        // some modes.
+        for (const auto &node : mindMap->nodes()) {
+            node->setLayoutOffset(QPointF(0, 0));
+            node->setConnectionPoint(QPointF(0, 0));
+            node->setAutoLayoutFlow(0);
+            node->parentRelation()->relationPath().pathDirection = 0;
+        }
         const QList<std::shared_ptr<MindMapNode>> themes = mindMap->centralThemes();
         for (const auto &theme : themes) {
-            theme->parentRelation()->relationPath().pathDirection = 0;
             theme->setAutoLayoutFlow(0);
             SubLayouter *layouter = driver.layouterForLayoutNode(theme.get());
             layouter->measureBranch(theme.get(), 0);

@@ -345,12 +345,17 @@ public:
     MindMapElement *hitTestNodeGroups(const QPointF &point) const;
 
     // Load cycle and format dispatch.
+    // What `loadingState` holds.
+    static constexpr quint64 NotLoading = 0;
+    static constexpr quint64 LoadingDocument = 1;
+    static constexpr quint64 ReloadingUndoState = 2;
+    static constexpr quint64 InsertingPastedData = 3;
     void setLoadingState(quint64 state) { m_loadingState = state; }
-    void beginLoading();
+    void beginLoading(quint64 state = LoadingDocument);
     void internalClearDiagram();
     // The steps a full load and the reload of changed topics share: the cycle's start and end,
     // and dropping what belonged to the map that was there.
-    void beginLoadCycle();
+    void beginLoadCycle(quint64 state);
     void dropTransientState();
     void endLoadCycle();
     void resetIdsForExistingNodes();
@@ -674,6 +679,10 @@ private:
     bool reloadChangedTopics(const QByteArray &state, const QByteArray &current);
     // One such reload, phase by phase.
     struct TopicReload;
+    // The end of every load: of the whole map, or (with a reload) of the topics an undo read
+    // again. A step added here reaches every load and every undo.
+    void completeLoading(TopicReload *reload);
+    void unhookCrossLinks();
     void replaceNodeInTree(MindMapNode *old, const std::shared_ptr<MindMapNode> &fresh);
     void replaceTopicsInPlace(QList<MindMapNode *> &ordered, const QList<MindMapNode *> &fresh,
                               const OvmxUndoStateDiff &diff,

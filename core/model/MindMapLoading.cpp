@@ -17,7 +17,6 @@
 #include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/styles/MindMapStyle.h"
-#include "core/styles/StyleSheet.h"
 #include "core/support/StringUtils.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UndoManager.h"
@@ -25,17 +24,21 @@
 namespace {
 
 constexpr quint64 AllChanges = 0xFFFFFFFF;
+// What the node editor is told a load was.
+constexpr qint32 LoadKindDocument = 2;
+constexpr qint32 LoadKindUndoState = 3;
 
 } // namespace
 
 // A full load and the reload of changed topics after an undo open and close the same cycle, so a
 // step added to one reaches the other.
-void MindMap::beginLoadCycle()
+void MindMap::beginLoadCycle(quint64 state)
 {
     beginUpdate();
     m_editorScrollState.reset();
     if (m_undoManager)
         m_undoManager->disableUndoRegistration();
+    m_loadingState = state;
 }
 
 void MindMap::dropTransientState()
@@ -46,25 +49,30 @@ void MindMap::dropTransientState()
     dropRearrangeMarkers(nullptr);
     m_searchMatches.clear();
     recordChanges(cHierarchyChanged | cSearchMatchesChanged);
+    m_documentInformation->reset();
 }
 
-void MindMap::beginLoading()
+void MindMap::beginLoading(quint64 state)
 {
-    beginLoadCycle();
+    beginLoadCycle(state);
     internalClearDiagram();
-    m_loadingState = 1;
 }
 
-void MindMap::internalClearDiagram()
+void MindMap::unhookCrossLinks()
 {
-    dropTransientState();
-    m_mainCentralTheme = nullptr;
     for (const auto &crossLink : std::as_const(m_crossLinks)) {
         crossLink->setSourceNode(nullptr);
         crossLink->setTargetNode(nullptr);
     }
     m_crossLinks.clear();
     m_nodeGroups.clear();
+}
+
+void MindMap::internalClearDiagram()
+{
+    dropTransientState();
+    m_mainCentralTheme = nullptr;
+    unhookCrossLinks();
     m_centralThemes.clear();
     m_progressDirty = true;
     rollUpAllTopics(this);
@@ -76,7 +84,6 @@ void MindMap::internalClearDiagram()
         releaseTopics(m_nodes);
     }
     m_elementStatesPending = true;
-    m_documentInformation->reset();
     m_style->reset();
     requestLayout();
 }
@@ -107,19 +114,10 @@ void MindMap::nodesLoadedFromIndex(qsizetype index)
     m_elementStatesPending = true;
 }
 
+// The completion itself sits with the reload of changed topics, which it also ends.
 void MindMap::loadingCompleted()
 {
-    rethinkCentralThemes();
-    checkCrossLinksIntegrity();
-    if (const std::shared_ptr<StyleSheet> sheet = m_styleSheet)
-        sheet->applyStyleToDiagram(this);
-    if (!selectedElement())
-        setSelectedElement(mainCentralTheme());
-    const QList<std::shared_ptr<MindMapNode>> themes = m_centralThemes;
-    for (const auto &theme : themes)
-        theme->updateChildrenVisibility();
-    requestLayout();
-    endLoadCycle();
+    completeLoading(nullptr);
 }
 
 void MindMap::endLoadCycle()
@@ -129,8 +127,9 @@ void MindMap::endLoadCycle()
     MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
     validateElementStates();
     m_measureTextsAhead = false;
-    const qint32 loadKind = m_loadingState == 2 ? 3 : 2;
-    m_loadingState = 0;
+    const qint32 loadKind
+        = m_loadingState == ReloadingUndoState ? LoadKindUndoState : LoadKindDocument;
+    m_loadingState = NotLoading;
     recordChanges(AllChanges);
     if (m_undoManager)
         m_undoManager->enableUndoRegistration();

@@ -33,8 +33,6 @@
 namespace {
 
 constexpr quint64 PlainTextFormat = 1;
-// Loading state while pasted native data is inserted.
-constexpr quint64 InsertingPastedData = 3;
 
 QString mapPasteboardType()
 {
@@ -275,7 +273,7 @@ void MindMap::internalPaste(bool asCentralTheme)
             if (!error.isNull())
                 presentErrorAlt(error);
         }
-        m_loadingState = 0;
+        m_loadingState = NotLoading;
         endUpdate();
         return;
     }
@@ -346,7 +344,7 @@ bool MindMap::newFromClipboard(Error *error)
         if (const std::shared_ptr<StyleSheet> sheet
             = StyleManager::styleManager().getStyleOnKey(key, false))
             setStyleSheet(sheet);
-        m_loadingState = 0;
+        m_loadingState = NotLoading;
         endUpdate();
         return !isEmpty();
     }

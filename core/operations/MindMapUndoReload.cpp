@@ -1,6 +1,7 @@
 // Undo and redo put the map back to a snapshot. Changes to some topics' own elements read only
 // those topics again; every other topic, with its measured size and style, stays as it is.
-// Anything more falls back to the full reload of the snapshot.
+// Anything more falls back to the full reload of the snapshot. Both, and every load, end through
+// the one completion here.
 
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxUndoStateDiff.h"
@@ -41,10 +42,15 @@ struct MindMap::TopicReload
     void readRelations();
     void moveTopics();
     void numberTopics();
+    // Kept topics whose place among their siblings, or whose theme's, changed take new numbers.
+    void renumberTopics();
     // Each new topic is completed like a loaded one: visibility, style and inherited colours.
     void completeFreshTopics();
     // Lays out only what changed, when the rest of the map stands as it was laid out.
     void layOutWhatChanged();
+    // Whether a topic read again arranges its branch otherwise than its predecessor did: the
+    // kept topics below it take another place, flow and alignment.
+    bool layoutModesChanged() const;
 
     MindMap &map;
     const OvmxUndoStateDiff &diff;
@@ -69,8 +75,7 @@ void MindMap::reloadFromUndoState(const QByteArray &state, const QByteArray &cur
 {
     if (!current.isEmpty() && reloadChangedTopics(state, current))
         return;
-    beginLoading();
-    m_loadingState = 2;
+    beginLoading(ReloadingUndoState);
     OvmxMindMapReader::loadMindMap(this, state);
     loadingCompleted();
 }
@@ -84,22 +89,49 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     if (!reload.parse())
         return false;
     // From here on the map changes, inside the cycle a full load opens and closes.
-    beginLoadCycle();
-    m_loadingState = 2;
+    beginLoadCycle(ReloadingUndoState);
     dropTransientState();
-    m_documentInformation->reset();
     reload.reader.readTopicReloadFrame();
     reload.placeFreshTopics();
     reload.readRelations();
     reload.moveTopics();
     reload.numberTopics();
-    reload.completeFreshTopics();
     reload.reader.restoreSelection();
+    completeLoading(&reload);
+    return true;
+}
+
+// Each step in the order a load completes; a reload does for the topics it read and their
+// neighbours what a full load does for the whole map.
+void MindMap::completeLoading(TopicReload *reload)
+{
+    // The central themes, and the cross-links that lost an end; a reload settled both where it
+    // placed its topics and read its relations.
+    if (!reload) {
+        rethinkCentralThemes();
+        checkCrossLinksIntegrity();
+    }
+    // Styles, inherited colours and visibility.
+    if (reload) {
+        reload->completeFreshTopics();
+    } else if (const std::shared_ptr<StyleSheet> sheet = m_styleSheet) {
+        sheet->applyStyleToDiagram(this);
+    }
     if (!selectedElement())
         setSelectedElement(mainCentralTheme());
-    reload.layOutWhatChanged();
+    if (!reload) {
+        const QList<std::shared_ptr<MindMapNode>> themes = m_centralThemes;
+        for (const auto &theme : themes)
+            theme->updateChildrenVisibility();
+    }
+    // Numbers: a loaded topic works its own out; a kept one whose place changed is told.
+    if (reload)
+        reload->renumberTopics();
+    if (reload)
+        reload->layOutWhatChanged();
+    else
+        requestLayout();
     endLoadCycle();
-    return true;
 }
 
 bool MindMap::TopicReload::parse()
@@ -155,8 +187,7 @@ void MindMap::TopicReload::placeFreshTopics()
     }
     for (const auto &old : std::as_const(released))
         old->detachForTeardown();
-    // The themes in writing order; while they stay, only the branches whose place among their
-    // siblings changed take new numbers, as after the edit itself.
+    // The themes in writing order: whether they stayed.
     QList<MindMapNode *> themes;
     for (MindMapNode *node : std::as_const(ordered)) {
         if (!node->parent())
@@ -165,12 +196,27 @@ void MindMap::TopicReload::placeFreshTopics()
     bool sameThemes = themes.size() == map.m_centralThemes.size();
     for (qsizetype i = 0; i < themes.size() && sameThemes; ++i)
         sameThemes = themes.at(i) == map.m_centralThemes.at(i).get();
-    if (sameThemes) {
-        for (MindMapNode *node : std::as_const(renumbered))
-            node->childrenRenumbered(0, node->children().size() - 1);
-    } else {
+    if (!sameThemes) {
         map.rethinkCentralThemes();
         themesChanged = true;
+    }
+}
+
+void MindMap::TopicReload::renumberTopics()
+{
+    // A theme's number depends on the other themes.
+    if (themesChanged) {
+        map.invalidateAutoNumberPaths();
+        return;
+    }
+    // While the themes stay, only the branches whose place among their siblings may have changed
+    // take new numbers, as after the edit itself: the children of kept topics whose children
+    // changed, and of topics read again, below which kept topics may stand elsewhere.
+    for (const QList<MindMapNode *> *topics : {&renumbered, &fresh}) {
+        for (MindMapNode *node : *topics) {
+            if (!node->children().isEmpty())
+                node->childrenRenumbered(0, node->children().size() - 1);
+        }
     }
 }
 
@@ -178,12 +224,7 @@ void MindMap::TopicReload::readRelations()
 {
     if (!diff.relationsChanged())
         return;
-    for (const auto &crossLink : std::as_const(map.m_crossLinks)) {
-        crossLink->setSourceNode(nullptr);
-        crossLink->setTargetNode(nullptr);
-    }
-    map.m_crossLinks.clear();
-    map.m_nodeGroups.clear();
+    map.unhookCrossLinks();
     reader.readTopicReloadRelations(ordered);
     map.checkCrossLinksIntegrity();
 }
@@ -216,30 +257,29 @@ void MindMap::TopicReload::completeFreshTopics()
 {
     // Its branch follows each new topic: visibility, inherited colours and levels come from the
     // parent.
-    QSet<const MindMapNode *> renewed;
-    for (qsizetype index : diff.changedTopics())
-        renewed.insert(ordered.at(index));
     for (MindMapNode *node : std::as_const(fresh))
         node->loaded();
     const std::shared_ptr<StyleSheet> sheet = map.m_styleSheet;
-    // Whether a topic lies below a renewed one, kept per topic so that a deep branch is climbed
-    // once and not once for each of its topics.
-    QHash<const MindMapNode *, bool> belowRenewed;
-    const auto hasRenewedAncestor = [&renewed, &belowRenewed](const MindMapNode *node) {
+    // The topics whose whole branch was styled again, and whether a topic lies in such a branch,
+    // kept per topic so that a deep branch is climbed once and not once for each of its topics.
+    QSet<const MindMapNode *> restyled;
+    QHash<const MindMapNode *, bool> inRestyled;
+    const auto hasRestyledAncestor = [&restyled, &inRestyled](const MindMapNode *node) {
         QList<const MindMapNode *> climbed;
         bool below = false;
         for (const MindMapNode *up = node->parent(); up; up = up->parent()) {
-            if (const auto known = belowRenewed.constFind(up); known != belowRenewed.cend()) {
-                below = known.value() || renewed.contains(up);
+            if (restyled.contains(up)) {
+                below = true;
+                break;
+            }
+            if (const auto known = inRestyled.constFind(up); known != inRestyled.cend()) {
+                below = known.value();
                 break;
             }
             climbed.append(up);
         }
-        // Down again from the highest topic climbed, each answering for the topics below it.
-        for (qsizetype i = climbed.size() - 1; i >= 0; --i) {
-            belowRenewed.insert(climbed.at(i), below);
-            below = below || renewed.contains(climbed.at(i));
-        }
+        for (const MindMapNode *up : std::as_const(climbed))
+            inRestyled.insert(up, below);
         return below;
     };
     // New topics come parents first; the branch of one whose visibility was walked holds the
@@ -264,13 +304,13 @@ void MindMap::TopicReload::completeFreshTopics()
                 visibilityWalked.insert(node);
             }
         }
-        if (!sheet)
-            continue;
-        // A branch below another new topic is walked with that one.
-        if (hasRenewedAncestor(node))
+        // A branch below another new topic that was styled whole is styled with that one; a new
+        // topic below one whose colours stayed is styled on its own.
+        if (!sheet || hasRestyledAncestor(node))
             continue;
         if (!old) {
             sheet->applyStyleToSubTree(node);
+            restyled.insert(node);
             continue;
         }
         sheet->applyStyleToTopic(node);
@@ -280,8 +320,28 @@ void MindMap::TopicReload::completeFreshTopics()
             || node->colorSchemeTextColor() != old->colorSchemeTextColor()) {
             for (MindMapNode *child : node->children())
                 sheet->applyStyleToSubTree(child);
+            restyled.insert(node);
         }
     }
+}
+
+bool MindMap::TopicReload::layoutModesChanged() const
+{
+    const QSet<const MindMapNode *> read(fresh.cbegin(), fresh.cend());
+    for (qsizetype i = 0; i < fresh.size(); ++i) {
+        const MindMapNode *node = fresh.at(i);
+        const auto &children = node->children();
+        if (std::all_of(children.cbegin(), children.cend(),
+                        [&read](const MindMapNode *child) { return read.contains(child); }))
+            continue;
+        // In a new tree a new topic has no predecessor to compare with.
+        const MindMapNode *old = diff.structureChanged() ? nullptr : released.at(i).get();
+        if (!old || old->layoutMode() != node->layoutMode()
+            || old->layoutDirection() != node->layoutDirection()
+            || old->layoutFlow() != node->layoutFlow())
+            return true;
+    }
+    return false;
 }
 
 void MindMap::TopicReload::layOutWhatChanged()
@@ -289,7 +349,7 @@ void MindMap::TopicReload::layOutWhatChanged()
     // The layout and the roll-up take in the topics read again, those whose children changed and
     // those that moved.
     QList<MindMapNode *> relaid;
-    bool bounded = laidOut && !themesChanged;
+    bool bounded = laidOut && !themesChanged && !layoutModesChanged();
     // The changed topics' places ascend, as the walk does.
     auto nextChanged = diff.changedTopics().cbegin();
     for (qsizetype index = 0; index < ordered.size() && bounded; ++index) {

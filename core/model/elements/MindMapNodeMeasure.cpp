@@ -266,6 +266,8 @@ void MindMapNode::doValidateAutoNumberPath()
         }
         m_autoNumberIconSize.setWidth(std::max(m_autoNumberTextSize.width() + 2, 0.0));
     } else {
+        // A theme left alone loses its number.
+        m_autoNumberPath = QStringLiteral("");
         m_autoNumberTextSize = QSizeF(0, 0);
         m_autoNumberIconSize.setWidth(0);
     }

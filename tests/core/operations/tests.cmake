@@ -6,4 +6,5 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/operations/MindMapCommandsTest.cpp
     core/operations/NodeCreatorToolsGesturesTest.cpp
     core/operations/NodeCreatorToolsTest.cpp
+    core/operations/UndoHistoryTest.cpp
 )

@@ -1,0 +1,807 @@
+// Random histories of commands, undos and redos: after every undo and redo the live map must be
+// the map a fresh load of its own bytes gives, and those bytes must be the ones the map had when
+// that state was current. A failure prints the seed that replays it
+// (ORVELLA_UNDO_SEED, with ORVELLA_UNDO_SHAPE naming one map); ORVELLA_UNDO_HISTORIES asks for a
+// longer run, ORVELLA_UNDO_CHECK_COMMANDS compares the map with a fresh load after each command
+// too.
+
+#include "TestSupport.h"
+#include "core/model/ModelFakes.h"
+#include "core/model/ServiceFakes.h"
+
+#include "core/formats/MindMapFormats.h"
+#include "core/geometry/NodeLayoutParams.h"
+#include "core/geometry/RelationPath.h"
+#include "core/model/elements/ParentRelation.h"
+#include "core/model/images/CustomImageStore.h"
+#include "core/model/interfaces/ModelDialogs.h"
+#include "platform/foundation/Pasteboard.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+void appendNumber(QByteArray &out, double value)
+{
+    double rounded = std::round(value * 1000) / 1000;
+    if (rounded == 0 || !std::isfinite(rounded))
+        rounded = 0;
+    char buffer[64];
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 3);
+    out += ' ';
+    out.append(buffer, result.ptr - buffer);
+}
+
+void appendPoint(QByteArray &out, QPointF point)
+{
+    appendNumber(out, point.x());
+    appendNumber(out, point.y());
+}
+
+void appendRect(QByteArray &out, const QRectF &rect)
+{
+    appendPoint(out, rect.topLeft());
+    appendPoint(out, QPointF(rect.width(), rect.height()));
+}
+
+void appendPath(QByteArray &out, const RelationPath &path)
+{
+    out += " path " + QByteArray::number(path.bezierStyle());
+    for (const QPointF &point : {path.p0, path.p1, path.p2, path.p3})
+        appendPoint(out, point);
+    // A lead-out that is off is neither drawn nor read.
+    if (path.hasLeadOut) {
+        out += " lead-out";
+        appendPoint(out, path.leadOutPoint);
+    }
+    out += " direction " + QByteArray::number(path.pathDirection);
+}
+
+// Equal but for numbers within a hundredth: stored coordinates are written to hundredths, so a
+// topic placed by a command stands up to half a hundredth away from where a load puts it.
+bool sameShownMap(const QByteArray &first, const QByteArray &second)
+{
+    const QList<QByteArray> a = first.simplified().split(' ');
+    const QList<QByteArray> b = second.simplified().split(' ');
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i) == b.at(i))
+            continue;
+        bool numberA = false;
+        bool numberB = false;
+        const double x = a.at(i).toDouble(&numberA);
+        const double y = b.at(i).toDouble(&numberB);
+        if (!numberA || !numberB || std::abs(x - y) > 0.0151)
+            return false;
+    }
+    return true;
+}
+
+// What a user sees of the map, topics in writing order: texts, numbers, colours, roll-up,
+// visibility, and the geometry of every shown topic and line. A hidden topic keeps whatever
+// layout it had last; it is neither drawn nor saved.
+QByteArray shownMap(const MindMap &map)
+{
+    QList<MindMapNode *> ordered;
+    map.collectHierarchicallyOrderedNodes(ordered);
+    QHash<const MindMapNode *, qsizetype> indices;
+    for (qsizetype i = 0; i < ordered.size(); ++i)
+        indices.insert(ordered.at(i), i);
+    QByteArray out;
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        const MindMapNode *node = ordered.at(i);
+        out += "topic " + QByteArray::number(i) + " parent "
+            + QByteArray::number(node->parent() ? indices.value(node->parent()) : -1) + " \""
+            + node->textAsPlainText().toUtf8() + "\"";
+        out += node->isVisible() ? " shown" : " hidden";
+        out += node->collapsed() ? " collapsed" : "";
+        if (!node->isVisible()) {
+            out += '\n';
+            continue;
+        }
+        out += " number \"" + node->autoNumberPath().toUtf8() + "\" progress "
+            + QByteArray::number(node->progress());
+        for (const QColor &color : {node->fillColor(), node->strokeColor(), node->textColor()})
+            out += ' ' + color.name(QColor::HexArgb).toLatin1();
+        out += " level " + QByteArray::number(node->nodeLevel()) + " palette "
+            + QByteArray::number(node->paletteInfo()) + "\n ";
+        appendPoint(out, node->location());
+        appendPoint(out, QPointF(node->size().width(), node->size().height()));
+        appendPoint(out, QPointF(node->measuredSize().width(), node->measuredSize().height()));
+        appendPoint(out, node->layoutOffset());
+        out += " flow " + QByteArray::number(node->autoLayoutFlow()) + " align "
+            + QByteArray::number(node->autoAlignment());
+        if (node->parent())
+            appendPath(out, node->parentRelation()->currentPath());
+        out += '\n';
+    }
+    for (const auto &link : map.crossLinks()) {
+        out += "cross-link " + QByteArray::number(indices.value(link->sourceNode(), -1)) + ' '
+            + QByteArray::number(indices.value(link->targetNode(), -1));
+        if (link->sourceNode() && link->targetNode() && link->sourceNode()->isVisible()
+            && link->targetNode()->isVisible()) {
+            appendRect(out, link->bounds());
+            appendPath(out, link->relationPath());
+        }
+        out += '\n';
+    }
+    for (const auto &group : map.nodeGroups()) {
+        out += "group";
+        appendRect(out, group->bounds());
+        out += '\n';
+    }
+    return out;
+}
+
+QByteArray document(MindMap &map)
+{
+    return map.dataOfType(ImportFormatNativeXML);
+}
+
+QByteArray freshlyLoadedShownMap(const QByteArray &bytes)
+{
+    MindMap fresh;
+    EXPECT_TRUE(fresh.readFromData(bytes, QStringLiteral(""), ImportFormatNativeXML));
+    fresh.validateElementStates();
+    return shownMap(fresh);
+}
+
+// Identities aside (a snapshot gives the focused topic one), and the selection, which the
+// commands here change before they run. Layout modes too: a load resets those that repeat or
+// contradict the mode a topic inherits, which a load of both documents compares.
+QString comparableDocument(const QByteArray &bytes)
+{
+    static const QRegularExpression identity(QStringLiteral(" guid=\"[^\"]*\""));
+    static const QRegularExpression selection(QStringLiteral("\\n *<selection [^\\n]*"));
+    static const QRegularExpression onlyLayout(
+        QStringLiteral("<topic ([^>]*[^/])>\\s*<layout [^>]*/>\\s*</topic>"));
+    static const QRegularExpression layout(QStringLiteral("\\n *<layout [^\\n]*"));
+    return QString::fromUtf8(bytes)
+        .remove(selection)
+        .remove(identity)
+        .replace(onlyLayout, QStringLiteral("<topic \\1 />"))
+        .remove(layout);
+}
+
+QByteArray rewritten(const QByteArray &bytes)
+{
+    MindMap map;
+    EXPECT_TRUE(map.readFromData(bytes, QStringLiteral(""), ImportFormatNativeXML));
+    map.validateElementStates();
+    return document(map);
+}
+
+// Coordinates are written to hundredths; one reached by another history may differ in the last
+// bits of a double and so round a half hundredth the other way.
+bool sameDocument(const QByteArray &first, const QByteArray &second)
+{
+    static const QRegularExpression decimal(QStringLiteral("=\"(-?[0-9]+\\.[0-9]+)\""));
+    const QString a = comparableDocument(first);
+    const QString b = comparableDocument(second);
+    if (QString(a).replace(decimal, QStringLiteral("=#"))
+        != QString(b).replace(decimal, QStringLiteral("=#")))
+        return false;
+    QList<double> numbersA;
+    QList<double> numbersB;
+    for (const auto &match : decimal.globalMatch(a))
+        numbersA << match.captured(1).toDouble();
+    for (const auto &match : decimal.globalMatch(b))
+        numbersB << match.captured(1).toDouble();
+    if (numbersA.size() != numbersB.size())
+        return false;
+    for (qsizetype i = 0; i < numbersA.size(); ++i) {
+        if (std::abs(numbersA.at(i) - numbersB.at(i)) > 0.0101)
+            return false;
+    }
+    return true;
+}
+
+// An editor whose in-place edit of a new topic ends at once and registers its step.
+class CommittingEditor : public RecordingNodeEditor
+{
+public:
+    CommittingEditor(CallLog *log, MindMap *map)
+        : RecordingNodeEditor(log)
+        , m_map(map)
+    { }
+    void startEditingNewNode(MindMapNode *, const QByteArray &state) override
+    {
+        m_map->pushDelayedUndoableOperation(state);
+    }
+
+private:
+    MindMap *m_map;
+};
+
+struct HistoryFixture
+{
+    HistoryFixture()
+        : map(std::make_shared<CustomImageStore>(images.path()))
+    {
+        ServiceRegistry<Pasteboard>::registerService(&pasteboard);
+        ServiceRegistry<ModelDialogs>::registerService(&dialogs);
+        map.setNodeEditor(&editor);
+    }
+    ~HistoryFixture()
+    {
+        map.setNodeEditor(nullptr);
+        ServiceRegistry<ModelDialogs>::registerService(nullptr);
+        ServiceRegistry<Pasteboard>::registerService(nullptr);
+    }
+
+    // The live map against a fresh load of its bytes.
+    ::testing::AssertionResult matchesAFreshLoad()
+    {
+        map.validateElementStates();
+        const QByteArray bytes = document(map);
+        const QByteArray live = shownMap(map);
+        const QByteArray fresh = freshlyLoadedShownMap(bytes);
+        if (sameShownMap(live, fresh))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "live map:\n"
+                                             << live.toStdString() << "fresh load:\n"
+                                             << fresh.toStdString();
+    }
+
+    // Starts the history of the map as it stands.
+    void startHistory()
+    {
+        map.validateElementStates();
+        map.undoManager()->setLevelsOfUndo(0);
+        map.undoManager()->removeAllActions();
+        documents = {document(map)};
+    }
+
+    // Records the state a command left, when it registered a step.
+    void commandDone(qsizetype stepsBefore)
+    {
+        map.validateElementStates();
+        const qsizetype steps = map.undoManager()->undoCount();
+        // A new step drops the steps that could be redone. None of the commands here registers
+        // more than one.
+        if (steps > stepsBefore) {
+            ASSERT_EQ(steps, stepsBefore + 1);
+            documents.resize(steps);
+            documents.append(document(map));
+        }
+        ASSERT_GE(documents.size(), steps + 1);
+    }
+
+    ::testing::AssertionResult undoOrRedo(bool undo)
+    {
+        if (undo ? !map.undoManager()->canUndo() : !map.undoManager()->canRedo())
+            return ::testing::AssertionSuccess();
+        if (undo)
+            map.undoManager()->undo();
+        else
+            map.undoManager()->redo();
+        map.validateElementStates();
+        const QByteArray expected = documents.at(map.undoManager()->undoCount());
+        const QByteArray now = document(map);
+        if (!sameDocument(now, expected) || !sameDocument(rewritten(now), rewritten(expected)))
+            return ::testing::AssertionFailure() << (undo ? "undo" : "redo") << " gave\n"
+                                                 << now.toStdString() << "instead of\n"
+                                                 << expected.toStdString();
+        return matchesAFreshLoad();
+    }
+
+    QTemporaryDir images;
+    MemoryPasteboard pasteboard;
+    RecordingModelDialogs dialogs;
+    MindMap map;
+    CallLog log;
+    CommittingEditor editor {&log, &map};
+    QList<QByteArray> documents;
+};
+
+// A second central theme "Tools" with Spade and Rake, numbered.
+void buildTools(MindMap &map)
+{
+    map.newMindMap(QStringLiteral("tools"), true, QStringLiteral("Garden"));
+    MindMapNode *garden = map.mainCentralTheme();
+    addChild(map, garden, QStringLiteral("Beds"));
+    addChild(map, garden, QStringLiteral("Paths"));
+    MindMapNode *tools = addTheme(map, QStringLiteral("Tools"));
+    tools->setLocation(QPointF(700, 400));
+    addChild(map, tools, QStringLiteral("Spade"));
+    addChild(map, tools, QStringLiteral("Rake"));
+    map.setAutoNumberStyle(1);
+}
+
+// A chain five deep below the theme, with a side branch on the way.
+void buildDeepChain(MindMap &map)
+{
+    map.newMindMap(QStringLiteral("deep"), true, QStringLiteral("Root"));
+    MindMapNode *node = map.mainCentralTheme();
+    for (int depth = 1; depth <= 5; ++depth) {
+        node = addChild(map, node, QStringLiteral("Level %1").arg(depth));
+        if (depth == 2)
+            addChild(map, node->parent(), QStringLiteral("Side"));
+    }
+}
+
+// A free-form theme with branches of their own.
+void buildFreeForm(MindMap &map)
+{
+    map.newMindMap(QStringLiteral("free"), true, QStringLiteral("Ideas"));
+    MindMapNode *theme = map.mainCentralTheme();
+    theme->setLayout(NodeLayoutParams(1));
+    for (const char *text : {"North", "East", "South"}) {
+        MindMapNode *child = map.addChildToNode(theme);
+        ModelTestAccess::setText(*child, QString::fromLatin1(text), 1);
+        addChild(map, child, QString::fromLatin1(text) + QStringLiteral(" detail"));
+    }
+}
+
+// The default new map with a few branches.
+void buildDefault(MindMap &map)
+{
+    map.newMindMap(QStringLiteral("default"), true, QStringLiteral("Main"));
+    MindMapNode *theme = map.mainCentralTheme();
+    for (const char *text : {"a", "b", "c"})
+        addChild(map, addChild(map, theme, QString::fromLatin1(text)),
+                 QString::fromLatin1(text) + QStringLiteral("1"));
+}
+
+bool loadFixture(MindMap &map, const char *path)
+{
+    QFile file(fixturePath(QString::fromLatin1(path)));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return map.readFromData(file.readAll(), QStringLiteral(""), ImportFormatNativeXML);
+}
+
+struct Shape
+{
+    const char *name;
+    std::function<bool(MindMap &)> build;
+};
+
+const QList<Shape> &shapes()
+{
+    static const QList<Shape> list {
+        {"default",
+         [](MindMap &map) {
+             return buildDefault(map), true;
+         }},
+        {"tools",
+         [](MindMap &map) {
+             return buildTools(map), true;
+         }},
+        {"deep chain",
+         [](MindMap &map) {
+             return buildDeepChain(map), true;
+         }},
+        {"free form",
+         [](MindMap &map) {
+             return buildFreeForm(map), true;
+         }},
+        {"all modes",
+         [](MindMap &map) {
+             return loadFixture(map, "layout/all-modes.ovmx");
+         }},
+        {"mixed modes",
+         [](MindMap &map) {
+             return loadFixture(map, "layout/mixed-modes.ovmx");
+         }},
+        {"every element",
+         [](MindMap &map) {
+             return loadFixture(map, "native/writer-every-element.xml");
+         }},
+    };
+    return list;
+}
+
+const QStringList StyleSheetKeys {
+    QStringLiteral("system.pastel-palette"), QStringLiteral("system.bright-palette"),
+    QStringLiteral("system.gold-palette"), QStringLiteral("system.soft-palette-left-right"),
+    QStringLiteral("system.colors-on-black-palette")};
+
+MindMapNode *topOf(MindMapNode *node)
+{
+    while (node && node->parent())
+        node = node->parent();
+    return node;
+}
+
+struct RandomHistory
+{
+    HistoryFixture &f;
+    QRandomGenerator random;
+    QStringList done;
+
+    MindMap &map() { return f.map; }
+
+    MindMapNode *pick(bool themes = true, bool hidden = false)
+    {
+        QList<MindMapNode *> candidates;
+        for (const auto &node : map().nodes()) {
+            if ((themes || node->parent()) && (hidden || node->isVisible()))
+                candidates.append(node.get());
+        }
+        return candidates.isEmpty() ? nullptr
+                                    : candidates.at(random.bounded(qsizetype(candidates.size())));
+    }
+
+    // One command on the map; its name goes to the record of the history.
+    void command()
+    {
+        const int kind = int(random.bounded(20));
+        MindMapNode *node = pick(kind != 2 && kind != 3);
+        if (!node)
+            node = pick();
+        if (!node)
+            return;
+        map().setSelectedElement(node);
+        done << QStringLiteral("%1 on \"%2\"").arg(kind).arg(node->textAsPlainText());
+        switch (kind) {
+        case 0:
+            map().addChildNode();
+            break;
+        case 1:
+            map().addSiblingNode();
+            break;
+        case 2:
+            map().deleteSelection();
+            break;
+        case 3:
+            if (random.bounded(2))
+                map().cut();
+            else
+                map().paste();
+            break;
+        case 4: {
+            // Dragged onto another topic.
+            MindMapNode *target = pick();
+            if (!target || target == node || !node->isValidParentNode(target))
+                break;
+            const QByteArray token = map().prepareDelayedUndoableOperation(QStringLiteral("drag"));
+            map().nodeDragEnded(target, {node}, false, token);
+            break;
+        }
+        case 5:
+            map().reconnectNode(node, pick(), 0);
+            break;
+        case 6:
+            if (random.bounded(2))
+                map().orderUpSelectedNode();
+            else
+                map().orderDownSelectedNode();
+            break;
+        case 7:
+            map().prepareUndoableOperation(QStringLiteral("text"));
+            node->setText(QStringLiteral("Text %1 with more words").arg(random.bounded(100)), 1);
+            break;
+        case 8:
+            map().toggleFontStyleAspect(1);
+            break;
+        case 9:
+            map().changeFontSize(QVariant(int(random.bounded(9, 30))));
+            break;
+        case 10:
+            map().applyPaletteIndex(random.bounded(0, 8));
+            break;
+        case 11:
+            map().applyStyleSheetWithKey(
+                StyleSheetKeys.at(random.bounded(qsizetype(StyleSheetKeys.size()))));
+            break;
+        case 12:
+            map().layoutModeSelected(NodeLayoutParams(LayoutMode(random.bounded(0, 9))));
+            break;
+        case 13:
+            // A free-form theme.
+            if (MindMapNode *theme = topOf(node)) {
+                map().setSelectedElement(theme);
+                map().layoutModeSelected(NodeLayoutParams(1));
+            }
+            break;
+        case 14:
+            map().toggleCollapsed();
+            break;
+        case 15:
+            if (random.bounded(3) == 0)
+                map().hideSelected();
+            else
+                map().fullShow();
+            break;
+        case 16:
+            map().changeAutoNumberingStyle(qint32(random.bounded(3)));
+            break;
+        case 17:
+            map().addCentralTheme();
+            break;
+        case 18:
+            map().changeElementColor(QColor::fromRgb(random.generate() | 0xff000000u), 2);
+            break;
+        default:
+            map().applyCheckedState(random.bounded(2) ? 1 : 2, 0);
+            break;
+        }
+    }
+};
+
+qint64 environmentNumber(const char *name, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = qEnvironmentVariable(name).toLongLong(&ok);
+    return ok ? value : fallback;
+}
+
+// One history; false with the failure reported when a step went wrong.
+bool runHistory(const Shape &shape, quint32 seed, int steps)
+{
+    const bool checkCommands = qEnvironmentVariableIsSet("ORVELLA_UNDO_CHECK_COMMANDS");
+    HistoryFixture f;
+    if (!shape.build(f.map)) {
+        ADD_FAILURE() << "cannot build " << shape.name;
+        return false;
+    }
+    f.startHistory();
+    RandomHistory history {f, QRandomGenerator(seed), {}};
+    if (const auto result = f.matchesAFreshLoad(); !result) {
+        ADD_FAILURE() << shape.name << " as built\n" << result.message();
+        return false;
+    }
+    const auto fail = [&](const ::testing::AssertionResult &result, const char *what) {
+        ADD_FAILURE() << what << " on " << shape.name << ", replay with ORVELLA_UNDO_SEED=" << seed
+                      << "\nhistory: " << history.done.join(QStringLiteral("; ")).toStdString()
+                      << '\n'
+                      << result.message();
+    };
+    for (int step = 0; step < steps; ++step) {
+        const int action = int(history.random.bounded(10));
+        if (action < 5) {
+            const qsizetype before = f.map.undoManager()->undoCount();
+            history.command();
+            f.commandDone(before);
+            if (::testing::Test::HasFatalFailure())
+                return false;
+            if (checkCommands)
+                if (const auto result = f.matchesAFreshLoad(); !result)
+                    return fail(result, "command"), false;
+        } else {
+            const bool undo = action < 8;
+            history.done << QString::fromLatin1(undo ? "undo" : "redo");
+            if (const auto result = f.undoOrRedo(undo); !result)
+                return fail(result, undo ? "undo" : "redo"), false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(UndoHistoryTest, RandomHistoriesGiveBackTheMapThatWas)
+{
+    const qint64 replay = environmentNumber("ORVELLA_UNDO_SEED", -1);
+    const qint64 histories = environmentNumber("ORVELLA_UNDO_HISTORIES", 2);
+    const int steps = 24;
+    const QString only = qEnvironmentVariable("ORVELLA_UNDO_SHAPE");
+    for (const Shape &shape : shapes()) {
+        if (!only.isEmpty() && only != QLatin1String(shape.name))
+            continue;
+        if (replay >= 0) {
+            runHistory(shape, quint32(replay), steps);
+            continue;
+        }
+        for (qint64 i = 0; i < histories; ++i)
+            runHistory(shape, quint32(20261217 + 7919 * i), steps);
+        // Histories that once went wrong: numbers left by an undone move between two themes, and
+        // a deep branch left in the colours of an undone palette entry.
+        const struct
+        {
+            const char *shape;
+            quint32 seed;
+        } regressions[] {{"tools", 20348326}, {"tools", 20372083}, {"deep chain", 20395840}};
+        for (const auto &regression : regressions) {
+            if (QLatin1String(regression.shape) == QLatin1String(shape.name))
+                runHistory(shape, regression.seed, steps);
+        }
+    }
+}
+
+// Spade dragged from the second, numbered theme onto a topic of the first, then undone and redone:
+// Rake's number follows its place each time.
+TEST(UndoHistoryTest, NumbersFollowAnUndoneMoveUnderASecondTheme)
+{
+    HistoryFixture f;
+    buildTools(f.map);
+    f.startHistory();
+    const auto numberOf = [&f](const char *text) {
+        MindMapNode *node = nullptr;
+        for (const auto &topic : f.map.nodes()) {
+            if (topic->textAsPlainText() == QLatin1String(text))
+                node = topic.get();
+        }
+        return node ? node->autoNumberPath() : QStringLiteral("missing");
+    };
+    MindMapNode *spade = nullptr;
+    MindMapNode *beds = nullptr;
+    for (const auto &topic : f.map.nodes()) {
+        if (topic->textAsPlainText() == QLatin1String("Spade"))
+            spade = topic.get();
+        if (topic->textAsPlainText() == QLatin1String("Beds"))
+            beds = topic.get();
+    }
+    ASSERT_TRUE(spade && beds);
+    EXPECT_EQ(numberOf("Rake"), QStringLiteral("2.2"));
+    f.map.setSelectedElement(spade);
+    const QByteArray token = f.map.prepareDelayedUndoableOperation(QStringLiteral("drag"));
+    f.map.nodeDragEnded(beds, {spade}, false, token);
+    f.commandDone(0);
+    EXPECT_EQ(numberOf("Spade"), QStringLiteral("1.1.1"));
+    EXPECT_EQ(numberOf("Rake"), QStringLiteral("2.1"));
+
+    EXPECT_TRUE(f.undoOrRedo(true));
+    EXPECT_EQ(numberOf("Spade"), QStringLiteral("2.1"));
+    EXPECT_EQ(numberOf("Rake"), QStringLiteral("2.2"));
+    EXPECT_TRUE(f.undoOrRedo(false));
+    EXPECT_EQ(numberOf("Spade"), QStringLiteral("1.1.1"));
+    EXPECT_EQ(numberOf("Rake"), QStringLiteral("2.1"));
+}
+
+// Palette entries given to a deep branch, alone and together with a topic above it, and undone
+// and redone: every topic takes back the colours it had, as a fresh load shows them.
+TEST(UndoHistoryTest, AnUndonePaletteLeavesNoColourBelow)
+{
+    const auto select = [](MindMap &map, std::initializer_list<const char *> texts) {
+        map.setSelectedElement(nullptr);
+        bool first = true;
+        for (const char *text : texts) {
+            for (const auto &node : map.nodes()) {
+                if (node->textAsPlainText() == QLatin1String(text))
+                    map.toggleSelection(node.get(), first);
+            }
+            first = false;
+        }
+    };
+    HistoryFixture f;
+    buildDeepChain(f.map);
+    f.startHistory();
+    const auto command = [&f](const std::function<void()> &run) {
+        const qsizetype steps = f.map.undoManager()->undoCount();
+        run();
+        f.commandDone(steps);
+        EXPECT_TRUE(f.matchesAFreshLoad());
+    };
+    command([&] {
+        select(f.map, {"Level 2"});
+        f.map.applyPaletteIndex(5);
+    });
+    command([&] {
+        select(f.map, {"Level 4"});
+        f.map.applyPaletteIndex(3);
+    });
+    // Bold on a topic and one deeper in its branch: both are read again on undo.
+    command([&] {
+        select(f.map, {"Level 1", "Level 4"});
+        f.map.toggleFontStyleAspect(1);
+    });
+    command([&] {
+        select(f.map, {"Level 1", "Level 3"});
+        f.map.applyPaletteIndex(2);
+    });
+    for (int round = 0; round < 2; ++round) {
+        while (f.map.undoManager()->canUndo())
+            EXPECT_TRUE(f.undoOrRedo(true)) << "undo to " << f.map.undoManager()->undoCount();
+        while (f.map.undoManager()->canRedo())
+            EXPECT_TRUE(f.undoOrRedo(false)) << "redo to " << f.map.undoManager()->undoCount();
+    }
+}
+
+// Changing a theme's layout mode, adding a child under a free-form theme and moving a topic, each
+// undone and redone: the map shown is the one its file opens as.
+TEST(UndoHistoryTest, AnUndoneLayoutIsTheLayoutOfAFreshLoad)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(HistoryFixture &)> command;
+    };
+    const auto topic = [](MindMap &map, const char *text) {
+        for (const auto &node : map.nodes()) {
+            if (node->textAsPlainText() == QLatin1String(text))
+                return node.get();
+        }
+        return static_cast<MindMapNode *>(nullptr);
+    };
+    const QList<Case> cases {
+        {"radial branch",
+         [&](HistoryFixture &f) {
+             f.map.setSelectedElement(topic(f.map, "East"));
+             f.map.layoutModeSelected(NodeLayoutParams(7));
+         }},
+        {"child under the free-form theme",
+         [&](HistoryFixture &f) {
+             f.map.setSelectedElement(f.map.mainCentralTheme());
+             f.map.addChildNode();
+         }},
+        {"move into the list branch",
+         [&](HistoryFixture &f) {
+             f.map.reconnectNode(topic(f.map, "South"), topic(f.map, "North"), 0);
+         }},
+        {"radial theme",
+         [&](HistoryFixture &f) {
+             f.map.setSelectedElement(f.map.mainCentralTheme());
+             f.map.layoutModeSelected(NodeLayoutParams(7));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryFixture f;
+        buildFreeForm(f.map);
+        // A list branch in the free-form map, as a user makes one.
+        f.map.setSelectedElement(topic(f.map, "North"));
+        f.map.layoutModeSelected(NodeLayoutParams(4));
+        f.startHistory();
+        const qsizetype steps = f.map.undoManager()->undoCount();
+        c.command(f);
+        f.commandDone(steps);
+        EXPECT_TRUE(f.matchesAFreshLoad());
+        for (const bool undo : {true, false, true, false}) {
+            while (f.map.undoManager()->undoCount() > 0 && undo)
+                EXPECT_TRUE(f.undoOrRedo(true));
+            while (f.map.undoManager()->canRedo() && !undo)
+                EXPECT_TRUE(f.undoOrRedo(false));
+        }
+    }
+}
+
+// The undo of a change of style sheet reads the whole map again, those of bold, a move and a
+// delete only some topics: each ends as a load ends, once, with the editor told it was an undo.
+TEST(UndoHistoryTest, EveryUndoEndsAsALoadEnds)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(MindMap &, MindMapNode *)> command;
+        bool keepsTopics;
+    };
+    const QList<Case> cases {
+        {"style sheet",
+         [](MindMap &map, MindMapNode *) {
+             map.applyStyleSheetWithKey(QStringLiteral("system.gold-palette"));
+         },
+         false},
+        {"bold", [](MindMap &map, MindMapNode *) { map.toggleFontStyleAspect(1); }, true},
+        {"move",
+         [](MindMap &map, MindMapNode *node) {
+             map.reconnectNode(node, map.mainCentralTheme()->children().constLast(), 0);
+         },
+         true},
+        {"delete", [](MindMap &map, MindMapNode *) { map.deleteSelection(); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryFixture f;
+        buildDefault(f.map);
+        f.startHistory();
+        MindMapNode *node = f.map.mainCentralTheme()->children().constFirst();
+        f.map.setSelectedElement(node);
+        const qsizetype steps = f.map.undoManager()->undoCount();
+        c.command(f.map, node);
+        f.commandDone(steps);
+        const std::weak_ptr<MindMapNode> theme
+            = std::static_pointer_cast<MindMapNode>(f.map.mainCentralTheme()->shared_from_this());
+        f.log.clear();
+        EXPECT_TRUE(f.undoOrRedo(true));
+        EXPECT_EQ(!theme.expired() && f.map.nodes().contains(theme.lock()), c.keepsTopics);
+        EXPECT_EQ(f.log.count(QStringLiteral("editor.loaded 3")), 1);
+        EXPECT_EQ(f.map.loadingState(), MindMap::NotLoading);
+        EXPECT_TRUE(f.map.undoManager()->isUndoRegistrationEnabled());
+        ASSERT_NE(f.map.selectedElement(), nullptr);
+        EXPECT_EQ(static_cast<MindMapNode *>(f.map.selectedElement())->textAsPlainText(),
+                  QStringLiteral("a"));
+    }
+}
