@@ -25,10 +25,10 @@ constexpr double BrainstormDistance = 80;
 constexpr double CellSize = 256;
 // Obstacles spanning more cells than this are checked against every candidate.
 constexpr qint64 MaxCellsPerObstacle = 64;
-// Queries answered by a plain scan before the grid is built: filing an obstacle on the grid
-// costs about as much as thirty scans look at it, so scanning first costs at most half again
-// what the grid alone would have.
-constexpr int PlainScans = 16;
+// How far the first window reaches past the first query; each later window reaches twice as far
+// past all queries so far, and past the last one every obstacle is filed.
+constexpr double WindowMargin = 1024;
+constexpr int MaxWindows = 6;
 constexpr double ThemePadding = 75;
 
 // Clamped to 32 bits so that coordinates from damaged files cannot overflow; clamping keeps the
@@ -49,6 +49,19 @@ double cellCount(qint64 x0, qint64 x1, qint64 y0, qint64 y1)
 quint64 cellKey(qint64 x, qint64 y)
 {
     return (quint64(quint32(qint32(x))) << 32) | quint32(qint32(y));
+}
+
+// Wholly beside: a bound that is not a number keeps the rectangle, as the grid does.
+bool besideRect(const QRectF &b, const QRectF &r)
+{
+    return rectMaxX(b) < rectMinX(r) || rectMinX(b) > rectMaxX(r) || rectMaxY(b) < rectMinY(r)
+        || rectMinY(b) > rectMaxY(r);
+}
+
+bool insideRect(const QRectF &inner, const QRectF &outer)
+{
+    return rectMinX(inner) >= rectMinX(outer) && rectMaxX(inner) <= rectMaxX(outer)
+        && rectMinY(inner) >= rectMinY(outer) && rectMaxY(inner) <= rectMaxY(outer);
 }
 
 QRectF rectAround(const QPointF &center, const QSizeF &size)
@@ -135,24 +148,89 @@ AngleList AngleList::rotatedAngles(qsizetype k) const
 
 void ObstacleIndex::clear()
 {
+    m_source = nullptr;
+    m_excluded.clear();
+    m_inserted.clear();
+    m_insertedBounds.clear();
     m_nodes.clear();
+    m_window = QRectF();
+    m_hasWindow = false;
+    m_everything = false;
+    m_windows = 0;
+    m_insertedFiled = 0;
     m_cells.clear();
     m_oversized.clear();
     m_stamps.clear();
-    m_bucketed = 0;
-    m_scans = 0;
 }
 
-void ObstacleIndex::reserve(qsizetype count)
+void ObstacleIndex::setNodes(const QList<std::shared_ptr<MindMapNode>> *nodes,
+                             const QList<MindMapNode *> &excluded)
 {
-    m_nodes.reserve(count);
-    m_stamps.reserve(count);
+    clear();
+    m_source = nodes;
+    m_excluded = QSet<const MindMapNode *>(excluded.cbegin(), excluded.cend());
 }
 
 void ObstacleIndex::insert(MindMapNode *node)
 {
-    m_nodes.append({node, node->bounds()});
+    m_inserted.append(node);
+    m_insertedBounds.append(node->bounds());
+}
+
+bool ObstacleIndex::isEmpty() const
+{
+    if (!m_inserted.isEmpty())
+        return false;
+    if (m_source) {
+        for (const auto &node : *m_source) {
+            if (!isExcluded(node.get()))
+                return false;
+        }
+    }
+    return true;
+}
+
+void ObstacleIndex::file(MindMapNode *node, const QRectF &bounds) const
+{
+    if (!m_everything && besideRect(bounds, m_window))
+        return;
+    m_nodes.append({node, bounds});
     m_stamps.append(0);
+    bucket(m_nodes.size() - 1);
+}
+
+void ObstacleIndex::fileWindow(const QRectF &rect) const
+{
+    m_nodes.clear();
+    m_cells.clear();
+    m_oversized.clear();
+    m_stamps.clear();
+    m_insertedFiled = 0;
+    if (++m_windows > MaxWindows) {
+        m_everything = true;
+    } else {
+        QRectF around = rect;
+        if (m_hasWindow) {
+            const double x0 = std::min(rectMinX(rect), rectMinX(m_window));
+            const double y0 = std::min(rectMinY(rect), rectMinY(m_window));
+            const double x1 = std::max(rectMaxX(rect), rectMaxX(m_window));
+            const double y1 = std::max(rectMaxY(rect), rectMaxY(m_window));
+            around = QRectF(x0, y0, x1 - x0, y1 - y0);
+        }
+        const double margin = WindowMargin * double(1 << (m_windows - 1));
+        m_window = rectInset(around, -margin, -margin);
+        m_hasWindow = true;
+    }
+    if (!m_source)
+        return;
+    for (const auto &node : *m_source) {
+        const QRectF bounds = node->bounds();
+        if ((m_everything || !besideRect(bounds, m_window)) && !isExcluded(node.get())) {
+            m_nodes.append({node.get(), bounds});
+            m_stamps.append(0);
+            bucket(m_nodes.size() - 1);
+        }
+    }
 }
 
 void ObstacleIndex::bucket(qsizetype index) const
@@ -181,23 +259,19 @@ QList<MindMapNode *> ObstacleIndex::query(const QRectF &rect) const
     QList<MindMapNode *> found;
     if (!std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width())
         || !std::isfinite(rect.height())) {
-        for (const Entry &entry : m_nodes)
-            found.append(entry.node);
-        return found;
-    }
-    if (m_bucketed == 0 && m_scans < PlainScans) {
-        ++m_scans;
-        // Kept when not wholly beside the rectangle: a bound that is not a number keeps it too.
-        for (const Entry &entry : m_nodes) {
-            const QRectF &b = entry.bounds;
-            if (!(rectMaxX(b) < rectMinX(rect) || rectMinX(b) > rectMaxX(rect)
-                  || rectMaxY(b) < rectMinY(rect) || rectMinY(b) > rectMaxY(rect)))
-                found.append(entry.node);
+        if (m_source) {
+            for (const auto &node : *m_source) {
+                if (!isExcluded(node.get()))
+                    found.append(node.get());
+            }
         }
+        found.append(m_inserted);
         return found;
     }
-    for (; m_bucketed < m_nodes.size(); ++m_bucketed)
-        bucket(m_bucketed);
+    if (!m_everything && (!m_hasWindow || !insideRect(rect, m_window)))
+        fileWindow(rect);
+    for (; m_insertedFiled < m_inserted.size(); ++m_insertedFiled)
+        file(m_inserted.at(m_insertedFiled), m_insertedBounds.at(m_insertedFiled));
     if (++m_stamp == 0) {
         m_stamps.fill(0);
         m_stamp = 1;
@@ -255,19 +329,13 @@ const ObstacleIndex &NodeLayouter::obstacles() const
 
 void NodeLayouter::setAllNodesExcept(const QList<MindMapNode *> &excluded)
 {
-    const QSet<MindMapNode *> skip(excluded.cbegin(), excluded.cend());
     m_obstaclesSet = true;
-    m_nodes.clear();
-    m_nodes.reserve(m_mindMap->nodes().size());
-    for (const auto &node : m_mindMap->nodes()) {
-        if (!skip.contains(node.get()))
-            m_nodes.insert(node.get());
-    }
+    m_nodes.setNodes(&m_mindMap->nodes(), excluded);
 }
 
 bool NodeLayouter::isAcceptedCenter(const QPointF &center, const MindMapNode *node) const
 {
-    if (obstacles().size() == 0)
+    if (obstacles().isEmpty())
         return true;
     const QRectF candidate = rectAround(center, node->size());
     // An obstacle farther than the gap from the candidate's rectangle cannot be nearer than the

@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QSet>
 
+#include <memory>
+
 class MindMap;
 class MindMapNode;
 
@@ -31,19 +33,25 @@ private:
 };
 
 // Buckets the obstacles' bounds on a grid, so a candidate is tested only against the obstacles
-// near it. Answers the same as testing every obstacle. The grid is built at the first query
-// that a few plain scans would not answer as cheaply: most placements on a big map ask once.
+// near it. Answers the same as testing every obstacle. Only the obstacles in a window around the
+// queries go on the grid: a placement searches near one topic, and on a big map filing every
+// topic would cost far more than the search. The window grows when a query leaves it.
 class ObstacleIndex
 {
 public:
     void clear();
-    void reserve(qsizetype count);
+    // Every topic of the list but the excluded ones, read when first asked.
+    void setNodes(const QList<std::shared_ptr<MindMapNode>> *nodes,
+                  const QList<MindMapNode *> &excluded);
     void insert(MindMapNode *node);
     // Every obstacle whose bounds may intersect the rectangle, each once.
     QList<MindMapNode *> query(const QRectF &rect) const;
-    qsizetype size() const { return m_nodes.size(); }
+    bool isEmpty() const;
 
 private:
+    bool isExcluded(const MindMapNode *node) const { return m_excluded.contains(node); }
+    void fileWindow(const QRectF &rect) const;
+    void file(MindMapNode *node, const QRectF &bounds) const;
     void bucket(qsizetype index) const;
 
     struct Entry
@@ -51,12 +59,19 @@ private:
         MindMapNode *node;
         QRectF bounds;
     };
-    QList<Entry> m_nodes;
+    const QList<std::shared_ptr<MindMapNode>> *m_source = nullptr;
+    QSet<const MindMapNode *> m_excluded;
+    QList<MindMapNode *> m_inserted;
+    QList<QRectF> m_insertedBounds;
+    // The obstacles filed so far: those not wholly beside the window.
+    mutable QList<Entry> m_nodes;
+    mutable QRectF m_window;
+    mutable bool m_hasWindow = false;
+    mutable bool m_everything = false;
+    mutable int m_windows = 0;
+    mutable qsizetype m_insertedFiled = 0;
     mutable QHash<quint64, QList<qsizetype>> m_cells;
     mutable QList<qsizetype> m_oversized;
-    // Obstacles on the grid so far, and the queries answered by scanning them all.
-    mutable qsizetype m_bucketed = 0;
-    mutable int m_scans = 0;
     mutable QList<quint32> m_stamps;
     mutable quint32 m_stamp = 0;
 };

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -168,21 +169,21 @@ TEST_F(NodeLayouterTest, ObstacleIndexAnswersAsThePlainScan)
     }
 }
 
-TEST_F(NodeLayouterTest, ObstacleIndexFindsTheSameBeforeAndAfterItsGrid)
+TEST_F(NodeLayouterTest, ObstacleIndexFindsWhatAPlainScanFindsAsItsWindowGrows)
 {
     MindMapNode *main = theme(0, {0, 0}, {100, 40});
     QRandomGenerator random(11);
-    for (int i = 0; i < 200; ++i)
-        child(main, {30.0 + random.bounded(200), 16.0 + random.bounded(80)},
-              {random.bounded(3000.0) - 1500, random.bounded(3000.0) - 1500});
-    child(main, {60, 20}, {2e9, -2e9});
+    QList<MindMapNode *> topics;
+    for (int i = 0; i < 400; ++i)
+        topics.append(child(main, {30.0 + random.bounded(200), 16.0 + random.bounded(80)},
+                            {random.bounded(40000.0) - 20000, random.bounded(40000.0) - 20000}));
+    topics.append(child(main, {60, 20}, {2e9, -2e9}));
+    // Wider than the grid files by cells: kept apart and checked for every query.
+    topics.append(child(main, {40000, 20}, {30000, 30000}));
     layout();
-    ObstacleIndex gridded;
-    for (const auto &node : map.nodes())
-        gridded.insert(node.get());
-    // Past the first queries, which scan, the grid answers.
-    for (int i = 0; i < 100; ++i)
-        gridded.query(QRectF(0, 0, 1, 1));
+    const QList<MindMapNode *> excluded = topics.mid(0, 40);
+    const QList<MindMapNode *> inserted = topics.mid(40, 20);
+    const QSet<MindMapNode *> left(excluded.cbegin(), excluded.cend());
     const auto touching = [](const QList<MindMapNode *> &found, const QRectF &rect) {
         QSet<MindMapNode *> kept;
         for (MindMapNode *node : found) {
@@ -193,21 +194,38 @@ TEST_F(NodeLayouterTest, ObstacleIndexFindsTheSameBeforeAndAfterItsGrid)
         }
         return kept;
     };
-    for (int i = 0; i < 200; ++i) {
-        const QRectF rect = i == 0
-            ? QRectF(2e9 - 10, -2e9 - 10, 20, 20)
-            : QRectF(random.bounded(3400.0) - 1700, random.bounded(3400.0) - 1700,
-                     random.bounded(400.0), random.bounded(400.0));
-        ObstacleIndex scanned;
-        for (const auto &node : map.nodes())
-            scanned.insert(node.get());
-        QSet<MindMapNode *> every;
-        for (const auto &node : map.nodes())
-            every.insert(node.get());
-        const QSet<MindMapNode *> expected = touching(every.values(), rect);
-        EXPECT_EQ(touching(scanned.query(rect), rect), expected) << i;
-        EXPECT_EQ(touching(gridded.query(rect), rect), expected) << i;
+    QList<MindMapNode *> every;
+    for (const auto &node : map.nodes()) {
+        if (!left.contains(node.get()))
+            every.append(node.get());
     }
+    // Queries that start near one place and wander ever farther, as a search does, so the window
+    // is filed again several times and at last holds every obstacle; topics inserted on the way
+    // are found from then on.
+    ObstacleIndex index;
+    index.setNodes(&map.nodes(), excluded);
+    ASSERT_FALSE(index.isEmpty());
+    QPointF at(random.bounded(2000.0), random.bounded(2000.0));
+    for (int i = 0; i < 300; ++i) {
+        if (i % 15 == 0 && i / 15 < inserted.size()) {
+            index.insert(inserted.at(i / 15));
+            every.append(inserted.at(i / 15));
+        }
+        const double reach = 200.0 * (1 << std::min(i / 20, 8));
+        at += QPointF(random.bounded(2 * reach) - reach, random.bounded(2 * reach) - reach);
+        const QRectF rect = i == 299 ? QRectF(2e9 - 10, -2e9 - 10, 20, 20)
+                                     : QRectF(at, QSizeF(random.bounded(400.0), 60));
+        const QSet<MindMapNode *> found = touching(index.query(rect), rect);
+        EXPECT_EQ(found, touching(every, rect)) << i;
+    }
+    const QList<MindMapNode *> all
+        = index.query(QRectF(std::numeric_limits<double>::quiet_NaN(), 0, 1, 1));
+    EXPECT_EQ(QSet<MindMapNode *>(all.cbegin(), all.cend()),
+              QSet<MindMapNode *>(every.cbegin(), every.cend()));
+    ObstacleIndex none;
+    none.setNodes(&map.nodes(), every + excluded);
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_TRUE(none.query(QRectF(-1e9, -1e9, 2e9, 2e9)).isEmpty());
 }
 
 TEST_F(NodeLayouterTest, AddCommandsPlaceThroughTheEngine)
