@@ -677,11 +677,20 @@ private:
     void reloadFromUndoState(const QByteArray &state, const QByteArray &current = {});
     // False, with the map untouched, when the snapshots differ in more than topics' own elements.
     bool reloadChangedTopics(const QByteArray &state, const QByteArray &current);
+    // What a reload of some topics completes for itself, where a full load completes the whole
+    // map; the reload lives with the undo commands, the completion with the model.
+    struct PartialLoad
+    {
+        virtual ~PartialLoad() = default;
+        virtual void completeFreshTopics() = 0;
+        virtual void renumberTopics() = 0;
+        virtual void layOutWhatChanged() = 0;
+    };
     // One such reload, phase by phase.
     struct TopicReload;
     // The end of every load: of the whole map, or (with a reload) of the topics an undo read
     // again. A step added here reaches every load and every undo.
-    void completeLoading(TopicReload *reload);
+    void completeLoading(PartialLoad *reload);
     void unhookCrossLinks();
     void replaceNodeInTree(MindMapNode *old, const std::shared_ptr<MindMapNode> &fresh);
     void replaceTopicsInPlace(QList<MindMapNode *> &ordered, const QList<MindMapNode *> &fresh,

@@ -17,6 +17,7 @@
 #include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/styles/MindMapStyle.h"
+#include "core/styles/StyleSheet.h"
 #include "core/support/StringUtils.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UndoManager.h"
@@ -114,10 +115,42 @@ void MindMap::nodesLoadedFromIndex(qsizetype index)
     m_elementStatesPending = true;
 }
 
-// The completion itself sits with the reload of changed topics, which it also ends.
 void MindMap::loadingCompleted()
 {
     completeLoading(nullptr);
+}
+
+// Each step in the order a load completes; a reload does for the topics it read and their
+// neighbours what a full load does for the whole map.
+void MindMap::completeLoading(PartialLoad *reload)
+{
+    // The central themes, and the cross-links that lost an end; a reload settled both where it
+    // placed its topics and read its relations.
+    if (!reload) {
+        rethinkCentralThemes();
+        checkCrossLinksIntegrity();
+    }
+    // Styles, inherited colours and visibility.
+    if (reload) {
+        reload->completeFreshTopics();
+    } else if (const std::shared_ptr<StyleSheet> sheet = m_styleSheet) {
+        sheet->applyStyleToDiagram(this);
+    }
+    if (!selectedElement())
+        setSelectedElement(mainCentralTheme());
+    if (!reload) {
+        const QList<std::shared_ptr<MindMapNode>> themes = m_centralThemes;
+        for (const auto &theme : themes)
+            theme->updateChildrenVisibility();
+    }
+    // Numbers: a loaded topic works its own out; a kept one whose place changed is told.
+    if (reload)
+        reload->renumberTopics();
+    if (reload)
+        reload->layOutWhatChanged();
+    else
+        requestLayout();
+    endLoadCycle();
 }
 
 void MindMap::endLoadCycle()

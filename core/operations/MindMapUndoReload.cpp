@@ -1,7 +1,7 @@
 // Undo and redo put the map back to a snapshot. Changes to some topics' own elements read only
 // those topics again; every other topic, with its measured size and style, stays as it is.
 // Anything more falls back to the full reload of the snapshot. Both, and every load, end through
-// the one completion here.
+// the one completion of the model (MindMapLoading.cpp).
 
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxUndoStateDiff.h"
@@ -26,7 +26,7 @@
 
 // The phases of one reload, in the order reloadChangedTopics runs them; each reads what the
 // earlier ones left.
-struct MindMap::TopicReload
+struct MindMap::TopicReload final : MindMap::PartialLoad
 {
     TopicReload(MindMap &map, const OvmxUndoStateDiff &diff)
         : map(map)
@@ -43,11 +43,11 @@ struct MindMap::TopicReload
     void moveTopics();
     void numberTopics();
     // Kept topics whose place among their siblings, or whose theme's, changed take new numbers.
-    void renumberTopics();
+    void renumberTopics() override;
     // Each new topic is completed like a loaded one: visibility, style and inherited colours.
-    void completeFreshTopics();
+    void completeFreshTopics() override;
     // Lays out only what changed, when the rest of the map stands as it was laid out.
-    void layOutWhatChanged();
+    void layOutWhatChanged() override;
     // Whether a topic read again arranges its branch otherwise than its predecessor did: the
     // kept topics below it take another place, flow and alignment.
     bool layoutModesChanged() const;
@@ -99,39 +99,6 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     reload.reader.restoreSelection();
     completeLoading(&reload);
     return true;
-}
-
-// Each step in the order a load completes; a reload does for the topics it read and their
-// neighbours what a full load does for the whole map.
-void MindMap::completeLoading(TopicReload *reload)
-{
-    // The central themes, and the cross-links that lost an end; a reload settled both where it
-    // placed its topics and read its relations.
-    if (!reload) {
-        rethinkCentralThemes();
-        checkCrossLinksIntegrity();
-    }
-    // Styles, inherited colours and visibility.
-    if (reload) {
-        reload->completeFreshTopics();
-    } else if (const std::shared_ptr<StyleSheet> sheet = m_styleSheet) {
-        sheet->applyStyleToDiagram(this);
-    }
-    if (!selectedElement())
-        setSelectedElement(mainCentralTheme());
-    if (!reload) {
-        const QList<std::shared_ptr<MindMapNode>> themes = m_centralThemes;
-        for (const auto &theme : themes)
-            theme->updateChildrenVisibility();
-    }
-    // Numbers: a loaded topic works its own out; a kept one whose place changed is told.
-    if (reload)
-        reload->renumberTopics();
-    if (reload)
-        reload->layOutWhatChanged();
-    else
-        requestLayout();
-    endLoadCycle();
 }
 
 bool MindMap::TopicReload::parse()
