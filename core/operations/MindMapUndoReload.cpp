@@ -189,8 +189,11 @@ void MindMap::TopicReload::renumberTopics()
 
 void MindMap::TopicReload::readRelations()
 {
-    if (!diff.relationsChanged())
+    if (!diff.relationsChanged()) {
+        // The groups stay, but for those left without members: no snapshot holds them.
+        map.m_nodeGroups.removeIf([](const auto &group) { return group->nodes().isEmpty(); });
         return;
+    }
     map.unhookCrossLinks();
     reader.readTopicReloadRelations(ordered);
     map.checkCrossLinksIntegrity();

@@ -145,8 +145,12 @@ void MindMapNode::setParent(MindMapNode *parent)
         }
     }
     linkToParent(parent);
-    if (!m_isLoading)
-        reevaluateSubtreeStyle();
+    if (m_isLoading)
+        return;
+    // Under a collapsed or hidden parent the branch hides, as a load of the map shows it.
+    if (parent)
+        setVisible(parent->m_visible && !parent->m_collapsed && !m_isHidden);
+    reevaluateSubtreeStyle();
 }
 
 void MindMapNode::linkToParent(MindMapNode *parent)

@@ -597,13 +597,18 @@ TEST(UndoHistoryTest, RandomHistoriesGiveBackTheMapThatWas)
         }
         for (qint64 i = 0; i < histories; ++i)
             runHistory(shape, quint32(20261217 + 7919 * i), steps);
-        // Histories that once went wrong: numbers left by an undone move between two themes, and
-        // a deep branch left in the colours of an undone palette entry.
+        // Histories that once went wrong: numbers left by an undone move between two themes, a
+        // deep branch left in the colours of an undone palette entry, a topic left shown under a
+        // collapsed parent by a reorder, and a group emptied by a cut kept through an undo.
         const struct
         {
             const char *shape;
             quint32 seed;
-        } regressions[] {{"tools", 20348326}, {"tools", 20372083}, {"deep chain", 20395840}};
+        } regressions[] {{"tools", 20348326},
+                         {"tools", 20372083},
+                         {"deep chain", 20395840},
+                         {"mixed modes", 20467111},
+                         {"every element", 20475030}};
         for (const auto &regression : regressions) {
             if (QLatin1String(regression.shape) == QLatin1String(shape.name))
                 runHistory(shape, regression.seed, steps);
@@ -649,6 +654,37 @@ TEST(UndoHistoryTest, NumbersFollowAnUndoneMoveUnderASecondTheme)
     EXPECT_TRUE(f.undoOrRedo(false));
     EXPECT_EQ(numberOf("Spade"), QStringLiteral("1.1.1"));
     EXPECT_EQ(numberOf("Rake"), QStringLiteral("2.1"));
+}
+
+// A topic put one level down under its collapsed previous sibling hides with its branch, and
+// shows again when that is undone; each state is the one a fresh load shows.
+TEST(UndoHistoryTest, AReorderUnderACollapsedSiblingHidesTheBranch)
+{
+    HistoryFixture f;
+    buildDefault(f.map);
+    const auto topic = [&f](const char *text) -> MindMapNode * {
+        for (const auto &node : f.map.nodes()) {
+            if (node->textAsPlainText() == QLatin1String(text))
+                return node.get();
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(topic("a") && topic("b") && topic("b1"));
+    topic("a")->setCollapsed(true);
+    f.startHistory();
+    f.map.setSelectedElement(topic("b"));
+    f.map.orderDownSelectedNode();
+    f.commandDone(0);
+    EXPECT_TRUE(f.matchesAFreshLoad());
+    EXPECT_FALSE(topic("b")->isVisible());
+    EXPECT_FALSE(topic("b1")->isVisible());
+
+    EXPECT_TRUE(f.undoOrRedo(true));
+    EXPECT_TRUE(topic("b")->isVisible());
+    EXPECT_TRUE(topic("b1")->isVisible());
+    EXPECT_TRUE(f.undoOrRedo(false));
+    EXPECT_FALSE(topic("b")->isVisible());
+    EXPECT_FALSE(topic("b1")->isVisible());
 }
 
 // Palette entries given to a deep branch, alone and together with a topic above it, and undone
