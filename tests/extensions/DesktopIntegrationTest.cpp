@@ -2,10 +2,9 @@
 // (Baloo), GNOME's file index (Tracker) and its thumbnail factory. A sandbox shows the staged
 // files at their real places (/usr/local and the metadata library's extractor folder).
 
-#include "TestSupport.h"
+#include "ExtensionTestSupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -97,23 +96,6 @@ QStringList stagedSystem(QString *skipReason)
         return {};
     }
     return QStringList {bwrap} + arguments;
-}
-
-QString fixture(const char *name)
-{
-    return fixturePath(QStringLiteral("extensions/") + QLatin1String(name));
-}
-
-// Files and folders below a folder, relative to it.
-QStringList contents(const QString &folder)
-{
-    QStringList names;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names.append(QDir(folder).relativeFilePath(it.next()));
-    names.sort();
-    return names;
 }
 
 TEST(KDE, TheFileMetadataLibraryFindsTheImporterAndReadsAMap)

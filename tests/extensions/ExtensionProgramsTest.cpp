@@ -1,9 +1,8 @@
 // Runs the built extension programs on fixture files, as the desktop would.
 
-#include "TestSupport.h"
+#include "ExtensionTestSupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -51,23 +50,6 @@ ProgramRun run(const QString &program, const QStringList &arguments,
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
-}
-
-QString fixture(const char *name)
-{
-    return fixturePath(QStringLiteral("extensions/") + QLatin1String(name));
-}
-
-// Files and folders below a folder, relative to it.
-QStringList contents(const QString &folder)
-{
-    QStringList names;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names.append(QDir(folder).relativeFilePath(it.next()));
-    names.sort();
-    return names;
 }
 
 QString cacheFolder(const char *program)

@@ -82,6 +82,25 @@ protected:
 
     SingleWindowEditorDocument *single() const { return controller->singletonDocument(); }
 
+    // Ways the trip map cannot be written, each with the cause its alert names.
+    struct UnwritableCause
+    {
+        const char *name;
+        std::function<void()> block;
+        std::function<void()> unblock;
+        const char *cause;
+    };
+    QList<UnwritableCause> unwritableCauses()
+    {
+        return {
+            {"full disk", [] { SafeFileWriter::setWriteLimitForTesting(0); },
+             [] { SafeFileWriter::setWriteLimitForTesting(-1); }, "No space left on device"},
+            {"file taken by a folder",
+             [this] { ASSERT_TRUE(QFile::remove(tripPath) && QDir().mkdir(tripPath)); },
+             [this] { ASSERT_TRUE(QDir().rmdir(tripPath)); }, "a folder has that name"},
+        };
+    }
+
     void openFile(const QString &path)
     {
         controller->openDocumentWithContentsOfURL(path, true, {});
@@ -536,19 +555,7 @@ TEST_F(SingleWindowJourneyTest, DeletingTheOpenEditedMapOnItsFolderPageRemovesIt
 
 TEST_F(SingleWindowJourneyTest, AQuitWhoseMapCannotBeWrittenStopsSaysWhyAndKeepsTheEdit)
 {
-    const struct
-    {
-        const char *name;
-        std::function<void()> block;
-        std::function<void()> unblock;
-        const char *cause;
-    } causes[] = {
-        {"full disk", [] { SafeFileWriter::setWriteLimitForTesting(0); },
-         [] { SafeFileWriter::setWriteLimitForTesting(-1); }, "No space left on device"},
-        {"file taken by a folder",
-         [this] { ASSERT_TRUE(QFile::remove(tripPath) && QDir().mkdir(tripPath)); },
-         [this] { ASSERT_TRUE(QDir().rmdir(tripPath)); }, "a folder has that name"},
-    };
+    const QList<UnwritableCause> causes = unwritableCauses();
     for (const auto &cause : causes) {
         SCOPED_TRACE(cause.name);
         alerts.requests.clear();
@@ -822,19 +829,7 @@ TEST_F(SingleWindowJourneyTest, AMapThatCannotBeWrittenStaysInTheWindowWhenAnoth
              controller->performAction(QStringLiteral("newDocument:"), nullptr);
          }},
     };
-    const struct
-    {
-        const char *name;
-        std::function<void()> block;
-        std::function<void()> unblock;
-        const char *cause;
-    } causes[] = {
-        {"full disk", [] { SafeFileWriter::setWriteLimitForTesting(0); },
-         [] { SafeFileWriter::setWriteLimitForTesting(-1); }, "No space left on device"},
-        {"file taken by a folder",
-         [this] { ASSERT_TRUE(QFile::remove(tripPath) && QDir().mkdir(tripPath)); },
-         [this] { ASSERT_TRUE(QDir().rmdir(tripPath)); }, "a folder has that name"},
-    };
+    const QList<UnwritableCause> causes = unwritableCauses();
     const QString newMap = folder.filePath(QStringLiteral("new.ovmx"));
     for (const auto &way : ways) {
         for (const auto &cause : causes) {
