@@ -61,8 +61,7 @@ namespace {
 // what the reader itself reported only after it, as secondary text. A cancelled cause stays.
 Error openError(const QString &path, const Error &cause)
 {
-    if (!cause.isNull() && cause.domain() == QLatin1String("NSCocoaErrorDomain")
-        && cause.code() == 3072)
+    if (isUserCancelled(cause))
         return cause;
     const QFileInfo info(path);
     QString reason;
@@ -117,11 +116,6 @@ MultiWindowDocController::ConversionHook &conversionHook()
 {
     static MultiWindowDocController::ConversionHook hook;
     return hook;
-}
-
-Error userCancelledError()
-{
-    return Error(QStringLiteral("NSCocoaErrorDomain"), 3072);
 }
 
 // A list of paths as the settings file gives it back: there a list of one path reads as that

@@ -81,12 +81,6 @@ bool readFileData(const QString &path, QByteArray *data, Error *error)
     return true;
 }
 
-// The platform's user-cancelled error, which is never shown.
-Error userCancelledError()
-{
-    return Error(QStringLiteral("NSCocoaErrorDomain"), 3072);
-}
-
 } // namespace
 
 OV2EditorDocument::OV2EditorDocument() = default;
@@ -912,7 +906,7 @@ void OV2EditorDocument::autosaveTimerFired()
     Error error;
     if (autosaveInPlace(&error))
         return;
-    if (error.code() == 3072 && error.domain() == QLatin1String("NSCocoaErrorDomain")) {
+    if (isUserCancelled(error)) {
         // The editor is busy: try again later.
         m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
         return;

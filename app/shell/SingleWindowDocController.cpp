@@ -48,12 +48,6 @@ const QString SingleWindowDocController::ReopenMindMapKey
 
 namespace {
 
-// The platform's user-cancelled error, which is never shown.
-Error userCancelledError()
-{
-    return Error(QStringLiteral("NSCocoaErrorDomain"), 3072);
-}
-
 const QString NativeExtension = QStringLiteral("ovmx");
 // Seconds a template file may take to read.
 constexpr double TemplateReadTimeLimit = 30.0;

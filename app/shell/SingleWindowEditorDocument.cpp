@@ -318,7 +318,7 @@ bool SingleWindowEditorDocument::mayReplaceFile(Error *error)
     if (!m_autoSaving
         && askToReplaceChangedFile(documentFilePath(), false) == ReplaceAnswer::SaveAnyway)
         return true;
-    setError(error, Error(QStringLiteral("NSCocoaErrorDomain"), 3072));
+    setError(error, userCancelledError());
     return false;
 }
 
@@ -354,7 +354,7 @@ bool SingleWindowEditorDocument::saveBeforeClosing(Leaving leaving)
         return true;
     }
     // The user kept another program's version of the file and stays.
-    if (error.code() == 3072 && error.domain() == QLatin1String("NSCocoaErrorDomain"))
+    if (isUserCancelled(error))
         return false;
     return resolveUnwritableMap(error, leaving);
 }

@@ -33,6 +33,11 @@ constexpr qsizetype MaximumRequestSize = 64 * 1024;
 // The library waits 30 s for an extractor; the answer comes well before, also on a slow machine.
 constexpr auto AnswerDeadline = std::chrono::seconds(20);
 
+bool hasNativeExtension(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("ovmx"), Qt::CaseInsensitive) == 0;
+}
+
 struct Metadata
 {
     QString title;
@@ -188,7 +193,7 @@ int answerExtractorRequest(ExtensionProgram &program)
         return answer(nullptr, QStringLiteral("cannot start"));
     // The desktop names the type; a file of ours may also go by its extension.
     const bool native = object.value(QStringLiteral("mimetype")).toString() == nativeMimeType
-        || QFileInfo(path).suffix().compare(QLatin1String("ovmx"), Qt::CaseInsensitive) == 0;
+        || hasNativeExtension(path);
     Metadata metadata;
     QString reason;
     if (!importFile(path, native, &metadata, &reason))
@@ -214,8 +219,7 @@ int main(int argc, char **argv)
         return program.fail(QStringLiteral("cannot start"));
     const QString path = arguments.at(0);
     // The desktop names the native type by its extension.
-    const bool native
-        = QFileInfo(path).suffix().compare(QLatin1String("ovmx"), Qt::CaseInsensitive) == 0;
+    const bool native = hasNativeExtension(path);
     Metadata metadata;
     QString reason;
     if (!importFile(path, native, &metadata, &reason))

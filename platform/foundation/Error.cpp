@@ -8,8 +8,7 @@ Error::Error(const QString &domain, qint64 code, const QVariantMap &userInfo)
     : m_domain(domain)
     , m_code(code)
     , m_userInfo(userInfo)
-{
-}
+{ }
 
 QString Error::localizedDescription() const
 {
@@ -30,4 +29,14 @@ Error OrvellaErrorWithDetails(qint64 code, const QString &description, const QSt
             userInfo.insert(LocalizedFailureReasonKey, failureReason);
     }
     return Error(OrvellaErrorDomain, code, userInfo);
+}
+
+Error userCancelledError()
+{
+    return Error(QStringLiteral("NSCocoaErrorDomain"), 3072);
+}
+
+bool isUserCancelled(const Error &error)
+{
+    return error.code() == 3072 && error.domain() == QLatin1String("NSCocoaErrorDomain");
 }

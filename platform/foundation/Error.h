@@ -32,7 +32,12 @@ extern const QString LocalizedFailureReasonKey;
 
 // An error in OrvellaErrorDomain. The user information stops at the first missing text: without a
 // description it is empty, without a reason it holds the description only.
-Error OrvellaErrorWithDetails(qint64 code, const QString &description, const QString &failureReason);
+Error OrvellaErrorWithDetails(qint64 code, const QString &description,
+                              const QString &failureReason);
+
+// The error of an action the user cancelled, which is never shown.
+Error userCancelledError();
+bool isUserCancelled(const Error &error);
 
 // Stores the error when the caller asked for it.
 inline void setError(Error *out, const Error &error)
