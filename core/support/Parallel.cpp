@@ -9,6 +9,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,79 @@ int reserveHelpers(int wanted, int maximum)
     }
 }
 
+// Helper threads live as long as the process and wait for work between passes. A helper that
+// ended would tear down what Qt keeps per thread (font caches among it) while the process might
+// be exiting and tearing down Qt itself; kept, it also keeps those caches for the next pass.
+class HelperPool
+{
+public:
+    static HelperPool &instance()
+    {
+        // Never destroyed: helpers wait on it until the process ends.
+        static HelperPool *const pool = new HelperPool;
+        return *pool;
+    }
+
+    // Hands job to a waiting helper or to a new one; false when no thread can be had. After the
+    // job the helper waits again before it gives back its share of g_helpers, so a pass that
+    // reserves it next finds it waiting instead of starting another thread.
+    bool run(std::function<void()> job)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_waiting.empty()) {
+            Helper *helper = m_waiting.back();
+            m_waiting.pop_back();
+            lock.unlock();
+            const std::lock_guard helperLock(helper->mutex);
+            helper->job = std::move(job);
+            helper->wake.notify_one();
+            return true;
+        }
+        lock.unlock();
+        auto helper = std::make_unique<Helper>();
+        helper->job = std::move(job);
+        try {
+            std::thread([this, helper = helper.get()] { serve(*helper); }).detach();
+        } catch (const std::system_error &) {
+            return false;
+        }
+        lock.lock();
+        m_helpers.push_back(std::move(helper));
+        return true;
+    }
+
+private:
+    struct Helper
+    {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::function<void()> job;
+    };
+
+    [[noreturn]] void serve(Helper &helper)
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(helper.mutex);
+                helper.wake.wait(lock, [&helper] { return bool(helper.job); });
+                job = std::exchange(helper.job, nullptr);
+            }
+            job();
+            job = nullptr;
+            {
+                const std::lock_guard lock(m_mutex);
+                m_waiting.push_back(&helper);
+            }
+            --g_helpers;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::vector<Helper *> m_waiting;
+    std::vector<std::unique_ptr<Helper>> m_helpers;
+};
+
 } // namespace
 
 int parallelThreadLimit()
@@ -111,18 +186,13 @@ void runInParallel(qsizetype parts, const std::function<void(qsizetype)> &work, 
     const auto recruit = [&] {
         const int granted = reserveHelpers(wanted - helpers, limit - 1);
         for (int i = 0; i < granted; ++i) {
-            try {
-                // Detached: the pass never waits for a helper that has not begun a part.
-                std::thread([pass] {
-                    pass->join();
-                    --g_helpers;
-                }).detach();
-                ++helpers;
-            } catch (const std::system_error &) {
+            // The pass never waits for a helper that has not begun a part.
+            if (!HelperPool::instance().run([pass] { pass->join(); })) {
                 g_helpers -= granted - i;
                 failed = true;
                 break;
             }
+            ++helpers;
         }
     };
     recruit();

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QList>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -167,4 +170,51 @@ TEST_F(ParallelTest, APassBegunWhileAllHelpersAreBusyTakesThemOnceTheyAreFree)
         }
     });
     EXPECT_TRUE(helped);
+}
+
+// A helper that ended would tear down its per-thread state (Qt's font caches among it) at any
+// moment, also while the process exits; helpers of one pass wait and serve the next instead.
+TEST_F(ParallelTest, HelpersOutliveTheirPassAndServeTheNext)
+{
+    setParallelThreadLimit(4);
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const pid_t caller = gettid();
+    const auto helpersOfAPass = [&] {
+        while (parallelHelpersRunning() > 0 && std::chrono::steady_clock::now() < guard)
+            std::this_thread::yield();
+        std::mutex mutex;
+        std::set<pid_t> helpers;
+        std::atomic<int> begun = 0;
+        // Every part waits until all four have begun, so four threads take part.
+        runInParallel(4, [&](qsizetype) {
+            if (gettid() != caller) {
+                const std::lock_guard lock(mutex);
+                helpers.insert(gettid());
+            }
+            ++begun;
+            while (begun < 4 && std::chrono::steady_clock::now() < guard)
+                std::this_thread::yield();
+        });
+        while (parallelHelpersRunning() > 0 && std::chrono::steady_clock::now() < guard)
+            std::this_thread::yield();
+        return helpers;
+    };
+    const auto threadsOfTheProcess = [] {
+        std::set<pid_t> threads;
+        for (const QString &name :
+             QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            threads.insert(pid_t(name.toInt()));
+        return threads;
+    };
+
+    const std::set<pid_t> first = helpersOfAPass();
+    ASSERT_EQ(first.size(), 3u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::set<pid_t> alive = threadsOfTheProcess();
+    for (const pid_t helper : first)
+        EXPECT_TRUE(alive.contains(helper)) << helper;
+    for (int round = 0; round < 5; ++round) {
+        for (const pid_t helper : helpersOfAPass())
+            EXPECT_TRUE(alive.contains(helper)) << "a new thread in round " << round;
+    }
 }
