@@ -45,6 +45,10 @@ void MindMap::beginLoadCycle(quint64 state)
 void MindMap::dropTransientState()
 {
     cancelEditorModes();
+    // Dropping the selection leaves the flags, which a full clear releases with the topics; the
+    // reload of changed topics keeps the others, and one still flagged would be taken for a
+    // member and put back into the selection when it is deleted.
+    clearSelectionFlags();
     dropSelection();
     setDropTarget(nullptr);
     dropRearrangeMarkers(nullptr);

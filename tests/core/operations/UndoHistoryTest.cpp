@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -599,16 +600,15 @@ TEST(UndoHistoryTest, RandomHistoriesGiveBackTheMapThatWas)
             runHistory(shape, quint32(20261217 + 7919 * i), steps);
         // Histories that once went wrong: numbers left by an undone move between two themes, a
         // deep branch left in the colours of an undone palette entry, a topic left shown under a
-        // collapsed parent by a reorder, and a group emptied by a cut kept through an undo.
+        // collapsed parent by a reorder, a group emptied by a cut kept through an undo, and a
+        // topic an undo left flagged as selected, put back into the selection by a cut and freed.
         const struct
         {
             const char *shape;
             quint32 seed;
-        } regressions[] {{"tools", 20348326},
-                         {"tools", 20372083},
-                         {"deep chain", 20395840},
-                         {"mixed modes", 20467111},
-                         {"every element", 20475030}};
+        } regressions[] {{"tools", 20348326},         {"tools", 20372083},
+                         {"deep chain", 20395840},    {"mixed modes", 20467111},
+                         {"every element", 20475030}, {"default", 20514625}};
         for (const auto &regression : regressions) {
             if (QLatin1String(regression.shape) == QLatin1String(shape.name))
                 runHistory(shape, regression.seed, steps);
@@ -654,6 +654,41 @@ TEST(UndoHistoryTest, NumbersFollowAnUndoneMoveUnderASecondTheme)
     EXPECT_TRUE(f.undoOrRedo(false));
     EXPECT_EQ(numberOf("Spade"), QStringLiteral("1.1.1"));
     EXPECT_EQ(numberOf("Rake"), QStringLiteral("2.1"));
+}
+
+// A topic selected before an undo that keeps it and selects another is no longer selected; when
+// its branch is then deleted the selection holds nothing of it, so nothing freed stays selected.
+TEST(UndoHistoryTest, AnUndoLeavesNoTopicSelectedThatTheSelectionDoesNotHold)
+{
+    HistoryFixture f;
+    buildDefault(f.map);
+    const auto topic = [&f](const char *text) -> MindMapNode * {
+        for (const auto &node : f.map.nodes()) {
+            if (node->textAsPlainText() == QLatin1String(text))
+                return node.get();
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(topic("a") && topic("b") && topic("b1"));
+    f.startHistory();
+    f.map.setSelectedElement(topic("a"));
+    f.map.prepareUndoableOperation(QStringLiteral("text"));
+    topic("a")->setText(QStringLiteral("a renamed"), 1);
+    f.commandDone(0);
+    MindMapNode *kept = topic("b1");
+    f.map.setSelectedElement(kept);
+    ASSERT_TRUE(f.undoOrRedo(true));
+    ASSERT_EQ(topic("b1"), kept) << "the undo was meant to keep the unchanged topic";
+    for (const auto &node : f.map.nodes())
+        EXPECT_EQ(node->isSelected(), f.map.selection().contains(node.get()))
+            << node->textAsPlainText().toStdString();
+
+    f.map.setSelectedElement(topic("b"));
+    f.map.deleteSelection();
+    EXPECT_FALSE(topic("b1"));
+    for (MindMapElement *element : f.map.selection())
+        EXPECT_TRUE(std::any_of(f.map.nodes().cbegin(), f.map.nodes().cend(),
+                                [element](const auto &node) { return node.get() == element; }));
 }
 
 // A topic put one level down under its collapsed previous sibling hides with its branch, and
