@@ -160,10 +160,16 @@ void MindMap::deselectRemovedElement(MindMapElement *element)
 {
     if (!element)
         return;
-    if (selectedElement() == element)
+    if (selectedElement() == element) {
         setSelectedElement(nullptr);
-    else if (element->isSelected())
-        toggleSelection(element, false);
+    } else if (element->isSelected()) {
+        // A flag outlives a dropped selection (an undo keeps the topics it did not change):
+        // toggling such an element would add it to the selection, past its removal.
+        if (m_selection.contains(element))
+            toggleSelection(element, false);
+        else
+            element->setIsSelected(false);
+    }
 }
 
 void MindMap::dropSearchMatches(const QSet<const MindMapElement *> &elements)
@@ -264,10 +270,8 @@ void MindMap::nodeDeletedInBranch(MindMapNode *node, bool parentGoesToo)
     ParentRelation *relation = node->parentRelation();
 
     // The line to the parent goes with the topic, and so do its labels and pictures.
-    if (selectedElement() == node)
-        setSelectedElement(nullptr);
-    else if (node->isSelected())
-        toggleSelection(node, false);
+    if (selectedElement() == node || node->isSelected())
+        deselectRemovedElement(node);
     else
         checkRemovedContainedElements(node);
     deselectRemovedElement(relation);
