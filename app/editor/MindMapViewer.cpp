@@ -632,6 +632,7 @@ void MindMapViewer::mindMapLoaded(qint32 loadKind)
         break;
     case 2:
         centreLoadedMap();
+        m_snapshotAfterPaint = true;
         break;
     case 3:
         scrollSelectedElementVisible();

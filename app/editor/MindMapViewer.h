@@ -443,6 +443,9 @@ private:
     std::optional<PaintedBeforeShow> m_paintedBeforeShow;
     // The map read before the view existed awaits centring.
     bool m_awaitsCentring = false;
+    // A map just read takes its first undo snapshot once it has painted, rather than with the
+    // user's first command.
+    bool m_snapshotAfterPaint = false;
     // Where a map just read was centred: until the user takes the map in hand, a view that
     // changes its size (a window the window manager maximises only once mapped, say) centres it
     // again.

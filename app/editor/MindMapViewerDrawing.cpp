@@ -11,6 +11,7 @@
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/MindMapText.h"
 #include "core/model/interfaces/EditorInterface.h"
+#include "core/model/interfaces/MindMapSnapshots.h"
 #include "core/model/slides/MapSlide.h"
 #include "core/operations/ElementMover.h"
 #include "core/operations/NodeCreatorTools.h"
@@ -26,6 +27,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -174,6 +176,17 @@ void MindMapViewer::paintMap(QPainter &painter, const QRectF &viewRect)
 
 void MindMapViewer::paintEvent(QPaintEvent *event)
 {
+    if (std::exchange(m_snapshotAfterPaint, false)) {
+        // After this paint, when the window's thread is next idle: a big map's first snapshot
+        // writes every topic.
+        QTimer::singleShot(0, this, [this] {
+            // Only a map that commands may edit; the snapshot is not registered anywhere, it
+            // leaves its pieces for the next one.
+            if (m_mindMap && m_mindMap->undoManager() && !m_mindMap->readOnly()
+                && m_mindMap->loadingState() == MindMap::NotLoading)
+                MindMapSnapshots::snapshots().captureState(m_mindMap);
+        });
+    }
     QPainter painter(this);
     if (auto painted = std::exchange(m_paintedBeforeShow, std::nullopt); painted
         && painted->position == m_position && painted->scale == m_scaleFactor

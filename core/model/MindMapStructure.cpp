@@ -264,10 +264,8 @@ void MindMap::nodeDeletedInBranch(MindMapNode *node, bool parentGoesToo)
     ParentRelation *relation = node->parentRelation();
 
     // The line to the parent goes with the topic, and so do its labels and pictures.
-    if (selectedElement() == node)
-        setSelectedElement(nullptr);
-    else if (node->isSelected())
-        toggleSelection(node, false);
+    if (selectedElement() == node || node->isSelected())
+        deselectRemovedElement(node);
     else
         checkRemovedContainedElements(node);
     deselectRemovedElement(relation);

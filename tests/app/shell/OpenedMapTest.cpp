@@ -206,6 +206,24 @@ TEST_F(OpenedMapTest, TheFirstRealEditIsSavedWithTheIdentitiesOpeningGaveTheElem
     EXPECT_EQ(fileBytes(path), saved);
 }
 
+// Once a map just opened has painted, its first snapshot is taken while the window is idle: the
+// snapshot of the user's first command then writes no topic again, as a later one would.
+TEST_F(OpenedMapTest, AnOpenedMapTakesItsFirstSnapshotBeforeTheFirstCommand)
+{
+    const QString path = folder.filePath(QStringLiteral("modes.ovmx"));
+    ASSERT_TRUE(writeBytes(path, fileBytes(fixturePath(QStringLiteral("layout/all-modes.ovmx")))));
+    OV2EditorDocument *document = open(path);
+    ASSERT_TRUE(document);
+    lookAt(document);
+    MindMap *map = document->mindMap();
+    ASSERT_GT(map->nodes().size(), 1);
+    qsizetype written = -1;
+    const QByteArray snapshot = OvmxMindMapWriter::captureUndoState(map, &written);
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(snapshot, OvmxMindMapWriter::writeMindMap(map));
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
 TEST_F(OpenedMapTest, ANamedPipeNamedLikeAMapIsRefusedAtOnce)
 {
     const QString fifo = folder.filePath(QStringLiteral("pipe.ovmx"));

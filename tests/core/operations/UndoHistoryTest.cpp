@@ -10,10 +10,12 @@
 #include "core/model/ServiceFakes.h"
 
 #include "core/formats/MindMapFormats.h"
+#include "core/formats/OvmxMindMapWriter.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/geometry/RelationPath.h"
 #include "core/model/elements/ParentRelation.h"
 #include "core/model/images/CustomImageStore.h"
+#include "core/model/interfaces/MindMapSnapshots.h"
 #include "core/model/interfaces/ModelDialogs.h"
 #include "platform/foundation/Pasteboard.h"
 
@@ -28,6 +30,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -225,6 +228,23 @@ private:
     MindMap *m_map;
 };
 
+// Every snapshot a command or an undo takes, against a full write of the map at that moment: a
+// topic whose kept piece outlived a change of its saved form shows up at the step that took it.
+class CheckedSnapshots final : public MindMapSnapshots
+{
+public:
+    QByteArray captureState(MindMap *mindMap) override
+    {
+        const QByteArray kept = OvmxMindMapWriter::captureUndoState(mindMap);
+        if (!stale && kept != OvmxMindMapWriter::writeMindMap(mindMap))
+            stale = kept;
+        return kept;
+    }
+
+    // The first snapshot that was not the full write.
+    std::optional<QByteArray> stale;
+};
+
 struct HistoryFixture
 {
     HistoryFixture()
@@ -297,6 +317,8 @@ struct HistoryFixture
         return matchesAFreshLoad();
     }
 
+    CheckedSnapshots snapshots;
+    ScopedServiceRegistration<MindMapSnapshots> snapshotsRegistration {&snapshots};
     QTemporaryDir images;
     MemoryPasteboard pasteboard;
     RecordingModelDialogs dialogs;
@@ -560,6 +582,14 @@ bool runHistory(const Shape &shape, quint32 seed, int steps)
                       << '\n'
                       << result.message();
     };
+    const auto staleSnapshot = [&] {
+        if (!f.snapshots.stale)
+            return false;
+        fail(::testing::AssertionFailure() << "snapshot:\n"
+                                           << f.snapshots.stale->toStdString(),
+             "stale snapshot");
+        return true;
+    };
     for (int step = 0; step < steps; ++step) {
         const int action = int(history.random.bounded(10));
         if (action < 5) {
@@ -567,6 +597,8 @@ bool runHistory(const Shape &shape, quint32 seed, int steps)
             history.command();
             f.commandDone(before);
             if (::testing::Test::HasFatalFailure())
+                return false;
+            if (staleSnapshot())
                 return false;
             if (checkCommands)
                 if (const auto result = f.matchesAFreshLoad(); !result)
@@ -576,6 +608,8 @@ bool runHistory(const Shape &shape, quint32 seed, int steps)
             history.done << QString::fromLatin1(undo ? "undo" : "redo");
             if (const auto result = f.undoOrRedo(undo); !result)
                 return fail(result, undo ? "undo" : "redo"), false;
+            if (staleSnapshot())
+                return false;
         }
     }
     return true;
@@ -608,7 +642,8 @@ TEST(UndoHistoryTest, RandomHistoriesGiveBackTheMapThatWas)
             quint32 seed;
         } regressions[] {{"tools", 20348326},         {"tools", 20372083},
                          {"deep chain", 20395840},    {"mixed modes", 20467111},
-                         {"every element", 20475030}, {"default", 20514625}};
+                         {"every element", 20475030}, {"default", 20514625},
+                         {"free form", 20514625}};
         for (const auto &regression : regressions) {
             if (QLatin1String(regression.shape) == QLatin1String(shape.name))
                 runHistory(shape, regression.seed, steps);

@@ -1,0 +1,121 @@
+// Return (a sibling added, until its editor has painted) on a map just opened in its window, then
+// twice more on the same map: the first command after opening should cost no more than a later
+// one. Each round opens a copy of its own, so that every first Return is a first one.
+//   first_command_bench [ROUNDS [TOPICS]]
+
+#include "BenchHome.h"
+#include "BenchWindows.h"
+#include "WideMaps.h"
+#include "app/editor/MindMapEditor.h"
+#include "app/editor/text/InplaceEditingView.h"
+#include "app/editor/text/InplaceEditorTextView.h"
+#include "app/shell/Document.h"
+#include "app/shell/MultiWindowDocController.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/render/RenderingStartup.h"
+#include "core/support/MemoryReuse.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+QWidget *editorTextView(MindMapEditor *view)
+{
+    InplaceEditingView *editing = view->editingView();
+    return editing ? static_cast<QWidget *>(editing->textView()) : nullptr;
+}
+
+// Milliseconds from Return on the map to the first paint of the new topic's editor, which is then
+// closed with a text; negative when the editor never painted.
+double timeReturn(MindMapEditor *view, PaintWatch &watch)
+{
+    watch.reset();
+    bool painted = false;
+    const auto press = [view] {
+        QTest::keyClick(view, Qt::Key_Return);
+    };
+    const auto shown = [view, &watch, &painted] {
+        const QWidget *editor = editorTextView(view);
+        painted = editor && watch.painted(editor);
+        return painted;
+    };
+    const double milliseconds = millisecondsUntil(press, shown);
+    settle();
+    if (QWidget *editor = editorTextView(view)) {
+        QTest::keyClick(editor, Qt::Key_Y);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    settle();
+    return painted ? milliseconds : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    keepFreedMemoryForReuse();
+    const BenchHome home;
+    QApplication application(argc, argv);
+    BenchHome::nameApplication();
+    const QStringList arguments = application.arguments();
+    const int rounds = arguments.size() > 1 ? arguments.at(1).toInt() : 3;
+    const int topics = arguments.size() > 2 ? arguments.at(2).toInt() : 100000;
+    if (rounds < 1 || topics < 10) {
+        std::fprintf(stderr, "usage: first_command_bench [ROUNDS [TOPICS]]\n");
+        return 2;
+    }
+    initRendering();
+    MultiWindowDocController controller;
+    launchForBench(controller);
+
+    std::vector<double> first;
+    std::vector<double> later;
+    for (int round = 0; round < rounds; ++round) {
+        const QString path = home.filePath(QStringLiteral("first%1.ovmx").arg(round));
+        if (!writeBenchFile(path, shapedMapFile(MapShape::Spread, topics, path)))
+            return 1;
+        QMainWindow *window = openMapWindow(controller, path);
+        MindMap *map = window ? controller.documents().constLast()->mindMap() : nullptr;
+        auto *view = window ? window->findChild<MindMapEditor *>() : nullptr;
+        if (!view || !map) {
+            std::fprintf(stderr, "cannot open %s in its window\n", qPrintable(path));
+            return 1;
+        }
+        PaintWatch watch(window);
+        // What a user sees before the first key: the map opened and painted, a topic chosen.
+        settle();
+        MindMapNode *topic = map->nodes().at(map->nodes().size() / 2).get();
+        map->setSelectedElement(topic);
+        view->scrollElementToCenter(topic);
+        view->setFocus();
+        window->activateWindow();
+        settle();
+        first.push_back(timeReturn(view, watch));
+        for (int i = 0; i < 2; ++i)
+            later.push_back(timeReturn(view, watch));
+        std::printf("round %d: first Return %.1f ms, later %.1f and %.1f ms\n", round + 1,
+                    first.back(), later.at(later.size() - 2), later.back());
+        std::fflush(stdout);
+    }
+    const double firstMedian = median(first);
+    const double laterMedian = median(later);
+    std::printf("%d topics, %d rounds: first Return median %.1f ms (fastest %.1f), later median "
+                "%.1f ms (fastest %.1f), first/later %.2f\n",
+                topics, rounds, firstMedian, *std::min_element(first.cbegin(), first.cend()),
+                laterMedian, *std::min_element(later.cbegin(), later.cend()),
+                firstMedian / std::max(0.001, laterMedian));
+    return 0;
+}
