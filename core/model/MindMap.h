@@ -697,8 +697,7 @@ private:
     void replaceTopicsInPlace(QList<MindMapNode *> &ordered, const QList<MindMapNode *> &fresh,
                               const OvmxUndoStateDiff &diff,
                               QList<std::shared_ptr<MindMapNode>> &released);
-    // Links the target's tree; `regrouped` gets the kept topics whose children changed, in
-    // writing order.
+    // Links the target's tree; `regrouped` gets the kept topics whose children changed.
     QList<MindMapNode *> placeTopicsInTree(const QList<MindMapNode *> &current,
                                            const QList<MindMapNode *> &fresh,
                                            const OvmxUndoStateDiff &diff,

@@ -90,6 +90,10 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
         return false;
     // From here on the map changes, inside the cycle a full load opens and closes.
     beginLoadCycle(ReloadingUndoState);
+    // The selection is dropped as by a full load, but the topics it held may stay: none keeps
+    // its mark, or its removal would select it again instead of dropping it.
+    for (MindMapElement *element : std::as_const(m_selection))
+        element->setIsSelected(false);
     dropTransientState();
     reload.reader.readTopicReloadFrame();
     reload.placeFreshTopics();
@@ -470,10 +474,9 @@ QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &curr
             changed[size_t(index)] = true;
         }
     }
-    for (qsizetype index = 0; index < target.size(); ++index) {
-        const qsizetype from = diff.keptFrom().at(index);
-        if (from >= 0 && changed[size_t(from)])
-            regrouped.append(target.at(index));
+    for (qsizetype index = 0; index < current.size(); ++index) {
+        if (changed[size_t(index)])
+            regrouped.append(current.at(index));
     }
     setNodesInOrder(target);
     return target;

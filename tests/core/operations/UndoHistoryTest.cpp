@@ -599,16 +599,16 @@ TEST(UndoHistoryTest, RandomHistoriesGiveBackTheMapThatWas)
             runHistory(shape, quint32(20261217 + 7919 * i), steps);
         // Histories that once went wrong: numbers left by an undone move between two themes, a
         // deep branch left in the colours of an undone palette entry, a topic left shown under a
-        // collapsed parent by a reorder, and a group emptied by a cut kept through an undo.
+        // collapsed parent by a reorder, a group emptied by a cut kept through an undo, and a
+        // topic kept by a redo with the mark of a selection it had left, which a cut then
+        // selected again as it released it.
         const struct
         {
             const char *shape;
             quint32 seed;
-        } regressions[] {{"tools", 20348326},
-                         {"tools", 20372083},
-                         {"deep chain", 20395840},
-                         {"mixed modes", 20467111},
-                         {"every element", 20475030}};
+        } regressions[] {{"default", 20514625},     {"tools", 20348326},
+                         {"tools", 20372083},       {"deep chain", 20395840},
+                         {"mixed modes", 20467111}, {"every element", 20475030}};
         for (const auto &regression : regressions) {
             if (QLatin1String(regression.shape) == QLatin1String(shape.name))
                 runHistory(shape, regression.seed, steps);
