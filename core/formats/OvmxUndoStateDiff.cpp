@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -24,8 +25,6 @@ constexpr QByteArrayView TopicIdStart("\n      <topic id=\"");
 constexpr QByteArrayView StyleSheetStart("\n    <stylesheet");
 // Topics a thread compares at least at a time.
 constexpr qsizetype TopicsPerPiece = 2048;
-// Snapshots smaller than this together are cut into topics on one thread.
-constexpr qsizetype ParallelBytes = 1 << 20;
 
 struct Sections
 {
@@ -40,8 +39,10 @@ std::optional<Sections> split(QByteArrayView bytes)
     if (open < 0)
         return std::nullopt;
     const qsizetype bodyStart = open + TopicsOpen.size();
-    const qsizetype close = bytes.indexOf(TopicsClose, bodyStart);
-    if (close < 0)
+    // The one close of the topics, searched from the end: what follows it is short, the topics
+    // are most of the bytes.
+    const qsizetype close = bytes.lastIndexOf(TopicsClose);
+    if (close < bodyStart)
         return std::nullopt;
     Sections sections;
     sections.head = bytes.first(open);
@@ -168,10 +169,9 @@ std::optional<QByteArrayView> ownPart(QByteArrayView element)
 
 enum class Match { Equal, Moved, Different };
 
-Match compareOwn(QByteArrayView target, QByteArrayView current)
+Match compareOwn(const std::optional<QByteArrayView> &targetOwn,
+                 const std::optional<QByteArrayView> &currentOwn)
 {
-    const std::optional<QByteArrayView> targetOwn = ownPart(target);
-    const std::optional<QByteArrayView> currentOwn = ownPart(current);
     if (!targetOwn || !currentOwn)
         return Match::Different;
     if (*targetOwn == *currentOwn)
@@ -190,17 +190,99 @@ qsizetype parentIndex(QByteArrayView element)
     return ok && index >= -1 ? qsizetype(index) : -2;
 }
 
-QList<QByteArrayView> elements(QByteArrayView body)
+// The first topic element that starts at `from` or after it, or -1: found line by line, since a
+// topic's element has few lines.
+qsizetype nextTopicStart(QByteArrayView body, qsizetype from)
 {
-    QList<QByteArrayView> list;
-    qsizetype position = 0;
-    while (position < body.size()) {
-        qsizetype next = body.indexOf(TopicStart, position + 1);
-        if (next < 0)
-            next = body.size();
-        list.append(body.sliced(position, next - position));
-        position = next;
+    const char *data = body.data();
+    const qsizetype size = body.size();
+    while (from < size) {
+        const void *found = std::memchr(data + from, '\n', size_t(size - from));
+        if (!found)
+            return -1;
+        const qsizetype at = static_cast<const char *>(found) - data;
+        if (body.sliced(at).startsWith(TopicStart))
+            return at;
+        from = at + 1;
     }
+    return -1;
+}
+
+// The parent and own part of the element, read where the writer puts them: its "parent" right
+// after its "id". Elements written otherwise are read by the general rules.
+void readPlace(QByteArrayView element, std::optional<QByteArrayView> &own, qsizetype &parent)
+{
+    qsizetype position = TopicIdStart.size();
+    if (element.startsWith(TopicIdStart)) {
+        while (position < element.size() && element.at(position) >= '0'
+               && element.at(position) <= '9')
+            ++position;
+        if (position < element.size() && element.at(position) == '"'
+            && element.sliced(position + 1).startsWith(ParentAttribute)) {
+            const qsizetype valueStart = position + 1 + ParentAttribute.size();
+            const qsizetype valueEnd = element.indexOf('"', valueStart);
+            const qsizetype lineEnd = element.indexOf('\n', 1);
+            if (valueEnd > valueStart && (lineEnd < 0 || valueEnd < lineEnd)) {
+                bool ok = false;
+                const qlonglong value
+                    = element.sliced(valueStart, valueEnd - valueStart).toLongLong(&ok);
+                parent = ok && value >= -1 ? qsizetype(value) : -2;
+                own = element.sliced(valueEnd + 1);
+                return;
+            }
+        }
+    }
+    own = ownPart(element);
+    parent = parentIndex(element);
+}
+
+// One topic element of a body, with what the comparison reads of it.
+struct TopicElement
+{
+    QByteArrayView bytes;
+    // What the topic is apart from its place in the tree (see ownPart); empty when unreadable.
+    std::optional<QByteArrayView> own;
+    // As parentIndex() reads it.
+    qsizetype parent = -2;
+};
+
+// The topic elements of a body; a big body is cut on several threads, each finding the
+// elements that start in its stretch of bytes.
+std::vector<TopicElement> elements(QByteArrayView body)
+{
+    constexpr qsizetype BytesPerStretch = 1 << 18;
+    const qsizetype stretches = std::max<qsizetype>(1, body.size() / BytesPerStretch);
+    std::vector<std::vector<qsizetype>> starts {size_t(stretches)};
+    forRangesInParallel(stretches, 1, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype stretch = begin; stretch < end; ++stretch) {
+            const qsizetype from = stretch * BytesPerStretch;
+            const qsizetype to = stretch + 1 == stretches ? body.size() : from + BytesPerStretch;
+            std::vector<qsizetype> &found = starts[size_t(stretch)];
+            for (qsizetype at = nextTopicStart(body, from); at >= 0 && at < to;
+                 at = nextTopicStart(body, at + 1))
+                found.push_back(at);
+        }
+    });
+    std::vector<TopicElement> list;
+    size_t count = 0;
+    for (const auto &found : starts)
+        count += found.size();
+    list.resize(count);
+    size_t next = 0;
+    for (const auto &found : starts) {
+        for (const qsizetype at : found)
+            list[next++].bytes = QByteArrayView(body.data() + at, qsizetype(0));
+    }
+    forRangesInParallel(qsizetype(count), TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            TopicElement &element = list[size_t(i)];
+            const char *start = element.bytes.data();
+            const char *stop = size_t(i) + 1 < count ? list[size_t(i) + 1].bytes.data()
+                                                     : body.data() + body.size();
+            element.bytes = QByteArrayView(start, stop - start);
+            readPlace(element.bytes, element.own, element.parent);
+        }
+    });
     return list;
 }
 
@@ -260,7 +342,8 @@ std::optional<OvmxUndoStateDiff> OvmxUndoStateDiff::compare(const QByteArray &ta
     OvmxUndoStateDiff diff;
     diff.m_head = targetSections->head.toByteArray();
     diff.m_tail = targetSections->tail.sliced(TopicsClose.size()).toByteArray();
-    diff.m_relationsChanged = targetRelations != currentRelations;
+    diff.m_sameRelationBytes = targetRelations == currentRelations;
+    diff.m_relationsChanged = !diff.m_sameRelationBytes;
     diff.m_topicCount = lastId + 1;
     diff.m_currentTopicCount = currentLastId + 1;
     if (lastId != currentLastId || !diff.compareInPlace(targetBody, currentBody)) {
@@ -334,19 +417,10 @@ bool OvmxUndoStateDiff::compareStructure(QByteArrayView targetBody, QByteArrayVi
 {
     // A big map's topics are compared on several threads, piece by piece; the results are those
     // of one walk.
-    QList<QByteArrayView> target;
-    QList<QByteArrayView> current;
-    runInParallel(
-        2,
-        [&](qsizetype which) {
-            if (which == 0)
-                target = elements(targetBody);
-            else
-                current = elements(currentBody);
-        },
-        targetBody.size() + currentBody.size() < ParallelBytes ? 1 : 0);
-    const qsizetype targetCount = target.size();
-    const qsizetype currentCount = current.size();
+    const std::vector<TopicElement> target = elements(targetBody);
+    const std::vector<TopicElement> current = elements(currentBody);
+    const qsizetype targetCount = qsizetype(target.size());
+    const qsizetype currentCount = qsizetype(current.size());
     if (targetCount != m_topicCount || currentCount != m_currentTopicCount)
         return false;
     // Matched from the end by what the topics are, whatever their new places; then from the
@@ -355,12 +429,13 @@ bool OvmxUndoStateDiff::compareStructure(QByteArrayView targetBody, QByteArrayVi
     const qsizetype shorter = std::min(targetCount, currentCount);
     std::vector<Match> fromEnd(size_t(shorter), Match::Different);
     const qsizetype common = passingRun(shorter, [&](qsizetype k) {
-        fromEnd[size_t(k)]
-            = compareOwn(target.at(targetCount - 1 - k), current.at(currentCount - 1 - k));
+        fromEnd[size_t(k)] = compareOwn(target[size_t(targetCount - 1 - k)].own,
+                                        current[size_t(currentCount - 1 - k)].own);
         return fromEnd[size_t(k)] != Match::Different;
     });
     const qsizetype leading = passingRun(shorter - common, [&](qsizetype index) {
-        return parentValue(target.at(index)) == parentValue(current.at(index));
+        return parentValue(target[size_t(index)].bytes)
+            == parentValue(current[size_t(index)].bytes);
     });
 
     m_structureChanged = true;
@@ -373,20 +448,21 @@ bool OvmxUndoStateDiff::compareStructure(QByteArrayView targetBody, QByteArrayVi
     std::atomic<bool> readable = true;
     forRangesInParallel(targetCount, TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
         for (qsizetype index = begin; index < end; ++index) {
-            const qsizetype parent = parentIndex(target.at(index));
+            const qsizetype parent = target[size_t(index)].parent;
             targetParents[index] = parent;
             if (parent < -1 || parent >= index)
                 readable = false;
             if (index >= targetCount - common)
                 matches[size_t(index)] = fromEnd[size_t(targetCount - 1 - index)];
             else if (index < leading)
-                matches[size_t(index)] = compareOwn(target.at(index), current.at(index));
+                matches[size_t(index)]
+                    = compareOwn(target[size_t(index)].own, current[size_t(index)].own);
         }
     });
     if (!readable)
         return false;
     for (qsizetype index = 0; index < targetCount; ++index) {
-        const QByteArrayView element = target.at(index);
+        const QByteArrayView element = target[size_t(index)].bytes;
         const Match match = matches[size_t(index)];
         if (match == Match::Different) {
             m_changedTopics.append(index);
@@ -408,7 +484,7 @@ bool OvmxUndoStateDiff::compareStructure(QByteArrayView targetBody, QByteArrayVi
             if (from < 0)
                 continue;
             const qsizetype parent = m_targetParents.at(index);
-            const qsizetype currentParent = parentIndex(current.at(from));
+            const qsizetype currentParent = current[size_t(from)].parent;
             if (parent < 0 || currentParent < 0) {
                 if (parent != currentParent)
                     followed = false;

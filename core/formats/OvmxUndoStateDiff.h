@@ -40,6 +40,8 @@ public:
     const QList<qsizetype> &targetParents() const { return m_targetParents; }
     // The relations and groups differ (or may name other topics): they are read again.
     bool relationsChanged() const { return m_relationsChanged; }
+    // Both snapshots write the same relations and groups, whatever topics they name now.
+    bool sameRelationBytes() const { return m_sameRelationBytes; }
     // The target's bytes after its topics: relations, groups, style sheet and the closing tags.
     const QByteArray &tail() const { return m_tail; }
 
@@ -59,5 +61,6 @@ private:
     QList<qsizetype> m_keptFrom;
     QList<qsizetype> m_targetParents;
     bool m_relationsChanged = false;
+    bool m_sameRelationBytes = false;
     QByteArray m_tail;
 };

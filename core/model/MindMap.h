@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CompositeElement;
 class ContainedElement;
@@ -696,10 +697,17 @@ private:
     void replaceTopicsInPlace(QList<MindMapNode *> &ordered, const QList<MindMapNode *> &fresh,
                               const OvmxUndoStateDiff &diff,
                               QList<std::shared_ptr<MindMapNode>> &released);
+    // Links the target's tree; `regrouped` gets the kept topics whose children changed.
     QList<MindMapNode *> placeTopicsInTree(const QList<MindMapNode *> &current,
                                            const QList<MindMapNode *> &fresh,
                                            const OvmxUndoStateDiff &diff,
-                                           QList<std::shared_ptr<MindMapNode>> &released);
+                                           QList<std::shared_ptr<MindMapNode>> &released,
+                                           QList<MindMapNode *> &regrouped);
+    // The same where kept topics keep their order: only the lists of the parents that gain or
+    // lose children are touched. False, with nothing changed, where it does not apply.
+    bool relinkChangedBranches(const QList<MindMapNode *> &current, QList<MindMapNode *> &target,
+                               const std::vector<bool> &kept, const OvmxUndoStateDiff &diff,
+                               QList<MindMapNode *> &regrouped);
     void setNodesInOrder(const QList<MindMapNode *> &ordered);
     // The load cycle around one reader or importer.
     bool loadThrough(const std::function<bool()> &fill, const QString &guid);

@@ -133,32 +133,14 @@ void MindMap::TopicReload::placeFreshTopics()
             old->detachForTeardown();
         return;
     }
-    // What hung below each topic; the lists are shared, not copied.
-    QList<QList<MindMapNode *>> children;
-    children.reserve(earlierTopics.size());
-    for (MindMapNode *node : std::as_const(earlierTopics))
-        children.append(node->children());
-    ordered = map.placeTopicsInTree(ordered, fresh, diff, released);
-    std::vector<bool> kept(size_t(earlierTopics.size()), false);
-    for (const qsizetype from : diff.keptFrom()) {
-        if (from >= 0)
-            kept[size_t(from)] = true;
-    }
-    for (qsizetype index = 0; index < earlierTopics.size(); ++index) {
-        MindMapNode *node = earlierTopics.at(index);
-        const QList<MindMapNode *> &before = children.at(index);
-        if (kept[size_t(index)]
-            && (node->children().size() != before.size()
-                || !std::equal(before.cbegin(), before.cend(), node->children().cbegin())))
-            renumbered.append(node);
-    }
+    ordered = map.placeTopicsInTree(ordered, fresh, diff, released, renumbered);
     for (const auto &old : std::as_const(released))
         old->detachForTeardown();
     // The themes in writing order: whether they stayed.
     QList<MindMapNode *> themes;
-    for (MindMapNode *node : std::as_const(ordered)) {
-        if (!node->parent())
-            themes.append(node);
+    for (qsizetype index = 0; index < ordered.size(); ++index) {
+        if (diff.targetParents().at(index) < 0)
+            themes.append(ordered.at(index));
     }
     bool sameThemes = themes.size() == map.m_centralThemes.size();
     for (qsizetype i = 0; i < themes.size() && sameThemes; ++i)
@@ -189,7 +171,11 @@ void MindMap::TopicReload::renumberTopics()
 
 void MindMap::TopicReload::readRelations()
 {
-    if (!diff.relationsChanged()) {
+    // A map without relations and groups writes none, so the target has none either: nothing
+    // names the topics that moved in the list.
+    const bool noRelations
+        = diff.sameRelationBytes() && map.m_crossLinks.isEmpty() && map.m_nodeGroups.isEmpty();
+    if (!diff.relationsChanged() || noRelations) {
         // The groups stay, but for those left without members: no snapshot holds them.
         map.m_nodeGroups.removeIf([](const auto &group) { return group->nodes().isEmpty(); });
         return;
@@ -421,7 +407,8 @@ void MindMap::replaceTopicsInPlace(QList<MindMapNode *> &ordered, const QList<Mi
 QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &current,
                                                 const QList<MindMapNode *> &fresh,
                                                 const OvmxUndoStateDiff &diff,
-                                                QList<std::shared_ptr<MindMapNode>> &released)
+                                                QList<std::shared_ptr<MindMapNode>> &released,
+                                                QList<MindMapNode *> &regrouped)
 {
     // The target's topics in writing order: kept ones from the current map, the others new.
     QList<MindMapNode *> target;
@@ -441,6 +428,9 @@ QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &curr
             released.append(
                 std::static_pointer_cast<MindMapNode>(current.at(index)->shared_from_this()));
     }
+    m_mainCentralTheme = nullptr;
+    if (relinkChangedBranches(current, target, kept, diff, regrouped))
+        return target;
     // The tree is linked again from the target's parents; children follow in writing order.
     QList<QList<MindMapNode *>> earlierChildren;
     earlierChildren.reserve(current.size());
@@ -468,18 +458,136 @@ QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &curr
     }
     ++MindMapNode::s_parentGeneration;
     // A kept topic whose children changed is measured again, as after a full load.
+    std::vector<bool> changed(size_t(current.size()), false);
     for (qsizetype index = 0; index < current.size(); ++index) {
         MindMapNode *node = current.at(index);
         const QList<MindMapNode *> &earlier = earlierChildren.at(index);
         // Compared by hand: Qt compares two empty lists through a null pointer.
         const bool same = node->m_children.size() == earlier.size()
             && std::equal(earlier.cbegin(), earlier.cend(), node->m_children.cbegin());
-        if (kept[size_t(index)] && !same)
+        if (kept[size_t(index)] && !same) {
             node->includeNodeUpdateState(NodeUpdateSize);
+            changed[size_t(index)] = true;
+        }
     }
-    m_mainCentralTheme = nullptr;
+    for (qsizetype index = 0; index < current.size(); ++index) {
+        if (changed[size_t(index)])
+            regrouped.append(current.at(index));
+    }
     setNodesInOrder(target);
     return target;
+}
+
+bool MindMap::relinkChangedBranches(const QList<MindMapNode *> &current,
+                                    QList<MindMapNode *> &target, const std::vector<bool> &kept,
+                                    const OvmxUndoStateDiff &diff, QList<MindMapNode *> &regrouped)
+{
+    const QList<qsizetype> &keptFrom = diff.keptFrom();
+    const QList<qsizetype> &parents = diff.targetParents();
+    // Kept topics in their earlier order keep the order of kept siblings too.
+    qsizetype last = -1;
+    for (qsizetype index = 0; index < target.size(); ++index) {
+        const qsizetype from = keptFrom.at(index);
+        if (from < 0)
+            continue;
+        if (from <= last)
+            return false;
+        last = from;
+    }
+    // From here on nothing fails. The parents whose whole list is built again from the
+    // target's: the new topics, and the parents of new topics.
+    std::vector<bool> rebuilt(size_t(target.size()), false);
+    QSet<const MindMapNode *> releasedNodes;
+    for (qsizetype index = 0; index < current.size(); ++index) {
+        if (!kept[size_t(index)])
+            releasedNodes.insert(current.at(index));
+    }
+    QSet<MindMapNode *> changed;
+    QList<MindMapNode *> changedInOrder;
+    const auto noteChanged = [&changed, &changedInOrder](MindMapNode *node) {
+        if (!changed.contains(node)) {
+            changed.insert(node);
+            changedInOrder.append(node);
+        }
+    };
+    for (qsizetype index = 0; index < target.size(); ++index) {
+        const qsizetype parent = parents.at(index);
+        if (keptFrom.at(index) < 0) {
+            rebuilt[size_t(index)] = true;
+            if (parent >= 0)
+                rebuilt[size_t(parent)] = true;
+        } else if (parent >= 0 && keptFrom.at(parent) < 0) {
+            // A kept topic that goes below a new one leaves its kept parent.
+            MindMapNode *node = target.at(index);
+            MindMapNode *earlier = node->m_parent;
+            if (earlier && !releasedNodes.contains(earlier)) {
+                earlier->m_children.removeOne(node);
+                noteChanged(earlier);
+            }
+        }
+    }
+    // Topics that go leave their kept parents.
+    for (qsizetype index = 0; index < current.size(); ++index) {
+        if (kept[size_t(index)])
+            continue;
+        MindMapNode *node = current.at(index);
+        MindMapNode *parent = node->m_parent;
+        if (parent && !releasedNodes.contains(parent)) {
+            parent->m_children.removeOne(node);
+            noteChanged(parent);
+        }
+    }
+    for (qsizetype index = 0; index < target.size(); ++index) {
+        if (!rebuilt[size_t(index)])
+            continue;
+        MindMapNode *node = target.at(index);
+        node->m_children.clear();
+    }
+    for (qsizetype index = 0; index < target.size(); ++index) {
+        const qsizetype parent = parents.at(index);
+        if (parent < 0 || !rebuilt[size_t(parent)])
+            continue;
+        MindMapNode *node = target.at(index);
+        node->m_parent = target.at(parent);
+        target.at(parent)->m_children.append(node);
+    }
+    // A topic that goes keeps no link into the tree, so that its teardown touches no kept one.
+    for (const MindMapNode *gone : std::as_const(releasedNodes)) {
+        auto *node = const_cast<MindMapNode *>(gone);
+        node->m_children.clear();
+        node->m_parent = nullptr;
+    }
+    ++MindMapNode::s_parentGeneration;
+    // Measured again, as after a full load.
+    for (qsizetype index = 0; index < target.size(); ++index) {
+        if (rebuilt[size_t(index)] && keptFrom.at(index) >= 0)
+            noteChanged(target.at(index));
+    }
+    for (MindMapNode *node : std::as_const(changedInOrder)) {
+        node->includeNodeUpdateState(NodeUpdateSize);
+        regrouped.append(node);
+    }
+    // Where the list of topics follows the writing order already (the reader put the new ones
+    // after it), it is spliced: kept ones move over, new ones come in.
+    bool inOrder = m_nodes.size() >= current.size();
+    for (qsizetype index = 0; index < current.size() && inOrder; ++index)
+        inOrder = m_nodes.at(index).get() == current.at(index);
+    if (!inOrder) {
+        setNodesInOrder(target);
+        return true;
+    }
+    QList<std::shared_ptr<MindMapNode>> nodes;
+    nodes.reserve(target.size());
+    for (qsizetype index = 0; index < target.size(); ++index) {
+        const qsizetype from = keptFrom.at(index);
+        if (from >= 0)
+            nodes.append(std::move(m_nodes[from]));
+        else
+            nodes.append(
+                std::static_pointer_cast<MindMapNode>(target.at(index)->shared_from_this()));
+    }
+    m_nodes = std::move(nodes);
+    return true;
 }
 
 void MindMap::setNodesInOrder(const QList<MindMapNode *> &ordered)

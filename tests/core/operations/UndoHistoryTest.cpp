@@ -911,3 +911,91 @@ TEST(UndoHistoryTest, EveryUndoEndsAsALoadEnds)
                   QStringLiteral("a"));
     }
 }
+
+// An undone change of the tree gives back the tree that was, links both ways and the list of
+// topics in writing order, while the branches it did not touch keep their topics.
+TEST(UndoHistoryTest, AnUndoneTreeChangeRelinksOnlyWhatChanged)
+{
+    const auto topicWithText = [](MindMap &map, const char *text) -> MindMapNode * {
+        for (const auto &node : map.nodes()) {
+            if (node->textAsPlainText() == QString::fromLatin1(text))
+                return node.get();
+        }
+        return nullptr;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(MindMap &)> command;
+        // The first-level branch the command leaves alone.
+        const char *untouched;
+    };
+    const QList<Case> cases {
+        {"delete a leaf",
+         [&](MindMap &map) {
+             map.setSelectedElement(topicWithText(map, "a1"));
+             map.deleteSelection();
+         },
+         "b"},
+        {"delete a branch",
+         [&](MindMap &map) {
+             map.setSelectedElement(topicWithText(map, "b"));
+             map.deleteSelection();
+         },
+         "c"},
+        {"add a child",
+         [&](MindMap &map) {
+             map.setSelectedElement(topicWithText(map, "c1"));
+             map.addChildNode();
+         },
+         "a"},
+        {"add a sibling",
+         [&](MindMap &map) {
+             map.setSelectedElement(topicWithText(map, "a"));
+             map.addSiblingNode();
+         },
+         "b"},
+        {"move a topic below another branch",
+         [&](MindMap &map) {
+             map.reconnectNode(topicWithText(map, "b2"), topicWithText(map, "a1"), 0);
+         },
+         "c"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryFixture f;
+        buildDefault(f.map);
+        addChild(f.map, topicWithText(f.map, "b1"), QStringLiteral("b2"));
+        f.startHistory();
+        MindMapNode *branch = topicWithText(f.map, c.untouched);
+        ASSERT_NE(branch, nullptr);
+        QList<MindMapNode *> untouched;
+        branch->collectNodeAndChildrenInArray(untouched);
+        QList<std::weak_ptr<MindMapNode>> kept;
+        for (MindMapNode *node : std::as_const(untouched))
+            kept.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
+        const qsizetype steps = f.map.undoManager()->undoCount();
+        c.command(f.map);
+        f.commandDone(steps);
+        ASSERT_EQ(f.map.undoManager()->undoCount(), steps + 1);
+        EXPECT_TRUE(f.undoOrRedo(true));
+
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            const std::shared_ptr<MindMapNode> node = kept.at(i).lock();
+            EXPECT_TRUE(node && f.map.nodes().contains(node)) << i;
+        }
+        QList<MindMapNode *> ordered;
+        f.map.collectHierarchicallyOrderedNodes(ordered);
+        ASSERT_EQ(ordered.size(), f.map.nodes().size());
+        for (qsizetype i = 0; i < ordered.size(); ++i) {
+            MindMapNode *node = ordered.at(i);
+            EXPECT_EQ(f.map.nodes().at(i).get(), node) << i;
+            for (const MindMapNode *child : node->children())
+                EXPECT_EQ(child->parent(), node) << i;
+            if (const MindMapNode *parent = node->parent())
+                EXPECT_TRUE(parent->children().contains(node)) << i;
+        }
+        EXPECT_TRUE(f.undoOrRedo(false));
+        EXPECT_TRUE(f.undoOrRedo(true));
+    }
+}
