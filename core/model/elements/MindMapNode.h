@@ -15,6 +15,7 @@
 #include <QList>
 #include <QSizeF>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -228,6 +229,16 @@ public:
 
     QPointF location() const override { return m_location; }
 
+    // Notes that the topic's place, size, line, visibility or children may have changed: the
+    // topic and its ancestors carry the revision the change is seen in (GeometryRevision), so
+    // that what is kept per branch is brought up to date along the changed branches only.
+    void geometryChanged() const;
+    // The newest revision of such a change anywhere in the topic's branch.
+    quint64 branchGeometryRevision() const
+    {
+        return m_branchGeometryRevision.load(std::memory_order_acquire);
+    }
+
     // Text in its markup (0 Markdown, 1 plain, 2 rich markup).
     QString text() const override { return m_text; }
     quint64 textFormat() const { return m_textFormat; }
@@ -432,6 +443,8 @@ private:
     void childrenRenumbered(qsizetype first, qsizetype last);
     // Stores a visibility and its size bit, without touching the branch below.
     bool storeVisible(bool visible);
+    // Also for the children, whose lines' visibility follows this topic's visibility and folding.
+    void geometryChangedWithChildLines() const;
     void invalidateRelationRouting();
     void setBranchCollapsed(bool collapsed);
     // Cuts every link of the topic; the map does this for all topics before releasing them, so
@@ -479,6 +492,8 @@ private:
     mutable qsizetype m_cachedLevel = 0;
     mutable quint64 m_cachedLevelGeneration = 0;
     static quint64 s_parentGeneration;
+    // Written on the layout's helper threads too.
+    mutable std::atomic<quint64> m_branchGeometryRevision {0};
     std::shared_ptr<ParentRelation> m_parentRelation;
     QString m_text;
     quint64 m_textFormat = 0;

@@ -54,8 +54,23 @@ bool MindMapNode::storeLocation(const QPointF &location)
     if (point == m_location)
         return false;
     m_location = point;
-    GeometryRevision::changed();
+    geometryChanged();
     return true;
+}
+
+void MindMapNode::geometryChanged() const
+{
+    const quint64 revision = GeometryRevision::changed();
+    // An ancestor that already carries the revision has its own ancestors marked: a topic
+    // brought under another parent marks its new parent's line of ancestors.
+    for (const MindMapNode *node = this; node; node = node->m_parent) {
+        quint64 marked = node->m_branchGeometryRevision.load(std::memory_order_relaxed);
+        if (marked >= revision)
+            break;
+        while (marked < revision
+               && !node->m_branchGeometryRevision.compare_exchange_weak(
+                   marked, revision, std::memory_order_acq_rel, std::memory_order_relaxed)) { }
+    }
 }
 
 void MindMapNode::locationChanged()
