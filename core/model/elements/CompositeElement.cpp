@@ -53,6 +53,8 @@ void CompositeElement::moveContainedElement(ContainedElement *element, Composite
     const std::shared_ptr<ContainedElement> keep = m_containedElements.takeAt(index);
     container->m_containedElements.append(keep);
     GeometryRevision::changed();
+    MindMapNode::branchAreaChangedAt(this);
+    MindMapNode::branchAreaChangedAt(container);
     keep->relinkedToContainer(container);
     keep->assignDefaultLocation();
     container->containedElementChanged(keep.get());
@@ -69,6 +71,7 @@ void CompositeElement::removeContainedElement(ContainedElement *element)
     keep->relinkedToContainer(nullptr);
     m_containedElements.removeAt(index);
     GeometryRevision::changed();
+    MindMapNode::branchAreaChangedAt(this);
     containedElementChanged(nullptr);
 }
 
@@ -86,6 +89,7 @@ void CompositeElement::moveContainedElement(ContainedElement *element, qsizetype
         return;
     m_containedElements.move(current, index);
     GeometryRevision::changed();
+    MindMapNode::branchAreaChangedAt(this);
     containedElementChanged(element);
 }
 
@@ -146,6 +150,7 @@ void CompositeElement::addContainedElement(std::shared_ptr<ContainedElement> ele
     ContainedElement *added = element.get();
     m_containedElements.append(std::move(element));
     GeometryRevision::changed();
+    MindMapNode::branchAreaChangedAt(this);
     containedElementChanged(added);
 }
 

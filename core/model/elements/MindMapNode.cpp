@@ -76,7 +76,7 @@ std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *
     node->setParent(parent);
     node->m_updateState = NodeUpdateStyle | NodeUpdateFont | NodeUpdateAutoNumber | NodeUpdateDate;
     if (mindMap)
-        mindMap->elementStatesPending();
+        mindMap->topicStatesPending(node.get());
     return node;
 }
 
@@ -105,16 +105,20 @@ void MindMapNode::detachForTeardown()
 
 void MindMapNode::loaded()
 {
+    // Read, or read again in place of another: its branch and the branches above are measured
+    // again.
+    branchAreaChanged();
     if (m_isLoading)
         m_isLoading = false;
     if (!m_parent && m_isHidden) {
         m_isHidden = false;
         GeometryRevision::changed();
+        branchAreaChanged();
         setVisible(true);
     }
     m_updateState |= NodeUpdateStyle | NodeUpdateFont | NodeUpdateAutoNumber | NodeUpdateDate;
     if (MindMap *map = mindMap())
-        map->elementStatesPending();
+        map->topicStatesPending(this);
 }
 
 qsizetype MindMapNode::indexOfChild(const MindMapNode *child) const
@@ -176,6 +180,7 @@ void MindMapNode::insertChildNode(MindMapNode *child)
     child->m_parent = this;
     ++s_parentGeneration;
     GeometryRevision::changed();
+    branchAreaChanged();
     // Whether a topic has a number at all depends on its having a parent.
     if (!m_isLoading)
         child->includeNodeUpdateState(NodeUpdateAutoNumber);
@@ -200,6 +205,7 @@ void MindMapNode::removeChildNode(MindMapNode *child)
     ++s_parentGeneration;
     m_children.removeAt(index);
     GeometryRevision::changed();
+    branchAreaChanged();
     if (!m_isLoading && mindMap())
         noteTopicToLayOut(mindMap(), this);
     if (m_children.isEmpty()) {
@@ -215,6 +221,7 @@ void MindMapNode::moveChildFromIndex(qsizetype from, qsizetype to)
         return;
     m_children.move(from, to);
     GeometryRevision::changed();
+    branchAreaChanged();
     if (!m_isLoading && mindMap())
         noteTopicToLayOut(mindMap(), this);
     childrenRenumbered(std::min(from, to), std::max(from, to));
@@ -239,6 +246,7 @@ void MindMapNode::sortChildren()
     for (qsizetype i = 0; i < keyed.size(); ++i)
         m_children[i] = keyed.at(i).second;
     GeometryRevision::changed();
+    branchAreaChanged();
     if (!m_isLoading && mindMap())
         noteTopicToLayOut(mindMap(), this);
     childrenRenumbered(0, m_children.size() - 1);
@@ -395,6 +403,7 @@ void MindMapNode::setLayout(LayoutMode mode, LayoutDirection direction, LayoutFl
         return;
     m_layoutMode = mode;
     GeometryRevision::changed();
+    branchAreaChanged();
     m_layoutDirection = direction;
     m_layoutFlow = flow;
     if (!m_isLoading)
@@ -436,6 +445,7 @@ bool MindMapNode::storeVisible(bool visible)
         return false;
     m_visible = visible;
     GeometryRevision::changed();
+    branchAreaChanged();
     includeNodeUpdateState(NodeUpdateSize);
     invalidateRelationRouting();
     return true;
@@ -479,6 +489,7 @@ void MindMapNode::setCollapsed(bool collapsed)
         return;
     m_collapsed = collapsed;
     GeometryRevision::changed();
+    branchAreaChanged();
     if (m_isLoading)
         return;
     invalidateRelationRouting();
@@ -494,6 +505,7 @@ void MindMapNode::setIsHidden(bool hidden)
         return;
     m_isHidden = hidden;
     GeometryRevision::changed();
+    branchAreaChanged();
     if (m_isLoading)
         return;
     if (m_parent)
@@ -515,6 +527,7 @@ void MindMapNode::setBranchCollapsed(bool collapsed)
             continue;
         node->m_collapsed = value;
         GeometryRevision::changed();
+        node->branchAreaChanged();
         if (!node->m_isLoading)
             changed.append(node);
     }
@@ -543,7 +556,7 @@ void MindMapNode::includePendingBits(quint64 bits)
 {
     m_updateState |= bits;
     if (MindMap *map = mindMap())
-        map->elementStatesPending();
+        map->topicStatesPending(this);
 }
 
 void MindMapNode::includeNodeUpdateState(quint64 bits)

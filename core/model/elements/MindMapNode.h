@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/geometry/AreaEdges.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/elements/CompositeElement.h"
 #include "core/model/elements/NodeCheckBox.h"
@@ -15,6 +16,7 @@
 #include <QList>
 #include <QSizeF>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -405,6 +407,22 @@ public:
     QRectF boundsIncludingContainedElements() const;
     static QRectF boundsOfMindMapNodes(const QList<MindMapNode *> &nodes, bool includeHidden,
                                        bool includeRelations);
+    // Kept for each branch and measured again only along the branches that changed since.
+    BranchArea branchArea();
+    // The topic's own part of its branch's area, worked out afresh.
+    BranchArea topicArea() const;
+    // This topic's part of the kept areas may have changed: its branch and the branches above
+    // it are measured again when next asked. Safe on the layout's helper threads.
+    void branchAreaChanged()
+    {
+        for (MindMapNode *node = this; node; node = node->m_parent) {
+            if (node->m_branchAreaStale.exchange(true, std::memory_order_relaxed))
+                break;
+        }
+    }
+    // The same for the topic whose part holds `element`: a topic, its line, or a label or
+    // picture on either.
+    static void branchAreaChangedAt(const MindMapElement *element);
     static void translateMindMapNodes(const QList<MindMapNode *> &nodes, qreal dx, qreal dy);
     bool hitTest(const QPointF &point) const override;
     // Children first, the last one first; the excluded topic's children are still searched.
@@ -457,6 +475,14 @@ private:
     // Which of the text measurements asked of a batch is the last, whose size counts.
     quint32 m_textMeasureTicket = 0;
     bool m_validatingState = false;
+    // Listed with the map's topics to validate.
+    bool m_pendingListed = false;
+    // Set while the kept area of the branch, and of the branches above, needs measuring; a
+    // leaf keeps no area of its own.
+    std::atomic<bool> m_branchAreaStale {true};
+    std::unique_ptr<BranchArea> m_keptArea;
+    // The map's validation pass that last worked this topic off.
+    quint32 m_validationPass = 0;
     bool m_isLoading = false;
     bool m_visible = true;
     bool m_isDropTarget = false;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -55,6 +56,7 @@ bool MindMapNode::storeLocation(const QPointF &location)
         return false;
     m_location = point;
     GeometryRevision::changed();
+    branchAreaChanged();
     return true;
 }
 
@@ -289,6 +291,108 @@ QRectF MindMapNode::boundsOfMindMapNodes(const QList<MindMapNode *> &nodes, bool
     for (const auto &part : std::as_const(parts))
         result = rectUnion(result, part.second);
     return rectUnion(result, unionOf(0, nodes.size(), false));
+}
+
+namespace {
+
+// One topic's part of its branch's area.
+void addTopicArea(const MindMapNode *node, BranchArea &area)
+{
+    const ParentRelation *relation = node->parentRelation();
+    AreaEdges own;
+    own.add(node->boundsIncludingContainedElements());
+    own.add(relation->unionContainedElementBounds(QRectF()));
+    own.add(relation->unionCustomRelationPath(QRectF()));
+    area.all.add(own);
+    if (node->isVisible()) {
+        area.shown.add(own);
+    } else if (node->isHidden() && relation->isVisible()) {
+        area.hiddenMarks.add(relation->bounds());
+        area.hiddenMarks.add(node->getUnhideMarkerBounds());
+    }
+    ++area.topics;
+}
+
+} // namespace
+
+BranchArea MindMapNode::topicArea() const
+{
+    BranchArea area;
+    addTopicArea(this, area);
+    return area;
+}
+
+BranchArea MindMapNode::branchArea()
+{
+    if (m_children.isEmpty()) {
+        BranchArea area;
+        addTopicArea(this, area);
+        m_branchAreaStale.store(false, std::memory_order_relaxed);
+        return area;
+    }
+    if (m_keptArea && !m_branchAreaStale.load(std::memory_order_relaxed))
+        return *m_keptArea;
+    // Without recursion: a branch may be as deep as it has topics. Only the stale branches are
+    // entered; the others give what they keep.
+    struct Step
+    {
+        MindMapNode *node;
+        qsizetype next;
+        BranchArea area;
+    };
+    std::vector<Step> steps;
+    const auto enter = [&steps](MindMapNode *node) {
+        steps.push_back({node, 0, {}});
+        addTopicArea(node, steps.back().area);
+    };
+    enter(this);
+    BranchArea result;
+    while (!steps.empty()) {
+        Step &step = steps.back();
+        if (step.next < step.node->m_children.size()) {
+            MindMapNode *child = step.node->m_children.at(step.next++);
+            if (child->m_children.isEmpty()) {
+                addTopicArea(child, step.area);
+                child->m_branchAreaStale.store(false, std::memory_order_relaxed);
+            } else if (child->m_keptArea
+                       && !child->m_branchAreaStale.load(std::memory_order_relaxed)) {
+                step.area.add(*child->m_keptArea);
+            } else {
+                enter(child);
+            }
+            continue;
+        }
+        MindMapNode *node = step.node;
+        if (node->m_keptArea)
+            *node->m_keptArea = step.area;
+        else
+            node->m_keptArea = std::make_unique<BranchArea>(step.area);
+        node->m_branchAreaStale.store(false, std::memory_order_relaxed);
+        steps.pop_back();
+        if (steps.empty())
+            result = *node->m_keptArea;
+        else
+            steps.back().area.add(*node->m_keptArea);
+    }
+    return result;
+}
+
+void MindMapNode::branchAreaChangedAt(const MindMapElement *element)
+{
+    if (!element)
+        return;
+    const MindMapElement *owner = element;
+    const int type = element->elementType();
+    if (type == ElementTypeImage || type == ElementTypeText)
+        owner = static_cast<const ContainedElement *>(element)->container();
+    if (!owner)
+        return;
+    if (owner->elementType() == ElementTypeNode) {
+        const_cast<MindMapNode *>(static_cast<const MindMapNode *>(owner))->branchAreaChanged();
+    } else if (owner->elementType() == ElementTypeParentRelation) {
+        if (MindMapNode *node = static_cast<const ParentRelation *>(owner)->node())
+            node->branchAreaChanged();
+    }
 }
 
 void MindMapNode::translateMindMapNodes(const QList<MindMapNode *> &nodes, qreal dx, qreal dy)

@@ -407,6 +407,7 @@ void MindMapNode::validateNodeState()
         m_requiredSize = QSizeF(width, height);
         m_size = unstretchedSize();
         GeometryRevision::changed();
+        branchAreaChanged();
         alignNestedLabels();
         if (mindMap())
             mindMap()->elementBoundsChanged(this);
@@ -436,6 +437,7 @@ void MindMapNode::stretchToSize(const QSizeF &size)
 {
     m_size = maxSize(size, unstretchedSize());
     GeometryRevision::changed();
+    branchAreaChanged();
     alignNestedLabels();
 }
 
@@ -443,6 +445,7 @@ void MindMapNode::resetStretching()
 {
     m_size = unstretchedSize();
     GeometryRevision::changed();
+    branchAreaChanged();
     alignNestedLabels();
 }
 

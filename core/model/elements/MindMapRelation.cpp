@@ -165,6 +165,7 @@ void MindMapRelation::ensurePath() const
         return;
     path.setStraightLine(start, end);
     GeometryRevision::changed();
+    noteBranchAreaChanged();
 }
 
 QRectF MindMapRelation::bounds() const
@@ -230,8 +231,15 @@ void MindMapRelation::moveCustomPoint(const QPointF &point)
         m_style->changePathStyle(relationPathOrtho);
     m_relationPath->moveCustomPoint(point);
     GeometryRevision::changed();
+    noteBranchAreaChanged();
     if (MindMap *map = mindMap())
         map->elementBoundsChanged(this);
+}
+
+void MindMapRelation::noteBranchAreaChanged() const
+{
+    if (elementType() == ElementTypeParentRelation)
+        MindMapNode::branchAreaChangedAt(this);
 }
 
 QRectF MindMapRelation::unionCustomRelationPath(const QRectF &rect) const
@@ -269,6 +277,7 @@ void MindMapRelation::updatePathTaper()
     const qint32 pathStyle = m_style->relationPathStyle();
     RelationPath &path = *m_relationPath;
     GeometryRevision::changed();
+    noteBranchAreaChanged();
     path.taperWidth = 0;
     path.leadOutWidth = width;
     if (pathStyle == relationPathOrtho || pathStyle == relationPathRounded || !isTapered())

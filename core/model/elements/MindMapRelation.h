@@ -61,8 +61,11 @@ public:
     RelationPath &relationPath() const
     {
         GeometryRevision::changed();
+        noteBranchAreaChanged();
         return *m_relationPath;
     }
+    // A topic's line belongs to the kept area of the topic's branch.
+    void noteBranchAreaChanged() const;
     // The path as it stands, for drawing it and reading it.
     RelationPath &currentPath() const { return *m_relationPath; }
     bool hasCustomPath() const { return m_hasCustomPath; }
