@@ -149,8 +149,10 @@ void MindMap::TopicReload::placeFreshTopics()
         const QList<MindMapNode *> &before = children.at(index);
         if (kept[size_t(index)]
             && (node->children().size() != before.size()
-                || !std::equal(before.cbegin(), before.cend(), node->children().cbegin())))
+                || !std::equal(before.cbegin(), before.cend(), node->children().cbegin()))) {
             renumbered.append(node);
+            node->geometryChanged();
+        }
     }
     for (const auto &old : std::as_const(released))
         old->detachForTeardown();
@@ -204,8 +206,11 @@ void MindMap::TopicReload::moveTopics()
     // Topics that only moved keep everything but their location, which a load reads as it is
     // written; the layout that follows starts from it.
     const QList<QPointF> locations = reader.readTopicReloadLocations();
-    for (qsizetype i = 0; i < locations.size() && i < diff.movedTopics().size(); ++i)
-        ordered.at(diff.movedTopics().at(i))->m_location = locations.at(i);
+    for (qsizetype i = 0; i < locations.size() && i < diff.movedTopics().size(); ++i) {
+        MindMapNode *node = ordered.at(diff.movedTopics().at(i));
+        node->m_location = locations.at(i);
+        node->geometryChanged();
+    }
 }
 
 void MindMap::TopicReload::numberTopics()

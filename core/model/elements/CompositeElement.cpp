@@ -13,11 +13,7 @@ namespace {
 // A topic's labels, and those of the line leading to it, count with the topic's branch.
 void containedElementsChanged(const CompositeElement *container)
 {
-    if (const auto *node = dynamic_cast<const MindMapNode *>(container))
-        node->geometryChanged();
-    else if (const auto *relation = dynamic_cast<const MindMapRelation *>(container))
-        relation->pathChanged();
-    else
+    if (!MindMapNode::geometryChangedAt(container))
         GeometryRevision::changed();
 }
 
@@ -67,7 +63,9 @@ void CompositeElement::moveContainedElement(ContainedElement *element, Composite
         return;
     const std::shared_ptr<ContainedElement> keep = m_containedElements.takeAt(index);
     container->m_containedElements.append(keep);
+    // Both branches: the element left one and joined the other.
     containedElementsChanged(this);
+    containedElementsChanged(container);
     keep->relinkedToContainer(container);
     keep->assignDefaultLocation();
     container->containedElementChanged(keep.get());

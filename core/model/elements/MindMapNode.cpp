@@ -76,7 +76,7 @@ std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *
     node->setParent(parent);
     node->m_updateState = NodeUpdateStyle | NodeUpdateFont | NodeUpdateAutoNumber | NodeUpdateDate;
     if (mindMap)
-        mindMap->elementStatesPending();
+        mindMap->topicStatesPending(node.get());
     return node;
 }
 
@@ -105,6 +105,9 @@ void MindMapNode::detachForTeardown()
 
 void MindMapNode::loaded()
 {
+    // Read, or read again in place of another: what is kept for its branch and the branches
+    // above is worked out again.
+    geometryChanged();
     if (m_isLoading)
         m_isLoading = false;
     if (!m_parent && m_isHidden) {
@@ -114,7 +117,7 @@ void MindMapNode::loaded()
     }
     m_updateState |= NodeUpdateStyle | NodeUpdateFont | NodeUpdateAutoNumber | NodeUpdateDate;
     if (MindMap *map = mindMap())
-        map->elementStatesPending();
+        map->topicStatesPending(this);
 }
 
 qsizetype MindMapNode::indexOfChild(const MindMapNode *child) const
@@ -553,7 +556,7 @@ void MindMapNode::includePendingBits(quint64 bits)
 {
     m_updateState |= bits;
     if (MindMap *map = mindMap())
-        map->elementStatesPending();
+        map->topicStatesPending(this);
 }
 
 void MindMapNode::includeNodeUpdateState(quint64 bits)

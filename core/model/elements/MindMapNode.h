@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/geometry/AreaEdges.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/elements/CompositeElement.h"
 #include "core/model/elements/NodeCheckBox.h"
@@ -416,6 +417,13 @@ public:
     QRectF boundsIncludingContainedElements() const;
     static QRectF boundsOfMindMapNodes(const QList<MindMapNode *> &nodes, bool includeHidden,
                                        bool includeRelations);
+    // Kept for each branch and measured again only along the branches that changed since.
+    BranchArea branchArea();
+    // The topic's own part of its branch's area, worked out afresh.
+    BranchArea topicArea() const;
+    // geometryChanged() for the topic whose branch holds `element`: a topic, its line, or a
+    // label or picture on either. Answers false, marking nothing, for anything else.
+    static bool geometryChangedAt(const MindMapElement *element);
     static void translateMindMapNodes(const QList<MindMapNode *> &nodes, qreal dx, qreal dy);
     bool hitTest(const QPointF &point) const override;
     // Children first, the last one first; the excluded topic's children are still searched.
@@ -470,6 +478,14 @@ private:
     // Which of the text measurements asked of a batch is the last, whose size counts.
     quint32 m_textMeasureTicket = 0;
     bool m_validatingState = false;
+    // Listed with the map's topics to validate.
+    bool m_pendingListed = false;
+    // A leaf keeps no area of its own. The kept area holds while the branch carries no newer
+    // change than the revision it was measured at.
+    std::unique_ptr<BranchArea> m_keptArea;
+    quint64 m_keptAreaRevision = 0;
+    // The map's validation pass that last worked this topic off.
+    quint32 m_validationPass = 0;
     bool m_isLoading = false;
     bool m_visible = true;
     bool m_isDropTarget = false;
