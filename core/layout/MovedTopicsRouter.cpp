@@ -175,7 +175,7 @@ private:
     {
         const Owner owner = m_owners.value(topic);
         MindMapNode *parent = topic->parent();
-        const RelationPath &path = topic->parentRelation()->relationPath();
+        const RelationPath &path = topic->parentRelation()->currentPath();
         const unsigned directionBefore = path.pathDirection;
         const QPointF connectionBefore = topic->connectionPoint();
         const bool atRoot = parent == owner.root;

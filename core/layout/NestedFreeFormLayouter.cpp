@@ -111,7 +111,7 @@ QPointF NestedFreeFormLayouter::rootConnectionPoint(const MindMapNode *node, boo
     if (baselineConnected && parent && node->style()->borderStyle() == sbsNone) {
         const QSizeF size = node->size();
         const bool right = node->location().x() >= parent->location().x();
-        const qreal leadOutWidth = node->parentRelation()->relationPath().leadOutWidth;
+        const qreal leadOutWidth = node->parentRelation()->currentPath().leadOutWidth;
         connection += QPointF(right ? size.width() * 0.5 : -size.width() * 0.5,
                               size.height() * 0.5 + leadOutWidth * 0.5);
     }

@@ -47,7 +47,7 @@ void NestedBaseListLayouter::extentOf(const MindMapNode *node, QSizeF &extent,
     const QRectF bounds = node->boundsIncludingContainedElements();
     extent = bounds.size();
     if (isUnderline(node))
-        extent.rheight() += node->parentRelation()->relationPath().leadOutWidth;
+        extent.rheight() += node->parentRelation()->currentPath().leadOutWidth;
     centerOffset = rectCenter(bounds) - node->location();
     nodeSize = node->size();
 }
@@ -113,7 +113,7 @@ void NestedBaseListLayouter::measureListNode(MindMapNode *node, qint64 level)
     if (node == m_layoutRoot && m_layoutMode == 4 && node->effectiveLayoutMode() == 1)
         ownWidth = node->size().width();
     if (isUnderline(node))
-        ownHeight += node->parentRelation()->relationPath().leadOutWidth;
+        ownHeight += node->parentRelation()->currentPath().leadOutWidth;
     node->setMeasuredSize(
         QSizeF(std::max(width, ownWidth), height + ownHeight + cellVMargin(node)));
 }
@@ -141,7 +141,7 @@ void NestedBaseListLayouter::layoutChildren(MindMapNode *node, qint64 level, QPo
             buildRelationPathToNode(child, x, anchorY, child->size());
         }
         y += sy() * (measured.height() + ChildGap);
-        anchorY = child->parentRelation()->relationPath().endPoint().y();
+        anchorY = child->parentRelation()->currentPath().endPoint().y();
     }
 }
 
@@ -160,7 +160,7 @@ void NestedBaseListLayouter::layoutNode(MindMapNode *node, qint64 level, QPointF
     updateLayoutOffset(node, extent, offset);
     layoutChildren(node, level,
                    QPointF(cellAnchor.x(), cellAnchor.y() + sy() * (extent.height() + ChildGap)),
-                   node->parentRelation()->relationPath().p3.y());
+                   node->parentRelation()->currentPath().p3.y());
 }
 
 void NestedBaseListLayouter::updateLayoutOffset(MindMapNode *node, QSizeF extendedSize,

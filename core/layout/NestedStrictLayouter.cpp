@@ -137,7 +137,7 @@ void NestedStrictLayouter::measureBranch(MindMapNode *node, qint64 level)
     const QSizeF bounds = node->boundsIncludingContainedElements().size();
     double ownAcross = axis.cross(bounds);
     if (underlines(node))
-        ownAcross += node->parentRelation()->relationPath().leadOutWidth;
+        ownAcross += node->parentRelation()->currentPath().leadOutWidth;
     node->setMeasuredSize(
         axis.size(axis.main(bounds) + along, std::max(ownAcross, across) + cellMargin(node)));
     if (node == m_layoutRoot) {

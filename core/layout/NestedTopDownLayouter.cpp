@@ -38,7 +38,7 @@ void NestedTopDownLayouter::measureBranch(MindMapNode *node, qint64 level)
     const QRectF bounds = node->boundsIncludingContainedElements();
     double ownHeight = bounds.height();
     if (isUnderline(node))
-        ownHeight += node->parentRelation()->relationPath().leadOutWidth;
+        ownHeight += node->parentRelation()->currentPath().leadOutWidth;
     node->setMeasuredSize(
         QSizeF(std::max(bounds.width(), width) + cellVMargin(node), ownHeight + height));
 }

@@ -155,7 +155,7 @@ QPointF ParentRelationPathsBuilder::routeCenterConnectedLine(MindMapNode *topic,
                                                              const QPointF &offset)
 {
     const QPointF p = topic->location();
-    const unsigned d0 = topic->parentRelation()->relationPath().pathDirection;
+    const unsigned d0 = topic->parentRelation()->currentPath().pathDirection;
     const QPointF q = child->location();
     const double dx = q.x() - p.x();
     const double dy = q.y() - p.y();
@@ -214,7 +214,7 @@ QPointF ParentRelationPathsBuilder::centerConnectedOffsetInto(const MindMapNode 
         return {0, 0};
     const QPointF p = parent->location();
     const QPointF q = topic->location();
-    const unsigned direction = topic->parentRelation()->relationPath().pathDirection;
+    const unsigned direction = topic->parentRelation()->currentPath().pathDirection;
     if (direction == 3 || direction == 4)
         return {0, (q.y() - p.y()) / Divisor};
     return {(q.x() - p.x()) / Divisor, 0};
@@ -222,8 +222,8 @@ QPointF ParentRelationPathsBuilder::centerConnectedOffsetInto(const MindMapNode 
 
 double ParentRelationPathsBuilder::sideConnectedOffsetInto(const MindMapNode *topic)
 {
-    return topic->parentRelation()->relationPath().pathDirection == 1 ? SideControlOffset
-                                                                      : -SideControlOffset;
+    return topic->parentRelation()->currentPath().pathDirection == 1 ? SideControlOffset
+                                                                     : -SideControlOffset;
 }
 
 void ParentRelationPathsBuilder::updateSideConnectedPaths(MindMapNode *node,

@@ -11,6 +11,7 @@
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/NodeGroup.h"
+#include "core/model/elements/ParentRelation.h"
 #include "core/model/elements/RearrangeMarker.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/HierarchyListener.h"
@@ -408,9 +409,70 @@ void MindMap::dispatchChanges()
             QString::fromLatin1(MindMapStylesheetChangedNotification), this);
 }
 
-void MindMap::elementInvalidated(MindMapElement *)
+namespace {
+
+// The topic whose validation works off an element's pending state: a topic's own, its line's or
+// that of a label or picture on either. Null for the rest, which validation reaches otherwise.
+MindMapNode *topicValidating(MindMapElement *element, bool &unknown)
+{
+    if (!element)
+        return nullptr;
+    switch (element->elementType()) {
+    case ElementTypeNode:
+        return static_cast<MindMapNode *>(element);
+    case ElementTypeParentRelation:
+        return static_cast<ParentRelation *>(element)->node();
+    case ElementTypeImage:
+    case ElementTypeText: {
+        CompositeElement *container = static_cast<ContainedElement *>(element)->container();
+        if (!container)
+            return nullptr;
+        if (MindMapNode *node = container->asNode())
+            return node;
+        if (container->elementType() == ElementTypeParentRelation)
+            return static_cast<ParentRelation *>(container)->node();
+        if (container->elementType() != ElementTypeCrossLink)
+            unknown = true;
+        return nullptr;
+    }
+    case ElementTypeCrossLink:
+    case ElementTypeNodeGroup:
+        return nullptr;
+    default:
+        unknown = true;
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void MindMap::topicStatesPending(MindMapNode *node)
 {
     m_elementStatesPending = true;
+    if (!node || node->m_pendingListed || m_validateAllTopics)
+        return;
+    const std::shared_ptr<MindMapElement> held = node->weak_from_this().lock();
+    if (!held) {
+        m_validateAllTopics = true;
+        return;
+    }
+    node->m_pendingListed = true;
+    m_pendingTopics.append(std::static_pointer_cast<MindMapNode>(held));
+}
+
+void MindMap::noteElementPending(MindMapElement *element)
+{
+    m_elementStatesPending = true;
+    bool unknown = false;
+    if (MindMapNode *node = topicValidating(element, unknown))
+        topicStatesPending(node);
+    else if (unknown)
+        m_validateAllTopics = true;
+}
+
+void MindMap::elementInvalidated(MindMapElement *element)
+{
+    noteElementPending(element);
     if (insideBatch())
         recordChanges(cMindMapChanged);
     else if (m_nodeEditor)
@@ -432,12 +494,13 @@ void MindMap::updateElementTools(MindMapElement *element)
 
 void MindMap::elementBoundsChanged(MindMapElement *element)
 {
+    MindMapNode::geometryChangedAt(element);
     m_needsLayout = true;
     noteBoundsChanged(element);
     noteLayoutChange(this, element);
     // Contained elements are created stale and report only through this when they are added.
     if (!m_validatingElements)
-        m_elementStatesPending = true;
+        noteElementPending(element);
     updateElementTools(element);
 }
 

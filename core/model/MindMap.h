@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/geometry/AreaEdges.h"
 #include "core/styles/ElementStyleListener.h"
 #include "core/styles/NodeStyleListener.h"
 
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CompositeElement;
@@ -256,9 +258,16 @@ public:
 
     // Reports from elements and commands.
     void elementInvalidated(MindMapElement *element);
-    // Some element may hold pending state; the next validation walks the elements. Has no other
+    // Some element may hold pending state; the next validation walks every topic. Has no other
     // effect, so elements that go stale without a report call it too.
-    void elementStatesPending() { m_elementStatesPending = true; }
+    void elementStatesPending()
+    {
+        m_elementStatesPending = true;
+        m_validateAllTopics = true;
+    }
+    // The topic may hold pending state (its own, its contained elements' or its line's); the next
+    // validation works it off without walking the others.
+    void topicStatesPending(MindMapNode *node);
     bool elementStatesPendingFlag() const { return m_elementStatesPending; }
     void updateElementTools(MindMapElement *element);
     void elementBoundsChanged(MindMapElement *element);
@@ -335,6 +344,10 @@ public:
     void layoutModeSelected(const NodeLayoutParams &params);
     // Map coordinates: topics, cross-links and group borders, hidden ones on request.
     QRectF getVisualArea(bool includeHidden) const;
+    // The same, walking every topic instead of taking what each branch keeps.
+    QRectF measureVisualArea(bool includeHidden) const;
+    // What a branch of this map covers, as it keeps it.
+    BranchArea branchAreaOf(MindMapNode *root) const;
     // The visual area grown by 30 on every side.
     QSizeF imageExportSize() const;
     // Hit tests in map coordinates; what is drawn on top is tested first.
@@ -640,6 +653,15 @@ private:
     bool m_autoLayoutBusy = false;
     bool m_needsLayout = false;
     bool m_elementStatesPending = true;
+    // Until a validation walks them all, the topics that reported pending state, each once.
+    bool m_validateAllTopics = true;
+    QList<std::weak_ptr<MindMapNode>> m_pendingTopics;
+    // Held while the kept areas of the branches are brought up to date.
+    mutable std::mutex m_keptAreaMutex;
+    QRectF keptVisualArea(bool includeHidden) const;
+    quint32 m_validationPass = 0;
+    void noteElementPending(MindMapElement *element);
+    QList<std::shared_ptr<MindMapNode>> takePendingTopics(quint32 pass);
     bool m_validatingElements = false;
     bool m_measureTextsAhead = false;
     // The texts being measured ahead, and the topics that wait for them.

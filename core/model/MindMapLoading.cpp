@@ -88,7 +88,7 @@ void MindMap::internalClearDiagram()
             node->detachForTeardown();
         releaseTopics(m_nodes);
     }
-    m_elementStatesPending = true;
+    elementStatesPending();
     m_style->reset();
     requestLayout();
 }
@@ -116,7 +116,9 @@ void MindMap::nodesLoadedFromIndex(qsizetype index)
             noteRollUpChange(this, nodes.at(i).get());
         m_progressDirty = true;
     }
-    m_elementStatesPending = true;
+    // Each loaded topic listed itself; a whole map is walked at once.
+    if (index <= 0)
+        elementStatesPending();
 }
 
 void MindMap::loadingCompleted()
@@ -159,7 +161,11 @@ void MindMap::completeLoading(PartialLoad *reload)
 
 void MindMap::endLoadCycle()
 {
-    m_elementStatesPending = true;
+    // A reload listed the topics it read and those it changed; a load walks the whole map.
+    if (m_loadingState == ReloadingUndoState)
+        m_elementStatesPending = true;
+    else
+        elementStatesPending();
     m_progressDirty = true;
     MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
     validateElementStates();

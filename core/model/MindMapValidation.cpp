@@ -21,6 +21,8 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/RectRules.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 
@@ -151,19 +153,44 @@ void MindMap::validateElementStates(bool layOut)
         m_elementStatesPending = false;
         const bool nested = m_validatingElements;
         m_validatingElements = true;
+        const quint32 pass = ++m_validationPass;
         // Validation may add or drop nothing, but a topic's own steps may report back; hold them.
-        const QList<std::shared_ptr<MindMapNode>> nodes = m_nodes;
+        QList<std::shared_ptr<MindMapNode>> nodes;
+        if (m_validateAllTopics) {
+            m_validateAllTopics = false;
+            for (const auto &listed : std::as_const(m_pendingTopics)) {
+                if (const std::shared_ptr<MindMapNode> node = listed.lock())
+                    node->m_pendingListed = false;
+            }
+            m_pendingTopics.clear();
+            nodes = m_nodes;
+        } else {
+            nodes = takePendingTopics(pass);
+        }
         // Topic texts that no earlier load measured are measured together on several threads.
         std::unique_ptr<TextMeasureBatch> batch;
         if (nodes.size() >= BatchMeasuringMinimum)
             batch = std::make_unique<TextMeasureBatch>();
-        for (const auto &node : nodes) {
+        const auto validate = [pass](MindMapNode *node) {
+            node->m_validationPass = pass;
             // Most topics hold nothing; asking first spares copying their empty lists.
             if (node->hasContainedElements())
                 node->validateContainedElements();
             node->validateNodeState();
             if (ParentRelation *relation = node->parentRelation(); relation->hasContainedElements())
                 relation->validateContainedElements();
+        };
+        for (const auto &node : std::as_const(nodes))
+            validate(node.get());
+        // Topics that went stale during the pass and had not had their turn yet are worked off
+        // with it, as a walk over the whole map reaches them; the others wait for the next one.
+        for (qsizetype taken = nodes.size();;) {
+            QList<std::shared_ptr<MindMapNode>> more = takePendingTopics(pass);
+            if (more.isEmpty())
+                break;
+            nodes.append(std::move(more));
+            for (; taken < nodes.size(); ++taken)
+                validate(nodes.at(taken).get());
         }
         if (batch && m_measureTextsAhead && layOut && !nested
             && batch->deferredCount() >= MeasuringAheadMinimum) {
@@ -190,6 +217,54 @@ void MindMap::validateElementStates(bool layOut)
         updateNodeGroups();
     }
     endUpdate();
+}
+
+QList<std::shared_ptr<MindMapNode>> MindMap::takePendingTopics(quint32 pass)
+{
+    QList<std::shared_ptr<MindMapNode>> nodes;
+    const QList<std::weak_ptr<MindMapNode>> listed = std::exchange(m_pendingTopics, {});
+    nodes.reserve(listed.size());
+    QList<std::shared_ptr<MindMapNode>> waiting;
+    // Whether the top of a branch is one of the map's topics: a central theme, or a topic taken
+    // from its parent that no removal holds, which is looked for once.
+    QHash<const MindMapNode *, bool> listedTops;
+    const auto isListedTop = [this, &listedTops](const MindMapNode *top) {
+        if (m_removedNodes.contains(top) || top == m_nodeBeingDeleted)
+            return false;
+        if (std::any_of(m_centralThemes.cbegin(), m_centralThemes.cend(),
+                        [top](const auto &theme) { return theme.get() == top; }))
+            return true;
+        const auto known = listedTops.constFind(top);
+        if (known != listedTops.cend())
+            return known.value();
+        const bool listed = std::any_of(m_nodes.cbegin(), m_nodes.cend(),
+                                        [top](const auto &node) { return node.get() == top; });
+        listedTops.insert(top, listed);
+        return listed;
+    };
+    for (const auto &entry : listed) {
+        std::shared_ptr<MindMapNode> node = entry.lock();
+        if (!node)
+            continue;
+        node->m_pendingListed = false;
+        // Worked off in this pass already, or not (or no longer) one of this map's topics: it
+        // waits for the next validation, which finds it listed.
+        bool inMap = node->mindMap() == this && node->m_validationPass != pass;
+        if (inMap)
+            inMap = isListedTop(node->getRootNode());
+        if (inMap)
+            nodes.append(std::move(node));
+        else if (node->mindMap() == this
+                 && (node->m_validationPass == pass || node->m_updateState != 0
+                     || node->hasContainedElements()
+                     || node->parentRelation()->hasContainedElements()))
+            waiting.append(std::move(node));
+    }
+    for (const auto &node : std::as_const(waiting)) {
+        node->m_pendingListed = true;
+        m_pendingTopics.append(node);
+    }
+    return nodes;
 }
 
 void MindMap::setNodeEditor(MindMapNodeEditor *editor)
@@ -456,22 +531,11 @@ void MindMap::layoutModeSelected(const NodeLayoutParams &params)
 
 namespace {
 
-QRectF measureVisualArea(const MindMap *map, bool includeHidden)
+// The parts of the picture that are not topics: hulls, cross-links and groups.
+void addOtherParts(const MindMap *map, bool includeHidden, AreaEdges &area)
 {
-    QList<MindMapNode *> topics;
-    topics.reserve(map->nodes().size());
-    for (const auto &node : map->nodes())
-        topics.append(node.get());
-    QRectF area = MindMapNode::boundsOfMindMapNodes(topics, includeHidden, true);
     if (!includeHidden) {
-        // A hidden topic still shows its line and the marker that brings it back, wherever it
-        // lies; the hulls reach out to them. Both belong to the picture.
-        for (const auto &node : map->nodes()) {
-            if (node->isVisible() || !node->isHidden() || !node->parentRelation()->isVisible())
-                continue;
-            area = rectUnion(area, node->parentRelation()->bounds());
-            area = rectUnion(area, node->getUnhideMarkerBounds());
-        }
+        // The hulls reach out to hidden topics' lines and markers: they belong to the picture.
         for (const auto &hull : map->branchHulls()) {
             const QList<QPointF> &points = hull->points();
             if (points.isEmpty())
@@ -483,19 +547,28 @@ QRectF measureVisualArea(const MindMap *map, bool includeHidden)
                 high = QPointF(std::max(high.x(), point.x()), std::max(high.y(), point.y()));
             }
             const double stroke = hull->strokeWidth();
-            area = rectUnion(area, rectInset(QRectF(low, high), -stroke, -stroke));
+            area.add(rectInset(QRectF(low, high), -stroke, -stroke));
         }
     }
     for (const auto &crossLink : map->crossLinks()) {
         if (!includeHidden && !crossLink->isVisible())
             continue;
-        area = crossLink->unionContainedElementBounds(area);
-        area = crossLink->unionCustomRelationPath(area);
+        area.add(crossLink->unionContainedElementBounds(QRectF()));
+        area.add(crossLink->unionCustomRelationPath(QRectF()));
     }
     for (const auto &group : map->nodeGroups()) {
         if (includeHidden || group->isVisible())
-            area = rectUnion(area, group->bounds());
+            area.add(group->bounds());
     }
+}
+
+// A hidden topic still shows its line and the marker that brings it back, wherever it lies.
+AreaEdges topicsPart(const BranchArea &topics, bool includeHidden)
+{
+    if (includeHidden)
+        return topics.all;
+    AreaEdges area = topics.shown;
+    area.add(topics.hiddenMarks);
     return area;
 }
 
@@ -524,10 +597,45 @@ VisualAreaHold::~VisualAreaHold()
         keptVisualAreas.clear();
 }
 
+QRectF MindMap::measureVisualArea(bool includeHidden) const
+{
+    BranchArea topics;
+    for (const auto &node : m_nodes) {
+        topics.add(node->topicArea());
+    }
+    AreaEdges area = topicsPart(topics, includeHidden);
+    addOtherParts(this, includeHidden, area);
+    return area.rect();
+}
+
+BranchArea MindMap::branchAreaOf(MindMapNode *root) const
+{
+    const std::lock_guard lock(m_keptAreaMutex);
+    return root->branchArea();
+}
+
+QRectF MindMap::keptVisualArea(bool includeHidden) const
+{
+    AreaEdges area;
+    {
+        const std::lock_guard lock(m_keptAreaMutex);
+        BranchArea topics;
+        for (const auto &theme : m_centralThemes) {
+            topics.add(theme->branchArea());
+        }
+        // Topics outside the themes' branches, as while a branch is being removed or a map read.
+        if (topics.topics != m_nodes.size())
+            return measureVisualArea(includeHidden);
+        area = topicsPart(topics, includeHidden);
+    }
+    addOtherParts(this, includeHidden, area);
+    return area.rect();
+}
+
 QRectF MindMap::getVisualArea(bool includeHidden) const
 {
     if (visualAreaHolds == 0)
-        return measureVisualArea(this, includeHidden);
+        return keptVisualArea(includeHidden);
     const quint64 revision = GeometryRevision::current();
     const std::array<qsizetype, 4> counts {m_nodes.size(), m_crossLinks.size(), m_nodeGroups.size(),
                                            m_branchHulls.size()};
@@ -536,7 +644,7 @@ QRectF MindMap::getVisualArea(bool includeHidden) const
             && kept.counts == counts)
             return kept.area;
     }
-    const QRectF area = measureVisualArea(this, includeHidden);
+    const QRectF area = keptVisualArea(includeHidden);
     keptVisualAreas.removeIf([this, includeHidden](const KeptVisualArea &kept) {
         return kept.map == this && kept.includeHidden == includeHidden;
     });

@@ -134,6 +134,9 @@ void MindMap::TopicReload::placeFreshTopics()
         return;
     }
     ordered = map.placeTopicsInTree(ordered, fresh, diff, released, renumbered);
+    // Their children were relinked in place, past the marks of a topic's own changes.
+    for (MindMapNode *node : std::as_const(renumbered))
+        node->geometryChanged();
     for (const auto &old : std::as_const(released))
         old->detachForTeardown();
     // The themes in writing order: whether they stayed.
@@ -190,8 +193,11 @@ void MindMap::TopicReload::moveTopics()
     // Topics that only moved keep everything but their location, which a load reads as it is
     // written; the layout that follows starts from it.
     const QList<QPointF> locations = reader.readTopicReloadLocations();
-    for (qsizetype i = 0; i < locations.size() && i < diff.movedTopics().size(); ++i)
-        ordered.at(diff.movedTopics().at(i))->m_location = locations.at(i);
+    for (qsizetype i = 0; i < locations.size() && i < diff.movedTopics().size(); ++i) {
+        MindMapNode *node = ordered.at(diff.movedTopics().at(i));
+        node->m_location = locations.at(i);
+        node->geometryChanged();
+    }
 }
 
 void MindMap::TopicReload::numberTopics()

@@ -63,10 +63,16 @@ void MindMapPaintSelection::setToSelection()
     if (!m_mindMap)
         return;
     m_roots = m_mindMap->getSelectedRootNodes();
+    // The shown topics of the selected branches, as each branch keeps them.
+    AreaEdges shown;
+    for (MindMapNode *root : std::as_const(m_roots))
+        shown.add(m_mindMap->branchAreaOf(root).shown);
+    m_visualArea = shown.rect();
+    if (m_mindMap->crossLinks().isEmpty() && m_mindMap->nodeGroups().isEmpty())
+        return;
     QList<MindMapNode *> nodes;
     for (MindMapNode *root : std::as_const(m_roots))
         root->collectNodeAndChildrenInArray(nodes);
-    m_visualArea = MindMapNode::boundsOfMindMapNodes(nodes, false, true);
 
     const QSet<const MindMapNode *> members(nodes.cbegin(), nodes.cend());
     for (const auto &link : m_mindMap->crossLinks()) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class BezierPath;
+class BranchBoxes;
 class MindMap;
 class CompositeElement;
 class MindMapElement;
@@ -76,6 +77,9 @@ public:
     // With a clip rectangle, whole branches and long lines that cannot reach it are passed over.
     // Off, every topic and line is tested on its own, as pictures to compare with are made.
     static void setPassOverOutsideBranches(bool passOver);
+    // The rectangle a line is tested against the clip rectangle with.
+    static QRectF relationTestRect(const MindMapRelation *relation,
+                                   const RelationPath &relationPath);
 
     // Validates (and so lays out) the map, then paints relations, topics and their elements.
     void paintStructure();
@@ -209,9 +213,6 @@ private:
     bool intersectsClip(const QRectF &bounds) const;
     bool relationIntersectsClip(const MindMapRelation *relation,
                                 const RelationPath &relationPath) const;
-    // The rectangle a line is tested against the clip rectangle with.
-    static QRectF relationTestRect(const MindMapRelation *relation,
-                                   const RelationPath &relationPath);
     // False when nothing drawn for the line can reach the clip rectangle, though its test
     // rectangle meets it: a long line crosses the boxes of many views it never enters.
     bool relationCurveMeetsClip(const MindMapRelation *relation,
@@ -219,10 +220,9 @@ private:
     // With a clip rectangle, the box of everything the walks may paint for each branch, so that
     // a walk can pass over a branch whose every clip test would fail.
     void measureBranches();
-    // Called by a walk for each topic it reaches, in the order measureBranches numbered them:
-    // true when the walk passes over the topic's branch. Otherwise `*branchEnd` is the number
-    // just past the branch, for a walk that does not go into it.
-    bool passOverBranch(const MindMapNode *node, qsizetype *branchEnd = nullptr);
+    // Called by a walk for each topic it reaches: true when the walk passes over the topic's
+    // branch.
+    bool passOverBranch(const MindMapNode *node) const;
     bool suppressed(bool dimmed) const { return dimmed && m_suppressDimmed; }
     void paintDropGlow(const BezierPath &outline);
     void paintNodeText(MindMapNode *node, bool dimmed);
@@ -273,22 +273,8 @@ private:
     // Lines with labels or pictures, noted while the lines are painted.
     bool m_collectLabelledRelations = false;
     QList<MindMapRelation *> m_labelledRelations;
-    // A branch's box, numbered depth first from each root of the selection in turn.
-    struct BranchBox
-    {
-        const MindMapNode *node;
-        double minX;
-        double minY;
-        double maxX;
-        double maxY;
-        // Topics in the branch, itself included.
-        qsizetype size;
-    };
-    // Kept between the passes of a thread while no topic or line of any map changes.
-    std::shared_ptr<const std::vector<BranchBox>> m_branchBoxes;
-    bool m_cullBranches = false;
-    // The walk's position in m_branchBoxes.
-    qsizetype m_branchIndex = 0;
+    // Kept between the passes of a thread and brought up to date along the changed branches.
+    std::shared_ptr<const BranchBoxes> m_branchBoxes;
     // Hull colours cleared for this pass only; put back when it ends.
     QList<std::pair<MindMapNode *, QColor>> m_clearedHullColors;
 };

@@ -44,7 +44,6 @@ void MindMapPainter::paintNodes()
     // per-topic code skips them); walked in place rather than collected, for large maps.
     QList<std::pair<MindMapNode *, qsizetype>> stack;
     std::vector<MindMapNode *> order;
-    m_branchIndex = 0;
     const std::atomic<bool> *cancelled = PaintCancellation::flag();
     for (MindMapNode *root : m_selection.roots()) {
         if (passOverBranch(root))

@@ -53,7 +53,6 @@ void MindMapPainter::paintRelations()
     // cheaper picture cuts each line to what they leave open as it comes, so it needs them first.
     if (m_levelOfDetail)
         coverLinesWithTopics();
-    m_branchIndex = 0;
     for (MindMapNode *root : m_selection.roots())
         paintParentRelations(root);
     if (!m_levelOfDetail)
@@ -79,7 +78,6 @@ void MindMapPainter::coverLinesWithTopics()
     if (!m_linePaintParams.holdingLines())
         return;
     QList<std::pair<MindMapNode *, qsizetype>> stack;
-    m_branchIndex = 0;
     for (MindMapNode *root : m_selection.roots()) {
         if (passOverBranch(root))
             continue;
@@ -112,20 +110,16 @@ void MindMapPainter::paintParentRelations(MindMapNode *node)
         qsizetype nextChild;
     };
     QList<Level> pending;
-    // Topics the walk does not go into leave their branch's numbers behind.
-    auto enter = [&](MindMapNode *topic, qsizetype branchEnd) {
-        if (!topic || topic->collapsed()) {
-            m_branchIndex = branchEnd;
+    auto enter = [&](MindMapNode *topic) {
+        if (!topic || topic->collapsed())
             return;
-        }
         if (topic->layoutMode() == 5)
             paintTopDownConnector(topic);
         pending.append({topic, 0});
     };
-    qsizetype branchEnd = 0;
-    if (!node || passOverBranch(node, &branchEnd))
+    if (!node || passOverBranch(node))
         return;
-    enter(node, branchEnd);
+    enter(node);
     const std::atomic<bool> *cancelled = PaintCancellation::flag();
     while (!pending.isEmpty()) {
         if (PaintCancellation::requested(cancelled))
@@ -136,7 +130,7 @@ void MindMapPainter::paintParentRelations(MindMapNode *node)
             continue;
         }
         MindMapNode *child = level.node->childAtIndex(level.nextChild++);
-        if (passOverBranch(child, &branchEnd))
+        if (passOverBranch(child))
             continue;
         paintRelation(child->parentRelation());
         if (m_collectLabelledRelations && child->isVisible()
@@ -150,9 +144,7 @@ void MindMapPainter::paintParentRelations(MindMapNode *node)
             }
         }
         if (child->isVisible())
-            enter(child, branchEnd);
-        else
-            m_branchIndex = branchEnd;
+            enter(child);
     }
 }
 

@@ -7,6 +7,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     render/LinePaintParams.cpp
     render/MatrixPainter.cpp
     render/BandedImageWriter.cpp
+    render/BranchBoxes.cpp
     render/MindMapPaintSelection.cpp
     render/MindMapPainter.cpp
     render/MindMapPainterBranches.cpp

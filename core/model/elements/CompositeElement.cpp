@@ -8,6 +8,17 @@
 #include "core/model/elements/MindMapText.h"
 #include "platform/foundation/RectRules.h"
 
+namespace {
+
+// A topic's labels, and those of the line leading to it, count with the topic's branch.
+void containedElementsChanged(const CompositeElement *container)
+{
+    if (!MindMapNode::geometryChangedAt(container))
+        GeometryRevision::changed();
+}
+
+} // namespace
+
 CompositeElement::CompositeElement(MindMap *mindMap)
     : MindMapElement(mindMap)
 { }
@@ -52,7 +63,9 @@ void CompositeElement::moveContainedElement(ContainedElement *element, Composite
         return;
     const std::shared_ptr<ContainedElement> keep = m_containedElements.takeAt(index);
     container->m_containedElements.append(keep);
-    GeometryRevision::changed();
+    // Both branches: the element left one and joined the other.
+    containedElementsChanged(this);
+    containedElementsChanged(container);
     keep->relinkedToContainer(container);
     keep->assignDefaultLocation();
     container->containedElementChanged(keep.get());
@@ -68,7 +81,7 @@ void CompositeElement::removeContainedElement(ContainedElement *element)
     const std::shared_ptr<ContainedElement> keep = m_containedElements.at(index);
     keep->relinkedToContainer(nullptr);
     m_containedElements.removeAt(index);
-    GeometryRevision::changed();
+    containedElementsChanged(this);
     containedElementChanged(nullptr);
 }
 
@@ -85,7 +98,7 @@ void CompositeElement::moveContainedElement(ContainedElement *element, qsizetype
         || current == NotFound)
         return;
     m_containedElements.move(current, index);
-    GeometryRevision::changed();
+    containedElementsChanged(this);
     containedElementChanged(element);
 }
 
@@ -145,7 +158,7 @@ void CompositeElement::addContainedElement(std::shared_ptr<ContainedElement> ele
         return;
     ContainedElement *added = element.get();
     m_containedElements.append(std::move(element));
-    GeometryRevision::changed();
+    containedElementsChanged(this);
     containedElementChanged(added);
 }
 

@@ -19,11 +19,13 @@ public:
         return s_revision.load(std::memory_order_acquire);
     }
     // Called for every topic of a layout on the helper threads: only the first change after a
-    // look writes, so that the threads do not contend for the flag.
-    static void changed()
+    // look writes, so that the threads do not contend for the flag. Answers the revision that
+    // the next look sees the change in, or a newer one.
+    static quint64 changed()
     {
         if (!s_changed.load(std::memory_order_relaxed))
             s_changed.store(true, std::memory_order_release);
+        return s_revision.load(std::memory_order_acquire) + 1;
     }
 
 private:

@@ -61,7 +61,7 @@ MindMapNode::MindMapNode(CreateKey, MindMap *mindMap, const QPointF &location, b
     , m_textSize(100, 20)
     , m_checkbox(this)
 {
-    GeometryRevision::changed();
+    geometryChanged();
 }
 
 std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *parent,
@@ -76,7 +76,7 @@ std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *
     node->setParent(parent);
     node->m_updateState = NodeUpdateStyle | NodeUpdateFont | NodeUpdateAutoNumber | NodeUpdateDate;
     if (mindMap)
-        mindMap->elementStatesPending();
+        mindMap->topicStatesPending(node.get());
     return node;
 }
 
@@ -105,16 +105,19 @@ void MindMapNode::detachForTeardown()
 
 void MindMapNode::loaded()
 {
+    // Read, or read again in place of another: what is kept for its branch and the branches
+    // above is worked out again.
+    geometryChanged();
     if (m_isLoading)
         m_isLoading = false;
     if (!m_parent && m_isHidden) {
         m_isHidden = false;
-        GeometryRevision::changed();
+        geometryChanged();
         setVisible(true);
     }
     m_updateState |= NodeUpdateStyle | NodeUpdateFont | NodeUpdateAutoNumber | NodeUpdateDate;
     if (MindMap *map = mindMap())
-        map->elementStatesPending();
+        map->topicStatesPending(this);
 }
 
 qsizetype MindMapNode::indexOfChild(const MindMapNode *child) const
@@ -175,7 +178,9 @@ void MindMapNode::insertChildNode(MindMapNode *child)
     m_children.append(child);
     child->m_parent = this;
     ++s_parentGeneration;
-    GeometryRevision::changed();
+    // Both: the child may carry the revision already, from before it came here.
+    geometryChanged();
+    child->geometryChanged();
     // Whether a topic has a number at all depends on its having a parent.
     if (!m_isLoading)
         child->includeNodeUpdateState(NodeUpdateAutoNumber);
@@ -199,7 +204,7 @@ void MindMapNode::removeChildNode(MindMapNode *child)
     child->m_parent = nullptr;
     ++s_parentGeneration;
     m_children.removeAt(index);
-    GeometryRevision::changed();
+    geometryChanged();
     if (!m_isLoading && mindMap())
         noteTopicToLayOut(mindMap(), this);
     if (m_children.isEmpty()) {
@@ -214,7 +219,7 @@ void MindMapNode::moveChildFromIndex(qsizetype from, qsizetype to)
     if (from == to || to < 0 || to >= m_children.size() || from < 0 || from >= m_children.size())
         return;
     m_children.move(from, to);
-    GeometryRevision::changed();
+    geometryChanged();
     if (!m_isLoading && mindMap())
         noteTopicToLayOut(mindMap(), this);
     childrenRenumbered(std::min(from, to), std::max(from, to));
@@ -238,7 +243,7 @@ void MindMapNode::sortChildren()
     });
     for (qsizetype i = 0; i < keyed.size(); ++i)
         m_children[i] = keyed.at(i).second;
-    GeometryRevision::changed();
+    geometryChanged();
     if (!m_isLoading && mindMap())
         noteTopicToLayOut(mindMap(), this);
     childrenRenumbered(0, m_children.size() - 1);
@@ -394,7 +399,7 @@ void MindMapNode::setLayout(LayoutMode mode, LayoutDirection direction, LayoutFl
     if (mode == m_layoutMode && direction == m_layoutDirection && flow == m_layoutFlow)
         return;
     m_layoutMode = mode;
-    GeometryRevision::changed();
+    geometryChanged();
     m_layoutDirection = direction;
     m_layoutFlow = flow;
     if (!m_isLoading)
@@ -430,12 +435,20 @@ LayoutMode MindMapNode::effectiveLayoutMode() const
     return cDefaultRootLayoutMode;
 }
 
+void MindMapNode::geometryChangedWithChildLines() const
+{
+    geometryChanged();
+    // A child's line is shown only while this topic is shown and unfolded.
+    for (const MindMapNode *child : m_children)
+        child->geometryChanged();
+}
+
 bool MindMapNode::storeVisible(bool visible)
 {
     if (visible == m_visible)
         return false;
     m_visible = visible;
-    GeometryRevision::changed();
+    geometryChangedWithChildLines();
     includeNodeUpdateState(NodeUpdateSize);
     invalidateRelationRouting();
     return true;
@@ -478,7 +491,7 @@ void MindMapNode::setCollapsed(bool collapsed)
     if (collapsed == m_collapsed)
         return;
     m_collapsed = collapsed;
-    GeometryRevision::changed();
+    geometryChangedWithChildLines();
     if (m_isLoading)
         return;
     invalidateRelationRouting();
@@ -493,7 +506,7 @@ void MindMapNode::setIsHidden(bool hidden)
     if (hidden == m_isHidden)
         return;
     m_isHidden = hidden;
-    GeometryRevision::changed();
+    geometryChanged();
     if (m_isLoading)
         return;
     if (m_parent)
@@ -514,7 +527,7 @@ void MindMapNode::setBranchCollapsed(bool collapsed)
         if (value == node->m_collapsed)
             continue;
         node->m_collapsed = value;
-        GeometryRevision::changed();
+        node->geometryChangedWithChildLines();
         if (!node->m_isLoading)
             changed.append(node);
     }
@@ -543,7 +556,7 @@ void MindMapNode::includePendingBits(quint64 bits)
 {
     m_updateState |= bits;
     if (MindMap *map = mindMap())
-        map->elementStatesPending();
+        map->topicStatesPending(this);
 }
 
 void MindMapNode::includeNodeUpdateState(quint64 bits)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/geometry/AreaEdges.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/elements/CompositeElement.h"
 #include "core/model/elements/NodeCheckBox.h"
@@ -15,6 +16,7 @@
 #include <QList>
 #include <QSizeF>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -228,6 +230,16 @@ public:
 
     QPointF location() const override { return m_location; }
 
+    // Notes that the topic's place, size, line, visibility or children may have changed: the
+    // topic and its ancestors carry the revision the change is seen in (GeometryRevision), so
+    // that what is kept per branch is brought up to date along the changed branches only.
+    void geometryChanged() const;
+    // The newest revision of such a change anywhere in the topic's branch.
+    quint64 branchGeometryRevision() const
+    {
+        return m_branchGeometryRevision.load(std::memory_order_acquire);
+    }
+
     // Text in its markup (0 Markdown, 1 plain, 2 rich markup).
     QString text() const override { return m_text; }
     quint64 textFormat() const { return m_textFormat; }
@@ -405,6 +417,13 @@ public:
     QRectF boundsIncludingContainedElements() const;
     static QRectF boundsOfMindMapNodes(const QList<MindMapNode *> &nodes, bool includeHidden,
                                        bool includeRelations);
+    // Kept for each branch and measured again only along the branches that changed since.
+    BranchArea branchArea();
+    // The topic's own part of its branch's area, worked out afresh.
+    BranchArea topicArea() const;
+    // geometryChanged() for the topic whose branch holds `element`: a topic, its line, or a
+    // label or picture on either. Answers false, marking nothing, for anything else.
+    static bool geometryChangedAt(const MindMapElement *element);
     static void translateMindMapNodes(const QList<MindMapNode *> &nodes, qreal dx, qreal dy);
     bool hitTest(const QPointF &point) const override;
     // Children first, the last one first; the excluded topic's children are still searched.
@@ -432,6 +451,8 @@ private:
     void childrenRenumbered(qsizetype first, qsizetype last);
     // Stores a visibility and its size bit, without touching the branch below.
     bool storeVisible(bool visible);
+    // Also for the children, whose lines' visibility follows this topic's visibility and folding.
+    void geometryChangedWithChildLines() const;
     void invalidateRelationRouting();
     void setBranchCollapsed(bool collapsed);
     // Cuts every link of the topic; the map does this for all topics before releasing them, so
@@ -457,6 +478,14 @@ private:
     // Which of the text measurements asked of a batch is the last, whose size counts.
     quint32 m_textMeasureTicket = 0;
     bool m_validatingState = false;
+    // Listed with the map's topics to validate.
+    bool m_pendingListed = false;
+    // A leaf keeps no area of its own. The kept area holds while the branch carries no newer
+    // change than the revision it was measured at.
+    std::unique_ptr<BranchArea> m_keptArea;
+    quint64 m_keptAreaRevision = 0;
+    // The map's validation pass that last worked this topic off.
+    quint32 m_validationPass = 0;
     bool m_isLoading = false;
     bool m_visible = true;
     bool m_isDropTarget = false;
@@ -479,6 +508,8 @@ private:
     mutable qsizetype m_cachedLevel = 0;
     mutable quint64 m_cachedLevelGeneration = 0;
     static quint64 s_parentGeneration;
+    // Written on the layout's helper threads too.
+    mutable std::atomic<quint64> m_branchGeometryRevision {0};
     std::shared_ptr<ParentRelation> m_parentRelation;
     QString m_text;
     quint64 m_textFormat = 0;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -54,8 +55,23 @@ bool MindMapNode::storeLocation(const QPointF &location)
     if (point == m_location)
         return false;
     m_location = point;
-    GeometryRevision::changed();
+    geometryChanged();
     return true;
+}
+
+void MindMapNode::geometryChanged() const
+{
+    const quint64 revision = GeometryRevision::changed();
+    // An ancestor that already carries the revision has its own ancestors marked: a topic
+    // brought under another parent marks its new parent's line of ancestors.
+    for (const MindMapNode *node = this; node; node = node->m_parent) {
+        quint64 marked = node->m_branchGeometryRevision.load(std::memory_order_relaxed);
+        if (marked >= revision)
+            break;
+        while (marked < revision
+               && !node->m_branchGeometryRevision.compare_exchange_weak(
+                   marked, revision, std::memory_order_acq_rel, std::memory_order_relaxed)) { }
+    }
 }
 
 void MindMapNode::locationChanged()
@@ -289,6 +305,114 @@ QRectF MindMapNode::boundsOfMindMapNodes(const QList<MindMapNode *> &nodes, bool
     for (const auto &part : std::as_const(parts))
         result = rectUnion(result, part.second);
     return rectUnion(result, unionOf(0, nodes.size(), false));
+}
+
+namespace {
+
+// One topic's part of its branch's area.
+void addTopicArea(const MindMapNode *node, BranchArea &area)
+{
+    const ParentRelation *relation = node->parentRelation();
+    AreaEdges own;
+    own.add(node->boundsIncludingContainedElements());
+    own.add(relation->unionContainedElementBounds(QRectF()));
+    own.add(relation->unionCustomRelationPath(QRectF()));
+    area.all.add(own);
+    if (node->isVisible()) {
+        area.shown.add(own);
+    } else if (node->isHidden() && relation->isVisible()) {
+        area.hiddenMarks.add(relation->bounds());
+        area.hiddenMarks.add(node->getUnhideMarkerBounds());
+    }
+    ++area.topics;
+}
+
+} // namespace
+
+BranchArea MindMapNode::topicArea() const
+{
+    BranchArea area;
+    addTopicArea(this, area);
+    return area;
+}
+
+BranchArea MindMapNode::branchArea()
+{
+    if (m_children.isEmpty()) {
+        BranchArea area;
+        addTopicArea(this, area);
+        return area;
+    }
+    // Read before measuring: a change made while measuring carries a newer revision.
+    const quint64 revision = GeometryRevision::current();
+    const auto keeps = [](const MindMapNode *node) {
+        return node->m_keptArea && node->branchGeometryRevision() <= node->m_keptAreaRevision;
+    };
+    if (keeps(this))
+        return *m_keptArea;
+    // Without recursion: a branch may be as deep as it has topics. Only the changed branches are
+    // entered; the others give what they keep.
+    struct Step
+    {
+        MindMapNode *node;
+        qsizetype next;
+        BranchArea area;
+    };
+    std::vector<Step> steps;
+    const auto enter = [&steps](MindMapNode *node) {
+        steps.push_back({node, 0, {}});
+        addTopicArea(node, steps.back().area);
+    };
+    enter(this);
+    BranchArea result;
+    while (!steps.empty()) {
+        Step &step = steps.back();
+        if (step.next < step.node->m_children.size()) {
+            MindMapNode *child = step.node->m_children.at(step.next++);
+            if (child->m_children.isEmpty())
+                addTopicArea(child, step.area);
+            else if (keeps(child))
+                step.area.add(*child->m_keptArea);
+            else
+                enter(child);
+            continue;
+        }
+        MindMapNode *node = step.node;
+        if (node->m_keptArea)
+            *node->m_keptArea = step.area;
+        else
+            node->m_keptArea = std::make_unique<BranchArea>(step.area);
+        node->m_keptAreaRevision = revision;
+        steps.pop_back();
+        if (steps.empty())
+            result = *node->m_keptArea;
+        else
+            steps.back().area.add(*node->m_keptArea);
+    }
+    return result;
+}
+
+bool MindMapNode::geometryChangedAt(const MindMapElement *element)
+{
+    if (!element)
+        return false;
+    const MindMapElement *owner = element;
+    const int type = element->elementType();
+    if (type == ElementTypeImage || type == ElementTypeText)
+        owner = static_cast<const ContainedElement *>(element)->container();
+    if (!owner)
+        return false;
+    if (owner->elementType() == ElementTypeNode) {
+        static_cast<const MindMapNode *>(owner)->geometryChanged();
+        return true;
+    }
+    if (owner->elementType() == ElementTypeParentRelation) {
+        if (const MindMapNode *node = static_cast<const ParentRelation *>(owner)->node()) {
+            node->geometryChanged();
+            return true;
+        }
+    }
+    return false;
 }
 
 void MindMapNode::translateMindMapNodes(const QList<MindMapNode *> &nodes, qreal dx, qreal dy)

@@ -3,7 +3,6 @@
 #include "core/geometry/NodeOutline.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/DiagramLink.h"
-#include "core/model/elements/GeometryRevision.h"
 #include "core/model/elements/MindMapText.h"
 #include "core/model/elements/NodeCheckBox.h"
 #include "core/model/icons/EmbeddedImage.h"
@@ -25,6 +24,16 @@
 #include <cmath>
 
 namespace {
+
+// Topics are measured again at every change of text or style, and most keep their size: only a
+// new size tells what is kept per branch that the branch changed. Compared exactly, not fuzzily.
+void storeSize(QSizeF &stored, const QSizeF &size, const MindMapNode &node)
+{
+    if (size.width() == stored.width() && size.height() == stored.height())
+        return;
+    stored = size;
+    node.geometryChanged();
+}
 
 // Gap between an adornment and its neighbour, and between stacked blocks.
 constexpr qreal AdornmentGap = 5;
@@ -405,8 +414,7 @@ void MindMapNode::validateNodeState()
         NodeOutline::fitAroundContent(m_borderStyle, content, &width, &height, &m_borderShapeInset);
         m_contentInset = (width - w) / 2;
         m_requiredSize = QSizeF(width, height);
-        m_size = unstretchedSize();
-        GeometryRevision::changed();
+        storeSize(m_size, unstretchedSize(), *this);
         alignNestedLabels();
         if (mindMap())
             mindMap()->elementBoundsChanged(this);
@@ -434,15 +442,13 @@ QSizeF MindMapNode::unstretchedSize() const
 
 void MindMapNode::stretchToSize(const QSizeF &size)
 {
-    m_size = maxSize(size, unstretchedSize());
-    GeometryRevision::changed();
+    storeSize(m_size, maxSize(size, unstretchedSize()), *this);
     alignNestedLabels();
 }
 
 void MindMapNode::resetStretching()
 {
-    m_size = unstretchedSize();
-    GeometryRevision::changed();
+    storeSize(m_size, unstretchedSize(), *this);
     alignNestedLabels();
 }
 

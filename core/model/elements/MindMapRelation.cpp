@@ -164,6 +164,17 @@ void MindMapRelation::ensurePath() const
         && same(path.p3, end))
         return;
     path.setStraightLine(start, end);
+    pathChanged();
+}
+
+void MindMapRelation::pathChanged() const
+{
+    if (elementType() == ElementTypeParentRelation) {
+        if (const MindMapNode *node = targetNode()) {
+            node->geometryChanged();
+            return;
+        }
+    }
     GeometryRevision::changed();
 }
 
@@ -229,7 +240,7 @@ void MindMapRelation::moveCustomPoint(const QPointF &point)
     if (m_style->relationPathStyle() == relationPathStraight)
         m_style->changePathStyle(relationPathOrtho);
     m_relationPath->moveCustomPoint(point);
-    GeometryRevision::changed();
+    pathChanged();
     if (MindMap *map = mindMap())
         map->elementBoundsChanged(this);
 }
@@ -267,36 +278,41 @@ void MindMapRelation::updatePathTaper()
 {
     const double width = m_style->lineWidth();
     const qint32 pathStyle = m_style->relationPathStyle();
-    RelationPath &path = *m_relationPath;
-    GeometryRevision::changed();
-    path.taperWidth = 0;
-    path.leadOutWidth = width;
-    if (pathStyle == relationPathOrtho || pathStyle == relationPathRounded || !isTapered())
-        return;
-    const qint64 taper = std::max<qint64>(qint64(std::round(width + 2.5)), 4);
-    switch (m_style->lineStyle()) {
-    case penTapered:
-        path.taperWidth = taper;
-        break;
-    case penReverseTapered:
-        path.taperWidth = -taper;
-        path.leadOutWidth = width + 2.0 * double(taper);
-        break;
-    case penAutoTapered: {
-        const MindMapNode *target = targetNode();
-        qint64 level = target ? target->nodeLevel() : 0;
-        const MindMapNode *source = sourceNode();
-        if (source && elementType() == ElementTypeCrossLink)
-            level = std::max<qint64>(level, source->nodeLevel() + 1);
-        if (level <= 4) {
-            path.taperWidth = level == 1 ? 3 : 1;
-            path.leadOutWidth = width + 8.0 - 2.0 * double(level);
+    qint64 taperWidth = 0;
+    double leadOutWidth = width;
+    if (pathStyle != relationPathOrtho && pathStyle != relationPathRounded && isTapered()) {
+        const qint64 taper = std::max<qint64>(qint64(std::round(width + 2.5)), 4);
+        switch (m_style->lineStyle()) {
+        case penTapered:
+            taperWidth = taper;
+            break;
+        case penReverseTapered:
+            taperWidth = -taper;
+            leadOutWidth = width + 2.0 * double(taper);
+            break;
+        case penAutoTapered: {
+            const MindMapNode *target = targetNode();
+            qint64 level = target ? target->nodeLevel() : 0;
+            const MindMapNode *source = sourceNode();
+            if (source && elementType() == ElementTypeCrossLink)
+                level = std::max<qint64>(level, source->nodeLevel() + 1);
+            if (level <= 4) {
+                taperWidth = level == 1 ? 3 : 1;
+                leadOutWidth = width + 8.0 - 2.0 * double(level);
+            }
+            break;
         }
-        break;
+        default:
+            break;
+        }
     }
-    default:
-        break;
-    }
+    RelationPath &path = *m_relationPath;
+    // Worked out again for every line at each validation: only a new width is a change.
+    if (path.taperWidth == taperWidth && path.leadOutWidth == leadOutWidth)
+        return;
+    pathChanged();
+    path.taperWidth = taperWidth;
+    path.leadOutWidth = leadOutWidth;
 }
 
 void MindMapRelation::setMapStyle(std::shared_ptr<MindMapStyle> mapStyle)

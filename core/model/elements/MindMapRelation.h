@@ -60,9 +60,11 @@ public:
     // For changing the path: notes that lines may have changed.
     RelationPath &relationPath() const
     {
-        GeometryRevision::changed();
+        pathChanged();
         return *m_relationPath;
     }
+    // Notes a change of the path; a topic's line counts with the topic's branch.
+    void pathChanged() const;
     // The path as it stands, for drawing it and reading it.
     RelationPath &currentPath() const { return *m_relationPath; }
     bool hasCustomPath() const { return m_hasCustomPath; }

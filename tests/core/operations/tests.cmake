@@ -1,6 +1,7 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/operations/CustomImageHandlerTest.cpp
     core/operations/ElementMoverTest.cpp
+    core/operations/KeptAreaAndPendingTest.cpp
     core/operations/MeasuredSizesTest.cpp
     core/operations/MindMapClipboardCommandsTest.cpp
     core/operations/MindMapCommandsTest.cpp

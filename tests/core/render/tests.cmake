@@ -1,6 +1,7 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/render/BandedImageWriterTest.cpp
     core/render/BandedLinesTest.cpp
+    core/render/BranchBoxesTest.cpp
     core/render/ClippedRepaintTest.cpp
     core/render/ExtensionProvidersTest.cpp
     core/render/HullPainterTest.cpp

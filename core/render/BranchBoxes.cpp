@@ -1,0 +1,235 @@
+#include "core/render/BranchBoxes.h"
+
+#include "core/geometry/RelationPath.h"
+#include "core/model/MindMap.h"
+#include "core/model/elements/GeometryRevision.h"
+#include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/ParentRelation.h"
+#include "core/render/MindMapPainter.h"
+#include "core/render/PaintPrimitives.h"
+#include "core/support/Parallel.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// Below this many topics a piece costs more to hand to another thread than it saves.
+constexpr qsizetype TopicsPerThread = 8192;
+
+// Kept boxes of topics that are gone are dropped once they outnumber the live ones this much.
+constexpr qsizetype StaleAllowance = 4096;
+
+using Box = BranchBoxes::Box;
+
+Box emptyBox()
+{
+    return {infinity, infinity, -infinity, -infinity, 1};
+}
+
+void include(Box &box, const QRectF &rect)
+{
+    // What the clip tests see as not finite never meets the clip rectangle.
+    if (!isFiniteRect(rect))
+        return;
+    box.minX = std::min(box.minX, std::min(rect.left(), rect.right()));
+    box.minY = std::min(box.minY, std::min(rect.top(), rect.bottom()));
+    box.maxX = std::max(box.maxX, std::max(rect.left(), rect.right()));
+    box.maxY = std::max(box.maxY, std::max(rect.top(), rect.bottom()));
+}
+
+void includeBranch(Box &box, const Box &branch)
+{
+    box.minX = std::min(box.minX, branch.minX);
+    box.minY = std::min(box.minY, branch.minY);
+    box.maxX = std::max(box.maxX, branch.maxX);
+    box.maxY = std::max(box.maxY, branch.maxY);
+    box.size += branch.size;
+}
+
+// What is painted for the topic in the walks without a test against the clip rectangle, or
+// besides the walk's own drawing.
+bool paintedWithoutClipTest(const MindMapNode *node)
+{
+    // Matrices and top-down combs are drawn on entering the topic; labels and pictures, the
+    // lines that carry them and unhide markers are painted and tested apart from the walk.
+    return node->layoutMode() == 8 || (node->layoutMode() == 5 && node->childCount() > 0)
+        || node->hasContainedElements() || node->isHidden()
+        || node->parentRelation()->hasContainedElements();
+}
+
+// The topic's own box; reads only the topic and its line. False when a shown line has no path
+// yet: routing it writes, which the caller does on its own thread (routedBox).
+bool ownBox(const MindMapNode *node, Box &box)
+{
+    box = emptyBox();
+    if (paintedWithoutClipTest(node)) {
+        box.minX = box.minY = -infinity;
+        box.maxX = box.maxY = infinity;
+        return true;
+    }
+    include(box, node->bounds());
+    ParentRelation *relation = node->parent() ? node->parentRelation() : nullptr;
+    // As the painting of a shown line does: an unset path becomes the straight line. A hidden
+    // line is never tested.
+    if (relation && !relation->currentPath().isNull())
+        include(box, MindMapPainter::relationTestRect(relation, relation->currentPath()));
+    else if (relation && relation->isVisible())
+        return false;
+    return true;
+}
+
+void routedBox(const MindMapNode *node, Box &box)
+{
+    ParentRelation *relation = node->parentRelation();
+    relation->bounds();
+    include(box, MindMapPainter::relationTestRect(relation, relation->currentPath()));
+}
+
+// Maps painted in turn on one thread (a window's tabs, a map and its thumbnails) keep their
+// boxes each; the least recently painted goes first.
+constexpr qsizetype KeptMaps = 4;
+
+// The most recently painted map last.
+QList<std::shared_ptr<BranchBoxes>> &keptOnThisThread()
+{
+    thread_local QList<std::shared_ptr<BranchBoxes>> kept;
+    return kept;
+}
+
+} // namespace
+
+std::shared_ptr<const BranchBoxes> BranchBoxes::upToDate(const MindMap *map,
+                                                         const QList<MindMapNode *> &roots)
+{
+    QList<std::shared_ptr<BranchBoxes>> &kept = keptOnThisThread();
+    // Read first: whatever changes while the boxes are measured is measured again next time.
+    const quint64 revision = GeometryRevision::current();
+    qsizetype index = kept.size() - 1;
+    while (index >= 0 && kept.at(index)->m_map != map)
+        --index;
+    std::shared_ptr<BranchBoxes> boxes;
+    if (index >= 0) {
+        boxes = kept.takeAt(index);
+    } else {
+        boxes = std::make_shared<BranchBoxes>();
+        boxes->m_map = map;
+        if (kept.size() >= KeptMaps)
+            kept.removeFirst();
+    }
+    if (boxes->m_measured && boxes->m_revision == revision && boxes->m_roots == roots) {
+        boxes->m_measuredCount = 0;
+    } else {
+        // A paint that still walks with these keeps them as they are.
+        if (boxes.use_count() > 1)
+            boxes = std::make_shared<BranchBoxes>(*boxes);
+        boxes->update(roots, revision);
+    }
+    kept.append(boxes);
+    return boxes;
+}
+
+void BranchBoxes::forgetKept()
+{
+    keptOnThisThread().clear();
+}
+
+const BranchBoxes::Box *BranchBoxes::boxOf(const MindMapNode *node) const
+{
+    const auto found = m_boxes.constFind(node);
+    return found == m_boxes.cend() ? nullptr : &found.value();
+}
+
+void BranchBoxes::update(const QList<MindMapNode *> &roots, quint64 revision)
+{
+    // The topics to measure, parents before their children: those that marked a change since
+    // the last update, with their ancestors, and those never measured. Any other branch is as
+    // it was measured, its whole tree included.
+    std::vector<const MindMapNode *> order;
+    QList<const MindMapNode *> pending;
+    for (qsizetype i = roots.size() - 1; i >= 0; --i) {
+        if (roots.at(i))
+            pending.append(roots.at(i));
+    }
+    while (!pending.isEmpty()) {
+        const MindMapNode *node = pending.takeLast();
+        if (m_measured && node->branchGeometryRevision() <= m_revision && m_boxes.contains(node))
+            continue;
+        order.push_back(node);
+        for (qsizetype i = node->childCount() - 1; i >= 0; --i)
+            pending.append(node->childAtIndex(i));
+    }
+
+    std::vector<Box> own(order.size());
+    std::vector<char> unrouted(order.size(), 0);
+    forRangesInParallel(qsizetype(order.size()), TopicsPerThread,
+                        [&](qsizetype begin, qsizetype end) {
+                            for (qsizetype index = begin; index < end; ++index) {
+                                if (!ownBox(order[size_t(index)], own[size_t(index)]))
+                                    unrouted[size_t(index)] = 1;
+                            }
+                        });
+    for (size_t index = 0; index < order.size(); ++index) {
+        if (unrouted[index])
+            routedBox(order[index], own[index]);
+    }
+
+    // From the last back, each topic's children are measured or kept before the topic.
+    m_boxes.reserve(m_boxes.size() + qsizetype(order.size()));
+    for (size_t index = order.size(); index-- > 0;) {
+        const MindMapNode *node = order[index];
+        Box box = own[index];
+        for (qsizetype i = 0; i < node->childCount(); ++i) {
+            const auto child = m_boxes.constFind(node->childAtIndex(i));
+            if (child != m_boxes.cend()) {
+                includeBranch(box, child.value());
+                continue;
+            }
+            // Not reached by the walk above; a branch of unknown extent is never passed over.
+            box.minX = box.minY = -infinity;
+            box.maxX = box.maxY = infinity;
+        }
+        m_boxes.insert(node, box);
+    }
+    m_measuredCount = qsizetype(order.size());
+    m_revision = revision;
+    m_roots = roots;
+    m_measured = true;
+
+    qsizetype live = 0;
+    for (const MindMapNode *root : roots) {
+        if (const Box *box = root ? boxOf(root) : nullptr)
+            live += box->size;
+    }
+    if (m_boxes.size() > 2 * live + StaleAllowance) {
+        // Boxes of deleted topics: measured afresh rather than searched for.
+        m_boxes.clear();
+        m_measured = false;
+        update(roots, revision);
+    }
+}
+
+BranchBoxes::Box BranchBoxes::measureBranch(const MindMapNode *node)
+{
+    // Walked with lists of its own: an imported outline can be deeper than the stack allows.
+    std::vector<const MindMapNode *> order {node};
+    std::vector<size_t> parents {0};
+    for (size_t index = 0; index < order.size(); ++index) {
+        for (qsizetype i = 0; i < order[index]->childCount(); ++i) {
+            order.push_back(order[index]->childAtIndex(i));
+            parents.push_back(index);
+        }
+    }
+    std::vector<Box> boxes(order.size());
+    for (size_t index = 0; index < order.size(); ++index) {
+        if (!ownBox(order[index], boxes[index]))
+            routedBox(order[index], boxes[index]);
+    }
+    // Children come after their parents.
+    for (size_t index = order.size(); index-- > 1;)
+        includeBranch(boxes[parents[index]], boxes[index]);
+    return boxes.front();
+}
