@@ -601,14 +601,16 @@ TEST(UndoHistoryTest, RandomHistoriesGiveBackTheMapThatWas)
         // Histories that once went wrong: numbers left by an undone move between two themes, a
         // deep branch left in the colours of an undone palette entry, a topic left shown under a
         // collapsed parent by a reorder, a group emptied by a cut kept through an undo, and a
-        // topic an undo left flagged as selected, put back into the selection by a cut and freed.
+        // topic an undo left flagged as selected, put back into the selection by a cut and freed,
+        // and a line routed in one segment that kept the corners of its route before the undo.
         const struct
         {
             const char *shape;
             quint32 seed;
         } regressions[] {{"tools", 20348326},         {"tools", 20372083},
                          {"deep chain", 20395840},    {"mixed modes", 20467111},
-                         {"every element", 20475030}, {"default", 20514625}};
+                         {"every element", 20475030}, {"default", 20514625},
+                         {"mixed modes", 20704681}};
         for (const auto &regression : regressions) {
             if (QLatin1String(regression.shape) == QLatin1String(shape.name))
                 runHistory(shape, regression.seed, steps);
