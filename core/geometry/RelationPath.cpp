@@ -227,10 +227,14 @@ void RelationPath::setHasLeadIn(bool hasLeadIn)
 
 void RelationPath::updateOrthogonalPath(const QRectF &r0, const QRectF &r3)
 {
+    // Corners a shorter route does not use collapse onto the points it does use, so that they
+    // depend on the ends only and not on the route this path had before.
     const double adx = std::abs(p3.x() - p0.x());
     const double ady = std::abs(p3.y() - p0.y());
     if (adx <= 1.0 || ady <= 1.0) {
         m_orthoSegments = 1;
+        p1 = p0;
+        p2 = p3;
         return;
     }
     // Free space between the rectangles along each axis, less 16.
@@ -254,11 +258,15 @@ void RelationPath::updateOrthogonalPath(const QRectF &r0, const QRectF &r3)
     if (p3.y() <= rectMinY(r0) - 8 || p3.y() >= rectMaxY(r0) + 8) {
         m_orthoSegments = 2;
         p1 = {p0.x(), p3.y()};
+        p2 = p1;
     } else if (p3.x() <= rectMinX(r0) - 8 || p3.x() >= rectMaxX(r0) + 8) {
         m_orthoSegments = 2;
         p1 = {p3.x(), p0.y()};
+        p2 = p1;
     } else {
         m_orthoSegments = 1;
+        p1 = p0;
+        p2 = p3;
     }
 }
 

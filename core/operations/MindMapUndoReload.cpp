@@ -290,18 +290,40 @@ void MindMap::TopicReload::completeFreshTopics()
 bool MindMap::TopicReload::layoutModesChanged() const
 {
     const QSet<const MindMapNode *> read(fresh.cbegin(), fresh.cend());
+    const auto keptChild = [&read](const MindMapNode *node) {
+        const auto &children = node->children();
+        return !std::all_of(children.cbegin(), children.cend(),
+                            [&read](const MindMapNode *child) { return read.contains(child); });
+    };
+    // Topics read again below a changed one inherit its arrangement and pass it on to the kept
+    // topics under them.
+    const auto keptBelow = [&keptChild](const MindMapNode *node) {
+        QList<const MindMapNode *> pending {node};
+        while (!pending.isEmpty()) {
+            const MindMapNode *next = pending.takeLast();
+            if (keptChild(next))
+                return true;
+            for (const MindMapNode *child : next->children())
+                pending.append(child);
+        }
+        return false;
+    };
     for (qsizetype i = 0; i < fresh.size(); ++i) {
         const MindMapNode *node = fresh.at(i);
-        const auto &children = node->children();
-        if (std::all_of(children.cbegin(), children.cend(),
-                        [&read](const MindMapNode *child) { return read.contains(child); }))
-            continue;
-        // In a new tree a new topic has no predecessor to compare with.
+        // In a new tree a new topic has no predecessor to compare with; any new topic below it
+        // with a kept child counts for itself.
         const MindMapNode *old = diff.structureChanged() ? nullptr : released.at(i).get();
-        if (!old || old->layoutMode() != node->layoutMode()
+        if (!old) {
+            if (keptChild(node))
+                return true;
+            continue;
+        }
+        if (old->layoutMode() != node->layoutMode()
             || old->layoutDirection() != node->layoutDirection()
-            || old->layoutFlow() != node->layoutFlow())
-            return true;
+            || old->layoutFlow() != node->layoutFlow()) {
+            if (keptBelow(node))
+                return true;
+        }
     }
     return false;
 }

@@ -76,26 +76,29 @@ TEST(RelationPath, AutomaticOrthogonalRouting)
         QPointF p2;
     };
     const QList<Case> cases = {
-        {"nearly aligned", QRectF(0.5 - 50, 300 - 20, 100, 40), 1, {}, {}},
+        // Unused corners sit on the route: on the ends for one segment, on the corner for two.
+        {"nearly aligned", QRectF(0.5 - 50, 300 - 20, 100, 40), 1, {0, 0}, {0.5, 300}},
         {"wide gap: middle vertical", box(300, 200), 3, {150, 0}, {150, 200}},
         {"wide gap to the left", box(-300, -200), 3, {-150, 0}, {-150, -200}},
         {"tall gap: middle horizontal", box(100, 300), 3, {0, 150}, {100, 150}},
-        {"close, leaving vertically", box(60, 40), 2, {0, 40}, {}},
-        {"close, leaving horizontally", box(80, 10), 2, {80, 0}, {}},
-        {"overlapping", box(20, 10), 1, {}, {}},
+        {"close, leaving vertically", box(60, 40), 2, {0, 40}, {0, 40}},
+        {"close, leaving horizontally", box(80, 10), 2, {80, 0}, {80, 0}},
+        {"overlapping", box(20, 10), 1, {0, 0}, {20, 10}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        RelationPath path;
-        path.setOrthogonalEndPoints(box(0, 0), c.r3, false);
-        EXPECT_EQ(path.bezierStyle(), RelationPath::BezierStyleOrthogonal);
-        EXPECT_EQ(path.p0, QPointF(0, 0));
-        EXPECT_EQ(path.p3, c.r3.center());
-        ASSERT_EQ(path.orthoSegments(), c.segments);
-        if (c.segments >= 2)
+        // A path routed anew gives what a new path gives, whatever route it had before.
+        RelationPath reused;
+        reused.setOrthogonalEndPoints(box(0, 0), box(-300, 400), false);
+        for (RelationPath path : {RelationPath(), reused}) {
+            path.setOrthogonalEndPoints(box(0, 0), c.r3, false);
+            EXPECT_EQ(path.bezierStyle(), RelationPath::BezierStyleOrthogonal);
+            EXPECT_EQ(path.p0, QPointF(0, 0));
+            EXPECT_EQ(path.p3, c.r3.center());
+            ASSERT_EQ(path.orthoSegments(), c.segments);
             expectPoint(path.p1, c.p1);
-        if (c.segments == 3)
             expectPoint(path.p2, c.p2);
+        }
     }
 
     RelationPath aligned;

@@ -634,16 +634,19 @@ TEST(UndoHistoryTest, RandomHistoriesGiveBackTheMapThatWas)
             runHistory(shape, quint32(20261217 + 7919 * i), steps);
         // Histories that once went wrong: numbers left by an undone move between two themes, a
         // deep branch left in the colours of an undone palette entry, a topic left shown under a
-        // collapsed parent by a reorder, a group emptied by a cut kept through an undo, and a
-        // topic an undo left flagged as selected, put back into the selection by a cut and freed.
+        // collapsed parent by a reorder, a group emptied by a cut kept through an undo, a
+        // topic an undo left flagged as selected, put back into the selection by a cut and freed,
+        // a line routed in one segment that kept the corners of its route before the undo, and
+        // a topic left aligned as by the layout its theme had before a redo changed the theme's
+        // mode.
         const struct
         {
             const char *shape;
             quint32 seed;
-        } regressions[] {{"tools", 20348326},         {"tools", 20372083},
-                         {"deep chain", 20395840},    {"mixed modes", 20467111},
-                         {"every element", 20475030}, {"default", 20514625},
-                         {"free form", 20514625}};
+        } regressions[] {
+            {"tools", 20348326},       {"tools", 20372083},         {"deep chain", 20395840},
+            {"mixed modes", 20467111}, {"every element", 20475030}, {"default", 20514625},
+            {"free form", 20514625},   {"mixed modes", 20704681},   {"deep chain", 5}};
         for (const auto &regression : regressions) {
             if (QLatin1String(regression.shape) == QLatin1String(shape.name))
                 runHistory(shape, regression.seed, steps);
