@@ -335,34 +335,73 @@ void NestedNodeLayouter::updateRelationPaths(MindMap *mindMap)
     mindMap->endUpdate();
 }
 
-void NestedNodeLayouter::compressLayoutModes(MindMap *mindMap)
+namespace {
+
+struct CompressEntry
 {
-    struct Entry
-    {
-        MindMapNode *node;
-        LayoutMode inherited;
-    };
-    QList<Entry> pending;
-    for (const auto &theme : mindMap->centralThemes()) {
-        const LayoutMode own = theme->layoutMode();
-        pending.append({theme.get(), own == 0 ? cDefaultRootLayoutMode : own});
-    }
+    MindMapNode *node;
+    LayoutMode inherited;
+};
+
+// The mode a topic keeps under the mode it inherits: none where it repeats it or is not allowed.
+LayoutMode compressedLayoutMode(LayoutMode mode, LayoutMode inherited)
+{
+    LayoutMode compressed = mode;
+    if (inherited == 7 || inherited == 8 || mode == inherited)
+        compressed = 0;
+    if (inherited != 1 && compressed == 7)
+        compressed = 0;
+    return compressed;
+}
+
+void compressBelow(QList<CompressEntry> &pending)
+{
     // Each child's new mode depends only on its parent's, so the order of the walk is free.
     while (!pending.isEmpty()) {
-        const Entry entry = pending.takeLast();
+        const CompressEntry entry = pending.takeLast();
         const LayoutMode inherited = entry.inherited;
         for (MindMapNode *child : entry.node->children()) {
             const LayoutMode mode = child->layoutMode();
-            LayoutMode compressed = mode;
-            if (inherited == 7 || inherited == 8 || mode == inherited)
-                compressed = 0;
-            if (inherited != 1 && compressed == 7)
-                compressed = 0;
+            const LayoutMode compressed = compressedLayoutMode(mode, inherited);
             if (compressed != mode)
                 child->setDefaultLayoutMode(compressed);
             pending.append({child, compressed != 0 ? compressed : inherited});
         }
     }
+}
+
+LayoutMode themeLayoutMode(const MindMapNode *theme)
+{
+    const LayoutMode own = theme->layoutMode();
+    return own == 0 ? cDefaultRootLayoutMode : own;
+}
+
+} // namespace
+
+void NestedNodeLayouter::compressLayoutModes(MindMap *mindMap)
+{
+    QList<CompressEntry> pending;
+    for (const auto &theme : mindMap->centralThemes())
+        pending.append({theme.get(), themeLayoutMode(theme.get())});
+    compressBelow(pending);
+}
+
+void NestedNodeLayouter::compressLayoutModesOfBranches(const QList<MindMapNode *> &roots)
+{
+    QList<CompressEntry> pending;
+    for (MindMapNode *root : roots) {
+        if (!root->parent()) {
+            pending.append({root, themeLayoutMode(root)});
+            continue;
+        }
+        const LayoutMode inherited = root->effectiveLayoutMode();
+        const LayoutMode mode = root->layoutMode();
+        const LayoutMode compressed = compressedLayoutMode(mode, inherited);
+        if (compressed != mode)
+            root->setDefaultLayoutMode(compressed);
+        pending.append({root, compressed != 0 ? compressed : inherited});
+    }
+    compressBelow(pending);
 }
 
 void NestedNodeLayouter::layoutMindMapStrictHorizontal(MindMap *mindMap)
@@ -454,6 +493,13 @@ bool NestedLayoutEngine::hitTestRearrangeMarker(MindMap *mindMap, MindMapNode *l
 void NestedLayoutEngine::compressLayoutModes(MindMap *mindMap)
 {
     NestedNodeLayouter::compressLayoutModes(mindMap);
+}
+
+void NestedLayoutEngine::compressLayoutModesOfBranches(MindMap *mindMap,
+                                                       const QList<MindMapNode *> &roots)
+{
+    Q_UNUSED(mindMap)
+    NestedNodeLayouter::compressLayoutModesOfBranches(roots);
 }
 
 void NestedLayoutEngine::layoutMindMapStrictHorizontal(MindMap *mindMap)

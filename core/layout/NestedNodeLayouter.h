@@ -32,6 +32,9 @@ public:
     static void updateRelationPaths(MindMap *mindMap);
     // Normalises the modes stored below the central themes.
     static void compressLayoutModes(MindMap *mindMap);
+    // The same below each of `roots` and on the root itself, the rest being normalised already;
+    // no root lies below another.
+    static void compressLayoutModesOfBranches(const QList<MindMapNode *> &roots);
     // Every central theme strict-horizontal, laid out, then stacked from y = 0 with gaps of 60.
     static void layoutMindMapStrictHorizontal(MindMap *mindMap);
     static bool isNodeAutoFlowLTR(const MindMapNode *node);
@@ -66,6 +69,8 @@ public:
     bool layoutChangedTopics(MindMap *mindMap, const QList<MindMapNode *> &changed,
                              QSet<MindMapNode *> &touched) override;
     void compressLayoutModes(MindMap *mindMap) override;
+    void compressLayoutModesOfBranches(MindMap *mindMap,
+                                       const QList<MindMapNode *> &roots) override;
     void layoutMindMapStrictHorizontal(MindMap *mindMap) override;
     bool hitTestRearrangeMarker(MindMap *mindMap, MindMapNode *layoutRoot, MindMapNode *draggedNode,
                                 const QList<MindMapNode *> &rootNodes,

@@ -16,6 +16,7 @@
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/HierarchyListener.h"
 #include "core/model/interfaces/MindMapDocument.h"
+#include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "core/model/interfaces/MindMapModelessEditor.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
 #include "core/model/interfaces/SearchMatchListener.h"
@@ -368,6 +369,9 @@ void MindMap::beginUpdate()
 
 void MindMap::endUpdate()
 {
+    // Still inside the batch, so that what the reset changes is reported with the rest.
+    if (m_updateCount == 1)
+        compressPendingLayoutModes();
     --m_updateCount;
     if (m_updateCount != 0)
         return;
@@ -514,6 +518,108 @@ void MindMap::hierarchyChanged()
     }
     if (m_hierarchyListener)
         m_hierarchyListener->hierarchyChanged();
+    if (m_layoutModeRoots.isEmpty() && !m_compressAllLayoutModes)
+        return;
+    // This may run while a batch's changes are being reported; those must survive the batch of
+    // the reset.
+    const quint64 reporting = m_lockedChanges;
+    beginUpdate();
+    endUpdate();
+    m_lockedChanges = reporting;
+}
+
+void MindMap::layoutModesMayBeRedundant(MindMapNode *node)
+{
+    // A load resets the whole map at its end.
+    if (m_compressingLayoutModes || m_compressAllLayoutModes || !node
+        || m_loadingState == LoadingDocument || m_loadingState == ReloadingUndoState)
+        return;
+    const std::shared_ptr<MindMapElement> held = node->weak_from_this().lock();
+    if (!held) {
+        m_compressAllLayoutModes = true;
+        m_layoutModeRoots.clear();
+        return;
+    }
+    m_layoutModeRoots.append(std::static_pointer_cast<MindMapNode>(held));
+}
+
+QList<MindMapNode *> MindMap::outermostLayoutModeRoots() const
+{
+    QSet<const MindMapNode *> noted;
+    QList<MindMapNode *> candidates;
+    for (const auto &weak : std::as_const(m_layoutModeRoots)) {
+        const std::shared_ptr<MindMapNode> node = weak.lock();
+        if (node && node->mindMap() == this && !m_removedNodes.contains(node.get())
+            && !noted.contains(node.get())) {
+            noted.insert(node.get());
+            candidates.append(node.get());
+        }
+    }
+    // What is known of a topic on the way up: whether it hangs below a listed central theme, and
+    // whether it or a topic above it was noted. Remembered, so that many noted topics in one
+    // deep branch cost the branch's depth once, not once each.
+    struct Above
+    {
+        bool inTree;
+        bool noted;
+    };
+    QHash<const MindMapNode *, Above> known;
+    const auto above = [&](const MindMapNode *start) {
+        QList<const MindMapNode *> path;
+        const MindMapNode *node = start;
+        Above top {false, false};
+        for (; node; node = node->parent()) {
+            if (const auto it = known.constFind(node); it != known.cend()) {
+                top = *it;
+                break;
+            }
+            path.append(node);
+        }
+        if (!node && !path.isEmpty()) {
+            const MindMapNode *theme = path.constLast();
+            top.inTree = std::any_of(m_centralThemes.cbegin(), m_centralThemes.cend(),
+                                     [theme](const auto &listed) { return listed.get() == theme; });
+            top.noted = false;
+        }
+        for (auto it = path.crbegin(); it != path.crend(); ++it) {
+            top.noted = top.noted || noted.contains(*it);
+            known.insert(*it, top);
+        }
+        return top;
+    };
+    QList<MindMapNode *> roots;
+    for (MindMapNode *node : std::as_const(candidates)) {
+        // Cut off, released or not yet listed: no branch to reset. Below another noted topic: reset
+        // from there.
+        if (!node->parent()) {
+            if (above(node).inTree)
+                roots.append(node);
+            continue;
+        }
+        const Above parent = above(node->parent());
+        if (parent.inTree && !parent.noted)
+            roots.append(node);
+    }
+    return roots;
+}
+
+void MindMap::compressPendingLayoutModes()
+{
+    if (m_layoutModeRoots.isEmpty() && !m_compressAllLayoutModes)
+        return;
+    // A load resets the whole map at its end; what it reads meanwhile waits for that.
+    if (m_loadingState == LoadingDocument || m_loadingState == ReloadingUndoState)
+        return;
+    QList<MindMapNode *> roots = outermostLayoutModeRoots();
+    const bool all = m_compressAllLayoutModes;
+    m_layoutModeRoots.clear();
+    m_compressAllLayoutModes = false;
+    m_compressingLayoutModes = true;
+    if (all)
+        MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
+    else if (!roots.isEmpty())
+        MindMapLayoutEngine::layoutEngine().compressLayoutModesOfBranches(this, roots);
+    m_compressingLayoutModes = false;
 }
 
 void MindMap::selectedElementChanged()

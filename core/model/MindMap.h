@@ -269,6 +269,9 @@ public:
     // validation works it off without walking the others.
     void topicStatesPending(MindMapNode *node);
     bool elementStatesPendingFlag() const { return m_elementStatesPending; }
+    // The topic's branch may hold layout modes that what is above it no longer allows: moved,
+    // added, read or given a mode of its own. They are reset at the end of the batch.
+    void layoutModesMayBeRedundant(MindMapNode *node);
     void updateElementTools(MindMapElement *element);
     void elementBoundsChanged(MindMapElement *element);
     void hierarchyChanged();
@@ -656,6 +659,14 @@ private:
     // Until a validation walks them all, the topics that reported pending state, each once.
     bool m_validateAllTopics = true;
     QList<std::weak_ptr<MindMapNode>> m_pendingTopics;
+    // Branches whose layout modes are reset at the end of the batch; the rest of the map is
+    // normalised already, so an edit walks only what it changed.
+    QList<std::weak_ptr<MindMapNode>> m_layoutModeRoots;
+    bool m_compressAllLayoutModes = false;
+    bool m_compressingLayoutModes = false;
+    void compressPendingLayoutModes();
+    // The noted topics still below a central theme and below no other noted topic.
+    QList<MindMapNode *> outermostLayoutModeRoots() const;
     // Held while the kept areas of the branches are brought up to date.
     mutable std::mutex m_keptAreaMutex;
     QRectF keptVisualArea(bool includeHidden) const;

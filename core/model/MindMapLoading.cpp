@@ -168,6 +168,8 @@ void MindMap::endLoadCycle()
         elementStatesPending();
     m_progressDirty = true;
     MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
+    m_layoutModeRoots.clear();
+    m_compressAllLayoutModes = false;
     validateElementStates();
     m_measureTextsAhead = false;
     const qint32 loadKind

@@ -116,8 +116,10 @@ void MindMapNode::loaded()
         setVisible(true);
     }
     m_updateState |= NodeUpdateStyle | NodeUpdateFont | NodeUpdateAutoNumber | NodeUpdateDate;
-    if (MindMap *map = mindMap())
+    if (MindMap *map = mindMap()) {
         map->topicStatesPending(this);
+        map->layoutModesMayBeRedundant(this);
+    }
 }
 
 qsizetype MindMapNode::indexOfChild(const MindMapNode *child) const
@@ -150,6 +152,8 @@ void MindMapNode::setParent(MindMapNode *parent)
     linkToParent(parent);
     if (m_isLoading)
         return;
+    if (MindMap *map = mindMap())
+        map->layoutModesMayBeRedundant(this);
     // Under a collapsed or hidden parent the branch hides, as a load of the map shows it.
     if (parent)
         setVisible(parent->m_visible && !parent->m_collapsed && !m_isHidden);
@@ -402,8 +406,11 @@ void MindMapNode::setLayout(LayoutMode mode, LayoutDirection direction, LayoutFl
     geometryChanged();
     m_layoutDirection = direction;
     m_layoutFlow = flow;
-    if (!m_isLoading)
+    if (!m_isLoading) {
         includeNodeUpdateState(NodeUpdateSize);
+        if (MindMap *map = mindMap())
+            map->layoutModesMayBeRedundant(this);
+    }
     invalidateRelationRouting();
 }
 

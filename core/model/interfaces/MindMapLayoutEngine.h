@@ -44,6 +44,13 @@ public:
         return false;
     }
     virtual void compressLayoutModes(MindMap *mindMap) = 0;
+    // The same for the branches of `roots` only, none below another, the rest of the map being
+    // normalised already.
+    virtual void compressLayoutModesOfBranches(MindMap *mindMap, const QList<MindMapNode *> &roots)
+    {
+        Q_UNUSED(roots)
+        compressLayoutModes(mindMap);
+    }
     // Imported maps: every central theme strict-horizontal, laid out, the branches stacked. The
     // stand-in sets the modes and lays out, leaving the themes where they are.
     virtual void layoutMindMapStrictHorizontal(MindMap *mindMap);

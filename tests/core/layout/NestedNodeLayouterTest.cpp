@@ -2,6 +2,7 @@
 
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
+#include "core/geometry/NodeLayoutParams.h"
 #include "core/layout/CoreServices.h"
 #include "core/model/interfaces/MindMapLayoutEngine.h"
 
@@ -74,6 +75,70 @@ TEST_F(DriverTest, CompressLayoutModesNormalisesBelowEachTheme)
             EXPECT_EQ(kid->layoutDirection(), 0);
             EXPECT_EQ(kid->layoutFlow(), 0u);
         }
+    }
+}
+
+TEST_F(DriverTest, TreeChangesResetTheModesTheyMakeRedundantAsALoadWould)
+{
+    // Each edit leaves the modes as a fresh load of the map would have them.
+    enum Edit {
+        ToHorizontalTheme,
+        ToVerticalTopic,
+        ToFreeFormTopic,
+        ParentMadeMatrix,
+        ModeCommand
+    };
+    struct Case
+    {
+        Edit edit;
+        LayoutMode movedAfter;
+        LayoutMode verticalAfter;
+    };
+    const Case cases[] = {
+        {ToHorizontalTheme, 0, 3}, // radial only below free form
+        {ToVerticalTopic, 0, 3},   {ToFreeFormTopic, 7, 3},
+        {ParentMadeMatrix, 0, 3}, // nothing below a matrix keeps a mode
+        {ModeCommand, 7, 0}, // the parent's mode again is inherited
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(static_cast<int>(test.edit));
+        MindMap fresh;
+        MindMapNode *free = addTheme(fresh);
+        MindMapNode *horizontal = addTheme(fresh);
+        MindMapNode *holder = addChild(fresh, free);
+        MindMapNode *moved = addChild(fresh, holder);
+        MindMapNode *vertical = addChild(fresh, free);
+        MindMapNode *other = addChild(fresh, free);
+        fresh.beginUpdate();
+        free->setDefaultLayoutMode(1);
+        horizontal->setDefaultLayoutMode(2);
+        moved->setDefaultLayoutMode(7);
+        vertical->setDefaultLayoutMode(3);
+        fresh.endUpdate();
+        ASSERT_EQ(moved->layoutMode(), 7);
+
+        fresh.beginUpdate();
+        switch (test.edit) {
+        case ToHorizontalTheme:
+            moved->setParent(horizontal);
+            break;
+        case ToVerticalTopic:
+            moved->setParent(vertical);
+            break;
+        case ToFreeFormTopic:
+            moved->setParent(other);
+            break;
+        case ParentMadeMatrix:
+            holder->setDefaultLayoutMode(8);
+            break;
+        case ModeCommand:
+            fresh.setSelectedElement(vertical);
+            fresh.layoutModeSelected(NodeLayoutParams(1));
+            break;
+        }
+        fresh.endUpdate();
+        EXPECT_EQ(moved->layoutMode(), test.movedAfter);
+        EXPECT_EQ(vertical->layoutMode(), test.verticalAfter);
     }
 }
 

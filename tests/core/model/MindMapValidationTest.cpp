@@ -22,8 +22,16 @@ public:
     }
     void updateRelationPaths(MindMap *) override { calls.append(QStringLiteral("paths")); }
     void compressLayoutModes(MindMap *) override { calls.append(QStringLiteral("compress")); }
+    void compressLayoutModesOfBranches(MindMap *, const QList<MindMapNode *> &roots) override
+    {
+        QStringList texts;
+        for (const MindMapNode *root : roots)
+            texts.append(root->textAsPlainText());
+        compressedBranches.append(texts.join(QLatin1Char(',')));
+    }
 
     QStringList calls;
+    QStringList compressedBranches;
 };
 
 struct ValidationFixture : ::testing::Test
@@ -55,6 +63,44 @@ TEST_F(ValidationFixture, LayoutRunsOnceAndOnlyWhenNeeded)
 
     map.validateElementStates();
     EXPECT_EQ(engine.calls, QStringList {"layout"});
+}
+
+TEST_F(ValidationFixture, TreeChangesResetTheLayoutModesOfTheBranchesTheyChangedOnly)
+{
+    MindMap map;
+    MindMapNode *theme = addTheme(map, QStringLiteral("t"));
+    MindMapNode *a = addChild(map, theme, QStringLiteral("a"));
+    MindMapNode *b = addChild(map, theme, QStringLiteral("b"));
+    MindMapNode *leaf = addChild(map, b, QStringLiteral("leaf"));
+    map.validateElementStates();
+    engine.compressedBranches.clear();
+
+    // A move inside a batch: once, at its end, for the moved branch only.
+    map.beginUpdate();
+    leaf->setParent(a);
+    EXPECT_TRUE(engine.compressedBranches.isEmpty());
+    map.endUpdate();
+    EXPECT_EQ(engine.compressedBranches, QStringList {"leaf"});
+
+    // A mode of its own outside any batch: reset when the map hears of the change.
+    b->setLayout(2, 2, 0);
+    EXPECT_EQ(engine.compressedBranches, QStringList {"leaf"});
+    map.hierarchyChanged();
+    EXPECT_EQ(engine.compressedBranches, (QStringList {"leaf", "b"}));
+
+    // Nothing changed in the tree: nothing to reset, and the whole map is never walked.
+    map.beginUpdate();
+    map.endUpdate();
+    map.hierarchyChanged();
+    EXPECT_EQ(engine.compressedBranches.size(), 2);
+    EXPECT_FALSE(engine.calls.contains(QStringLiteral("compress")));
+
+    // A removed topic is no branch to reset.
+    map.beginUpdate();
+    MindMapNode *gone = addChild(map, a, QStringLiteral("gone"));
+    map.removeMindMapNode(gone);
+    map.endUpdate();
+    EXPECT_FALSE(engine.compressedBranches.constLast().contains(QStringLiteral("gone")));
 }
 
 TEST_F(ValidationFixture, LockedLayoutOnlyRoutesPathsUntilReleased)

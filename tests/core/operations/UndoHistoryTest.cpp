@@ -638,7 +638,8 @@ TEST(UndoHistoryTest, RandomHistoriesGiveBackTheMapThatWas)
         // topic an undo left flagged as selected, put back into the selection by a cut and freed,
         // a line routed in one segment that kept the corners of its route before the undo, and
         // a topic left aligned as by the layout its theme had before a redo changed the theme's
-        // mode.
+        // mode, and layout modes a move or a mode command made redundant, which only a load
+        // reset.
         const struct
         {
             const char *shape;
@@ -646,7 +647,8 @@ TEST(UndoHistoryTest, RandomHistoriesGiveBackTheMapThatWas)
         } regressions[] {
             {"tools", 20348326},       {"tools", 20372083},         {"deep chain", 20395840},
             {"mixed modes", 20467111}, {"every element", 20475030}, {"default", 20514625},
-            {"free form", 20514625},   {"mixed modes", 20704681},   {"deep chain", 5}};
+            {"free form", 20514625},   {"mixed modes", 20704681},   {"deep chain", 5},
+            {"default", 21},           {"deep chain", 37},          {"mixed modes", 8}};
         for (const auto &regression : regressions) {
             if (QLatin1String(regression.shape) == QLatin1String(shape.name))
                 runHistory(shape, regression.seed, steps);
