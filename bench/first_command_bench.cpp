@@ -1,6 +1,8 @@
 // Return (a sibling added, until its editor has painted) on a map just opened in its window, then
 // twice more on the same map: the first command after opening should cost no more than a later
-// one. Each round opens a copy of its own, so that every first Return is a first one.
+// one. Each round opens a copy of its own, so that every first Return is a first one. Also prints
+// the longest the window's thread was held (between two turns of its event loop, told by a timer
+// that fires at every turn) from the end of the map's first paint until the first Return.
 //   first_command_bench [ROUNDS [TOPICS]]
 
 #include "BenchHome.h"
@@ -17,11 +19,14 @@
 #include "core/support/MemoryReuse.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -62,6 +67,37 @@ double timeReturn(MindMapEditor *view, PaintWatch &watch)
     return painted ? milliseconds : -1;
 }
 
+// The longest time between two turns of the event loop once the widget has painted.
+class HoldWatch : public QObject
+{
+public:
+    HoldWatch(const QWidget *widget, const PaintWatch &painted)
+        : m_widget(widget)
+        , m_painted(painted)
+    {
+        m_ticker.setInterval(0);
+        connect(&m_ticker, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            if (m_counting)
+                m_longest = std::max(m_longest, now - m_last);
+            m_counting = m_painted.painted(m_widget);
+            m_last = m_clock.nsecsElapsed();
+        });
+        m_clock.start();
+        m_ticker.start();
+    }
+    double longestMilliseconds() const { return double(m_longest) / 1e6; }
+
+private:
+    const QWidget *m_widget;
+    const PaintWatch &m_painted;
+    QTimer m_ticker;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    bool m_counting = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -83,6 +119,7 @@ int main(int argc, char **argv)
 
     std::vector<double> first;
     std::vector<double> later;
+    std::vector<double> hold;
     for (int round = 0; round < rounds; ++round) {
         const QString path = home.filePath(QStringLiteral("first%1.ovmx").arg(round));
         if (!writeBenchFile(path, shapedMapFile(MapShape::Spread, topics, path)))
@@ -95,6 +132,7 @@ int main(int argc, char **argv)
             return 1;
         }
         PaintWatch watch(window);
+        std::optional<HoldWatch> holds(std::in_place, view, watch);
         // What a user sees before the first key: the map opened and painted, a topic chosen.
         settle();
         MindMapNode *topic = map->nodes().at(map->nodes().size() / 2).get();
@@ -103,11 +141,15 @@ int main(int argc, char **argv)
         view->setFocus();
         window->activateWindow();
         settle();
+        hold.push_back(holds->longestMilliseconds());
+        holds.reset();
         first.push_back(timeReturn(view, watch));
         for (int i = 0; i < 2; ++i)
             later.push_back(timeReturn(view, watch));
-        std::printf("round %d: first Return %.1f ms, later %.1f and %.1f ms\n", round + 1,
-                    first.back(), later.at(later.size() - 2), later.back());
+        std::printf("round %d: first Return %.1f ms, later %.1f and %.1f ms; longest hold after "
+                    "the first paint %.1f ms\n",
+                    round + 1, first.back(), later.at(later.size() - 2), later.back(),
+                    hold.back());
         std::fflush(stdout);
     }
     const double firstMedian = median(first);
@@ -117,5 +159,8 @@ int main(int argc, char **argv)
                 topics, rounds, firstMedian, *std::min_element(first.cbegin(), first.cend()),
                 laterMedian, *std::min_element(later.cbegin(), later.cend()),
                 firstMedian / std::max(0.001, laterMedian));
+    std::printf("longest hold of the window's thread after the first paint: median %.1f ms, "
+                "most %.1f ms\n",
+                median(hold), *std::max_element(hold.cbegin(), hold.cend()));
     return 0;
 }
