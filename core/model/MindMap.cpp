@@ -18,6 +18,8 @@
 #include "core/model/interfaces/MindMapDocument.h"
 #include "core/model/interfaces/MindMapModelessEditor.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
+#include "core/model/interfaces/MindMapRenderingView.h"
+#include "core/model/interfaces/MindMapSnapshots.h"
 #include "core/model/interfaces/SearchMatchListener.h"
 #include "core/styles/LeveledMindMapStyle.h"
 #include "core/styles/MindMapStyle.h"
@@ -95,6 +97,9 @@ MindMap::~MindMap()
 {
     forgetTopicsToLayOut(this);
     forgetRollUpNotes(this);
+    // What snapshots and paints keep of a big map is as big as the map: it goes with it.
+    MindMapSnapshots::snapshots().forgetState(this);
+    MindMapRenderingView::forgetMindMap(this);
     // Texts still being measured ahead call nobody back: the topics go with the map.
     if (m_textsMeasuredAhead)
         m_textsMeasuredAhead->abandon();
