@@ -1,6 +1,9 @@
 // Return (a sibling added, until its editor has painted) on a map just opened in its window, then
 // twice more on the same map: the first command after opening should cost no more than a later
-// one. Each round opens a copy of its own, so that every first Return is a first one.
+// one. Each round opens a copy of its own, so that every first Return is a first one. Also prints
+// the longest the window's thread was held (between two turns of its event loop, told by a timer
+// that fires at every turn) from the opening until the first Return, apart for the turns in which
+// the map painted.
 //   first_command_bench [ROUNDS [TOPICS]]
 
 #include "BenchHome.h"
@@ -17,11 +20,14 @@
 #include "core/support/MemoryReuse.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -62,6 +68,48 @@ double timeReturn(MindMapEditor *view, PaintWatch &watch)
     return painted ? milliseconds : -1;
 }
 
+// The longest times between two turns of the event loop: those in which the view painted, and
+// the others.
+class HoldWatch : public QObject
+{
+public:
+    explicit HoldWatch(QWidget *view)
+        : m_view(view)
+    {
+        view->installEventFilter(this);
+        m_ticker.setInterval(0);
+        connect(&m_ticker, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            qint64 &longest = m_paintedInTurn ? m_longestPainting : m_longestOther;
+            longest = std::max(longest, now - m_last);
+            m_paintedInTurn = false;
+            m_last = m_clock.nsecsElapsed();
+        });
+        m_clock.start();
+        m_ticker.start();
+    }
+    ~HoldWatch() override { m_view->removeEventFilter(this); }
+    double longestPainting() const { return double(m_longestPainting) / 1e6; }
+    double longestOther() const { return double(m_longestOther) / 1e6; }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (object == m_view && event->type() == QEvent::Paint)
+            m_paintedInTurn = true;
+        return false;
+    }
+
+private:
+    QWidget *m_view;
+    QTimer m_ticker;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longestPainting = 0;
+    qint64 m_longestOther = 0;
+    bool m_paintedInTurn = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -83,6 +131,8 @@ int main(int argc, char **argv)
 
     std::vector<double> first;
     std::vector<double> later;
+    std::vector<double> hold;
+    std::vector<double> holdPainting;
     for (int round = 0; round < rounds; ++round) {
         const QString path = home.filePath(QStringLiteral("first%1.ovmx").arg(round));
         if (!writeBenchFile(path, shapedMapFile(MapShape::Spread, topics, path)))
@@ -95,6 +145,7 @@ int main(int argc, char **argv)
             return 1;
         }
         PaintWatch watch(window);
+        std::optional<HoldWatch> holds(std::in_place, view);
         // What a user sees before the first key: the map opened and painted, a topic chosen.
         settle();
         MindMapNode *topic = map->nodes().at(map->nodes().size() / 2).get();
@@ -103,11 +154,16 @@ int main(int argc, char **argv)
         view->setFocus();
         window->activateWindow();
         settle();
+        hold.push_back(holds->longestOther());
+        holdPainting.push_back(holds->longestPainting());
+        holds.reset();
         first.push_back(timeReturn(view, watch));
         for (int i = 0; i < 2; ++i)
             later.push_back(timeReturn(view, watch));
-        std::printf("round %d: first Return %.1f ms, later %.1f and %.1f ms\n", round + 1,
-                    first.back(), later.at(later.size() - 2), later.back());
+        std::printf("round %d: first Return %.1f ms, later %.1f and %.1f ms; longest hold before "
+                    "it %.1f ms (%.1f ms with a paint of the map)\n",
+                    round + 1, first.back(), later.at(later.size() - 2), later.back(),
+                    hold.back(), holdPainting.back());
         std::fflush(stdout);
     }
     const double firstMedian = median(first);
@@ -117,5 +173,9 @@ int main(int argc, char **argv)
                 topics, rounds, firstMedian, *std::min_element(first.cbegin(), first.cend()),
                 laterMedian, *std::min_element(later.cbegin(), later.cend()),
                 firstMedian / std::max(0.001, laterMedian));
+    std::printf("longest hold of the window's thread before the first Return: median %.1f ms, "
+                "most %.1f ms; with a paint of the map: median %.1f ms, most %.1f ms\n",
+                median(hold), *std::max_element(hold.cbegin(), hold.cend()), median(holdPainting),
+                *std::max_element(holdPainting.cbegin(), holdPainting.cend()));
     return 0;
 }

@@ -367,6 +367,8 @@ private:
     // Lets the auto-focus marks follow the slide or the focus mode; true when a presented slide
     // marked its topics.
     bool updateFocusForRepaint();
+    // One slice of a map's first undo snapshot written ahead; schedules the next one.
+    void prepareSnapshotSlice();
     MindMapElement *toolTipElementInBranch(MindMapNode *node, const QPointF &viewPoint,
                                            const QRectF &safeArea, QRectF *area) const;
     void updateScaleFactors();
@@ -443,9 +445,11 @@ private:
     std::optional<PaintedBeforeShow> m_paintedBeforeShow;
     // The map read before the view existed awaits centring.
     bool m_awaitsCentring = false;
-    // A map just read takes its first undo snapshot once it has painted, rather than with the
-    // user's first command.
+    // A map just read prepares its first undo snapshot once it has painted, rather than with the
+    // user's first command: in slices of so many topics, sized by the time the last one took.
     bool m_snapshotAfterPaint = false;
+    bool m_preparingSnapshot = false;
+    qsizetype m_snapshotSliceTopics = 4096;
     // Where a map just read was centred: until the user takes the map in hand, a view that
     // changes its size (a window the window manager maximises only once mapped, say) centres it
     // again.

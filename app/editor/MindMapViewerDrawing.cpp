@@ -23,6 +23,7 @@
 #include "core/support/NamedColors.h"
 #include "platform/foundation/Localized.h"
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QPaintEvent>
 #include <QPainter>
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -174,18 +176,38 @@ void MindMapViewer::paintMap(QPainter &painter, const QRectF &viewRect)
     painter.restore();
 }
 
+void MindMapViewer::prepareSnapshotSlice()
+{
+    // Only a map that commands may edit; what is written ahead is registered nowhere, the next
+    // snapshot takes it over.
+    if (!m_mindMap || !m_mindMap->undoManager() || m_mindMap->readOnly()
+        || m_mindMap->loadingState() != MindMap::NotLoading) {
+        m_preparingSnapshot = false;
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    if (MindMapSnapshots::snapshots().prepareState(m_mindMap, m_snapshotSliceTopics)) {
+        m_preparingSnapshot = false;
+        return;
+    }
+    // The next slice sized to take about the time a slice should, growing or shrinking at most
+    // twofold a step.
+    constexpr double SliceNanoseconds = 8e6;
+    const double scale = std::clamp(
+        SliceNanoseconds / double(std::max<qint64>(clock.nsecsElapsed(), 1)), 0.5, 2.0);
+    m_snapshotSliceTopics
+        = std::clamp<qsizetype>(qsizetype(double(m_snapshotSliceTopics) * scale), 512, 65536);
+    QTimer::singleShot(0, this, &MindMapViewer::prepareSnapshotSlice);
+}
+
 void MindMapViewer::paintEvent(QPaintEvent *event)
 {
-    if (std::exchange(m_snapshotAfterPaint, false)) {
-        // After this paint, when the window's thread is next idle: a big map's first snapshot
-        // writes every topic.
-        QTimer::singleShot(0, this, [this] {
-            // Only a map that commands may edit; the snapshot is not registered anywhere, it
-            // leaves its pieces for the next one.
-            if (m_mindMap && m_mindMap->undoManager() && !m_mindMap->readOnly()
-                && m_mindMap->loadingState() == MindMap::NotLoading)
-                MindMapSnapshots::snapshots().captureState(m_mindMap);
-        });
+    if (std::exchange(m_snapshotAfterPaint, false) && !m_preparingSnapshot) {
+        // After this paint, when the window's thread is idle: a big map's first snapshot writes
+        // every topic, which is done ahead of it in slices that leave input and paints their turn.
+        m_preparingSnapshot = true;
+        QTimer::singleShot(0, this, &MindMapViewer::prepareSnapshotSlice);
     }
     QPainter painter(this);
     if (auto painted = std::exchange(m_paintedBeforeShow, std::nullopt); painted

@@ -54,6 +54,12 @@ public:
     // that changed since the map's last snapshot are written again: the others, however they
     // were renumbered, come from the pieces that snapshot kept. Tells how many were written.
     static QByteArray captureUndoState(MindMap *mindMap, qsizetype *topicsWritten = nullptr);
+    // Writes the pieces of the map's next undo snapshot ahead of it, up to `topics` topics a
+    // call, so that the first snapshot of a map just opened costs what a later one does. True
+    // once every topic has its piece, or a snapshot has left the map's pieces.
+    static bool prepareUndoPieces(MindMap *mindMap, qsizetype topics);
+    // Drops the pieces kept for the map's next undo snapshot.
+    static void forgetUndoPieces(const MindMap *mindMap);
     // The pieces of one undo snapshot (defined with the writer).
     struct TopicPieces;
     // The selection as a fragment, its plain text and the sheet key on the general pasteboard;

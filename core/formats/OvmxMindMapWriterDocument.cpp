@@ -281,6 +281,14 @@ struct OvmxMindMapWriter::TopicPieces
     {
         QByteArray document;
         std::vector<Piece> pieces;
+        // -1 for the pieces of a whole snapshot; for pieces written ahead of the first one, the
+        // place of the next topic to write.
+        qsizetype preparedTo = -1;
+        // While they are written ahead: the topics in the order of a snapshot, and the map's own
+        // list of its topics when that order was taken. While the map's list is still shared
+        // with this one, no topic came or went and the order holds none that is gone.
+        QList<MindMapNode *> order;
+        QList<std::shared_ptr<MindMapNode>> orderedTopics;
 
         QByteArrayView bytes(const Piece &piece) const
         {
@@ -334,20 +342,33 @@ public:
         return pieces;
     }
 
-    std::shared_ptr<const OvmxMindMapWriter::TopicPieces::List> take(const MindMap *map)
+    using List = OvmxMindMapWriter::TopicPieces::List;
+
+    std::shared_ptr<const List> take(const MindMap *map)
     {
         const std::lock_guard lock(m_mutex);
-        for (auto it = m_maps.begin(); it != m_maps.end(); ++it) {
-            if (it->first == map) {
-                auto pieces = std::move(it->second);
-                m_maps.erase(it);
-                return pieces;
-            }
-        }
-        return std::make_shared<const OvmxMindMapWriter::TopicPieces::List>();
+        if (std::shared_ptr<List> pieces = takeLocked(map))
+            return pieces;
+        return std::make_shared<const List>();
     }
 
-    void put(const MindMap *map, std::shared_ptr<const OvmxMindMapWriter::TopicPieces::List> pieces)
+    // The map's pieces written ahead so far, new ones when it has none; null when it has those
+    // of a snapshot, which leave nothing to write ahead. Put back when written further.
+    std::shared_ptr<List> takeToPrepare(const MindMap *map)
+    {
+        const std::lock_guard lock(m_mutex);
+        std::shared_ptr<List> pieces = takeLocked(map);
+        if (!pieces) {
+            pieces = std::make_shared<List>();
+            pieces->preparedTo = 0;
+        } else if (pieces->preparedTo < 0) {
+            m_maps.insert(m_maps.begin(), {map, std::move(pieces)});
+            return nullptr;
+        }
+        return pieces;
+    }
+
+    void put(const MindMap *map, std::shared_ptr<List> pieces)
     {
         const std::lock_guard lock(m_mutex);
         m_maps.insert(m_maps.begin(), {map, std::move(pieces)});
@@ -355,12 +376,30 @@ public:
             m_maps.pop_back();
     }
 
+    void forget(const MindMap *map)
+    {
+        // Released outside the lock: a big map's pieces take a while to free.
+        std::shared_ptr<List> pieces;
+        const std::lock_guard lock(m_mutex);
+        pieces = takeLocked(map);
+    }
+
 private:
+    std::shared_ptr<List> takeLocked(const MindMap *map)
+    {
+        for (auto it = m_maps.begin(); it != m_maps.end(); ++it) {
+            if (it->first == map) {
+                auto pieces = std::move(it->second);
+                m_maps.erase(it);
+                return pieces;
+            }
+        }
+        return nullptr;
+    }
+
     static constexpr std::size_t MapsKept = 8;
     std::mutex m_mutex;
-    std::vector<
-        std::pair<const MindMap *, std::shared_ptr<const OvmxMindMapWriter::TopicPieces::List>>>
-        m_maps;
+    std::vector<std::pair<const MindMap *, std::shared_ptr<List>>> m_maps;
 };
 
 } // namespace
@@ -385,6 +424,82 @@ QByteArray OvmxMindMapWriter::captureUndoState(MindMap *mindMap, qsizetype *topi
     writer.m_pieces.reset();
     UndoPieceStore::store().put(mindMap, std::move(kept));
     return bytes;
+}
+
+bool OvmxMindMapWriter::prepareUndoPieces(MindMap *mindMap, qsizetype topics)
+{
+    if (!mindMap)
+        return true;
+    std::shared_ptr<TopicPieces::List> list = UndoPieceStore::store().takeToPrepare(mindMap);
+    if (!list)
+        return true;
+    // The order is taken again once topics came or went. A topic that moved in it since is
+    // written again by the snapshot.
+    OvmxMindMapWriter writer(mindMap);
+    if (list->order.isEmpty() || !list->orderedTopics.isSharedWith(mindMap->nodes())) {
+        list->orderedTopics = mindMap->nodes();
+        list->order.clear();
+        list->order.reserve(list->orderedTopics.size());
+        mindMap->collectHierarchicallyOrderedNodes(list->order);
+    }
+    writer.m_nodes = list->order;
+    const qsizetype count = writer.m_nodes.size();
+    const qsizetype begin = std::min(list->preparedTo, count);
+    const qsizetype end = std::min(count, begin + std::max<qsizetype>(topics, 1));
+    writer.m_pieces = std::make_shared<TopicPieces>();
+    writer.m_pieces->earlier = std::make_shared<const TopicPieces::List>();
+    writer.m_pieces->written = std::move(list->pieces);
+    writer.m_pieces->written.resize(std::max(writer.m_pieces->written.size(), std::size_t(count)));
+    // The pieces are written at the depth of the topics of a snapshot, whose bytes they stand
+    // for; their ids and parents are left out of them.
+    XmlStreamWriter frame(XmlStreamWriter::Format::Indented);
+    frame.startElement(cOrvellaRootTagName);
+    frame.startElement("mindmap");
+    frame.startElement("topics");
+    const qsizetype parts = std::max<qsizetype>(
+        1, std::min<qsizetype>(parallelThreadLimit(), (end - begin) / TopicsPerWritingThread));
+    const auto partStart = [begin, end, parts](qsizetype part) {
+        return begin + (end - begin) * part / parts;
+    };
+    const qsizetype perTopic = begin > 0 ? list->document.size() / begin + 1 : qsizetype(256);
+    std::vector<XmlStreamWriter> writers;
+    writers.reserve(std::size_t(parts));
+    for (qsizetype part = 0; part < parts; ++part)
+        writers.push_back(frame.continuation(perTopic * (partStart(part + 1) - partStart(part))));
+    runInParallel(parts, [&](qsizetype part) {
+        XmlStreamWriter &out = writers[std::size_t(part)];
+        const XmlStreamNode target(&out, frame.depth());
+        qsizetype earlierPlace = -1;
+        for (qsizetype index = partStart(part); index < partStart(part + 1); ++index)
+            writer.writeNodeFromPiece(target, writer.m_nodes.at(index), index, -1, earlierPlace);
+        out.closeTo(frame.depth());
+    });
+    // The whole map's pieces come to about as many bytes a topic as the first ones.
+    if (begin == 0 && end < count && end > 0) {
+        qsizetype written = 0;
+        for (const XmlStreamWriter &out : writers)
+            written += out.size();
+        list->document.reserve(qsizetype(double(written) / double(end) * 1.05 * double(count)));
+    }
+    for (qsizetype part = 0; part < parts; ++part) {
+        const qsizetype start = list->document.size();
+        list->document.append(writers[std::size_t(part)].view());
+        for (qsizetype index = partStart(part); index < partStart(part + 1); ++index)
+            writer.m_pieces->written[std::size_t(index)].offset += start;
+    }
+    list->pieces = std::move(writer.m_pieces->written);
+    list->preparedTo = end;
+    if (end >= count) {
+        list->order.clear();
+        list->orderedTopics.clear();
+    }
+    UndoPieceStore::store().put(mindMap, list);
+    return end >= count;
+}
+
+void OvmxMindMapWriter::forgetUndoPieces(const MindMap *mindMap)
+{
+    UndoPieceStore::store().forget(mindMap);
 }
 
 QByteArray OvmxMindMapWriter::getEmptyMindMapData(const QString &guid, const QString &defaultTheme)

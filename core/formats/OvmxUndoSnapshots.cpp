@@ -13,3 +13,13 @@ QByteArray OvmxUndoSnapshots::captureState(MindMap *mindMap)
     // The snapshot is the map exactly as it would be saved.
     return OvmxMindMapWriter::captureUndoState(mindMap);
 }
+
+bool OvmxUndoSnapshots::prepareState(MindMap *mindMap, qsizetype topics)
+{
+    return OvmxMindMapWriter::prepareUndoPieces(mindMap, topics);
+}
+
+void OvmxUndoSnapshots::forgetState(const MindMap *mindMap)
+{
+    OvmxMindMapWriter::forgetUndoPieces(mindMap);
+}

@@ -19,6 +19,8 @@
 #include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "core/model/interfaces/MindMapModelessEditor.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
+#include "core/model/interfaces/MindMapRenderingView.h"
+#include "core/model/interfaces/MindMapSnapshots.h"
 #include "core/model/interfaces/SearchMatchListener.h"
 #include "core/styles/LeveledMindMapStyle.h"
 #include "core/styles/MindMapStyle.h"
@@ -96,6 +98,9 @@ MindMap::~MindMap()
 {
     forgetTopicsToLayOut(this);
     forgetRollUpNotes(this);
+    // What snapshots and paints keep of a big map is as big as the map: it goes with it.
+    MindMapSnapshots::snapshots().forgetState(this);
+    MindMapRenderingView::forgetMindMap(this);
     // Texts still being measured ahead call nobody back: the topics go with the map.
     if (m_textsMeasuredAhead)
         m_textsMeasuredAhead->abandon();

@@ -16,6 +16,7 @@
 #include "core/model/interfaces/MindMapFiling.h"
 #include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "core/model/interfaces/MindMapNodeEditor.h"
+#include "core/model/interfaces/MindMapSnapshots.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/StyleSheet.h"
 #include "core/support/StringUtils.h"
@@ -81,6 +82,9 @@ void MindMap::internalClearDiagram()
     m_centralThemes.clear();
     m_progressDirty = true;
     rollUpAllTopics(this);
+    // What snapshots kept of the topics serves no other topics, and what was written ahead of the
+    // first snapshot holds the topics.
+    MindMapSnapshots::snapshots().forgetState(this);
     // Every tree link is cut first, so that releasing a deep or wide tree walks nothing; a topic
     // that someone still holds no longer reports to the map.
     if (!leaveTopicsToProcessEnd(m_nodes)) {

@@ -137,6 +137,12 @@ void BranchBoxes::forgetKept()
     keptOnThisThread().clear();
 }
 
+void BranchBoxes::forgetMap(const MindMap *map)
+{
+    QList<std::shared_ptr<BranchBoxes>> &kept = keptOnThisThread();
+    kept.removeIf([map](const std::shared_ptr<BranchBoxes> &boxes) { return boxes->m_map == map; });
+}
+
 const BranchBoxes::Box *BranchBoxes::boxOf(const MindMapNode *node) const
 {
     const auto found = m_boxes.constFind(node);

@@ -35,6 +35,8 @@ public:
                                                        const QList<MindMapNode *> &roots);
     // Drops what this thread keeps, so that the next call measures every branch.
     static void forgetKept();
+    // Drops what this thread keeps of the map.
+    static void forgetMap(const MindMap *map);
 
     // Null for a topic outside the measured branches.
     const Box *boxOf(const MindMapNode *node) const;

@@ -3,6 +3,7 @@
 #include "core/model/MindMap.h"
 #include "core/model/MindMapExportOptions.h"
 #include "core/render/BandedImageWriter.h"
+#include "core/render/BranchBoxes.h"
 #include "core/render/MindMapPaintSelection.h"
 #include "core/render/MindMapPainter.h"
 #include "core/render/PaintCancellation.h"
@@ -249,6 +250,11 @@ bool OffscreenRenderer::writeBitmap(MindMap *mindMap, MapRenderingFormat format,
     if (!written && cancelled && cancelled->load())
         return failed(localized("export_cancelled"));
     return written || failed(reason);
+}
+
+void OffscreenRenderer::mindMapWillGo(const MindMap *mindMap)
+{
+    BranchBoxes::forgetMap(mindMap);
 }
 
 QByteArray OffscreenRenderer::renderMindMap(MindMap *mindMap, MapRenderingFormat format,

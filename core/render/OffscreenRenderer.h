@@ -57,6 +57,7 @@ public:
     static void paintBackground(QPainter &painter, MindMap *mindMap, const QSizeF &size);
 
 protected:
+    void mindMapWillGo(const MindMap *mindMap) override;
     QByteArray renderMindMap(MindMap *mindMap, MapRenderingFormat format,
                              const MindMapExportOptions &options) override;
 

@@ -69,6 +69,7 @@ public:
 
     // The bytes written so far, and a copy of those from an offset on.
     qsizetype size() const { return m_size; }
+    QByteArrayView view() const { return QByteArrayView(m_data, m_size); }
     QByteArray bytesFrom(qsizetype offset) const
     {
         return QByteArray(m_data + offset, m_size - offset);

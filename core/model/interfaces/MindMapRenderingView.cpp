@@ -30,3 +30,9 @@ QByteArray MindMapRenderingView::bitmapDataWithMindMap(MindMap *mindMap, MapRend
 {
     return render(mindMap, format, options);
 }
+
+void MindMapRenderingView::forgetMindMap(const MindMap *mindMap)
+{
+    if (MindMapRenderingView *renderer = ServiceRegistry<MindMapRenderingView>::registered())
+        renderer->mindMapWillGo(mindMap);
+}

@@ -31,7 +31,11 @@ public:
     static QByteArray bitmapDataWithMindMap(MindMap *mindMap, MapRenderingFormat format,
                                             const MindMapExportOptions &options);
 
+    // Drops what painting kept of the map on the calling thread; called as the map goes.
+    static void forgetMindMap(const MindMap *mindMap);
+
 protected:
+    virtual void mindMapWillGo(const MindMap *mindMap) { Q_UNUSED(mindMap); }
     virtual QByteArray renderMindMap(MindMap *mindMap, MapRenderingFormat format,
                                      const MindMapExportOptions &options)
         = 0;

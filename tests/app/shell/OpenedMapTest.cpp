@@ -206,8 +206,8 @@ TEST_F(OpenedMapTest, TheFirstRealEditIsSavedWithTheIdentitiesOpeningGaveTheElem
     EXPECT_EQ(fileBytes(path), saved);
 }
 
-// Once a map just opened has painted, its first snapshot is taken while the window is idle: the
-// snapshot of the user's first command then writes no topic again, as a later one would.
+// Once a map just opened has painted, its first snapshot is written ahead while the window is
+// idle: the snapshot of the user's first command then writes no topic again, as a later one would.
 TEST_F(OpenedMapTest, AnOpenedMapTakesItsFirstSnapshotBeforeTheFirstCommand)
 {
     const QString path = folder.filePath(QStringLiteral("modes.ovmx"));

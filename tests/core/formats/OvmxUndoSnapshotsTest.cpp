@@ -30,6 +30,14 @@ public:
         ++taken;
         return kept;
     }
+    bool prepareState(MindMap *mindMap, qsizetype topics) override
+    {
+        return OvmxMindMapWriter::prepareUndoPieces(mindMap, topics);
+    }
+    void forgetState(const MindMap *mindMap) override
+    {
+        OvmxMindMapWriter::forgetUndoPieces(mindMap);
+    }
 
     void check(const QByteArray &kept, const QByteArray &full)
     {
@@ -417,4 +425,71 @@ TEST(OvmxUndoSnapshotsTest, PiecesOfAFirstSnapshotOnSeveralThreadsServeTheNext)
         map.nodes().at(place)->setText(QStringLiteral("Changed %1").arg(place), 1);
     capture(3);
     capture(0);
+}
+
+// Pieces written ahead in slices, as a map just opened does while its window is idle, serve the
+// first snapshot as a snapshot's own would, whatever happens to the map between the slices.
+TEST(OvmxUndoSnapshotsTest, PiecesWrittenAheadInSlicesServeTheFirstSnapshot)
+{
+    CheckedSnapshots snapshots;
+    const ScopedServiceRegistration<MindMapSnapshots> registration(&snapshots);
+    enum class Between { Nothing, TopicsChange, Command };
+    const struct
+    {
+        const char *name;
+        Between between;
+    } cases[] = {
+        {"nothing", Between::Nothing},
+        {"topics change", Between::TopicsChange},
+        {"a command", Between::Command},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        MindMap map;
+        buildShape(map, Shape::Large);
+        const qsizetype count = map.nodes().size();
+        // The selection is part of the map's saved form, named by an identity that a command
+        // would give the topic first.
+        map.setSelectedElement(map.nodes().at(count / 2).get());
+        map.selectedNode()->guid();
+        const QByteArray original = OvmxMindMapWriter::writeMindMap(&map);
+        ASSERT_FALSE(OvmxMindMapWriter::prepareUndoPieces(&map, 1000));
+        qsizetype changed = 0;
+        switch (test.between) {
+        case Between::Nothing:
+            break;
+        case Between::TopicsChange:
+            // One topic written ahead and one not yet change; one goes and one comes, so that the
+            // order is taken again.
+            map.nodes().at(10)->setText(QStringLiteral("Changed early"), 1);
+            map.nodes().at(count - 10)->setText(QStringLiteral("Changed late"), 1);
+            map.removeMindMapNode(map.nodes().at(count - 1).get());
+            addChild(map, map.nodes().at(20).get(), QStringLiteral("Added"));
+            // The two changed topics, the new one and the parent that lost a child.
+            changed = 4;
+            break;
+        case Between::Command: {
+            // The first command's snapshot takes what was written ahead and writes the rest.
+            map.prepareUndoableOperation(QStringLiteral("text"));
+            map.selectedNode()->setText(QStringLiteral("Edited"), 1);
+            EXPECT_EQ(snapshots.taken, 1);
+            ASSERT_EQ(snapshots.stale, 0) << snapshots.firstDifference;
+            // Nothing is left to write ahead, and the undo gives back the map that was.
+            EXPECT_TRUE(OvmxMindMapWriter::prepareUndoPieces(&map, 1000));
+            map.undoManager()->undo();
+            EXPECT_EQ(OvmxMindMapWriter::writeMindMap(&map).toStdString(), original.toStdString());
+            ASSERT_EQ(snapshots.stale, 0) << snapshots.firstDifference;
+            snapshots.taken = 0;
+            continue;
+        }
+        }
+        int slices = 1;
+        while (!OvmxMindMapWriter::prepareUndoPieces(&map, 1000))
+            ASSERT_LT(++slices, 10);
+        qsizetype written = -1;
+        snapshots.check(OvmxMindMapWriter::captureUndoState(&map, &written),
+                        OvmxMindMapWriter::writeMindMap(&map));
+        ASSERT_EQ(snapshots.stale, 0) << snapshots.firstDifference;
+        EXPECT_LE(written, changed);
+    }
 }

@@ -240,6 +240,14 @@ public:
             stale = kept;
         return kept;
     }
+    bool prepareState(MindMap *mindMap, qsizetype topics) override
+    {
+        return OvmxMindMapWriter::prepareUndoPieces(mindMap, topics);
+    }
+    void forgetState(const MindMap *mindMap) override
+    {
+        OvmxMindMapWriter::forgetUndoPieces(mindMap);
+    }
 
     // The first snapshot that was not the full write.
     std::optional<QByteArray> stale;
@@ -576,6 +584,11 @@ bool runHistory(const Shape &shape, quint32 seed, int steps)
         ADD_FAILURE() << shape.name << " as built\n" << result.message();
         return false;
     }
+    // Some of the first snapshot written ahead, as a map just opened does before the first
+    // command; drawn apart from the history, which replays as it did.
+    QRandomGenerator ahead(seed);
+    OvmxMindMapWriter::prepareUndoPieces(&f.map,
+                                         qsizetype(ahead.bounded(quint32(f.map.nodes().size()))));
     const auto fail = [&](const ::testing::AssertionResult &result, const char *what) {
         ADD_FAILURE() << what << " on " << shape.name << ", replay with ORVELLA_UNDO_SEED=" << seed
                       << "\nhistory: " << history.done.join(QStringLiteral("; ")).toStdString()
