@@ -166,19 +166,34 @@ void MindMap::TopicReload::placeFreshTopics()
         node->geometryChanged();
     for (const auto &old : std::as_const(released))
         old->detachForTeardown();
-    // The themes in writing order: whether they stayed.
-    QList<MindMapNode *> themes;
+    // The themes in writing order: whether they stayed, or only some were read again in their
+    // places, which leaves the others' numbers as they were.
+    QList<qsizetype> themes;
     for (qsizetype index = 0; index < ordered.size(); ++index) {
         if (diff.targetParents().at(index) < 0)
-            themes.append(ordered.at(index));
+            themes.append(index);
     }
     bool sameThemes = themes.size() == map.m_centralThemes.size();
-    for (qsizetype i = 0; i < themes.size() && sameThemes; ++i)
-        sameThemes = themes.at(i) == map.m_centralThemes.at(i).get();
-    if (!sameThemes) {
-        map.rethinkCentralThemes();
-        themesChanged = true;
+    bool replacedThemes = sameThemes;
+    for (qsizetype i = 0; i < themes.size() && replacedThemes; ++i) {
+        const MindMapNode *theme = ordered.at(themes.at(i));
+        const MindMapNode *earlier = map.m_centralThemes.at(i).get();
+        if (theme == earlier)
+            continue;
+        sameThemes = false;
+        const qsizetype from = earlierIndex(themes.at(i));
+        replacedThemes = from >= 0 && earlierTopics.at(from) == earlier;
     }
+    if (sameThemes)
+        return;
+    if (replacedThemes) {
+        for (qsizetype i = 0; i < themes.size(); ++i)
+            map.m_centralThemes[i] = std::static_pointer_cast<MindMapNode>(
+                ordered.at(themes.at(i))->shared_from_this());
+        return;
+    }
+    map.rethinkCentralThemes();
+    themesChanged = true;
 }
 
 const MindMapNode *MindMap::TopicReload::predecessor(qsizetype freshIndex) const
