@@ -19,6 +19,8 @@
 #include "core/styles/MindMapStyle.h"
 #include "platform/foundation/RectRules.h"
 
+#include <QSet>
+
 #include <sys/mman.h>
 
 #include <pthread.h>
@@ -365,6 +367,67 @@ void NestedNodeLayouter::compressLayoutModes(MindMap *mindMap)
     }
 }
 
+void NestedNodeLayouter::compressLayoutModesBelow(const QList<MindMapNode *> &tops)
+{
+    struct Entry
+    {
+        MindMapNode *node;
+        LayoutMode inherited;
+    };
+    // A topic passes on its own mode, or else the one it inherits: above a top that is the
+    // nearest stored mode, the rest of the map being compressed.
+    const auto inheritedBy = [](const MindMapNode *node) {
+        for (const MindMapNode *up = node->parent(); up; up = up->parent()) {
+            if (up->layoutMode() != 0)
+                return up->layoutMode();
+        }
+        return cDefaultRootLayoutMode;
+    };
+    const QSet<const MindMapNode *> topSet(tops.cbegin(), tops.cend());
+    QSet<const MindMapNode *> walked;
+    QList<Entry> pending;
+    for (MindMapNode *top : tops) {
+        if (walked.contains(top))
+            continue;
+        walked.insert(top);
+        const LayoutMode inherited = inheritedBy(top);
+        // A theme's own mode stays; below it the walk is that of the whole map.
+        if (!top->parent()) {
+            pending.append({top, top->layoutMode() == 0 ? inherited : top->layoutMode()});
+        } else {
+            const LayoutMode mode = top->layoutMode();
+            LayoutMode compressed = mode;
+            if (inherited == 7 || inherited == 8 || mode == inherited)
+                compressed = 0;
+            if (inherited != 1 && compressed == 7)
+                compressed = 0;
+            if (compressed != mode)
+                top->setDefaultLayoutMode(compressed);
+            pending.append({top, compressed != 0 ? compressed : inherited});
+        }
+        while (!pending.isEmpty()) {
+            const Entry entry = pending.takeLast();
+            const LayoutMode inherited = entry.inherited;
+            for (MindMapNode *child : entry.node->children()) {
+                const LayoutMode mode = child->layoutMode();
+                LayoutMode compressed = mode;
+                if (inherited == 7 || inherited == 8 || mode == inherited)
+                    compressed = 0;
+                if (inherited != 1 && compressed == 7)
+                    compressed = 0;
+                if (compressed != mode)
+                    child->setDefaultLayoutMode(compressed);
+                // A kept topic that keeps a mode of its own passes on what it passed before;
+                // below it only the tops further down have changed.
+                if (compressed != 0 && compressed == mode && !topSet.contains(child))
+                    continue;
+                walked.insert(child);
+                pending.append({child, compressed != 0 ? compressed : inherited});
+            }
+        }
+    }
+}
+
 void NestedNodeLayouter::layoutMindMapStrictHorizontal(MindMap *mindMap)
 {
     const QList<std::shared_ptr<MindMapNode>> themes = mindMap->centralThemes();
@@ -454,6 +517,12 @@ bool NestedLayoutEngine::hitTestRearrangeMarker(MindMap *mindMap, MindMapNode *l
 void NestedLayoutEngine::compressLayoutModes(MindMap *mindMap)
 {
     NestedNodeLayouter::compressLayoutModes(mindMap);
+}
+
+bool NestedLayoutEngine::compressLayoutModesBelow(MindMap *, const QList<MindMapNode *> &tops)
+{
+    NestedNodeLayouter::compressLayoutModesBelow(tops);
+    return true;
 }
 
 void NestedLayoutEngine::layoutMindMapStrictHorizontal(MindMap *mindMap)

@@ -32,6 +32,7 @@ public:
     static void updateRelationPaths(MindMap *mindMap);
     // Normalises the modes stored below the central themes.
     static void compressLayoutModes(MindMap *mindMap);
+    static void compressLayoutModesBelow(const QList<MindMapNode *> &tops);
     // Every central theme strict-horizontal, laid out, then stacked from y = 0 with gaps of 60.
     static void layoutMindMapStrictHorizontal(MindMap *mindMap);
     static bool isNodeAutoFlowLTR(const MindMapNode *node);
@@ -66,6 +67,7 @@ public:
     bool layoutChangedTopics(MindMap *mindMap, const QList<MindMapNode *> &changed,
                              QSet<MindMapNode *> &touched) override;
     void compressLayoutModes(MindMap *mindMap) override;
+    bool compressLayoutModesBelow(MindMap *mindMap, const QList<MindMapNode *> &tops) override;
     void layoutMindMapStrictHorizontal(MindMap *mindMap) override;
     bool hitTestRearrangeMarker(MindMap *mindMap, MindMapNode *layoutRoot, MindMapNode *draggedNode,
                                 const QList<MindMapNode *> &rootNodes,

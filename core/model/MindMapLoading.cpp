@@ -156,10 +156,10 @@ void MindMap::completeLoading(PartialLoad *reload)
         reload->layOutWhatChanged();
     else
         requestLayout();
-    endLoadCycle();
+    endLoadCycle(reload && reload->compressLayoutModes());
 }
 
-void MindMap::endLoadCycle()
+void MindMap::endLoadCycle(bool modesCompressed)
 {
     // A reload listed the topics it read and those it changed; a load walks the whole map.
     if (m_loadingState == ReloadingUndoState)
@@ -167,7 +167,8 @@ void MindMap::endLoadCycle()
     else
         elementStatesPending();
     m_progressDirty = true;
-    MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
+    if (!modesCompressed)
+        MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
     validateElementStates();
     m_measureTextsAhead = false;
     const qint32 loadKind

@@ -48,6 +48,7 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     void completeFreshTopics() override;
     // Lays out only what changed, when the rest of the map stands as it was laid out.
     void layOutWhatChanged() override;
+    bool compressLayoutModes() override;
     // Whether a topic read again arranges its branch otherwise than its predecessor did: the
     // kept topics below it take another place, flow and alignment.
     bool layoutModesChanged() const;
@@ -346,6 +347,13 @@ void MindMap::TopicReload::completeFreshTopics()
             restyled.insert(node);
         }
     }
+}
+
+bool MindMap::TopicReload::compressLayoutModes()
+{
+    // Other themes change what a theme's branches inherit.
+    return !themesChanged
+        && MindMapLayoutEngine::layoutEngine().compressLayoutModesBelow(&map, fresh);
 }
 
 bool MindMap::TopicReload::layoutModesChanged() const

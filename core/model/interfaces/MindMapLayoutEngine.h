@@ -44,6 +44,14 @@ public:
         return false;
     }
     virtual void compressLayoutModes(MindMap *mindMap) = 0;
+    // The same for the branches of `tops` (topics in writing order) alone, where the rest of the
+    // map was compressed already; false leaves it to the whole map's.
+    virtual bool compressLayoutModesBelow(MindMap *mindMap, const QList<MindMapNode *> &tops)
+    {
+        Q_UNUSED(mindMap)
+        Q_UNUSED(tops)
+        return false;
+    }
     // Imported maps: every central theme strict-horizontal, laid out, the branches stacked. The
     // stand-in sets the modes and lays out, leaving the themes where they are.
     virtual void layoutMindMapStrictHorizontal(MindMap *mindMap);

@@ -996,8 +996,9 @@ TEST(UndoHistoryTest, AnUndoneTreeChangeRelinksOnlyWhatChanged)
             EXPECT_EQ(f.map.nodes().at(i).get(), node) << i;
             for (const MindMapNode *child : node->children())
                 EXPECT_EQ(child->parent(), node) << i;
-            if (const MindMapNode *parent = node->parent())
+            if (const MindMapNode *parent = node->parent()) {
                 EXPECT_TRUE(parent->children().contains(node)) << i;
+            }
         }
         EXPECT_TRUE(f.undoOrRedo(false));
         EXPECT_TRUE(f.undoOrRedo(true));
