@@ -467,6 +467,8 @@ bool OvmxUndoStateDiff::compareStructure(QByteArrayView targetBody, QByteArrayVi
         if (match == Match::Different) {
             m_changedTopics.append(index);
             m_changedElements.append(element.data(), element.size());
+            // Before the first change of place, both trees are the same topic by topic.
+            m_replacedFrom.append(index < leading ? index : -1);
             continue;
         }
         m_keptFrom[index] = index >= targetCount - common ? index + shift : index;

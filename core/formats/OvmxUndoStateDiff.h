@@ -38,6 +38,10 @@ public:
     // topic that stays, or -1 for a topic read again; and the index of its target parent.
     const QList<qsizetype> &keptFrom() const { return m_keptFrom; }
     const QList<qsizetype> &targetParents() const { return m_targetParents; }
+    // With a changed structure, for each changed topic: the index in the current snapshot of the
+    // topic that stood in its place, below the same parents, and that it replaces; -1 for a
+    // topic new to the tree.
+    const QList<qsizetype> &replacedFrom() const { return m_replacedFrom; }
     // The relations and groups differ (or may name other topics): they are read again.
     bool relationsChanged() const { return m_relationsChanged; }
     // Both snapshots write the same relations and groups, whatever topics they name now.
@@ -60,6 +64,7 @@ private:
     qsizetype m_currentTopicCount = 0;
     QList<qsizetype> m_keptFrom;
     QList<qsizetype> m_targetParents;
+    QList<qsizetype> m_replacedFrom;
     bool m_relationsChanged = false;
     bool m_sameRelationBytes = false;
     QByteArray m_tail;

@@ -101,6 +101,13 @@ MindMapElement *SelectionParcelReader::restoreSelection() const
         return nullptr;
     const SelectionParcel &record = *parcel();
     if (!record.elementGuid().isEmpty()) {
+        // A topic standing at its recorded place spares the search of the whole map.
+        const qint64 place = record.nodeId();
+        if (record.elementType() == ElementTypeNode && place >= 0 && place < map->nodes().size()) {
+            MindMapNode *node = map->nodes().at(place).get();
+            if (node->id() == place && node->hasEqualGuid(record.elementGuid()))
+                return node;
+        }
         if (MindMapElement *element = map->elementWithGuid(record.elementGuid()))
             return element;
     }

@@ -19,6 +19,8 @@
 #include "core/styles/MindMapStyle.h"
 #include "platform/foundation/RectRules.h"
 
+#include <QSet>
+
 #include <sys/mman.h>
 
 #include <pthread.h>
@@ -388,20 +390,41 @@ void NestedNodeLayouter::compressLayoutModes(MindMap *mindMap)
 
 void NestedNodeLayouter::compressLayoutModesOfBranches(const QList<MindMapNode *> &roots)
 {
+    const QSet<const MindMapNode *> rootSet(roots.cbegin(), roots.cend());
+    QSet<const MindMapNode *> walked;
     QList<CompressEntry> pending;
     for (MindMapNode *root : roots) {
+        if (walked.contains(root))
+            continue;
+        walked.insert(root);
+        // A theme's own mode stays; below it the walk is that of the whole map.
         if (!root->parent()) {
             pending.append({root, themeLayoutMode(root)});
-            continue;
+        } else {
+            // The modes above are normalised, so the nearest stored one is what the root inherits.
+            const LayoutMode inherited = root->effectiveLayoutMode();
+            const LayoutMode mode = root->layoutMode();
+            const LayoutMode compressed = compressedLayoutMode(mode, inherited);
+            if (compressed != mode)
+                root->setDefaultLayoutMode(compressed);
+            pending.append({root, compressed != 0 ? compressed : inherited});
         }
-        const LayoutMode inherited = root->effectiveLayoutMode();
-        const LayoutMode mode = root->layoutMode();
-        const LayoutMode compressed = compressedLayoutMode(mode, inherited);
-        if (compressed != mode)
-            root->setDefaultLayoutMode(compressed);
-        pending.append({root, compressed != 0 ? compressed : inherited});
+        while (!pending.isEmpty()) {
+            const CompressEntry entry = pending.takeLast();
+            for (MindMapNode *child : entry.node->children()) {
+                const LayoutMode mode = child->layoutMode();
+                const LayoutMode compressed = compressedLayoutMode(mode, entry.inherited);
+                if (compressed != mode)
+                    child->setDefaultLayoutMode(compressed);
+                // A topic that keeps a mode of its own passes on what it passed before; below it
+                // only the roots further down have changed.
+                if (compressed != 0 && compressed == mode && !rootSet.contains(child))
+                    continue;
+                walked.insert(child);
+                pending.append({child, compressed != 0 ? compressed : entry.inherited});
+            }
+        }
     }
-    compressBelow(pending);
 }
 
 void NestedNodeLayouter::layoutMindMapStrictHorizontal(MindMap *mindMap)

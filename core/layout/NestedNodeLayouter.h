@@ -33,7 +33,7 @@ public:
     // Normalises the modes stored below the central themes.
     static void compressLayoutModes(MindMap *mindMap);
     // The same below each of `roots` and on the root itself, the rest being normalised already;
-    // no root lies below another.
+    // a root may lie below another.
     static void compressLayoutModesOfBranches(const QList<MindMapNode *> &roots);
     // Every central theme strict-horizontal, laid out, then stacked from y = 0 with gaps of 60.
     static void layoutMindMapStrictHorizontal(MindMap *mindMap);

@@ -374,7 +374,8 @@ public:
     // and dropping what belonged to the map that was there.
     void beginLoadCycle(quint64 state);
     void dropTransientState();
-    void endLoadCycle();
+    // Without `modesCompressed` the layout modes of the whole map are normalised.
+    void endLoadCycle(bool modesCompressed = false);
     void resetIdsForExistingNodes();
     void nodesLoadedFromIndex(qsizetype index);
     void loadingCompleted();
@@ -719,6 +720,9 @@ private:
         virtual void completeFreshTopics() = 0;
         virtual void renumberTopics() = 0;
         virtual void layOutWhatChanged() = 0;
+        // Normalises the layout modes below the topics read again; false leaves it to the
+        // whole map's.
+        virtual bool compressLayoutModes() = 0;
     };
     // One such reload, phase by phase.
     struct TopicReload;

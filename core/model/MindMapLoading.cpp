@@ -160,10 +160,10 @@ void MindMap::completeLoading(PartialLoad *reload)
         reload->layOutWhatChanged();
     else
         requestLayout();
-    endLoadCycle();
+    endLoadCycle(reload && reload->compressLayoutModes());
 }
 
-void MindMap::endLoadCycle()
+void MindMap::endLoadCycle(bool modesCompressed)
 {
     // A reload listed the topics it read and those it changed; a load walks the whole map.
     if (m_loadingState == ReloadingUndoState)
@@ -171,7 +171,8 @@ void MindMap::endLoadCycle()
     else
         elementStatesPending();
     m_progressDirty = true;
-    MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
+    if (!modesCompressed)
+        MindMapLayoutEngine::layoutEngine().compressLayoutModes(this);
     m_layoutModeRoots.clear();
     m_compressAllLayoutModes = false;
     validateElementStates();

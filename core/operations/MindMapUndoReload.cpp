@@ -48,9 +48,16 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     void completeFreshTopics() override;
     // Lays out only what changed, when the rest of the map stands as it was laid out.
     void layOutWhatChanged() override;
+    bool compressLayoutModes() override;
     // Whether a topic read again arranges its branch otherwise than its predecessor did: the
     // kept topics below it take another place, flow and alignment.
     bool layoutModesChanged() const;
+    // The topic that a topic read again replaces, to compare with: its predecessor in the same
+    // tree, or in a changed tree the one that stood in its place with the same kept children.
+    const MindMapNode *predecessor(qsizetype freshIndex) const;
+    // The place in the current snapshot of the target's topic at `index`, kept or replaced;
+    // -1 for a topic new to the tree.
+    qsizetype earlierIndex(qsizetype index) const;
 
     MindMap &map;
     const OvmxUndoStateDiff &diff;
@@ -64,6 +71,8 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     std::vector<bool> earlierVisible;
     QList<MindMapNode *> fresh;
     QList<std::shared_ptr<MindMapNode>> released;
+    // In a changed tree, per topic read again: the one it replaces (see predecessor()).
+    std::vector<const MindMapNode *> replaced;
     // Kept topics whose children changed.
     QList<MindMapNode *> renumbered;
     bool themesChanged = false;
@@ -133,25 +142,78 @@ void MindMap::TopicReload::placeFreshTopics()
             old->detachForTeardown();
         return;
     }
+    // Read again where another stood: that one's children, to tell whether the kept ones stay.
+    std::vector<QList<MindMapNode *>> replacedChildren(size_t(fresh.size()));
+    for (qsizetype i = 0; i < fresh.size() && i < diff.replacedFrom().size(); ++i) {
+        if (const qsizetype from = diff.replacedFrom().at(i); from >= 0)
+            replacedChildren[size_t(i)] = earlierTopics.at(from)->children();
+    }
     ordered = map.placeTopicsInTree(ordered, fresh, diff, released, renumbered);
+    const QSet<const MindMapNode *> read(fresh.cbegin(), fresh.cend());
+    replaced.assign(size_t(fresh.size()), nullptr);
+    for (qsizetype i = 0; i < fresh.size() && i < diff.replacedFrom().size(); ++i) {
+        const qsizetype from = diff.replacedFrom().at(i);
+        if (from < 0)
+            continue;
+        const QList<MindMapNode *> &earlier = replacedChildren[size_t(i)];
+        const auto &children = fresh.at(i)->children();
+        if (std::all_of(children.cbegin(), children.cend(), [&](const MindMapNode *child) {
+                return read.contains(child) || earlier.contains(child);
+            }))
+            replaced[size_t(i)] = earlierTopics.at(from);
+    }
     // Their children were relinked in place, past the marks of a topic's own changes.
     for (MindMapNode *node : std::as_const(renumbered))
         node->geometryChanged();
     for (const auto &old : std::as_const(released))
         old->detachForTeardown();
-    // The themes in writing order: whether they stayed.
-    QList<MindMapNode *> themes;
+    // The themes in writing order: whether they stayed, or only some were read again in their
+    // places, which leaves the others' numbers as they were.
+    QList<qsizetype> themes;
     for (qsizetype index = 0; index < ordered.size(); ++index) {
         if (diff.targetParents().at(index) < 0)
-            themes.append(ordered.at(index));
+            themes.append(index);
     }
     bool sameThemes = themes.size() == map.m_centralThemes.size();
-    for (qsizetype i = 0; i < themes.size() && sameThemes; ++i)
-        sameThemes = themes.at(i) == map.m_centralThemes.at(i).get();
-    if (!sameThemes) {
-        map.rethinkCentralThemes();
-        themesChanged = true;
+    bool replacedThemes = sameThemes;
+    for (qsizetype i = 0; i < themes.size() && replacedThemes; ++i) {
+        const MindMapNode *theme = ordered.at(themes.at(i));
+        const MindMapNode *earlier = map.m_centralThemes.at(i).get();
+        if (theme == earlier)
+            continue;
+        sameThemes = false;
+        const qsizetype from = earlierIndex(themes.at(i));
+        replacedThemes = from >= 0 && earlierTopics.at(from) == earlier;
     }
+    if (sameThemes)
+        return;
+    if (replacedThemes) {
+        for (qsizetype i = 0; i < themes.size(); ++i)
+            map.m_centralThemes[i] = std::static_pointer_cast<MindMapNode>(
+                ordered.at(themes.at(i))->shared_from_this());
+        return;
+    }
+    map.rethinkCentralThemes();
+    themesChanged = true;
+}
+
+const MindMapNode *MindMap::TopicReload::predecessor(qsizetype freshIndex) const
+{
+    if (!diff.structureChanged())
+        return released.at(freshIndex).get();
+    return freshIndex < qsizetype(replaced.size()) ? replaced[size_t(freshIndex)] : nullptr;
+}
+
+qsizetype MindMap::TopicReload::earlierIndex(qsizetype index) const
+{
+    if (const qsizetype from = diff.keptFrom().at(index); from >= 0)
+        return from;
+    const auto &changed = diff.changedTopics();
+    const auto found = std::lower_bound(changed.cbegin(), changed.cend(), index);
+    if (found == changed.cend() || *found != index)
+        return -1;
+    const qsizetype freshIndex = found - changed.cbegin();
+    return predecessor(freshIndex) ? diff.replacedFrom().at(freshIndex) : -1;
 }
 
 void MindMap::TopicReload::renumberTopics()
@@ -249,8 +311,8 @@ void MindMap::TopicReload::completeFreshTopics()
     QSet<const MindMapNode *> visibilityWalked;
     for (qsizetype i = 0; i < fresh.size(); ++i) {
         MindMapNode *node = fresh.at(i);
-        // In a new tree a new topic has no predecessor to compare with.
-        const MindMapNode *old = diff.structureChanged() ? nullptr : released.at(i).get();
+        // A topic new to the tree has no predecessor to compare with.
+        const MindMapNode *old = predecessor(i);
         MindMapNode *parent = node->parent();
         if (parent && visibilityWalked.contains(parent)) {
             visibilityWalked.insert(node);
@@ -287,6 +349,15 @@ void MindMap::TopicReload::completeFreshTopics()
     }
 }
 
+bool MindMap::TopicReload::compressLayoutModes()
+{
+    // Other themes change what a theme's branches inherit.
+    if (themesChanged)
+        return false;
+    MindMapLayoutEngine::layoutEngine().compressLayoutModesOfBranches(&map, fresh);
+    return true;
+}
+
 bool MindMap::TopicReload::layoutModesChanged() const
 {
     const QSet<const MindMapNode *> read(fresh.cbegin(), fresh.cend());
@@ -310,9 +381,9 @@ bool MindMap::TopicReload::layoutModesChanged() const
     };
     for (qsizetype i = 0; i < fresh.size(); ++i) {
         const MindMapNode *node = fresh.at(i);
-        // In a new tree a new topic has no predecessor to compare with; any new topic below it
+        // A topic new to the tree has no predecessor to compare with; any new topic below it
         // with a kept child counts for itself.
-        const MindMapNode *old = diff.structureChanged() ? nullptr : released.at(i).get();
+        const MindMapNode *old = predecessor(i);
         if (!old) {
             if (keptChild(node))
                 return true;
@@ -357,7 +428,7 @@ void MindMap::TopicReload::layOutWhatChanged()
         bool sameParent = true;
         if (diff.structureChanged()) {
             const qsizetype parent = diff.targetParents().at(index);
-            const qsizetype parentFrom = parent >= 0 ? diff.keptFrom().at(parent) : -1;
+            const qsizetype parentFrom = parent >= 0 ? earlierIndex(parent) : -1;
             sameParent = parent < 0 ? before == nullptr
                                     : parentFrom >= 0 && earlierTopics.at(parentFrom) == before;
         }

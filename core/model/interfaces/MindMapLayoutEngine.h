@@ -44,8 +44,8 @@ public:
         return false;
     }
     virtual void compressLayoutModes(MindMap *mindMap) = 0;
-    // The same for the branches of `roots` only, none below another, the rest of the map being
-    // normalised already.
+    // The same for the branches of `roots` only, the rest of the map being normalised already. A
+    // root may lie below another.
     virtual void compressLayoutModesOfBranches(MindMap *mindMap, const QList<MindMapNode *> &roots)
     {
         Q_UNUSED(roots)

@@ -3,6 +3,7 @@
 // as the editor runs them, the other told before each validation that everything changed.
 
 #include "../model/ModelFakes.h"
+#include "CountingLayoutEngine.h"
 
 #include "core/geometry/MapHull.h"
 #include "core/geometry/RelationPath.h"
@@ -19,43 +20,6 @@
 #include <functional>
 
 namespace {
-
-// The real engine, counting the layouts of the whole map.
-class CountingEngine final : public MindMapLayoutEngine
-{
-public:
-    void layoutMindMap(MindMap *mindMap) override
-    {
-        ++wholeMapLayouts;
-        m_engine.layoutMindMap(mindMap);
-    }
-    void updateRelationPaths(MindMap *mindMap) override { m_engine.updateRelationPaths(mindMap); }
-    bool updateRelationPathsOfTopics(MindMap *mindMap, const QList<MindMapNode *> &moved,
-                                     QSet<MindMapNode *> &touched) override
-    {
-        return m_engine.updateRelationPathsOfTopics(mindMap, moved, touched);
-    }
-    bool layoutChangedTopics(MindMap *mindMap, const QList<MindMapNode *> &changed,
-                             QSet<MindMapNode *> &touched) override
-    {
-        return m_engine.layoutChangedTopics(mindMap, changed, touched);
-    }
-    void compressLayoutModes(MindMap *mindMap) override { m_engine.compressLayoutModes(mindMap); }
-    void assignDefaultNodeLocation(MindMapNode *node) override
-    {
-        m_engine.assignDefaultNodeLocation(node);
-    }
-    void assignDefaultSiblingLocation(MindMapNode *node) override
-    {
-        m_engine.assignDefaultSiblingLocation(node);
-    }
-    void avoidOverlap(MindMapNode *node) override { m_engine.avoidOverlap(node); }
-
-    int wholeMapLayouts = 0;
-
-private:
-    NestedLayoutEngine m_engine;
-};
 
 // A free-form theme with branches a (a1 with a11, a2), b (borderless, b1 on a straight line, b2
 // hidden), c (collapsed, with c1) and d (under a hull); a strict-horizontal branch s whose topic
@@ -199,7 +163,7 @@ protected:
     }
 
     MindMapLayoutEngine *previous = ServiceRegistry<MindMapLayoutEngine>::registered();
-    CountingEngine engine;
+    CountingLayoutEngine engine;
 };
 
 TEST_P(ChangedTopicsLayouterTest, TwoEditsGiveTheMapOfAWholeLayout)

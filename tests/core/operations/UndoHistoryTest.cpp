@@ -6,6 +6,7 @@
 // too.
 
 #include "TestSupport.h"
+#include "core/layout/CountingLayoutEngine.h"
 #include "core/model/ModelFakes.h"
 #include "core/model/ServiceFakes.h"
 
@@ -1010,9 +1011,80 @@ TEST(UndoHistoryTest, AnUndoneTreeChangeRelinksOnlyWhatChanged)
             EXPECT_EQ(f.map.nodes().at(i).get(), node) << i;
             for (const MindMapNode *child : node->children())
                 EXPECT_EQ(child->parent(), node) << i;
-            if (const MindMapNode *parent = node->parent())
+            if (const MindMapNode *parent = node->parent()) {
                 EXPECT_TRUE(parent->children().contains(node)) << i;
+            }
         }
+        EXPECT_TRUE(f.undoOrRedo(false));
+        EXPECT_TRUE(f.undoOrRedo(true));
+    }
+}
+
+// The undo of a command on one branch lays out that branch alone and leaves the marks of the
+// other branches as they were, also where the topic selected when the undo starts gains its
+// identity in the snapshot the undo takes and so is read again over its kept children.
+TEST(UndoHistoryTest, AnUndoneChangeOfOneBranchLeavesTheOthersAlone)
+{
+    const auto topicWithText = [](MindMap &map, const char *text) -> MindMapNode * {
+        for (const auto &node : map.nodes()) {
+            if (node->textAsPlainText() == QString::fromLatin1(text))
+                return node.get();
+        }
+        return nullptr;
+    };
+    struct Case
+    {
+        const char *name;
+        // The topic selected for the command, the command, and the topic selected for the undo.
+        const char *selected;
+        std::function<void(MindMap &)> command;
+        const char *undoneAt;
+    };
+    const auto bold = [](MindMap &map) { map.toggleFontStyleAspect(1); };
+    const auto remove = [](MindMap &map) { map.deleteSelection(); };
+    const auto addSibling = [](MindMap &map) { map.addSiblingNode(); };
+    const QList<Case> cases {
+        {"bold", "North detail", bold, "North"},
+        {"delete a leaf beside a sibling", "North detail", remove, "North"},
+        {"add a sibling", "North detail", addSibling, "North"},
+        {"delete a first-level topic", "South", remove, "Ideas"},
+        {"add a first-level topic", "East", addSibling, "Ideas"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingLayoutEngine engine;
+        const ScopedServiceRegistration<MindMapLayoutEngine> registration {&engine};
+        HistoryFixture f;
+        // Free-form, which lays out the changed topics alone.
+        buildFreeForm(f.map);
+        addChild(f.map, topicWithText(f.map, "North"), QStringLiteral("North more"));
+        f.startHistory();
+        f.map.setSelectedElement(topicWithText(f.map, c.selected));
+        const qsizetype steps = f.map.undoManager()->undoCount();
+        c.command(f.map);
+        f.commandDone(steps);
+        ASSERT_EQ(f.map.undoManager()->undoCount(), steps + 1);
+        // An edited map's snapshot names the selected topic by its identity, made when asked.
+        f.map.setSelectedElement(topicWithText(f.map, c.undoneAt));
+        f.map.selectedElement()->guid();
+
+        QList<MindMapNode *> untouched;
+        topicWithText(f.map, "East")->collectNodeAndChildrenInArray(untouched);
+        std::vector<quint64> revisions;
+        for (const MindMapNode *node : std::as_const(untouched))
+            revisions.push_back(node->branchGeometryRevision());
+        const std::weak_ptr<MindMapNode> detail
+            = std::static_pointer_cast<MindMapNode>(untouched.constLast()->shared_from_this());
+        const int layouts = engine.wholeMapLayouts;
+        f.map.undoManager()->undo();
+        f.map.validateElementStates();
+        EXPECT_EQ(engine.wholeMapLayouts, layouts);
+        ASSERT_FALSE(detail.expired());
+        // East starts its line at the theme, which may be read again.
+        for (qsizetype i = 1; i < untouched.size(); ++i)
+            EXPECT_EQ(untouched.at(i)->branchGeometryRevision(), revisions.at(size_t(i))) << i;
+        EXPECT_TRUE(sameDocument(document(f.map), f.documents.at(steps)));
+        EXPECT_TRUE(f.matchesAFreshLoad());
         EXPECT_TRUE(f.undoOrRedo(false));
         EXPECT_TRUE(f.undoOrRedo(true));
     }
