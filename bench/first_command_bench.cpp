@@ -162,8 +162,8 @@ int main(int argc, char **argv)
             later.push_back(timeReturn(view, watch));
         std::printf("round %d: first Return %.1f ms, later %.1f and %.1f ms; longest hold before "
                     "it %.1f ms (%.1f ms with a paint of the map)\n",
-                    round + 1, first.back(), later.at(later.size() - 2), later.back(),
-                    hold.back(), holdPainting.back());
+                    round + 1, first.back(), later.at(later.size() - 2), later.back(), hold.back(),
+                    holdPainting.back());
         std::fflush(stdout);
     }
     const double firstMedian = median(first);

@@ -629,6 +629,15 @@ bool runHistory(const Shape &shape, quint32 seed, int steps)
     return true;
 }
 
+MindMapNode *topicWithText(MindMap &map, const char *text)
+{
+    for (const auto &node : map.nodes()) {
+        if (node->textAsPlainText() == QString::fromLatin1(text))
+            return node.get();
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TEST(UndoHistoryTest, RandomHistoriesGiveBackTheMapThatWas)
@@ -935,13 +944,6 @@ TEST(UndoHistoryTest, EveryUndoEndsAsALoadEnds)
 // topics in writing order, while the branches it did not touch keep their topics.
 TEST(UndoHistoryTest, AnUndoneTreeChangeRelinksOnlyWhatChanged)
 {
-    const auto topicWithText = [](MindMap &map, const char *text) -> MindMapNode * {
-        for (const auto &node : map.nodes()) {
-            if (node->textAsPlainText() == QString::fromLatin1(text))
-                return node.get();
-        }
-        return nullptr;
-    };
     struct Case
     {
         const char *name;
@@ -1025,13 +1027,6 @@ TEST(UndoHistoryTest, AnUndoneTreeChangeRelinksOnlyWhatChanged)
 // identity in the snapshot the undo takes and so is read again over its kept children.
 TEST(UndoHistoryTest, AnUndoneChangeOfOneBranchLeavesTheOthersAlone)
 {
-    const auto topicWithText = [](MindMap &map, const char *text) -> MindMapNode * {
-        for (const auto &node : map.nodes()) {
-            if (node->textAsPlainText() == QString::fromLatin1(text))
-                return node.get();
-        }
-        return nullptr;
-    };
     struct Case
     {
         const char *name;
@@ -1040,9 +1035,15 @@ TEST(UndoHistoryTest, AnUndoneChangeOfOneBranchLeavesTheOthersAlone)
         std::function<void(MindMap &)> command;
         const char *undoneAt;
     };
-    const auto bold = [](MindMap &map) { map.toggleFontStyleAspect(1); };
-    const auto remove = [](MindMap &map) { map.deleteSelection(); };
-    const auto addSibling = [](MindMap &map) { map.addSiblingNode(); };
+    const auto bold = [](MindMap &map) {
+        map.toggleFontStyleAspect(1);
+    };
+    const auto remove = [](MindMap &map) {
+        map.deleteSelection();
+    };
+    const auto addSibling = [](MindMap &map) {
+        map.addSiblingNode();
+    };
     const QList<Case> cases {
         {"bold", "North detail", bold, "North"},
         {"delete a leaf beside a sibling", "North detail", remove, "North"},
