@@ -356,7 +356,10 @@ LayoutMode compressedLayoutMode(LayoutMode mode, LayoutMode inherited)
     return compressed;
 }
 
-void compressBelow(QList<CompressEntry> &pending)
+// With `roots`, the rest of the map is normalised already: a topic that keeps a mode of its own
+// passes on what it passed before, so the walk stops there unless a root lies further down.
+void compressBelow(QList<CompressEntry> &pending, const QSet<const MindMapNode *> *roots = nullptr,
+                   QSet<const MindMapNode *> *walked = nullptr)
 {
     // Each child's new mode depends only on its parent's, so the order of the walk is free.
     while (!pending.isEmpty()) {
@@ -367,6 +370,10 @@ void compressBelow(QList<CompressEntry> &pending)
             const LayoutMode compressed = compressedLayoutMode(mode, inherited);
             if (compressed != mode)
                 child->setDefaultLayoutMode(compressed);
+            if (roots && compressed != 0 && compressed == mode && !roots->contains(child))
+                continue;
+            if (walked)
+                walked->insert(child);
             pending.append({child, compressed != 0 ? compressed : inherited});
         }
     }
@@ -409,21 +416,7 @@ void NestedNodeLayouter::compressLayoutModesOfBranches(const QList<MindMapNode *
                 root->setDefaultLayoutMode(compressed);
             pending.append({root, compressed != 0 ? compressed : inherited});
         }
-        while (!pending.isEmpty()) {
-            const CompressEntry entry = pending.takeLast();
-            for (MindMapNode *child : entry.node->children()) {
-                const LayoutMode mode = child->layoutMode();
-                const LayoutMode compressed = compressedLayoutMode(mode, entry.inherited);
-                if (compressed != mode)
-                    child->setDefaultLayoutMode(compressed);
-                // A topic that keeps a mode of its own passes on what it passed before; below it
-                // only the roots further down have changed.
-                if (compressed != 0 && compressed == mode && !rootSet.contains(child))
-                    continue;
-                walked.insert(child);
-                pending.append({child, compressed != 0 ? compressed : entry.inherited});
-            }
-        }
+        compressBelow(pending, &rootSet, &walked);
     }
 }
 
