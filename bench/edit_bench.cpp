@@ -7,7 +7,9 @@
 // first map's: on a busy machine the fastest rounds are the steadier figure. A rename or a new
 // topic changes one branch: the figures of the large maps should stay near those of the small one.
 // After each round the edited map is saved in place, timed for as long as the window's thread is
-// held; with EDIT_BENCH_SAVE_ON_WINDOW_THREAD=1 every map is packed and written there too.
+// held; with EDIT_BENCH_SAVE_ON_WINDOW_THREAD=1 every map is packed and written there too. With
+// EDIT_BENCH_MARKS=1 each timed key's start and end (CLOCK_MONOTONIC seconds) go to stderr, for
+// splitting a profile taken with `perf record -k CLOCK_MONOTONIC` by key.
 //   edit_bench [ROUNDS [TOPICS...]]
 
 #include "BenchHome.h"
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -55,17 +58,30 @@ void settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+double monotonicSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // Milliseconds from the key to the end of the first paint of the widget that `target` names, or
 // a negative number when that widget never painted: such a round is counted apart, not timed.
-template<class Press, class Target> double timeKey(OpenMap &open, Press press, Target target)
+template<class Press, class Target>
+double timeKey(OpenMap &open, const char *name, Press press, Target target)
 {
+    static const bool marks = qEnvironmentVariableIntValue("EDIT_BENCH_MARKS") == 1;
     open.watch->reset();
     bool painted = false;
+    const double start = marks ? monotonicSeconds() : 0;
     const double milliseconds = millisecondsUntil(press, [&open, &target, &painted] {
         const QWidget *widget = target();
         painted = widget && open.watch->painted(widget);
         return painted;
     });
+    if (marks)
+        std::fprintf(stderr, "mark %d %s %.6f %.6f\n", open.topics, name, start,
+                     monotonicSeconds());
     return painted ? milliseconds : -1;
 }
 
@@ -104,31 +120,31 @@ void round(OpenMap &open)
     };
 
     times["F2"].push_back(timeKey(
-        open, [&] { key(mapView(), Qt::Key_F2); }, textView));
+        open, "F2", [&] { key(mapView(), Qt::Key_F2); }, textView));
     settle();
     times["typing"].push_back(timeKey(
-        open, [&] { key(focus(), Qt::Key_X); }, textView));
+        open, "typing", [&] { key(focus(), Qt::Key_X); }, textView));
     settle();
     times["Return (rename done)"].push_back(timeKey(
-        open, [&] { key(focus(), Qt::Key_Return); }, mapView));
+        open, "Return_rename_done", [&] { key(focus(), Qt::Key_Return); }, mapView));
     settle();
     times["Return"].push_back(timeKey(
-        open, [&] { key(mapView(), Qt::Key_Return); }, textView));
+        open, "Return", [&] { key(mapView(), Qt::Key_Return); }, textView));
     settle();
     key(focus(), Qt::Key_Y);
     key(focus(), Qt::Key_Return);
     settle();
     times["Tab"].push_back(timeKey(
-        open, [&] { key(mapView(), Qt::Key_Tab); }, textView));
+        open, "Tab", [&] { key(mapView(), Qt::Key_Tab); }, textView));
     settle();
     key(focus(), Qt::Key_Z);
     key(focus(), Qt::Key_Return);
     settle();
     times["Delete"].push_back(timeKey(
-        open, [&] { key(mapView(), Qt::Key_Delete); }, mapView));
+        open, "Delete", [&] { key(mapView(), Qt::Key_Delete); }, mapView));
     settle();
     times["Undo"].push_back(timeKey(
-        open, [&] { key(mapView(), Qt::Key_Z, Qt::ControlModifier); }, mapView));
+        open, "Undo", [&] { key(mapView(), Qt::Key_Z, Qt::ControlModifier); }, mapView));
     settle();
     // The save in place of the edited map: how long the window's thread is held.
     if (open.document && open.document->isDocumentEdited()) {

@@ -149,6 +149,7 @@ AngleList AngleList::rotatedAngles(qsizetype k) const
 void ObstacleIndex::clear()
 {
     m_source = nullptr;
+    m_map = nullptr;
     m_excluded.clear();
     m_inserted.clear();
     m_insertedBounds.clear();
@@ -164,10 +165,11 @@ void ObstacleIndex::clear()
 }
 
 void ObstacleIndex::setNodes(const QList<std::shared_ptr<MindMapNode>> *nodes,
-                             const QList<MindMapNode *> &excluded)
+                             const QList<MindMapNode *> &excluded, const MindMap *map)
 {
     clear();
     m_source = nodes;
+    m_map = map;
     m_excluded = QSet<const MindMapNode *>(excluded.cbegin(), excluded.cend());
 }
 
@@ -223,14 +225,25 @@ void ObstacleIndex::fileWindow(const QRectF &rect) const
     }
     if (!m_source)
         return;
-    for (const auto &node : *m_source) {
+    const auto fileIfNear = [this](MindMapNode *node) {
         const QRectF bounds = node->bounds();
-        if ((m_everything || !besideRect(bounds, m_window)) && !isExcluded(node.get())) {
-            m_nodes.append({node.get(), bounds});
+        if ((m_everything || !besideRect(bounds, m_window)) && !isExcluded(node)) {
+            m_nodes.append({node, bounds});
             m_stamps.append(0);
             bucket(m_nodes.size() - 1);
         }
+    };
+    // On a big map the window holds a small part of it: only the branches reaching in are read.
+    if (!m_everything && m_map && m_source == &m_map->nodes()) {
+        QList<MindMapNode *> near;
+        if (m_map->topicsNear(m_window, near)) {
+            for (MindMapNode *node : std::as_const(near))
+                fileIfNear(node);
+            return;
+        }
     }
+    for (const auto &node : *m_source)
+        fileIfNear(node.get());
 }
 
 void ObstacleIndex::bucket(qsizetype index) const
@@ -330,7 +343,7 @@ const ObstacleIndex &NodeLayouter::obstacles() const
 void NodeLayouter::setAllNodesExcept(const QList<MindMapNode *> &excluded)
 {
     m_obstaclesSet = true;
-    m_nodes.setNodes(&m_mindMap->nodes(), excluded);
+    m_nodes.setNodes(&m_mindMap->nodes(), excluded, m_mindMap);
 }
 
 bool NodeLayouter::isAcceptedCenter(const QPointF &center, const MindMapNode *node) const

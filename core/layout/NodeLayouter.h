@@ -40,9 +40,10 @@ class ObstacleIndex
 {
 public:
     void clear();
-    // Every topic of the list but the excluded ones, read when first asked.
+    // Every topic of the list but the excluded ones, read when first asked. With the list's map,
+    // a window reads only the branches that reach into it.
     void setNodes(const QList<std::shared_ptr<MindMapNode>> *nodes,
-                  const QList<MindMapNode *> &excluded);
+                  const QList<MindMapNode *> &excluded, const MindMap *map = nullptr);
     void insert(MindMapNode *node);
     // Every obstacle whose bounds may intersect the rectangle, each once.
     QList<MindMapNode *> query(const QRectF &rect) const;
@@ -60,6 +61,7 @@ private:
         QRectF bounds;
     };
     const QList<std::shared_ptr<MindMapNode>> *m_source = nullptr;
+    const MindMap *m_map = nullptr;
     QSet<const MindMapNode *> m_excluded;
     QList<MindMapNode *> m_inserted;
     QList<QRectF> m_insertedBounds;

@@ -351,6 +351,10 @@ public:
     QRectF measureVisualArea(bool includeHidden) const;
     // What a branch of this map covers, as it keeps it.
     BranchArea branchAreaOf(MindMapNode *root) const;
+    // The topics whose own bounds may reach into the rectangle, and some that do not: the
+    // branches whose kept bounds lie wholly beside it are passed over. False, finding nothing,
+    // when some topic lies outside the themes' branches, as while a branch is being removed.
+    bool topicsNear(const QRectF &rect, QList<MindMapNode *> &found) const;
     // The visual area grown by 30 on every side.
     QSizeF imageExportSize() const;
     // Hit tests in map coordinates; what is drawn on top is tested first.

@@ -153,7 +153,9 @@ bool MindMap::isInNodes(const MindMapNode *node) const
 {
     if (!node || node == m_nodeBeingDeleted || m_removedNodes.contains(node))
         return false;
-    return indexOfElement(m_nodes, node) != NotFound;
+    // From the end: a topic just added, the one most often asked about, is found at once.
+    return std::any_of(m_nodes.crbegin(), m_nodes.crend(),
+                       [node](const auto &listed) { return listed.get() == node; });
 }
 
 void MindMap::deselectRemovedElement(MindMapElement *element)
@@ -234,6 +236,13 @@ void MindMap::removeBranch(MindMapNode *root)
     --m_removalDepth;
 }
 
+namespace {
+
+// Up to this many removed topics are looked up one by one.
+constexpr qsizetype FewRemovedTopics = 16;
+
+} // namespace
+
 void MindMap::releaseRemovedNodes()
 {
     // Taking each topic out of `nodes` on its own would make removing a large branch quadratic.
@@ -241,12 +250,30 @@ void MindMap::releaseRemovedNodes()
         return;
     QList<std::shared_ptr<MindMapNode>> released;
     released.reserve(m_removedNodes.size());
-    m_nodes.removeIf([this, &released](const std::shared_ptr<MindMapNode> &node) {
-        if (!m_removedNodes.contains(node.get()))
-            return false;
-        released.append(node);
-        return true;
-    });
+    // A few topics, most often just added, are looked for from the end, which spares asking
+    // the set about every topic of a big map; the list keeps its order either way.
+    QList<qsizetype> places;
+    if (m_removedNodes.size() <= FewRemovedTopics) {
+        for (const MindMapNode *removed : std::as_const(m_removedNodes)) {
+            qsizetype index = m_nodes.size() - 1;
+            while (index >= 0 && m_nodes.at(index).get() != removed)
+                --index;
+            if (index >= 0)
+                places.append(index);
+        }
+        std::sort(places.begin(), places.end());
+        for (qsizetype i = places.size() - 1; i >= 0; --i)
+            released.append(m_nodes.takeAt(places.at(i)));
+        // Released in the list's order, as the walk over the whole list releases them.
+        std::reverse(released.begin(), released.end());
+    } else {
+        m_nodes.removeIf([this, &released](const std::shared_ptr<MindMapNode> &node) {
+            if (!m_removedNodes.contains(node.get()))
+                return false;
+            released.append(node);
+            return true;
+        });
+    }
     m_removedNodes.clear();
     // Every link of these topics is cut, so releasing them walks nothing.
     released.clear();

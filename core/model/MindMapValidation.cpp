@@ -614,6 +614,36 @@ BranchArea MindMap::branchAreaOf(MindMapNode *root) const
     return root->branchArea();
 }
 
+bool MindMap::topicsNear(const QRectF &rect, QList<MindMapNode *> &found) const
+{
+    const std::lock_guard lock(m_keptAreaMutex);
+    const auto reaches = [&rect](const BranchArea &area) {
+        return !area.boundsKnown || !area.bounds.isBeside(rect);
+    };
+    qsizetype topics = 0;
+    QList<MindMapNode *> pending;
+    for (const auto &theme : m_centralThemes) {
+        const BranchArea area = theme->branchArea();
+        topics += area.topics;
+        if (reaches(area))
+            pending.append(theme.get());
+    }
+    if (topics != m_nodes.size())
+        return false;
+    // The themes' areas are brought up to date above, so every branch below keeps its own.
+    while (!pending.isEmpty()) {
+        MindMapNode *node = pending.takeLast();
+        found.append(node);
+        for (MindMapNode *child : node->children()) {
+            if (child->children().isEmpty())
+                found.append(child);
+            else if (reaches(child->branchArea()))
+                pending.append(child);
+        }
+    }
+    return true;
+}
+
 QRectF MindMap::keptVisualArea(bool includeHidden) const
 {
     AreaEdges area;

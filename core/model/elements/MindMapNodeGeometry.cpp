@@ -318,6 +318,8 @@ void addTopicArea(const MindMapNode *node, BranchArea &area)
     own.add(relation->unionContainedElementBounds(QRectF()));
     own.add(relation->unionCustomRelationPath(QRectF()));
     area.all.add(own);
+    if (!area.bounds.addEdges(node->bounds()))
+        area.boundsKnown = false;
     if (node->isVisible()) {
         area.shown.add(own);
     } else if (node->isHidden() && relation->isVisible()) {

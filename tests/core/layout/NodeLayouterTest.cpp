@@ -228,6 +228,66 @@ TEST_F(NodeLayouterTest, ObstacleIndexFindsWhatAPlainScanFindsAsItsWindowGrows)
     EXPECT_TRUE(none.query(QRectF(-1e9, -1e9, 2e9, 2e9)).isEmpty());
 }
 
+TEST_F(NodeLayouterTest, ObstacleIndexReadThroughTheBranchesFindsWhatAPlainScanFinds)
+{
+    // A deep tree spread wide, so that whole branches lie away from where the queries look.
+    MindMapNode *main = theme(0, {0, 0}, {100, 40});
+    QRandomGenerator random(23);
+    QList<MindMapNode *> topics {main};
+    for (int i = 0; i < 600; ++i) {
+        MindMapNode *parent = topics.at(random.bounded(int(topics.size())));
+        const QPointF near = parent->location()
+            + QPointF(random.bounded(6000.0) - 3000, random.bounded(6000.0) - 3000);
+        topics.append(child(parent, {30.0 + random.bounded(200), 16.0 + random.bounded(80)}, near));
+    }
+    MindMapNode *second = theme(0, {40000, 0});
+    for (int i = 0; i < 20; ++i)
+        topics.append(child(second, {60, 20}, {40000.0 + 300 * i, 500}));
+    layout();
+    const auto touching = [](const QList<MindMapNode *> &found, const QRectF &rect) {
+        QSet<MindMapNode *> kept;
+        for (MindMapNode *node : found) {
+            const QRectF b = node->bounds();
+            if (b.right() >= rect.left() && b.left() <= rect.right() && b.bottom() >= rect.top()
+                && b.top() <= rect.bottom())
+                kept.insert(node);
+        }
+        return kept;
+    };
+    const auto wander = [&](const std::string &step) {
+        const QList<MindMapNode *> excluded = topics.mid(5, 30);
+        const QSet<MindMapNode *> left(excluded.cbegin(), excluded.cend());
+        QList<MindMapNode *> every;
+        for (const auto &node : map.nodes()) {
+            if (!left.contains(node.get()))
+                every.append(node.get());
+        }
+        ObstacleIndex index;
+        index.setNodes(&map.nodes(), excluded, &map);
+        QPointF at = topics.at(random.bounded(int(topics.size())))->location();
+        for (int i = 0; i < 200; ++i) {
+            const double reach = 150.0 * (1 << std::min(i / 25, 8));
+            at += QPointF(random.bounded(2 * reach) - reach, random.bounded(2 * reach) - reach);
+            const QRectF rect(at, QSizeF(random.bounded(400.0), 60));
+            EXPECT_EQ(touching(index.query(rect), rect), touching(every, rect)) << step << " " << i;
+        }
+    };
+    wander("as laid out");
+    // Leaves and whole branches moved far from where their branch kept its bounds, and
+    // branches brought under a parent elsewhere: what the branches keep follows.
+    for (int i = 0; i < 40; ++i) {
+        MindMapNode *moved = topics.at(1 + random.bounded(int(topics.size()) - 1));
+        moved->setLocation(moved->location() + QPointF(random.bounded(20000.0) - 10000, 9000));
+    }
+    for (int i = 0; i < 10; ++i) {
+        MindMapNode *moved = topics.at(1 + random.bounded(600));
+        MindMapNode *parent = topics.at(601 + random.bounded(20));
+        map.reconnectNode(moved, parent, 0);
+    }
+    layout();
+    wander("after moves");
+}
+
 TEST_F(NodeLayouterTest, AddCommandsPlaceThroughTheEngine)
 {
     MindMapNode *main = theme(0, {0, 0}, {100, 40});

@@ -256,6 +256,36 @@ TEST(MindMapStructureTest, RemovingIgnoresForeignAndMissingTopics)
     EXPECT_EQ(elsewhere.nodes().size(), 1);
 }
 
+TEST(MindMapStructureTest, RemovingABranchKeepsTheOtherTopicsInTheirOrder)
+{
+    // A leaf, a topic added last, and branches below and above the count looked up one by one,
+    // whose topics lie apart in the list.
+    for (const int size : {1, 5, 16, 17, 40}) {
+        for (const bool newest : {false, true}) {
+            MindMap map;
+            MindMapNode *theme = addTheme(map);
+            MindMapNode *top = addChild(map, theme);
+            QList<MindMapNode *> branch {top};
+            for (int i = 1; i < size; ++i) {
+                addChild(map, theme);
+                branch.append(addChild(map, branch.at(i / 2)));
+            }
+            MindMapNode *removed = top;
+            if (newest) {
+                removed = addChild(map, branch.constLast());
+                branch = {removed};
+            }
+            QList<MindMapNode *> expected;
+            for (MindMapNode *node : rawNodes(map.nodes())) {
+                if (!branch.contains(node))
+                    expected.append(node);
+            }
+            map.removeMindMapNode(removed);
+            EXPECT_EQ(rawNodes(map.nodes()), expected) << size << (newest ? " newest" : "");
+        }
+    }
+}
+
 TEST(MindMapStructureTest, RemovingChildrenKeepsTheTopicVisible)
 {
     MindMap map;

@@ -51,6 +51,9 @@ void expectKeptAreasFresh(MindMap &map, const std::string &step)
         EXPECT_EQ(kept.all, walked.all) << step << ": " << node->text().toStdString();
         EXPECT_EQ(kept.hiddenMarks, walked.hiddenMarks)
             << step << ": " << node->text().toStdString();
+        EXPECT_EQ(kept.bounds, walked.bounds) << step << ": " << node->text().toStdString();
+        EXPECT_EQ(kept.boundsKnown, walked.boundsKnown)
+            << step << ": " << node->text().toStdString();
     }
     for (const bool includeHidden : {false, true})
         EXPECT_EQ(map.getVisualArea(includeHidden), map.measureVisualArea(includeHidden))
