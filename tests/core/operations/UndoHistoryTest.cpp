@@ -14,6 +14,7 @@
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/geometry/RelationPath.h"
+#include "core/model/elements/GeometryRevision.h"
 #include "core/model/elements/ParentRelation.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/MindMapSnapshots.h"
@@ -1034,6 +1035,8 @@ TEST(UndoHistoryTest, AnUndoneChangeOfOneBranchLeavesTheOthersAlone)
         const char *selected;
         std::function<void(MindMap &)> command;
         const char *undoneAt;
+        // The first topic of East's branch whose line the undo leaves as it was.
+        qsizetype firstKept;
     };
     const auto bold = [](MindMap &map) {
         map.toggleFontStyleAspect(1);
@@ -1045,11 +1048,11 @@ TEST(UndoHistoryTest, AnUndoneChangeOfOneBranchLeavesTheOthersAlone)
         map.addSiblingNode();
     };
     const QList<Case> cases {
-        {"bold", "North detail", bold, "North"},
-        {"delete a leaf beside a sibling", "North detail", remove, "North"},
-        {"add a sibling", "North detail", addSibling, "North"},
-        {"delete a first-level topic", "South", remove, "Ideas"},
-        {"add a first-level topic", "East", addSibling, "Ideas"},
+        {"bold", "North detail", bold, "North", 2},
+        {"delete a leaf beside a sibling", "North detail", remove, "North", 2},
+        {"add a sibling", "North detail", addSibling, "North", 2},
+        {"delete a first-level topic", "South", remove, "Ideas", 3},
+        {"add a first-level topic", "East", addSibling, "Ideas", 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1059,6 +1062,8 @@ TEST(UndoHistoryTest, AnUndoneChangeOfOneBranchLeavesTheOthersAlone)
         // Free-form, which lays out the changed topics alone.
         buildFreeForm(f.map);
         addChild(f.map, topicWithText(f.map, "North"), QStringLiteral("North more"));
+        addChild(f.map, topicWithText(f.map, "East detail"), QStringLiteral("East deeper"));
+        addChild(f.map, topicWithText(f.map, "East deeper"), QStringLiteral("East deepest"));
         f.startHistory();
         f.map.setSelectedElement(topicWithText(f.map, c.selected));
         const qsizetype steps = f.map.undoManager()->undoCount();
@@ -1074,6 +1079,8 @@ TEST(UndoHistoryTest, AnUndoneChangeOfOneBranchLeavesTheOthersAlone)
         std::vector<quint64> revisions;
         for (const MindMapNode *node : std::as_const(untouched))
             revisions.push_back(node->branchGeometryRevision());
+        // Any mark made from here on carries a newer revision than those recorded.
+        GeometryRevision::current();
         const std::weak_ptr<MindMapNode> detail
             = std::static_pointer_cast<MindMapNode>(untouched.constLast()->shared_from_this());
         const int layouts = engine.wholeMapLayouts;
@@ -1081,8 +1088,11 @@ TEST(UndoHistoryTest, AnUndoneChangeOfOneBranchLeavesTheOthersAlone)
         f.map.validateElementStates();
         EXPECT_EQ(engine.wholeMapLayouts, layouts);
         ASSERT_FALSE(detail.expired());
-        // East starts its line at the theme, which may be read again.
-        for (qsizetype i = 1; i < untouched.size(); ++i)
+        // East starts its line at the theme, which may be read again, and hands its course down
+        // to its child's line. A theme read again also has its kept children's lines routed
+        // again, which hand theirs down one more level. The lines further down stay as they were.
+        ASSERT_EQ(untouched.size(), 4);
+        for (qsizetype i = c.firstKept; i < untouched.size(); ++i)
             EXPECT_EQ(untouched.at(i)->branchGeometryRevision(), revisions.at(size_t(i))) << i;
         EXPECT_TRUE(sameDocument(document(f.map), f.documents.at(steps)));
         EXPECT_TRUE(f.matchesAFreshLoad());
