@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,6 +31,9 @@ constexpr gint BusCallTimeoutMs = 2000;
 // Items go to the store in parts, so that each request stays short and the time-out of one
 // request holds for maps of any size.
 constexpr size_t ItemsPerRequest = 500;
+// Connecting to a collection just made is tried again for about two seconds.
+constexpr int ConnectAttempts = 20;
+constexpr std::chrono::milliseconds ConnectRetryPause {100};
 
 std::atomic<qint64> callTimeoutMs {15000};
 
@@ -336,13 +340,25 @@ bool fill(ESource *collection, CalendarStore::EntityType type,
     }
     GError *raw = nullptr;
     Ref<EClient> client;
-    {
-        Call call(deadline);
-        client.reset(e_cal_client_connect_sync(collection,
-                                               type == CalendarStore::EntityTypeEvent
-                                                   ? E_CAL_CLIENT_SOURCE_TYPE_EVENTS
-                                                   : E_CAL_CLIENT_SOURCE_TYPE_TASKS,
-                                               NoConnectWait, call.cancellable(), &raw));
+    const QByteArray uid = e_source_get_uid(collection);
+    for (int attempt = 1;; ++attempt) {
+        {
+            Call call(deadline);
+            client.reset(e_cal_client_connect_sync(collection,
+                                                   type == CalendarStore::EntityTypeEvent
+                                                       ? E_CAL_CLIENT_SOURCE_TYPE_EVENTS
+                                                       : E_CAL_CLIENT_SOURCE_TYPE_TASKS,
+                                                   NoConnectWait, call.cancellable(), &raw));
+        }
+        // The calendars' service hears of a collection just made a moment after the registry
+        // took it, and until then names it as unknown.
+        const bool unknownYet = !client && raw && !deadline.expired()
+            && (g_error_matches(raw, G_IO_ERROR, G_IO_ERROR_NOT_FOUND)
+                || (!uid.isEmpty() && raw->message && strstr(raw->message, uid.constData())));
+        if (!unknownYet || attempt >= ConnectAttempts)
+            break;
+        g_clear_error(&raw);
+        std::this_thread::sleep_for(ConnectRetryPause);
     }
     GErrorPtr connectError(raw);
     if (!client) {
