@@ -1,5 +1,6 @@
 #include "core/support/Parallel.h"
 
+#include <QFont>
 #include <QThread>
 
 #include <algorithm>
@@ -31,16 +32,26 @@ struct Pass
     std::mutex mutex;
     std::condition_variable left;
 
-    void takeParts()
+    // True when it took any part.
+    bool takeParts()
     {
-        for (qsizetype part = next++; part < parts; part = next++)
+        bool took = false;
+        for (qsizetype part = next++; part < parts; part = next++) {
             (*work)(part);
+            took = true;
+        }
+        return took;
     }
 
     void join()
     {
         ++inside;
-        takeParts();
+        // Qt keeps font engines per thread (faces, glyphs, shaping tables): a helper waiting for
+        // the next pass would hold a copy of every font its parts measured. Dropped while the
+        // caller still waits for it, so never while the process exits; a helper that came too
+        // late for a part may not be waited for, and leaves Qt alone.
+        if (takeParts())
+            QFont::cleanup();
         if (--inside == 0) {
             const std::lock_guard lock(mutex);
             left.notify_all();
@@ -76,7 +87,7 @@ int reserveHelpers(int wanted, int maximum)
 
 // Helper threads live as long as the process and wait for work between passes. A helper that
 // ended would tear down what Qt keeps per thread (font caches among it) while the process might
-// be exiting and tearing down Qt itself; kept, it also keeps those caches for the next pass.
+// be exiting and tearing down Qt itself.
 class HelperPool
 {
 public:

@@ -59,3 +59,38 @@ TEST(TextMeasureBatchTest, TextsSharingFormatsAndAFontMeasureOnThreadsAsOneByOne
     }
     TextMeasureCache::shared().clear();
 }
+
+// Helpers give up their font engines after each pass: a font and formats shared over passes,
+// whose engines a helper made in the last pass, measure alike in the next.
+TEST(TextMeasureBatchTest, AFontSharedOverPassesMeasuresAlikeInEach)
+{
+    const QSizeF unlimited(TextRenderer::UnlimitedExtent, TextRenderer::UnlimitedExtent);
+    constexpr int Texts = 1000;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(11);
+    QFont styled = font;
+    styled.setBold(true);
+    StyledText text(QStringLiteral("A topic measured again"));
+    text.setFont(styled, 2, 5);
+    const QSizeF alone = TextRenderer::layout(text, unlimited, font).usedSize();
+    ASSERT_GT(alone.width(), 0);
+    for (int pass = 0; pass < 10; ++pass) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass);
+        TextMeasureCache::shared().clear();
+        std::vector<QSizeF> sizes(Texts);
+        {
+            TextMeasureBatch batch;
+            for (int i = 0; i < Texts; ++i) {
+                ASSERT_FALSE(batch.cachedSizeOrDefer(
+                    StyledText(text), QFont(font),
+                    [&sizes, i](const QSizeF &measured) { sizes[size_t(i)] = measured; }));
+            }
+            batch.finish(8);
+        }
+        for (int i = 0; i < Texts; ++i)
+            ASSERT_EQ(sizes[size_t(i)], alone) << i;
+        // Between passes this thread lays the text out with the same font, as painting does.
+        ASSERT_EQ(TextRenderer::layout(text, unlimited, font).usedSize(), alone);
+    }
+    TextMeasureCache::shared().clear();
+}
