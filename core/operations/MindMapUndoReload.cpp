@@ -67,6 +67,8 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     QList<MindMapNode *> ordered;
     // Where each topic hung and whether it showed, by its place in the current snapshot.
     QList<MindMapNode *> earlierTopics;
+    // From firstChanged on, by place in the current snapshot.
+    qsizetype firstChanged = 0;
     std::vector<const MindMapNode *> earlierParents;
     std::vector<bool> earlierVisible;
     QList<MindMapNode *> fresh;
@@ -130,9 +132,15 @@ void MindMap::TopicReload::placeFreshTopics()
     // A kept topic that shows or hides, or a kept branch that moves, takes the whole map's
     // layout.
     earlierTopics = ordered;
-    earlierParents.reserve(size_t(earlierTopics.size()));
-    earlierVisible.reserve(size_t(earlierTopics.size()));
-    for (const MindMapNode *node : std::as_const(earlierTopics)) {
+    // The topics before the first change keep their places, parents and visibility: their
+    // ancestors come before them.
+    firstChanged = diff.structureChanged() ? diff.leadingSame()
+        : diff.changedTopics().isEmpty()   ? ordered.size()
+                                           : diff.changedTopics().constFirst();
+    earlierParents.reserve(size_t(earlierTopics.size() - firstChanged));
+    earlierVisible.reserve(size_t(earlierTopics.size() - firstChanged));
+    for (qsizetype index = firstChanged; index < earlierTopics.size(); ++index) {
+        const MindMapNode *node = earlierTopics.at(index);
         earlierParents.push_back(node->parent());
         earlierVisible.push_back(node->isVisible());
     }
@@ -407,7 +415,7 @@ void MindMap::TopicReload::layOutWhatChanged()
     bool bounded = laidOut && !themesChanged && !layoutModesChanged();
     // The changed topics' places ascend, as the walk does.
     auto nextChanged = diff.changedTopics().cbegin();
-    for (qsizetype index = 0; index < ordered.size() && bounded; ++index) {
+    for (qsizetype index = firstChanged; index < ordered.size() && bounded; ++index) {
         MindMapNode *node = ordered.at(index);
         const bool read = nextChanged != diff.changedTopics().cend() && *nextChanged == index;
         if (read)
@@ -419,11 +427,12 @@ void MindMap::TopicReload::layOutWhatChanged()
             relaid.append(node);
             continue;
         }
-        if (node->isVisible() != earlierVisible[size_t(from)]) {
+        if (from < firstChanged
+            || node->isVisible() != earlierVisible[size_t(from - firstChanged)]) {
             bounded = false;
             break;
         }
-        const MindMapNode *before = earlierParents[size_t(from)];
+        const MindMapNode *before = earlierParents[size_t(from - firstChanged)];
         // In the same tree a topic read again stands where its predecessor stood.
         bool sameParent = true;
         if (diff.structureChanged()) {
