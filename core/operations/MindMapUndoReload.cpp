@@ -46,6 +46,9 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     void renumberTopics() override;
     // Each new topic is completed like a loaded one: visibility, style and inherited colours.
     void completeFreshTopics() override;
+    // Visibility of the branch below, as MindMapNode::updateChildrenVisibility() sets it, noting
+    // a kept topic that shows or hides.
+    void updateVisibilityBelow(MindMapNode *node, const QSet<const MindMapNode *> &read);
     // Lays out only what changed, when the rest of the map stands as it was laid out.
     void layOutWhatChanged() override;
     bool compressLayoutModes() override;
@@ -67,10 +70,19 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     QList<MindMapNode *> ordered;
     // Where each topic hung and whether it showed, by its place in the current snapshot.
     QList<MindMapNode *> earlierTopics;
-    // From firstChanged on, by place in the current snapshot.
-    qsizetype firstChanged = 0;
-    std::vector<const MindMapNode *> earlierParents;
-    std::vector<bool> earlierVisible;
+    // Kept topics below topics read again, with the parents they had: only these may stand
+    // below another parent or start their lines elsewhere. Kept topics below kept parents stay
+    // with them (OvmxUndoStateDiff follows no other move).
+    struct KeptChild
+    {
+        MindMapNode *node;
+        // In a changed tree, its place in the target.
+        qsizetype index;
+        const MindMapNode *earlierParent;
+    };
+    QList<KeptChild> keptBelowFresh;
+    // A kept topic shows or hides: only branches below topics read again may.
+    bool keptVisibilityChanged = false;
     QList<MindMapNode *> fresh;
     QList<std::shared_ptr<MindMapNode>> released;
     // In a changed tree, per topic read again: the one it replaces (see predecessor()).
@@ -132,23 +144,31 @@ void MindMap::TopicReload::placeFreshTopics()
     // A kept topic that shows or hides, or a kept branch that moves, takes the whole map's
     // layout.
     earlierTopics = ordered;
-    // The topics before the first change keep their places, parents and visibility: their
-    // ancestors come before them.
-    firstChanged = diff.structureChanged() ? diff.leadingSame()
-        : diff.changedTopics().isEmpty()   ? ordered.size()
-                                           : diff.changedTopics().constFirst();
-    earlierParents.reserve(size_t(earlierTopics.size() - firstChanged));
-    earlierVisible.reserve(size_t(earlierTopics.size() - firstChanged));
-    for (qsizetype index = firstChanged; index < earlierTopics.size(); ++index) {
-        const MindMapNode *node = earlierTopics.at(index);
-        earlierParents.push_back(node->parent());
-        earlierVisible.push_back(node->isVisible());
-    }
     if (!diff.structureChanged()) {
         map.replaceTopicsInPlace(ordered, fresh, diff, released);
+        // Each new topic took its predecessor's children.
+        const QSet<const MindMapNode *> read(fresh.cbegin(), fresh.cend());
+        for (qsizetype i = 0; i < fresh.size(); ++i) {
+            for (MindMapNode *child : fresh.at(i)->children()) {
+                if (!read.contains(child))
+                    keptBelowFresh.append({child, -1, released.at(i).get()});
+            }
+        }
         for (const auto &old : std::as_const(released))
             old->detachForTeardown();
         return;
+    }
+    // The target's kept topics below topics read again; those before the first change stand
+    // below kept ones.
+    const QList<qsizetype> &keptFrom = diff.keptFrom();
+    const QList<qsizetype> &targetParents = diff.targetParents();
+    for (qsizetype index = diff.leadingSame(); index < keptFrom.size(); ++index) {
+        const qsizetype from = keptFrom.at(index);
+        const qsizetype parent = targetParents.at(index);
+        if (from >= 0 && parent >= 0 && keptFrom.at(parent) < 0) {
+            MindMapNode *node = earlierTopics.at(from);
+            keptBelowFresh.append({node, index, node->parent()});
+        }
     }
     // Read again where another stood: that one's children, to tell whether the kept ones stay.
     std::vector<QList<MindMapNode *>> replacedChildren(size_t(fresh.size()));
@@ -289,8 +309,13 @@ void MindMap::TopicReload::completeFreshTopics()
 {
     // Its branch follows each new topic: visibility, inherited colours and levels come from the
     // parent.
-    for (MindMapNode *node : std::as_const(fresh))
+    for (MindMapNode *node : std::as_const(fresh)) {
+        // A hidden theme is shown as it is completed, and so is its branch.
+        if (!node->parent() && node->isHidden())
+            keptVisibilityChanged = true;
         node->loaded();
+    }
+    const QSet<const MindMapNode *> read(fresh.cbegin(), fresh.cend());
     const std::shared_ptr<StyleSheet> sheet = map.m_styleSheet;
     // The topics whose whole branch was styled again, and whether a topic lies in such a branch,
     // kept per topic so that a deep branch is climbed once and not once for each of its topics.
@@ -332,7 +357,7 @@ void MindMap::TopicReload::completeFreshTopics()
             if (!old
                 || (node->isVisible() && !node->collapsed())
                     != (old->isVisible() && !old->collapsed())) {
-                node->updateChildrenVisibility();
+                updateVisibilityBelow(node, read);
                 visibilityWalked.insert(node);
             }
         }
@@ -353,6 +378,21 @@ void MindMap::TopicReload::completeFreshTopics()
             for (MindMapNode *child : node->children())
                 sheet->applyStyleToSubTree(child);
             restyled.insert(node);
+        }
+    }
+}
+
+void MindMap::TopicReload::updateVisibilityBelow(MindMapNode *node,
+                                                 const QSet<const MindMapNode *> &read)
+{
+    QList<MindMapNode *> pending {node};
+    while (!pending.isEmpty()) {
+        MindMapNode *next = pending.takeLast();
+        const bool open = next->isVisible() && !next->collapsed();
+        for (MindMapNode *child : next->children()) {
+            if (child->storeVisible(open && !child->isHidden()) && !read.contains(child))
+                keptVisibilityChanged = true;
+            pending.append(child);
         }
     }
 }
@@ -412,40 +452,23 @@ void MindMap::TopicReload::layOutWhatChanged()
     // The layout and the roll-up take in the topics read again, those whose children changed and
     // those that moved.
     QList<MindMapNode *> relaid;
-    bool bounded = laidOut && !themesChanged && !layoutModesChanged();
-    // The changed topics' places ascend, as the walk does.
-    auto nextChanged = diff.changedTopics().cbegin();
-    for (qsizetype index = firstChanged; index < ordered.size() && bounded; ++index) {
-        MindMapNode *node = ordered.at(index);
-        const bool read = nextChanged != diff.changedTopics().cend() && *nextChanged == index;
-        if (read)
-            ++nextChanged;
-        const qsizetype from = diff.structureChanged() ? diff.keptFrom().at(index)
-            : read                                     ? -1
-                                                       : index;
-        if (from < 0) {
-            relaid.append(node);
-            continue;
-        }
-        if (from < firstChanged
-            || node->isVisible() != earlierVisible[size_t(from - firstChanged)]) {
-            bounded = false;
-            break;
-        }
-        const MindMapNode *before = earlierParents[size_t(from - firstChanged)];
+    bool bounded = laidOut && !themesChanged && !keptVisibilityChanged && !layoutModesChanged();
+    if (bounded)
+        relaid = fresh;
+    for (qsizetype i = 0; i < keptBelowFresh.size() && bounded; ++i) {
+        const KeptChild &kept = keptBelowFresh.at(i);
+        MindMapNode *node = kept.node;
         // In the same tree a topic read again stands where its predecessor stood.
         bool sameParent = true;
         if (diff.structureChanged()) {
-            const qsizetype parent = diff.targetParents().at(index);
-            const qsizetype parentFrom = parent >= 0 ? earlierIndex(parent) : -1;
-            sameParent = parent < 0 ? before == nullptr
-                                    : parentFrom >= 0 && earlierTopics.at(parentFrom) == before;
+            const qsizetype parentFrom = earlierIndex(diff.targetParents().at(kept.index));
+            sameParent = parentFrom >= 0 && earlierTopics.at(parentFrom) == kept.earlierParent;
         }
         if (!sameParent) {
             // A moved branch may take new levels, and so new tapers, all the way down.
             bounded = node->children().isEmpty();
             relaid.append(node);
-        } else if (node->parent() != before) {
+        } else if (node->parent() != kept.earlierParent) {
             // Its line starts at a topic read again.
             relaid.append(node);
         }
