@@ -522,6 +522,7 @@ std::optional<bool> OvmxUndoStateDiff::compareStructureFrom(QByteArrayView targe
     const qsizetype same = qsizetype(leadingParents.size());
     const std::vector<TopicElement> target = elements(targetBody.sliced(splitAt));
     const std::vector<TopicElement> current = elements(currentBody.sliced(splitAt));
+    m_topicsSplit += qsizetype(target.size() + current.size());
     const qsizetype targetCount = same + qsizetype(target.size());
     const qsizetype currentCount = same + qsizetype(current.size());
     if (targetCount != m_topicCount || currentCount != m_currentTopicCount)

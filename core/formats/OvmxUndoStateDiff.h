@@ -49,6 +49,9 @@ public:
     bool relationsChanged() const { return m_relationsChanged; }
     // Both snapshots write the same relations and groups, whatever topics they name now.
     bool sameRelationBytes() const { return m_sameRelationBytes; }
+    // With a changed structure: how many topic elements of both snapshots were split and compared
+    // one by one, those after the same leading bytes.
+    qsizetype topicsSplit() const { return m_topicsSplit; }
     // The target's bytes after its topics: relations, groups, style sheet and the closing tags.
     const QByteArray &tail() const { return m_tail; }
 
@@ -76,5 +79,6 @@ private:
     bool m_relationsChanged = false;
     bool m_sameRelationBytes = false;
     qsizetype m_leadingSame = 0;
+    qsizetype m_topicsSplit = 0;
     QByteArray m_tail;
 };

@@ -126,9 +126,23 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
 
 bool MindMap::TopicReload::parse()
 {
+    // The current snapshot was written from this very order. Each topic takes its place as its
+    // id while it is at hand, as a full load numbers it; numberTopics() numbers again only from
+    // the first place that changed.
     ordered.reserve(map.m_nodes.size());
-    map.collectHierarchicallyOrderedNodes(ordered);
-    // The current snapshot was written from this very order.
+    QList<MindMapNode *> pending;
+    for (const auto &theme : std::as_const(map.m_centralThemes)) {
+        pending.append(theme.get());
+        while (!pending.isEmpty()) {
+            MindMapNode *node = pending.takeLast();
+            node->setId(ordered.size());
+            node->setParentId(node->parent() ? node->parent()->id() : -1);
+            ordered.append(node);
+            const auto &children = node->children();
+            for (auto child = children.crbegin(); child != children.crend(); ++child)
+                pending.append(*child);
+        }
+    }
     if (ordered.size() != diff.currentTopicCount() || ordered.size() != map.m_nodes.size())
         return false;
     if (!reader.parseTopicReload(diff.head(), diff.changedElements(), diff.changedTopics().size(),
@@ -292,11 +306,19 @@ void MindMap::TopicReload::moveTopics()
 
 void MindMap::TopicReload::numberTopics()
 {
-    // Ids as a full load leaves them: the place in the snapshot. Parents come first.
-    for (qsizetype index = 0; index < ordered.size(); ++index) {
-        MindMapNode *node = ordered.at(index);
+    // Ids as a full load leaves them: the place in the snapshot. Parents come first. In the same
+    // tree only the topics read again take the places of their predecessors, whose children
+    // already name that place; otherwise the places from the first change on move.
+    const auto number = [](MindMapNode *node, qsizetype index) {
         node->setId(index);
         node->setParentId(node->parent() ? node->parent()->id() : -1);
+    };
+    if (!diff.structureChanged()) {
+        for (const qsizetype index : diff.changedTopics())
+            number(ordered.at(index), index);
+    } else {
+        for (qsizetype index = diff.leadingSame(); index < ordered.size(); ++index)
+            number(ordered.at(index), index);
     }
     if (reader.mainCentralThemeId() >= 0 && reader.mainCentralThemeId() < ordered.size()) {
         MindMapNode *theme = ordered.at(reader.mainCentralThemeId());
