@@ -745,10 +745,30 @@ bool MindMap::relinkChangedBranches(const QList<MindMapNode *> &current,
 
 void MindMap::setNodesInOrder(const QList<MindMapNode *> &ordered)
 {
+    // The list is mostly in that order already, but for the topics a command added at its end:
+    // the others move over as they come, and only those found nowhere near their new places
+    // take their own again. What is passed over stays held until the list is made.
+    constexpr qsizetype Window = 8;
+    QList<std::shared_ptr<MindMapNode>> earlier = std::move(m_nodes);
+    m_nodes.clear();
     QList<std::shared_ptr<MindMapNode>> nodes;
     nodes.reserve(ordered.size());
-    for (MindMapNode *node : ordered)
-        nodes.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
+    QList<std::shared_ptr<MindMapNode>> passed;
+    qsizetype next = 0;
+    for (MindMapNode *node : ordered) {
+        qsizetype found = -1;
+        for (qsizetype k = next; k < earlier.size() && k < next + Window && found < 0; ++k) {
+            if (earlier.at(k).get() == node)
+                found = k;
+        }
+        if (found < 0) {
+            nodes.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
+            continue;
+        }
+        for (; next < found; ++next)
+            passed.append(std::move(earlier[next]));
+        nodes.append(std::move(earlier[next++]));
+    }
     m_nodes = std::move(nodes);
 }
 
