@@ -190,16 +190,23 @@ qsizetype parentIndex(QByteArrayView element)
     return ok && index >= -1 ? qsizetype(index) : -2;
 }
 
-// The first topic element that starts at `from` or after it, or -1.
+// The first topic element that starts at `from` or after it, or -1: found line by line, since a
+// topic's element has few lines (faster than searching for the whole marker).
 qsizetype nextTopicStart(QByteArrayView body, qsizetype from)
 {
     const char *data = body.data();
     const qsizetype size = body.size();
-    if (from >= size)
-        return -1;
-    const void *found
-        = memmem(data + from, size_t(size - from), TopicStart.data(), size_t(TopicStart.size()));
-    return found ? static_cast<const char *>(found) - data : -1;
+    while (from < size) {
+        const void *found = std::memchr(data + from, '\n', size_t(size - from));
+        if (!found)
+            return -1;
+        const qsizetype at = static_cast<const char *>(found) - data;
+        if (size - at >= TopicStart.size()
+            && std::memcmp(data + at, TopicStart.data(), size_t(TopicStart.size())) == 0)
+            return at;
+        from = at + 1;
+    }
+    return -1;
 }
 
 // The parent and own part of the element, read where the writer puts them: its "parent" right
