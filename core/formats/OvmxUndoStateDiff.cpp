@@ -191,7 +191,7 @@ qsizetype parentIndex(QByteArrayView element)
 }
 
 // The first topic element that starts at `from` or after it, or -1: found line by line, since a
-// topic's element has few lines.
+// topic's element has few lines (faster than searching for the whole marker).
 qsizetype nextTopicStart(QByteArrayView body, qsizetype from)
 {
     const char *data = body.data();
@@ -201,7 +201,8 @@ qsizetype nextTopicStart(QByteArrayView body, qsizetype from)
         if (!found)
             return -1;
         const qsizetype at = static_cast<const char *>(found) - data;
-        if (body.sliced(at).startsWith(TopicStart))
+        if (size - at >= TopicStart.size()
+            && std::memcmp(data + at, TopicStart.data(), size_t(TopicStart.size())) == 0)
             return at;
         from = at + 1;
     }
@@ -245,6 +246,80 @@ struct TopicElement
     // As parentIndex() reads it.
     qsizetype parent = -2;
 };
+
+// The parent of the topic element at `start` of the writer's layout, its "parent" right after its
+// "id"; -2 when it is not there or unreadable.
+qsizetype parentAt(QByteArrayView body, qsizetype start)
+{
+    qsizetype position = start + TopicIdStart.size();
+    if (!body.sliced(start).startsWith(TopicIdStart))
+        return -2;
+    while (position < body.size() && body.at(position) >= '0' && body.at(position) <= '9')
+        ++position;
+    if (position >= body.size() || body.at(position) != '"'
+        || !body.sliced(position + 1).startsWith(ParentAttribute))
+        return -2;
+    position += 1 + ParentAttribute.size();
+    const bool negative = position < body.size() && body.at(position) == '-';
+    if (negative)
+        ++position;
+    const qsizetype digits = position;
+    qsizetype value = 0;
+    for (; position < body.size() && position - digits < 12 && body.at(position) >= '0'
+         && body.at(position) <= '9';
+         ++position)
+        value = value * 10 + (body.at(position) - '0');
+    if (position == digits || position >= body.size() || body.at(position) != '"')
+        return -2;
+    if (negative)
+        return value == 1 ? -1 : -2;
+    return value;
+}
+
+// The parents of the topic elements that start in [0, end) of a body, in order, each read as
+// parentIndex() reads it; a big stretch is cut on several threads.
+std::vector<qsizetype> parentsBefore(QByteArrayView body, qsizetype end)
+{
+    constexpr qsizetype BytesPerStretch = 1 << 18;
+    const qsizetype stretches = std::max<qsizetype>(1, end / BytesPerStretch);
+    std::vector<std::vector<qsizetype>> found {size_t(stretches)};
+    forRangesInParallel(stretches, 1, [&](qsizetype begin, qsizetype stop) {
+        for (qsizetype stretch = begin; stretch < stop; ++stretch) {
+            const qsizetype from = stretch * BytesPerStretch;
+            const qsizetype to = stretch + 1 == stretches ? end : from + BytesPerStretch;
+            std::vector<qsizetype> &parents = found[size_t(stretch)];
+            for (qsizetype at = nextTopicStart(body, from); at >= 0 && at < to;
+                 at = nextTopicStart(body, at + 1)) {
+                qsizetype parent = parentAt(body, at);
+                // Written otherwise: read by the general rule.
+                if (parent == -2) {
+                    const qsizetype next = nextTopicStart(body, at + 1);
+                    parent = parentIndex(body.sliced(at, (next < 0 ? body.size() : next) - at));
+                }
+                parents.push_back(parent);
+            }
+        }
+    });
+    std::vector<qsizetype> parents;
+    size_t count = 0;
+    for (const auto &part : found)
+        count += part.size();
+    parents.reserve(count);
+    for (const auto &part : found)
+        parents.insert(parents.end(), part.cbegin(), part.cend());
+    return parents;
+}
+
+// How many bytes from the start both hold alike: block by block through memcmp, which compares
+// many bytes at a time, then byte by byte in the block that differs.
+qsizetype equalLength(const char *a, const char *b, qsizetype length)
+{
+    constexpr qsizetype Block = 4096;
+    qsizetype at = 0;
+    while (at + Block <= length && std::memcmp(a + at, b + at, size_t(Block)) == 0)
+        at += Block;
+    return std::mismatch(a + at, a + std::min(length, at + Block), b + at).first - a;
+}
 
 // The topic elements of a body; a big body is cut on several threads, each finding the
 // elements that start in its stretch of bytes.
@@ -364,9 +439,8 @@ bool OvmxUndoStateDiff::compareInPlace(QByteArrayView targetBody, QByteArrayView
         const qsizetype length
             = std::min(targetBody.size() - targetPosition, currentBody.size() - currentPosition);
         const char *targetData = targetBody.data() + targetPosition;
-        const auto differs
-            = std::mismatch(targetData, targetData + length, currentBody.data() + currentPosition);
-        const qsizetype equal = differs.first - targetData;
+        const qsizetype equal
+            = equalLength(targetData, currentBody.data() + currentPosition, length);
         if (equal == length && targetPosition + length == targetBody.size()
             && currentPosition + length == currentBody.size())
             break;
@@ -415,55 +489,119 @@ bool OvmxUndoStateDiff::compareInPlace(QByteArrayView targetBody, QByteArrayView
 
 bool OvmxUndoStateDiff::compareStructure(QByteArrayView targetBody, QByteArrayView currentBody)
 {
+    // The topics before the first byte that differs are the same in both, in the same places:
+    // only their parents are read. The first topic start inside the same bytes that is followed
+    // by a difference begins what is compared topic by topic.
+    const qsizetype shortest = std::min(targetBody.size(), currentBody.size());
+    const qsizetype sameBytes = equalLength(targetBody.data(), currentBody.data(), shortest);
+    const qsizetype splitAt
+        = std::max<qsizetype>(0, targetBody.first(sameBytes).lastIndexOf(TopicStart));
+    if (splitAt > 0) {
+        if (const std::optional<bool> result
+            = compareStructureFrom(targetBody, currentBody, splitAt))
+            return *result;
+        resetStructure();
+    }
+    return compareStructureFrom(targetBody, currentBody, 0).value_or(false);
+}
+
+void OvmxUndoStateDiff::resetStructure()
+{
+    m_changedTopics.clear();
+    m_changedElements.clear();
+    m_movedTopics.clear();
+    m_movedElements.clear();
+    m_keptFrom.clear();
+    m_targetParents.clear();
+    m_replacedFrom.clear();
+    m_structureChanged = false;
+    m_relationsChanged = !m_sameRelationBytes;
+    m_leadingSame = 0;
+}
+
+std::optional<bool> OvmxUndoStateDiff::compareStructureFrom(QByteArrayView targetBody,
+                                                            QByteArrayView currentBody,
+                                                            qsizetype splitAt)
+{
     // A big map's topics are compared on several threads, piece by piece; the results are those
     // of one walk.
-    const std::vector<TopicElement> target = elements(targetBody);
-    const std::vector<TopicElement> current = elements(currentBody);
-    const qsizetype targetCount = qsizetype(target.size());
-    const qsizetype currentCount = qsizetype(current.size());
+    const std::vector<qsizetype> leadingParents = parentsBefore(targetBody, splitAt);
+    const qsizetype same = qsizetype(leadingParents.size());
+    const std::vector<TopicElement> target = elements(targetBody.sliced(splitAt));
+    const std::vector<TopicElement> current = elements(currentBody.sliced(splitAt));
+    m_topicsSplit += qsizetype(target.size() + current.size());
+    const qsizetype targetCount = same + qsizetype(target.size());
+    const qsizetype currentCount = same + qsizetype(current.size());
     if (targetCount != m_topicCount || currentCount != m_currentTopicCount)
         return false;
+    const auto targetAt = [&](qsizetype index) -> const TopicElement & {
+        return target[size_t(index - same)];
+    };
+    const auto currentAt = [&](qsizetype index) -> const TopicElement & {
+        return current[size_t(index - same)];
+    };
     // Matched from the end by what the topics are, whatever their new places; then from the
     // start, where topics also keep their places, up to that run. What lies between is new to
     // the target or gone from it.
     const qsizetype shorter = std::min(targetCount, currentCount);
-    std::vector<Match> fromEnd(size_t(shorter), Match::Different);
-    const qsizetype common = passingRun(shorter, [&](qsizetype k) {
-        fromEnd[size_t(k)] = compareOwn(target[size_t(targetCount - 1 - k)].own,
-                                        current[size_t(currentCount - 1 - k)].own);
+    std::vector<Match> fromEnd(size_t(shorter - same), Match::Different);
+    const qsizetype common = passingRun(shorter - same, [&](qsizetype k) {
+        fromEnd[size_t(k)]
+            = compareOwn(targetAt(targetCount - 1 - k).own, currentAt(currentCount - 1 - k).own);
         return fromEnd[size_t(k)] != Match::Different;
     });
-    const qsizetype leading = passingRun(shorter - common, [&](qsizetype index) {
-        return parentValue(target[size_t(index)].bytes)
-            == parentValue(current[size_t(index)].bytes);
-    });
+    // The run from the end reaches the same topics. With as many topics in both it goes on
+    // through them, all equal. Otherwise it stops at the first pair, whose one topic is the last
+    // of the same ones, when that differs; a run that goes on is compared over the whole bodies.
+    const qsizetype shift = currentCount - targetCount;
+    if (same > 0 && common == shorter - same && shift != 0) {
+        const qsizetype lastSame = targetBody.first(splitAt).lastIndexOf(TopicStart);
+        if (lastSame < 0)
+            return std::nullopt;
+        TopicElement element;
+        element.bytes = targetBody.sliced(lastSame, splitAt - lastSame);
+        readPlace(element.bytes, element.own, element.parent);
+        const TopicElement &other
+            = shift < 0 ? targetAt(targetCount - 1 - common) : currentAt(currentCount - 1 - common);
+        if (compareOwn(element.own, other.own) != Match::Different)
+            return std::nullopt;
+    }
+    const qsizetype leading = same + passingRun(shorter - common - same, [&](qsizetype k) {
+                                  return parentValue(targetAt(same + k).bytes)
+                                      == parentValue(currentAt(same + k).bytes);
+                              });
 
     m_structureChanged = true;
     m_relationsChanged = true;
-    m_keptFrom.fill(-1, targetCount);
+    m_leadingSame = same;
+    m_keptFrom.resize(targetCount);
     m_targetParents.resize(targetCount);
-    const qsizetype shift = currentCount - targetCount;
-    std::vector<Match> matches(size_t(targetCount), Match::Different);
+    std::vector<Match> matches(size_t(targetCount - same), Match::Different);
+    qsizetype *keptFrom = m_keptFrom.data();
     qsizetype *targetParents = m_targetParents.data();
     std::atomic<bool> readable = true;
     forRangesInParallel(targetCount, TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
         for (qsizetype index = begin; index < end; ++index) {
-            const qsizetype parent = target[size_t(index)].parent;
+            const qsizetype parent
+                = index < same ? leadingParents[size_t(index)] : targetAt(index).parent;
             targetParents[index] = parent;
             if (parent < -1 || parent >= index)
                 readable = false;
+            keptFrom[index] = index < same ? index : -1;
+            if (index < same)
+                continue;
             if (index >= targetCount - common)
-                matches[size_t(index)] = fromEnd[size_t(targetCount - 1 - index)];
+                matches[size_t(index - same)] = fromEnd[size_t(targetCount - 1 - index)];
             else if (index < leading)
-                matches[size_t(index)]
-                    = compareOwn(target[size_t(index)].own, current[size_t(index)].own);
+                matches[size_t(index - same)]
+                    = compareOwn(targetAt(index).own, currentAt(index).own);
         }
     });
     if (!readable)
         return false;
-    for (qsizetype index = 0; index < targetCount; ++index) {
-        const QByteArrayView element = target[size_t(index)].bytes;
-        const Match match = matches[size_t(index)];
+    for (qsizetype index = same; index < targetCount; ++index) {
+        const QByteArrayView element = targetAt(index).bytes;
+        const Match match = matches[size_t(index - same)];
         if (match == Match::Different) {
             m_changedTopics.append(index);
             m_changedElements.append(element.data(), element.size());
@@ -471,26 +609,27 @@ bool OvmxUndoStateDiff::compareStructure(QByteArrayView targetBody, QByteArrayVi
             m_replacedFrom.append(index < leading ? index : -1);
             continue;
         }
-        m_keptFrom[index] = index >= targetCount - common ? index + shift : index;
+        keptFrom[index] = index >= targetCount - common ? index + shift : index;
         if (match == Match::Moved) {
             m_movedTopics.append(index);
             m_movedElements.append(element.data(), element.size());
         }
     }
     // A kept topic stays with its kept parent, or goes below a topic read again, which restyles
-    // its branch; anything else is a move this reload does not follow.
+    // its branch; anything else is a move this reload does not follow. The same topics before
+    // the first difference stay below the same parents.
     std::atomic<bool> followed = true;
-    forRangesInParallel(targetCount, TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype index = begin; index < end; ++index) {
-            const qsizetype from = m_keptFrom.at(index);
+    forRangesInParallel(targetCount - same, TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype index = same + begin; index < same + end; ++index) {
+            const qsizetype from = keptFrom[index];
             if (from < 0)
                 continue;
-            const qsizetype parent = m_targetParents.at(index);
-            const qsizetype currentParent = current[size_t(from)].parent;
+            const qsizetype parent = targetParents[index];
+            const qsizetype currentParent = currentAt(from).parent;
             if (parent < 0 || currentParent < 0) {
                 if (parent != currentParent)
                     followed = false;
-            } else if (m_keptFrom.at(parent) >= 0 && m_keptFrom.at(parent) != currentParent) {
+            } else if (keptFrom[parent] >= 0 && keptFrom[parent] != currentParent) {
                 followed = false;
             }
         }

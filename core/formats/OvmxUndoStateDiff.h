@@ -42,10 +42,16 @@ public:
     // topic that stood in its place, below the same parents, and that it replaces; -1 for a
     // topic new to the tree.
     const QList<qsizetype> &replacedFrom() const { return m_replacedFrom; }
+    // With a changed structure: the first topics, kept in their places below the same parents,
+    // whose elements are the same bytes in both snapshots; nothing before this index changed.
+    qsizetype leadingSame() const { return m_leadingSame; }
     // The relations and groups differ (or may name other topics): they are read again.
     bool relationsChanged() const { return m_relationsChanged; }
     // Both snapshots write the same relations and groups, whatever topics they name now.
     bool sameRelationBytes() const { return m_sameRelationBytes; }
+    // With a changed structure: how many topic elements of both snapshots were split and compared
+    // one by one, those after the same leading bytes.
+    qsizetype topicsSplit() const { return m_topicsSplit; }
     // The target's bytes after its topics: relations, groups, style sheet and the closing tags.
     const QByteArray &tail() const { return m_tail; }
 
@@ -53,6 +59,11 @@ private:
     // Same topics in the same tree; false when a topic moved in it.
     bool compareInPlace(QByteArrayView target, QByteArrayView current);
     bool compareStructure(QByteArrayView target, QByteArrayView current);
+    // The topic elements from `splitAt` on are compared; those before it are the same bytes.
+    // Empty when the topics matched from the end reach those: the whole bodies are compared.
+    std::optional<bool> compareStructureFrom(QByteArrayView target, QByteArrayView current,
+                                             qsizetype splitAt);
+    void resetStructure();
 
     QByteArray m_head;
     qsizetype m_topicCount = 0;
@@ -67,5 +78,7 @@ private:
     QList<qsizetype> m_replacedFrom;
     bool m_relationsChanged = false;
     bool m_sameRelationBytes = false;
+    qsizetype m_leadingSame = 0;
+    qsizetype m_topicsSplit = 0;
     QByteArray m_tail;
 };

@@ -46,6 +46,9 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     void renumberTopics() override;
     // Each new topic is completed like a loaded one: visibility, style and inherited colours.
     void completeFreshTopics() override;
+    // Visibility of the branch below, as MindMapNode::updateChildrenVisibility() sets it, noting
+    // a kept topic that shows or hides.
+    void updateVisibilityBelow(MindMapNode *node, const QSet<const MindMapNode *> &read);
     // Lays out only what changed, when the rest of the map stands as it was laid out.
     void layOutWhatChanged() override;
     bool compressLayoutModes() override;
@@ -67,8 +70,19 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     QList<MindMapNode *> ordered;
     // Where each topic hung and whether it showed, by its place in the current snapshot.
     QList<MindMapNode *> earlierTopics;
-    std::vector<const MindMapNode *> earlierParents;
-    std::vector<bool> earlierVisible;
+    // Kept topics below topics read again, with the parents they had: only these may stand
+    // below another parent or start their lines elsewhere. Kept topics below kept parents stay
+    // with them (OvmxUndoStateDiff follows no other move).
+    struct KeptChild
+    {
+        MindMapNode *node;
+        // In a changed tree, its place in the target.
+        qsizetype index;
+        const MindMapNode *earlierParent;
+    };
+    QList<KeptChild> keptBelowFresh;
+    // A kept topic shows or hides: only branches below topics read again may.
+    bool keptVisibilityChanged = false;
     QList<MindMapNode *> fresh;
     QList<std::shared_ptr<MindMapNode>> released;
     // In a changed tree, per topic read again: the one it replaces (see predecessor()).
@@ -112,9 +126,23 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
 
 bool MindMap::TopicReload::parse()
 {
+    // The current snapshot was written from this very order. Each topic takes its place as its
+    // id while it is at hand, as a full load numbers it; numberTopics() numbers again only from
+    // the first place that changed.
     ordered.reserve(map.m_nodes.size());
-    map.collectHierarchicallyOrderedNodes(ordered);
-    // The current snapshot was written from this very order.
+    QList<MindMapNode *> pending;
+    for (const auto &theme : std::as_const(map.m_centralThemes)) {
+        pending.append(theme.get());
+        while (!pending.isEmpty()) {
+            MindMapNode *node = pending.takeLast();
+            node->setId(ordered.size());
+            node->setParentId(node->parent() ? node->parent()->id() : -1);
+            ordered.append(node);
+            const auto &children = node->children();
+            for (auto child = children.crbegin(); child != children.crend(); ++child)
+                pending.append(*child);
+        }
+    }
     if (ordered.size() != diff.currentTopicCount() || ordered.size() != map.m_nodes.size())
         return false;
     if (!reader.parseTopicReload(diff.head(), diff.changedElements(), diff.changedTopics().size(),
@@ -130,17 +158,31 @@ void MindMap::TopicReload::placeFreshTopics()
     // A kept topic that shows or hides, or a kept branch that moves, takes the whole map's
     // layout.
     earlierTopics = ordered;
-    earlierParents.reserve(size_t(earlierTopics.size()));
-    earlierVisible.reserve(size_t(earlierTopics.size()));
-    for (const MindMapNode *node : std::as_const(earlierTopics)) {
-        earlierParents.push_back(node->parent());
-        earlierVisible.push_back(node->isVisible());
-    }
     if (!diff.structureChanged()) {
         map.replaceTopicsInPlace(ordered, fresh, diff, released);
+        // Each new topic took its predecessor's children.
+        const QSet<const MindMapNode *> read(fresh.cbegin(), fresh.cend());
+        for (qsizetype i = 0; i < fresh.size(); ++i) {
+            for (MindMapNode *child : fresh.at(i)->children()) {
+                if (!read.contains(child))
+                    keptBelowFresh.append({child, -1, released.at(i).get()});
+            }
+        }
         for (const auto &old : std::as_const(released))
             old->detachForTeardown();
         return;
+    }
+    // The target's kept topics below topics read again; those before the first change stand
+    // below kept ones.
+    const QList<qsizetype> &keptFrom = diff.keptFrom();
+    const QList<qsizetype> &targetParents = diff.targetParents();
+    for (qsizetype index = diff.leadingSame(); index < keptFrom.size(); ++index) {
+        const qsizetype from = keptFrom.at(index);
+        const qsizetype parent = targetParents.at(index);
+        if (from >= 0 && parent >= 0 && keptFrom.at(parent) < 0) {
+            MindMapNode *node = earlierTopics.at(from);
+            keptBelowFresh.append({node, index, node->parent()});
+        }
     }
     // Read again where another stood: that one's children, to tell whether the kept ones stay.
     std::vector<QList<MindMapNode *>> replacedChildren(size_t(fresh.size()));
@@ -264,11 +306,19 @@ void MindMap::TopicReload::moveTopics()
 
 void MindMap::TopicReload::numberTopics()
 {
-    // Ids as a full load leaves them: the place in the snapshot. Parents come first.
-    for (qsizetype index = 0; index < ordered.size(); ++index) {
-        MindMapNode *node = ordered.at(index);
+    // Ids as a full load leaves them: the place in the snapshot. Parents come first. In the same
+    // tree only the topics read again take the places of their predecessors, whose children
+    // already name that place; otherwise the places from the first change on move.
+    const auto number = [](MindMapNode *node, qsizetype index) {
         node->setId(index);
         node->setParentId(node->parent() ? node->parent()->id() : -1);
+    };
+    if (!diff.structureChanged()) {
+        for (const qsizetype index : diff.changedTopics())
+            number(ordered.at(index), index);
+    } else {
+        for (qsizetype index = diff.leadingSame(); index < ordered.size(); ++index)
+            number(ordered.at(index), index);
     }
     if (reader.mainCentralThemeId() >= 0 && reader.mainCentralThemeId() < ordered.size()) {
         MindMapNode *theme = ordered.at(reader.mainCentralThemeId());
@@ -281,8 +331,13 @@ void MindMap::TopicReload::completeFreshTopics()
 {
     // Its branch follows each new topic: visibility, inherited colours and levels come from the
     // parent.
-    for (MindMapNode *node : std::as_const(fresh))
+    for (MindMapNode *node : std::as_const(fresh)) {
+        // A hidden theme is shown as it is completed, and so is its branch.
+        if (!node->parent() && node->isHidden())
+            keptVisibilityChanged = true;
         node->loaded();
+    }
+    const QSet<const MindMapNode *> read(fresh.cbegin(), fresh.cend());
     const std::shared_ptr<StyleSheet> sheet = map.m_styleSheet;
     // The topics whose whole branch was styled again, and whether a topic lies in such a branch,
     // kept per topic so that a deep branch is climbed once and not once for each of its topics.
@@ -324,7 +379,7 @@ void MindMap::TopicReload::completeFreshTopics()
             if (!old
                 || (node->isVisible() && !node->collapsed())
                     != (old->isVisible() && !old->collapsed())) {
-                node->updateChildrenVisibility();
+                updateVisibilityBelow(node, read);
                 visibilityWalked.insert(node);
             }
         }
@@ -345,6 +400,21 @@ void MindMap::TopicReload::completeFreshTopics()
             for (MindMapNode *child : node->children())
                 sheet->applyStyleToSubTree(child);
             restyled.insert(node);
+        }
+    }
+}
+
+void MindMap::TopicReload::updateVisibilityBelow(MindMapNode *node,
+                                                 const QSet<const MindMapNode *> &read)
+{
+    QList<MindMapNode *> pending {node};
+    while (!pending.isEmpty()) {
+        MindMapNode *next = pending.takeLast();
+        const bool open = next->isVisible() && !next->collapsed();
+        for (MindMapNode *child : next->children()) {
+            if (child->storeVisible(open && !child->isHidden()) && !read.contains(child))
+                keptVisibilityChanged = true;
+            pending.append(child);
         }
     }
 }
@@ -404,39 +474,23 @@ void MindMap::TopicReload::layOutWhatChanged()
     // The layout and the roll-up take in the topics read again, those whose children changed and
     // those that moved.
     QList<MindMapNode *> relaid;
-    bool bounded = laidOut && !themesChanged && !layoutModesChanged();
-    // The changed topics' places ascend, as the walk does.
-    auto nextChanged = diff.changedTopics().cbegin();
-    for (qsizetype index = 0; index < ordered.size() && bounded; ++index) {
-        MindMapNode *node = ordered.at(index);
-        const bool read = nextChanged != diff.changedTopics().cend() && *nextChanged == index;
-        if (read)
-            ++nextChanged;
-        const qsizetype from = diff.structureChanged() ? diff.keptFrom().at(index)
-            : read                                     ? -1
-                                                       : index;
-        if (from < 0) {
-            relaid.append(node);
-            continue;
-        }
-        if (node->isVisible() != earlierVisible[size_t(from)]) {
-            bounded = false;
-            break;
-        }
-        const MindMapNode *before = earlierParents[size_t(from)];
+    bool bounded = laidOut && !themesChanged && !keptVisibilityChanged && !layoutModesChanged();
+    if (bounded)
+        relaid = fresh;
+    for (qsizetype i = 0; i < keptBelowFresh.size() && bounded; ++i) {
+        const KeptChild &kept = keptBelowFresh.at(i);
+        MindMapNode *node = kept.node;
         // In the same tree a topic read again stands where its predecessor stood.
         bool sameParent = true;
         if (diff.structureChanged()) {
-            const qsizetype parent = diff.targetParents().at(index);
-            const qsizetype parentFrom = parent >= 0 ? earlierIndex(parent) : -1;
-            sameParent = parent < 0 ? before == nullptr
-                                    : parentFrom >= 0 && earlierTopics.at(parentFrom) == before;
+            const qsizetype parentFrom = earlierIndex(diff.targetParents().at(kept.index));
+            sameParent = parentFrom >= 0 && earlierTopics.at(parentFrom) == kept.earlierParent;
         }
         if (!sameParent) {
             // A moved branch may take new levels, and so new tapers, all the way down.
             bounded = node->children().isEmpty();
             relaid.append(node);
-        } else if (node->parent() != before) {
+        } else if (node->parent() != kept.earlierParent) {
             // Its line starts at a topic read again.
             relaid.append(node);
         }
@@ -691,10 +745,30 @@ bool MindMap::relinkChangedBranches(const QList<MindMapNode *> &current,
 
 void MindMap::setNodesInOrder(const QList<MindMapNode *> &ordered)
 {
+    // The list is mostly in that order already, but for the topics a command added at its end:
+    // the others move over as they come, and only those found nowhere near their new places
+    // take their own again. What is passed over stays held until the list is made.
+    constexpr qsizetype Window = 8;
+    QList<std::shared_ptr<MindMapNode>> earlier = std::move(m_nodes);
+    m_nodes.clear();
     QList<std::shared_ptr<MindMapNode>> nodes;
     nodes.reserve(ordered.size());
-    for (MindMapNode *node : ordered)
-        nodes.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
+    QList<std::shared_ptr<MindMapNode>> passed;
+    qsizetype next = 0;
+    for (MindMapNode *node : ordered) {
+        qsizetype found = -1;
+        for (qsizetype k = next; k < earlier.size() && k < next + Window && found < 0; ++k) {
+            if (earlier.at(k).get() == node)
+                found = k;
+        }
+        if (found < 0) {
+            nodes.append(std::static_pointer_cast<MindMapNode>(node->shared_from_this()));
+            continue;
+        }
+        for (; next < found; ++next)
+            passed.append(std::move(earlier[next]));
+        nodes.append(std::move(earlier[next++]));
+    }
     m_nodes = std::move(nodes);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/OvmxUndoStateDiff.h"
+#include "core/geometry/NodeLayoutParams.h"
 #include "core/support/Parallel.h"
 
 #include <gtest/gtest.h>
@@ -199,5 +200,97 @@ TEST(OvmxUndoStateDiffTest, BigMapsGiveTheDiffOfOneThread)
         EXPECT_EQ(one->keptFrom(), several->keptFrom());
         EXPECT_EQ(one->targetParents(), several->targetParents());
         EXPECT_EQ(one->relationsChanged(), several->relationsChanged());
+    }
+}
+
+// An undo that adds or removes a topic near the end of a big map reads the topics after the bytes
+// both snapshots share, not the whole map. Free-form, so that the topics in front stay where they
+// are.
+TEST(OvmxUndoStateDiffTest, ATreeChangeNearTheEndSplitsOnlyTheTopicsAfterIt)
+{
+    DiffMap m;
+    m.theme->setLayout(NodeLayoutParams(1));
+    QList<MindMapNode *> topics(m.children);
+    for (int i = 0; topics.size() < 3000; ++i) {
+        for (int k = 0; k < 10; ++k)
+            topics.append(
+                addChild(m.map, topics.at(i), QStringLiteral("Topic %1.%2").arg(i).arg(k)));
+    }
+    m.map.validateElementStates();
+    const auto ordered = [&m] {
+        QList<MindMapNode *> nodes;
+        m.map.collectHierarchicallyOrderedNodes(nodes);
+        return nodes;
+    };
+    const auto last = [&] {
+        return ordered().constLast();
+    };
+    const struct
+    {
+        const char *name;
+        // Changes the map; answers the place of the topic that came or went.
+        std::function<qsizetype()> change;
+        bool added;
+        // Whether the topics before it are left alone.
+        bool bounded;
+    } cases[] {
+        {"add a leaf",
+         [&] {
+             MindMapNode *node = addChild(m.map, last()->parent(), QStringLiteral("New"));
+             return ordered().indexOf(node);
+         },
+         true, true},
+        {"delete a leaf",
+         [&] {
+             MindMapNode *node = last();
+             const qsizetype place = ordered().indexOf(node);
+             m.map.removeMindMapNode(node);
+             return place;
+         },
+         false, true},
+        // The topics before the one that went are its likes: the run from the end reaches the
+        // shared bytes, and the whole bodies are compared. The first like one is taken for the
+        // one that went, as a walk of the whole bodies takes it.
+        {"delete one of three like leaves",
+         [&] {
+             MindMapNode *node = last();
+             const qsizetype place = ordered().indexOf(node);
+             m.map.removeMindMapNode(node);
+             return place - 2;
+         },
+         false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bounded) {
+            for (int i = 0; i < 3; ++i)
+                addChild(m.map, last()->parent(), QStringLiteral("Topic"));
+            m.map.validateElementStates();
+        }
+        const QByteArray before = m.capture();
+        const qsizetype count = ordered().size();
+        const qsizetype place = c.change();
+        m.map.validateElementStates();
+        // As an undo of the change compares them.
+        const std::optional<OvmxUndoStateDiff> diff
+            = OvmxUndoStateDiff::compare(before, m.capture());
+        ASSERT_TRUE(diff);
+        ASSERT_TRUE(diff->structureChanged());
+        ASSERT_EQ(diff->topicCount(), count);
+        QList<qsizetype> keptFrom;
+        for (qsizetype index = 0; index < diff->topicCount(); ++index) {
+            if (c.added)
+                keptFrom.append(index < place ? index : index + 1);
+            else
+                keptFrom.append(index < place ? index : index == place ? -1 : index - 1);
+        }
+        EXPECT_EQ(diff->keptFrom(), keptFrom);
+        EXPECT_EQ(diff->changedTopics(), c.added ? QList<qsizetype> {} : QList<qsizetype> {place});
+        if (c.bounded) {
+            EXPECT_GT(diff->leadingSame(), place - 20);
+            EXPECT_LT(diff->topicsSplit(), 100);
+        } else {
+            EXPECT_GT(diff->topicsSplit(), count);
+        }
     }
 }
