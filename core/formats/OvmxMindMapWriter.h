@@ -60,6 +60,12 @@ public:
     static bool prepareUndoPieces(MindMap *mindMap, qsizetype topics);
     // Drops the pieces kept for the map's next undo snapshot.
     static void forgetUndoPieces(const MindMap *mindMap);
+    // Checking, undo snapshots digest also the topics not marked as changed since the last
+    // snapshot, and count each whose digest is not its kept piece's: a change that did not mark
+    // its topic. The kept piece is written all the same.
+    static void setCheckingUndoPieces(bool checking);
+    // How many such topics the checks found so far.
+    static qsizetype unmarkedChanges();
     // The pieces of one undo snapshot (defined with the writer).
     struct TopicPieces;
     // The selection as a fragment, its plain text and the sheet key on the general pasteboard;

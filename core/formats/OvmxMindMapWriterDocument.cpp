@@ -230,6 +230,17 @@ thread_local qsizetype lastDocumentSize = 0;
 // Below this many topics for each thread, a thread costs more than it saves.
 constexpr qsizetype TopicsPerWritingThread = 1024;
 
+// The check of undo snapshots against topics changed without their mark (tests turn it on).
+std::atomic<bool> undoPieceCheck = false;
+std::atomic<qsizetype> unmarkedChangeCount = 0;
+
+void reportUnmarkedChange(const MindMapNode *node)
+{
+    unmarkedChangeCount.fetch_add(1, std::memory_order_relaxed);
+    qCritical("Undo snapshot: topic \"%s\" changed its saved form without marking it",
+              qPrintable(node->text()));
+}
+
 } // namespace
 
 QByteArray serializeOvmxDocument(const pugi::xml_document &document, bool indented)
@@ -437,6 +448,13 @@ bool OvmxMindMapWriter::prepareUndoPieces(MindMap *mindMap, qsizetype topics)
     // written again by the snapshot.
     OvmxMindMapWriter writer(mindMap);
     if (list->order.isEmpty() || !list->orderedTopics.isSharedWith(mindMap->nodes())) {
+        // The pieces written in the earlier order could hold two of one topic, the older one
+        // stale: the writing begins again.
+        if (!list->order.isEmpty()) {
+            list->pieces.clear();
+            list->document.clear();
+            list->preparedTo = 0;
+        }
         list->orderedTopics = mindMap->nodes();
         list->order.clear();
         list->order.reserve(list->orderedTopics.size());
@@ -790,29 +808,51 @@ void OvmxMindMapWriter::writeNodeFromPiece(XmlStreamNode topics, MindMapNode *no
     TopicPieces::Piece &piece = pieces.written[std::size_t(index)];
     piece.node = node;
     piece.offset = out->size();
+    const bool marked = node->takeSavedFormChanged();
+    const bool checking = undoPieceCheck.load(std::memory_order_relaxed);
     // A piece stands for the rest of the element at the topic's depth, whatever its id and
     // parent; the digest takes in that depth too.
-    XmlDigest digest;
-    const XmlDigestNode digested(&digest, topic.depth());
     if (found >= 0) {
         const TopicPieces::Piece &earlier = pieces.earlier->pieces[std::size_t(found)];
-        writeNodeContent(digested, node);
-        piece.digest = digest.value();
-        if (earlier.digest == piece.digest) {
+        bool same = !marked;
+        if (marked || checking) {
+            XmlDigest digest;
+            writeNodeContent(XmlDigestNode(&digest, topic.depth()), node);
+            same = earlier.digest == digest.value();
+            if (!marked && !same)
+                reportUnmarkedChange(node);
+        }
+        // Unmarked, the kept piece stands even where the check found it stale, as it would
+        // without the check.
+        if (same || !marked) {
+            piece.digest = earlier.digest;
             out->endElementWith(pieces.earlier->bytes(earlier));
             piece.size = out->size() - piece.offset;
             return;
         }
-        writeNodeContent(topic, node);
+        XmlDigest digest;
+        writeNodeContent(XmlTeeNode {topic, XmlDigestNode(&digest, topic.depth())}, node);
+        piece.digest = digest.value();
     } else {
         // A topic the last snapshot did not have (every topic of the first) is written and
         // digested in one pass.
-        writeNodeContent(XmlTeeNode {topic, digested}, node);
+        XmlDigest digest;
+        writeNodeContent(XmlTeeNode {topic, XmlDigestNode(&digest, topic.depth())}, node);
         piece.digest = digest.value();
     }
     out->closeTo(topics.depth());
     piece.size = out->size() - piece.offset;
     ++pieces.rewritten;
+}
+
+void OvmxMindMapWriter::setCheckingUndoPieces(bool checking)
+{
+    undoPieceCheck.store(checking, std::memory_order_relaxed);
+}
+
+qsizetype OvmxMindMapWriter::unmarkedChanges()
+{
+    return unmarkedChangeCount.load(std::memory_order_relaxed);
 }
 
 template<class Element> void OvmxMindMapWriter::writeNodeContent(Element topic, MindMapNode *node)
