@@ -87,7 +87,8 @@ public:
     void copyImageToClipboard();
 
     void buildNodeIndexMap();
-    // -1 for none and for a topic that is not written.
+    // -1 for none and for a topic that is not written. Not to be asked on several threads at
+    // once: the first few answers search the written topics, later ones fill the table.
     qint64 indexOfNode(const MindMapNode *node) const;
     void writeMetaData(pugi::xml_node root);
     void writeSelectedElement(pugi::xml_node root);
@@ -111,6 +112,11 @@ private:
     template<class Element>
     void writeNode(Element topics, MindMapNode *node, qint64 id, qint64 parentId,
                    qint64 originalLevel);
+    // The map's topics in writing order and each one's parent id, in one walk of the tree.
+    void collectNodes();
+    // An undo snapshot's order of topics and parent ids, as the last snapshot of an unchanged
+    // tree left them; false when there are none to take.
+    bool takeKeptOrder();
     // Everything of a topic's element after its id, parent and level.
     template<class Element> void writeNodeContent(Element topic, MindMapNode *node);
     // Undo snapshots: the topic from the piece the last snapshot kept of it, written again when
@@ -131,10 +137,14 @@ private:
 
     MindMap *m_mindMap = nullptr;
     QList<MindMapNode *> m_nodes;
+    // The parent id of each topic of m_nodes; empty while a fragment is copied.
+    QList<qint64> m_parentIds;
     bool m_copying = false;
     // While an undo snapshot is written: the pieces of the last one and those of this one.
     std::shared_ptr<TopicPieces> m_pieces;
-    QHash<const MindMapNode *, qint64> m_nodeIndexMap;
+    mutable QHash<const MindMapNode *, qint64> m_nodeIndexMap;
+    mutable bool m_nodeIndexMapBuilt = false;
+    mutable int m_nodeLookups = 0;
 };
 
 // The document serialised: indented with the byte-order mark, or compact without it.

@@ -260,10 +260,7 @@ QByteArray serializeOvmxDocument(const pugi::xml_document &document, bool indent
 
 OvmxMindMapWriter::OvmxMindMapWriter(MindMap *mindMap)
     : m_mindMap(mindMap)
-{
-    if (m_mindMap)
-        m_nodes.reserve(m_mindMap->nodes().size());
-}
+{ }
 
 QByteArray OvmxMindMapWriter::writeMindMap(MindMap *mindMap, Error *error)
 {
@@ -300,6 +297,13 @@ struct OvmxMindMapWriter::TopicPieces
         // with this one, no topic came or went and the order holds none that is gone.
         QList<MindMapNode *> order;
         QList<std::shared_ptr<MindMapNode>> orderedTopics;
+        // The topics of the snapshot in its order, with their parent ids, and what the tree was
+        // when that order was taken: the tree's generation and the themes. While both stay,
+        // the next snapshot takes them over.
+        QList<MindMapNode *> writtenOrder;
+        QList<qint64> writtenParents;
+        quint64 treeGeneration = 0;
+        QList<const MindMapNode *> themes;
 
         QByteArrayView bytes(const Piece &piece) const
         {
@@ -336,6 +340,8 @@ struct OvmxMindMapWriter::TopicPieces
     std::vector<Piece> written;
     std::atomic<qsizetype> misses = 0;
     std::atomic<qsizetype> rewritten = 0;
+    // The tree's generation when this snapshot's order was taken.
+    quint64 treeGeneration = 0;
     std::once_flag indexed;
     QHash<const MindMapNode *, qsizetype> index;
 };
@@ -432,6 +438,12 @@ QByteArray OvmxMindMapWriter::captureUndoState(MindMap *mindMap, qsizetype *topi
     auto kept = std::make_shared<TopicPieces::List>();
     kept->document = bytes;
     kept->pieces = std::move(writer.m_pieces->written);
+    kept->writtenOrder = writer.m_nodes;
+    kept->writtenParents = writer.m_parentIds;
+    kept->treeGeneration = writer.m_pieces->treeGeneration;
+    kept->themes.reserve(mindMap->centralThemes().size());
+    for (const auto &theme : mindMap->centralThemes())
+        kept->themes.append(theme.get());
     writer.m_pieces.reset();
     UndoPieceStore::store().put(mindMap, std::move(kept));
     return bytes;
@@ -552,10 +564,8 @@ QByteArray OvmxMindMapWriter::writeMindMap()
     pugi::xml_document frame;
     createOvmxDocument(frame);
     const pugi::xml_node mindmapFrame = frame.document_element().append_child("mindmap");
-    m_nodes.clear();
-    if (m_mindMap)
-        m_mindMap->collectHierarchicallyOrderedNodes(m_nodes);
-    buildNodeIndexMap();
+    if (!takeKeptOrder())
+        collectNodes();
     if (m_mindMap)
         writeMetaData(mindmapFrame);
 
@@ -590,10 +600,7 @@ QByteArray OvmxMindMapWriter::writeMindMapThroughDocument()
     pugi::xml_document document;
     createOvmxDocument(document);
     pugi::xml_node mindmap = document.document_element().append_child("mindmap");
-    m_nodes.clear();
-    if (m_mindMap)
-        m_mindMap->collectHierarchicallyOrderedNodes(m_nodes);
-    buildNodeIndexMap();
+    collectNodes();
     if (m_mindMap) {
         writeMetaData(mindmap);
         writeNodes(mindmap);
@@ -610,11 +617,86 @@ void OvmxMindMapWriter::buildNodeIndexMap()
     m_nodeIndexMap.reserve(m_nodes.size());
     for (qsizetype index = 0; index < m_nodes.size(); ++index)
         m_nodeIndexMap.insert(m_nodes.at(index), index);
+    m_nodeIndexMapBuilt = true;
 }
 
 qint64 OvmxMindMapWriter::indexOfNode(const MindMapNode *node) const
 {
-    return node ? m_nodeIndexMap.value(node, -1) : -1;
+    if (!node)
+        return -1;
+    if (m_nodeIndexMapBuilt)
+        return m_nodeIndexMap.value(node, -1);
+    // The selection and the main theme are all most maps ask for: a table of every topic would
+    // cost more than searching for them.
+    constexpr int LookupsBeforeTable = 8;
+    if (m_nodeLookups < LookupsBeforeTable) {
+        ++m_nodeLookups;
+        return m_nodes.lastIndexOf(const_cast<MindMapNode *>(node));
+    }
+    const_cast<OvmxMindMapWriter *>(this)->buildNodeIndexMap();
+    return m_nodeIndexMap.value(node, -1);
+}
+
+void OvmxMindMapWriter::collectNodes()
+{
+    m_nodes.clear();
+    m_parentIds.clear();
+    m_nodeIndexMap.clear();
+    m_nodeIndexMapBuilt = false;
+    m_nodeLookups = 0;
+    if (!m_mindMap)
+        return;
+    if (m_pieces)
+        m_pieces->treeGeneration = MindMapNode::treeGeneration();
+    const qsizetype count = m_mindMap->nodes().size();
+    m_nodes.reserve(count);
+    m_parentIds.reserve(count);
+    // Pre-order, as collectHierarchicallyOrderedNodes() lists them; a topic's parent is the one
+    // whose children list it, unless the topic names another (then, as written, wherever that
+    // one stands).
+    QList<qsizetype> misplaced;
+    QList<std::pair<MindMapNode *, qint64>> pending;
+    for (const auto &theme : m_mindMap->centralThemes()) {
+        pending.append({theme.get(), -1});
+        while (!pending.isEmpty()) {
+            const auto [node, parent] = pending.takeLast();
+            const qint64 index = m_nodes.size();
+            const MindMapNode *listing = parent >= 0 ? m_nodes.at(parent) : nullptr;
+            if (node->parent() != listing)
+                misplaced.append(index);
+            m_nodes.append(node);
+            m_parentIds.append(parent);
+            const QList<MindMapNode *> &children = node->children();
+            for (qsizetype i = children.size() - 1; i >= 0; --i)
+                pending.append({children.at(i), index});
+        }
+    }
+    for (const qsizetype index : std::as_const(misplaced))
+        m_parentIds[index] = indexOfNode(m_nodes.at(index)->parent());
+}
+
+bool OvmxMindMapWriter::takeKeptOrder()
+{
+    if (!m_mindMap || !m_pieces || !m_pieces->earlier)
+        return false;
+    const TopicPieces::List &earlier = *m_pieces->earlier;
+    const quint64 generation = MindMapNode::treeGeneration();
+    const auto &themes = m_mindMap->centralThemes();
+    if (earlier.writtenOrder.isEmpty() || earlier.treeGeneration != generation
+        || earlier.writtenOrder.size() != m_mindMap->nodes().size()
+        || earlier.themes.size() != themes.size())
+        return false;
+    for (qsizetype i = 0; i < themes.size(); ++i) {
+        if (earlier.themes.at(i) != themes.at(i).get())
+            return false;
+    }
+    m_nodes = earlier.writtenOrder;
+    m_parentIds = earlier.writtenParents;
+    m_nodeIndexMap.clear();
+    m_nodeIndexMapBuilt = false;
+    m_nodeLookups = 0;
+    m_pieces->treeGeneration = generation;
+    return true;
 }
 
 void OvmxMindMapWriter::writeMetaData(pugi::xml_node root)
@@ -705,6 +787,7 @@ template<class Element> void OvmxMindMapWriter::writeNodes(Element root)
 {
     auto topics = root.append_child("topics");
     const qsizetype count = m_nodes.size();
+    const bool parentsKnown = !m_copying && m_parentIds.size() == count;
     if constexpr (std::is_same_v<Element, XmlStreamNode>) {
         if (!m_copying && count >= 2 * TopicsPerWritingThread) {
             writeNodesInParallel(topics);
@@ -723,7 +806,9 @@ template<class Element> void OvmxMindMapWriter::writeNodes(Element root)
             qsizetype earlierPlace = -1;
             for (qsizetype index = 0; index < count; ++index) {
                 MindMapNode *node = m_nodes.at(index);
-                writeNodeFromPiece(topics, node, index, parents.next(node, index), earlierPlace);
+                const qint64 parent
+                    = parentsKnown ? m_parentIds.at(index) : parents.next(node, index);
+                writeNodeFromPiece(topics, node, index, parent, earlierPlace);
             }
             return;
         }
@@ -731,7 +816,7 @@ template<class Element> void OvmxMindMapWriter::writeNodes(Element root)
     ParentIds parents(this);
     for (qsizetype index = 0; index < count; ++index) {
         MindMapNode *node = m_nodes.at(index);
-        const qint64 parent = parents.next(node, index);
+        const qint64 parent = parentsKnown ? m_parentIds.at(index) : parents.next(node, index);
         if (m_copying) {
             levels.append(parent >= 0 && parent < index ? levels.at(parent) + 1
                                                         : qint64(node->nodeLevel()));
@@ -758,16 +843,21 @@ void OvmxMindMapWriter::writeNodesInParallel(XmlStreamNode topics)
         continuations.push_back(out->continuation(lastDocumentSize / parts + 4096));
     if (m_pieces)
         m_pieces->written.resize(std::size_t(count));
+    // The parts look parents up in the table only when the walk did not give them their ids.
+    const bool parentsKnown = m_parentIds.size() == count;
+    if (!parentsKnown && !m_nodeIndexMapBuilt)
+        buildNodeIndexMap();
     runInParallel(parts, [&](qsizetype part) {
         const XmlStreamNode target(part == 0 ? out : &continuations[std::size_t(part - 1)], depth);
         ParentIds parents(this);
         qsizetype earlierPlace = -1;
         for (qsizetype index = partStart(part); index < partStart(part + 1); ++index) {
             MindMapNode *node = m_nodes.at(index);
+            const qint64 parent = parentsKnown ? m_parentIds.at(index) : parents.next(node, index);
             if (m_pieces)
-                writeNodeFromPiece(target, node, index, parents.next(node, index), earlierPlace);
+                writeNodeFromPiece(target, node, index, parent, earlierPlace);
             else
-                writeNode(target, node, index, parents.next(node, index), -1);
+                writeNode(target, node, index, parent, -1);
         }
     });
     out->closeTo(depth);

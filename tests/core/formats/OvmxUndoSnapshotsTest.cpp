@@ -810,3 +810,73 @@ TEST(OvmxUndoSnapshotsTest, EveryChangeOfASavedFormMarksItsTopic)
         EXPECT_EQ(unmarked.found(), 0);
     }
 }
+
+// A snapshot takes over the last one's order of topics only while the tree stays as it was: each
+// change of the tree gives the next snapshot the order of a full write.
+TEST(OvmxUndoSnapshotsTest, TheKeptOrderOfTopicsFollowsEveryChangeOfTheTree)
+{
+    using Edit = std::function<void(MindMap &, MindMapNode *)>;
+    const struct
+    {
+        const char *name;
+        Edit edit;
+    } edits[] = {
+        {"children reordered",
+         [](MindMap &, MindMapNode *theme) {
+             theme->moveChildFromIndex(0, 2);
+         }},
+        {"children sorted",
+         [](MindMap &, MindMapNode *theme) {
+             theme->sortChildren();
+         }},
+        {"leaf added",
+         [](MindMap &map, MindMapNode *theme) {
+             addChild(map, theme->childAtIndex(1));
+         }},
+        {"leaf removed",
+         [](MindMap &map, MindMapNode *theme) {
+             map.removeMindMapNode(theme->childAtIndex(0)->childAtIndex(0));
+         }},
+        {"branch removed",
+         [](MindMap &map, MindMapNode *theme) {
+             map.removeMindMapNode(theme->childAtIndex(0));
+         }},
+        {"branch moved",
+         [](MindMap &map, MindMapNode *theme) {
+             map.reconnectNode(theme->childAtIndex(0), theme->childAtIndex(2), 0);
+         }},
+        {"theme added",
+         [](MindMap &map, MindMapNode *) {
+             addTheme(map, QStringLiteral("Other"));
+         }},
+        {"branch made a theme",
+         [](MindMap &map, MindMapNode *theme) {
+             map.reconnectNode(theme->childAtIndex(1), nullptr, 0);
+         }},
+        {"undone",
+         [](MindMap &map, MindMapNode *theme) {
+             map.setSelectedElement(theme->childAtIndex(2));
+             map.addChildNode();
+             map.undoManager()->undo();
+         }},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        CheckedSnapshots snapshots;
+        const ScopedServiceRegistration<MindMapSnapshots> registration(&snapshots);
+        MindMap map;
+        map.newMindMap(QStringLiteral("order"), true, QStringLiteral("Theme"));
+        MindMapNode *theme = map.mainCentralTheme();
+        for (const char *text : {"c", "a", "b"})
+            addChild(map, addChild(map, theme, QString::fromLatin1(text)), QStringLiteral("leaf"));
+        map.validateElementStates();
+        OvmxMindMapWriter::captureUndoState(&map);
+        edit.edit(map, theme);
+        snapshots.check(OvmxMindMapWriter::captureUndoState(&map),
+                        OvmxMindMapWriter::writeMindMap(&map));
+        map.validateElementStates();
+        snapshots.check(OvmxMindMapWriter::captureUndoState(&map),
+                        OvmxMindMapWriter::writeMindMap(&map));
+        EXPECT_EQ(snapshots.stale, 0) << snapshots.firstDifference;
+    }
+}
