@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -139,6 +140,9 @@ private:
     QList<MindMapNode *> m_nodes;
     // The parent id of each topic of m_nodes; empty while a fragment is copied.
     QList<qint64> m_parentIds;
+    // While an undo snapshot walked the tree: whether each topic of m_nodes was marked as
+    // changed (the walk took the marks).
+    std::vector<char> m_marked;
     bool m_copying = false;
     // While an undo snapshot is written: the pieces of the last one and those of this one.
     std::shared_ptr<TopicPieces> m_pieces;

@@ -22,6 +22,7 @@
 #include "platform/foundation/ServiceRegistry.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QVariant>
 
@@ -878,5 +879,36 @@ TEST(OvmxUndoSnapshotsTest, TheKeptOrderOfTopicsFollowsEveryChangeOfTheTree)
         snapshots.check(OvmxMindMapWriter::captureUndoState(&map),
                         OvmxMindMapWriter::writeMindMap(&map));
         EXPECT_EQ(snapshots.stale, 0) << snapshots.firstDifference;
+    }
+}
+
+// A big map's tree is walked branch by branch on several threads: the topics still come in the
+// map's hierarchical order, each naming its parent's place, on every theme.
+TEST(OvmxUndoSnapshotsTest, ABigMapIsWrittenInTheOrderOfItsTree)
+{
+    MindMap map;
+    buildShape(map, Shape::Large);
+    MindMapNode *other = addTheme(map, QStringLiteral("Other theme"));
+    for (int i = 0; i < 5; ++i)
+        addChild(map, addChild(map, other, QStringLiteral("Other %1").arg(i)),
+                 QStringLiteral("Deep %1").arg(i));
+    QList<MindMapNode *> ordered;
+    map.collectHierarchicallyOrderedNodes(ordered);
+    QByteArray expected;
+    for (const MindMapNode *node : std::as_const(ordered)) {
+        expected += QByteArray::number(node->parent() ? ordered.indexOf(node->parent()) : -1) + ' '
+            + node->text().toUtf8() + '\n';
+    }
+    for (const QByteArray &bytes :
+         {OvmxMindMapWriter::writeMindMap(&map), OvmxMindMapWriter::captureUndoState(&map)}) {
+        static const QRegularExpression topic(
+            QStringLiteral("<topic id=\"(\\d+)\" parent=\"(-?\\d+)\"[^>]* text=\"([^\"]*)\""));
+        QByteArray written;
+        qsizetype id = 0;
+        for (const auto &match : topic.globalMatch(QString::fromUtf8(bytes))) {
+            EXPECT_EQ(match.captured(1).toLongLong(), id++);
+            written += match.captured(2).toUtf8() + ' ' + match.captured(3).toUtf8() + '\n';
+        }
+        EXPECT_EQ(written.toStdString(), expected.toStdString());
     }
 }
