@@ -118,6 +118,8 @@ private:
     // An undo snapshot's order of topics and parent ids, as the last snapshot of an unchanged
     // tree left them; false when there are none to take.
     bool takeKeptOrder();
+    // After "meta" is written: the mark that the selection's new identity gave its topic.
+    void takeSelectionMark();
     // Everything of a topic's element after its id, parent and level.
     template<class Element> void writeNodeContent(Element topic, MindMapNode *node);
     // Undo snapshots: the topic from the piece the last snapshot kept of it, written again when

@@ -566,8 +566,10 @@ QByteArray OvmxMindMapWriter::writeMindMap()
     const pugi::xml_node mindmapFrame = frame.document_element().append_child("mindmap");
     if (!takeKeptOrder())
         collectNodes();
-    if (m_mindMap)
+    if (m_mindMap) {
         writeMetaData(mindmapFrame);
+        takeSelectionMark();
+    }
 
     XmlStreamWriter out(XmlStreamWriter::Format::Indented,
                         lastDocumentSize + lastDocumentSize / 16 + 4096);
@@ -753,6 +755,27 @@ void OvmxMindMapWriter::collectNodes()
     }
     for (const qsizetype index : std::as_const(misplaced))
         m_parentIds[index] = indexOfNode(m_nodes.at(index)->parent());
+}
+
+void OvmxMindMapWriter::takeSelectionMark()
+{
+    if (m_marked.empty())
+        return;
+    // "meta" may have given the selected element its identity after the walk took the marks:
+    // the mark of the topic holding it is taken again.
+    const MindMapElement *element = m_mindMap->selectedElement();
+    if (element
+        && (element->elementType() == ElementTypeImage
+            || element->elementType() == ElementTypeText))
+        element = static_cast<const ContainedElement *>(element)->container();
+    if (element && element->elementType() == ElementTypeParentRelation)
+        element = static_cast<const ParentRelation *>(element)->node();
+    if (!element || element->elementType() != ElementTypeNode)
+        return;
+    auto *topic = const_cast<MindMapNode *>(static_cast<const MindMapNode *>(element));
+    const qint64 index = indexOfNode(topic);
+    if (index >= 0 && topic->takeSavedFormChanged())
+        m_marked[std::size_t(index)] = 1;
 }
 
 bool OvmxMindMapWriter::takeKeptOrder()

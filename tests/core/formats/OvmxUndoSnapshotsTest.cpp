@@ -765,6 +765,27 @@ TEST(OvmxUndoSnapshotsTest, EveryChangeOfASavedFormMarksItsTopic)
              t->setCollapsed(true);
              t->setOutlineCollapsed(true);
          }},
+        {"selected in a changed map",
+         [](MindMap &map, MindMapNode *t) {
+             // Written, the selection gives the topic its identity; a topic added makes the
+             // snapshot walk the tree.
+             addChild(map, t->parent());
+             map.markModified();
+             map.setSelectedElement(t);
+         },
+         [](MindMap &map, MindMapNode *t) {
+             map.setSelectedElement(nullptr);
+             t->setGuid({});
+         }},
+        {"line selected in a changed map",
+         [](MindMap &map, MindMapNode *t) {
+             addChild(map, t->parent());
+             map.markModified();
+             map.setSelectedElement(t->parentRelation());
+         },
+         [](MindMap &map, MindMapNode *) {
+             map.setSelectedElement(nullptr);
+         }},
         {"map topic style",
          [](MindMap &map, MindMapNode *t) {
              t->style()->setPropCustomized(NodeStylePropStrokeColor, true);
@@ -781,7 +802,10 @@ TEST(OvmxUndoSnapshotsTest, EveryChangeOfASavedFormMarksItsTopic)
     };
     for (const auto &edit : edits) {
         SCOPED_TRACE(edit.name);
-        MindMap map;
+        // A document, so that the map can be changed: a snapshot gives the selected element of
+        // a changed map an identity.
+        RecordingDocument document;
+        MindMap map(&document);
         map.newMindMap(QStringLiteral("marks"), true, QStringLiteral("Theme"));
         MindMapNode *theme = map.mainCentralTheme();
         MindMapNode *topic = addChild(map, theme, QStringLiteral("Topic"));
