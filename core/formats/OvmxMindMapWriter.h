@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -60,6 +61,12 @@ public:
     static bool prepareUndoPieces(MindMap *mindMap, qsizetype topics);
     // Drops the pieces kept for the map's next undo snapshot.
     static void forgetUndoPieces(const MindMap *mindMap);
+    // Checking, undo snapshots digest also the topics not marked as changed since the last
+    // snapshot, and count each whose digest is not its kept piece's: a change that did not mark
+    // its topic. The kept piece is written all the same.
+    static void setCheckingUndoPieces(bool checking);
+    // How many such topics the checks found so far.
+    static qsizetype unmarkedChanges();
     // The pieces of one undo snapshot (defined with the writer).
     struct TopicPieces;
     // The selection as a fragment, its plain text and the sheet key on the general pasteboard;
@@ -81,7 +88,8 @@ public:
     void copyImageToClipboard();
 
     void buildNodeIndexMap();
-    // -1 for none and for a topic that is not written.
+    // -1 for none and for a topic that is not written. Not to be asked on several threads at
+    // once: the first few answers search the written topics, later ones fill the table.
     qint64 indexOfNode(const MindMapNode *node) const;
     void writeMetaData(pugi::xml_node root);
     void writeSelectedElement(pugi::xml_node root);
@@ -105,6 +113,13 @@ private:
     template<class Element>
     void writeNode(Element topics, MindMapNode *node, qint64 id, qint64 parentId,
                    qint64 originalLevel);
+    // The map's topics in writing order and each one's parent id, in one walk of the tree.
+    void collectNodes();
+    // An undo snapshot's order of topics and parent ids, as the last snapshot of an unchanged
+    // tree left them; false when there are none to take.
+    bool takeKeptOrder();
+    // After "meta" is written: the mark that the selection's new identity gave its topic.
+    void takeSelectionMark();
     // Everything of a topic's element after its id, parent and level.
     template<class Element> void writeNodeContent(Element topic, MindMapNode *node);
     // Undo snapshots: the topic from the piece the last snapshot kept of it, written again when
@@ -125,10 +140,17 @@ private:
 
     MindMap *m_mindMap = nullptr;
     QList<MindMapNode *> m_nodes;
+    // The parent id of each topic of m_nodes; empty while a fragment is copied.
+    QList<qint64> m_parentIds;
+    // While an undo snapshot walked the tree: whether each topic of m_nodes was marked as
+    // changed (the walk took the marks).
+    std::vector<char> m_marked;
     bool m_copying = false;
     // While an undo snapshot is written: the pieces of the last one and those of this one.
     std::shared_ptr<TopicPieces> m_pieces;
-    QHash<const MindMapNode *, qint64> m_nodeIndexMap;
+    mutable QHash<const MindMapNode *, qint64> m_nodeIndexMap;
+    mutable bool m_nodeIndexMapBuilt = false;
+    mutable int m_nodeLookups = 0;
 };
 
 // The document serialised: indented with the byte-order mark, or compact without it.

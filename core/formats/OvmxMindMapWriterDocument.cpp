@@ -230,6 +230,17 @@ thread_local qsizetype lastDocumentSize = 0;
 // Below this many topics for each thread, a thread costs more than it saves.
 constexpr qsizetype TopicsPerWritingThread = 1024;
 
+// The check of undo snapshots against topics changed without their mark (tests turn it on).
+std::atomic<bool> undoPieceCheck = false;
+std::atomic<qsizetype> unmarkedChangeCount = 0;
+
+void reportUnmarkedChange(const MindMapNode *node)
+{
+    unmarkedChangeCount.fetch_add(1, std::memory_order_relaxed);
+    qCritical("Undo snapshot: topic \"%s\" changed its saved form without marking it",
+              qPrintable(node->text()));
+}
+
 } // namespace
 
 QByteArray serializeOvmxDocument(const pugi::xml_document &document, bool indented)
@@ -249,10 +260,7 @@ QByteArray serializeOvmxDocument(const pugi::xml_document &document, bool indent
 
 OvmxMindMapWriter::OvmxMindMapWriter(MindMap *mindMap)
     : m_mindMap(mindMap)
-{
-    if (m_mindMap)
-        m_nodes.reserve(m_mindMap->nodes().size());
-}
+{ }
 
 QByteArray OvmxMindMapWriter::writeMindMap(MindMap *mindMap, Error *error)
 {
@@ -289,6 +297,13 @@ struct OvmxMindMapWriter::TopicPieces
         // with this one, no topic came or went and the order holds none that is gone.
         QList<MindMapNode *> order;
         QList<std::shared_ptr<MindMapNode>> orderedTopics;
+        // The topics of the snapshot in its order, with their parent ids, and what the tree was
+        // when that order was taken: the tree's generation and the themes. While both stay,
+        // the next snapshot takes them over.
+        QList<MindMapNode *> writtenOrder;
+        QList<qint64> writtenParents;
+        quint64 treeGeneration = 0;
+        QList<const MindMapNode *> themes;
 
         QByteArrayView bytes(const Piece &piece) const
         {
@@ -325,6 +340,8 @@ struct OvmxMindMapWriter::TopicPieces
     std::vector<Piece> written;
     std::atomic<qsizetype> misses = 0;
     std::atomic<qsizetype> rewritten = 0;
+    // The tree's generation when this snapshot's order was taken.
+    quint64 treeGeneration = 0;
     std::once_flag indexed;
     QHash<const MindMapNode *, qsizetype> index;
 };
@@ -421,6 +438,12 @@ QByteArray OvmxMindMapWriter::captureUndoState(MindMap *mindMap, qsizetype *topi
     auto kept = std::make_shared<TopicPieces::List>();
     kept->document = bytes;
     kept->pieces = std::move(writer.m_pieces->written);
+    kept->writtenOrder = writer.m_nodes;
+    kept->writtenParents = writer.m_parentIds;
+    kept->treeGeneration = writer.m_pieces->treeGeneration;
+    kept->themes.reserve(mindMap->centralThemes().size());
+    for (const auto &theme : mindMap->centralThemes())
+        kept->themes.append(theme.get());
     writer.m_pieces.reset();
     UndoPieceStore::store().put(mindMap, std::move(kept));
     return bytes;
@@ -437,6 +460,13 @@ bool OvmxMindMapWriter::prepareUndoPieces(MindMap *mindMap, qsizetype topics)
     // written again by the snapshot.
     OvmxMindMapWriter writer(mindMap);
     if (list->order.isEmpty() || !list->orderedTopics.isSharedWith(mindMap->nodes())) {
+        // The pieces written in the earlier order could hold two of one topic, the older one
+        // stale: the writing begins again.
+        if (!list->order.isEmpty()) {
+            list->pieces.clear();
+            list->document.clear();
+            list->preparedTo = 0;
+        }
         list->orderedTopics = mindMap->nodes();
         list->order.clear();
         list->order.reserve(list->orderedTopics.size());
@@ -534,12 +564,12 @@ QByteArray OvmxMindMapWriter::writeMindMap()
     pugi::xml_document frame;
     createOvmxDocument(frame);
     const pugi::xml_node mindmapFrame = frame.document_element().append_child("mindmap");
-    m_nodes.clear();
-    if (m_mindMap)
-        m_mindMap->collectHierarchicallyOrderedNodes(m_nodes);
-    buildNodeIndexMap();
-    if (m_mindMap)
+    if (!takeKeptOrder())
+        collectNodes();
+    if (m_mindMap) {
         writeMetaData(mindmapFrame);
+        takeSelectionMark();
+    }
 
     XmlStreamWriter out(XmlStreamWriter::Format::Indented,
                         lastDocumentSize + lastDocumentSize / 16 + 4096);
@@ -572,10 +602,7 @@ QByteArray OvmxMindMapWriter::writeMindMapThroughDocument()
     pugi::xml_document document;
     createOvmxDocument(document);
     pugi::xml_node mindmap = document.document_element().append_child("mindmap");
-    m_nodes.clear();
-    if (m_mindMap)
-        m_mindMap->collectHierarchicallyOrderedNodes(m_nodes);
-    buildNodeIndexMap();
+    collectNodes();
     if (m_mindMap) {
         writeMetaData(mindmap);
         writeNodes(mindmap);
@@ -592,11 +619,188 @@ void OvmxMindMapWriter::buildNodeIndexMap()
     m_nodeIndexMap.reserve(m_nodes.size());
     for (qsizetype index = 0; index < m_nodes.size(); ++index)
         m_nodeIndexMap.insert(m_nodes.at(index), index);
+    m_nodeIndexMapBuilt = true;
 }
 
 qint64 OvmxMindMapWriter::indexOfNode(const MindMapNode *node) const
 {
-    return node ? m_nodeIndexMap.value(node, -1) : -1;
+    if (!node)
+        return -1;
+    if (m_nodeIndexMapBuilt)
+        return m_nodeIndexMap.value(node, -1);
+    // The selection and the main theme are all most maps ask for: a table of every topic would
+    // cost more than searching for them.
+    constexpr int LookupsBeforeTable = 8;
+    if (m_nodeLookups < LookupsBeforeTable) {
+        ++m_nodeLookups;
+        return m_nodes.lastIndexOf(const_cast<MindMapNode *>(node));
+    }
+    const_cast<OvmxMindMapWriter *>(this)->buildNodeIndexMap();
+    return m_nodeIndexMap.value(node, -1);
+}
+
+void OvmxMindMapWriter::collectNodes()
+{
+    m_nodes.clear();
+    m_parentIds.clear();
+    m_marked.clear();
+    m_nodeIndexMap.clear();
+    m_nodeIndexMapBuilt = false;
+    m_nodeLookups = 0;
+    if (!m_mindMap)
+        return;
+    // A snapshot takes the topics' marks on the way: the walk reads each topic anyway.
+    const bool taking = m_pieces != nullptr;
+    if (taking)
+        m_pieces->treeGeneration = MindMapNode::treeGeneration();
+    const qsizetype count = m_mindMap->nodes().size();
+    // Pre-order, as collectHierarchicallyOrderedNodes() lists them; a topic's parent is the one
+    // whose children list it, unless the topic names another (then, as written, wherever that
+    // one stands). One branch is walked with its parent places counted from its start.
+    struct Branch
+    {
+        MindMapNode *root = nullptr;
+        // The place in the list of what is listed above the branch; -1 for a theme.
+        qsizetype above = -1;
+        QList<MindMapNode *> nodes;
+        QList<qint64> parents;
+        std::vector<char> marked;
+        QList<qsizetype> misplaced;
+    };
+    const auto walk = [taking](Branch &branch, const MindMapNode *listing) {
+        QList<std::pair<MindMapNode *, qint64>> pending {{branch.root, -1}};
+        while (!pending.isEmpty()) {
+            const auto [node, parent] = pending.takeLast();
+            const qint64 index = branch.nodes.size();
+            if (node->parent() != (parent >= 0 ? branch.nodes.at(parent) : listing))
+                branch.misplaced.append(index);
+            branch.nodes.append(node);
+            branch.parents.append(parent);
+            if (taking)
+                branch.marked.push_back(char(node->takeSavedFormChanged()));
+            const QList<MindMapNode *> &children = node->children();
+            for (qsizetype i = children.size() - 1; i >= 0; --i)
+                pending.append({children.at(i), index});
+        }
+    };
+    // A big map's themes and their children are listed here, and the branches below them are
+    // walked on several threads; the pieces are joined in the order of the list.
+    const bool split = count >= 2 * TopicsPerWritingThread;
+    struct Entry
+    {
+        MindMapNode *node = nullptr;
+        qsizetype above = -1;
+        qsizetype branch = -1;
+    };
+    QList<Entry> entries;
+    std::vector<Branch> branches;
+    for (const auto &theme : m_mindMap->centralThemes()) {
+        if (!split) {
+            entries.append({nullptr, -1, qsizetype(branches.size())});
+            branches.push_back({theme.get(), -1, {}, {}, {}, {}});
+            continue;
+        }
+        const qsizetype themeEntry = entries.size();
+        entries.append({theme.get(), -1, -1});
+        for (MindMapNode *child : theme->children()) {
+            const qsizetype childEntry = entries.size();
+            entries.append({child, themeEntry, -1});
+            for (MindMapNode *grandchild : child->children()) {
+                entries.append({nullptr, childEntry, qsizetype(branches.size())});
+                branches.push_back({grandchild, childEntry, {}, {}, {}, {}});
+            }
+        }
+    }
+    const auto listingOf = [&entries](qsizetype above) -> const MindMapNode * {
+        return above >= 0 ? entries.at(above).node : nullptr;
+    };
+    if (split) {
+        runInParallel(qsizetype(branches.size()), [&](qsizetype index) {
+            Branch &branch = branches[std::size_t(index)];
+            walk(branch, listingOf(branch.above));
+        });
+    } else {
+        for (Branch &branch : branches)
+            walk(branch, nullptr);
+    }
+    m_nodes.reserve(count);
+    m_parentIds.reserve(count);
+    if (taking)
+        m_marked.reserve(std::size_t(count));
+    QList<qsizetype> misplaced;
+    // Where each entry went in the list.
+    QList<qsizetype> places(entries.size(), -1);
+    for (qsizetype e = 0; e < entries.size(); ++e) {
+        const Entry &entry = entries.at(e);
+        const qint64 above = entry.above >= 0 ? places.at(entry.above) : -1;
+        if (entry.branch < 0) {
+            places[e] = m_nodes.size();
+            if (entry.node->parent() != listingOf(entry.above))
+                misplaced.append(m_nodes.size());
+            m_nodes.append(entry.node);
+            m_parentIds.append(above);
+            if (taking)
+                m_marked.push_back(char(entry.node->takeSavedFormChanged()));
+            continue;
+        }
+        const Branch &branch = branches[std::size_t(entry.branch)];
+        const qsizetype offset = m_nodes.size();
+        places[e] = offset;
+        m_nodes.append(branch.nodes);
+        for (const qint64 parent : branch.parents)
+            m_parentIds.append(parent >= 0 ? parent + offset : above);
+        m_marked.insert(m_marked.end(), branch.marked.cbegin(), branch.marked.cend());
+        for (const qsizetype index : branch.misplaced)
+            misplaced.append(index + offset);
+    }
+    for (const qsizetype index : std::as_const(misplaced))
+        m_parentIds[index] = indexOfNode(m_nodes.at(index)->parent());
+}
+
+void OvmxMindMapWriter::takeSelectionMark()
+{
+    if (m_marked.empty())
+        return;
+    // "meta" may have given the selected element its identity after the walk took the marks:
+    // the mark of the topic holding it is taken again.
+    const MindMapElement *element = m_mindMap->selectedElement();
+    if (element
+        && (element->elementType() == ElementTypeImage
+            || element->elementType() == ElementTypeText))
+        element = static_cast<const ContainedElement *>(element)->container();
+    if (element && element->elementType() == ElementTypeParentRelation)
+        element = static_cast<const ParentRelation *>(element)->node();
+    if (!element || element->elementType() != ElementTypeNode)
+        return;
+    auto *topic = const_cast<MindMapNode *>(static_cast<const MindMapNode *>(element));
+    const qint64 index = indexOfNode(topic);
+    if (index >= 0 && topic->takeSavedFormChanged())
+        m_marked[std::size_t(index)] = 1;
+}
+
+bool OvmxMindMapWriter::takeKeptOrder()
+{
+    if (!m_mindMap || !m_pieces || !m_pieces->earlier)
+        return false;
+    const TopicPieces::List &earlier = *m_pieces->earlier;
+    const quint64 generation = MindMapNode::treeGeneration();
+    const auto &themes = m_mindMap->centralThemes();
+    if (earlier.writtenOrder.isEmpty() || earlier.treeGeneration != generation
+        || earlier.writtenOrder.size() != m_mindMap->nodes().size()
+        || earlier.themes.size() != themes.size())
+        return false;
+    for (qsizetype i = 0; i < themes.size(); ++i) {
+        if (earlier.themes.at(i) != themes.at(i).get())
+            return false;
+    }
+    m_nodes = earlier.writtenOrder;
+    m_parentIds = earlier.writtenParents;
+    m_marked.clear();
+    m_nodeIndexMap.clear();
+    m_nodeIndexMapBuilt = false;
+    m_nodeLookups = 0;
+    m_pieces->treeGeneration = generation;
+    return true;
 }
 
 void OvmxMindMapWriter::writeMetaData(pugi::xml_node root)
@@ -687,6 +891,7 @@ template<class Element> void OvmxMindMapWriter::writeNodes(Element root)
 {
     auto topics = root.append_child("topics");
     const qsizetype count = m_nodes.size();
+    const bool parentsKnown = !m_copying && m_parentIds.size() == count;
     if constexpr (std::is_same_v<Element, XmlStreamNode>) {
         if (!m_copying && count >= 2 * TopicsPerWritingThread) {
             writeNodesInParallel(topics);
@@ -705,7 +910,9 @@ template<class Element> void OvmxMindMapWriter::writeNodes(Element root)
             qsizetype earlierPlace = -1;
             for (qsizetype index = 0; index < count; ++index) {
                 MindMapNode *node = m_nodes.at(index);
-                writeNodeFromPiece(topics, node, index, parents.next(node, index), earlierPlace);
+                const qint64 parent
+                    = parentsKnown ? m_parentIds.at(index) : parents.next(node, index);
+                writeNodeFromPiece(topics, node, index, parent, earlierPlace);
             }
             return;
         }
@@ -713,7 +920,7 @@ template<class Element> void OvmxMindMapWriter::writeNodes(Element root)
     ParentIds parents(this);
     for (qsizetype index = 0; index < count; ++index) {
         MindMapNode *node = m_nodes.at(index);
-        const qint64 parent = parents.next(node, index);
+        const qint64 parent = parentsKnown ? m_parentIds.at(index) : parents.next(node, index);
         if (m_copying) {
             levels.append(parent >= 0 && parent < index ? levels.at(parent) + 1
                                                         : qint64(node->nodeLevel()));
@@ -740,16 +947,21 @@ void OvmxMindMapWriter::writeNodesInParallel(XmlStreamNode topics)
         continuations.push_back(out->continuation(lastDocumentSize / parts + 4096));
     if (m_pieces)
         m_pieces->written.resize(std::size_t(count));
+    // The parts look parents up in the table only when the walk did not give them their ids.
+    const bool parentsKnown = m_parentIds.size() == count;
+    if (!parentsKnown && !m_nodeIndexMapBuilt)
+        buildNodeIndexMap();
     runInParallel(parts, [&](qsizetype part) {
         const XmlStreamNode target(part == 0 ? out : &continuations[std::size_t(part - 1)], depth);
         ParentIds parents(this);
         qsizetype earlierPlace = -1;
         for (qsizetype index = partStart(part); index < partStart(part + 1); ++index) {
             MindMapNode *node = m_nodes.at(index);
+            const qint64 parent = parentsKnown ? m_parentIds.at(index) : parents.next(node, index);
             if (m_pieces)
-                writeNodeFromPiece(target, node, index, parents.next(node, index), earlierPlace);
+                writeNodeFromPiece(target, node, index, parent, earlierPlace);
             else
-                writeNode(target, node, index, parents.next(node, index), -1);
+                writeNode(target, node, index, parent, -1);
         }
     });
     out->closeTo(depth);
@@ -790,29 +1002,52 @@ void OvmxMindMapWriter::writeNodeFromPiece(XmlStreamNode topics, MindMapNode *no
     TopicPieces::Piece &piece = pieces.written[std::size_t(index)];
     piece.node = node;
     piece.offset = out->size();
+    const bool marked = std::size_t(index) < m_marked.size() ? m_marked[std::size_t(index)] != 0
+                                                             : node->takeSavedFormChanged();
+    const bool checking = undoPieceCheck.load(std::memory_order_relaxed);
     // A piece stands for the rest of the element at the topic's depth, whatever its id and
     // parent; the digest takes in that depth too.
-    XmlDigest digest;
-    const XmlDigestNode digested(&digest, topic.depth());
     if (found >= 0) {
         const TopicPieces::Piece &earlier = pieces.earlier->pieces[std::size_t(found)];
-        writeNodeContent(digested, node);
-        piece.digest = digest.value();
-        if (earlier.digest == piece.digest) {
+        bool same = !marked;
+        if (marked || checking) {
+            XmlDigest digest;
+            writeNodeContent(XmlDigestNode(&digest, topic.depth()), node);
+            same = earlier.digest == digest.value();
+            if (!marked && !same)
+                reportUnmarkedChange(node);
+        }
+        // Unmarked, the kept piece stands even where the check found it stale, as it would
+        // without the check.
+        if (same || !marked) {
+            piece.digest = earlier.digest;
             out->endElementWith(pieces.earlier->bytes(earlier));
             piece.size = out->size() - piece.offset;
             return;
         }
-        writeNodeContent(topic, node);
+        XmlDigest digest;
+        writeNodeContent(XmlTeeNode {topic, XmlDigestNode(&digest, topic.depth())}, node);
+        piece.digest = digest.value();
     } else {
         // A topic the last snapshot did not have (every topic of the first) is written and
         // digested in one pass.
-        writeNodeContent(XmlTeeNode {topic, digested}, node);
+        XmlDigest digest;
+        writeNodeContent(XmlTeeNode {topic, XmlDigestNode(&digest, topic.depth())}, node);
         piece.digest = digest.value();
     }
     out->closeTo(topics.depth());
     piece.size = out->size() - piece.offset;
     ++pieces.rewritten;
+}
+
+void OvmxMindMapWriter::setCheckingUndoPieces(bool checking)
+{
+    undoPieceCheck.store(checking, std::memory_order_relaxed);
+}
+
+qsizetype OvmxMindMapWriter::unmarkedChanges()
+{
+    return unmarkedChangeCount.load(std::memory_order_relaxed);
 }
 
 template<class Element> void OvmxMindMapWriter::writeNodeContent(Element topic, MindMapNode *node)

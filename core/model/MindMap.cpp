@@ -719,6 +719,9 @@ void MindMap::styleChanged(ElementStyle *)
 
 void MindMap::nodeStyleChanged(MindMapStyleBase *)
 {
+    // Colours a topic writes may resolve through the map's topic style, loading or not.
+    for (const auto &node : std::as_const(m_nodes))
+        node->savedFormChanged();
     if (m_loadingState != 0)
         return;
     beginUpdate();
@@ -753,6 +756,9 @@ void MindMap::assignStyleSheet(const std::shared_ptr<StyleSheet> &sheet)
         return;
     // The sheet may be dropped while it is applied (a removal notification), so hold it.
     const std::shared_ptr<StyleSheet> applied = m_styleSheet;
+    // Colours a topic writes may resolve through the sheet.
+    for (const auto &node : std::as_const(m_nodes))
+        node->savedFormChanged();
     beginUpdate();
     applied->applyStyleToDiagram(this);
     recordChanges(cStyleSheetChanged | cMindMapChanged);
@@ -777,6 +783,8 @@ void MindMap::applyStyleSheetWithKey(const QString &key)
 
 void MindMap::styleSheetFontsChangedNotify(const Notification &)
 {
+    for (const auto &node : std::as_const(m_nodes))
+        node->savedFormChanged();
     beginUpdate();
     if (const std::shared_ptr<StyleSheet> sheet = m_styleSheet)
         sheet->applyStyleToDiagram(this);
@@ -789,6 +797,8 @@ void MindMap::styleSheetChangedNotify(const Notification &notification)
     const std::shared_ptr<StyleSheet> sheet = m_styleSheet;
     if (!sheet || notification.object != static_cast<const void *>(sheet.get()))
         return;
+    for (const auto &node : std::as_const(m_nodes))
+        node->savedFormChanged();
     beginUpdate();
     sheet->applyStyleToDiagram(this);
     recordChanges(cMindMapChanged);

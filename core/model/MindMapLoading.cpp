@@ -36,6 +36,8 @@ constexpr qint32 LoadKindUndoState = 3;
 // step added to one reaches the other.
 void MindMap::beginLoadCycle(quint64 state)
 {
+    // A reload relinks topics directly: what is kept of the order of topics is taken again.
+    MindMapNode::treeChanged();
     beginUpdate();
     m_editorScrollState.reset();
     if (m_undoManager)
@@ -165,6 +167,7 @@ void MindMap::completeLoading(PartialLoad *reload)
 
 void MindMap::endLoadCycle(bool modesCompressed)
 {
+    MindMapNode::treeChanged();
     // A reload listed the topics it read and those it changed; a load walks the whole map.
     if (m_loadingState == ReloadingUndoState)
         m_elementStatesPending = true;

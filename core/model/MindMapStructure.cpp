@@ -309,6 +309,7 @@ void MindMap::nodeDeletedInBranch(MindMapNode *node, bool parentGoesToo)
             siblings.removeOne(node);
         node->m_parent = nullptr;
         ++MindMapNode::s_parentGeneration;
+        MindMapNode::treeChanged();
     } else {
         node->linkToParent(nullptr);
     }

@@ -301,6 +301,7 @@ void MindMap::TopicReload::moveTopics()
         MindMapNode *node = ordered.at(diff.movedTopics().at(i));
         node->m_location = locations.at(i);
         node->geometryChanged();
+        node->savedFormChanged();
     }
 }
 

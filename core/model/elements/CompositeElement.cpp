@@ -13,6 +13,7 @@ namespace {
 // A topic's labels, and those of the line leading to it, count with the topic's branch.
 void containedElementsChanged(const CompositeElement *container)
 {
+    MindMapNode::savedFormChangedAt(container);
     if (!MindMapNode::geometryChangedAt(container))
         GeometryRevision::changed();
 }
@@ -50,6 +51,7 @@ qsizetype CompositeElement::indexOfContainedElement(const ContainedElement *elem
 
 void CompositeElement::containedElementChanged(ContainedElement *element)
 {
+    MindMapNode::savedFormChangedAt(this);
     if (MindMap *map = mindMap())
         map->elementBoundsChanged(element);
 }

@@ -2,6 +2,7 @@
 
 #include "core/model/MindMap.h"
 #include "core/model/elements/CompositeElement.h"
+#include "core/model/elements/MindMapNode.h"
 #include "platform/foundation/RectRules.h"
 
 ContainedElement::ContainedElement(CompositeElement *container)
@@ -44,8 +45,17 @@ void ContainedElement::setRelLocation(const QPointF &location)
     if (location == m_relLocation)
         return;
     m_relLocation = location;
+    MindMapNode::savedFormChangedAt(this);
     if (MindMap *map = mindMap())
         map->elementBoundsChanged(this);
+}
+
+void ContainedElement::storeRelLocation(const QPointF &location)
+{
+    if (location == m_relLocation)
+        return;
+    m_relLocation = location;
+    MindMapNode::savedFormChangedAt(this);
 }
 
 void ContainedElement::assignDefaultLocation()

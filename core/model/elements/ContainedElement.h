@@ -36,7 +36,7 @@ public:
 protected:
     explicit ContainedElement(CompositeElement *container);
     // For layout that places the element itself: stores without telling the map.
-    void storeRelLocation(const QPointF &location) { m_relLocation = location; }
+    void storeRelLocation(const QPointF &location);
 
 private:
     CompositeElement *m_container = nullptr;

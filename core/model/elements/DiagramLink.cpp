@@ -97,7 +97,14 @@ void DiagramLink::assign(const DiagramLink *other)
     default:
         break;
     }
-    m_encodedBookmark = other->m_encodedBookmark;
+    setEncodedBookmark(other->m_encodedBookmark);
+}
+
+void DiagramLink::setEncodedBookmark(const QString &bookmark)
+{
+    if (m_node && bookmark != m_encodedBookmark)
+        m_node->savedFormChanged();
+    m_encodedBookmark = bookmark;
 }
 
 void DiagramLink::clearLink()
@@ -107,6 +114,8 @@ void DiagramLink::clearLink()
 
 void DiagramLink::linkToLocalMap(const QString &mapId, const QString &element)
 {
+    if (m_node)
+        m_node->savedFormChanged();
     m_linkType = LinkTypeLocalMap;
     m_linkID = mapId;
     m_element = element;
@@ -118,6 +127,8 @@ void DiagramLink::linkToLocalMap(const QString &mapId, const QString &element)
 
 void DiagramLink::linkToURL(const QString &url)
 {
+    if (m_node)
+        m_node->savedFormChanged();
     m_linkType = LinkTypeURL;
     m_linkID = url;
     m_nativeLink.clear();
@@ -130,6 +141,8 @@ void DiagramLink::linkToURL(const QString &url)
 void DiagramLink::linkToCloudMap(const QString &path, const QString &nativeLink,
                                  const QString &element)
 {
+    if (m_node)
+        m_node->savedFormChanged();
     m_linkType = LinkTypeCloudMap;
     m_linkID = normalizeCloudLink(path);
     m_nativeLink = nativeLink;
@@ -141,6 +154,8 @@ void DiagramLink::linkToCloudMap(const QString &path, const QString &nativeLink,
 
 void DiagramLink::linkToCloudDocument(const QString &path, const QString &nativeLink)
 {
+    if (m_node)
+        m_node->savedFormChanged();
     m_linkType = LinkTypeCloudDocument;
     m_linkID = normalizeCloudLink(path);
     m_nativeLink = nativeLink;
@@ -153,6 +168,8 @@ void DiagramLink::linkToCloudDocument(const QString &path, const QString &native
 void DiagramLink::linkToFileURL(const QString &, const QString &pathBasedLink,
                                 const QString &element)
 {
+    if (m_node)
+        m_node->savedFormChanged();
     if (pathBasedLink == QLatin1String(".")
         || QFileInfo(pathBasedLink).suffix() == QLatin1String("ovmx"))
         linkToCloudMap(pathBasedLink, QString(), element);
@@ -162,6 +179,8 @@ void DiagramLink::linkToFileURL(const QString &, const QString &pathBasedLink,
 
 void DiagramLink::linkToPhoneContact(const QString &contactId, const QString &imageHash)
 {
+    if (m_node)
+        m_node->savedFormChanged();
     m_linkType = LinkTypePhoneContact;
     m_linkID = contactId;
     m_imageHash = imageHash;
@@ -173,6 +192,8 @@ void DiagramLink::linkToPhoneContact(const QString &contactId, const QString &im
 
 void DiagramLink::linkToEmailContact(const QString &contactId, const QString &imageHash)
 {
+    if (m_node)
+        m_node->savedFormChanged();
     m_linkType = LinkTypeEmailContact;
     m_linkID = contactId;
     m_imageHash = imageHash;

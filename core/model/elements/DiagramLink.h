@@ -60,7 +60,7 @@ public:
     QString nativeLink() const { return m_nativeLink; }
     QString element() const { return m_element; }
     QString encodedBookmark() const { return m_encodedBookmark; }
-    void setEncodedBookmark(const QString &bookmark) { m_encodedBookmark = bookmark; }
+    void setEncodedBookmark(const QString &bookmark);
     QString imageHash() const { return m_imageHash; }
     qint32 linkType() const { return m_linkType; }
     bool isValid() const { return m_isValid; }

@@ -1,6 +1,7 @@
 #include "core/model/elements/MindMapElement.h"
 
 #include "core/model/MindMap.h"
+#include "core/model/elements/MindMapNode.h"
 #include "core/support/StringUtils.h"
 
 MindMapElement::MindMapElement(MindMap *mindMap)
@@ -13,6 +14,7 @@ QString MindMapElement::guid()
 {
     if (m_guid.isEmpty()) {
         m_guid = createBase64GUIDString();
+        MindMapNode::savedFormChangedAt(this);
         // An identity given while the map is read (a group of an older form has none) is kept
         // in memory and written with the user's next change: opening is no change.
         if (m_mindMap && m_mindMap->loadingState() == 0)
@@ -24,7 +26,10 @@ QString MindMapElement::guid()
 void MindMapElement::setGuid(const QString &guid)
 {
     // A null string, never an empty one, stands for "no identity".
-    m_guid = guid.isEmpty() ? QString() : guid;
+    const QString identity = guid.isEmpty() ? QString() : guid;
+    if (identity != m_guid)
+        MindMapNode::savedFormChangedAt(this);
+    m_guid = identity;
 }
 
 bool MindMapElement::hitTest(const QPointF &) const

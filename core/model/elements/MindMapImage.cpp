@@ -2,6 +2,7 @@
 
 #include "core/model/MindMap.h"
 #include "core/model/elements/CompositeElement.h"
+#include "core/model/elements/MindMapNode.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/images/ImageSource.h"
 #include "core/model/images/PictureConstants.h"
@@ -60,6 +61,7 @@ void MindMapImage::updateDeviceSize()
         if (m * e < double(MinimumImageSize)) {
             e = double(MinimumImageSize) / std::max(m, 1.0);
             m_scale = e / cDeviceScaleFactor;
+            MindMapNode::savedFormChangedAt(this);
         }
         m_deviceSize = QSizeF(e * w, e * h);
         if (isSquareClipping(m_clipping)) {
@@ -137,11 +139,13 @@ void MindMapImage::setImageHash(const QString &imageHash, const QString &thumbna
     m_imageHash = imageHash.toLower();
     m_thumbnailHash = thumbnailHash.toLower();
     m_imageLink.clear();
+    MindMapNode::savedFormChangedAt(this);
     updateImage();
 }
 
 void MindMapImage::setImageLink(const QString &link)
 {
+    MindMapNode::savedFormChangedAt(this);
     if (link.isEmpty()) {
         m_imageLink = QString();
         return;
@@ -169,6 +173,7 @@ void MindMapImage::changeScale(double scale)
     if (scale == m_scale)
         return;
     m_scale = scale;
+    MindMapNode::savedFormChangedAt(this);
     updateDeviceSize();
     if (CompositeElement *owner = container())
         owner->containedElementChanged(this);
@@ -194,6 +199,7 @@ void MindMapImage::setPositionLocked(bool locked)
     if (locked == m_positionLocked)
         return;
     m_positionLocked = locked;
+    MindMapNode::savedFormChangedAt(this);
     if (CompositeElement *owner = container())
         owner->containedElementChanged(this);
 }
@@ -214,6 +220,7 @@ void MindMapImage::setClipping(quint64 clipping)
     if (clipping == m_clipping)
         return;
     m_clipping = clipping;
+    MindMapNode::savedFormChangedAt(this);
     updateDeviceSize();
     if (CompositeElement *owner = container())
         owner->containedElementChanged(this);
@@ -224,6 +231,7 @@ void MindMapImage::setImageSource(const ImageSource *source)
     if (source == m_imageSource.get())
         return;
     m_imageSource = source ? std::make_shared<ImageSource>(*source) : nullptr;
+    MindMapNode::savedFormChangedAt(this);
 }
 
 void MindMapImage::collectReferencedImages(QSet<QString> &hashes) const

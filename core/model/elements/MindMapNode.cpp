@@ -3,6 +3,7 @@
 #include "core/model/MindMap.h"
 #include "core/model/RollUpNotes.h"
 #include "core/model/TopicLayoutNotes.h"
+#include "core/model/elements/ContainedElement.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/GeometryRevision.h"
 #include "core/model/elements/NodeCheckBox.h"
@@ -62,6 +63,7 @@ MindMapNode::MindMapNode(CreateKey, MindMap *mindMap, const QPointF &location, b
     , m_checkbox(this)
 {
     geometryChanged();
+    treeChanged();
 }
 
 std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *parent,
@@ -83,6 +85,7 @@ std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *
 MindMapNode::~MindMapNode()
 {
     GeometryRevision::changed();
+    treeChanged();
     clearMindMap();
     if (m_style)
         m_style->setListener(nullptr);
@@ -95,12 +98,33 @@ MindMapNode::~MindMapNode()
 void MindMapNode::detachForTeardown()
 {
     clearMindMap();
-    for (MindMapNode *child : std::as_const(m_children))
+    for (MindMapNode *child : std::as_const(m_children)) {
         child->m_parent = nullptr;
+        child->savedFormChanged();
+    }
     m_children.clear();
     m_parent = nullptr;
     ++s_parentGeneration;
+    treeChanged();
     GeometryRevision::changed();
+}
+
+void MindMapNode::savedFormChangedAt(const MindMapElement *element)
+{
+    if (!element)
+        return;
+    const MindMapElement *owner = element;
+    const int type = element->elementType();
+    if (type == ElementTypeImage || type == ElementTypeText)
+        owner = static_cast<const ContainedElement *>(element)->container();
+    if (!owner)
+        return;
+    if (owner->elementType() == ElementTypeNode) {
+        static_cast<const MindMapNode *>(owner)->savedFormChanged();
+    } else if (owner->elementType() == ElementTypeParentRelation) {
+        if (const MindMapNode *node = static_cast<const ParentRelation *>(owner)->node())
+            node->savedFormChanged();
+    }
 }
 
 void MindMapNode::loaded()
@@ -108,6 +132,7 @@ void MindMapNode::loaded()
     // Read, or read again in place of another: what is kept for its branch and the branches
     // above is worked out again.
     geometryChanged();
+    savedFormChanged();
     if (m_isLoading)
         m_isLoading = false;
     if (!m_parent && m_isHidden) {
@@ -139,11 +164,11 @@ void MindMapNode::setParent(MindMapNode *parent)
         if (parent) {
             const qsizetype level = nodeLevel();
             if (level == 1) {
-                m_paletteInfo = paletteInfoStyleSheetDefault;
+                setPaletteInfo(paletteInfoStyleSheetDefault);
             } else if (level == 0) {
-                m_paletteInfo = paletteInfoStyleSheetDefault;
+                setPaletteInfo(paletteInfoStyleSheetDefault);
                 for (MindMapNode *child : std::as_const(m_children))
-                    child->m_paletteInfo = paletteInfoStyleSheetDefault;
+                    child->setPaletteInfo(paletteInfoStyleSheetDefault);
             }
         } else {
             setIsHidden(false);
@@ -182,6 +207,9 @@ void MindMapNode::insertChildNode(MindMapNode *child)
     m_children.append(child);
     child->m_parent = this;
     ++s_parentGeneration;
+    treeChanged();
+    // Only a topic with a parent writes its line.
+    child->savedFormChanged();
     // Both: the child may carry the revision already, from before it came here.
     geometryChanged();
     child->geometryChanged();
@@ -207,11 +235,15 @@ void MindMapNode::removeChildNode(MindMapNode *child)
         return;
     child->m_parent = nullptr;
     ++s_parentGeneration;
+    treeChanged();
+    child->savedFormChanged();
     m_children.removeAt(index);
     geometryChanged();
     if (!m_isLoading && mindMap())
         noteTopicToLayOut(mindMap(), this);
     if (m_children.isEmpty()) {
+        if (m_collapsed || m_outlineCollapsed)
+            savedFormChanged();
         m_collapsed = false;
         m_outlineCollapsed = false;
     }
@@ -223,6 +255,7 @@ void MindMapNode::moveChildFromIndex(qsizetype from, qsizetype to)
     if (from == to || to < 0 || to >= m_children.size() || from < 0 || from >= m_children.size())
         return;
     m_children.move(from, to);
+    treeChanged();
     geometryChanged();
     if (!m_isLoading && mindMap())
         noteTopicToLayOut(mindMap(), this);
@@ -247,6 +280,7 @@ void MindMapNode::sortChildren()
     });
     for (qsizetype i = 0; i < keyed.size(); ++i)
         m_children[i] = keyed.at(i).second;
+    treeChanged();
     geometryChanged();
     if (!m_isLoading && mindMap())
         noteTopicToLayOut(mindMap(), this);
@@ -404,6 +438,7 @@ void MindMapNode::setLayout(LayoutMode mode, LayoutDirection direction, LayoutFl
         return;
     m_layoutMode = mode;
     geometryChanged();
+    savedFormChanged();
     m_layoutDirection = direction;
     m_layoutFlow = flow;
     if (!m_isLoading) {
@@ -498,6 +533,7 @@ void MindMapNode::setCollapsed(bool collapsed)
     if (collapsed == m_collapsed)
         return;
     m_collapsed = collapsed;
+    savedFormChanged();
     geometryChangedWithChildLines();
     if (m_isLoading)
         return;
@@ -513,6 +549,7 @@ void MindMapNode::setIsHidden(bool hidden)
     if (hidden == m_isHidden)
         return;
     m_isHidden = hidden;
+    savedFormChanged();
     geometryChanged();
     if (m_isLoading)
         return;
@@ -534,6 +571,7 @@ void MindMapNode::setBranchCollapsed(bool collapsed)
         if (value == node->m_collapsed)
             continue;
         node->m_collapsed = value;
+        node->savedFormChanged();
         node->geometryChangedWithChildLines();
         if (!node->m_isLoading)
             changed.append(node);
@@ -579,6 +617,7 @@ void MindMapNode::includeNodeUpdateState(quint64 bits)
 
 void MindMapNode::nodeIconChanged(NodeIcon *)
 {
+    savedFormChanged();
     if (mindMap())
         mindMap()->iconsChanged();
     includeNodeUpdateState(NodeUpdateSize);
@@ -588,6 +627,7 @@ void MindMapNode::nodeIconChanged(NodeIcon *)
 
 void MindMapNode::taskChanged(quint64 bits)
 {
+    savedFormChanged();
     if (m_isLoading)
         return;
     if (mindMap()) {
@@ -599,11 +639,14 @@ void MindMapNode::taskChanged(quint64 bits)
 
 void MindMapNode::mapNodeStyleChanged()
 {
+    // Colours resolved through the map's topic style are written with topics that customise one.
+    savedFormChanged();
     includeNodeUpdateState(NodeUpdateFont | NodeUpdateText | NodeUpdateSize);
 }
 
 void MindMapNode::styleChanged(ElementStyle *)
 {
+    savedFormChanged();
     if (m_isLoading)
         return;
     includeNodeUpdateState(NodeUpdateFont | NodeUpdateSize);
@@ -655,6 +698,7 @@ void MindMapNode::setStyleSheetFont(const std::optional<QFont> &font)
 
 void MindMapNode::containedElementChanged(ContainedElement *)
 {
+    savedFormChanged();
     includeNodeUpdateState(NodeUpdateSize);
 }
 
@@ -693,6 +737,7 @@ void MindMapNode::setColorSchemeFillColor(const QColor &color)
     if (color == m_colorSchemeFillColor)
         return;
     m_colorSchemeFillColor = isNormalizedClearColor(color) ? color : rgbColor(color);
+    savedFormChanged();
     includeNodeUpdateState(NodeUpdateColors);
 }
 
@@ -702,6 +747,7 @@ void MindMapNode::setColorSchemeStrokeColor(const QColor &color)
     if (stroke == m_colorSchemeStrokeColor)
         return;
     m_colorSchemeStrokeColor = stroke;
+    savedFormChanged();
     includeNodeUpdateState(NodeUpdateColors);
 }
 

@@ -129,7 +129,12 @@ public:
     void fullCollapse();
     void updateChildrenVisibility();
     bool outlineCollapsed() const { return m_outlineCollapsed; }
-    void setOutlineCollapsed(bool collapsed) { m_outlineCollapsed = collapsed; }
+    void setOutlineCollapsed(bool collapsed)
+    {
+        if (collapsed != m_outlineCollapsed)
+            savedFormChanged();
+        m_outlineCollapsed = collapsed;
+    }
 
     // Pending updates.
     quint64 updateState() const { return m_updateState; }
@@ -240,6 +245,28 @@ public:
         return m_branchGeometryRevision.load(std::memory_order_acquire);
     }
 
+    // Undo snapshots keep each topic's saved form and write a topic again only when it may have
+    // changed: whatever changes what the topic's element holds (its own state, its line's, its
+    // labels' and pictures') marks it. A new topic starts marked.
+    void savedFormChanged() const { m_savedFormChanged.store(true, std::memory_order_relaxed); }
+    // Whether the topic was marked since the last call, which clears the mark.
+    bool takeSavedFormChanged()
+    {
+        if (!m_savedFormChanged.load(std::memory_order_relaxed))
+            return false;
+        m_savedFormChanged.store(false, std::memory_order_relaxed);
+        return true;
+    }
+    // savedFormChanged() for the topic whose element holds `element`: a topic, its line, or a
+    // label or picture on either. Nothing for anything else.
+    static void savedFormChangedAt(const MindMapElement *element);
+    void iconSavedFormChanged() override { savedFormChanged(); }
+    // Grows whenever a topic is made or freed, or any tree's links or order of children change
+    // (loads and undo reloads included), so that what is kept of a map's order of topics holds
+    // while it stays the same.
+    static quint64 treeGeneration() { return s_treeGeneration.load(std::memory_order_acquire); }
+    static void treeChanged() { s_treeGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
     // Text in its markup (0 Markdown, 1 plain, 2 rich markup).
     QString text() const override { return m_text; }
     quint64 textFormat() const { return m_textFormat; }
@@ -300,7 +327,12 @@ public:
     qint64 parentId() const { return m_parentId; }
     void setParentId(qint64 parentId) { m_parentId = parentId; }
     qint64 paletteInfo() const { return m_paletteInfo; }
-    void setPaletteInfo(qint64 paletteInfo) { m_paletteInfo = paletteInfo; }
+    void setPaletteInfo(qint64 paletteInfo)
+    {
+        if (paletteInfo != m_paletteInfo)
+            savedFormChanged();
+        m_paletteInfo = paletteInfo;
+    }
     qint64 originalLevel() const { return m_originalLevel; }
     void setOriginalLevel(qint64 level) { m_originalLevel = level; }
     void setBelowAutoNumberIcon(const QRectF &rect) { m_belowAutoNumberIcon = rect; }
@@ -510,6 +542,8 @@ private:
     static quint64 s_parentGeneration;
     // Written on the layout's helper threads too.
     mutable std::atomic<quint64> m_branchGeometryRevision {0};
+    mutable std::atomic<bool> m_savedFormChanged {true};
+    static inline std::atomic<quint64> s_treeGeneration {1};
     std::shared_ptr<ParentRelation> m_parentRelation;
     QString m_text;
     quint64 m_textFormat = 0;

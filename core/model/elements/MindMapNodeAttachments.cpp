@@ -108,6 +108,7 @@ void MindMapNode::setEmbeddedImageName(const QString &hash)
 {
     if (hash == embeddedImageName())
         return;
+    savedFormChanged();
     m_embeddedImage.reset();
     if (hash.isEmpty()) {
         includeNodeUpdateState(NodeUpdateText | NodeUpdateSize);
@@ -128,6 +129,7 @@ void MindMapNode::setImageClipping(quint64 clipping)
 {
     if (!m_embeddedImage || clipping == m_embeddedImage->clipping())
         return;
+    savedFormChanged();
     m_embeddedImage->setClipping(clipping);
     if (!m_isLoading)
         includeNodeUpdateState(NodeUpdateText | NodeUpdateSize);
@@ -207,6 +209,7 @@ void MindMapNode::setDate(const QDateTime &date)
     if (date == current && date.isValid() == current.isValid())
         return;
     extras().date = date;
+    savedFormChanged();
     if (m_isLoading)
         return;
     includeNodeUpdateState(NodeUpdateDate);
@@ -306,6 +309,7 @@ void MindMapNode::updateRollUpProgress(bool autoDetect)
 
 void MindMapNode::linkToLocalMap(const QString &mapId, const QString &element)
 {
+    savedFormChanged();
     m_diagramLink.reset();
     if (!mapId.isEmpty()) {
         m_diagramLink = std::make_shared<DiagramLink>(this);
@@ -316,6 +320,7 @@ void MindMapNode::linkToLocalMap(const QString &mapId, const QString &element)
 
 void MindMapNode::linkToURL(const QString &url)
 {
+    savedFormChanged();
     m_diagramLink.reset();
     if (!url.isEmpty()) {
         m_diagramLink = std::make_shared<DiagramLink>(this);
@@ -327,6 +332,7 @@ void MindMapNode::linkToURL(const QString &url)
 void MindMapNode::linkToCloudMap(const QString &path, const QString &nativeLink,
                                  const QString &element)
 {
+    savedFormChanged();
     m_diagramLink.reset();
     if (!path.isEmpty() || !nativeLink.isEmpty()) {
         m_diagramLink = std::make_shared<DiagramLink>(this);
@@ -337,6 +343,7 @@ void MindMapNode::linkToCloudMap(const QString &path, const QString &nativeLink,
 
 void MindMapNode::linkToCloudDocument(const QString &path, const QString &nativeLink)
 {
+    savedFormChanged();
     m_diagramLink.reset();
     if (!path.isEmpty()) {
         m_diagramLink = std::make_shared<DiagramLink>(this);
@@ -351,6 +358,7 @@ void MindMapNode::linkToCloudDocument(const QString &path, const QString &native
 void MindMapNode::linkToFileURL(const QString &fileUrl, const QString &pathBasedLink,
                                 const QString &element)
 {
+    savedFormChanged();
     m_diagramLink.reset();
     if (!pathBasedLink.isEmpty()) {
         m_diagramLink = std::make_shared<DiagramLink>(this);
@@ -361,6 +369,7 @@ void MindMapNode::linkToFileURL(const QString &fileUrl, const QString &pathBased
 
 void MindMapNode::linkToPhoneContact(const QString &contactId, const QString &imageHash)
 {
+    savedFormChanged();
     m_diagramLink.reset();
     if (!contactId.isEmpty()) {
         m_diagramLink = std::make_shared<DiagramLink>(this);
@@ -371,6 +380,7 @@ void MindMapNode::linkToPhoneContact(const QString &contactId, const QString &im
 
 void MindMapNode::linkToEmailContact(const QString &contactId, const QString &imageHash)
 {
+    savedFormChanged();
     m_diagramLink.reset();
     if (!contactId.isEmpty()) {
         m_diagramLink = std::make_shared<DiagramLink>(this);
@@ -381,6 +391,7 @@ void MindMapNode::linkToEmailContact(const QString &contactId, const QString &im
 
 void MindMapNode::clearHyperlink()
 {
+    savedFormChanged();
     m_diagramLink.reset();
     includeNodeUpdateState(NodeUpdateSize);
 }
@@ -399,6 +410,7 @@ void MindMapNode::setVoiceMemo(const QString &voiceMemo)
     if (voiceMemo == current && voiceMemo.isNull() == current.isNull())
         return;
     extras().voiceMemo = voiceMemo;
+    savedFormChanged();
     if (!m_isLoading)
         includeNodeUpdateState(NodeUpdateSize);
 }
@@ -410,6 +422,7 @@ void MindMapNode::setHullStyle(const std::shared_ptr<NodeHullStyle> &hullStyle)
     if (hullStyle == m_hullStyle)
         return;
     m_hullStyle = hullStyle;
+    savedFormChanged();
     if (!m_isLoading)
         includeNodeUpdateState(NodeUpdateSize);
 }

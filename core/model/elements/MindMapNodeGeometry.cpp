@@ -56,6 +56,7 @@ bool MindMapNode::storeLocation(const QPointF &location)
         return false;
     m_location = point;
     geometryChanged();
+    savedFormChanged();
     return true;
 }
 

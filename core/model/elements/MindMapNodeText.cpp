@@ -53,6 +53,7 @@ void MindMapNode::setText(const QString &text, quint64 textFormat)
         return;
     m_textFormat = textFormat;
     m_text = cleaned;
+    savedFormChanged();
     if (m_isLoading)
         return;
     includeNodeUpdateState(NodeUpdateText);
@@ -72,6 +73,7 @@ void MindMapNode::setNote(const QString &note, quint64 noteFormat)
     m_noteFormat = noteFormat;
     if (given != m_note)
         m_note = validateNodeText(given.trimmed());
+    savedFormChanged();
     if (m_isLoading)
         return;
     MindMap *map = mindMap();
@@ -205,7 +207,7 @@ void MindMapNode::applyPreset(const ElementStyle *preset)
 void MindMapNode::clearStyleCustomization()
 {
     if (nodeLevel() > 1)
-        m_paletteInfo = paletteInfoStyleSheetDefault;
+        setPaletteInfo(paletteInfoStyleSheetDefault);
     m_style->reset();
     includeNodeUpdateState(NodeUpdateFont);
     // Held: applying the style must not lose the sheet halfway.
@@ -273,14 +275,14 @@ void MindMapNode::setCustomFillColor(const QColor &fillColor, const QColor &stro
 
 void MindMapNode::setColorPaletteIndex(qint64 index)
 {
-    m_paletteInfo = index + 1;
+    setPaletteInfo(index + 1);
     m_style->clearColorCustomization();
     reevaluateSubtreeStyle();
 }
 
 void MindMapNode::resetPaletteColor()
 {
-    m_paletteInfo = paletteInfoStyleSheetDefault;
+    setPaletteInfo(paletteInfoStyleSheetDefault);
     reevaluateSubtreeStyle();
 }
 

@@ -58,6 +58,7 @@ MindMapRelation::~MindMapRelation()
 
 void MindMapRelation::styleChanged(ElementStyle *)
 {
+    MindMapNode::savedFormChangedAt(this);
     MindMap *map = mindMap();
     // Style sheets restyle lines while a map or its topics load; nothing may be told then.
     if (!map || map->loadingState() != 0)
@@ -231,6 +232,7 @@ bool MindMapRelation::storeHasCustomPath(bool hasCustomPath)
     if (hasCustomPath == m_hasCustomPath)
         return false;
     m_hasCustomPath = hasCustomPath;
+    MindMapNode::savedFormChangedAt(this);
     return true;
 }
 
@@ -240,6 +242,7 @@ void MindMapRelation::moveCustomPoint(const QPointF &point)
     if (m_style->relationPathStyle() == relationPathStraight)
         m_style->changePathStyle(relationPathOrtho);
     m_relationPath->moveCustomPoint(point);
+    MindMapNode::savedFormChangedAt(this);
     pathChanged();
     if (MindMap *map = mindMap())
         map->elementBoundsChanged(this);

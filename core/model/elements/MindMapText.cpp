@@ -76,6 +76,7 @@ void MindMapText::setParentStyle(std::shared_ptr<TextStyle> parentStyle)
     m_style->setListener(nullptr);
     m_style = std::move(style);
     m_style->setListener(this);
+    MindMapNode::savedFormChangedAt(this);
     includeTextUpdateState(UpdateFont);
 }
 
@@ -87,6 +88,7 @@ void MindMapText::setNested(bool nested)
     if (!owner || !owner->asNode())
         return;
     m_nested = nested;
+    MindMapNode::savedFormChangedAt(this);
     if (!nested)
         includeTextUpdateState(UpdateFont);
     owner->containedElementChanged(this);
@@ -161,6 +163,7 @@ void MindMapText::setText(const QString &text, quint64 textFormat)
         return;
     m_textFormat = textFormat;
     m_text = cleaned;
+    MindMapNode::savedFormChangedAt(this);
     updateDisplayText();
     includeTextUpdateState(UpdateSize);
     if (MindMap *map = mindMap())
@@ -267,6 +270,7 @@ QColor MindMapText::resolvedTextColor() const
 
 void MindMapText::styleChanged(ElementStyle *)
 {
+    MindMapNode::savedFormChangedAt(this);
     includeTextUpdateState(UpdateFont);
 }
 

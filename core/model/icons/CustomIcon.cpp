@@ -70,6 +70,8 @@ void CustomIcon::setCustomScale(double scale)
     if (scale == m_customScale || std::isnan(scale))
         return;
     m_customScale = scale;
+    if (m_node)
+        m_node->iconSavedFormChanged();
     updateSize();
 }
 
@@ -122,6 +124,8 @@ void CustomIcon::updateImage()
 {
     if (!m_node)
         return;
+    // Its name may be new.
+    m_node->iconSavedFormChanged();
     const QImage picture = m_node->customImageWithHash(imageHash());
     setImage(picture.isNull() ? missingStockIconImage() : picture);
     updateSize();
@@ -145,5 +149,7 @@ void CustomIcon::setClipping(quint64 clipping)
     if (clipping == m_clipping)
         return;
     m_clipping = clipping;
+    if (m_node)
+        m_node->iconSavedFormChanged();
     updateSize();
 }

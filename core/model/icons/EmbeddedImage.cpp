@@ -1,5 +1,6 @@
 #include "core/model/icons/EmbeddedImage.h"
 
+#include "core/model/icons/NodeIconOwner.h"
 #include "core/model/images/ImageSource.h"
 #include "core/model/images/PictureConstants.h"
 
@@ -47,6 +48,8 @@ void EmbeddedImage::changeScale(double scale)
     if (scale == m_scale)
         return;
     m_scale = scale;
+    if (NodeIconOwner *owner = node())
+        owner->iconSavedFormChanged();
     updateSize();
 }
 
@@ -70,6 +73,8 @@ void EmbeddedImage::setLink(const QString &link)
     if (link == m_link && link.isNull() == m_link.isNull())
         return;
     m_link = link;
+    if (NodeIconOwner *owner = node())
+        owner->iconSavedFormChanged();
     notifyIconChanged();
 }
 
@@ -78,4 +83,6 @@ void EmbeddedImage::setImageSource(const ImageSource *source)
     if (source == m_imageSource.get())
         return;
     m_imageSource = source ? std::make_shared<ImageSource>(*source) : nullptr;
+    if (NodeIconOwner *owner = node())
+        owner->iconSavedFormChanged();
 }

@@ -29,6 +29,11 @@ public:
     bool containsIcon(const QString &imageName) const;
     QImage customImageWithHash(const QString &hash) override;
     void nodeIconChanged(NodeIcon *icon) override;
+    void iconSavedFormChanged() override
+    {
+        if (m_owner)
+            m_owner->iconSavedFormChanged();
+    }
     void updateSize();
     std::shared_ptr<NodeIcon> instantiateIcon(const QString &imageName, double customScale);
     void addIconWithName(const QString &imageName, double customScale);

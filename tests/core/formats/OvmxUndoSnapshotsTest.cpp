@@ -6,16 +6,29 @@
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/geometry/NodeLayoutParams.h"
+#include "core/model/elements/DiagramLink.h"
+#include "core/model/elements/MindMapImage.h"
+#include "core/model/elements/MindMapText.h"
 #include "core/model/elements/NodeCheckBox.h"
+#include "core/model/elements/NodeHullStyle.h"
+#include "core/model/icons/EmbeddedImage.h"
+#include "core/model/icons/IconContainer.h"
+#include "core/model/icons/NodeIcon.h"
+#include "core/model/images/ImageSource.h"
 #include "core/model/interfaces/MindMapSnapshots.h"
+#include "core/styles/MindMapStyle.h"
 #include "core/styles/NodeStyle.h"
+#include "core/styles/RelationStyle.h"
 #include "platform/foundation/ServiceRegistry.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QVariant>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -322,8 +335,26 @@ QByteArray randomStep(MindMap &map, QRandomGenerator &random, int step)
     }
 }
 
+// Every snapshot also digests the topics not marked as changed, and fails on any whose saved form
+// changed without its mark.
+class UnmarkedChangeCheck
+{
+public:
+    UnmarkedChangeCheck()
+        : m_before(OvmxMindMapWriter::unmarkedChanges())
+    {
+        OvmxMindMapWriter::setCheckingUndoPieces(true);
+    }
+    ~UnmarkedChangeCheck() { OvmxMindMapWriter::setCheckingUndoPieces(false); }
+    qsizetype found() const { return OvmxMindMapWriter::unmarkedChanges() - m_before; }
+
+private:
+    qsizetype m_before;
+};
+
 void runRandomHistory(Shape shape, int steps, quint32 seed)
 {
+    const UnmarkedChangeCheck unmarked;
     CheckedSnapshots snapshots;
     const ScopedServiceRegistration<MindMapSnapshots> registration(&snapshots);
     MindMap map;
@@ -338,6 +369,7 @@ void runRandomHistory(Shape shape, int steps, quint32 seed)
         snapshots.check(OvmxMindMapWriter::captureUndoState(&map),
                         OvmxMindMapWriter::writeMindMap(&map));
         ASSERT_EQ(snapshots.stale, 0) << snapshots.firstDifference;
+        ASSERT_EQ(unmarked.found(), 0) << snapshots.context.toStdString();
     }
     // The history did take snapshots, and undid and redid many of them.
     EXPECT_GT(snapshots.taken, steps / 2);
@@ -491,5 +523,416 @@ TEST(OvmxUndoSnapshotsTest, PiecesWrittenAheadInSlicesServeTheFirstSnapshot)
                         OvmxMindMapWriter::writeMindMap(&map));
         ASSERT_EQ(snapshots.stale, 0) << snapshots.firstDifference;
         EXPECT_LE(written, changed);
+    }
+}
+
+// Each change of what a topic's element holds, made through the model's own setters, marks the
+// topic: the next snapshot writes it again and is the full write, and the one after writes none.
+TEST(OvmxUndoSnapshotsTest, EveryChangeOfASavedFormMarksItsTopic)
+{
+    const UnmarkedChangeCheck unmarked;
+    using Edit = std::function<void(MindMap &, MindMapNode *)>;
+    const auto label = [](MindMapNode *topic) {
+        return static_cast<MindMapText *>(topic->containedElements().at(0).get());
+    };
+    const auto picture = [](MindMapNode *topic) {
+        return static_cast<MindMapImage *>(topic->containedElements().at(1).get());
+    };
+    const auto lineLabel = [](MindMapNode *topic) {
+        return static_cast<MindMapText *>(topic->parentRelation()->containedElements().at(0).get());
+    };
+    const QString hash = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+    const ImageSource source(ImageSource::DrawingType, QStringLiteral("drawing"));
+    const struct
+    {
+        const char *name;
+        Edit edit;
+        // What the topic holds before the first snapshot, when the edit needs it.
+        Edit before = nullptr;
+    } edits[] = {
+        {"location",
+         [](MindMap &, MindMapNode *t) {
+             t->setLocation({123, 45});
+         }},
+        {"identity given",
+         [](MindMap &, MindMapNode *t) {
+             t->setGuid(QStringLiteral("abc"));
+         }},
+        {"identity made",
+         [](MindMap &, MindMapNode *t) {
+             t->setGuid({}), t->guid();
+         }},
+        {"text",
+         [](MindMap &, MindMapNode *t) {
+             t->setText(QStringLiteral("New"), 1);
+         }},
+        {"text format",
+         [](MindMap &, MindMapNode *t) {
+             t->setText(t->text(), 2);
+         }},
+        {"note",
+         [](MindMap &, MindMapNode *t) {
+             t->setNote(QStringLiteral("A note"), 1);
+         }},
+        {"note format", [](MindMap &, MindMapNode *t) { t->setNote(t->note(), 2); },
+         [](MindMap &, MindMapNode *t) {
+             t->setNote(QStringLiteral("Noted"), 1);
+         }},
+        {"fill colour",
+         [](MindMap &, MindMapNode *t) {
+             t->setColor(Qt::red);
+         }},
+        {"border style",
+         [](MindMap &, MindMapNode *t) {
+             t->style()->setPropCustomized(NodeStylePropBorderWidth, true);
+             t->style()->setBorderWidth(5);
+         }},
+        {"palette",
+         [](MindMap &, MindMapNode *t) {
+             t->setColorPaletteIndex(3);
+         }},
+        {"palette info",
+         [](MindMap &, MindMapNode *t) {
+             t->setPaletteInfo(5);
+         }},
+        {"hull",
+         [](MindMap &, MindMapNode *t) {
+             t->assureHullStyle();
+         }},
+        {"no hull", [](MindMap &, MindMapNode *t) { t->setHullStyle(nullptr); },
+         [](MindMap &, MindMapNode *t) {
+             t->assureHullStyle();
+         }},
+        {"checkbox",
+         [](MindMap &, MindMapNode *t) {
+             t->setShowCheckbox(true);
+         }},
+        {"progress",
+         [](MindMap &, MindMapNode *t) {
+             t->setCheckboxMode(NodeCheckBox::ModeProgressBar);
+             t->setProgress(40);
+         }},
+        {"collapsed",
+         [](MindMap &, MindMapNode *t) {
+             t->setCollapsed(true);
+         }},
+        {"branch collapsed",
+         [](MindMap &, MindMapNode *t) {
+             t->fullCollapse();
+         }},
+        {"outline collapsed",
+         [](MindMap &, MindMapNode *t) {
+             t->setOutlineCollapsed(true);
+         }},
+        {"hidden",
+         [](MindMap &, MindMapNode *t) {
+             t->setIsHidden(true);
+         }},
+        {"layout",
+         [](MindMap &, MindMapNode *t) {
+             t->setLayout(NodeLayoutParams(4));
+         }},
+        {"date",
+         [](MindMap &, MindMapNode *t) {
+             t->setDate(QDateTime(QDate(2026, 5, 1), QTime(9, 0), QTimeZone::utc()));
+         }},
+        {"voice memo",
+         [](MindMap &, MindMapNode *t) {
+             t->setVoiceMemo(QStringLiteral("m"));
+         }},
+        {"icon",
+         [](MindMap &, MindMapNode *t) {
+             t->setIconName(QStringLiteral(".icon:flag"));
+         }},
+        {"second icon",
+         [](MindMap &, MindMapNode *t) {
+             t->assureIconContainer()->addIconWithName(QStringLiteral(".icon:star"), 0);
+         }},
+        {"icon scale",
+         [](MindMap &, MindMapNode *t) {
+             t->setIconName(QStringLiteral("#0123456789abcdef0123456789abcdef01234567"));
+             t->icon()->setCustomScale(2);
+         }},
+        {"embedded picture",
+         [hash](MindMap &, MindMapNode *t) {
+             t->setEmbeddedImageName(hash);
+         }},
+        {"embedded picture scale, link, source and clipping",
+         [hash, source](MindMap &, MindMapNode *t) {
+             t->setEmbeddedImageName(hash);
+             t->embeddedImage()->setScale(2);
+             t->embeddedImage()->setLink(QStringLiteral("https://example.org"));
+             t->embeddedImage()->setImageSource(&source);
+             t->setImageClipping(2);
+         }},
+        {"hyperlink",
+         [](MindMap &, MindMapNode *t) {
+             t->linkToURL(QStringLiteral("https://a"));
+         }},
+        {"hyperlink changed in place",
+         [](MindMap &, MindMapNode *t) {
+             t->linkToURL(QStringLiteral("https://a"));
+             t->diagramLink()->linkToURL(QStringLiteral("https://b"));
+             t->diagramLink()->setEncodedBookmark(QStringLiteral("mark"));
+         }},
+        {"no hyperlink", [](MindMap &, MindMapNode *t) { t->clearHyperlink(); },
+         [](MindMap &, MindMapNode *t) {
+             t->linkToURL(QStringLiteral("https://a"));
+         }},
+        {"label text",
+         [label](MindMap &, MindMapNode *t) {
+             label(t)->setText(QStringLiteral("Other"), 1);
+         }},
+        {"label place",
+         [label](MindMap &, MindMapNode *t) {
+             label(t)->setRelLocation({9, 9});
+         }},
+        {"label nested",
+         [label](MindMap &, MindMapNode *t) {
+             label(t)->setNested(true);
+         }},
+        {"label colour",
+         [label](MindMap &, MindMapNode *t) {
+             label(t)->setColor(Qt::blue);
+         }},
+        {"label identity",
+         [label](MindMap &, MindMapNode *t) {
+             label(t)->guid();
+         }},
+        {"label removed",
+         [label](MindMap &, MindMapNode *t) {
+             label(t)->remove();
+         }},
+        {"label reordered",
+         [label](MindMap &, MindMapNode *t) {
+             t->moveContainedElement(label(t), 1);
+         }},
+        {"picture scale",
+         [picture](MindMap &, MindMapNode *t) {
+             picture(t)->setScale(2);
+         }},
+        {"picture link",
+         [picture](MindMap &, MindMapNode *t) {
+             picture(t)->setImageLink(QStringLiteral("x"));
+         }},
+        {"picture source",
+         [picture, source](MindMap &, MindMapNode *t) {
+             picture(t)->setImageSource(&source);
+         }},
+        {"picture locked",
+         [picture](MindMap &, MindMapNode *t) {
+             picture(t)->setPositionLocked(true);
+         }},
+        {"picture clipping",
+         [picture](MindMap &, MindMapNode *t) {
+             picture(t)->setClipping(2);
+         }},
+        {"picture hashes",
+         [picture](MindMap &, MindMapNode *t) {
+             picture(t)->setImageHash(QStringLiteral("aa"), QStringLiteral("bb"));
+         }},
+        {"picture embedded",
+         [picture](MindMap &, MindMapNode *t) {
+             t->embedFloatingImage(picture(t));
+         }},
+        {"line colour",
+         [](MindMap &, MindMapNode *t) {
+             t->parentRelation()->setColor(Qt::green);
+         }},
+        {"line path",
+         [](MindMap &, MindMapNode *t) {
+             t->parentRelation()->moveCustomPoint({300, 300});
+         }},
+        {"line identity",
+         [](MindMap &, MindMapNode *t) {
+             t->parentRelation()->guid();
+         }},
+        {"line label text",
+         [lineLabel](MindMap &, MindMapNode *t) {
+             lineLabel(t)->setText(QStringLiteral("Line text"), 1);
+         }},
+        {"line label added",
+         [](MindMap &, MindMapNode *t) {
+             t->parentRelation()->addLabel();
+         }},
+        {"made a theme",
+         [](MindMap &map, MindMapNode *t) {
+             map.reconnectNode(t, nullptr, 0);
+         }},
+        {"last child removed",
+         [](MindMap &map, MindMapNode *t) { map.removeMindMapNode(t->children().constFirst()); },
+         [](MindMap &, MindMapNode *t) {
+             t->setCollapsed(true);
+             t->setOutlineCollapsed(true);
+         }},
+        {"selected in a changed map",
+         [](MindMap &map, MindMapNode *t) {
+             // Written, the selection gives the topic its identity; a topic added makes the
+             // snapshot walk the tree.
+             addChild(map, t->parent());
+             map.markModified();
+             map.setSelectedElement(t);
+         },
+         [](MindMap &map, MindMapNode *t) {
+             map.setSelectedElement(nullptr);
+             t->setGuid({});
+         }},
+        {"line selected in a changed map",
+         [](MindMap &map, MindMapNode *t) {
+             addChild(map, t->parent());
+             map.markModified();
+             map.setSelectedElement(t->parentRelation());
+         },
+         [](MindMap &map, MindMapNode *) {
+             map.setSelectedElement(nullptr);
+         }},
+        {"map topic style",
+         [](MindMap &map, MindMapNode *t) {
+             t->style()->setPropCustomized(NodeStylePropStrokeColor, true);
+             t->style()->setStrokeColor(Qt::black);
+             map.style()->nodeStyle()->setPropCustomized(NodeStylePropFillColor, true);
+             map.style()->nodeStyle()->setFillColor(Qt::yellow);
+         }},
+        {"style sheet",
+         [](MindMap &map, MindMapNode *t) {
+             t->style()->setPropCustomized(NodeStylePropStrokeColor, true);
+             t->style()->setStrokeColor(Qt::black);
+             map.applyStyleSheetWithKey(QStringLiteral("system.pastel-palette"));
+         }},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        // A document, so that the map can be changed: a snapshot gives the selected element of
+        // a changed map an identity.
+        RecordingDocument document;
+        MindMap map(&document);
+        map.newMindMap(QStringLiteral("marks"), true, QStringLiteral("Theme"));
+        MindMapNode *theme = map.mainCentralTheme();
+        MindMapNode *topic = addChild(map, theme, QStringLiteral("Topic"));
+        addChild(map, topic, QStringLiteral("Child"));
+        addChild(map, theme, QStringLiteral("Sibling"));
+        topic->addLabel()->setText(QStringLiteral("Label"), 1);
+        topic->addCustomImage(QStringLiteral("feedfeedfeedfeedfeedfeedfeedfeedfeedfeed"), {});
+        topic->parentRelation()->addLabel()->setText(QStringLiteral("On the line"), 1);
+        if (edit.before)
+            edit.before(map, topic);
+        map.validateElementStates();
+        qsizetype written = -1;
+        OvmxMindMapWriter::captureUndoState(&map, &written);
+        OvmxMindMapWriter::captureUndoState(&map, &written);
+        ASSERT_EQ(written, 0);
+        edit.edit(map, topic);
+        const QByteArray kept = OvmxMindMapWriter::captureUndoState(&map, &written);
+        EXPECT_EQ(kept.toStdString(), OvmxMindMapWriter::writeMindMap(&map).toStdString());
+        EXPECT_GE(written, 1);
+        EXPECT_EQ(unmarked.found(), 0);
+        // Laid out, the map's topics may move; what moved is written once more, then nothing.
+        map.validateElementStates();
+        OvmxMindMapWriter::captureUndoState(&map, &written);
+        EXPECT_EQ(OvmxMindMapWriter::captureUndoState(&map, &written),
+                  OvmxMindMapWriter::writeMindMap(&map));
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(unmarked.found(), 0);
+    }
+}
+
+// A snapshot takes over the last one's order of topics only while the tree stays as it was: each
+// change of the tree gives the next snapshot the order of a full write.
+TEST(OvmxUndoSnapshotsTest, TheKeptOrderOfTopicsFollowsEveryChangeOfTheTree)
+{
+    using Edit = std::function<void(MindMap &, MindMapNode *)>;
+    const struct
+    {
+        const char *name;
+        Edit edit;
+    } edits[] = {
+        {"children reordered",
+         [](MindMap &, MindMapNode *theme) {
+             theme->moveChildFromIndex(0, 2);
+         }},
+        {"children sorted",
+         [](MindMap &, MindMapNode *theme) {
+             theme->sortChildren();
+         }},
+        {"leaf added",
+         [](MindMap &map, MindMapNode *theme) {
+             addChild(map, theme->childAtIndex(1));
+         }},
+        {"leaf removed",
+         [](MindMap &map, MindMapNode *theme) {
+             map.removeMindMapNode(theme->childAtIndex(0)->childAtIndex(0));
+         }},
+        {"branch removed",
+         [](MindMap &map, MindMapNode *theme) {
+             map.removeMindMapNode(theme->childAtIndex(0));
+         }},
+        {"branch moved",
+         [](MindMap &map, MindMapNode *theme) {
+             map.reconnectNode(theme->childAtIndex(0), theme->childAtIndex(2), 0);
+         }},
+        {"theme added",
+         [](MindMap &map, MindMapNode *) {
+             addTheme(map, QStringLiteral("Other"));
+         }},
+        {"branch made a theme",
+         [](MindMap &map, MindMapNode *theme) {
+             map.reconnectNode(theme->childAtIndex(1), nullptr, 0);
+         }},
+        {"undone",
+         [](MindMap &map, MindMapNode *theme) {
+             map.setSelectedElement(theme->childAtIndex(2));
+             map.addChildNode();
+             map.undoManager()->undo();
+         }},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        CheckedSnapshots snapshots;
+        const ScopedServiceRegistration<MindMapSnapshots> registration(&snapshots);
+        MindMap map;
+        map.newMindMap(QStringLiteral("order"), true, QStringLiteral("Theme"));
+        MindMapNode *theme = map.mainCentralTheme();
+        for (const char *text : {"c", "a", "b"})
+            addChild(map, addChild(map, theme, QString::fromLatin1(text)), QStringLiteral("leaf"));
+        map.validateElementStates();
+        OvmxMindMapWriter::captureUndoState(&map);
+        edit.edit(map, theme);
+        snapshots.check(OvmxMindMapWriter::captureUndoState(&map),
+                        OvmxMindMapWriter::writeMindMap(&map));
+        map.validateElementStates();
+        snapshots.check(OvmxMindMapWriter::captureUndoState(&map),
+                        OvmxMindMapWriter::writeMindMap(&map));
+        EXPECT_EQ(snapshots.stale, 0) << snapshots.firstDifference;
+    }
+}
+
+// A big map's tree is walked branch by branch on several threads: the topics still come in the
+// map's hierarchical order, each naming its parent's place, on every theme.
+TEST(OvmxUndoSnapshotsTest, ABigMapIsWrittenInTheOrderOfItsTree)
+{
+    MindMap map;
+    buildShape(map, Shape::Large);
+    MindMapNode *other = addTheme(map, QStringLiteral("Other theme"));
+    for (int i = 0; i < 5; ++i)
+        addChild(map, addChild(map, other, QStringLiteral("Other %1").arg(i)),
+                 QStringLiteral("Deep %1").arg(i));
+    QList<MindMapNode *> ordered;
+    map.collectHierarchicallyOrderedNodes(ordered);
+    QByteArray expected;
+    for (const MindMapNode *node : std::as_const(ordered)) {
+        expected += QByteArray::number(node->parent() ? ordered.indexOf(node->parent()) : -1) + ' '
+            + node->text().toUtf8() + '\n';
+    }
+    for (const QByteArray &bytes :
+         {OvmxMindMapWriter::writeMindMap(&map), OvmxMindMapWriter::captureUndoState(&map)}) {
+        static const QRegularExpression topic(
+            QStringLiteral("<topic id=\"(\\d+)\" parent=\"(-?\\d+)\"[^>]* text=\"([^\"]*)\""));
+        QByteArray written;
+        qsizetype id = 0;
+        for (const auto &match : topic.globalMatch(QString::fromUtf8(bytes))) {
+            EXPECT_EQ(match.captured(1).toLongLong(), id++);
+            written += match.captured(2).toUtf8() + ' ' + match.captured(3).toUtf8() + '\n';
+        }
+        EXPECT_EQ(written.toStdString(), expected.toStdString());
     }
 }

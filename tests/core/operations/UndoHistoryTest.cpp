@@ -3,7 +3,8 @@
 // that state was current. A failure prints the seed that replays it
 // (ORVELLA_UNDO_SEED, with ORVELLA_UNDO_SHAPE naming one map); ORVELLA_UNDO_HISTORIES asks for a
 // longer run, ORVELLA_UNDO_CHECK_COMMANDS compares the map with a fresh load after each command
-// too.
+// too, and ORVELLA_UNDO_CHECK_PIECES has every snapshot digest also the topics not marked as
+// changed since the last one, failing on any whose saved form changed all the same.
 
 #include "TestSupport.h"
 #include "core/layout/CountingLayoutEngine.h"
@@ -235,10 +236,21 @@ private:
 class CheckedSnapshots final : public MindMapSnapshots
 {
 public:
+    CheckedSnapshots()
+    {
+        // Every topic digested too, so that the topic a change left unmarked is named.
+        if (qEnvironmentVariableIsSet("ORVELLA_UNDO_CHECK_PIECES"))
+            OvmxMindMapWriter::setCheckingUndoPieces(true);
+    }
+    ~CheckedSnapshots() override { OvmxMindMapWriter::setCheckingUndoPieces(false); }
+
     QByteArray captureState(MindMap *mindMap) override
     {
+        const qsizetype unmarked = OvmxMindMapWriter::unmarkedChanges();
         const QByteArray kept = OvmxMindMapWriter::captureUndoState(mindMap);
-        if (!stale && kept != OvmxMindMapWriter::writeMindMap(mindMap))
+        if (!stale
+            && (kept != OvmxMindMapWriter::writeMindMap(mindMap)
+                || OvmxMindMapWriter::unmarkedChanges() != unmarked))
             stale = kept;
         return kept;
     }
