@@ -31,6 +31,19 @@ void expectNoOverlap(const MindMap &map)
             EXPECT_FALSE(rectsIntersect(nodes[i]->bounds(), nodes[j]->bounds())) << i << " " << j;
 }
 
+// The topics of the list whose bounds touch the rectangle.
+QSet<MindMapNode *> topicsTouching(const QList<MindMapNode *> &found, const QRectF &rect)
+{
+    QSet<MindMapNode *> kept;
+    for (MindMapNode *node : found) {
+        const QRectF b = node->bounds();
+        if (b.right() >= rect.left() && b.left() <= rect.right() && b.bottom() >= rect.top()
+            && b.top() <= rect.bottom())
+            kept.insert(node);
+    }
+    return kept;
+}
+
 } // namespace
 
 TEST(AngleList, ListsHoldTheirAnglesInOrder)
@@ -184,16 +197,6 @@ TEST_F(NodeLayouterTest, ObstacleIndexFindsWhatAPlainScanFindsAsItsWindowGrows)
     const QList<MindMapNode *> excluded = topics.mid(0, 40);
     const QList<MindMapNode *> inserted = topics.mid(40, 20);
     const QSet<MindMapNode *> left(excluded.cbegin(), excluded.cend());
-    const auto touching = [](const QList<MindMapNode *> &found, const QRectF &rect) {
-        QSet<MindMapNode *> kept;
-        for (MindMapNode *node : found) {
-            const QRectF b = node->bounds();
-            if (b.right() >= rect.left() && b.left() <= rect.right() && b.bottom() >= rect.top()
-                && b.top() <= rect.bottom())
-                kept.insert(node);
-        }
-        return kept;
-    };
     QList<MindMapNode *> every;
     for (const auto &node : map.nodes()) {
         if (!left.contains(node.get()))
@@ -215,8 +218,8 @@ TEST_F(NodeLayouterTest, ObstacleIndexFindsWhatAPlainScanFindsAsItsWindowGrows)
         at += QPointF(random.bounded(2 * reach) - reach, random.bounded(2 * reach) - reach);
         const QRectF rect = i == 299 ? QRectF(2e9 - 10, -2e9 - 10, 20, 20)
                                      : QRectF(at, QSizeF(random.bounded(400.0), 60));
-        const QSet<MindMapNode *> found = touching(index.query(rect), rect);
-        EXPECT_EQ(found, touching(every, rect)) << i;
+        const QSet<MindMapNode *> found = topicsTouching(index.query(rect), rect);
+        EXPECT_EQ(found, topicsTouching(every, rect)) << i;
     }
     const QList<MindMapNode *> all
         = index.query(QRectF(std::numeric_limits<double>::quiet_NaN(), 0, 1, 1));
@@ -244,16 +247,6 @@ TEST_F(NodeLayouterTest, ObstacleIndexReadThroughTheBranchesFindsWhatAPlainScanF
     for (int i = 0; i < 20; ++i)
         topics.append(child(second, {60, 20}, {40000.0 + 300 * i, 500}));
     layout();
-    const auto touching = [](const QList<MindMapNode *> &found, const QRectF &rect) {
-        QSet<MindMapNode *> kept;
-        for (MindMapNode *node : found) {
-            const QRectF b = node->bounds();
-            if (b.right() >= rect.left() && b.left() <= rect.right() && b.bottom() >= rect.top()
-                && b.top() <= rect.bottom())
-                kept.insert(node);
-        }
-        return kept;
-    };
     const auto wander = [&](const std::string &step) {
         const QList<MindMapNode *> excluded = topics.mid(5, 30);
         const QSet<MindMapNode *> left(excluded.cbegin(), excluded.cend());
@@ -269,7 +262,8 @@ TEST_F(NodeLayouterTest, ObstacleIndexReadThroughTheBranchesFindsWhatAPlainScanF
             const double reach = 150.0 * (1 << std::min(i / 25, 8));
             at += QPointF(random.bounded(2 * reach) - reach, random.bounded(2 * reach) - reach);
             const QRectF rect(at, QSizeF(random.bounded(400.0), 60));
-            EXPECT_EQ(touching(index.query(rect), rect), touching(every, rect)) << step << " " << i;
+            EXPECT_EQ(topicsTouching(index.query(rect), rect), topicsTouching(every, rect))
+                << step << " " << i;
         }
     };
     wander("as laid out");
