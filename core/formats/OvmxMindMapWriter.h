@@ -61,6 +61,10 @@ public:
     static bool prepareUndoPieces(MindMap *mindMap, qsizetype topics);
     // Drops the pieces kept for the map's next undo snapshot.
     static void forgetUndoPieces(const MindMap *mindMap);
+    // The topics in the order the map's last undo snapshot wrote them, with the places of their
+    // parents (-1 for a theme), while `state` is that snapshot and no tree has changed since.
+    static bool keptUndoOrder(const MindMap *mindMap, const QByteArray &state,
+                              QList<MindMapNode *> &order, QList<qint64> &parents);
     // Checking, undo snapshots digest also the topics not marked as changed since the last
     // snapshot, and count each whose digest is not its kept piece's: a change that did not mark
     // its topic. The kept piece is written all the same.

@@ -393,6 +393,17 @@ public:
             m_maps.pop_back();
     }
 
+    // The map's pieces, left in the store.
+    std::shared_ptr<const List> find(const MindMap *map)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const auto &[listed, pieces] : m_maps) {
+            if (listed == map)
+                return pieces;
+        }
+        return nullptr;
+    }
+
     void forget(const MindMap *map)
     {
         // Released outside the lock: a big map's pieces take a while to free.
@@ -530,6 +541,24 @@ bool OvmxMindMapWriter::prepareUndoPieces(MindMap *mindMap, qsizetype topics)
 void OvmxMindMapWriter::forgetUndoPieces(const MindMap *mindMap)
 {
     UndoPieceStore::store().forget(mindMap);
+}
+
+bool OvmxMindMapWriter::keptUndoOrder(const MindMap *mindMap, const QByteArray &state,
+                                      QList<MindMapNode *> &order, QList<qint64> &parents)
+{
+    const std::shared_ptr<const TopicPieces::List> kept = UndoPieceStore::store().find(mindMap);
+    if (!kept || state.isNull() || !kept->document.isSharedWith(state)
+        || kept->writtenOrder.isEmpty() || kept->treeGeneration != MindMapNode::treeGeneration()
+        || kept->writtenOrder.size() != mindMap->nodes().size()
+        || kept->themes.size() != mindMap->centralThemes().size())
+        return false;
+    for (qsizetype i = 0; i < kept->themes.size(); ++i) {
+        if (kept->themes.at(i) != mindMap->centralThemes().at(i).get())
+            return false;
+    }
+    order = kept->writtenOrder;
+    parents = kept->writtenParents;
+    return parents.size() == order.size();
 }
 
 QByteArray OvmxMindMapWriter::getEmptyMindMapData(const QString &guid, const QString &defaultTheme)

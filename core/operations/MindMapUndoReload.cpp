@@ -4,6 +4,7 @@
 // the one completion of the model (MindMapLoading.cpp).
 
 #include "core/formats/OvmxMindMapReader.h"
+#include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/OvmxUndoStateDiff.h"
 #include "core/model/DocumentInformation.h"
 #include "core/model/MindMap.h"
@@ -35,7 +36,8 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     { }
 
     // Whether the snapshots allow a reload of topics alone; the map is not touched yet.
-    bool parse();
+    // `current` is the snapshot of the map as it stands.
+    bool parse(const QByteArray &current);
     // Reads the changed topics and puts them in the tree, in the place of their predecessors or
     // where the target's tree holds them.
     void placeFreshTopics();
@@ -109,7 +111,7 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     if (!diff)
         return false;
     TopicReload reload(*this, *diff);
-    if (!reload.parse())
+    if (!reload.parse(current))
         return false;
     // From here on the map changes, inside the cycle a full load opens and closes.
     beginLoadCycle(ReloadingUndoState);
@@ -124,23 +126,32 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     return true;
 }
 
-bool MindMap::TopicReload::parse()
+bool MindMap::TopicReload::parse(const QByteArray &current)
 {
-    // The current snapshot was written from this very order. Each topic takes its place as its
-    // id while it is at hand, as a full load numbers it; numberTopics() numbers again only from
-    // the first place that changed.
-    ordered.reserve(map.m_nodes.size());
-    QList<MindMapNode *> pending;
-    for (const auto &theme : std::as_const(map.m_centralThemes)) {
-        pending.append(theme.get());
-        while (!pending.isEmpty()) {
-            MindMapNode *node = pending.takeLast();
-            node->setId(ordered.size());
-            node->setParentId(node->parent() ? node->parent()->id() : -1);
-            ordered.append(node);
-            const auto &children = node->children();
-            for (auto child = children.crbegin(); child != children.crend(); ++child)
-                pending.append(*child);
+    // The current snapshot was written from this very order, which its writer keeps while the
+    // tree stays as it was. Each topic takes its place as its id, as a full load numbers it;
+    // numberTopics() numbers again only from the first place that changed.
+    QList<qint64> parents;
+    if (OvmxMindMapWriter::keptUndoOrder(&map, current, ordered, parents)) {
+        for (qsizetype index = 0; index < ordered.size(); ++index) {
+            ordered.at(index)->setId(index);
+            ordered.at(index)->setParentId(parents.at(index));
+        }
+    } else {
+        ordered.clear();
+        ordered.reserve(map.m_nodes.size());
+        QList<MindMapNode *> pending;
+        for (const auto &theme : std::as_const(map.m_centralThemes)) {
+            pending.append(theme.get());
+            while (!pending.isEmpty()) {
+                MindMapNode *node = pending.takeLast();
+                node->setId(ordered.size());
+                node->setParentId(node->parent() ? node->parent()->id() : -1);
+                ordered.append(node);
+                const auto &children = node->children();
+                for (auto child = children.crbegin(); child != children.crend(); ++child)
+                    pending.append(*child);
+            }
         }
     }
     if (ordered.size() != diff.currentTopicCount() || ordered.size() != map.m_nodes.size())
