@@ -11,6 +11,13 @@
 // What the three extension programs share: a display-less Qt application that leaves no runtime
 // folder behind, not even when it is ended by a signal, the extension start-up, and one-line
 // failures.
+// A fontconfig configuration for where the system's cannot be read: the fonts of the system's
+// folders, its cache where it can be read (the new caches go to `cacheFolder`), and the rules of
+// `rulesFolder` that fontconfig and the font packages enable by default.
+QByteArray fallbackFontConfiguration(const QString &cacheFolder,
+                                     const QString &rulesFolder
+                                     = QStringLiteral("/usr/share/fontconfig/conf.avail"));
+
 class ExtensionProgram
 {
 public:

@@ -31,6 +31,7 @@
 #include "core/support/SaveJournal.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -76,6 +77,14 @@ QString commandLineInformation(const QStringList &arguments)
         "                        then quit\n");
 }
 
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/orvella.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 int orvellaMain(int argc, char **argv)
 {
     keepFreedMemoryForReuse();
@@ -96,6 +105,7 @@ int orvellaMain(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Orvella"));
     QApplication::setApplicationVersion(QStringLiteral(ORVELLA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("orvella"));
+    QApplication::setWindowIcon(applicationIcon());
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -6,9 +6,13 @@
 // the process to the end of the first paint of the map and quits.
 int orvellaMain(int argc, char **argv);
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
 // With "--help"/"-h" or "--version"/"-v" among the arguments (the program's name first), the
 // text to print instead of starting; null otherwise.
 QString commandLineInformation(const QStringList &arguments);
+
+// The application's icon at every size it is drawn at, for its windows.
+QIcon applicationIcon();

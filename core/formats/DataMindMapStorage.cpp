@@ -5,6 +5,7 @@
 #include "core/model/images/CustomImageStore.h"
 #include "core/support/ArchiveBase.h"
 #include "core/support/DataUtils.h"
+#include "core/support/TerminationCleanup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,11 +158,17 @@ QString DataMindMapProvider::claimCacheDirectory()
             // Deepest first.
             std::sort(m_createdFolders.begin(), m_createdFolders.end(),
                       [](const QString &a, const QString &b) { return a.size() > b.size(); });
+            // A termination signal takes them too, once the claimed folders below are gone.
+            TerminationCleanup::removeWhenEmpty(root);
+            TerminationCleanup::removeWhenEmpty(m_cacheRootDirectory);
+            for (const QString &folder : std::as_const(m_createdFolders))
+                TerminationCleanup::removeWhenEmpty(folder);
         }
-        // mkdir fails on an existing folder, so the first success is ours alone.
+        // mkdir fails on an existing folder, so the first success is ours alone. The folder
+        // holds a copy of the document: a termination signal removes it, as closing would.
         for (int n = 0; n < 10000; ++n) {
             const QString path = root + QLatin1Char('/') + prefix + QString::number(n);
-            if (QDir().mkdir(path))
+            if (TerminationCleanup::makeFolder(path))
                 return path;
             if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
                 break;
@@ -255,6 +262,8 @@ void DataMindMapStorage::close()
     if (m_cacheDirectory.isEmpty())
         return;
     removeFolder(m_cacheDirectory);
+    // Forgotten only once removed: a signal meanwhile removes it once more.
+    TerminationCleanup::forget(m_cacheDirectory);
     m_cacheDirectory.clear();
     if (m_provider)
         m_provider->removeEmptyFolders();

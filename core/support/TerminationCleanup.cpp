@@ -28,6 +28,18 @@ QStringList &folders()
     return list;
 }
 
+QStringList &emptyFolders()
+{
+    static QStringList list;
+    return list;
+}
+
+bool isRemovable(const QString &folder)
+{
+    return !folder.isEmpty() && QDir::isAbsolutePath(folder) && folder != QDir::rootPath()
+        && folder != QDir::homePath();
+}
+
 constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 // The handler's way to the cleaning thread: writing to a pipe is safe in a signal handler.
@@ -48,8 +60,7 @@ void removeListedFolders()
 {
     folderLock().lock();
     for (const QString &folder : std::as_const(folders())) {
-        if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || folder == QDir::rootPath()
-            || folder == QDir::homePath())
+        if (!isRemovable(folder))
             continue;
         // The program's other threads run on meanwhile and may still write into the folder:
         // remove until it stays gone.
@@ -58,6 +69,11 @@ void removeListedFolders()
             if (QDir(folder).exists())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+    // rmdir removes neither a link nor a folder that still holds something.
+    for (const QString &folder : std::as_const(emptyFolders())) {
+        if (isRemovable(folder))
+            QDir().rmdir(folder);
     }
 }
 
@@ -104,6 +120,22 @@ void TerminationCleanup::exitNow(int status)
 {
     removeListedFolders();
     std::_Exit(status);
+}
+
+bool TerminationCleanup::makeFolder(const QString &path)
+{
+    const std::lock_guard<std::mutex> lock(folderLock());
+    if (!QDir().mkdir(path))
+        return false;
+    folders().append(path);
+    return true;
+}
+
+void TerminationCleanup::removeWhenEmpty(const QString &folder)
+{
+    const std::lock_guard<std::mutex> lock(folderLock());
+    if (!emptyFolders().contains(folder))
+        emptyFolders().append(folder);
 }
 
 void TerminationCleanup::forget(const QString &folder)

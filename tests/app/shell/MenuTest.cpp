@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -452,4 +454,18 @@ TEST(CommandLineTest, HelpAndVersionArePrintedInsteadOfStarting)
         commandLineInformation({QStringLiteral("orvella"), QStringLiteral("map.ovmx")}).isNull());
     // The program's own name is no option.
     EXPECT_TRUE(commandLineInformation({QStringLiteral("--help")}).isNull());
+}
+
+TEST(CommandLineTest, TheWindowIconIsDrawnAtEverySizeTheDesktopsAsk)
+{
+    const QIcon icon = applicationIcon();
+    for (const int size : {16, 32, 48, 64, 256, 512}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+        // The centre node is opaque, the rounded corner clear.
+        const QImage image = icon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size));
+        EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255);
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    }
 }
