@@ -14,6 +14,7 @@
 #include <ftw.h>
 
 #ifdef ORVELLA_TEST_CORE_SERVICES
+#include "core/formats/OvmxMindMapWriter.h"
 #include "core/layout/CoreServices.h"
 #endif
 
@@ -45,6 +46,28 @@ void removeHome()
     if (!homeToRemove().empty())
         ::nftw(homeToRemove().c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
+
+#if defined(ORVELLA_TEST_CORE_SERVICES) && !defined(ORVELLA_TEST_WIDGETS)
+// A topic whose saved form changed without its mark would be left out of undo. Every snapshot of
+// a test run checks every topic (registerCoreServices()); a test during which one was found fails,
+// whatever it asserts itself. The log above the failure names the topic.
+class UnmarkedChangeListener : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        m_before = OvmxMindMapWriter::unmarkedChanges();
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        if (const qsizetype found = OvmxMindMapWriter::unmarkedChanges() - m_before; found > 0)
+            ADD_FAILURE() << found
+                          << " undo snapshot(s) found a topic whose saved form changed without "
+                             "savedFormChanged()";
+    }
+
+    qsizetype m_before = 0;
+};
+#endif
 
 } // namespace
 
@@ -110,5 +133,9 @@ int main(int argc, char **argv)
 #endif
 
     ::testing::InitGoogleTest(&argc, argv);
+#if defined(ORVELLA_TEST_CORE_SERVICES) && !defined(ORVELLA_TEST_WIDGETS)
+    // Added last, it hears of a test's end before the printer reports the test.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new UnmarkedChangeListener);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -343,9 +343,9 @@ public:
     UnmarkedChangeCheck()
         : m_before(OvmxMindMapWriter::unmarkedChanges())
     {
+        // Even where the run turned the check off (ORVELLA_UNDO_CHECK_PIECES=0).
         OvmxMindMapWriter::setCheckingUndoPieces(true);
     }
-    ~UnmarkedChangeCheck() { OvmxMindMapWriter::setCheckingUndoPieces(false); }
     qsizetype found() const { return OvmxMindMapWriter::unmarkedChanges() - m_before; }
 
 private:
