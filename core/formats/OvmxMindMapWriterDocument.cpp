@@ -3,6 +3,7 @@
 
 #include "core/formats/OvmxMindMapWriter.h"
 
+#include "core/formats/OvmxTopicOrder.h"
 #include "core/formats/SelectionParcel.h"
 #include "core/geometry/LayoutModes.h"
 #include "core/geometry/RelationPath.h"
@@ -479,9 +480,8 @@ bool OvmxMindMapWriter::prepareUndoPieces(MindMap *mindMap, qsizetype topics)
             list->preparedTo = 0;
         }
         list->orderedTopics = mindMap->nodes();
-        list->order.clear();
-        list->order.reserve(list->orderedTopics.size());
-        mindMap->collectHierarchicallyOrderedNodes(list->order);
+        QList<qint64> parents;
+        OvmxTopicOrder::collect(mindMap, list->order, parents);
     }
     writer.m_nodes = list->order;
     const qsizetype count = writer.m_nodes.size();
@@ -670,120 +670,15 @@ qint64 OvmxMindMapWriter::indexOfNode(const MindMapNode *node) const
 
 void OvmxMindMapWriter::collectNodes()
 {
-    m_nodes.clear();
-    m_parentIds.clear();
-    m_marked.clear();
     m_nodeIndexMap.clear();
     m_nodeIndexMapBuilt = false;
     m_nodeLookups = 0;
-    if (!m_mindMap)
-        return;
-    // A snapshot takes the topics' marks on the way: the walk reads each topic anyway.
-    const bool taking = m_pieces != nullptr;
-    if (taking)
+    // A snapshot takes the topics' marks on the way.
+    if (m_pieces)
         m_pieces->treeGeneration = MindMapNode::treeGeneration();
-    const qsizetype count = m_mindMap->nodes().size();
-    // Pre-order, as collectHierarchicallyOrderedNodes() lists them; a topic's parent is the one
-    // whose children list it, unless the topic names another (then, as written, wherever that
-    // one stands). One branch is walked with its parent places counted from its start.
-    struct Branch
-    {
-        MindMapNode *root = nullptr;
-        // The place in the list of what is listed above the branch; -1 for a theme.
-        qsizetype above = -1;
-        QList<MindMapNode *> nodes;
-        QList<qint64> parents;
-        std::vector<char> marked;
-        QList<qsizetype> misplaced;
-    };
-    const auto walk = [taking](Branch &branch, const MindMapNode *listing) {
-        QList<std::pair<MindMapNode *, qint64>> pending {{branch.root, -1}};
-        while (!pending.isEmpty()) {
-            const auto [node, parent] = pending.takeLast();
-            const qint64 index = branch.nodes.size();
-            if (node->parent() != (parent >= 0 ? branch.nodes.at(parent) : listing))
-                branch.misplaced.append(index);
-            branch.nodes.append(node);
-            branch.parents.append(parent);
-            if (taking)
-                branch.marked.push_back(char(node->takeSavedFormChanged()));
-            const QList<MindMapNode *> &children = node->children();
-            for (qsizetype i = children.size() - 1; i >= 0; --i)
-                pending.append({children.at(i), index});
-        }
-    };
-    // A big map's themes and their children are listed here, and the branches below them are
-    // walked on several threads; the pieces are joined in the order of the list.
-    const bool split = count >= 2 * TopicsPerWritingThread;
-    struct Entry
-    {
-        MindMapNode *node = nullptr;
-        qsizetype above = -1;
-        qsizetype branch = -1;
-    };
-    QList<Entry> entries;
-    std::vector<Branch> branches;
-    for (const auto &theme : m_mindMap->centralThemes()) {
-        if (!split) {
-            entries.append({nullptr, -1, qsizetype(branches.size())});
-            branches.push_back({theme.get(), -1, {}, {}, {}, {}});
-            continue;
-        }
-        const qsizetype themeEntry = entries.size();
-        entries.append({theme.get(), -1, -1});
-        for (MindMapNode *child : theme->children()) {
-            const qsizetype childEntry = entries.size();
-            entries.append({child, themeEntry, -1});
-            for (MindMapNode *grandchild : child->children()) {
-                entries.append({nullptr, childEntry, qsizetype(branches.size())});
-                branches.push_back({grandchild, childEntry, {}, {}, {}, {}});
-            }
-        }
-    }
-    const auto listingOf = [&entries](qsizetype above) -> const MindMapNode * {
-        return above >= 0 ? entries.at(above).node : nullptr;
-    };
-    if (split) {
-        runInParallel(qsizetype(branches.size()), [&](qsizetype index) {
-            Branch &branch = branches[std::size_t(index)];
-            walk(branch, listingOf(branch.above));
-        });
-    } else {
-        for (Branch &branch : branches)
-            walk(branch, nullptr);
-    }
-    m_nodes.reserve(count);
-    m_parentIds.reserve(count);
-    if (taking)
-        m_marked.reserve(std::size_t(count));
-    QList<qsizetype> misplaced;
-    // Where each entry went in the list.
-    QList<qsizetype> places(entries.size(), -1);
-    for (qsizetype e = 0; e < entries.size(); ++e) {
-        const Entry &entry = entries.at(e);
-        const qint64 above = entry.above >= 0 ? places.at(entry.above) : -1;
-        if (entry.branch < 0) {
-            places[e] = m_nodes.size();
-            if (entry.node->parent() != listingOf(entry.above))
-                misplaced.append(m_nodes.size());
-            m_nodes.append(entry.node);
-            m_parentIds.append(above);
-            if (taking)
-                m_marked.push_back(char(entry.node->takeSavedFormChanged()));
-            continue;
-        }
-        const Branch &branch = branches[std::size_t(entry.branch)];
-        const qsizetype offset = m_nodes.size();
-        places[e] = offset;
-        m_nodes.append(branch.nodes);
-        for (const qint64 parent : branch.parents)
-            m_parentIds.append(parent >= 0 ? parent + offset : above);
-        m_marked.insert(m_marked.end(), branch.marked.cbegin(), branch.marked.cend());
-        for (const qsizetype index : branch.misplaced)
-            misplaced.append(index + offset);
-    }
-    for (const qsizetype index : std::as_const(misplaced))
-        m_parentIds[index] = indexOfNode(m_nodes.at(index)->parent());
+    OvmxTopicOrder::collect(m_mindMap, m_nodes, m_parentIds, m_pieces ? &m_marked : nullptr);
+    if (!m_pieces)
+        m_marked.clear();
 }
 
 void OvmxMindMapWriter::takeSelectionMark()

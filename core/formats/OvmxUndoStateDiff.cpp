@@ -167,7 +167,7 @@ std::optional<QByteArrayView> ownPart(QByteArrayView element)
     return element.sliced(valueEnd + 1);
 }
 
-enum class Match { Equal, Moved, Different };
+using Match = OvmxUndoStateDiff::Match;
 
 Match compareOwn(const std::optional<QByteArrayView> &targetOwn,
                  const std::optional<QByteArrayView> &currentOwn)
@@ -382,6 +382,19 @@ template<class Test> qsizetype passingRun(qsizetype count, Test test)
     return count;
 }
 
+// Whether the last topic element of the same leading bytes differs from `other`: the element
+// ends at the end of `leading`.
+bool lastSameDiffers(QByteArrayView leading, const TopicElement &other)
+{
+    const qsizetype lastSame = leading.lastIndexOf(TopicStart);
+    if (lastSame < 0)
+        return false;
+    TopicElement element;
+    element.bytes = leading.sliced(lastSame);
+    readPlace(element.bytes, element.own, element.parent);
+    return compareOwn(element.own, other.own) == Match::Different;
+}
+
 // The style sheet and what follows it; the relations and groups before it.
 std::pair<QByteArrayView, QByteArrayView> splitTail(QByteArrayView tail)
 {
@@ -554,18 +567,11 @@ std::optional<bool> OvmxUndoStateDiff::compareStructureFrom(QByteArrayView targe
     // through them, all equal. Otherwise it stops at the first pair, whose one topic is the last
     // of the same ones, when that differs; a run that goes on is compared over the whole bodies.
     const qsizetype shift = currentCount - targetCount;
-    if (same > 0 && common == shorter - same && shift != 0) {
-        const qsizetype lastSame = targetBody.first(splitAt).lastIndexOf(TopicStart);
-        if (lastSame < 0)
-            return std::nullopt;
-        TopicElement element;
-        element.bytes = targetBody.sliced(lastSame, splitAt - lastSame);
-        readPlace(element.bytes, element.own, element.parent);
-        const TopicElement &other
-            = shift < 0 ? targetAt(targetCount - 1 - common) : currentAt(currentCount - 1 - common);
-        if (compareOwn(element.own, other.own) != Match::Different)
-            return std::nullopt;
-    }
+    if (same > 0 && common == shorter - same && shift != 0
+        && !lastSameDiffers(targetBody.first(splitAt),
+                            shift < 0 ? targetAt(targetCount - 1 - common)
+                                      : currentAt(currentCount - 1 - common)))
+        return std::nullopt;
     const qsizetype leading = same + passingRun(shorter - common - same, [&](qsizetype k) {
                                   return parentValue(targetAt(same + k).bytes)
                                       == parentValue(currentAt(same + k).bytes);
@@ -599,8 +605,17 @@ std::optional<bool> OvmxUndoStateDiff::compareStructureFrom(QByteArrayView targe
     });
     if (!readable)
         return false;
-    for (qsizetype index = same; index < targetCount; ++index) {
-        const QByteArrayView element = targetAt(index).bytes;
+    noteMatches(matches, same, targetCount - common, shift, leading,
+                [&](qsizetype index) { return targetAt(index).bytes; });
+    return followsKeptParents(same, [&](qsizetype from) { return currentAt(from).parent; });
+}
+
+void OvmxUndoStateDiff::noteMatches(const std::vector<Match> &matches, qsizetype same,
+                                    qsizetype fromEnd, qsizetype shift, qsizetype leading,
+                                    const std::function<QByteArrayView(qsizetype)> &elementAt)
+{
+    for (qsizetype index = same; index < m_keptFrom.size(); ++index) {
+        const QByteArrayView element = elementAt(index);
         const Match match = matches[size_t(index - same)];
         if (match == Match::Different) {
             m_changedTopics.append(index);
@@ -609,30 +624,38 @@ std::optional<bool> OvmxUndoStateDiff::compareStructureFrom(QByteArrayView targe
             m_replacedFrom.append(index < leading ? index : -1);
             continue;
         }
-        keptFrom[index] = index >= targetCount - common ? index + shift : index;
+        m_keptFrom[index] = index >= fromEnd ? index + shift : index;
         if (match == Match::Moved) {
             m_movedTopics.append(index);
             m_movedElements.append(element.data(), element.size());
         }
     }
+}
+
+bool OvmxUndoStateDiff::followsKeptParents(
+    qsizetype same, const std::function<qsizetype(qsizetype)> &currentParentAt) const
+{
     // A kept topic stays with its kept parent, or goes below a topic read again, which restyles
     // its branch; anything else is a move this reload does not follow. The same topics before
     // the first difference stay below the same parents.
+    const qsizetype *keptFrom = m_keptFrom.constData();
+    const qsizetype *targetParents = m_targetParents.constData();
     std::atomic<bool> followed = true;
-    forRangesInParallel(targetCount - same, TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype index = same + begin; index < same + end; ++index) {
-            const qsizetype from = keptFrom[index];
-            if (from < 0)
-                continue;
-            const qsizetype parent = targetParents[index];
-            const qsizetype currentParent = currentAt(from).parent;
-            if (parent < 0 || currentParent < 0) {
-                if (parent != currentParent)
+    forRangesInParallel(
+        m_keptFrom.size() - same, TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
+            for (qsizetype index = same + begin; index < same + end; ++index) {
+                const qsizetype from = keptFrom[index];
+                if (from < 0)
+                    continue;
+                const qsizetype parent = targetParents[index];
+                const qsizetype currentParent = currentParentAt(from);
+                if (parent < 0 || currentParent < 0) {
+                    if (parent != currentParent)
+                        followed = false;
+                } else if (keptFrom[parent] >= 0 && keptFrom[parent] != currentParent) {
                     followed = false;
-            } else if (keptFrom[parent] >= 0 && keptFrom[parent] != currentParent) {
-                followed = false;
+                }
             }
-        }
-    });
+        });
     return followed;
 }

@@ -4,7 +4,9 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 // Two undo snapshots of one map, written by the same writer, compared section by section. When
 // they have the same frame (apart from selection and scroll position) and style sheet, an undo
@@ -55,7 +57,18 @@ public:
     // The target's bytes after its topics: relations, groups, style sheet and the closing tags.
     const QByteArray &tail() const { return m_tail; }
 
+    // How a target topic's element compares with the current one paired with it.
+    enum class Match { Equal, Moved, Different };
+
 private:
+    // Notes the topics from `same` on as changed, moved or kept, by how each matched; kept
+    // topics from `fromEnd` on were matched from the end, `shift` places apart.
+    void noteMatches(const std::vector<Match> &matches, qsizetype same, qsizetype fromEnd,
+                     qsizetype shift, qsizetype leading,
+                     const std::function<QByteArrayView(qsizetype)> &elementAt);
+    // Whether every kept topic stays below its kept parent or goes below a topic read again.
+    bool followsKeptParents(qsizetype same,
+                            const std::function<qsizetype(qsizetype)> &currentParentAt) const;
     // Same topics in the same tree; false when a topic moved in it.
     bool compareInPlace(QByteArrayView target, QByteArrayView current);
     bool compareStructure(QByteArrayView target, QByteArrayView current);

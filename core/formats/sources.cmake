@@ -26,6 +26,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     formats/OvmxMindMapReaderPaste.cpp
     formats/OvmxMindMapWriterClipboard.cpp
     formats/OvmxMindMapWriterDocument.cpp
+    formats/OvmxTopicOrder.cpp
     formats/OvmxUndoSnapshots.cpp
     formats/OvmxUndoStateDiff.cpp
     formats/PlainTextExporter.cpp

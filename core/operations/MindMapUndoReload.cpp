@@ -5,6 +5,7 @@
 
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
+#include "core/formats/OvmxTopicOrder.h"
 #include "core/formats/OvmxUndoStateDiff.h"
 #include "core/model/DocumentInformation.h"
 #include "core/model/MindMap.h"
@@ -41,6 +42,8 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     // Reads the changed topics and puts them in the tree, in the place of their predecessors or
     // where the target's tree holds them.
     void placeFreshTopics();
+    // In a changed tree: the map's themes as the target lists them.
+    void placeThemes();
     void readRelations();
     void moveTopics();
     void numberTopics();
@@ -94,6 +97,9 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     bool themesChanged = false;
     // A layout still owed for earlier changes is not bounded by this one's.
     bool laidOut = false;
+
+    // The relinking of MindMap::relinkChangedBranches, step by step.
+    struct BranchRelink;
 };
 
 void MindMap::reloadFromUndoState(const QByteArray &state, const QByteArray &current)
@@ -132,27 +138,11 @@ bool MindMap::TopicReload::parse(const QByteArray &current)
     // tree stays as it was. Each topic takes its place as its id, as a full load numbers it;
     // numberTopics() numbers again only from the first place that changed.
     QList<qint64> parents;
-    if (OvmxMindMapWriter::keptUndoOrder(&map, current, ordered, parents)) {
-        for (qsizetype index = 0; index < ordered.size(); ++index) {
-            ordered.at(index)->setId(index);
-            ordered.at(index)->setParentId(parents.at(index));
-        }
-    } else {
-        ordered.clear();
-        ordered.reserve(map.m_nodes.size());
-        QList<MindMapNode *> pending;
-        for (const auto &theme : std::as_const(map.m_centralThemes)) {
-            pending.append(theme.get());
-            while (!pending.isEmpty()) {
-                MindMapNode *node = pending.takeLast();
-                node->setId(ordered.size());
-                node->setParentId(node->parent() ? node->parent()->id() : -1);
-                ordered.append(node);
-                const auto &children = node->children();
-                for (auto child = children.crbegin(); child != children.crend(); ++child)
-                    pending.append(*child);
-            }
-        }
+    if (!OvmxMindMapWriter::keptUndoOrder(&map, current, ordered, parents))
+        OvmxTopicOrder::collect(&map, ordered, parents);
+    for (qsizetype index = 0; index < ordered.size(); ++index) {
+        ordered.at(index)->setId(index);
+        ordered.at(index)->setParentId(parents.at(index));
     }
     if (ordered.size() != diff.currentTopicCount() || ordered.size() != map.m_nodes.size())
         return false;
@@ -220,6 +210,11 @@ void MindMap::TopicReload::placeFreshTopics()
         node->geometryChanged();
     for (const auto &old : std::as_const(released))
         old->detachForTeardown();
+    placeThemes();
+}
+
+void MindMap::TopicReload::placeThemes()
+{
     // The themes in writing order: whether they stayed, or only some were read again in their
     // places, which leaves the others' numbers as they were.
     QList<qsizetype> themes;
@@ -643,92 +638,126 @@ QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &curr
     return target;
 }
 
-bool MindMap::relinkChangedBranches(const QList<MindMapNode *> &current,
-                                    QList<MindMapNode *> &target, const std::vector<bool> &kept,
-                                    const OvmxUndoStateDiff &diff, QList<MindMapNode *> &regrouped)
+// Relinks the target's tree where kept topics keep their order: only the lists of the parents
+// that gain or lose children are built again.
+struct MindMap::TopicReload::BranchRelink
 {
-    const QList<qsizetype> &keptFrom = diff.keptFrom();
-    const QList<qsizetype> &parents = diff.targetParents();
+    BranchRelink(const QList<MindMapNode *> &current, QList<MindMapNode *> &target,
+                 const std::vector<bool> &kept, const OvmxUndoStateDiff &diff)
+        : current(current)
+        , target(target)
+        , kept(kept)
+        , keptFrom(diff.keptFrom())
+        , parents(diff.targetParents())
+    { }
+
     // Kept topics in their earlier order keep the order of kept siblings too.
-    qsizetype last = -1;
-    for (qsizetype index = 0; index < target.size(); ++index) {
-        const qsizetype from = keptFrom.at(index);
-        if (from < 0)
-            continue;
-        if (from <= last)
-            return false;
-        last = from;
+    bool keepsOrder() const
+    {
+        qsizetype last = -1;
+        for (qsizetype index = 0; index < target.size(); ++index) {
+            const qsizetype from = keptFrom.at(index);
+            if (from < 0)
+                continue;
+            if (from <= last)
+                return false;
+            last = from;
+        }
+        return true;
     }
-    // From here on nothing fails. The parents whose whole list is built again from the
-    // target's: the new topics, and the parents of new topics.
-    std::vector<bool> rebuilt(size_t(target.size()), false);
-    QSet<const MindMapNode *> releasedNodes;
-    for (qsizetype index = 0; index < current.size(); ++index) {
-        if (!kept[size_t(index)])
-            releasedNodes.insert(current.at(index));
-    }
-    QSet<MindMapNode *> changed;
-    QList<MindMapNode *> changedInOrder;
-    const auto noteChanged = [&changed, &changedInOrder](MindMapNode *node) {
+
+    void noteChanged(MindMapNode *node)
+    {
         if (!changed.contains(node)) {
             changed.insert(node);
             changedInOrder.append(node);
         }
-    };
-    for (qsizetype index = 0; index < target.size(); ++index) {
-        const qsizetype parent = parents.at(index);
-        if (keptFrom.at(index) < 0) {
-            rebuilt[size_t(index)] = true;
-            if (parent >= 0)
-                rebuilt[size_t(parent)] = true;
-        } else if (parent >= 0 && keptFrom.at(parent) < 0) {
-            // A kept topic that goes below a new one leaves its kept parent.
-            MindMapNode *node = target.at(index);
-            MindMapNode *earlier = node->m_parent;
-            if (earlier && !releasedNodes.contains(earlier)) {
-                earlier->m_children.removeOne(node);
-                noteChanged(earlier);
+    }
+
+    // The parents whose whole list is built again from the target's: the new topics, and the
+    // parents of new topics. Kept topics that go below a new one, and topics that go, leave
+    // their kept parents.
+    void leaveKeptParents()
+    {
+        rebuilt.assign(size_t(target.size()), false);
+        for (qsizetype index = 0; index < current.size(); ++index) {
+            if (!kept[size_t(index)])
+                releasedNodes.insert(current.at(index));
+        }
+        const auto leave = [this](MindMapNode *node) {
+            MindMapNode *parent = node->m_parent;
+            if (parent && !releasedNodes.contains(parent)) {
+                parent->m_children.removeOne(node);
+                noteChanged(parent);
+            }
+        };
+        for (qsizetype index = 0; index < target.size(); ++index) {
+            const qsizetype parent = parents.at(index);
+            if (keptFrom.at(index) < 0) {
+                rebuilt[size_t(index)] = true;
+                if (parent >= 0)
+                    rebuilt[size_t(parent)] = true;
+            } else if (parent >= 0 && keptFrom.at(parent) < 0) {
+                leave(target.at(index));
             }
         }
-    }
-    // Topics that go leave their kept parents.
-    for (qsizetype index = 0; index < current.size(); ++index) {
-        if (kept[size_t(index)])
-            continue;
-        MindMapNode *node = current.at(index);
-        MindMapNode *parent = node->m_parent;
-        if (parent && !releasedNodes.contains(parent)) {
-            parent->m_children.removeOne(node);
-            noteChanged(parent);
+        for (qsizetype index = 0; index < current.size(); ++index) {
+            if (!kept[size_t(index)])
+                leave(current.at(index));
         }
     }
-    for (qsizetype index = 0; index < target.size(); ++index) {
-        if (!rebuilt[size_t(index)])
-            continue;
-        MindMapNode *node = target.at(index);
-        node->m_children.clear();
+
+    void linkRebuiltParents()
+    {
+        for (qsizetype index = 0; index < target.size(); ++index) {
+            if (rebuilt[size_t(index)])
+                target.at(index)->m_children.clear();
+        }
+        for (qsizetype index = 0; index < target.size(); ++index) {
+            const qsizetype parent = parents.at(index);
+            if (parent < 0 || !rebuilt[size_t(parent)])
+                continue;
+            MindMapNode *node = target.at(index);
+            node->m_parent = target.at(parent);
+            target.at(parent)->m_children.append(node);
+        }
+        // A topic that goes keeps no link into the tree, so that its teardown touches no kept
+        // one.
+        for (const MindMapNode *gone : std::as_const(releasedNodes)) {
+            auto *node = const_cast<MindMapNode *>(gone);
+            node->m_children.clear();
+            node->m_parent = nullptr;
+        }
+        ++MindMapNode::s_parentGeneration;
+        // Measured again, as after a full load.
+        for (qsizetype index = 0; index < target.size(); ++index) {
+            if (rebuilt[size_t(index)] && keptFrom.at(index) >= 0)
+                noteChanged(target.at(index));
+        }
     }
-    for (qsizetype index = 0; index < target.size(); ++index) {
-        const qsizetype parent = parents.at(index);
-        if (parent < 0 || !rebuilt[size_t(parent)])
-            continue;
-        MindMapNode *node = target.at(index);
-        node->m_parent = target.at(parent);
-        target.at(parent)->m_children.append(node);
-    }
-    // A topic that goes keeps no link into the tree, so that its teardown touches no kept one.
-    for (const MindMapNode *gone : std::as_const(releasedNodes)) {
-        auto *node = const_cast<MindMapNode *>(gone);
-        node->m_children.clear();
-        node->m_parent = nullptr;
-    }
-    ++MindMapNode::s_parentGeneration;
-    // Measured again, as after a full load.
-    for (qsizetype index = 0; index < target.size(); ++index) {
-        if (rebuilt[size_t(index)] && keptFrom.at(index) >= 0)
-            noteChanged(target.at(index));
-    }
-    for (MindMapNode *node : std::as_const(changedInOrder)) {
+
+    const QList<MindMapNode *> &current;
+    QList<MindMapNode *> &target;
+    const std::vector<bool> &kept;
+    const QList<qsizetype> &keptFrom;
+    const QList<qsizetype> &parents;
+    std::vector<bool> rebuilt;
+    QSet<const MindMapNode *> releasedNodes;
+    QSet<MindMapNode *> changed;
+    QList<MindMapNode *> changedInOrder;
+};
+
+bool MindMap::relinkChangedBranches(const QList<MindMapNode *> &current,
+                                    QList<MindMapNode *> &target, const std::vector<bool> &kept,
+                                    const OvmxUndoStateDiff &diff, QList<MindMapNode *> &regrouped)
+{
+    TopicReload::BranchRelink relink(current, target, kept, diff);
+    if (!relink.keepsOrder())
+        return false;
+    // From here on nothing fails.
+    relink.leaveKeptParents();
+    relink.linkRebuiltParents();
+    for (MindMapNode *node : std::as_const(relink.changedInOrder)) {
         node->includeNodeUpdateState(NodeUpdateSize);
         regrouped.append(node);
     }
@@ -741,6 +770,7 @@ bool MindMap::relinkChangedBranches(const QList<MindMapNode *> &current,
         setNodesInOrder(target);
         return true;
     }
+    const QList<qsizetype> &keptFrom = diff.keptFrom();
     QList<std::shared_ptr<MindMapNode>> nodes;
     nodes.reserve(target.size());
     for (qsizetype index = 0; index < target.size(); ++index) {
