@@ -2,7 +2,7 @@
 # Two kinds of map that once cost far more than their size. A theme with CHILDREN children (default
 # 1,000) in the strict-vertical layout: render_map's whole-map picture of it beside that of the same
 # map in the top-down layout, and the time that encoding each picture's pixels alone takes. A
-# Freemind map of TOPICS topics (default 1,000, about 60 KB) written in Chinese: convert_map on it
+# Freemind map of TOPICS topics (default 700, about 60 KB) written in Chinese: convert_map on it
 # beside its twin in ASCII. Each command runs as a whole process; with OTHER_BUILD (another
 # checkout's release build folder) every run alternates with the same run of that build. Prints
 # each run's wall and CPU seconds and peak memory, then the medians; the machines are shared, so
@@ -15,7 +15,7 @@ cmake --build --preset release --target render_map convert_map big_map_file >/de
 other=${1:-}
 runs=${2:-3}
 children=${3:-1000}
-topics=${4:-1000}
+topics=${4:-700}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

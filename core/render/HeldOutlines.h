@@ -11,11 +11,10 @@
 
 class QPainter;
 
-// Filled outlines held back and painted together into one transparent layer by a scanline fill of
-// our own, in bands on the helper threads, the layer then laid over the picture. One topic with
-// very many children sends all their tapered lines through the view near it, or along a long
-// row of them through a whole-map picture; Qt fills and strokes each at a cost far above that of
-// its pixels.
+// Filled outlines of the view's cheaper picture held back and painted together into one
+// transparent layer by a scanline fill of our own, in bands on the helper threads, the layer
+// then laid over the picture. One topic with very many children sends all their tapered lines
+// through the view near it; Qt fills and strokes each at a cost far above that of its pixels.
 // Every outline is painted, in order, with the area each pixel takes of it (as Qt's antialiased
 // fill does), so the picture is the one Qt paints up to the rounding of the edges. The batch must
 // be painted (flush) before anything else is.

@@ -456,9 +456,6 @@ bool holdAsParts(QPainter &painter, const BezierPath &path, const QList<Polyline
 // is cut to the area in the view's cheaper picture: one wide topic's lines run across the whole
 // map and would each cost their full length on every repaint.
 constexpr double farReachPixels = 1024;
-// Tapered outlines longer or taller than this many device pixels are filled by the held outlines
-// in every picture; smaller ones by Qt, whose pixels they keep.
-constexpr double largeOutlinePixels = 2048;
 
 // The view's cheaper picture holds the segments of solid opaque lines whole, cut only to the
 // area: the held lines are cut again to the rows the topics leave open.
@@ -501,7 +498,7 @@ void LinePaintParams::startHoldingLines()
 {
     m_coverage.start(m_painter->qpainter(), m_painter->levelOfDetail());
     m_outlines.stop();
-    if (m_coverage.active())
+    if (m_painter->levelOfDetail() && m_coverage.active())
         m_outlines.start(m_painter->qpainter());
 }
 
@@ -547,15 +544,8 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
             && (bounds.left() < grown.left() - far || bounds.right() > grown.right() + far
                 || bounds.top() < grown.top() - far || bounds.bottom() > grown.bottom() + far);
     }
-    // A large tapered outline, such as each line of a theme whose many children stand in one
-    // long row, is filled by the held outlines' fill of our own in every picture: Qt's cost would
-    // grow with every row and column it crosses, for each line.
-    const QRectF box = path.controlPointBounds();
-    const bool largeOutline = !cutOutline && raster && fillPath && dashes.isEmpty()
-        && innerWidth == 0 && scale > 0 && std::isfinite(scale)
-        && std::max(box.width(), box.height()) * scale > largeOutlinePixels;
     // Outlines held before are painted before anything else of this line, unless it is one more.
-    if (!cutOutline && !largeOutline)
+    if (!cutOutline)
         m_outlines.flush();
     bool closedSubpath = false;
     for (const BezierPath::Element &element : path.elements())
@@ -594,12 +584,11 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
         const double grow
             = m_strokeColor.isValid() && m_lineWidth > 0 ? m_lineWidth / 2 * scale : 0;
         // A lone point paints nothing, but a far one would stretch the box Qt fills over.
-        const bool heldOutline = cutOutline || largeOutline;
-        const auto shows = [heldOutline](const QPolygonF &points) {
-            return !points.isEmpty() && !(heldOutline && points.size() < 2);
+        const auto shows = [cutOutline](const QPolygonF &points) {
+            return !points.isEmpty() && !(cutOutline && points.size() < 2);
         };
         // Outlines of closed parts only are held, and cut where they are painted.
-        if (heldOutline && dashes.isEmpty() && innerWidth == 0
+        if (cutOutline && dashes.isEmpty() && innerWidth == 0
             && path.windingRule() == WindingRule::NonZero
             && std::all_of(polylines.cbegin(), polylines.cend(), [&](const Polyline &polyline) {
                    return polyline.closed || !shows(polyline.points);
@@ -608,8 +597,7 @@ void LinePaintParams::strokePath(BezierPath &path, bool fillPath) const
             held.reserve(size_t(polylines.size()));
             for (const Polyline &polyline : polylines)
                 held.push_back(polyline.points);
-            if (m_outlines.hold(painter, std::move(held), grow, m_strokeColor,
-                                cut ? &grown : nullptr)) {
+            if (m_outlines.hold(painter, std::move(held), grow, m_strokeColor, &grown)) {
                 finishStroke(path, dashes, innerWidth, innerDashes);
                 return;
             }

@@ -28,8 +28,8 @@ public:
 
     // Between these, opaque straight lines are held back and painted together, leaving out those
     // that later ones hide; paintHeldLines() must come before anything else is painted.
-    // The view's tapered outlines that reach far beyond it, and large ones in any picture, are
-    // held the same way and painted together by a fill of our own.
+    // The view's tapered outlines that reach far beyond it are held the same way and painted
+    // together by a fill of our own.
     void startHoldingLines();
     void stopHoldingLines() const
     {

@@ -3,7 +3,6 @@
 
 #include "RecordingPaintDevice.h"
 
-#include "core/geometry/LayoutModes.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/render/MindMapPaintSelection.h"
@@ -23,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 namespace {
@@ -576,85 +574,3 @@ TEST_F(LevelOfDetailTest, HeldLinesKeepThePictureForEachStyleAndFanOut)
 }
 
 } // namespace
-
-// One theme with its children in one long row below it (the strict-vertical layout): every tapered
-// line from the theme runs far along the row, across few rows of pixels.
-struct WideRow
-{
-    MindMap map;
-
-    explicit WideRow(int children)
-    {
-        MindMapNode *theme = map.addMindMapNodeAsChild(nullptr, {0, 0});
-        theme->setText(QStringLiteral("Theme"), 1);
-        theme->setLayout(3, defaultLayoutDirection2(3), defaultLayoutFlow(3));
-        for (int index = 0; index < children; ++index) {
-            MindMapNode *child = map.addMindMapNodeAsChild(theme, {0, 100});
-            child->setText(QStringLiteral("Child"), 1);
-        }
-        map.rethinkCentralThemes();
-        map.dropSelection();
-        map.requestLayout();
-        map.validateElementStates();
-    }
-};
-
-TEST_F(LevelOfDetailTest, AWholeMapPictureFillsLargeTaperedOutlinesItselfAndJoinsItsBands)
-{
-    WideRow row(300);
-    ASSERT_TRUE(row.map.nodes().at(1)->parentRelation()->isTapered());
-    const MindMapPaintSelection selection
-        = MindMapPaintSelection::mindMapPaintSelection(&row.map, false);
-    const QRectF bounds = selection.visualArea().adjusted(-30, -30, 30, 30);
-    constexpr double scale = 0.5;
-    ASSERT_GT(bounds.width() * scale, 8000);
-
-    // Qt fills and strokes a shape at a cost that grows with every row and column it crosses:
-    // the long outlines are not handed to it, they come as pictures.
-    RecordingPaintDevice device(QPaintEngine::Raster);
-    QPainter recording(&device);
-    recording.setRenderHint(QPainter::Antialiasing);
-    recording.scale(scale, scale);
-    recording.translate(-bounds.topLeft());
-    MindMapPainter::paintMindMap(recording, selection, 0, QRectF());
-    recording.end();
-    int wide = 0;
-    int images = 0;
-    for (const PaintCall &call : device.calls()) {
-        wide += call.kind == PaintCall::Path && call.rect.width() > 2048;
-        images += call.kind == PaintCall::Image;
-    }
-    EXPECT_EQ(wide, 0);
-    EXPECT_GE(images, 1);
-
-    // Painted band by band, as an image export writes it, the picture is the one painted whole.
-    const QSize size(int(std::ceil(bounds.width() * scale)),
-                     int(std::ceil(bounds.height() * scale)));
-    const auto paint = [&](int top, int height) {
-        QImage image(size.width(), height, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(0, -top);
-        painter.scale(scale, scale);
-        painter.translate(-bounds.topLeft());
-        const QRectF cull(bounds.x() - 100, bounds.y() + top / scale - 100, bounds.width() + 200,
-                          height / scale + 200);
-        MindMapPainter::paintMindMap(painter, selection, 0, cull);
-        painter.end();
-        return image;
-    };
-    const QImage whole = paint(0, size.height());
-    const int half = size.height() / 2;
-    const QImage upper = paint(0, half);
-    const QImage lower = paint(half, size.height() - half);
-    int largest = 0;
-    for (int y = 0; y < size.height(); ++y) {
-        const QImage &band = y < half ? upper : lower;
-        const int bandY = y < half ? y : y - half;
-        for (int x = 0; x < size.width(); ++x)
-            largest = std::max(largest, channelDifference(whole.pixel(x, y), band.pixel(x, bandY)));
-    }
-    EXPECT_LE(largest, 2);
-    EXPECT_NE(whole, QImage(whole.size(), whole.format()));
-}
