@@ -5,6 +5,7 @@
 
 #include "core/formats/OvmxArchiveWriter.h"
 #include "core/formats/OvmxMindMapWriter.h"
+#include "core/geometry/LayoutModes.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/support/PictureUtils.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QList>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -36,8 +38,44 @@ int parentIndex(MapShape shape, int index)
         return index - 1;
     case MapShape::LongText:
         return -1;
+    case MapShape::ChineseWords:
+    case MapShape::AsciiWords:
+        return (index - 1) / 6;
     }
     return -1;
+}
+
+bool wordsShape(MapShape shape)
+{
+    return shape == MapShape::ChineseWords || shape == MapShape::AsciiWords;
+}
+
+// Characters drawn from the generator: ideographs of the most used block with now and then a
+// comma, or for the twin, with the same draws, lower-case letters with now and then a space.
+QString words(MapShape shape, QRandomGenerator &generator, int length)
+{
+    const bool chinese = shape == MapShape::ChineseWords;
+    QString text;
+    text.reserve(length);
+    for (int at = 0; at < length; ++at) {
+        const bool pause = generator.bounded(100) < 15 && at > 0 && at + 1 < length;
+        const int pick = int(generator.bounded(3000));
+        if (pause)
+            text += chinese ? QChar(0xff0c) : QChar(u' ');
+        else
+            text += chinese ? QChar(char16_t(0x4e00 + pick)) : QChar(char16_t(u'a' + pick % 26));
+    }
+    return text;
+}
+
+// The text of a topic of a map of words, and its note (empty but on every eighth topic).
+std::pair<QString, QString> wordsTopic(MapShape shape, int index)
+{
+    QRandomGenerator generator(quint32(index) * 2654435761u + 17);
+    const QString text = words(shape, generator, 2 + int(generator.bounded(13)));
+    const QString note
+        = index % 8 == 7 ? words(shape, generator, 20 + int(generator.bounded(61))) : QString();
+    return {text, note};
 }
 
 // Writes the tree in document order without recursion: `open` writes a topic's start and
@@ -75,7 +113,16 @@ QByteArray opmlFile(MapShape shape, int topicCount)
 {
     const QByteArray outlines = treeText(
         shape, topicCount,
-        [](int index) { return "<outline text=\"" + topicText(index) + "\">\n"; }, "</outline>\n");
+        [shape](int index) {
+            if (!wordsShape(shape))
+                return "<outline text=\"" + topicText(index) + "\">\n";
+            const auto [text, note] = wordsTopic(shape, index);
+            QByteArray outline = "<outline text=\"" + text.toUtf8() + "\"";
+            if (!note.isEmpty())
+                outline += " _note=\"" + note.toUtf8() + "\"";
+            return outline + ">\n";
+        },
+        "</outline>\n");
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n<head><title>"
            "Generated</title></head>\n<body>\n"
         + outlines + "</body>\n</opml>\n";
@@ -87,9 +134,16 @@ QByteArray freemindFile(MapShape shape, int topicCount)
         return generatedFreemindFile(topicCount, true);
     const QByteArray nodes = treeText(
         shape, topicCount,
-        [](int index) {
-            return "<node ID=\"ID_" + QByteArray::number(index) + "\" TEXT=\"" + topicText(index)
-                + "\">\n";
+        [shape](int index) {
+            const QByteArray id = "<node ID=\"ID_" + QByteArray::number(index) + "\" TEXT=\"";
+            if (!wordsShape(shape))
+                return id + topicText(index) + "\">\n";
+            const auto [text, note] = wordsTopic(shape, index);
+            QByteArray node = id + text.toUtf8() + "\">\n";
+            if (!note.isEmpty())
+                node += "<richcontent TYPE=\"NOTE\"><html><head></head><body><p>" + note.toUtf8()
+                    + "</p></body></html></richcontent>\n";
+            return node;
         },
         "</node>\n");
     return "<map version=\"1.0.1\">\n" + nodes + "</map>\n";
@@ -209,9 +263,48 @@ std::unique_ptr<MindMap> longTextMap(int bytes)
     return map;
 }
 
-QByteArray nativeContainer(MapShape shape, int topicCount)
+std::unique_ptr<MindMap> shapedMapInFreeForm(MapShape shape, int topicCount)
 {
-    const std::unique_ptr<MindMap> map = shapedMap(shape, topicCount);
+    if (shape == MapShape::Spread)
+        return spreadMap(topicCount);
+    if (shape == MapShape::LongText)
+        return longTextMap(topicCount);
+    auto map = std::make_unique<MindMap>();
+    map->beginLoading();
+    QList<MindMapNode *> nodes;
+    nodes.reserve(topicCount);
+    for (int index = 0; index < topicCount; ++index) {
+        // The chain runs down a diagonal; a flat map's topics are placed afresh below.
+        const int parent = parentIndex(shape, index);
+        const bool chain = shape == MapShape::Chain;
+        const double level = chain ? index : (parent < 0 ? 0 : 1);
+        const double row = chain ? index : (parent < 0 ? 0 : index - 1);
+        const QPointF at
+            = shape == MapShape::Stacked ? QPointF() : QPointF(level * 220.0, row * 36.0);
+        MindMapNode *node = map->addNodeLoadingAtLocation(at);
+        if (wordsShape(shape)) {
+            const auto [text, note] = wordsTopic(shape, index);
+            node->setText(text, 1);
+            if (!note.isEmpty())
+                node->setNote(note, 1);
+        } else {
+            node->setText(QString::fromLatin1(topicText(index)), 1);
+        }
+        if (parent >= 0)
+            node->setParent(nodes.at(parent));
+        nodes.append(node);
+    }
+    map->nodesLoadedFromIndex(0);
+    map->rethinkCentralThemes();
+    map->loadingCompleted();
+    if (shape == MapShape::Flat)
+        placeAsUsersDo(map.get());
+    return map;
+}
+
+QByteArray nativeContainer(MapShape shape, int topicCount, int themeLayoutMode)
+{
+    const std::unique_ptr<MindMap> map = shapedMap(shape, topicCount, themeLayoutMode);
     std::unique_ptr<OvmxArchiveWriter> writer = OvmxArchiveWriter::createWithTempFile();
     writer->addMindMapDocumentData(OvmxMindMapWriter::writeMindMap(map.get()));
     return writer->getArchiveData();
@@ -231,55 +324,43 @@ bool mapShapeFromName(const QString &name, MapShape *shape)
         *shape = MapShape::Stacked;
     else if (name == QLatin1String("text"))
         *shape = MapShape::LongText;
+    else if (name == QLatin1String("chinese"))
+        *shape = MapShape::ChineseWords;
+    else if (name == QLatin1String("ascii"))
+        *shape = MapShape::AsciiWords;
     else
         return false;
     return true;
 }
 
-std::unique_ptr<MindMap> shapedMap(MapShape shape, int topicCount)
+std::unique_ptr<MindMap> shapedMap(MapShape shape, int topicCount, int themeLayoutMode)
 {
-    if (shape == MapShape::Spread)
-        return spreadMap(topicCount);
-    if (shape == MapShape::LongText)
-        return longTextMap(topicCount);
-    auto map = std::make_unique<MindMap>();
-    map->beginLoading();
-    QList<MindMapNode *> nodes;
-    nodes.reserve(topicCount);
-    for (int index = 0; index < topicCount; ++index) {
-        // The chain runs down a diagonal; a flat map's topics are placed afresh below.
-        const int parent = parentIndex(shape, index);
-        const bool chain = shape == MapShape::Chain;
-        const double level = chain ? index : (parent < 0 ? 0 : 1);
-        const double row = chain ? index : (parent < 0 ? 0 : index - 1);
-        const QPointF at
-            = shape == MapShape::Stacked ? QPointF() : QPointF(level * 220.0, row * 36.0);
-        MindMapNode *node = map->addNodeLoadingAtLocation(at);
-        node->setText(QString::fromLatin1(topicText(index)), 1);
-        if (parent >= 0)
-            node->setParent(nodes.at(parent));
-        nodes.append(node);
+    std::unique_ptr<MindMap> map = shapedMapInFreeForm(shape, topicCount);
+    if (themeLayoutMode != 0) {
+        for (const auto &theme : map->centralThemes())
+            theme->setLayout(themeLayoutMode, defaultLayoutDirection2(themeLayoutMode),
+                             defaultLayoutFlow(themeLayoutMode));
     }
-    map->nodesLoadedFromIndex(0);
-    map->rethinkCentralThemes();
-    map->loadingCompleted();
-    if (shape == MapShape::Flat)
-        placeAsUsersDo(map.get());
     return map;
 }
 
-QByteArray shapedMapFile(MapShape shape, int topicCount, const QString &fileName)
+QByteArray shapedMapFile(MapShape shape, int topicCount, const QString &fileName,
+                         int themeLayoutMode)
 {
     if (fileName.endsWith(QLatin1String(".ovmx")))
-        return shape == MapShape::Spread ? spreadMapContainer(topicCount)
-                                         : nativeContainer(shape, topicCount);
-    // A long text is written to native maps only.
-    if (shape == MapShape::LongText)
+        return shape == MapShape::Spread && themeLayoutMode == 0
+            ? spreadMapContainer(topicCount)
+            : nativeContainer(shape, topicCount, themeLayoutMode);
+    // A long text and a theme's layout are written to native maps only, maps of words to
+    // Freemind and OPML as well.
+    if (shape == MapShape::LongText || themeLayoutMode != 0)
         return {};
     if (fileName.endsWith(QLatin1String(".mm")))
         return freemindFile(shape, topicCount);
     if (fileName.endsWith(QLatin1String(".opml")))
         return opmlFile(shape, topicCount);
+    if (wordsShape(shape))
+        return {};
     if (fileName.endsWith(QLatin1String(".itmz")))
         return iThoughtsArchive(shape, topicCount);
     if (fileName.endsWith(QLatin1String(".pdf")))

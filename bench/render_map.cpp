@@ -1,6 +1,7 @@
 // Reads a map file (native, OPML, Freemind or text), lays it out through the map's validation and
 // paints it into a PNG band by band, as an image export does. "fixture:NAME" paints a map built in
-// code.
+// code. "--encode PICTURE" writes the pixels of a picture made before through the same band
+// writer and prints how long that took: the cost of encoding, to set the painting against.
 
 #include "BenchMapReader.h"
 #include "RenderFixtures.h"
@@ -22,6 +23,7 @@
 #include "platform/graphics/BezierPath.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -43,6 +45,7 @@ int usage()
     std::fprintf(
         stderr,
         "usage: render_map IN OUT.png [--scale S] [--one-piece]\n"
+        "       render_map --encode PICTURE.png OUT.png\n"
         "       --one-piece paints the picture as one band, to check the bands against it\n"
         "       IN is a map file or fixture:NAME (%s)\n",
         qPrintable(renderFixtureNames().join(QLatin1Char(' '))));
@@ -67,6 +70,37 @@ std::unique_ptr<MindMap> readMap(const QString &path,
     return map;
 }
 
+// Writes the picture's pixels band by band as a painted picture is written; prints the seconds.
+int encodePicture(const QString &input, const QString &output)
+{
+    QImage picture(input);
+    if (picture.isNull()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(input));
+        return 1;
+    }
+    picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer timer;
+    timer.start();
+    BandedImageWriter writer(BandedImageWriter::PNG, picture.size());
+    writer.setSpareRows(bitmapBandSpareRows);
+    QSaveFile file(output);
+    QString reason;
+    const auto copyBand = [&](QImage &band, int top) {
+        QPainter painter(&band);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), picture, QRect(0, top, band.width(), band.height()));
+    };
+    if (!file.open(QIODevice::WriteOnly) || !writer.write(&file, copyBand, &reason)
+        || !file.commit()) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(output),
+                     qPrintable(reason.isEmpty() ? file.errorString() : reason));
+        return 1;
+    }
+    std::printf("encoded %d x %d pixels in %.3f s\n", picture.width(), picture.height(),
+                timer.nsecsElapsed() / 1e9);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,6 +115,8 @@ int main(int argc, char **argv)
 
     QStringList arguments = app.arguments();
     arguments.removeFirst();
+    if (arguments.value(0) == QLatin1String("--encode"))
+        return arguments.size() == 3 ? encodePicture(arguments.at(1), arguments.at(2)) : usage();
     double scale = 1.0;
     const qsizetype scaleIndex = arguments.indexOf(QStringLiteral("--scale"));
     if (scaleIndex >= 0) {

@@ -4,6 +4,7 @@
 #include "core/text/TextMeasureCache.h"
 #include "core/text/TextRenderer.h"
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -14,6 +15,16 @@ thread_local TextMeasureBatch *t_current = nullptr;
 
 // Below this many texts handing them to another thread costs more than it saves.
 constexpr qsizetype TextsPerPiece = 32;
+
+// Characters of the scripts whose fonts are large (Chinese, Japanese, Korean, Yi) and pictographs
+// from U+2E80 on, surrogates included. Fonts that hold them are fallbacks for most styles, and
+// Qt loads every font, with the metrics of each glyph it measures, once per thread: texts with
+// them are all measured on one thread, which then holds those fonts once.
+bool needsLargeFont(const QString &string)
+{
+    return std::any_of(string.cbegin(), string.cend(),
+                       [](QChar c) { return c.unicode() >= 0x2E80; });
+}
 
 const QSizeF &unlimited()
 {
@@ -146,25 +157,40 @@ void TextMeasureBatch::prepareForThreads(const QList<Request> &requests)
 void TextMeasureBatch::measure(const QList<Request> &requests, std::vector<QSizeF> &sizes,
                                int threadLimit)
 {
-    const qsizetype count = requests.size();
     TextMeasureCache &cache = TextMeasureCache::shared();
     // Keys are hashed on the measuring threads, and each piece's sizes are kept together.
-    const auto measurePiece = [&](qsizetype begin, qsizetype end) {
+    const auto measureTexts = [&](const qsizetype *indexes, qsizetype count) {
         QList<TextMeasureCache::Entry> entries;
-        entries.reserve(end - begin);
+        entries.reserve(count);
         TextRenderer::Measurer measurer;
-        for (qsizetype i = begin; i < end; ++i) {
+        for (qsizetype k = 0; k < count; ++k) {
+            const qsizetype i = indexes[k];
             const Request &request = requests.at(i);
             sizes[size_t(i)] = measurer.measure(request.text, unlimited(), request.font);
             entries.emplaceBack(request.text, request.font, unlimited(), sizes[size_t(i)]);
         }
         cache.store(std::move(entries));
     };
+    std::vector<qsizetype> indexes(size_t(requests.size()));
+    for (qsizetype i = 0; i < requests.size(); ++i)
+        indexes[size_t(i)] = i;
     // Several threads only once prepareForThreads() ran on the thread that made the requests.
-    if (threadLimit <= 1)
-        measurePiece(0, count);
-    else
-        forRangesInParallel(count, TextsPerPiece, measurePiece, threadLimit);
+    if (threadLimit <= 1) {
+        measureTexts(indexes.data(), qsizetype(indexes.size()));
+        return;
+    }
+    // Texts in large fonts first, on this thread; the others after them on several threads.
+    const auto others = std::stable_partition(indexes.begin(), indexes.end(), [&](qsizetype i) {
+        return needsLargeFont(requests.at(i).text.string());
+    });
+    const qsizetype large = others - indexes.begin();
+    if (large > 0)
+        measureTexts(indexes.data(), large);
+    const qsizetype *rest = indexes.data() + large;
+    forRangesInParallel(
+        qsizetype(indexes.size()) - large, TextsPerPiece,
+        [&](qsizetype begin, qsizetype end) { measureTexts(rest + begin, end - begin); },
+        threadLimit);
 }
 
 void TextMeasureBatch::callBack(const QList<Request> &requests, const std::vector<QSizeF> &sizes)

@@ -94,3 +94,35 @@ TEST(TextMeasureBatchTest, AFontSharedOverPassesMeasuresAlikeInEach)
     }
     TextMeasureCache::shared().clear();
 }
+
+// Texts in Chinese, Japanese or Korean among Latin ones: the fonts Qt falls back to for them are
+// loaded by one thread only, and every text still gets the size it gets alone.
+TEST(TextMeasureBatchTest, TextsInLargeFontsAmongOthersMeasureAsOneByOne)
+{
+    const QSizeF unlimited(TextRenderer::UnlimitedExtent, TextRenderer::UnlimitedExtent);
+    const QStringList samples = {
+        QStringLiteral("Topic number one"),
+        QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xbb\xe9\xa2\x98"),
+        QString::fromUtf8("Mixed \xe6\x97\xa5\xe6\x9c\xac text"),
+        QString::fromUtf8("\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4"), QStringLiteral("Another topic")};
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(12);
+    constexpr int Texts = 400;
+    TextMeasureCache::shared().clear();
+    std::vector<QSizeF> sizes(Texts);
+    {
+        TextMeasureBatch batch;
+        for (int i = 0; i < Texts; ++i) {
+            const StyledText text(samples.at(i % samples.size()) + QString::number(i / 5));
+            ASSERT_FALSE(batch.cachedSizeOrDefer(
+                text, font, [&sizes, i](const QSizeF &measured) { sizes[size_t(i)] = measured; }));
+        }
+        batch.finish(8);
+    }
+    for (int i = 0; i < Texts; ++i) {
+        const StyledText text(samples.at(i % samples.size()) + QString::number(i / 5));
+        ASSERT_EQ(sizes[size_t(i)], TextRenderer::layout(text, unlimited, font).usedSize()) << i;
+        ASSERT_GT(sizes[size_t(i)].width(), 0) << i;
+    }
+    TextMeasureCache::shared().clear();
+}
