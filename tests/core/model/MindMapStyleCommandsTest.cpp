@@ -418,9 +418,12 @@ TEST_F(StyleFixture, ClearingATopicsPaletteRecoloursItsCollapsedBranch)
         StyleSheet::create(QStringLiteral("test.palette"), QStringLiteral("bright-palette")));
     MindMapNode *inner = addChild(map, first, QStringLiteral("a"));
     MindMapNode *below = addChild(map, inner, QStringLiteral("b"));
+    map.setSelectedElement(first);
+    map.applyPaletteIndex(3);
     first->setCollapsed(true);
     map.validateElementStates();
     const QColor fill = below->fillColor();
+    ASSERT_EQ(fill, first->fillColor());
     const QColor stroke = below->strokeColor();
 
     map.setSelectedElement(inner);
