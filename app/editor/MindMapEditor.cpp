@@ -40,6 +40,7 @@
 #include "core/operations/MindMapCommandTable.h"
 #include "core/operations/NodeCreatorTools.h"
 #include "core/support/ProtocolUtils.h"
+#include "core/text/WordWrapState.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
@@ -80,6 +81,8 @@ namespace {
 // The mouse click that ended an edit is not also a click on the map.
 constexpr double IgnoreClickAfterEditDelay = 0.01;
 constexpr double RefocusDelay = 0.01;
+// What a new map's placeholder theme holds while it is edited: one selected space.
+const QString PlaceholderEdit = QStringLiteral(" ");
 
 bool defaultWordWrapWanted()
 {
@@ -254,7 +257,7 @@ void MindMapEditor::startEditingElement(MindMapElement *element, const QByteArra
         auto *node = static_cast<MindMapNode *>(element);
         if (node->editingState() == 1) {
             // The first key typed replaces the placeholder text of a new map's theme.
-            node->setText(QStringLiteral(" "), 1);
+            node->setText(PlaceholderEdit, 1);
             placeholder = true;
         }
         node->setEditingState(state);
@@ -330,8 +333,13 @@ void MindMapEditor::stopEditing(qint32 mode)
         const bool apply = label->text() != text && mode != 0;
         if (apply)
             label->setText(text, format);
-        if (label->editingState() == 3)
+        if (label->editingState() == 3) {
+            if (defaultWordWrapWanted()) {
+                label->validateState();
+                WordWrapState::applyDefaultWrap(label, false);
+            }
             label->assignDefaultLocation();
+        }
         map->validateElementStates();
         scrollSelectedElementVisible();
         const qint32 state = label->editingState();
@@ -345,7 +353,15 @@ void MindMapEditor::stopEditing(qint32 mode)
         }
     } else if (element && map && element->elementType() == ElementTypeNode) {
         auto *node = static_cast<MindMapNode *>(element.get());
-        const bool apply = node->text() != text && mode != 0;
+        // An edit that typed nothing over a new map's placeholder leaves the placeholder, so that
+        // the next edit replaces it again instead of appending to a space.
+        // The topic's own text is a single space only when the edit began on the placeholder
+        // (whose text is always plain).
+        const bool placeholderKept = m_originalEditText && *m_originalEditText != PlaceholderEdit
+            && node->text() == PlaceholderEdit && (mode == 0 || text == PlaceholderEdit);
+        if (placeholderKept)
+            node->setText(*m_originalEditText, 1);
+        const bool apply = !placeholderKept && node->text() != text && mode != 0;
         if (apply)
             node->setText(text, format);
         if (node->editingState() == 3) {
@@ -358,7 +374,7 @@ void MindMapEditor::stopEditing(qint32 mode)
         scrollSelectedElementVisible();
         if (m_originalEditText) {
             const qint32 state = node->editingState();
-            node->setEditingState(0);
+            node->setEditingState(placeholderKept ? 1 : 0);
             const bool soleTheme = map->centralThemes().size() <= 1 && !node->parent();
             if (state == 3 && !soleTheme) {
                 const bool remove = mode == 0 || (mode == 1 && node->text().isEmpty());

@@ -408,8 +408,7 @@ void MindMapViewer::zoomContents()
     double ratio = std::min(safe.width() / visual.width(), safe.height() / visual.height());
     if (ratio / m_deviceScaleFactor < 5.0 / 0.9)
         ratio = 0.9 * ratio;
-    // A small map is shown at its own size, not blown up to fill the window.
-    setUserScaleFactor(std::min(ratio / m_deviceScaleFactor, 1.0));
+    setUserScaleFactor(ratio / m_deviceScaleFactor);
     const double k = m_scaleFactor;
     setPosition(QPointF(visual.x() * k - (safe.width() - visual.width() * k) / 2 - safe.x(),
                         visual.y() * k - (safe.height() - visual.height() * k) / 2 - safe.y()));

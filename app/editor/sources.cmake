@@ -30,7 +30,6 @@ list(APPEND ORVELLA_APP_SOURCES
     editor/actionbars/DatePickerViewController.cpp
     editor/actionbars/EditorActionBar.cpp
     editor/actionbars/EditorActionBarController.cpp
-    editor/actionbars/EditorTouchBarItems.cpp
     editor/actionbars/ElementActionBars.cpp
     editor/actionbars/ImageActionBarController.cpp
     editor/actionbars/NodeActionBarController.cpp

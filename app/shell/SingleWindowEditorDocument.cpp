@@ -774,8 +774,11 @@ void SingleWindowEditorDocument::updateWindowTitle()
     QMainWindow *w = window();
     if (!w || m_terminated)
         return;
-    // The one window is named after the application whatever map it shows.
-    w->setWindowTitle(MainEditorWindowController::windowTitleForDocumentDisplayName(QString()));
+    // Named after the map it shows, with the desktop's mark of unsaved changes.
+    const MindMapStorage *storage = currentStorage();
+    w->setWindowTitle((storage ? storage->title() : localized("editor_no_mindmap_selected"))
+                      + QStringLiteral("[*]"));
+    w->setWindowModified(isDocumentEdited());
 }
 
 void SingleWindowEditorDocument::presentError(const Error &error)

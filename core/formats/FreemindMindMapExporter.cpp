@@ -1,6 +1,7 @@
 #include "core/formats/FreemindMindMapExporter.h"
 
 #include "core/formats/OpmlMindMapExporter.h"
+#include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
 
 #include <QRegularExpression>
@@ -10,6 +11,16 @@ pugi::xml_node FreemindMindMapExporter::createRootElement()
     pugi::xml_node root = document().append_child("map");
     root.append_attribute("version") = "0.9.0";
     return root;
+}
+
+pugi::xml_node FreemindMindMapExporter::initializeRootElement(pugi::xml_node root)
+{
+    // Readers of the format show the first node below "map" and drop the others.
+    if (mindMap()->centralThemes().size() < 2)
+        return root;
+    pugi::xml_node node = root.append_child("node");
+    node.append_attribute("TEXT") = mindMap()->singleLineTitle().toUtf8().constData();
+    return node;
 }
 
 pugi::xml_node FreemindMindMapExporter::createNodeElement(MindMapNode *node, pugi::xml_node parent)

@@ -22,6 +22,7 @@
 #include "core/styles/TextStyle.h"
 #include "core/support/NamedColors.h"
 #include "core/text/FontStyles.h"
+#include "core/text/WordWrapState.h"
 #include "platform/foundation/Localized.h"
 
 #include <QVariant>
@@ -443,11 +444,14 @@ void MindMap::clearPathCustomization()
 
 void MindMap::applyDefaultWordWrap()
 {
-    // Labels have no default wrap width of their own yet; topics are wrapped.
     changeSelection(*this, TopicsAndLabelsMask, localized("undoable_op_word_wrap"),
                     [](MindMapElement *element) {
                         if (MindMapNode *topic = asTopic(element))
                             topic->applyDefaultWrap(true);
+                        else if (MindMapText *label = asLabel(element)) {
+                            label->validateState();
+                            WordWrapState::applyDefaultWrap(label, true);
+                        }
                     });
 }
 

@@ -14,6 +14,31 @@ bool WordWrapState::isTextWrappable(const QString &text)
                        [](QChar c) { return c == u'\n' || TextParagraph::isBreakCharacter(c); });
 }
 
+void WordWrapState::applyDefaultWrap(WordWrappableElement *element, bool forced)
+{
+    const QSizeF textSize = element->textSize();
+    const QString text = element->text();
+    if (!(textSize.height() > 0) || text.isEmpty())
+        return;
+    double ratio = textSize.width() / textSize.height();
+    const bool hasLineBreak = text.contains(u'\n');
+    bool wideLine = false;
+    if (!text.contains(u' ')) {
+        if (!forced || !hasLineBreak)
+            return;
+    } else if (!forced) {
+        if (ratio <= 10 || hasLineBreak)
+            return;
+        wideLine = true;
+    }
+    WordWrapState wrap(element);
+    if (!wideLine)
+        ratio = wrap.maxWrapWith() / std::max(element->minTextSize().height(), 6.0);
+    const double base = wideLine ? textSize.width() : double(wrap.maxWrapWith());
+    const double width = 1.2 * base / (qint64(std::round(ratio)) / 30 + 2);
+    wrap.setWrapWidth(int(std::round(width)), true);
+}
+
 WordWrapState::WordWrapState(WordWrappableElement *element)
     : m_element(element)
 {

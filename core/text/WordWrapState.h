@@ -15,6 +15,11 @@ public:
     // True for texts longer than 5 characters with a line feed, space or punctuation to break at.
     static bool isTextWrappable(const QString &text);
 
+    // The default wrap of a topic or label whose state was just validated: a long single line
+    // (or, when forced, any text with a space or line break) wrapped to a width fitting its
+    // length; nothing for other texts.
+    static void applyDefaultWrap(WordWrappableElement *element, bool forced);
+
     explicit WordWrapState(WordWrappableElement *element);
     WordWrapState(const WordWrapState &) = delete;
     WordWrapState &operator=(const WordWrapState &) = delete;

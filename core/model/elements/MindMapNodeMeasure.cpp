@@ -549,23 +549,5 @@ void MindMapNode::applyWrappedText(const QString &text)
 void MindMapNode::applyDefaultWrap(bool forced)
 {
     validateNodeState();
-    if (!(m_textSize.height() > 0) || m_text.isEmpty())
-        return;
-    double ratio = m_textSize.width() / m_textSize.height();
-    const bool hasLineBreak = m_text.contains(u'\n');
-    bool wideLine = false;
-    if (!m_text.contains(u' ')) {
-        if (!forced || !hasLineBreak)
-            return;
-    } else if (!forced) {
-        if (ratio <= 10 || hasLineBreak)
-            return;
-        wideLine = true;
-    }
-    WordWrapState wrap(this);
-    if (!wideLine)
-        ratio = wrap.maxWrapWith() / std::max(m_minSize.height(), 6.0);
-    const double base = wideLine ? m_textSize.width() : double(wrap.maxWrapWith());
-    const double width = 1.2 * base / (qint64(std::round(ratio)) / 30 + 2);
-    wrap.setWrapWidth(int(std::round(width)), true);
+    WordWrapState::applyDefaultWrap(this, forced);
 }

@@ -210,10 +210,9 @@ void MindMapNode::clearStyleCustomization()
         setPaletteInfo(paletteInfoStyleSheetDefault);
     m_style->reset();
     includeNodeUpdateState(NodeUpdateFont);
-    // Held: applying the style must not lose the sheet halfway.
-    const std::shared_ptr<StyleSheet> sheet = mindMap() ? mindMap()->styleSheet() : nullptr;
-    if (sheet)
-        sheet->applyDefaultNodeStyle(this);
+    // The branch below takes its colours from this topic's palette entry, which may just have
+    // gone: the whole branch is styled again, not the topic alone.
+    reevaluateSubtreeStyle();
 }
 
 void MindMapNode::clearStyleCustomizationAspects(quint64 aspects)

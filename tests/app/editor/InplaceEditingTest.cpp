@@ -12,6 +12,7 @@
 #include "core/model/elements/MindMapText.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QAction>
 #include <QApplication>
@@ -264,6 +265,29 @@ TEST_F(InplaceEditingTest, ANewLabelStaysOnlyWhenCommittedWithText)
     }
 }
 
+TEST_F(InplaceEditingTest, ANewLabelTakesTheDefaultWordWrapLikeANewTopic)
+{
+    const QString longLine = QStringLiteral(
+        "a rather long remark that goes on and on with many words in one single line of text");
+    for (const bool wanted : {false, true}) {
+        SCOPED_TRACE(wanted);
+        UserDefaults::standardUserDefaults().setBool(wanted,
+                                                     QStringLiteral("applyDefaultWordWrap"));
+        map.setSelectedElement(child);
+        map.addLabel();
+        ASSERT_TRUE(textView());
+        type(longLine);
+        keyToEditor(Qt::Key_Return);
+        ASSERT_EQ(child->containedElements().size(), 1);
+        auto *label = static_cast<MindMapText *>(child->containedElements().constFirst().get());
+        EXPECT_EQ(label->text().contains(u'\n'), wanted);
+        EXPECT_EQ(label->text().simplified(), longLine);
+        map.removeContainedElement(label);
+        clock.advance(1);
+    }
+    UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("applyDefaultWordWrap"));
+}
+
 TEST_F(InplaceEditingTest, TheOnlyCentralThemeIsKeptWhenANewOneIsCancelled)
 {
     MindMap empty;
@@ -409,6 +433,40 @@ TEST_F(InplaceEditingTest, ThePlaceholderThemeTextIsReplacedByTheFirstKey)
     keyToEditor(Qt::Key_Return);
     EXPECT_EQ(theme->text(), QStringLiteral("Plan"));
     EXPECT_EQ(theme->editingState(), 0);
+}
+
+TEST_F(InplaceEditingTest, AnEditLeavingThePlaceholderUntypedKeepsItForTheNextKey)
+{
+    for (const Ending ending : {Ending::Tab, Ending::Escape, Ending::ClickAway, Ending::Return}) {
+        SCOPED_TRACE(int(ending));
+        theme->setText(QStringLiteral("Main"), 1);
+        theme->setEditingState(1);
+        map.setSelectedElement(theme);
+        keyToView(Qt::Key_F2);
+        ASSERT_TRUE(textView());
+        if (ending == Ending::Tab)
+            keyToEditor(Qt::Key_Tab);
+        else if (ending == Ending::Escape)
+            keyToEditor(Qt::Key_Escape);
+        else if (ending == Ending::Return)
+            keyToEditor(Qt::Key_Return);
+        else
+            clickEmptyCanvas();
+        ASSERT_FALSE(view.isInplaceEditing());
+        EXPECT_EQ(theme->text(), QStringLiteral("Main"));
+        EXPECT_EQ(theme->editingState(), 1);
+
+        // Typing on the map starts a new edit whose first key replaces the placeholder.
+        clock.advance(1);
+        map.setSelectedElement(theme);
+        QTest::keyClicks(&view, QStringLiteral("rho17"));
+        ASSERT_TRUE(textView());
+        keyToEditor(Qt::Key_Return);
+        EXPECT_EQ(theme->text(), QStringLiteral("rho17"));
+        EXPECT_EQ(theme->editingState(), 0);
+        EXPECT_EQ(topicCount(), 1);
+        clock.advance(1);
+    }
 }
 
 TEST_F(InplaceEditingTest, KeysTypedOnASelectionStartAnEditOrAreRefusedVisibly)

@@ -198,22 +198,42 @@ TEST_F(MindMapViewerTest, ZoomStepsFollowTheTableAndClamp)
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-TEST_F(MindMapViewerTest, ZoomToFitShrinksABigMapButNeverEnlargesASmallOne)
+TEST_F(MindMapViewerTest, ZoomToFitFillsTheViewWithAMarginUpToTheMaximum)
 {
-    // Three topics fit an 800 x 600 view many times over: shown at 100 %, centred.
+    // The map's visual area fills 90 % of the view in its tighter direction, centred.
+    const auto expectFitted = [&](const char *what) {
+        const QRectF visual = map.getVisualArea(false);
+        const QRectF safe = view.safeAreaRect();
+        const double fit = std::min(safe.width() / visual.width(), safe.height() / visual.height())
+            / view.editorGlobalScaleFactor();
+        EXPECT_DOUBLE_EQ(view.userScaleFactor(), 0.9 * fit) << what;
+        const QPointF centre = view.mapToViewSpace(visual.center());
+        EXPECT_NEAR(centre.x(), safe.center().x(), 1) << what;
+        EXPECT_NEAR(centre.y(), safe.center().y(), 1) << what;
+    };
+
+    // Topics close together are enlarged beyond their own size.
+    for (qsizetype i = 0; i < children.size(); ++i)
+        children.at(i)->setLocation({-80 + 80.0 * double(i), 60});
+    map.validateElementStates();
     view.setUserScaleFactor(0.5);
     view.zoomContents();
-    EXPECT_EQ(view.userScaleFactor(), 1.0);
-    const QRectF visual = map.getVisualArea(false);
-    const QPointF centre = view.mapToViewSpace(visual.center());
-    EXPECT_NEAR(centre.x(), view.safeAreaRect().center().x(), 1);
-    EXPECT_NEAR(centre.y(), view.safeAreaRect().center().y(), 1);
+    EXPECT_GT(view.userScaleFactor(), 1.5);
+    expectFitted("small map");
 
     // Spread far apart, they are shrunk to fit.
     children.last()->setLocation({6000, 4000});
     map.validateElementStates();
     view.zoomContents();
     EXPECT_LT(view.userScaleFactor(), 0.2);
+    expectFitted("big map");
+
+    // Where the fit passes the maximum anyway, the maximum is taken without a margin.
+    children.last()->setLocation({80, 60});
+    map.validateElementStates();
+    view.resize(8000, 6000);
+    view.zoomContents();
+    EXPECT_EQ(view.userScaleFactor(), MindMapViewer::MaximumUserScale);
 }
 
 TEST_F(MindMapViewerTest, ZoomKeepsTheFocusPointAndGlobalScaleIsClamped)

@@ -2,8 +2,6 @@
 #include "app/editor/ProgressIconView.h"
 #include "app/editor/ToolbarBackground.h"
 #include "app/editor/UIStylingUtils.h"
-#include "app/editor/actionbars/EditorTouchBarItems.h"
-#include "core/model/elements/ElementTypes.h"
 #include "core/render/ProgressIconPainter.h"
 
 #include <QPushButton>
@@ -129,24 +127,6 @@ TEST(UIStylingUtilsTest, SegmentsGetTheToolbarWidth)
     for (QPushButton *segment : control.findChildren<QPushButton *>())
         EXPECT_EQ(segment->width(), 30);
     EXPECT_TRUE(UIStylingUtils::selectedSegmentedColor().isValid());
-}
-
-TEST(EditorQuickItemsTest, IdentifiersFollowTheSelection)
-{
-    const std::pair<int, QStringList> cases[] = {
-        {ElementTypeNode, {"add-child", "add-sibling", "add-text", "delete"}},
-        {ElementTypeCrossLink, {"add-text", "delete"}},
-        {ElementTypeParentRelation, {"add-text", "delete"}},
-        {ElementTypeImage, {"delete"}},
-        {ElementTypeText, {"delete"}},
-        {ElementTypeNodeGroup, {}},
-        {ElementTypeNone, {}},
-    };
-    for (const auto &[type, identifiers] : cases)
-        EXPECT_EQ(editorQuickItemIdentifiers(type), identifiers) << type;
-    EXPECT_EQ(editorQuickItem("add-sibling").action, QStringLiteral("addSiblingNode:"));
-    EXPECT_EQ(editorQuickItem("add-text").labelKey, QStringLiteral("topic_menu_add_label"));
-    EXPECT_TRUE(editorQuickItem("share").identifier.isEmpty());
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "core/model/elements/TopicLinkBuffer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -991,16 +992,34 @@ TEST_F(SingleWindowControllerTest, AMapLinkOpensItsTopicAndAMapFromTheSelectionI
     EXPECT_FALSE(single()->mindMap()->mainCentralTheme()->diagramLink());
 }
 
-TEST_F(SingleWindowDocumentTest, TheOneWindowIsTitledAfterTheApplicationWhateverMapItShows)
+TEST_F(SingleWindowDocumentTest, TheOneWindowIsTitledAfterItsMapAndMarksUnsavedChanges)
 {
     document->makeWindowControllers();
     auto *window = qobject_cast<MainEditorWindowController *>(document->window());
     ASSERT_TRUE(window);
+    const auto shown = [window] {
+        return window->windowTitle().remove(QStringLiteral("[*]"));
+    };
     for (const int index : {0, 1}) {
         open(index);
         ASSERT_EQ(openId(), paths[index]);
-        EXPECT_EQ(window->windowTitle(), QGuiApplication::applicationDisplayName());
+        EXPECT_EQ(shown(), QFileInfo(paths[index]).completeBaseName());
+        EXPECT_FALSE(window->isWindowModified());
     }
+
+    edit();
+    EXPECT_TRUE(window->isWindowModified());
+    document->saveDocument();
+    EXPECT_FALSE(window->isWindowModified());
+
+    // A rename by the provider reaches the title.
+    const QString renamed = folder.filePath(QStringLiteral("delta.xml"));
+    ASSERT_TRUE(QFile::rename(paths[1], renamed));
+    document->currentStorage()->changeId(renamed);
+    document->mindMapRenamed(provider.get(), paths[1], renamed);
+    EXPECT_EQ(shown(), QStringLiteral("delta"));
+
     document->closeDocument();
-    EXPECT_EQ(window->windowTitle(), QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(shown(), localized("editor_no_mindmap_selected"));
+    EXPECT_FALSE(window->isWindowModified());
 }

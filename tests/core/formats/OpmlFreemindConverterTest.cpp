@@ -273,6 +273,33 @@ TEST(FreemindExport, WritesTheRootAloneWithNotesBeforeChildren)
     EXPECT_STREQ(content.attribute("TYPE").value(), "NOTE");
     EXPECT_TRUE(content.child("html").child("head"));
     EXPECT_STREQ(content.next_sibling().name(), "node");
+    EXPECT_FALSE(node.next_sibling("node"));
+}
+
+TEST(FreemindExport, SeveralThemesGoBelowOneRootNamedAfterTheMap)
+{
+    // A reader shows only the first node below "map": every theme has to be inside it.
+    MindMap map;
+    startEmptyMap(map);
+    for (const char *text : {"One", "Two", "Three"})
+        addTopic(map, addTopic(map, nullptr, QLatin1String(text)), QStringLiteral("inside"));
+    map.setEnabled(true);
+    map.validateElementStates();
+
+    const QByteArray data = MindMapConverter::exportToFreemind(&map);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_buffer(data.constData(), size_t(data.size())));
+    const pugi::xml_node root = document.child("map").child("node");
+    EXPECT_FALSE(root.next_sibling("node"));
+    EXPECT_EQ(QString::fromUtf8(root.attribute("TEXT").value()), map.singleLineTitle());
+    EXPECT_EQ(imported(MindMapConverter::importFromFreemind, data).toStdString(),
+              "One\n"
+              "  One\n"
+              "    inside\n"
+              "  Two\n"
+              "    inside\n"
+              "  Three\n"
+              "    inside");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/styles/NodeStyle.h"
 #include "core/styles/PatternInfo.h"
 #include "core/styles/RelationStyle.h"
+#include "core/styles/StyleSheet.h"
 #include "core/styles/TextStyle.h"
 #include "platform/foundation/Localized.h"
 
@@ -409,6 +410,46 @@ TEST_F(StyleFixture, ClearingCustomisationIsRefusedOnReadOnlyMaps)
     map.setSelectedElement(first);
     map.clearStyleCustomizationAspects(NodeStylePropBorderStyle);
     EXPECT_FALSE(first->style()->isPropCustomized(NodeStylePropBorderStyle));
+}
+
+TEST_F(StyleFixture, ClearingATopicsPaletteRecoloursItsCollapsedBranch)
+{
+    map.setStyleSheet(
+        StyleSheet::create(QStringLiteral("test.palette"), QStringLiteral("bright-palette")));
+    MindMapNode *inner = addChild(map, first, QStringLiteral("a"));
+    MindMapNode *below = addChild(map, inner, QStringLiteral("b"));
+    map.setSelectedElement(first);
+    map.applyPaletteIndex(3);
+    first->setCollapsed(true);
+    map.validateElementStates();
+    const QColor fill = below->fillColor();
+    ASSERT_EQ(fill, first->fillColor());
+    const QColor stroke = below->strokeColor();
+
+    map.setSelectedElement(inner);
+    map.applyPaletteIndex(0);
+    map.validateElementStates();
+    ASSERT_EQ(below->fillColor(), QColor(193, 204, 255));
+    ASSERT_NE(fill, QColor(193, 204, 255));
+
+    map.setSelectedElement(inner);
+    map.clearStyleCustomization();
+    map.validateElementStates();
+    EXPECT_EQ(inner->paletteInfo(), paletteInfoStyleSheetDefault);
+    EXPECT_EQ(below->fillColor(), fill);
+    EXPECT_EQ(below->strokeColor(), stroke);
+}
+
+TEST_F(StyleFixture, WordWrapReachesLabelsAsWellAsTopics)
+{
+    label->setText(QStringLiteral("a label with a few words"), 1);
+    first->setText(QStringLiteral("a topic with a few words"), 1);
+    select({label, first});
+    expectOneExactStep([&] { map.applyDefaultWordWrap(); }, "wrap");
+    select({label, first});
+    map.applyDefaultWordWrap();
+    EXPECT_TRUE(label->text().contains(u'\n'));
+    EXPECT_TRUE(first->text().contains(u'\n'));
 }
 
 TEST_F(StyleFixture, AMismatchStopsThePasteButKeepsWhatWasPasted)
