@@ -86,21 +86,30 @@ void run(const char *name, const QString &first, const BenchHome &home)
     const qint64 elapsed = total.elapsed();
     const HTMLExporter::PhaseTimes &times = exporter.phaseTimes();
     qsizetype areas = 0;
+    qsizetype pictures = 0;
     QSize largest;
     for (const auto &info : exporter.mindMapFileInfos()) {
         areas += info->mapItems.size();
-        const QSize size = QImageReader(info->pngFilePath).size();
-        if (qint64(size.width()) * size.height() > qint64(largest.width()) * largest.height())
-            largest = size;
+        QStringList paths;
+        for (const HtmlPictureTile &tile : info->tiles)
+            paths.append(tile.pngFilePath);
+        if (paths.isEmpty() && !info->pngFilePath.isEmpty())
+            paths.append(info->pngFilePath);
+        pictures += paths.size();
+        for (const QString &path : std::as_const(paths)) {
+            const QSize size = QImageReader(path).size();
+            if (qint64(size.width()) * size.height() > qint64(largest.width()) * largest.height())
+                largest = size;
+        }
     }
     std::printf("%-6s read %6lld ms  pictures %6lld ms  notes+files %6lld ms  pages %5lld ms  "
                 "archive %6lld ms  total %6lld ms | %lld maps, %lld areas, %lld entries, "
-                "%.1f MB zip, largest picture %dx%d, %lld errors, peak %.0f MB\n",
+                "%.1f MB zip, %lld pictures, largest %dx%d, %lld errors, peak %.0f MB\n",
                 name, times.read, times.render, times.links, times.pages, times.archive, elapsed,
                 qint64(exporter.mindMapFileInfos().size()), qint64(areas),
                 qint64(exporter.files().size()), QFileInfo(archive).size() / 1048576.0,
-                largest.width(), largest.height(), qint64(exporter.errors().size()),
-                peakMegabytes());
+                qint64(pictures), largest.width(), largest.height(),
+                qint64(exporter.errors().size()), peakMegabytes());
     std::fflush(stdout);
 }
 

@@ -181,24 +181,23 @@ QByteArray favIconData()
     return buffer.data();
 }
 
-// The longest side of a site's picture: browsers show none beyond some side (Firefox breaks a
-// picture past 65,535 pixels), so the site stays well within it.
-constexpr double maximumSitePictureSide = 32767;
-
-// The scale that keeps the picture within the bitmap limits and the side browsers show; 1 when it
-// fits.
+// The scale that keeps the picture within the bitmap limits; 1 when it fits. A picture longer
+// than browsers show keeps its scale and is split into tiles.
 double pictureScale(const QRectF &bounds)
 {
-    double scale = 1;
-    const double width = bounds.width();
-    const double height = bounds.height();
-    if (width > 0 && height > 0) {
-        const double bytes = width * height * 4;
-        if (bytes > offscreenMaximumBitmapBytes)
-            scale = std::sqrt(offscreenMaximumBitmapBytes / bytes) * 0.999;
-        scale = std::min({scale, maximumSitePictureSide / width, maximumSitePictureSide / height});
-    }
-    return scale;
+    const double bytes = bounds.width() * bounds.height() * 4;
+    if (bounds.width() > 0 && bounds.height() > 0 && bytes > offscreenMaximumBitmapBytes)
+        return std::sqrt(offscreenMaximumBitmapBytes / bytes) * 0.999;
+    return 1;
+}
+
+// Where each of `count` even pieces of a length starts, and where the last ends.
+QList<int> evenCuts(int length, int count)
+{
+    QList<int> cuts;
+    for (int i = 0; i <= count; ++i)
+        cuts.append(int(qint64(length) * i / count));
+    return cuts;
 }
 
 } // namespace
@@ -223,6 +222,22 @@ bool HTMLExporter::isPublishedScheme(const QString &scheme)
     const QString lower = scheme.toLower();
     return lower == QLatin1String("http") || lower == QLatin1String("https")
         || lower == QLatin1String("ftp") || lower == QLatin1String("mailto");
+}
+
+QList<QRect> HTMLExporter::pictureTiles(const QSize &size, int maximumSide)
+{
+    if (size.width() <= maximumSide && size.height() <= maximumSide)
+        return {QRect(QPoint(), size)};
+    const int side = std::max(maximumSide, 1);
+    const QList<int> columns = evenCuts(size.width(), (size.width() + side - 1) / side);
+    const QList<int> rows = evenCuts(size.height(), (size.height() + side - 1) / side);
+    QList<QRect> tiles;
+    for (qsizetype row = 0; row + 1 < rows.size(); ++row) {
+        for (qsizetype column = 0; column + 1 < columns.size(); ++column)
+            tiles.append(QRect(QPoint(columns.at(column), rows.at(row)),
+                               QPoint(columns.at(column + 1) - 1, rows.at(row + 1) - 1)));
+    }
+    return tiles;
 }
 
 QString HTMLExporter::uniqueFileName(const QString &path)
@@ -372,6 +387,7 @@ void HTMLExporter::finishExport(const QStringList &chosen, const QString &archiv
         info->mapItems.clear();
         info->htmlFilePath.clear();
         info->pngFilePath.clear();
+        info->tiles.clear();
     }
 
     const QList<PendingFile> linked = std::exchange(m_pendingFiles, {});
@@ -587,10 +603,9 @@ void HTMLExporter::processMindMapInfo(HtmlMindMapInfo *info)
     const QDir root(m_rootDirectory);
     info->htmlFilePath = uniqueFileName(root.filePath(pageName + QStringLiteral(".html")));
     writeFile(info->htmlFilePath, emptyHtmlFileData());
-    info->pngFilePath = uniqueFileName(root.filePath(pageName + QStringLiteral(".png")));
 
-    // One picture pixel per map point, unless the picture would pass the bitmap limits or the
-    // side browsers show; its areas are scaled with it.
+    // One picture pixel per map point, unless the picture would pass the bitmap limits; its areas
+    // are scaled with it. A picture longer than browsers show is split into tiles.
     map.validateElementStates();
     const QRectF bounds = visualAreaToImageBounds(
         MindMapPaintSelection::mindMapPaintSelection(&map, false).visualArea());
@@ -598,17 +613,32 @@ void HTMLExporter::processMindMapInfo(HtmlMindMapInfo *info)
     MindMapExportOptions options;
     options.setSelectionOnly(false);
     options.setScaleFactor(scale);
-    {
-        QFile picture(info->pngFilePath);
+    // Halves away from zero, as the renderer sizes the picture.
+    const double width = std::round(scale * bounds.width());
+    const double height = std::round(scale * bounds.height());
+    if (width >= 1 && height >= 1)
+        info->pictureSize = QSize(int(width), int(height));
+    const QList<QRect> tiles = pictureTiles(info->pictureSize, m_maximumPictureSide);
+    const bool tiled = tiles.size() > 1;
+    for (qsizetype i = 0; i < tiles.size(); ++i) {
+        const QString path = uniqueFileName(
+            root.filePath(pageName + (tiled ? QLatin1Char('_') + QString::number(i + 1) : QString())
+                          + QStringLiteral(".png")));
+        if (i == 0)
+            info->pngFilePath = path;
+        if (tiled)
+            info->tiles.append({path, tiles.at(i)});
+        QFile picture(path);
         // A cancelled export fails the picture's next write, so that drawing stops at once.
         CancellableDevice device(&picture, m_cancelled);
-        if (picture.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && device.open(QIODevice::WriteOnly)
-            && OffscreenRenderer::writeBitmap(&map, MapRenderingFormat::PNG, options, &device)
-            && picture.flush()) {
-            m_files.append(info->pngFilePath);
-            info->ownFiles.append(info->pngFilePath);
-        }
+        if (!picture.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || !device.open(QIODevice::WriteOnly)
+            || !OffscreenRenderer::writeBitmap(&map, MapRenderingFormat::PNG, options, &device,
+                                               nullptr, 0, nullptr, tiled ? tiles.at(i) : QRect())
+            || !picture.flush())
+            break;
+        m_files.append(path);
+        info->ownFiles.append(path);
     }
     m_phaseTimes.render += timer.restart();
 
@@ -852,48 +882,108 @@ void HTMLExporter::generateHtmlFiles()
             ->setAttribute(QStringLiteral("type"), QStringLiteral("image/png"))
             ->setAttribute(QStringLiteral("href"), QStringLiteral("favicon.png"));
         HtmlElement *body = html.addElement(QStringLiteral("body"));
-        HtmlElement *img = body->addElement(QStringLiteral("img"));
-        img->setAttribute(QStringLiteral("src"), encodeRelativeLink(info->pngFileName()))
-            ->setAttribute(QStringLiteral("border"), QStringLiteral("none"));
-        if (!info->mapItems.isEmpty()) {
-            img->setAttribute(QStringLiteral("usemap"), QStringLiteral("#map"));
-            HtmlElement *map = body->addElement(QStringLiteral("map"));
-            map->setAttribute(QStringLiteral("name"), QStringLiteral("map"));
-            for (const HtmlMapArea &item : std::as_const(info->mapItems)) {
-                QString href;
-                switch (item.linkType) {
-                case HtmlMapArea::LinkTypeMap: {
-                    const HtmlMindMapInfo *target = findMindMapInfo(item.linkId);
-                    if (!target || !target->valid())
+        // The areas with their links; none where the linked map has no page.
+        QList<std::pair<const HtmlMapArea *, QString>> areas;
+        for (const HtmlMapArea &item : std::as_const(info->mapItems)) {
+            QString href;
+            switch (item.linkType) {
+            case HtmlMapArea::LinkTypeMap: {
+                const HtmlMindMapInfo *target = findMindMapInfo(item.linkId);
+                if (!target || !target->valid())
+                    continue;
+                href = encodeRelativeLink(target->htmlFileName());
+                break;
+            }
+            case HtmlMapArea::LinkTypeURL:
+                href = item.linkId;
+                break;
+            case HtmlMapArea::LinkTypeEmail:
+                href = QStringLiteral("mailto:")
+                    + QString::fromLatin1(
+                           QUrl::toPercentEncoding(item.linkId.mid(7), QByteArrayLiteral("@+")));
+                break;
+            default:
+                href = encodeRelativeLink(item.linkId);
+                break;
+            }
+            areas.append({&item, href});
+        }
+        const auto addArea = [](HtmlElement *map, const HtmlMapArea &item, const QString &href,
+                                const QString &coords) {
+            HtmlElement *area = map->addElement(QStringLiteral("area"));
+            area->setAttribute(QStringLiteral("shape"), QStringLiteral("rect"))
+                ->setAttribute(QStringLiteral("coords"), coords)
+                ->setAttribute(QStringLiteral("href"), href);
+            if (item.linkType == HtmlMapArea::LinkTypeURL)
+                area->setAttribute(QStringLiteral("target"), QStringLiteral("_blank"));
+            if (!item.note.isEmpty())
+                area->setAttribute(QStringLiteral("title"),
+                                   cutText(item.note, MaximumNoteTitleLength));
+        };
+        if (info->tiles.isEmpty()) {
+            HtmlElement *img = body->addElement(QStringLiteral("img"));
+            img->setAttribute(QStringLiteral("src"), encodeRelativeLink(info->pngFileName()))
+                ->setAttribute(QStringLiteral("border"), QStringLiteral("none"));
+            if (!info->mapItems.isEmpty()) {
+                img->setAttribute(QStringLiteral("usemap"), QStringLiteral("#map"));
+                HtmlElement *map = body->addElement(QStringLiteral("map"));
+                map->setAttribute(QStringLiteral("name"), QStringLiteral("map"));
+                for (const auto &[item, href] : std::as_const(areas)) {
+                    const QRectF &r = item->bounds;
+                    addArea(map, *item, href,
+                            coordinate(r.left()) + QLatin1Char(',') + coordinate(r.top())
+                                + QLatin1Char(',') + coordinate(r.right()) + QLatin1Char(',')
+                                + coordinate(r.bottom()));
+                }
+            }
+        } else {
+            // The tiles lie edge to edge at their places in a box of the whole picture's size,
+            // each with the areas on it cut at its edges: an area across tiles is in each.
+            const auto pixels = [](int value) {
+                return QString::number(value) + QStringLiteral("px");
+            };
+            HtmlElement *box = body->addElement(QStringLiteral("div"));
+            box->setAttribute(QStringLiteral("style"),
+                              QStringLiteral("position:relative;width:")
+                                  + pixels(info->pictureSize.width()) + QStringLiteral(";height:")
+                                  + pixels(info->pictureSize.height()));
+            // Whole pixels first, as a single picture's areas are written, then cut.
+            const auto whole = [](qreal value) {
+                return qint64(std::clamp<qreal>(std::round(value), -1e15, 1e15));
+            };
+            for (qsizetype t = 0; t < info->tiles.size(); ++t) {
+                const QRect &tile = info->tiles.at(t).rect;
+                HtmlElement *img = box->addElement(QStringLiteral("img"));
+                img->setAttribute(
+                       QStringLiteral("src"),
+                       encodeRelativeLink(QFileInfo(info->tiles.at(t).pngFilePath).fileName()))
+                    ->setAttribute(QStringLiteral("border"), QStringLiteral("none"))
+                    ->setAttribute(QStringLiteral("width"), QString::number(tile.width()))
+                    ->setAttribute(QStringLiteral("height"), QString::number(tile.height()))
+                    ->setAttribute(QStringLiteral("style"),
+                                   QStringLiteral("position:absolute;left:") + pixels(tile.left())
+                                       + QStringLiteral(";top:") + pixels(tile.top()));
+                HtmlElement *map = nullptr;
+                for (const auto &[item, href] : std::as_const(areas)) {
+                    const QRectF &r = item->bounds;
+                    const qint64 left = std::max<qint64>(whole(r.left()), tile.left());
+                    const qint64 top = std::max<qint64>(whole(r.top()), tile.top());
+                    const qint64 right = std::min<qint64>(whole(r.right()), tile.right() + 1);
+                    const qint64 bottom = std::min<qint64>(whole(r.bottom()), tile.bottom() + 1);
+                    if (right <= left || bottom <= top)
                         continue;
-                    href = encodeRelativeLink(target->htmlFileName());
-                    break;
+                    if (!map) {
+                        const QString name = QStringLiteral("map_") + QString::number(t + 1);
+                        img->setAttribute(QStringLiteral("usemap"), QLatin1Char('#') + name);
+                        map = body->addElement(QStringLiteral("map"));
+                        map->setAttribute(QStringLiteral("name"), name);
+                    }
+                    addArea(map, *item, href,
+                            QString::number(left - tile.left()) + QLatin1Char(',')
+                                + QString::number(top - tile.top()) + QLatin1Char(',')
+                                + QString::number(right - tile.left()) + QLatin1Char(',')
+                                + QString::number(bottom - tile.top()));
                 }
-                case HtmlMapArea::LinkTypeURL:
-                    href = item.linkId;
-                    break;
-                case HtmlMapArea::LinkTypeEmail:
-                    href = QStringLiteral("mailto:")
-                        + QString::fromLatin1(QUrl::toPercentEncoding(item.linkId.mid(7),
-                                                                      QByteArrayLiteral("@+")));
-                    break;
-                default:
-                    href = encodeRelativeLink(item.linkId);
-                    break;
-                }
-                const QRectF &r = item.bounds;
-                HtmlElement *area = map->addElement(QStringLiteral("area"));
-                area->setAttribute(QStringLiteral("shape"), QStringLiteral("rect"))
-                    ->setAttribute(QStringLiteral("coords"),
-                                   coordinate(r.left()) + QLatin1Char(',') + coordinate(r.top())
-                                       + QLatin1Char(',') + coordinate(r.right()) + QLatin1Char(',')
-                                       + coordinate(r.bottom()))
-                    ->setAttribute(QStringLiteral("href"), href);
-                if (item.linkType == HtmlMapArea::LinkTypeURL)
-                    area->setAttribute(QStringLiteral("target"), QStringLiteral("_blank"));
-                if (!item.note.isEmpty())
-                    area->setAttribute(QStringLiteral("title"),
-                                       cutText(item.note, MaximumNoteTitleLength));
             }
         }
         if (writeFile(info->htmlFilePath, html.documentData()))

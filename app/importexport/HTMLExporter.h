@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,15 @@ public:
     QRectF bounds;
 };
 
+// One of the pictures a map's picture is split into where it is too long for a browser.
+class HtmlPictureTile
+{
+public:
+    QString pngFilePath;
+    // In the map's whole picture, in its pixels.
+    QRect rect;
+};
+
 // One map of the site, and one item of the export's queue.
 class HtmlMindMapInfo
 {
@@ -53,7 +64,13 @@ public:
     QString title;
     // Absolute paths in the export folder; empty until the map was read.
     QString htmlFilePath;
+    // The picture, or its first tile.
     QString pngFilePath;
+    // The tiles of a picture too long for a browser, row by row from the top, each row from the
+    // left; empty when the map has one picture. The page shows them edge to edge.
+    QList<HtmlPictureTile> tiles;
+    // The whole picture's size in pixels.
+    QSize pictureSize;
     QList<HtmlMapArea> mapItems;
     // What the map's page carries of its own: its picture, note pages and picture copies.
     QStringList ownFiles;
@@ -82,6 +99,14 @@ public:
     static constexpr qsizetype MaximumShownLines = 20;
     // Characters of a note shown in its area's title.
     static constexpr qsizetype MaximumNoteTitleLength = 512;
+    // The longest side of a picture of the site: browsers show none much longer (Firefox breaks
+    // one past 65,535 pixels). A longer picture is split into tiles.
+    static constexpr int MaximumPictureSide = 32767;
+    // The tiles of a picture of that size, row by row, each side at most the given one, as even
+    // as whole pixels allow; the whole picture alone when it fits.
+    static QList<QRect> pictureTiles(const QSize &size, int maximumSide = MaximumPictureSide);
+    // For tests, which cannot afford pictures that long.
+    void setMaximumPictureSide(int side) { m_maximumPictureSide = side; }
 
     // A linked file or map that the site would carry; published only when chosen.
     struct LinkedFile
@@ -205,4 +230,5 @@ private:
     QString m_notesDirectory;
     QString m_filesDirectory;
     PhaseTimes m_phaseTimes;
+    int m_maximumPictureSide = MaximumPictureSide;
 };

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 const double offscreenPageScale = std::nextafter(0.54, 0.0);
 
@@ -127,7 +128,7 @@ QByteArray OffscreenRenderer::epsData(MindMap *mindMap, bool selectionOnly)
     return device.data();
 }
 
-void OffscreenRenderer::paintBitmapRows(QImage &image, int top, MindMap *mindMap,
+void OffscreenRenderer::paintBitmapRows(QImage &image, const QPoint &origin, MindMap *mindMap,
                                         const MindMapPaintSelection &selection,
                                         const QRectF &bounds, const QSize &size,
                                         const MindMapExportOptions &options, bool backgroundLaid)
@@ -139,7 +140,7 @@ void OffscreenRenderer::paintBitmapRows(QImage &image, int top, MindMap *mindMap
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(0, -top);
+    painter.translate(-origin.x(), -origin.y());
     if (!options.transparentBackground() && !backgroundLaid)
         paintBackground(painter, mindMap, QSizeF(size));
     painter.translate(-bounds.x() * scale, -bounds.y() * scale);
@@ -147,10 +148,20 @@ void OffscreenRenderer::paintBitmapRows(QImage &image, int top, MindMap *mindMap
     // A band leaves out the elements that cannot reach it; the margin keeps the strokes, arrows
     // and shadows of elements just outside.
     QRectF clip;
-    if (top > 0 || image.height() < size.height()) {
+    const bool cutRows = origin.y() > 0 || image.height() < size.height();
+    const bool cutColumns = origin.x() > 0 || image.width() < size.width();
+    if (cutRows || cutColumns) {
         constexpr double margin = 100;
-        clip = QRectF(bounds.x() - margin, bounds.y() + top / scale - margin,
-                      bounds.width() + 2 * margin, image.height() / scale + 2 * margin);
+        clip = QRectF(bounds.x() - margin, bounds.y() - margin, bounds.width() + 2 * margin,
+                      bounds.height() + 2 * margin);
+        if (cutRows) {
+            clip.setTop(bounds.y() + origin.y() / scale - margin);
+            clip.setHeight(image.height() / scale + 2 * margin);
+        }
+        if (cutColumns) {
+            clip.setLeft(bounds.x() + origin.x() / scale - margin);
+            clip.setWidth(image.width() / scale + 2 * margin);
+        }
     }
     MindMapPainter::paintMindMap(painter, selection, paintFlagHighResImages, clip);
 }
@@ -184,14 +195,14 @@ QImage OffscreenRenderer::createImageWithMindMap(MindMap *mindMap,
     if (image.isNull())
         return {};
     image.fill(Qt::transparent);
-    paintBitmapRows(image, 0, mindMap, selection, bounds, image.size(), options);
+    paintBitmapRows(image, QPoint(), mindMap, selection, bounds, image.size(), options);
     return image;
 }
 
 bool OffscreenRenderer::writeBitmap(MindMap *mindMap, MapRenderingFormat format,
                                     const MindMapExportOptions &options, QIODevice *device,
                                     Error *error, qint64 bandBytes,
-                                    const std::atomic<bool> *cancelled)
+                                    const std::atomic<bool> *cancelled, const QRect &part)
 {
     auto failed = [&](const QString &reason) {
         setError(error, OrvellaErrorWithDetails(2, localized("export_failed_error"), reason));
@@ -227,8 +238,13 @@ bool OffscreenRenderer::writeBitmap(MindMap *mindMap, MapRenderingFormat format,
                                        QString::number(BandedImageWriter::maximumSide)}));
     }
     const QSize size {int(width), int(height)};
-    BandedImageWriter writer(
-        format == MapRenderingFormat::PNG ? BandedImageWriter::PNG : BandedImageWriter::TIFF, size);
+    const QRect whole(QPoint(), size);
+    const QRect written = part.isNull() ? whole : part.intersected(whole);
+    if (written.isEmpty())
+        return failed(QString());
+    BandedImageWriter writer(format == MapRenderingFormat::PNG ? BandedImageWriter::PNG
+                                                               : BandedImageWriter::TIFF,
+                             written.size());
     if (bandBytes > 0)
         writer.setBandBytes(bandBytes);
     writer.setSpareRows(bitmapBandSpareRows);
@@ -239,17 +255,56 @@ bool OffscreenRenderer::writeBitmap(MindMap *mindMap, MapRenderingFormat format,
         background = BandedImageWriter::opaqueFillPixel(style->backgroundFillColor());
     writer.setBackground(background);
     writer.setCancelFlag(cancelled);
+    // A band at an edge of the part that is not the picture's is painted on a canvas with the
+    // picture's spare rows and columns beyond that edge, as a band of the whole picture would
+    // be, and copied back: the part's pixels are the whole picture's.
+    QImage scratch;
+    const auto paintBand = [&](QImage &band, int top) {
+        const int spare = bitmapBandSpareRows;
+        const int extraLeft = std::min(written.left(), spare);
+        const int extraRight = std::min(whole.right() - written.right(), spare);
+        const int extraTop = top == 0 ? std::min(written.top(), spare) : 0;
+        const int extraBottom = top + band.height() >= written.height()
+            ? std::min(whole.bottom() - written.bottom(), spare)
+            : 0;
+        const QPoint origin(written.left(), written.top() + top);
+        if (extraLeft == 0 && extraRight == 0 && extraTop == 0 && extraBottom == 0) {
+            paintBitmapRows(band, origin, mindMap, selection, bounds, size, options,
+                            background != 0);
+            return;
+        }
+        const QSize canvasSize(band.width() + extraLeft + extraRight,
+                               band.height() + extraTop + extraBottom);
+        if (scratch.width() < canvasSize.width() || scratch.height() < canvasSize.height())
+            scratch = QImage(canvasSize, QImage::Format_ARGB32_Premultiplied);
+        if (scratch.isNull()) {
+            // Without memory for the wider canvas the seams may differ by a shade, no more.
+            paintBitmapRows(band, origin, mindMap, selection, bounds, size, options,
+                            background != 0);
+            return;
+        }
+        // The device ends where the canvas ends: what a line piece reaches depends on it.
+        QImage canvas(scratch.bits(), canvasSize.width(), canvasSize.height(),
+                      scratch.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(background);
+        paintBitmapRows(canvas, origin - QPoint(extraLeft, extraTop), mindMap, selection, bounds,
+                        size, options, background != 0);
+        const qsizetype rowBytes = qsizetype(band.width()) * 4;
+        for (int y = 0; y < band.height(); ++y)
+            std::memcpy(band.scanLine(y), canvas.constScanLine(y + extraTop) + extraLeft * 4,
+                        size_t(rowBytes));
+    };
     QString reason;
-    const bool written = writer.write(
+    const bool done = writer.write(
         device,
         [&](QImage &band, int top) {
             releaseBandTextLayouts();
-            paintBitmapRows(band, top, mindMap, selection, bounds, size, options, background != 0);
+            paintBand(band, top);
         },
         &reason);
-    if (!written && cancelled && cancelled->load())
+    if (!done && cancelled && cancelled->load())
         return failed(localized("export_cancelled"));
-    return written || failed(reason);
+    return done || failed(reason);
 }
 
 void OffscreenRenderer::mindMapWillGo(const MindMap *mindMap)

@@ -3,6 +3,7 @@
 #include "core/model/interfaces/MindMapRenderingView.h"
 
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 
 #include <atomic>
@@ -42,11 +43,12 @@ public:
     // bandBytes of pixels, so that memory stays bounded whatever the picture's size. False when
     // there is nothing to draw, a side is longer than the format allows (the error names the
     // side) or writing fails. Once `cancelled` is set, painting stops within the band it is in and
-    // the writing fails.
+    // the writing fails. With a part (in the whole picture's pixels) only that part is written,
+    // with the very pixels it has in the whole picture, so that parts shown edge to edge make it.
     static bool writeBitmap(MindMap *mindMap, MapRenderingFormat format,
                             const MindMapExportOptions &options, QIODevice *device,
                             Error *error = nullptr, qint64 bandBytes = 0,
-                            const std::atomic<bool> *cancelled = nullptr);
+                            const std::atomic<bool> *cancelled = nullptr, const QRect &part = {});
 
     // Called before each band of a picture: each topic is painted about once, so the calling
     // thread keeps no more laid-out texts and outlines than a few bands need, whatever the map's
@@ -65,9 +67,9 @@ private:
     // Lays the map out and gives the page of the whole map or the selection; false when there is
     // nothing finite to draw.
     static bool preparePage(MindMap *mindMap, bool selectionOnly, QRectF &page);
-    // Paints the rows of the bitmap from `top` into `image`: background (unless transparent, or
-    // already laid) and map, at the options' scale.
-    static void paintBitmapRows(QImage &image, int top, MindMap *mindMap,
+    // Paints the pixels of the bitmap from `origin` into `image`: background (unless transparent,
+    // or already laid) and map, at the options' scale.
+    static void paintBitmapRows(QImage &image, const QPoint &origin, MindMap *mindMap,
                                 const MindMapPaintSelection &selection, const QRectF &bounds,
                                 const QSize &size, const MindMapExportOptions &options,
                                 bool backgroundLaid = false);

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 namespace {
@@ -201,6 +203,42 @@ TEST(HTMLExporterHelpersTest, NamesLinksAndCutTexts)
         EXPECT_TRUE(HTMLExporter::isPublishedScheme(QString::fromLatin1(scheme)));
     for (const char *scheme : {"javascript", "file", "data", "vbscript", ""})
         EXPECT_FALSE(HTMLExporter::isPublishedScheme(QString::fromLatin1(scheme)));
+}
+
+// A picture that fits stays whole; a longer one is cut into the fewest tiles within the side, as
+// even as whole pixels allow, which cover it without overlapping, row by row.
+TEST(HTMLExporterHelpersTest, PicturesLongerThanTheSideAreCutIntoEvenTiles)
+{
+    struct Case
+    {
+        QSize size;
+        int columns;
+        int rows;
+    };
+    const Case cases[] = {{{32767, 32767}, 1, 1}, {{2000, 150000}, 1, 5}, {{450000, 180}, 14, 1},
+                          {{32768, 40000}, 2, 2}, {{65534, 1}, 2, 1},     {{1, 1}, 1, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
+        const QList<QRect> tiles = HTMLExporter::pictureTiles(c.size);
+        ASSERT_EQ(tiles.size(), c.columns * c.rows);
+        qint64 covered = 0;
+        for (qsizetype i = 0; i < tiles.size(); ++i) {
+            const QRect &tile = tiles.at(i);
+            EXPECT_LE(tile.width(), HTMLExporter::MaximumPictureSide);
+            EXPECT_LE(tile.height(), HTMLExporter::MaximumPictureSide);
+            EXPECT_GE(tile.width(), c.size.width() / c.columns);
+            EXPECT_GE(tile.height(), c.size.height() / c.rows);
+            EXPECT_TRUE(QRect(QPoint(), c.size).contains(tile));
+            covered += qint64(tile.width()) * tile.height();
+            // Row by row: each tile starts where the one before ends, or below its row.
+            if (i % c.columns != 0) {
+                EXPECT_EQ(tile.topLeft(), tiles.at(i - 1).topRight() + QPoint(1, 0));
+            } else if (i > 0) {
+                EXPECT_EQ(tile.top(), tiles.at(i - 1).bottom() + 1);
+            }
+        }
+        EXPECT_EQ(covered, qint64(c.size.width()) * c.size.height());
+    }
 }
 
 // Alpha links to Beta, to itself, to the web, to an address, to a phone and to a local file, and
@@ -591,57 +629,185 @@ TEST_F(HTMLExporterTest, TopicsFoldedAwayGetNoAreas)
     EXPECT_FALSE(entryNamed(entries, QStringLiteral("files/inside.txt")));
 }
 
-// Browsers show no picture with a side much longer than 32,767 pixels: a longer map is drawn
-// smaller, and its areas with it; a shorter one keeps a pixel per map point.
-TEST_F(HTMLExporterTest, APictureLongerThanBrowsersShowIsScaledWithItsAreas)
+// One picture of a site's page as its page shows it.
+struct PagePicture
+{
+    QString source;
+    QRect place; // in the whole picture
+    QImage image;
+    // Per area of its image map: the link and the rectangle in the whole picture.
+    QList<std::pair<QString, QRect>> areas;
+};
+
+// The pictures of a map's page with their places and areas, read from the page in the archive.
+// The style of the box that holds tiles goes to `box`.
+QList<PagePicture> pagePictures(const QList<ZipEntry> &entries, const HtmlMindMapInfo &info,
+                                QString *box)
+{
+    const ZipEntry *page = entryNamed(entries, info.htmlFileName());
+    if (!page)
+        return {};
+    const QString html = QString::fromUtf8(page->data);
+    static const QRegularExpression attributePattern(QStringLiteral("(\\w+)=\"([^\"]*)\""));
+    const auto attributes = [](const QString &tag) {
+        QHash<QString, QString> values;
+        for (const QRegularExpressionMatch &match : attributePattern.globalMatch(tag))
+            values.insert(match.captured(1), match.captured(2));
+        return values;
+    };
+    static const QRegularExpression boxPattern(QStringLiteral("<div ([^>]*)>"));
+    *box = attributes(boxPattern.match(html).captured(1)).value(QStringLiteral("style"));
+    static const QRegularExpression mapPattern(QStringLiteral("<map name=\"([^\"]*)\">(.*?)</map>"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    QHash<QString, QString> maps;
+    for (const QRegularExpressionMatch &match : mapPattern.globalMatch(html))
+        maps.insert(match.captured(1), match.captured(2));
+    static const QRegularExpression imgPattern(QStringLiteral("<img ([^>]*)>"));
+    static const QRegularExpression areaPattern(QStringLiteral("<area ([^>]*)>"));
+    static const QRegularExpression placePattern(
+        QStringLiteral("^position:absolute;left:(\\d+)px;top:(\\d+)px$"));
+    QList<PagePicture> pictures;
+    for (const QRegularExpressionMatch &match : imgPattern.globalMatch(html)) {
+        const QHash<QString, QString> img = attributes(match.captured(1));
+        PagePicture picture;
+        picture.source = img.value(QStringLiteral("src"));
+        if (const ZipEntry *png = entryNamed(entries, picture.source))
+            picture.image = QImage::fromData(png->data).convertToFormat(QImage::Format_RGBA8888);
+        QPoint origin;
+        if (img.contains(QStringLiteral("style"))) {
+            const QRegularExpressionMatch place = placePattern.match(img.value("style"));
+            EXPECT_TRUE(place.hasMatch()) << qPrintable(img.value("style"));
+            origin = QPoint(place.captured(1).toInt(), place.captured(2).toInt());
+            // The page knows each tile's size before it arrives.
+            EXPECT_EQ(QSize(img.value("width").toInt(), img.value("height").toInt()),
+                      picture.image.size());
+        }
+        picture.place = QRect(origin, picture.image.size());
+        const QString map = img.value(QStringLiteral("usemap"));
+        if (!map.isEmpty()) {
+            EXPECT_TRUE(maps.contains(map.mid(1))) << qPrintable(map);
+            for (const QRegularExpressionMatch &found :
+                 areaPattern.globalMatch(maps.value(map.mid(1)))) {
+                const QHash<QString, QString> area = attributes(found.captured(1));
+                const QStringList coords = area.value(QStringLiteral("coords")).split(u',');
+                EXPECT_EQ(coords.size(), 4);
+                const QRect rect(QPoint(coords.value(0).toInt(), coords.value(1).toInt()),
+                                 QPoint(coords.value(2).toInt() - 1, coords.value(3).toInt() - 1));
+                // Within its own picture, never empty.
+                EXPECT_FALSE(rect.isEmpty()) << qPrintable(area.value("coords"));
+                EXPECT_TRUE(QRect(QPoint(), picture.image.size()).contains(rect))
+                    << qPrintable(area.value("coords"));
+                picture.areas.append({area.value(QStringLiteral("href")), rect.translated(origin)});
+            }
+        }
+        pictures.append(picture);
+    }
+    return pictures;
+}
+
+// Browsers show no picture with a side much longer than 32,767 pixels: a longer map keeps a pixel
+// per map point and is split into tiles shown edge to edge, each with the areas on it. Laid
+// together the tiles are the map's whole picture, and the pieces of each area make the area,
+// also where a tile's edge crosses it.
+TEST_F(HTMLExporterTest, APictureLongerThanBrowsersShowIsSplitIntoTilesWithTheirAreas)
 {
     struct Case
     {
         QPointF far; // where the second theme lies from the first
-        bool scaled;
+        bool browsersSide; // split at the side browsers show, else at one that cuts an area
     };
-    const Case cases[] = {{{0, 20000}, false}, {{0, 40000}, true}, {{45000, 0}, true}};
-    double pointArea = 0; // an area's width at a pixel per point
+    const Case cases[] = {{{0, 40000}, true}, {{0, 1600}, false}, {{2600, 0}, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.far.x() + c.far.y());
         QTemporaryDir caseFolder;
         MapFiles maps(caseFolder.path());
         const QString map
             = maps.write(QStringLiteral("long.ovmx"), [&](MindMap &map, CustomImageStore &) {
-                  // The same text: the note icons lie as far apart as the themes.
-                  theme(map, QStringLiteral("Theme"))->setNote(QStringLiteral("near"), 1);
+                  MindMapNode *near = theme(map, QStringLiteral("Theme"));
                   MindMapNode *far = map.internalAddCentralTheme(QStringLiteral("Theme"));
                   far->setLocation(map.mainCentralTheme()->location() + c.far);
-                  far->setNote(QStringLiteral("far"), 1);
+                  for (MindMapNode *parent : {near, far}) {
+                      parent->setNote(QStringLiteral("theme"), 1);
+                      for (int i = 0; i < 8; ++i)
+                          child(map, parent, QStringLiteral("Topic ") + QString::number(i))
+                              ->setNote(QStringLiteral("note ") + QString::number(i), 1);
+                  }
               });
-        const QString archive = caseFolder.filePath(QStringLiteral("long.zip"));
-        HTMLExporter exporter;
-        exporter.exportMindMap(map, archive);
-        ASSERT_EQ(exporter.mindMapFileInfos().size(), 1);
-        const HtmlMindMapInfo &info = *exporter.mindMapFileInfos().first();
-        const QList<ZipEntry> entries = zipEntries(archive);
-        const ZipEntry *png = entryNamed(entries, info.pngFileName());
-        ASSERT_TRUE(png);
-        const QSize picture = QImage::fromData(png->data).size();
-        const int longest = std::max(picture.width(), picture.height());
-        ASSERT_EQ(info.mapItems.size(), 2);
-        const HtmlMapArea &near = info.mapItems.at(info.mapItems.at(0).note == u"near" ? 0 : 1);
-        const HtmlMapArea &far = info.mapItems.at(info.mapItems.at(0).note == u"near" ? 1 : 0);
-        if (!c.scaled) {
-            EXPECT_GT(longest, 20000);
-            EXPECT_LT(longest, 20400);
-            pointArea = near.bounds.width();
-        } else {
-            EXPECT_EQ(longest, 32767);
+        const auto exported = [&](int side, QString *box) {
+            const QString archive
+                = caseFolder.filePath(QString::number(side) + QStringLiteral(".zip"));
+            HTMLExporter exporter;
+            if (side > 0)
+                exporter.setMaximumPictureSide(side);
+            exporter.exportMindMap(map, archive);
+            EXPECT_EQ(exporter.mindMapFileInfos().size(), 1);
+            EXPECT_TRUE(exporter.errors().isEmpty()) << qPrintable(exporter.errors().join(u'\n'));
+            return pagePictures(zipEntries(archive), *exporter.mindMapFileInfos().first(), box);
+        };
+        QString box;
+        const QList<PagePicture> single = exported(INT_MAX, &box);
+        ASSERT_EQ(single.size(), 1);
+        const QImage whole = single.first().image;
+        ASSERT_FALSE(whole.isNull());
+        ASSERT_EQ(single.first().areas.size(), 18);
+        // A pixel per map point.
+        const int longest = std::max(whole.width(), whole.height());
+        EXPECT_GT(longest, c.far.x() + c.far.y());
+        EXPECT_LT(longest, c.far.x() + c.far.y() + 1000);
+        EXPECT_EQ(single.first().areas.first().second.width(), 16);
+
+        int side = HTMLExporter::MaximumPictureSide;
+        if (!c.browsersSide) {
+            // The fewest tiles one of whose edges cuts an area.
+            const auto cutsAnArea = [&](const QList<QRect> &tiles) {
+                for (const auto &[href, rect] : single.first().areas) {
+                    for (const QRect &tile : tiles) {
+                        if (tile.intersects(rect) && !tile.contains(rect))
+                            return true;
+                    }
+                }
+                return false;
+            };
+            for (side = longest / 2 + 1; side > 100; --side) {
+                if (cutsAnArea(HTMLExporter::pictureTiles(whole.size(), side)))
+                    break;
+            }
+            ASSERT_GT(side, 100);
         }
-        // The areas are placed and sized at the picture's scale.
-        const double scale = near.bounds.width() / pointArea;
-        EXPECT_NEAR(far.bounds.width() / pointArea, scale, 1e-6);
-        const QPointF apart = far.bounds.center() - near.bounds.center();
-        EXPECT_NEAR(apart.x(), c.far.x() * scale, 0.5);
-        EXPECT_NEAR(apart.y(), c.far.y() * scale, 0.5);
-        for (const HtmlMapArea &area : info.mapItems)
-            EXPECT_TRUE(QRectF(QPointF(0, 0), picture).contains(area.bounds));
+        const QList<PagePicture> tiles = exported(c.browsersSide ? 0 : side, &box);
+        ASSERT_GE(tiles.size(), 2);
+        EXPECT_EQ(box,
+                  QStringLiteral("position:relative;width:%1px;height:%2px")
+                      .arg(whole.width())
+                      .arg(whole.height()));
+        QImage laid(whole.size(), QImage::Format_RGBA8888);
+        laid.fill(Qt::transparent);
+        QHash<QString, QList<QRect>> pieces;
+        int cutAreas = 0;
+        for (const PagePicture &tile : tiles) {
+            EXPECT_LE(tile.image.width(), side);
+            EXPECT_LE(tile.image.height(), side);
+            QPainter painter(&laid);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(tile.place.topLeft(), tile.image);
+            for (const auto &[href, rect] : tile.areas)
+                pieces[href].append(rect);
+        }
+        // Edge to edge, the whole picture.
+        EXPECT_TRUE(laid == whole);
+        for (const auto &[href, rect] : single.first().areas) {
+            const QList<QRect> parts = pieces.value(href);
+            qint64 covered = 0;
+            for (const QRect &part : parts) {
+                EXPECT_TRUE(rect.contains(part)) << qPrintable(href);
+                covered += qint64(part.width()) * part.height();
+            }
+            EXPECT_EQ(covered, qint64(rect.width()) * rect.height()) << qPrintable(href);
+            cutAreas += parts.size() > 1;
+        }
+        if (!c.browsersSide) {
+            EXPECT_GT(cutAreas, 0);
+        }
     }
 }
 

@@ -363,6 +363,61 @@ TEST(OffscreenLongLines, BandedPicturesOfLongLinesEqualThePictureMadeInOnePiece)
     }
 }
 
+// A part of the picture is written with the very pixels it has in the whole picture, whichever
+// band or edge of the part a line, a topic or the background crosses, so that parts laid edge to
+// edge make the whole picture.
+TEST(OffscreenLongLines, PartsOfAPictureHoldTheWholePicturesPixels)
+{
+    initRendering();
+    const std::unique_ptr<MindMap> lines = longLinesMap();
+    const std::unique_ptr<MindMap> everyElement
+        = readFixtureMap(QStringLiteral("native/writer-every-element.xml"));
+    ASSERT_TRUE(everyElement);
+    struct Case
+    {
+        MindMap *map;
+        MapRenderingFormat format;
+        const char *reader;
+        bool transparent;
+        double scale;
+    };
+    for (const Case &test :
+         {Case {lines.get(), MapRenderingFormat::PNG, "png", false, 0.73},
+          Case {lines.get(), MapRenderingFormat::TIFF, "tiff", true, 1.9},
+          Case {everyElement.get(), MapRenderingFormat::PNG, "png", true, 1.0}}) {
+        SCOPED_TRACE(testing::Message() << test.reader << " at " << test.scale);
+        MindMapExportOptions options;
+        options.setScaleFactor(test.scale);
+        options.setTransparentBackground(test.transparent);
+        const QImage whole = OffscreenRenderer::createImageWithMindMap(test.map, options)
+                                 .convertToFormat(QImage::Format_RGBA8888);
+        ASSERT_FALSE(whole.isNull());
+        // Two columns and two rows of uneven parts.
+        const int columns[] = {0, whole.width() / 3 + 7, whole.width()};
+        const int rows[] = {0, whole.height() / 2 + 3, whole.height()};
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 2; ++column) {
+                const QRect part(QPoint(columns[column], rows[row]),
+                                 QPoint(columns[column + 1] - 1, rows[row + 1] - 1));
+                SCOPED_TRACE(testing::Message() << "part at " << part.x() << "," << part.y());
+                QBuffer buffer;
+                buffer.open(QIODevice::ReadWrite);
+                // Bands of 37 rows: the part's own band edges too lie across lines.
+                ASSERT_TRUE(OffscreenRenderer::writeBitmap(test.map, test.format, options, &buffer,
+                                                           nullptr, qint64(part.width()) * 4 * 37,
+                                                           nullptr, part));
+                buffer.seek(0);
+                QImageReader reader(&buffer, test.reader);
+                const QImage written = reader.read().convertToFormat(QImage::Format_RGBA8888);
+                ASSERT_EQ(written.size(), part.size());
+                const QList<int> differing = differingRows(whole.copy(part), written);
+                EXPECT_TRUE(differing.isEmpty())
+                    << differing.size() << " rows differ, the first " << differing.value(0);
+            }
+        }
+    }
+}
+
 // Counts the PNG chunks written to it and sets the flag once the first rows of pixels are written.
 class CancellingBuffer : public QBuffer
 {
