@@ -32,6 +32,7 @@
 #include "app/storage/SafeFileWriter.h"
 #include "app/storage/TemplatesManager.h"
 #include "app/window/FileTypeSelectorController.h"
+#include "app/window/NotificationViewController.h"
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/MindMapProvider.h"
 #include "core/formats/MindMapStorage.h"
@@ -1027,26 +1028,51 @@ QString EditorDocument::templateTitle() const
 }
 
 EditorDocument::ReplaceAnswer EditorDocument::askToReplaceChangedFile(const QString &path,
-                                                                      bool offerDontSave)
+                                                                      bool offerDontSave,
+                                                                      bool offerAlternatives)
 {
     AlertRequest alert;
     alert.style = AlertRequest::Warning;
     alert.messageText = localizedFormat(QStringLiteral("file_changed_outside_message"),
                                         {QFileInfo(path).fileName()});
     alert.informativeText = localized("file_changed_outside_informative");
+    QList<ReplaceAnswer> answers = {ReplaceAnswer::SaveAnyway, ReplaceAnswer::Cancel};
     alert.buttons
         = {localized("file_changed_outside_save_anyway"), localized("cancel_button_title")};
-    if (offerDontSave)
+    if (offerDontSave) {
+        answers.append(ReplaceAnswer::DontSave);
         alert.buttons.append(localized("action_dont_save"));
-    alert.escapeButton = 1;
-    switch (AlertPresenter::presenter()->runAlert(alert, window()).button) {
-    case 0:
-        return ReplaceAnswer::SaveAnyway;
-    case 2:
-        return offerDontSave ? ReplaceAnswer::DontSave : ReplaceAnswer::Cancel;
-    default:
-        return ReplaceAnswer::Cancel;
     }
+    if (offerAlternatives) {
+        answers.append({ReplaceAnswer::SaveElsewhere, ReplaceAnswer::UseTheirs});
+        alert.buttons.append(
+            {localized("action_save_elsewhere"), localized("file_changed_outside_use_theirs")});
+    }
+    // Return must not replace the other program's file: Cancel keeps both versions.
+    alert.defaultButton = 1;
+    alert.escapeButton = 1;
+    const qsizetype button = AlertPresenter::presenter()->runAlert(alert, window()).button;
+    return button >= 0 && button < answers.size() ? answers.at(button) : ReplaceAnswer::Cancel;
+}
+
+void EditorDocument::showOutsideChangeBanner(const QString &path)
+{
+    if (m_outsideChangeBanner)
+        return;
+    m_outsideChangeBanner = std::make_shared<FeedbackItem>(
+        localizedFormat(QStringLiteral("file_changed_outside_message"),
+                        {QFileInfo(path).fileName()}),
+        localized("file_changed_outside_edits_kept"), 1);
+    const FeedbackCenter::TargetScope target(window());
+    FeedbackCenter::feedbackCenter().showEditorNotification(
+        m_outsideChangeBanner, NotificationViewController::UntilDismissed);
+}
+
+void EditorDocument::hideOutsideChangeBanner()
+{
+    const std::shared_ptr<FeedbackItem> banner = std::exchange(m_outsideChangeBanner, nullptr);
+    if (banner && window())
+        NotificationViewController::forWindow(window())->hideEditorNotificationOf(banner.get());
 }
 
 void EditorDocument::addToTemplates()

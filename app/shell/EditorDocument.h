@@ -14,6 +14,7 @@
 #include <memory>
 
 class AutoFocusser;
+class FeedbackItem;
 class KDUndoManager;
 class MapSlides;
 class MindMapNodeEditor;
@@ -75,6 +76,9 @@ public:
     bool isDocumentEdited() const override { return m_changeCount != 0; }
     // Steps away from the saved state: equal again once the map is back where it was saved.
     int changeCount() const { return m_changeCount; }
+    // Whether the banner about another program's change to the map's file stands (see
+    // showOutsideChangeBanner), also once the user closed it.
+    bool isShowingOutsideChangeBanner() const { return m_outsideChangeBanner != nullptr; }
 
     bool forcedReadOnly() const override { return false; }
     virtual bool isExternalDocument() const { return false; }
@@ -175,9 +179,17 @@ protected:
     // Title of templates made from this document.
     virtual QString templateTitle() const;
     // Asked before a save replaces the file at the path that another program saved since this
-    // document read or wrote it; `offerDontSave` adds the third answer.
-    enum class ReplaceAnswer { SaveAnyway, Cancel, DontSave };
-    ReplaceAnswer askToReplaceChangedFile(const QString &path, bool offerDontSave);
+    // document read or wrote it; `offerDontSave` adds the third answer, `offerAlternatives`
+    // saving this map elsewhere and taking the other program's version instead. Return answers
+    // Cancel, which loses neither version.
+    enum class ReplaceAnswer { SaveAnyway, Cancel, DontSave, SaveElsewhere, UseTheirs };
+    ReplaceAnswer askToReplaceChangedFile(const QString &path, bool offerDontSave,
+                                          bool offerAlternatives = false);
+    // Another program changed the map's file while the map has unsaved edits: until the map is
+    // saved or read again, the window's banner says that the edits stay here, are not saved
+    // automatically, and that saving asks. Shown once however often the change is noticed.
+    void showOutsideChangeBanner(const QString &path);
+    void hideOutsideChangeBanner();
 
 private:
     friend struct EditorDocumentCommands;
@@ -191,6 +203,7 @@ private:
     std::unique_ptr<MindMap> m_mindMap;
     std::unique_ptr<MapSlides> m_slides;
     std::shared_ptr<MindMapStorage> m_currentStorage;
+    std::shared_ptr<FeedbackItem> m_outsideChangeBanner;
     int m_changeCount = 0;
     ClockTimer m_startEditingTimer;
 };

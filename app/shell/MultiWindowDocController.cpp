@@ -412,6 +412,21 @@ qint32 MultiWindowDocController::detectFormat(const QString &path, const QString
     return format;
 }
 
+bool MultiWindowDocController::mayHoldFormat(const QString &path, qint32 format, Error *error)
+{
+    QFile file(path);
+    // What cannot be read is left to the reader, which says why.
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    if (headMayHoldFormat(file.read(FormatHeadLength), format))
+        return true;
+    setError(error,
+             openError(path,
+                       OrvellaErrorWithDetails(1, localized("error_cannot_open_document"),
+                                               localized("error_damaged_document"))));
+    return false;
+}
+
 void MultiWindowDocController::openDocumentWithContentsOfURL(const QString &path, bool display,
                                                              const OpenCompletion &completion)
 {
@@ -433,6 +448,11 @@ void MultiWindowDocController::openDocumentWithContentsOfURL(const QString &path
     if (format == 0) {
         if (completion)
             completion(nullptr, false, unsupportedFileError(path));
+        return;
+    }
+    if (Error refusal; !mayHoldFormat(path, format, &refusal)) {
+        if (completion)
+            completion(nullptr, false, refusal);
         return;
     }
     if (format >= 3 && format <= 7) {

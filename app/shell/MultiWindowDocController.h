@@ -68,6 +68,9 @@ public:
     void importDocument(const QString &path, qint32 format) override;
     // Format code by extension, then type; 0 when unknown.
     static qint32 detectFormat(const QString &path, const QString &typeName);
+    // False with the error when the file's first bytes show that it cannot be of the format: it
+    // is refused without being read, however large it is.
+    static bool mayHoldFormat(const QString &path, qint32 format, Error *error);
     // The error shown for a file of a kind no reader of ours takes, naming the file.
     static Error unsupportedFileError(const QString &path);
     // The error shown for a file that could not be opened or imported: the file's name and why,

@@ -241,6 +241,9 @@ bool OV2EditorDocument::isInViewingMode() const
 
 bool OV2EditorDocument::readFromURL(const QString &path, Error *error)
 {
+    // Taken before the bytes: a save by another program during the read then counts as a
+    // change, never the other way round.
+    const FileIdentity identity = SafeFileWriter::identityOfFile(path);
     QByteArray data;
     if (!readFileData(path, &data, error))
         return false;
@@ -251,6 +254,7 @@ bool OV2EditorDocument::readFromURL(const QString &path, Error *error)
         setFileURL(previous);
         return false;
     }
+    m_diskIdentity = identity;
     if (m_openedCopyPath.isEmpty())
         keepOpenedCopy(data);
     watchFile();
@@ -355,7 +359,7 @@ bool OV2EditorDocument::readFromData(const QByteArray &data, const QString &type
     if (!loaded || !mindMap()->enabled())
         return false;
     m_currentDate = getFileModificationDateOnDisk();
-    m_diskDate = m_currentDate;
+    m_diskIdentity = SafeFileWriter::identityOfFile(fileURL());
     return true;
 }
 
@@ -464,21 +468,69 @@ void OV2EditorDocument::createRecoveryDocument()
 bool OV2EditorDocument::mayReplaceFile(const QString &path, bool autosaving, Error *error,
                                        bool *keepTheirs)
 {
-    if (fileURL().isEmpty() || !m_diskDate.isValid()
+    if (fileURL().isEmpty() || !m_diskIdentity.exists
         || QFileInfo(path).absoluteFilePath() != fileURL())
         return true;
-    const QDateTime disk = getFileModificationDateOnDisk();
-    if (!disk.isValid() || qAbs(disk.msecsTo(m_diskDate)) < 500)
+    // Exactly the file this document read or wrote, whatever its date: another program's save
+    // can come within any tolerance of ours.
+    const FileIdentity disk = SafeFileWriter::identityOfFile(fileURL());
+    if (!disk.exists || disk == m_diskIdentity)
         return true;
-    if (!autosaving) {
+    if (!autosaving && !m_withoutQuestions) {
         const ReplaceAnswer answer = askToReplaceChangedFile(fileURL(), keepTheirs != nullptr);
-        if (answer == ReplaceAnswer::SaveAnyway)
+        if (answer == ReplaceAnswer::SaveAnyway) {
+            // That version may go; a newer one still stops the write.
+            m_diskIdentity = disk;
             return true;
+        }
         if (answer == ReplaceAnswer::DontSave)
             *keepTheirs = true;
+    } else if (autosaving && !m_withoutQuestions) {
+        autosaveBlockedByOutsideChange();
     }
     setError(error, userCancelledError());
     return false;
+}
+
+bool OV2EditorDocument::writeFile(const QByteArray &data, const QString &path, bool autosaving,
+                                  FileIdentity *written, Error *error)
+{
+    const QString target = QFileInfo(path).absoluteFilePath();
+    // In place, the file may be replaced only as this document knows it; elsewhere, the file
+    // the user chose to replace.
+    FileIdentity expected = target == fileURL() && m_diskIdentity.exists
+        ? m_diskIdentity
+        : SafeFileWriter::identityOfFile(target);
+    for (;;) {
+        Error failure;
+        switch (SafeFileWriter::replaceData(data, target, expected, written, &failure)) {
+        case SafeFileWriter::ReplaceOutcome::Written:
+            return true;
+        case SafeFileWriter::ReplaceOutcome::Failed:
+            setError(error, failure);
+            return false;
+        case SafeFileWriter::ReplaceOutcome::ChangedMeanwhile:
+            break;
+        }
+        // Another program saved the file while this map was being written.
+        if (autosaving || m_withoutQuestions) {
+            if (autosaving && !m_withoutQuestions)
+                autosaveBlockedByOutsideChange();
+            setError(error, userCancelledError());
+            return false;
+        }
+        if (askToReplaceChangedFile(target, false) != ReplaceAnswer::SaveAnyway) {
+            setError(error, userCancelledError());
+            return false;
+        }
+        expected = SafeFileWriter::identityOfFile(target);
+    }
+}
+
+void OV2EditorDocument::autosaveBlockedByOutsideChange()
+{
+    qCInfo(lcDocument, "Another program saved the file: not saved automatically");
+    showOutsideChangeBanner(fileURL());
 }
 
 bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *error)
@@ -494,10 +546,9 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
         setError(error, failure);
         return false;
     }
-    if (!SafeFileWriter::writeData(data, path, &failure)) {
-        setError(error, failure);
+    FileIdentity written;
+    if (!writeFile(data, path, autosaving, &written, error))
         return false;
-    }
     const QString previous = fileURL();
     setFileURL(QFileInfo(path).absoluteFilePath());
     if (previous != fileURL()) {
@@ -513,17 +564,19 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
             controller->noteOpenDocumentsChanged();
     }
     updateChangeCount(ChangeCleared);
-    fileWritten(previous);
+    fileWritten(previous, written);
     return true;
 }
 
-void OV2EditorDocument::fileWritten(const QString &path)
+void OV2EditorDocument::fileWritten(const QString &path, const FileIdentity &written)
 {
     if (!m_openedCopyPath.isEmpty() && path == fileURL())
         m_fileChangedSinceOpened = true;
-    // Our own write is no change from outside.
-    m_currentDate = getFileModificationDateOnDisk();
-    m_diskDate = m_currentDate;
+    // Our own write is no change from outside. Its identity is the one taken as it was written:
+    // the file at the path may already be another program's again.
+    m_diskIdentity = written;
+    m_currentDate = QDateTime::fromMSecsSinceEpoch(written.modified / 1000000);
+    hideOutsideChangeBanner();
     watchFile();
     updateWindowTitle();
     updateReadOnly();
@@ -667,9 +720,10 @@ void OV2EditorDocument::revertDocumentToSaved()
     Error error;
     if (toOpened) {
         QByteArray data;
+        FileIdentity written;
         if (!readFileData(m_openedCopyPath, &data, &error)
             || !mayReplaceFile(fileURL(), false, &error)
-            || !SafeFileWriter::writeData(data, fileURL(), &error)) {
+            || !writeFile(data, fileURL(), false, &written, &error)) {
             presentError(error);
             return;
         }
@@ -685,11 +739,17 @@ void OV2EditorDocument::revertDocumentToSaved()
 bool OV2EditorDocument::revertToContentsOfURL(const QString &path, Error *error)
 {
     finishBackgroundSave();
+    const FileIdentity identity = SafeFileWriter::identityOfFile(path);
     QByteArray data;
     if (!readFileData(path, &data, error))
         return false;
     m_autosaveTimer.stop();
     const bool read = readFromData(data, NativeType, error);
+    if (read && QFileInfo(path).absoluteFilePath() == fileURL()) {
+        m_diskIdentity = identity;
+        // The edits the banner spoke of are gone.
+        hideOutsideChangeBanner();
+    }
     updateReadOnly();
     return read;
 }
@@ -707,8 +767,13 @@ void OV2EditorDocument::presentedItemDidChange()
         return disk.isValid() && m_currentDate.isValid()
             && qAbs(disk.msecsTo(m_currentDate)) >= 500;
     };
-    if (!changedOutside())
+    if (!changedOutside()) {
+        // Unsaved edits stay; the autosave will not write over the other program's file.
+        const FileIdentity disk = SafeFileWriter::identityOfFile(fileURL());
+        if (isDocumentEdited() && m_diskIdentity.exists && disk.exists && disk != m_diskIdentity)
+            autosaveBlockedByOutsideChange();
         return;
+    }
     m_reloadPreservesState = true;
     const QString path = fileURL();
     // The known date moves only with a successful read: another program's save is often seen
@@ -832,14 +897,15 @@ bool OV2EditorDocument::autosaveInPlace(Error *error)
     auto pending = std::make_shared<PendingSave>();
     pending->document = this;
     pending->path = path;
+    pending->expected = m_diskIdentity;
     // Packing and writing the file read the map no more; the outcome is taken on the window's
     // thread, by the queued call or by whatever must wait for it first.
     const auto receiver = [pending](const QByteArray &container, const Error &packError) {
         if (container.isEmpty())
             pending->failure = packError;
         else
-            pending->written
-                = SafeFileWriter::writeData(container, pending->path, &pending->failure);
+            pending->outcome = SafeFileWriter::replaceData(
+                container, pending->path, pending->expected, &pending->identity, &pending->failure);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [pending] {
@@ -881,7 +947,14 @@ void OV2EditorDocument::finishBackgroundSave()
     const std::shared_ptr<PendingSave> pending = takeBackgroundSave();
     if (!pending)
         return;
-    if (!pending->written) {
+    if (pending->outcome == SafeFileWriter::ReplaceOutcome::ChangedMeanwhile) {
+        // Another program's save came while the map was written: it stays, and so do the edits.
+        autosaveBlockedByOutsideChange();
+        if (isDocumentEdited() && !m_autosaveTimer.isActive())
+            m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
+        return;
+    }
+    if (pending->outcome != SafeFileWriter::ReplaceOutcome::Written) {
         presentError(pending->failure);
         return;
     }
@@ -890,7 +963,7 @@ void OV2EditorDocument::finishBackgroundSave()
         updateChangeCount(ChangeCleared);
     else if (isDocumentEdited() && !m_autosaveTimer.isActive())
         m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
-    fileWritten(pending->path);
+    fileWritten(pending->path, pending->identity);
 }
 
 void OV2EditorDocument::autosaveTimerFired()
@@ -926,8 +999,6 @@ bool OV2EditorDocument::shouldCloseWindow()
         bool keepTheirs = false;
         if (!mayReplaceFile(fileURL(), false, &error, &keepTheirs))
             return keepTheirs;
-        // Accepted once: the save below does not ask again.
-        m_diskDate = getFileModificationDateOnDisk();
         if (saveToURL(fileURL(), false, &error))
             return true;
         presentError(error);

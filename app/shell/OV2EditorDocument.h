@@ -2,6 +2,7 @@
 
 #include "app/shell/EditorDocument.h"
 #include "app/storage/OV2DocumentStorage.h"
+#include "app/storage/SafeFileWriter.h"
 #include "platform/foundation/Clock.h"
 
 #include <QDateTime>
@@ -158,8 +159,9 @@ private:
     // map has no pictures or slides whose files a save could change meanwhile.
     void keepRecoveryCopy();
     void watchFile();
-    // After a write of the file at `path` in place: the dates, the watch and the title follow it.
-    void fileWritten(const QString &path);
+    // After a write of the file at `path` in place: the dates, the watch and the title follow
+    // it. `written` is the file as this document put it there.
+    void fileWritten(const QString &path, const FileIdentity &written);
     void updateWindowTitle();
     void presentError(const Error &error);
     // False (user cancelled) when another program saved the file since this document last read
@@ -167,13 +169,20 @@ private:
     // When `keepTheirs` is given the user may also choose not to save (it is set then).
     bool mayReplaceFile(const QString &path, bool autosaving, Error *error,
                         bool *keepTheirs = nullptr);
+    // Writes the data at the path; a file another program put there since this document last
+    // read or wrote it is replaced only when the user says so, however late in the write it
+    // came. An autosave never replaces it.
+    bool writeFile(const QByteArray &data, const QString &path, bool autosaving,
+                   FileIdentity *written, Error *error);
+    // The autosave cannot write over another program's save: the window says so, once.
+    void autosaveBlockedByOutsideChange();
     void keepOpenedCopy(const QByteArray &data);
     void removeOpenedCopy();
 
     std::unique_ptr<HistoryStack> m_backwardStack;
     QDateTime m_currentDate;
-    // The file's date when this document last read or wrote it.
-    QDateTime m_diskDate;
+    // The file as this document last read or wrote it.
+    FileIdentity m_diskIdentity;
     bool m_reloadPreservesState = false;
     bool m_autosaving = false;
     // No alert may run: the run is ending.
@@ -197,8 +206,11 @@ private:
         OV2EditorDocument *document = nullptr;
         QString path;
         int changeCount = 0;
+        // The file the save may replace, and the one it wrote.
+        FileIdentity expected;
+        FileIdentity identity;
         Error failure;
-        bool written = false;
+        SafeFileWriter::ReplaceOutcome outcome = SafeFileWriter::ReplaceOutcome::Failed;
     };
     std::shared_ptr<PendingSave> m_pendingSave;
     // Waits for the save in place on the worker and hands it over, detached from this document.

@@ -363,6 +363,10 @@ void SingleWindowDocController::openDocumentWithContentsOfURL(const QString &pat
         return;
     }
     const qint32 format = MultiWindowDocController::detectFormat(path, typeName);
+    if (Error refusal; !MultiWindowDocController::mayHoldFormat(path, format, &refusal)) {
+        finish(nullptr, false, refusal);
+        return;
+    }
     if (format >= 3 && format <= 7) {
         importDocument(path, format);
         finish(nullptr, false, userCancelledError());

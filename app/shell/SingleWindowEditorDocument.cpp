@@ -45,6 +45,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMainWindow>
+#include <QTimer>
 
 namespace {
 
@@ -225,6 +226,7 @@ bool SingleWindowEditorDocument::loadDocumentFromStorage(Error *error)
         return true;
     }
     const bool result = readMindMapFromStorage(storage, m_reloadPreservesState, error);
+    hideOutsideChangeBanner();
     setFileURL(storage->mindMapFileUrl());
     updateWindowTitle();
     return result;
@@ -233,6 +235,8 @@ bool SingleWindowEditorDocument::loadDocumentFromStorage(Error *error)
 void SingleWindowEditorDocument::detachFromStorage()
 {
     startEditingTimer().stop();
+    hideOutsideChangeBanner();
+    m_outsideChangeCopyCount = -1;
     m_openedData.clear();
     m_changedSinceOpened = false;
     slides()->beginLoading();
@@ -273,8 +277,11 @@ bool SingleWindowEditorDocument::commitEditor(Error *error)
     commitModelessEditors();
     if (!isDocumentEdited())
         return true;
-    if (!mayReplaceFile(error))
+    bool settled = false;
+    if (!mayReplaceFile(error, &settled))
         return false;
+    if (settled)
+        return true;
     bool committed = false;
     withMapAsEdited([&] { committed = storage->commitMindMap(mindMap(), slides(), error); });
     if (!committed)
@@ -282,6 +289,10 @@ bool SingleWindowEditorDocument::commitEditor(Error *error)
     // A new write is under way: the banner of the last failed one goes (a new failure shows
     // again).
     hideSaveFailure();
+    hideOutsideChangeBanner();
+    // The copy kept while another program's version stood is not needed once the map is written.
+    if (std::exchange(m_outsideChangeCopyCount, -1) >= 0)
+        m_recoveryCopy.reset();
     m_changedSinceOpened = canRevertToOpened();
     setFileURL(storage->mindMapFileUrl());
     updateChangeCount(ChangeCleared);
@@ -292,7 +303,10 @@ bool SingleWindowEditorDocument::commitEditor(Error *error)
 void SingleWindowEditorDocument::saveDocument()
 {
     Error error;
-    if (!commitEditor(&error))
+    m_explicitSave = !m_autoSaving;
+    const bool committed = commitEditor(&error);
+    m_explicitSave = false;
+    if (!committed)
         presentError(error);
 }
 
@@ -304,7 +318,7 @@ bool SingleWindowEditorDocument::shouldCloseWindow()
     return true;
 }
 
-bool SingleWindowEditorDocument::mayReplaceFile(Error *error)
+bool SingleWindowEditorDocument::mayReplaceFile(Error *error, bool *settled)
 {
     // Both kinds of storage of this style note the file's date when they read or write it.
     const MindMapStorage *storage = currentStorage();
@@ -315,11 +329,83 @@ bool SingleWindowEditorDocument::mayReplaceFile(Error *error)
         changed = file->changedOnDisk();
     if (m_terminated || !changed)
         return true;
-    if (!m_autoSaving
-        && askToReplaceChangedFile(documentFilePath(), false) == ReplaceAnswer::SaveAnyway)
-        return true;
+    if (!m_autoSaving) {
+        switch (askToReplaceChangedFile(documentFilePath(), false, true)) {
+        case ReplaceAnswer::SaveAnyway:
+            return true;
+        case ReplaceAnswer::SaveElsewhere:
+            if (saveMineElsewhere()) {
+                *settled = true;
+                return true;
+            }
+            break;
+        case ReplaceAnswer::UseTheirs:
+            takeTheirVersion();
+            *settled = true;
+            return true;
+        case ReplaceAnswer::Cancel:
+        case ReplaceAnswer::DontSave:
+            break;
+        }
+    }
     setError(error, userCancelledError());
     return false;
+}
+
+bool SingleWindowEditorDocument::saveMineElsewhere()
+{
+    const QString file = documentFilePath();
+    Error error;
+    const QByteArray data = mapContainer(&error);
+    if (data.isEmpty()) {
+        presentError(error);
+        return false;
+    }
+    FilePanelRequest panel;
+    panel.mode = FilePanelRequest::Save;
+    panel.title = localized("save_elsewhere_panel_title");
+    panel.directory = QFileInfo(file).absolutePath();
+    panel.fileName = QFileInfo(file).completeBaseName() + QStringLiteral(" Copy.ovmx");
+    panel.nameFilters = {localized("save_panel_mindmap_filter")};
+    const QStringList chosen = FilePanelPresenter::presenter()->runPanel(panel, window());
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return false;
+    QString path = QFileInfo(chosen.first()).absoluteFilePath();
+    if (QFileInfo(path).suffix() != QLatin1String("ovmx"))
+        path += QStringLiteral(".ovmx");
+    // The other program's file is not elsewhere: nothing is written, the question stands.
+    if (path == QFileInfo(file).absoluteFilePath())
+        return false;
+    if (!SafeFileWriter::writeData(data, path, &error)) {
+        presentError(error);
+        return false;
+    }
+    // The edits are in the copy: the window goes back to the file as the other program left it.
+    takeTheirVersion();
+    MultiWindowDocController::noteNewRecentDocumentURL(path);
+    // After a Save the user goes on with their own version, now in its new place.
+    if (m_explicitSave)
+        QTimer::singleShot(0, window(),
+                           [path] { SingleWindowDocController::asyncOpenMindMap(path); });
+    return true;
+}
+
+void SingleWindowEditorDocument::takeTheirVersion()
+{
+    MindMapStorage *storage = currentStorage();
+    if (!storage)
+        return;
+    storage->reopen();
+    m_reloadPreservesState = true;
+    Error error;
+    const bool loaded = loadDocumentFromStorage(&error);
+    m_reloadPreservesState = false;
+    if (!loaded)
+        presentError(error);
+    else
+        m_changedSinceOpened = canRevertToOpened();
+    m_recoveryCopy.reset();
+    m_outsideChangeCopyCount = -1;
 }
 
 void SingleWindowEditorDocument::mapWriteFailed(const Error &error)
@@ -519,7 +605,19 @@ void SingleWindowEditorDocument::externallyChanged(MindMapStorage *storage)
     MindMapStorage *current = currentStorage();
     if (!current)
         return;
-    const bool hadChanges = isDocumentEdited();
+    // Text being typed into a topic counts as an edit.
+    const auto *editor = qobject_cast<const MindMapEditor *>(mindMapViewer());
+    if (isDocumentEdited() || (editor && editor->isInplaceEditing())) {
+        // The edits stay, in the window and in a recovery copy, and the next save asks which
+        // version is kept. The copy follows the edits each time the change is noticed again.
+        if (m_outsideChangeCopyCount != changeCount() || !m_recoveryCopy) {
+            Error error;
+            keepRecoveryCopy(&error);
+            m_outsideChangeCopyCount = changeCount();
+        }
+        showOutsideChangeBanner(documentFilePath());
+        return;
+    }
     current->reopen();
     m_reloadPreservesState = true;
     Error error;
@@ -529,9 +627,6 @@ void SingleWindowEditorDocument::externallyChanged(MindMapStorage *storage)
         presentError(error);
     else
         m_changedSinceOpened = canRevertToOpened();
-    if (hadChanges)
-        FeedbackCenter::feedbackCenter().showEditorMessage(
-            localized("navigator_external_changes_reopened"), 1);
 }
 
 void SingleWindowEditorDocument::dropStorage(MindMapStorage *storage)

@@ -141,8 +141,15 @@ private:
     void updateWindowTitle();
     void presentError(const Error &error);
     // False (user cancelled) when the user keeps another program's newer file; an autosave
-    // never replaces it.
-    bool mayReplaceFile(Error *error);
+    // never replaces it. `settled` is set when the user chose instead to save the map elsewhere
+    // or to take the other program's version: nothing is left to write then.
+    bool mayReplaceFile(Error *error, bool *settled);
+    // Writes the open map at a place the user picks, as the question about another program's
+    // version offers; false when nothing was written. After a Save the copy opens in the window;
+    // otherwise it is offered among the recent maps.
+    bool saveMineElsewhere();
+    // Reads the other program's version of the file into the window; the edits go.
+    void takeTheirVersion();
     // The open map as a native container, with its pictures and slides; null with the error.
     QByteArray mapContainer(Error *error);
     // Asks what to do with a map that cannot be written (see saveBeforeClosing).
@@ -158,6 +165,10 @@ private:
     QString m_newMapPath;
     bool m_terminated = false;
     bool m_autoSaving = false;
+    // A Save the user asked for is running (not a switch, a close or an autosave).
+    bool m_explicitSave = false;
+    // The change count the recovery copy kept after another program's change holds.
+    int m_outsideChangeCopyCount = -1;
     bool m_autoSaveMindMaps = true;
     // The last failed write of a commit, and its banner while it shows.
     Error m_writeFailure;

@@ -3,6 +3,7 @@
 #include "core/formats/MindMapConverter.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/model/MindMapExportOptions.h"
+#include "core/support/DataUtils.h"
 
 #include <algorithm>
 
@@ -315,4 +316,44 @@ qint32 extensionToImportFormat(const QString &extension)
             return entry.format;
     }
     return ImportFormatUnknown;
+}
+
+namespace {
+
+// XML begins with '<' after an optional byte-order mark and white space; UTF-16 and UTF-32
+// interleave zeros.
+bool mayBeXml(const QByteArray &head)
+{
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        return true;
+    qsizetype at = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < head.size()
+           && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n'
+               || head[at] == '\0'))
+        ++at;
+    return at == head.size() || head[at] == '<';
+}
+
+} // namespace
+
+bool headMayHoldFormat(const QByteArray &head, qint32 format)
+{
+    // An empty file is left to the reader, which says what it says about it.
+    if (head.isEmpty())
+        return true;
+    switch (format) {
+    case ImportFormatNativeXML:
+    case ImportFormatNativeZip:
+        return hasPKZIPSignature(head) || mayBeXml(head);
+    case ImportFormatOPML:
+    case ImportFormatFreemind:
+        return mayBeXml(head);
+    case ImportFormatIThoughts:
+        return hasPKZIPSignature(head);
+    case ImportFormatPDFOutline:
+        // Readers accept the header anywhere in the first kilobyte.
+        return head.left(1024).contains("%PDF-");
+    default:
+        return true;
+    }
 }

@@ -104,3 +104,11 @@ bool formatSupportsSelectionRange(quint32 code);
 // Plain text, PDF outlines and iThoughts archives are known by extension only; the native
 // extension answers unknown so that its content decides between XML and zip.
 qint32 extensionToImportFormat(const QString &extension);
+
+// How many of a file's first bytes headMayHoldFormat needs.
+inline constexpr qsizetype FormatHeadLength = 4096;
+// False when a file beginning with these bytes (its first FormatHeadLength bytes, or all of a
+// shorter one) cannot be of the import format at all: not a zip container or XML where one of
+// them must be, no PDF header. Such a file is refused without being read. Plain text takes any
+// bytes.
+bool headMayHoldFormat(const QByteArray &head, qint32 format);

@@ -101,6 +101,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -110,6 +111,7 @@
 #include <QUuid>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -728,6 +730,182 @@ TEST_F(MultiWindowDocumentTest, AnotherProgramsSaveIsNotReplacedUnasked)
     document->performAction(QStringLiteral("saveDocument:"), nullptr);
     EXPECT_EQ(topicCount(tripPath), before + 2);
     EXPECT_EQ(alerts.requests.size(), 2);
+}
+
+TEST_F(MultiWindowDocumentTest, AFileReplacedAtAnyStepOfASaveIsNeverOverwrittenUnasked)
+{
+    QByteArray theirs;
+    {
+        Error error;
+        auto other = OV2EditorDocument::createWithContentsOfURL(tripPath, &error);
+        ASSERT_TRUE(other);
+        addChild(other.get());
+        addChild(other.get());
+        addChild(other.get());
+        theirs = other->dataOfType(EditorDocument::NativeType);
+    }
+    const QByteArray original = fileBytes(tripPath);
+    const qsizetype threshold = OV2EditorDocument::BackgroundSaveTopicCount;
+    const auto restore = qScopeGuard([threshold] {
+        SafeFileWriter::setReplaceStepHookForTesting({});
+        OV2EditorDocument::BackgroundSaveTopicCount = threshold;
+    });
+    // Another program writes its map beside ours and renames it over ours, dated as our file
+    // is: no date tolerance may take it for our own save.
+    const auto replaceByTheirs = [&] {
+        const QString temporary = folder.filePath(QStringLiteral("theirs.tmp"));
+        const QDateTime date = QFileInfo(tripPath).lastModified();
+        QFile file(temporary);
+        if (!file.open(QIODevice::WriteOnly) || file.write(theirs) != theirs.size())
+            return;
+        file.setFileTime(date, QFileDevice::FileModificationTime);
+        file.close();
+        ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(tripPath).constData());
+    };
+    enum class Save { Autosave, BackgroundAutosave, SaveDeclined, SaveAnyway };
+    using Step = SafeFileWriter::ReplaceStep;
+    for (const Save save :
+         {Save::Autosave, Save::BackgroundAutosave, Save::SaveDeclined, Save::SaveAnyway}) {
+        for (const Step step :
+             {Step::Opened, Step::Written, Step::Synced, Step::Replacing, Step::Replaced}) {
+            SCOPED_TRACE(testing::Message() << "save " << int(save) << ", step " << int(step));
+            ASSERT_TRUE(writeBytes(tripPath, original));
+            alerts.requests.clear();
+            OV2EditorDocument::BackgroundSaveTopicCount
+                = save == Save::BackgroundAutosave ? 0 : threshold;
+            OV2EditorDocument *document = open(tripPath);
+            ASSERT_TRUE(document);
+            addChild(document);
+            const qsizetype ours = document->mindMap()->nodes().size();
+            bool replaced = false;
+            SafeFileWriter::setReplaceStepHookForTesting([&](Step at, const QString &) {
+                if (at == step && !std::exchange(replaced, true))
+                    replaceByTheirs();
+            });
+            if (save == Save::Autosave || save == Save::BackgroundAutosave) {
+                document->autosaveTimerFired();
+                document->finishBackgroundSave();
+            } else {
+                alerts.answers = {AlertAnswer {save == Save::SaveAnyway ? 0 : 1, false}};
+                document->performAction(QStringLiteral("saveDocument:"), nullptr);
+            }
+            ASSERT_TRUE(replaced);
+            SafeFileWriter::setReplaceStepHookForTesting({});
+            const bool lateReplace = step == Step::Replaced;
+            if (save == Save::SaveAnyway && !lateReplace) {
+                // Asked once, and told to go on: ours replaces theirs.
+                EXPECT_EQ(alerts.requests.size(), 1);
+                EXPECT_EQ(topicCount(tripPath), ours);
+                EXPECT_FALSE(document->isDocumentEdited());
+            } else {
+                // Theirs is still there, whether it came during the write or just after it.
+                EXPECT_EQ(fileBytes(tripPath), theirs);
+                EXPECT_EQ(document->isDocumentEdited(), !lateReplace);
+                const bool asked = !lateReplace && save == Save::SaveDeclined;
+                EXPECT_EQ(alerts.requests.size(), asked ? 1 : 0);
+            }
+            // A file that came after our write is never taken for ours: the next edit's
+            // autosave leaves it alone and the window says so.
+            if (lateReplace) {
+                addChild(document);
+                document->autosaveTimerFired();
+                document->finishBackgroundSave();
+                EXPECT_EQ(fileBytes(tripPath), theirs);
+                EXPECT_TRUE(document->isDocumentEdited());
+                EXPECT_TRUE(document->isShowingOutsideChangeBanner());
+            }
+            // No temporary file is left beside the map.
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList {QStringLiteral("trip.ovmx")});
+            document->updateChangeCount(ChangeCleared);
+            document->close();
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+TEST_F(MultiWindowDocumentTest, ABlockedAutosaveSaysSoOnceAndReturnDoesNotReplaceTheirFile)
+{
+    OV2EditorDocument *document = open(tripPath);
+    ASSERT_TRUE(document);
+    addChild(document);
+    const QByteArray theirs = fileBytes(fixturePath(QStringLiteral("extensions/trip.ovmx")));
+    const QString temporary = folder.filePath(QStringLiteral("theirs.tmp"));
+    ASSERT_TRUE(writeBytes(temporary, theirs));
+    ASSERT_TRUE(QFile::remove(tripPath) && QFile::rename(temporary, tripPath));
+    NotificationViewController *banners = NotificationViewController::forWindow(document->window());
+
+    // The autosave tries again and again; the banner says once why nothing is written.
+    document->autosaveTimerFired();
+    ASSERT_TRUE(banners->isShowing());
+    EXPECT_TRUE(banners->captionText()->text().contains(QStringLiteral("another program")));
+    EXPECT_TRUE(banners->detailsText()->text().contains(QStringLiteral("not saved automatically")));
+    banners->hideEditorNotification();
+    clock.advance(OV2EditorDocument::AutosaveDelay);
+    clock.advance(OV2EditorDocument::AutosaveDelay);
+    EXPECT_FALSE(banners->isShowing());
+    EXPECT_EQ(fileBytes(tripPath), theirs);
+    // Nothing asks about the file (the application's own notices may come with the time).
+    EXPECT_TRUE(
+        std::none_of(alerts.requests.cbegin(), alerts.requests.cend(), [](const AlertRequest &r) {
+            return r.messageText.contains(QStringLiteral("trip.ovmx"));
+        }));
+    alerts.requests.clear();
+
+    // Saving asks; Return and Escape both keep their file.
+    alerts.answers = {AlertAnswer {1, false}};
+    document->performAction(QStringLiteral("saveDocument:"), nullptr);
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests.first().buttons.value(alerts.requests.first().defaultButton),
+              QStringLiteral("Cancel"));
+    EXPECT_EQ(alerts.requests.first().escapeButton, alerts.requests.first().defaultButton);
+    EXPECT_EQ(fileBytes(tripPath), theirs);
+
+    // Saved over it on purpose: the banner goes.
+    alerts.answers = {AlertAnswer {0, false}};
+    EXPECT_TRUE(document->isShowingOutsideChangeBanner());
+    document->performAction(QStringLiteral("saveDocument:"), nullptr);
+    EXPECT_NE(fileBytes(tripPath), theirs);
+    EXPECT_FALSE(document->isShowingOutsideChangeBanner());
+}
+
+TEST_F(MultiWindowDocumentTest, AHandedOverFileThatCannotBeAMapIsRefusedFromItsFirstBytes)
+{
+    // The bytes this process has read so far, by any means.
+    const auto bytesRead = [] {
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (!io.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray &line : io.readAll().split('\n'))
+            if (line.startsWith("rchar:"))
+                return line.mid(6).trimmed().toLongLong();
+        return qint64(-1);
+    };
+    if (bytesRead() < 0)
+        GTEST_SKIP() << "/proc/self/io cannot be read here";
+    constexpr qint64 size = qint64(64) * 1024 * 1024;
+    for (const char *name : {"big.ovmx", "big.mm", "big.opml", "big.itmz", "big.pdf"}) {
+        SCOPED_TRACE(name);
+        // Large, with a head that no reader of that kind takes (the rest is a hole).
+        const QString path = folder.filePath(QLatin1String(name));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.write(QByteArray(4096, '\x7f')) == 4096);
+            ASSERT_TRUE(file.resize(size));
+        }
+        alerts.requests.clear();
+        const qsizetype documents = controller->documents().size();
+        const qint64 before = bytesRead();
+        controller->openLaunchArguments({path});
+        EXPECT_LT(bytesRead() - before, size / 16);
+        EXPECT_EQ(controller->documents().size(), documents);
+        ASSERT_EQ(alerts.requests.size(), 1);
+        EXPECT_TRUE(
+            alerts.requests.first().messageText.contains(QStringLiteral("could not be opened")))
+            << alerts.requests.first().messageText.toStdString();
+        QFile::remove(path);
+    }
 }
 
 TEST_F(MultiWindowDocumentTest, RevertToOpenedBringsBackTheMapAsOpenedUntilTheWindowCloses)

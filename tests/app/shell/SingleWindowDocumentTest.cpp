@@ -601,16 +601,26 @@ TEST_F(SingleWindowControllerTest, NativeFilesAreCommittedInPlaceAndRevertToOpen
     EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
-TEST_F(SingleWindowDocumentTest, AnOutsideChangeReloadsAndDropsUnsavedEdits)
+TEST_F(SingleWindowDocumentTest, AnOutsideChangeKeepsUnsavedEditsAndReloadsACleanMap)
 {
     open(0);
     MindMap *map = document->mindMap();
     ASSERT_TRUE(map->addChildToNode(map->mainCentralTheme()));
     document->updateChangeCount(ChangeDone);
-    // Another program rewrites the file: the edit is gone, the new content shows.
+    // Another program rewrites the file: the edit stays, however often the change is seen.
     QFile::remove(paths[0]);
     ASSERT_TRUE(QFile::copy(paths[1], paths[0]));
+    for (int seen = 0; seen < 2; ++seen) {
+        document->externallyChanged(document->currentStorage());
+        EXPECT_TRUE(document->isDocumentEdited());
+        EXPECT_EQ(document->mindMap()->nodes().size(), 2);
+        EXPECT_EQ(document->mindMap()->mainCentralTheme()->textAsPlainText(), u"alpha");
+        EXPECT_TRUE(document->isShowingOutsideChangeBanner());
+    }
+    // Without edits, the new content shows.
+    document->updateChangeCount(ChangeCleared);
     document->externallyChanged(document->currentStorage());
+    EXPECT_FALSE(document->isShowingOutsideChangeBanner());
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_FALSE(document->nextAutoSaveTime());
     EXPECT_EQ(document->mindMap()->nodes().size(), 1);

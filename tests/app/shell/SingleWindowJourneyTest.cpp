@@ -739,8 +739,11 @@ TEST_F(SingleWindowJourneyTest, AFileAnotherProgramReplacedIsOverwrittenOnlyWhen
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests.constFirst().messageText,
               QStringLiteral("“trip.ovmx” was changed by another program."));
-    EXPECT_EQ(alerts.requests.constFirst().buttons,
-              (QStringList {QStringLiteral("Save Anyway"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(
+        alerts.requests.constFirst().buttons,
+        (QStringList {QStringLiteral("Save Anyway"), QStringLiteral("Cancel"),
+                      QStringLiteral("Save Elsewhere…"), QStringLiteral("Use Their Version")}));
+    EXPECT_EQ(alerts.requests.constFirst().defaultButton, 1);
     EXPECT_TRUE(single()->isDocumentEdited());
     clock.advance(SingleWindowEditorDocument::AutoSaveDelay
                   + SingleWindowEditorDocument::AutoSaveTickInterval);
@@ -767,6 +770,126 @@ TEST_F(SingleWindowJourneyTest, AFileAnotherProgramReplacedIsOverwrittenOnlyWhen
     EXPECT_FALSE(controller->applicationShouldTerminate());
     EXPECT_EQ(alerts.requests.size(), 3);
     EXPECT_TRUE(single()->isDocumentEdited());
+}
+
+TEST_F(SingleWindowJourneyTest, AnOutsideChangeKeepsTheEditsUntilTheUserSaysWhichVersionStays)
+{
+    const QByteArray theirs = [] {
+        QFile file(fixturePath(QStringLiteral("extensions/trip.ovmx")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const auto replaceFile = [&] {
+        const QString temporary = folder.filePath(QStringLiteral("theirs.tmp"));
+        QFile file(temporary);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(theirs) == theirs.size());
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                     QFileDevice::FileModificationTime));
+        file.close();
+        ASSERT_TRUE(QFile::remove(tripPath) && QFile::rename(temporary, tripPath));
+    };
+    const auto fileBytes = [this] {
+        QFile file(tripPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto noticeChange = [this] {
+        auto *storage = dynamic_cast<DocumentsStorage *>(single()->currentStorage());
+        ASSERT_TRUE(storage);
+        storage->detectExternalChanges();
+    };
+    const QString elsewhere = folder.filePath(QStringLiteral("mine.ovmx"));
+    // 2: Save Elsewhere…, 3: Use Their Version.
+    for (const qsizetype answer : {2, 3}) {
+        SCOPED_TRACE(answer);
+        openFile(tripPath);
+        typeNewTopic(QStringLiteral("Tent"));
+        replaceFile();
+        alerts.requests.clear();
+
+        // The window comes back: the edit stays, in the window and in a recovery copy, and the
+        // banner says so.
+        noticeChange();
+        noticeChange();
+        EXPECT_TRUE(single()->isDocumentEdited());
+        EXPECT_TRUE(showsTopic(QStringLiteral("Tent")));
+        NotificationViewController *banner
+            = NotificationViewController::forWindow(single()->window());
+        EXPECT_TRUE(banner->isShowing());
+        EXPECT_TRUE(banner->captionText()->text().contains(QStringLiteral("another program")));
+        EXPECT_TRUE(storedMap(recoveryCopyOf(QStringLiteral("trip"))).contains(QStringLiteral("Tent")));
+
+        // The autosave writes nothing and asks nothing.
+        clock.advance(SingleWindowEditorDocument::AutoSaveDelay
+                      + SingleWindowEditorDocument::AutoSaveTickInterval);
+        DocumentsStorage::flushPendingWrites();
+        EXPECT_TRUE(alerts.requests.isEmpty());
+        EXPECT_EQ(fileBytes(), theirs);
+
+        // Save asks; Cancel keeps both versions.
+        alerts.answers = {AlertAnswer {1}, AlertAnswer {answer}};
+        panels.answers = {{elsewhere}};
+        single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+        DocumentsStorage::flushPendingWrites();
+        EXPECT_TRUE(single()->isDocumentEdited());
+        EXPECT_EQ(fileBytes(), theirs);
+        single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+        DocumentsStorage::flushPendingWrites();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(alerts.requests.size(), 2);
+        // Their file stays as they left it either way.
+        EXPECT_EQ(fileBytes(), theirs);
+        EXPECT_FALSE(single()->isShowingOutsideChangeBanner());
+        EXPECT_TRUE(recoveryCopyOf(QStringLiteral("trip")).isEmpty());
+        if (answer == 2) {
+            // Mine went elsewhere, and the window goes on with it.
+            EXPECT_TRUE(storedMap(elsewhere).contains(QStringLiteral("Tent")));
+            EXPECT_EQ(single()->documentFilePath(), elsewhere);
+            EXPECT_TRUE(showsTopic(QStringLiteral("Tent")));
+        } else {
+            // Theirs shows, without the edit.
+            EXPECT_EQ(single()->documentFilePath(), tripPath);
+            EXPECT_FALSE(single()->isDocumentEdited());
+            EXPECT_FALSE(showsTopic(QStringLiteral("Tent")));
+        }
+        EXPECT_FALSE(single()->isDocumentEdited());
+    }
+}
+
+TEST_F(SingleWindowJourneyTest, AHandedOverFileThatCannotBeAMapIsRefusedWithoutReadingIt)
+{
+    openFile(tripPath);
+    const auto bytesRead = [] {
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (!io.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray &line : io.readAll().split('\n'))
+            if (line.startsWith("rchar:"))
+                return line.mid(6).trimmed().toLongLong();
+        return qint64(-1);
+    };
+    if (bytesRead() < 0)
+        GTEST_SKIP() << "/proc/self/io cannot be read here";
+    constexpr qint64 size = qint64(64) * 1024 * 1024;
+    for (const char *name : {"big.ovmx", "big.mm"}) {
+        SCOPED_TRACE(name);
+        const QString path = folder.filePath(QLatin1String(name));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.write(QByteArray(4096, '\x7f')) == 4096);
+            ASSERT_TRUE(file.resize(size));
+        }
+        alerts.requests.clear();
+        const qint64 before = bytesRead();
+        controller->openLaunchArguments({path});
+        EXPECT_LT(bytesRead() - before, size / 16);
+        ASSERT_EQ(alerts.requests.size(), 1);
+        EXPECT_TRUE(
+            alerts.requests.first().messageText.contains(QStringLiteral("could not be opened")))
+            << alerts.requests.first().messageText.toStdString();
+        // The open map stays.
+        EXPECT_EQ(single()->documentFilePath(), tripPath);
+        QFile::remove(path);
+    }
 }
 
 TEST_F(SingleWindowJourneyTest, AQuitAlsoStopsForAnUnwritableMapInAFolderOfTheSidebar)
@@ -914,7 +1037,7 @@ TEST_F(SingleWindowJourneyTest, KeepingAnotherProgramsFileKeepsTheOpenMapInstead
     alerts.answers = {AlertAnswer {1}};
     SingleWindowDocController::asyncOpenMindMap(other);
     ASSERT_EQ(alerts.requests.size(), 1);
-    EXPECT_EQ(alerts.requests.constFirst().buttons,
+    EXPECT_EQ(alerts.requests.constFirst().buttons.mid(0, 2),
               (QStringList {QStringLiteral("Save Anyway"), QStringLiteral("Cancel")}));
     EXPECT_EQ(single()->documentFilePath(), tripPath);
     EXPECT_TRUE(single()->isDocumentEdited());

@@ -122,6 +122,64 @@ TEST_F(SafeFileWriterTest, FullDiskKeepsTheOldFileAndReportsWhy)
     }
 }
 
+TEST_F(SafeFileWriterTest, AReplaceWritesOnlyOverTheFileItExpects)
+{
+    const QString path = pathOf(QStringLiteral("map.ovmx"));
+    ASSERT_TRUE(SafeFileWriter::writeData("old", path));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    using Outcome = SafeFileWriter::ReplaceOutcome;
+    const FileIdentity old = SafeFileWriter::identityOfFile(path);
+    ASSERT_TRUE(old.exists);
+
+    // Over the file as expected: the identity handed back is the new file's.
+    FileIdentity written;
+    EXPECT_EQ(SafeFileWriter::replaceData("ours", path, old, &written), Outcome::Written);
+    EXPECT_EQ(contentsOf(path), "ours");
+    EXPECT_EQ(written, SafeFileWriter::identityOfFile(path));
+    EXPECT_NE(written, old);
+    EXPECT_FALSE(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::WriteOther));
+
+    // Another program's file, renamed into place or written over ours, stays; so does a file
+    // made where none was expected. Nothing is left beside it.
+    const QString theirs = pathOf(QStringLiteral("theirs"));
+    const auto renamedOver = [&] {
+        QFile::remove(path);
+        return writeFile(theirs, "their map") && QFile::rename(theirs, path);
+    };
+    const auto writtenOver = [&] {
+        return writeFile(path, "their map, longer");
+    };
+    for (const auto &change :
+         {std::function<bool()>(renamedOver), std::function<bool()>(writtenOver)}) {
+        const FileIdentity ours = SafeFileWriter::identityOfFile(path);
+        ASSERT_TRUE(change());
+        const QByteArray changed = contentsOf(path);
+        EXPECT_EQ(SafeFileWriter::replaceData("mine", path, ours, nullptr),
+                  Outcome::ChangedMeanwhile);
+        EXPECT_EQ(contentsOf(path), changed);
+        EXPECT_EQ(entries(), QStringList {QStringLiteral("map.ovmx")});
+    }
+    EXPECT_EQ(SafeFileWriter::replaceData("mine", path, FileIdentity(), nullptr),
+              Outcome::ChangedMeanwhile);
+
+    // A file gone meanwhile loses nothing: it is made anew.
+    const FileIdentity before = SafeFileWriter::identityOfFile(path);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(SafeFileWriter::replaceData("mine", path, before, nullptr), Outcome::Written);
+    EXPECT_EQ(contentsOf(path), "mine");
+
+    // A full disk keeps the old file, says why and leaves nothing beside it.
+    SafeFileWriter::setWriteLimitForTesting(2);
+    Error error;
+    EXPECT_EQ(SafeFileWriter::replaceData("longer than two", path,
+                                          SafeFileWriter::identityOfFile(path), nullptr, &error),
+              Outcome::Failed);
+    SafeFileWriter::setWriteLimitForTesting(-1);
+    EXPECT_EQ(contentsOf(path), "mine");
+    EXPECT_EQ(entries(), QStringList {QStringLiteral("map.ovmx")});
+    EXPECT_TRUE(error.localizedFailureReason().contains(QString::fromLocal8Bit(strerror(ENOSPC))));
+}
+
 TEST_F(SafeFileWriterTest, ReadOnlyFolderKeepsTheOldFile)
 {
     const QString folder = pathOf(QStringLiteral("locked"));
