@@ -471,6 +471,9 @@ bool OV2EditorDocument::mayReplaceFile(const QString &path, bool autosaving, Err
     if (!disk.isValid() || qAbs(disk.msecsTo(m_diskDate)) < 500)
         return true;
     if (!autosaving) {
+        // The edits must survive a crash or a logout while the question waits.
+        if (isDocumentEdited() && !m_withoutQuestions)
+            keepUnsavedCopy();
         const ReplaceAnswer answer = askToReplaceChangedFile(fileURL(), keepTheirs != nullptr);
         if (answer == ReplaceAnswer::SaveAnyway)
             return true;
@@ -495,6 +498,9 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
         return false;
     }
     if (!SafeFileWriter::writeData(data, path, &failure)) {
+        // Kept before anyone is told: the edits must survive a crash while the alert shows.
+        if (isDocumentEdited())
+            keepUnsavedCopy(data);
         setError(error, failure);
         return false;
     }
@@ -513,6 +519,7 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
             controller->noteOpenDocumentsChanged();
     }
     updateChangeCount(ChangeCleared);
+    dropUnsavedCopy();
     fileWritten(previous);
     return true;
 }
@@ -785,33 +792,54 @@ void OV2EditorDocument::keepEditsWithoutQuestions()
     const bool saved = !fileURL().isEmpty() && mayReplaceFile(fileURL(), true, &error)
         && saveToURL(fileURL(), false, &error);
     m_withoutQuestions = false;
-    if (!saved)
-        leaveRecoveryCopyForNextRun();
+    if (saved || !keepUnsavedCopy())
+        return;
+    m_temporaryFile->leaveForNextRun();
+    // Kept for the next launch: the end that follows must not try the save again, nor ask.
+    updateChangeCount(ChangeCleared);
 }
 
-void OV2EditorDocument::leaveRecoveryCopyForNextRun()
+bool OV2EditorDocument::keepUnsavedCopy(const QByteArray &container)
 {
-    auto *storage = dynamic_cast<OV2DocumentStorage *>(currentStorage());
-    if (!storage)
-        return;
-    QByteArray data;
-    withMapAsEdited([&] { data = storage->commitMindMapSlides(mindMap(), slides()); });
-    if (data.isEmpty())
-        return;
+    QByteArray data = container;
+    if (data.isEmpty()) {
+        auto *storage = dynamic_cast<OV2DocumentStorage *>(currentStorage());
+        if (!storage)
+            return false;
+        withMapAsEdited([&] { data = storage->commitMindMapSlides(mindMap(), slides()); });
+        if (data.isEmpty())
+            return false;
+    }
     QString name = displayName();
     if (!fileURL().isEmpty())
         name = RecoveryFiles::recoveryDisplayName(fileURL());
     else if (name.isEmpty())
         name = localized("untitled_document_title");
-    std::unique_ptr<RecoveryFile> copy = RecoveryFile::create(data, name, QStringLiteral("ovmx"));
-    if (!copy)
-        return;
-    copy->leaveForNextRun();
+    Error error;
+    std::unique_ptr<RecoveryFile> copy
+        = RecoveryFile::create(data, name, QStringLiteral("ovmx"), &error);
+    if (!copy) {
+        qCWarning(lcDocument).noquote()
+            << "cannot keep a recovery copy:" << error.localizedFailureReason();
+        return false;
+    }
     // The newer copy replaces an older one, which goes.
     if (m_pendingCopy)
         m_pendingCopy->document = nullptr;
     m_pendingCopy.reset();
     m_temporaryFile = std::move(copy);
+    return true;
+}
+
+void OV2EditorDocument::dropUnsavedCopy()
+{
+    // An untitled map keeps its copy until it has a file of its own.
+    if (fileURL().isEmpty() || !m_temporaryFile)
+        return;
+    if (m_pendingCopy)
+        m_pendingCopy->document = nullptr;
+    m_pendingCopy.reset();
+    m_temporaryFile.reset();
 }
 
 bool OV2EditorDocument::autosaveInPlace(Error *error)
@@ -835,11 +863,14 @@ bool OV2EditorDocument::autosaveInPlace(Error *error)
     // Packing and writing the file read the map no more; the outcome is taken on the window's
     // thread, by the queued call or by whatever must wait for it first.
     const auto receiver = [pending](const QByteArray &container, const Error &packError) {
-        if (container.isEmpty())
+        if (container.isEmpty()) {
             pending->failure = packError;
-        else
+        } else {
             pending->written
                 = SafeFileWriter::writeData(container, pending->path, &pending->failure);
+            if (!pending->written)
+                pending->unsaved = container;
+        }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [pending] {
@@ -882,6 +913,7 @@ void OV2EditorDocument::finishBackgroundSave()
     if (!pending)
         return;
     if (!pending->written) {
+        keepUnsavedCopy(pending->unsaved);
         presentError(pending->failure);
         return;
     }
@@ -890,6 +922,7 @@ void OV2EditorDocument::finishBackgroundSave()
         updateChangeCount(ChangeCleared);
     else if (isDocumentEdited() && !m_autosaveTimer.isActive())
         m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
+    dropUnsavedCopy();
     fileWritten(pending->path);
 }
 

@@ -279,9 +279,10 @@ bool SingleWindowEditorDocument::commitEditor(Error *error)
     withMapAsEdited([&] { committed = storage->commitMindMap(mindMap(), slides(), error); });
     if (!committed)
         return false;
-    // A new write is under way: the banner of the last failed one goes (a new failure shows
-    // again).
+    // A new write is under way: the banner of the last failed one goes, and the copy kept for
+    // it (a new failure shows again and keeps a new copy).
     hideSaveFailure();
+    m_recoveryCopy.reset();
     m_changedSinceOpened = canRevertToOpened();
     setFileURL(storage->mindMapFileUrl());
     updateChangeCount(ChangeCleared);
@@ -315,9 +316,13 @@ bool SingleWindowEditorDocument::mayReplaceFile(Error *error)
         changed = file->changedOnDisk();
     if (m_terminated || !changed)
         return true;
-    if (!m_autoSaving
-        && askToReplaceChangedFile(documentFilePath(), false) == ReplaceAnswer::SaveAnyway)
-        return true;
+    if (!m_autoSaving) {
+        // The edits must survive a crash or a logout while the question waits.
+        Error packError;
+        keepRecoveryCopy(&packError);
+        if (askToReplaceChangedFile(documentFilePath(), false) == ReplaceAnswer::SaveAnyway)
+            return true;
+    }
     setError(error, userCancelledError());
     return false;
 }
@@ -326,6 +331,10 @@ void SingleWindowEditorDocument::mapWriteFailed(const Error &error)
 {
     EditorDocument::mapWriteFailed(error);
     m_writeFailure = error;
+    // Kept at once, before anyone is told: the next launch offers it should this run end
+    // before the map is saved.
+    Error packError;
+    keepRecoveryCopy(&packError);
     // It stays until the map is saved or the user dismisses it: unsaved work must not be
     // reported only for a moment.
     const QString reason = error.localizedFailureReason().isEmpty()
