@@ -282,12 +282,17 @@ TEST_F(MultiWindowRecoveryTest, AFailedSaveKeepsTheEditInACopyBeforeTheAlertShow
         EXPECT_TRUE(recoveryCopies().isEmpty());
         alerts.requests.clear();
         QString keptWhileAlerting;
-        alerts.scripts = {[&](const AlertRequest &) {
-            keptWhileAlerting = copyHolding(Edited);
-        }};
+        const auto noteCopy = [&](const AlertRequest &request) {
+            if (request.style == AlertRequest::Critical)
+                keptWhileAlerting = copyHolding(Edited);
+        };
+        alerts.scripts = {noteCopy, noteCopy};
         SafeFileWriter::setWriteLimitForTesting(0);
         route.save(document);
         SafeFileWriter::setWriteLimitForTesting(-1);
+        // The start-up messages a second after the map opened may come with the save in place.
+        alerts.requests.removeIf(
+            [](const AlertRequest &r) { return r.style != AlertRequest::Critical; });
         ASSERT_EQ(alerts.requests.size(), 1);
         EXPECT_TRUE(alerts.requests.constFirst().informativeText.contains(
             QStringLiteral("No space left on device")));
