@@ -12,12 +12,15 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+
+Q_LOGGING_CATEGORY(lcPresenters, "orvella.presenters")
 
 namespace {
 
@@ -250,6 +253,29 @@ public:
     }
 };
 
+bool questionsAreSilenced = false;
+
+class SilentAlertPresenter : public AlertPresenter
+{
+public:
+    AlertAnswer runAlert(const AlertRequest &request, QWidget *) override
+    {
+        qCWarning(lcPresenters).noquote()
+            << "not asked, the run is ending:" << request.messageText << request.informativeText;
+        return {};
+    }
+    void showAlert(const AlertRequest &request, QWidget *parent) override
+    {
+        runAlert(request, parent);
+    }
+};
+
+class SilentFilePanelPresenter : public FilePanelPresenter
+{
+public:
+    QStringList runPanel(const FilePanelRequest &, QWidget *) override { return {}; }
+};
+
 class QtMenuPresenter : public MenuPresenter
 {
 public:
@@ -264,13 +290,29 @@ public:
 AlertPresenter *AlertPresenter::presenter()
 {
     static MessageBoxAlertPresenter standard;
+    static SilentAlertPresenter silent;
+    if (questionsAreSilenced)
+        return &silent;
     AlertPresenter *registered = ServiceRegistry<AlertPresenter>::registered();
     return registered ? registered : &standard;
+}
+
+void AlertPresenter::setQuestionsSilenced(bool silenced)
+{
+    questionsAreSilenced = silenced;
+}
+
+bool AlertPresenter::questionsSilenced()
+{
+    return questionsAreSilenced;
 }
 
 FilePanelPresenter *FilePanelPresenter::presenter()
 {
     static DialogFilePanelPresenter standard;
+    static SilentFilePanelPresenter silent;
+    if (questionsAreSilenced)
+        return &silent;
     FilePanelPresenter *registered = ServiceRegistry<FilePanelPresenter>::registered();
     return registered ? registered : &standard;
 }

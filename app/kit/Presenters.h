@@ -55,8 +55,14 @@ public:
         runAlert(request, parent);
     }
 
-    // The registered presenter, or the one on QMessageBox.
+    // The registered presenter, or the one on QMessageBox; while questions are silenced, one
+    // that shows nothing and answers as closed without a button.
     static AlertPresenter *presenter();
+    // The run ends without questions (a logout, a termination signal): nothing may wait for
+    // an answer any more. Alerts and panels answer at once as dismissed; an alert's texts go
+    // to the log.
+    static void setQuestionsSilenced(bool silenced);
+    static bool questionsSilenced();
 };
 
 // An accessory that follows the panel it is shown in: it is given the panel before the panel
@@ -93,7 +99,8 @@ public:
     // The chosen paths; empty when cancelled.
     virtual QStringList runPanel(const FilePanelRequest &request, QWidget *parent) = 0;
 
-    // The registered presenter, or the one on a non-native QFileDialog.
+    // The registered presenter, or the one on a non-native QFileDialog; while alerts are
+    // silenced, one that answers as cancelled.
     static FilePanelPresenter *presenter();
 };
 

@@ -11,6 +11,7 @@
 #include "app/shell/OV2MenuHandler.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OrvellaDocument.h"
+#include "app/shell/RecoveryOffer.h"
 #include "app/shell/VersionInfoUtils.h"
 #include "app/storage/ExternalDocument.h"
 #include "app/storage/ExternalProvider.h"
@@ -346,6 +347,8 @@ void MultiWindowDocController::terminateWithoutQuestions()
 {
     if (std::exchange(m_endingWithoutQuestions, true))
         return;
+    // Also an alert or a panel open at this moment answers as dismissed once the loop ends.
+    AlertPresenter::setQuestionsSilenced(true);
     const QList<std::shared_ptr<Document>> open = documents();
     for (const std::shared_ptr<Document> &document : open) {
         if (auto *editor = dynamic_cast<OV2EditorDocument *>(document.get()))
@@ -360,7 +363,9 @@ void MultiWindowDocController::terminateWithoutQuestions()
 void MultiWindowDocController::preApplicationWillTerminate()
 {
     commitOpenEditors();
-    for (const std::shared_ptr<Document> &document : documents()) {
+    // Ending without questions kept every map already: saved, or left in the recovery folder.
+    for (const std::shared_ptr<Document> &document :
+         m_endingWithoutQuestions ? QList<std::shared_ptr<Document>>() : documents()) {
         auto *editor = dynamic_cast<OV2EditorDocument *>(document.get());
         // Documents are saved in place: quitting keeps the last edits too.
         if (editor && !editor->fileURL().isEmpty() && editor->isDocumentEdited()) {
@@ -610,30 +615,27 @@ MultiWindowDocController::duplicateDocumentWithContentsOfURL(std::unique_ptr<Rec
 
 qsizetype MultiWindowDocController::reopenLeftoverMaps()
 {
-    qsizetype opened = 0;
-    const QList<StaleRecoveryFile> leftovers = RecoveryFiles::staleFiles();
-    for (const StaleRecoveryFile &leftover : leftovers) {
-        QByteArray data;
-        QFile file(leftover.path);
-        if (file.open(QIODevice::ReadOnly))
-            data = file.readAll();
-        file.close();
+    RecoveryOffer::Actions actions;
+    actions.open = [this](const StaleRecoveryFile &leftover, const QByteArray &data) {
         Error error;
         // Taken over by a file of this run before the old one goes.
-        std::unique_ptr<RecoveryFile> copy = data.isEmpty()
-            ? nullptr
-            : RecoveryFile::create(data, leftover.displayName, QStringLiteral("ovmx"), &error);
-        if (!copy)
-            continue;
-        if (OV2EditorDocument *document
-            = duplicateDocumentWithContentsOfURL(std::move(copy), leftover.displayName)) {
-            // Never saved anywhere: closing it must ask, or the recovered work goes again.
-            document->updateChangeCount(ChangeDone);
-            RecoveryFiles::removeStaleFile(leftover.path);
-            ++opened;
+        std::unique_ptr<RecoveryFile> copy
+            = RecoveryFile::create(data, leftover.displayName, QStringLiteral("ovmx"), &error);
+        if (!copy) {
+            presentIfError(error);
+            return false;
         }
-    }
-    return opened;
+        OV2EditorDocument *document
+            = duplicateDocumentWithContentsOfURL(std::move(copy), leftover.displayName);
+        // Never saved anywhere: closing it must ask, or the recovered work goes again.
+        if (document)
+            document->updateChangeCount(ChangeDone);
+        return document != nullptr;
+    };
+    actions.saved = [](const QString &path) {
+        noteNewRecentDocumentURL(path);
+    };
+    return RecoveryOffer::offerLeftovers(actions, nullptr);
 }
 
 bool MultiWindowDocController::showWelcomeMindMap(bool force)

@@ -76,10 +76,11 @@ public:
     // The error shown for a file that could not be opened or imported: the file's name and why,
     // in words (missing, empty, damaged, the reader's own reason). A cancel stays a cancel.
     static Error cannotOpenError(const QString &path, const Error &cause);
-    // Opens the file held by the temporary file as an untitled copy under the display name.
-    // Reopens, as untitled maps, the unsaved maps an earlier run left behind when it ended
-    // without closing them (a crash, a kill); answers how many opened.
+    // Offers the unsaved maps an earlier run left behind when it ended without closing them (a
+    // crash, a kill, a save that failed): each opens as an untitled map, is saved where the user
+    // says, is discarded or waits for the next launch. Answers how many opened.
     qsizetype reopenLeftoverMaps();
+    // Opens the file held by the temporary file as an untitled copy under the display name.
     OV2EditorDocument *duplicateDocumentWithContentsOfURL(std::unique_ptr<RecoveryFile> file,
                                                           const QString &displayName);
     bool showWelcomeMindMap(bool force);

@@ -477,6 +477,9 @@ bool OV2EditorDocument::mayReplaceFile(const QString &path, bool autosaving, Err
     if (!disk.exists || disk == m_diskIdentity)
         return true;
     if (!autosaving && !m_withoutQuestions) {
+        // The edits must survive a crash or a logout while the question waits.
+        if (isDocumentEdited())
+            keepUnsavedCopy();
         const ReplaceAnswer answer = askToReplaceChangedFile(fileURL(), keepTheirs != nullptr);
         if (answer == ReplaceAnswer::SaveAnyway) {
             // That version may go; a newer one still stops the write.
@@ -519,6 +522,9 @@ bool OV2EditorDocument::writeFile(const QByteArray &data, const QString &path, b
             setError(error, userCancelledError());
             return false;
         }
+        // The edits must survive a crash or a logout while the question waits.
+        if (isDocumentEdited())
+            keepUnsavedCopy(data);
         if (askToReplaceChangedFile(target, false) != ReplaceAnswer::SaveAnyway) {
             setError(error, userCancelledError());
             return false;
@@ -547,8 +553,12 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
         return false;
     }
     FileIdentity written;
-    if (!writeFile(data, path, autosaving, &written, error))
+    if (!writeFile(data, path, autosaving, &written, error)) {
+        // Kept before anyone is told: the edits must survive a crash while the alert shows.
+        if (isDocumentEdited())
+            keepUnsavedCopy(data);
         return false;
+    }
     const QString previous = fileURL();
     setFileURL(QFileInfo(path).absoluteFilePath());
     if (previous != fileURL()) {
@@ -564,6 +574,7 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
             controller->noteOpenDocumentsChanged();
     }
     updateChangeCount(ChangeCleared);
+    dropUnsavedCopy();
     fileWritten(previous, written);
     return true;
 }
@@ -850,33 +861,54 @@ void OV2EditorDocument::keepEditsWithoutQuestions()
     const bool saved = !fileURL().isEmpty() && mayReplaceFile(fileURL(), true, &error)
         && saveToURL(fileURL(), false, &error);
     m_withoutQuestions = false;
-    if (!saved)
-        leaveRecoveryCopyForNextRun();
+    if (saved || !keepUnsavedCopy())
+        return;
+    m_temporaryFile->leaveForNextRun();
+    // Kept for the next launch: the end that follows must not try the save again, nor ask.
+    updateChangeCount(ChangeCleared);
 }
 
-void OV2EditorDocument::leaveRecoveryCopyForNextRun()
+bool OV2EditorDocument::keepUnsavedCopy(const QByteArray &container)
 {
-    auto *storage = dynamic_cast<OV2DocumentStorage *>(currentStorage());
-    if (!storage)
-        return;
-    QByteArray data;
-    withMapAsEdited([&] { data = storage->commitMindMapSlides(mindMap(), slides()); });
-    if (data.isEmpty())
-        return;
+    QByteArray data = container;
+    if (data.isEmpty()) {
+        auto *storage = dynamic_cast<OV2DocumentStorage *>(currentStorage());
+        if (!storage)
+            return false;
+        withMapAsEdited([&] { data = storage->commitMindMapSlides(mindMap(), slides()); });
+        if (data.isEmpty())
+            return false;
+    }
     QString name = displayName();
     if (!fileURL().isEmpty())
         name = RecoveryFiles::recoveryDisplayName(fileURL());
     else if (name.isEmpty())
         name = localized("untitled_document_title");
-    std::unique_ptr<RecoveryFile> copy = RecoveryFile::create(data, name, QStringLiteral("ovmx"));
-    if (!copy)
-        return;
-    copy->leaveForNextRun();
+    Error error;
+    std::unique_ptr<RecoveryFile> copy
+        = RecoveryFile::create(data, name, QStringLiteral("ovmx"), &error);
+    if (!copy) {
+        qCWarning(lcDocument).noquote()
+            << "cannot keep a recovery copy:" << error.localizedFailureReason();
+        return false;
+    }
     // The newer copy replaces an older one, which goes.
     if (m_pendingCopy)
         m_pendingCopy->document = nullptr;
     m_pendingCopy.reset();
     m_temporaryFile = std::move(copy);
+    return true;
+}
+
+void OV2EditorDocument::dropUnsavedCopy()
+{
+    // An untitled map keeps its copy until it has a file of its own.
+    if (fileURL().isEmpty() || !m_temporaryFile)
+        return;
+    if (m_pendingCopy)
+        m_pendingCopy->document = nullptr;
+    m_pendingCopy.reset();
+    m_temporaryFile.reset();
 }
 
 bool OV2EditorDocument::autosaveInPlace(Error *error)
@@ -901,11 +933,14 @@ bool OV2EditorDocument::autosaveInPlace(Error *error)
     // Packing and writing the file read the map no more; the outcome is taken on the window's
     // thread, by the queued call or by whatever must wait for it first.
     const auto receiver = [pending](const QByteArray &container, const Error &packError) {
-        if (container.isEmpty())
+        if (container.isEmpty()) {
             pending->failure = packError;
-        else
+        } else {
             pending->outcome = SafeFileWriter::replaceData(
                 container, pending->path, pending->expected, &pending->identity, &pending->failure);
+            if (pending->outcome != SafeFileWriter::ReplaceOutcome::Written)
+                pending->unsaved = container;
+        }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [pending] {
@@ -948,13 +983,16 @@ void OV2EditorDocument::finishBackgroundSave()
     if (!pending)
         return;
     if (pending->outcome == SafeFileWriter::ReplaceOutcome::ChangedMeanwhile) {
-        // Another program's save came while the map was written: it stays, and so do the edits.
+        // Another program's save came while the map was written: it stays, and so do the edits,
+        // also in a recovery copy.
+        keepUnsavedCopy(pending->unsaved);
         autosaveBlockedByOutsideChange();
         if (isDocumentEdited() && !m_autosaveTimer.isActive())
             m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
         return;
     }
     if (pending->outcome != SafeFileWriter::ReplaceOutcome::Written) {
+        keepUnsavedCopy(pending->unsaved);
         presentError(pending->failure);
         return;
     }
@@ -963,6 +1001,7 @@ void OV2EditorDocument::finishBackgroundSave()
         updateChangeCount(ChangeCleared);
     else if (isDocumentEdited() && !m_autosaveTimer.isActive())
         m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
+    dropUnsavedCopy();
     fileWritten(pending->path, pending->identity);
 }
 

@@ -152,7 +152,12 @@ private:
     // Opens the bytes as a new untitled document named `name`, kept in a recovery file.
     void openUntitledCopy(const QByteArray &data, const QString &name);
     void autosaveUntitledCopy();
-    void leaveRecoveryCopyForNextRun();
+    // Keeps the map's unsaved edits in the recovery folder (from the container when given),
+    // where the next launch offers them should this run end before they are saved. False when
+    // no copy could be made.
+    bool keepUnsavedCopy(const QByteArray &container = QByteArray());
+    // The map's file holds its edits: the copy kept for them goes.
+    void dropUnsavedCopy();
     // Saves in place, on a worker thread for a large map; true when saved or started.
     bool autosaveInPlace(Error *error);
     // Keeps the map in the recovery folder; packing and writing run on another thread when the
@@ -211,6 +216,8 @@ private:
         FileIdentity identity;
         Error failure;
         SafeFileWriter::ReplaceOutcome outcome = SafeFileWriter::ReplaceOutcome::Failed;
+        // The container that could not be written, for the recovery copy.
+        QByteArray unsaved;
     };
     std::shared_ptr<PendingSave> m_pendingSave;
     // Waits for the save in place on the worker and hands it over, detached from this document.

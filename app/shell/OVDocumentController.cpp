@@ -179,6 +179,8 @@ OVDocumentController::OVDocumentController()
 
 OVDocumentController::~OVDocumentController()
 {
+    if (m_terminationRequested)
+        AlertPresenter::setQuestionsSilenced(false);
     UserDefaults::standardUserDefaults().removeChangeCallback(m_appearanceCallback);
     if (m_running)
         setDocumentOpener({});
@@ -329,6 +331,7 @@ void OVDocumentController::applicationWillTerminate()
 
 void OVDocumentController::terminateWithoutQuestions()
 {
+    AlertPresenter::setQuestionsSilenced(true);
     // Unlike quit(), exit() closes no window: a window's close could ask about its map.
     m_terminationRequested = true;
     QCoreApplication::exit(0);

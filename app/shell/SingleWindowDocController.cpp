@@ -12,6 +12,7 @@
 #include "app/shell/MultiWindowDocController.h"
 #include "app/shell/OVAppCreator.h"
 #include "app/shell/OrvellaDocument.h"
+#include "app/shell/RecoveryOffer.h"
 #include "app/shell/SingleWindowEditorDocument.h"
 #include "app/storage/DirectoryProvider.h"
 #include "app/storage/DocumentServices.h"
@@ -152,6 +153,13 @@ void SingleWindowDocController::postApplicationDidFinishLaunching()
     for (const QString &path : pending)
         openDocumentWithContentsOfURL(path, true, {});
     showWindowAfterLaunch();
+    // Edits an earlier run could not save are offered over the window. Every map of this style
+    // is a file: a copy is saved where the user says and opens from there.
+    RecoveryOffer::Actions actions;
+    actions.saved = [](const QString &path) {
+        asyncOpenMindMap(path);
+    };
+    RecoveryOffer::offerLeftovers(actions, document ? document->window() : nullptr);
 }
 
 void SingleWindowDocController::showWindowAfterLaunch()
@@ -183,6 +191,8 @@ void SingleWindowDocController::preApplicationWillTerminate()
 
 void SingleWindowDocController::terminateWithoutQuestions()
 {
+    // Also an alert or a panel open at this moment answers as dismissed once the loop ends.
+    AlertPresenter::setQuestionsSilenced(true);
     if (m_singleton)
         m_singleton->keepEditsWithoutQuestions();
     OVDocumentController::terminateWithoutQuestions();

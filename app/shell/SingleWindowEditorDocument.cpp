@@ -286,13 +286,12 @@ bool SingleWindowEditorDocument::commitEditor(Error *error)
     withMapAsEdited([&] { committed = storage->commitMindMap(mindMap(), slides(), error); });
     if (!committed)
         return false;
-    // A new write is under way: the banner of the last failed one goes (a new failure shows
-    // again).
+    // A new write is under way: the banner of the last failed one goes, and the copy kept for
+    // it (a new failure shows again and keeps a new copy).
     hideSaveFailure();
     hideOutsideChangeBanner();
-    // The copy kept while another program's version stood is not needed once the map is written.
-    if (std::exchange(m_outsideChangeCopyCount, -1) >= 0)
-        m_recoveryCopy.reset();
+    m_outsideChangeCopyCount = -1;
+    m_recoveryCopy.reset();
     m_changedSinceOpened = canRevertToOpened();
     setFileURL(storage->mindMapFileUrl());
     updateChangeCount(ChangeCleared);
@@ -330,6 +329,9 @@ bool SingleWindowEditorDocument::mayReplaceFile(Error *error, bool *settled)
     if (m_terminated || !changed)
         return true;
     if (!m_autoSaving) {
+        // The edits must survive a crash or a logout while the question waits.
+        Error packError;
+        keepRecoveryCopy(&packError);
         switch (askToReplaceChangedFile(documentFilePath(), false, true)) {
         case ReplaceAnswer::SaveAnyway:
             return true;
@@ -412,6 +414,10 @@ void SingleWindowEditorDocument::mapWriteFailed(const Error &error)
 {
     EditorDocument::mapWriteFailed(error);
     m_writeFailure = error;
+    // Kept at once, before anyone is told: the next launch offers it should this run end
+    // before the map is saved.
+    Error packError;
+    keepRecoveryCopy(&packError);
     // It stays until the map is saved or the user dismisses it: unsaved work must not be
     // reported only for a moment.
     const QString reason = error.localizedFailureReason().isEmpty()

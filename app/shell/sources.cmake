@@ -18,6 +18,7 @@ list(APPEND ORVELLA_APP_SOURCES
     shell/OVAppCreator.cpp
     shell/OVDocumentController.cpp
     shell/OrvellaDocument.cpp
+    shell/RecoveryOffer.cpp
     shell/RetailVersionUpdateChecker.cpp
     shell/ShellDocController.cpp
     shell/SingleWindowDocController.cpp

@@ -1019,7 +1019,7 @@ TEST_F(MultiWindowDocumentTest, ClosingAfterAnotherProgramsSaveCanKeepTheirFile)
     }
 }
 
-TEST_F(MultiWindowDocumentTest, AnUntitledMapLeftByACrashOpensAgainAtTheNextLaunch)
+TEST_F(MultiWindowDocumentTest, AnUntitledMapLeftByACrashIsOfferedAtTheNextLaunch)
 {
     auto *document = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
     ASSERT_TRUE(document);
@@ -1048,11 +1048,15 @@ TEST_F(MultiWindowDocumentTest, AnUntitledMapLeftByACrashOpensAgainAtTheNextLaun
     controller.reset();
     alerts.requests.clear();
 
+    // Opened when the user says so.
+    alerts.answers = {AlertAnswer {0}};
     controller = std::make_unique<MultiWindowDocController>();
     controller->setClock(&clock);
     controller->setEditorClock(&clock);
     controller->applicationWillFinishLaunching();
     controller->applicationDidFinishLaunching();
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests.constFirst().buttons.value(0), QStringLiteral("Open"));
     const QList<OV2EditorDocument *> documents = editorDocuments();
     RecoveryFiles::removeStaleFile(leftover);
     ASSERT_EQ(documents.size(), 1);
@@ -1062,7 +1066,6 @@ TEST_F(MultiWindowDocumentTest, AnUntitledMapLeftByACrashOpensAgainAtTheNextLaun
     // Closing it asks to save it.
     EXPECT_TRUE(documents.first()->isDocumentEdited());
     EXPECT_FALSE(QFile::exists(leftover));
-    // Nothing is asked: the map is simply back.
     EXPECT_EQ(criticalAlerts(), 0);
 }
 
@@ -1251,7 +1254,10 @@ TEST_F(MultiWindowDocumentTest, ATerminationSignalEndsTheRunKeepingEveryEdit)
         controller->applicationWillTerminate();
         controller.reset();
 
+        // The untitled map is offered, and opened.
+        alerts.answers = {AlertAnswer {0}};
         launch();
+        EXPECT_EQ(alerts.requests.size(), 1);
         const std::shared_ptr<OV2EditorDocument> saved = reread(path);
         ASSERT_TRUE(saved);
         EXPECT_EQ(saved->mindMap()->mainCentralTheme()->children().value(0)->text(),

@@ -7,6 +7,7 @@ list(APPEND ORVELLA_APP_TEST_SOURCES
     app/shell/MenuTest.cpp
     app/shell/MultiWindowDocumentTest.cpp
     app/shell/OpenedMapTest.cpp
+    app/shell/RecoveryOfferTest.cpp
     app/shell/RetailVersionUpdateCheckerTest.cpp
     app/shell/SingleWindowDocumentTest.cpp
     app/shell/SingleWindowJourneyTest.cpp
