@@ -397,15 +397,7 @@ void SingleWindowEditorDocument::takeTheirVersion()
     MindMapStorage *storage = currentStorage();
     if (!storage)
         return;
-    storage->reopen();
-    m_reloadPreservesState = true;
-    Error error;
-    const bool loaded = loadDocumentFromStorage(&error);
-    m_reloadPreservesState = false;
-    if (!loaded)
-        presentError(error);
-    else
-        m_changedSinceOpened = canRevertToOpened();
+    reloadFromStorage(storage);
     m_recoveryCopy.reset();
     m_outsideChangeCopyCount = -1;
 }
@@ -624,7 +616,12 @@ void SingleWindowEditorDocument::externallyChanged(MindMapStorage *storage)
         showOutsideChangeBanner(documentFilePath());
         return;
     }
-    current->reopen();
+    reloadFromStorage(current);
+}
+
+void SingleWindowEditorDocument::reloadFromStorage(MindMapStorage *storage)
+{
+    storage->reopen();
     m_reloadPreservesState = true;
     Error error;
     const bool loaded = loadDocumentFromStorage(&error);

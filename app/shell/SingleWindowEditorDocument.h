@@ -150,6 +150,8 @@ private:
     bool saveMineElsewhere();
     // Reads the other program's version of the file into the window; the edits go.
     void takeTheirVersion();
+    // Reads the map again from its storage as the file now stands, keeping the view's state.
+    void reloadFromStorage(MindMapStorage *storage);
     // The open map as a native container, with its pictures and slides; null with the error.
     QByteArray mapContainer(Error *error);
     // Asks what to do with a map that cannot be written (see saveBeforeClosing).
