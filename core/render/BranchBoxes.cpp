@@ -93,11 +93,23 @@ void routedBox(const MindMapNode *node, Box &box)
 // boxes each; the least recently painted goes first.
 constexpr qsizetype KeptMaps = 4;
 
-// The most recently painted map last.
-QList<std::shared_ptr<BranchBoxes>> &keptOnThisThread()
+// Set when this thread's list is destroyed: a map destroyed later in the thread's (or the
+// program's) end, such as a static cache's sample map, then has nothing to forget.
+thread_local bool keptListGone = false;
+
+struct KeptList
 {
-    thread_local QList<std::shared_ptr<BranchBoxes>> kept;
-    return kept;
+    QList<std::shared_ptr<BranchBoxes>> boxes; // the most recently painted map last
+    ~KeptList() { keptListGone = true; }
+};
+
+// Null once the thread is ending.
+QList<std::shared_ptr<BranchBoxes>> *keptOnThisThread()
+{
+    if (keptListGone)
+        return nullptr;
+    thread_local KeptList kept;
+    return &kept.boxes;
 }
 
 } // namespace
@@ -105,7 +117,9 @@ QList<std::shared_ptr<BranchBoxes>> &keptOnThisThread()
 std::shared_ptr<const BranchBoxes> BranchBoxes::upToDate(const MindMap *map,
                                                          const QList<MindMapNode *> &roots)
 {
-    QList<std::shared_ptr<BranchBoxes>> &kept = keptOnThisThread();
+    QList<std::shared_ptr<BranchBoxes>> ending;
+    QList<std::shared_ptr<BranchBoxes>> *keptList = keptOnThisThread();
+    QList<std::shared_ptr<BranchBoxes>> &kept = keptList ? *keptList : ending;
     // Read first: whatever changes while the boxes are measured is measured again next time.
     const quint64 revision = GeometryRevision::current();
     qsizetype index = kept.size() - 1;
@@ -134,13 +148,16 @@ std::shared_ptr<const BranchBoxes> BranchBoxes::upToDate(const MindMap *map,
 
 void BranchBoxes::forgetKept()
 {
-    keptOnThisThread().clear();
+    if (QList<std::shared_ptr<BranchBoxes>> *kept = keptOnThisThread())
+        kept->clear();
 }
 
 void BranchBoxes::forgetMap(const MindMap *map)
 {
-    QList<std::shared_ptr<BranchBoxes>> &kept = keptOnThisThread();
-    kept.removeIf([map](const std::shared_ptr<BranchBoxes> &boxes) { return boxes->m_map == map; });
+    QList<std::shared_ptr<BranchBoxes>> *kept = keptOnThisThread();
+    if (!kept)
+        return;
+    kept->removeIf([map](const std::shared_ptr<BranchBoxes> &boxes) { return boxes->m_map == map; });
 }
 
 const BranchBoxes::Box *BranchBoxes::boxOf(const MindMapNode *node) const

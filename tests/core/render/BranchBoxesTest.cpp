@@ -263,4 +263,20 @@ TEST_F(BranchBoxesTest, APaintStillWalkingKeepsItsBoxes)
     EXPECT_NE(*next->boxOf(topic("a")), before);
 }
 
+TEST_F(BranchBoxesTest, AMapForgottenAfterItsThreadsListIsGoneIsIgnored)
+{
+    // A map that goes while its thread ends after the kept list did (as a static cache's sample
+    // map does at exit) must not reach the destroyed list.
+    struct ForgetsAtThreadEnd
+    {
+        const MindMap *map = nullptr;
+        ~ForgetsAtThreadEnd() { BranchBoxes::forgetMap(map); BranchBoxes::forgetKept(); }
+    };
+    std::thread([this] {
+        thread_local ForgetsAtThreadEnd forget;
+        forget.map = &map;
+        EXPECT_GT(keptBoxes()->measuredCount(), 0);
+    }).join();
+}
+
 } // namespace
