@@ -67,9 +67,9 @@ int main(int argc, char **argv)
     const int screen = DefaultScreen(display);
     const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
     XShmSegmentInfo info;
-    XImage *image = XShmCreateImage(display, DefaultVisual(display, screen),
-                                    DefaultDepth(display, screen), ZPixmap, NULL, &info, width,
-                                    height);
+    XImage *image
+        = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                          ZPixmap, NULL, &info, width, height);
     const size_t size = (size_t)image->bytes_per_line * image->height;
     info.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
     info.shmaddr = image->data = shmat(info.shmid, NULL, 0);
