@@ -51,7 +51,8 @@ import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
 names = sys.argv[2:]
 keys = ["Return", "Delete", "ctrl+z", "child"]
-print(f"{'key':8} " + " ".join(f"{n + ' median (min)':>24}" for n in names) + f" {names[0]}/{names[1]}")
+print(f"{'key':8} " + " ".join(f"{n + ' median (min)':>24}" for n in names) + f" {names[0]}/{names[1]}"
+      + "  median of rounds' ratios")
 for key in keys:
     cells, medians = [], []
     for name in names:
@@ -64,7 +65,11 @@ for key in keys:
         medians.append(m)
         cells.append(f"{m:14.1f} ({min(times):6.1f})  ")
     ratio = f"{medians[0] / medians[1]:.2f}" if None not in medians else "-"
-    print(f"{key:8} " + " ".join(cells) + f" {ratio}")
+    # Round by round, each program's time of the key in the order the rounds ran.
+    per = [[float(r[2]) for r in rows if r[0] == name and r[1] == key] for name in names]
+    rounds = [a / b for a, b in zip(*per) if a >= 0 and b > 0]
+    rounds_ratio = f"{statistics.median(rounds):.2f}" if rounds else "-"
+    print(f"{key:8} " + " ".join(cells) + f" {ratio:>17} {rounds_ratio:>25}")
 missed = [r for r in rows if float(r[2]) < 0]
 if missed:
     print(f"{len(missed)} keys changed nothing within 10 s:", ", ".join(f"{r[0]} {r[1]}" for r in missed))

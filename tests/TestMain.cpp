@@ -47,7 +47,7 @@ void removeHome()
         ::nftw(homeToRemove().c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-#if defined(ORVELLA_TEST_CORE_SERVICES) && !defined(ORVELLA_TEST_WIDGETS)
+#ifdef ORVELLA_TEST_CORE_SERVICES
 // A topic whose saved form changed without its mark would be left out of undo. Every snapshot of
 // a test run checks every topic (registerCoreServices()); a test during which one was found fails,
 // whatever it asserts itself. The log above the failure names the topic.
@@ -133,7 +133,7 @@ int main(int argc, char **argv)
 #endif
 
     ::testing::InitGoogleTest(&argc, argv);
-#if defined(ORVELLA_TEST_CORE_SERVICES) && !defined(ORVELLA_TEST_WIDGETS)
+#ifdef ORVELLA_TEST_CORE_SERVICES
     // Added last, it hears of a test's end before the printer reports the test.
     ::testing::UnitTest::GetInstance()->listeners().Append(new UnmarkedChangeListener);
 #endif
