@@ -59,6 +59,12 @@ struct Cell
     int64_t cover;
 };
 
+struct Column
+{
+    int64_t area = 0;
+    int64_t cover = 0;
+};
+
 // The cells of the fills on this thread, walked and then sorted, with their memory kept between
 // fills: a long line's fill would otherwise spend more on fresh pages than on its cells.
 struct CellStore
@@ -66,6 +72,7 @@ struct CellStore
     std::vector<Cell> walked;
     std::vector<Cell> sorted;
     std::vector<size_t> rowStart;
+    std::vector<Column> columns;
 
     static CellStore &forThread()
     {
@@ -79,11 +86,14 @@ struct CellStore
             walked = {};
             sorted = {};
         }
+        if (columns.capacity() > keptCells)
+            columns = {};
     }
 };
 
-// Sorts the cells by row and by column within a row, rows counted out first: one row of a long
-// flat shape holds few of its cells.
+// Puts the cells in order of rows, and of columns within a row, rows counted out first. A row of
+// a long flat shape holds thousands of cells close together: they are added up column by column
+// there instead of sorted.
 std::vector<Cell> &sortCells(CellStore &store, int64_t rows)
 {
     std::vector<size_t> &start = store.rowStart;
@@ -96,14 +106,38 @@ std::vector<Cell> &sortCells(CellStore &store, int64_t rows)
     for (const Cell &cell : store.walked)
         store.sorted[start[size_t(cell.y)]++] = cell;
     // Each row's start moved on to the next row's.
+    std::vector<Cell> &out = store.walked;
+    out.clear();
     size_t from = 0;
     for (size_t row = 0; row < size_t(rows); ++row) {
-        std::sort(store.sorted.begin() + qsizetype(from),
-                  store.sorted.begin() + qsizetype(start[row]),
-                  [](const Cell &a, const Cell &b) { return a.x < b.x; });
+        const auto first = store.sorted.begin() + qsizetype(from);
+        const auto last = store.sorted.begin() + qsizetype(start[row]);
         from = start[row];
+        if (first == last)
+            continue;
+        const auto [least, most] = std::minmax_element(
+            first, last, [](const Cell &a, const Cell &b) { return a.x < b.x; });
+        const int64_t left = least->x;
+        const int64_t columns = most->x - left + 1;
+        if (columns > 8 * (last - first) + 64) {
+            std::sort(first, last, [](const Cell &a, const Cell &b) { return a.x < b.x; });
+            out.insert(out.end(), first, last);
+            continue;
+        }
+        store.columns.assign(size_t(columns), {});
+        for (auto cell = first; cell != last; ++cell) {
+            Column &column = store.columns[size_t(cell->x - left)];
+            column.area += cell->area;
+            column.cover += cell->cover;
+        }
+        // A column that adds nothing is no cell: the span before and after it covers it alike.
+        for (int64_t k = 0; k < columns; ++k) {
+            const Column &column = store.columns[size_t(k)];
+            if (column.area | column.cover)
+                out.push_back({int64_t(row), left + k, column.area, column.cover});
+        }
     }
-    return store.sorted;
+    return out;
 }
 
 // The cell walk of Qt's antialiasing rasteriser, step for step, but for the rows an edge crosses
