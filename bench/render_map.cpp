@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -73,6 +74,8 @@ std::unique_ptr<MindMap> readMap(const QString &path,
 // Writes the picture's pixels band by band as a painted picture is written; prints the seconds.
 int encodePicture(const QString &input, const QString &output)
 {
+    // A whole-map picture passes Qt's default limit of 128 MB for a decoded picture.
+    QImageReader::setAllocationLimit(0);
     QImage picture(input);
     if (picture.isNull()) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(input));
@@ -242,8 +245,8 @@ int main(int argc, char **argv)
     BandedImageWriter writer(BandedImageWriter::PNG, size);
     writer.setSpareRows(bitmapBandSpareRows);
     writer.setBackground(background);
-    if (onePiece)
-        writer.setBandBytes(qint64(size.width()) * 4 * size.height());
+    writer.setBandBytes(onePiece ? qint64(size.width()) * 4 * size.height()
+                                 : BandedImageWriter::bandBytesFor(size, bitmapBandSpareRows));
     if (!file.open(QIODevice::WriteOnly) || !writer.write(&file, paintBand, &reason)
         || !file.commit()) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(arguments.at(1)),

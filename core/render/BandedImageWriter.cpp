@@ -281,6 +281,15 @@ int BandedImageWriter::rowsPerPiece() const
     return int(std::clamp<qint64>(m_pieceBytes / rowBytes, 1, INT_MAX));
 }
 
+qint64 BandedImageWriter::bandBytesFor(const QSize &size, int spareRows)
+{
+    const qint64 rowBytes = qint64(std::max(size.width(), 1)) * 4;
+    const qint64 rows = std::max<qint64>(defaultBandBytes / rowBytes, 1);
+    if (size.height() <= 2 * (rows + 2 * qint64(std::max(spareRows, 0))))
+        return std::max<qint64>(qint64(size.height()) * rowBytes, defaultBandBytes);
+    return defaultBandBytes;
+}
+
 int BandedImageWriter::bandHeight() const
 {
     const qint64 rowBytes = qint64(std::max(m_size.width(), 1)) * 4;

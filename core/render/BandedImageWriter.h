@@ -39,6 +39,12 @@ public:
 
     BandedImageWriter(Format format, const QSize &size);
 
+    // Pixel bytes of a band for a picture painted with these spare rows: the default, or the
+    // whole picture when it has no more rows than the two canvases of a default band and its
+    // spare rows, which the writer would hold anyway. Painted in bands, a wide, low picture
+    // would paint most of its rows again for every band, as the spare rows of each.
+    static qint64 bandBytesFor(const QSize &size, int spareRows);
+
     void setBandBytes(qint64 bytes) { m_bandBytes = bytes; }
     // Rows painted above and below each band, where the picture has them, and then dropped.
     void setSpareRows(int rows) { m_spareRows = std::max(rows, 0); }

@@ -245,8 +245,9 @@ bool OffscreenRenderer::writeBitmap(MindMap *mindMap, MapRenderingFormat format,
     BandedImageWriter writer(format == MapRenderingFormat::PNG ? BandedImageWriter::PNG
                                                                : BandedImageWriter::TIFF,
                              written.size());
-    if (bandBytes > 0)
-        writer.setBandBytes(bandBytes);
+    writer.setBandBytes(bandBytes > 0
+                            ? bandBytes
+                            : BandedImageWriter::bandBytesFor(written.size(), bitmapBandSpareRows));
     writer.setSpareRows(bitmapBandSpareRows);
     // A plain opaque background is laid down by the writer's helpers, not the painting thread.
     QRgb background = 0;

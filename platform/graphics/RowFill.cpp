@@ -24,8 +24,11 @@ constexpr int pixelBits = 8;
 constexpr int64_t onePixel = int64_t(1) << pixelBits;
 // Paths reaching beyond this are cut by Qt before they are rasterised.
 constexpr double coordinateLimit = double((1 << 23) - 1);
-// Spans store x in 16 bits.
-constexpr int widestRow = 32767;
+// Qt's rasteriser keeps the cells of a row in a list that it walks for every cell it adds: a
+// shape crossing more columns than this costs Qt far more than its cells.
+constexpr double widestCheapShape = 512;
+// Cells kept for the next fill on the thread, beyond which their memory is given back.
+constexpr size_t keptCells = size_t(1) << 20;
 
 int64_t truncPixel(int64_t x)
 {
@@ -56,14 +59,96 @@ struct Cell
     int64_t cover;
 };
 
+struct Column
+{
+    int64_t area = 0;
+    int64_t cover = 0;
+};
+
+// The cells of the fills on this thread, walked and then sorted, with their memory kept between
+// fills: a long line's fill would otherwise spend more on fresh pages than on its cells.
+struct CellStore
+{
+    std::vector<Cell> walked;
+    std::vector<Cell> sorted;
+    std::vector<size_t> rowStart;
+    std::vector<Column> columns;
+
+    static CellStore &forThread()
+    {
+        thread_local CellStore store;
+        return store;
+    }
+    // Gives back the memory of a fill far larger than most.
+    void trim()
+    {
+        if (walked.capacity() > keptCells) {
+            walked = {};
+            sorted = {};
+        }
+        if (columns.capacity() > keptCells)
+            columns = {};
+    }
+};
+
+// Puts the cells in order of rows, and of columns within a row, rows counted out first. A row of
+// a long flat shape holds thousands of cells close together: they are added up column by column
+// there instead of sorted.
+std::vector<Cell> &sortCells(CellStore &store, int64_t rows)
+{
+    std::vector<size_t> &start = store.rowStart;
+    start.assign(size_t(rows) + 1, 0);
+    for (const Cell &cell : store.walked)
+        ++start[size_t(cell.y) + 1];
+    for (size_t row = 0; row < size_t(rows); ++row)
+        start[row + 1] += start[row];
+    store.sorted.resize(store.walked.size());
+    for (const Cell &cell : store.walked)
+        store.sorted[start[size_t(cell.y)]++] = cell;
+    // Each row's start moved on to the next row's.
+    std::vector<Cell> &out = store.walked;
+    out.clear();
+    size_t from = 0;
+    for (size_t row = 0; row < size_t(rows); ++row) {
+        const auto first = store.sorted.begin() + qsizetype(from);
+        const auto last = store.sorted.begin() + qsizetype(start[row]);
+        from = start[row];
+        if (first == last)
+            continue;
+        const auto [least, most] = std::minmax_element(
+            first, last, [](const Cell &a, const Cell &b) { return a.x < b.x; });
+        const int64_t left = least->x;
+        const int64_t columns = most->x - left + 1;
+        if (columns > 8 * (last - first) + 64) {
+            std::sort(first, last, [](const Cell &a, const Cell &b) { return a.x < b.x; });
+            out.insert(out.end(), first, last);
+            continue;
+        }
+        store.columns.assign(size_t(columns), {});
+        for (auto cell = first; cell != last; ++cell) {
+            Column &column = store.columns[size_t(cell->x - left)];
+            column.area += cell->area;
+            column.cover += cell->cover;
+        }
+        // A column that adds nothing is no cell: the span before and after it covers it alike.
+        for (int64_t k = 0; k < columns; ++k) {
+            const Column &column = store.columns[size_t(k)];
+            if (column.area | column.cover)
+                out.push_back({int64_t(row), left + k, column.area, column.cover});
+        }
+    }
+    return out;
+}
+
 // The cell walk of Qt's antialiasing rasteriser, step for step, but for the rows an edge crosses
 // outside the device: those are passed over in one step, landing on the cell and remainder the
 // walk would reach. Cells outside the device rows are never kept, so nothing else changes.
 class CellWalker
 {
 public:
-    CellWalker(int64_t minEx, int64_t maxEx, int64_t minEy, int64_t maxEy)
-        : m_minEx(minEx)
+    CellWalker(std::vector<Cell> &cells, int64_t minEx, int64_t maxEx, int64_t minEy, int64_t maxEy)
+        : m_cells(cells)
+        , m_minEx(minEx)
         , m_maxEx(maxEx)
         , m_minEy(minEy)
         , m_maxEy(maxEy)
@@ -90,7 +175,6 @@ public:
             recordCell();
     }
 
-    std::vector<Cell> &cells() { return m_cells; }
     int64_t countEx() const { return m_countEx; }
     int64_t countEy() const { return m_countEy; }
 
@@ -134,6 +218,17 @@ private:
         setCell(ex, ey);
     }
 
+    // How many columns from `ex` towards `to` (`incr` a step) lie in the cell of `ex`, which
+    // gathers every column left of the device or every one right of it.
+    int64_t sameCellSteps(int64_t ex, int64_t to, int64_t incr) const
+    {
+        if (ex < m_minEx)
+            return incr > 0 ? std::min(to, m_minEx) - ex : ex - to;
+        if (ex >= m_maxEx)
+            return incr < 0 ? ex - std::max(to, m_maxEx - 1) : to - ex;
+        return 1;
+    }
+
     void renderScanline(int64_t ey, int64_t x1, int64_t y1, int64_t x2, int64_t y2)
     {
         int64_t ex1 = truncPixel(x1);
@@ -173,16 +268,24 @@ private:
                 int64_t rem = 0;
                 divMod(onePixel * dy, dx, lift, rem);
                 do {
-                    delta = lift;
-                    mod += rem;
-                    if (mod >= dx) {
-                        mod -= dx;
-                        ++delta;
+                    // Columns outside the device share one cell: crossed in one step.
+                    const int64_t steps = sameCellSteps(ex1, ex2, incr);
+                    if (steps > 1) {
+                        const __int128 total = __int128(mod) + __int128(steps) * rem;
+                        delta = steps * lift + int64_t(total / dx);
+                        mod = int64_t(total % dx);
+                    } else {
+                        delta = lift;
+                        mod += rem;
+                        if (mod >= dx) {
+                            mod -= dx;
+                            ++delta;
+                        }
                     }
                     m_area += onePixel * delta;
                     m_cover += delta;
                     y1 += delta;
-                    ex1 += incr;
+                    ex1 += incr * std::max<int64_t>(steps, 1);
                     setCell(ex1, ey);
                 } while (ex1 != ex2);
             }
@@ -327,6 +430,7 @@ private:
         m_y = toY;
     }
 
+    std::vector<Cell> &m_cells;
     const int64_t m_minEx;
     const int64_t m_maxEx;
     const int64_t m_minEy;
@@ -340,7 +444,6 @@ private:
     bool m_invalid = true;
     int64_t m_x = 0;
     int64_t m_y = 0;
-    std::vector<Cell> m_cells;
 };
 
 struct Bezier
@@ -423,8 +526,8 @@ bool fillPathOnRows(QPainter &painter, const QPainterPath &path, const QColor &c
         return false;
     auto *image = static_cast<QImage *>(device);
     const QTransform transform = painter.combinedTransform();
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->width() > widestRow
-        || image->devicePixelRatio() != 1.0 || painter.hasClipping()
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1.0
+        || painter.hasClipping()
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver
         || painter.opacity() != 1.0 || !painter.testRenderHint(QPainter::Antialiasing)
         || transform.type() > QTransform::TxScale || painter.deviceTransform() != transform
@@ -434,9 +537,9 @@ bool fillPathOnRows(QPainter &painter, const QPainterPath &path, const QColor &c
     const int height = image->height();
     if (width <= 0 || height <= 0)
         return true;
-    // Paths within the device's rows cost Qt no more than here: they stay with Qt.
+    // Narrow paths within the device's rows cost Qt no more than here: they stay with Qt.
     const QRectF reach = transform.mapRect(path.controlPointRect());
-    if (!(reach.top() < -2 || reach.bottom() > height + 2))
+    if (!(reach.top() < -2 || reach.bottom() > height + 2 || reach.width() > widestCheapShape))
         return false;
 
     // The outline as Qt's outline mapper makes it: subpaths closed, curves flattened in the
@@ -540,7 +643,9 @@ bool fillPathOnRows(QPainter &painter, const QPainterPath &path, const QColor &c
     maxEx = std::min<int64_t>(maxEx, width);
     maxEy = std::min<int64_t>(maxEy, height);
 
-    CellWalker walker(minEx, maxEx, minEy, maxEy);
+    CellStore &store = CellStore::forThread();
+    store.walked.clear();
+    CellWalker walker(store.walked, minEx, maxEx, minEy, maxEy);
     size_t contourStart = 0;
     for (size_t i = 0; i <= points.size(); ++i) {
         if (i < points.size() && (i == 0 || !starts[i]))
@@ -554,9 +659,7 @@ bool fillPathOnRows(QPainter &painter, const QPainterPath &path, const QColor &c
     }
     walker.finish();
 
-    std::vector<Cell> &cells = walker.cells();
-    std::sort(cells.begin(), cells.end(),
-              [](const Cell &a, const Cell &b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    const std::vector<Cell> &cells = sortCells(store, walker.countEy());
     const bool evenOdd = path.fillRule() == Qt::OddEvenFill;
     const QRgb rgb = color.rgba64().toArgb32();
     uchar *bits = const_cast<uchar *>(image->constBits());
@@ -615,5 +718,6 @@ bool fillPathOnRows(QPainter &painter, const QPainterPath &path, const QColor &c
         if (countEx > x && cover != 0)
             hline(x, y, cover * (onePixel * 2), countEx - x);
     }
+    store.trim();
     return true;
 }

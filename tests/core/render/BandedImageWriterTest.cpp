@@ -221,3 +221,26 @@ TEST(BandedImageWriterBackground, BandsAreHandedOverHoldingOnlyTheBackground)
     }
     setParallelThreadLimit(0);
 }
+
+// A picture within the rows of the two canvases a default band and its spare rows take is
+// painted as one band, on a canvas no larger; a taller one keeps the default bands.
+TEST(BandedImageWriterBands, LowPicturesArePaintedAsOneBand)
+{
+    struct Case
+    {
+        QSize size;
+        int spareRows;
+        bool oneBand;
+    };
+    // 200,000 pixels a row: a default band holds 83 rows, with its spare rows 275.
+    for (const Case &test : {Case {{200000, 550}, 96, true}, Case {{200000, 551}, 96, false},
+                             Case {{200000, 166}, 0, true}, Case {{200000, 167}, 0, false},
+                             Case {{1000, 200}, 96, true}, Case {{1000, 40000}, 96, false}}) {
+        SCOPED_TRACE(testing::Message() << test.size.width() << " x " << test.size.height());
+        const qint64 bytes = BandedImageWriter::bandBytesFor(test.size, test.spareRows);
+        EXPECT_GE(bytes, BandedImageWriter::defaultBandBytes);
+        BandedImageWriter writer(BandedImageWriter::PNG, test.size);
+        writer.setBandBytes(bytes);
+        EXPECT_EQ(writer.bandHeight() == test.size.height(), test.oneBand);
+    }
+}

@@ -139,6 +139,61 @@ TEST(RowFill, FillsLongOutlinesPixelForPixelAsQtDoes)
     }
 }
 
+// The tapered line to a far child of a wide row lies within the picture's rows but crosses tens
+// of thousands of columns, past the 32,767 of a 16-bit span, or far beyond both sides of a tile
+// of the picture: it is filled here, as Qt fills it.
+TEST(RowFill, FillsWideFlatOutlinesPixelForPixelAsQtDoes)
+{
+    QPainterPath outline;
+    const int steps = 300;
+    QList<QPointF> upper;
+    QList<QPointF> lower;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = double(i) / steps;
+        const QPointF centre(39000.3 - 38500 * t, 3.4 + 30 * t * t * (3 - 2 * t));
+        const double half = 5 * (1 - t) + 0.5;
+        upper.append(centre - QPointF(0, half));
+        lower.prepend(centre + QPointF(0, half));
+    }
+    outline.moveTo(upper.first());
+    for (const QPointF &point : upper.mid(1) + lower)
+        outline.lineTo(point);
+    outline.closeSubpath();
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.5);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setCapStyle(Qt::RoundCap);
+    const QPainterPath stroke = stroker.createStroke(outline);
+    const QColor color(40, 60, 200);
+    for (const auto &[size, left] :
+         {std::pair(QSize(40000, 44), 0.0), {QSize(3000, 44), 20000.0}}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " columns from " << left);
+        QImage expected = background(size);
+        QImage actual = expected.copy();
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(-left, 0);
+            painter.fillPath(outline, color);
+            painter.fillPath(stroke, color);
+        }
+        {
+            QPainter painter(&actual);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(-left, 0);
+            EXPECT_TRUE(fillPathOnRows(painter, outline, color));
+            EXPECT_TRUE(fillPathOnRows(painter, stroke, color));
+        }
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            differing += std::memcmp(expected.constScanLine(y), actual.constScanLine(y),
+                                     size_t(size.width()) * 4)
+                != 0;
+        EXPECT_EQ(differing, 0);
+        EXPECT_NE(expected, background(size));
+    }
+}
+
 // Only painters whose fill it reproduces exactly take it: the caller fills the others itself.
 TEST(RowFill, LeavesPaintersItCannotMatchToTheCaller)
 {
