@@ -1139,6 +1139,10 @@ void EditorDocument::newMapSetUp()
     // changed nor opened for typing, which would count as a change too.
     const bool unsaved = newMapIsUnsaved();
     if (unsaved) {
+        // The theme's identity comes with the new map: given when the theme first opens for
+        // typing, it would count as the user's first change.
+        if (MindMapNode *theme = map->mainCentralTheme())
+            theme->guid();
         updateChangeCount(ChangeDone);
         m_untouchedNewMap = true;
     }

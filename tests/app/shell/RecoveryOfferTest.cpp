@@ -322,7 +322,11 @@ TEST_F(MultiWindowRecoveryTest, AMapNobodyChangedIsNotOfferedAfterACrash)
     auto *untouched = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
     ASSERT_TRUE(untouched);
     // Its theme opens for typing; the user types nothing and goes on.
-    clock.advance(1);
+    MindMap *map = untouched->mindMap();
+    map->setSelectedElement(map->mainCentralTheme());
+    untouched->performAction(QStringLiteral("editText:"), nullptr);
+    auto *editor = dynamic_cast<MindMapEditor *>(untouched->mindMapEditor());
+    ASSERT_TRUE(editor && editor->isInplaceEditing());
     untouched->commitModelessEditors();
     clock.advance(OV2EditorDocument::AutosaveDelay + 1);
     ASSERT_EQ(editorDocuments().size(), 2);
