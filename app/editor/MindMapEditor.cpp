@@ -359,8 +359,11 @@ void MindMapEditor::stopEditing(qint32 mode)
         // (whose text is always plain).
         const bool placeholderKept = m_originalEditText && *m_originalEditText != PlaceholderEdit
             && node->text() == PlaceholderEdit && (mode == 0 || text == PlaceholderEdit);
-        if (placeholderKept)
+        if (placeholderKept) {
             node->setText(*m_originalEditText, 1);
+            // Nothing was typed: the map is as it was, with nothing to undo.
+            registerUndo = false;
+        }
         const bool apply = !placeholderKept && node->text() != text && mode != 0;
         if (apply)
             node->setText(text, format);

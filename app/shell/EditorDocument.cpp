@@ -397,6 +397,7 @@ std::shared_ptr<UndoManager> EditorDocument::undoManager()
 
 void EditorDocument::updateChangeCount(DocumentChangeType change)
 {
+    m_untouchedNewMap = false;
     switch (change) {
     case ChangeDone:
         // Below zero the saved state was undone and waits on the redo stack, which a new change
@@ -1137,8 +1138,14 @@ void EditorDocument::newMapSetUp()
     // A file opened as it is (a template, say) is not the user's new work: it is neither marked
     // changed nor opened for typing, which would count as a change too.
     const bool unsaved = newMapIsUnsaved();
-    if (unsaved)
+    if (unsaved) {
+        // The theme's identity comes with the new map: given when the theme first opens for
+        // typing, it would count as the user's first change.
+        if (MindMapNode *theme = map->mainCentralTheme())
+            theme->guid();
         updateChangeCount(ChangeDone);
+        m_untouchedNewMap = true;
+    }
     if (MindMapNode *theme = map->mainCentralTheme()) {
         if (!information->hasDefaultThemeText())
             theme->setEditingState(1);

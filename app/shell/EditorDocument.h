@@ -76,6 +76,8 @@ public:
     bool isDocumentEdited() const override { return m_changeCount != 0; }
     // Steps away from the saved state: equal again once the map is back where it was saved.
     int changeCount() const { return m_changeCount; }
+    // A new map that is marked changed only for being new: nothing in it is the user's work yet.
+    bool isUntouchedNewMap() const { return m_untouchedNewMap; }
     // Whether the banner about another program's change to the map's file stands (see
     // showOutsideChangeBanner), also once the user closed it.
     bool isShowingOutsideChangeBanner() const { return m_outsideChangeBanner != nullptr; }
@@ -205,5 +207,6 @@ private:
     std::shared_ptr<MindMapStorage> m_currentStorage;
     std::shared_ptr<FeedbackItem> m_outsideChangeBanner;
     int m_changeCount = 0;
+    bool m_untouchedNewMap = false;
     ClockTimer m_startEditingTimer;
 };

@@ -32,6 +32,7 @@
 #include "core/support/StringUtils.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
@@ -499,8 +500,12 @@ std::shared_ptr<OV2EditorDocument> MultiWindowDocController::makeUntitledDocumen
         createGUIDString(), localized("mindmap_default_central_theme_text"));
     if (!document->readFromData(data, EditorDocument::NativeType, error))
         return nullptr;
-    if (current && current->mindMap()->styleSheet())
+    if (current && current->mindMap()->styleSheet()) {
+        // Part of how the new map starts, not a step of the user's to undo.
+        document->undoManager()->disableUndoRegistration();
         document->mindMap()->assignStyleSheet(current->mindMap()->styleSheet());
+        document->undoManager()->enableUndoRegistration();
+    }
     document->setDisplayName(untitledDocumentName());
     return document;
 }

@@ -557,6 +557,10 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
         // Kept before anyone is told: the edits must survive a crash while the alert shows.
         if (isDocumentEdited())
             keepUnsavedCopy(data);
+        // The user is told now; the save in place these edits scheduled would only say the same
+        // again over it. The next save tries anew.
+        if (!autosaving && QFileInfo(path).absoluteFilePath() == fileURL())
+            m_autosaveTimer.stop();
         return false;
     }
     const QString previous = fileURL();
@@ -853,7 +857,7 @@ void OV2EditorDocument::keepEditsWithoutQuestions()
 {
     finishBackgroundSave();
     commitModelessEditors();
-    if (!isDocumentEdited())
+    if (!isDocumentEdited() || isUntouchedNewMap())
         return;
     m_withoutQuestions = true;
     Error error;
@@ -1010,9 +1014,11 @@ void OV2EditorDocument::autosaveTimerFired()
     if (!isDocumentEdited() || !currentStorage())
         return;
     // A map without a file of its own is kept in the recovery folder until it is saved or
-    // closed, so that a crash does not take it with it.
+    // closed, so that a crash does not take it with it; a new map nobody changed is no work
+    // to lose, and no later launch should offer it as such.
     if (fileURL().isEmpty()) {
-        autosaveUntitledCopy();
+        if (!isUntouchedNewMap())
+            autosaveUntitledCopy();
         return;
     }
     Error error;

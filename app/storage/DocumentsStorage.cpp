@@ -55,10 +55,15 @@ void DocumentsStorage::finishWrite(const PendingWrite &write)
     const ExternalDocument document(write.data);
     const QByteArray bytes = document.dataOfType(QLatin1String(NativeDocumentType), &failure);
     SecurityScopedURLResolver &resolver = SecurityScopedURLResolver::instance();
+    bool written = false;
     if (!bytes.isNull() && resolver.startAccessingSecurityScopedResource(write.url)) {
-        SafeFileWriter::writeData(bytes, write.url, &failure);
+        written = SafeFileWriter::writeData(bytes, write.url, &failure);
         resolver.stopAccessingSecurityScopedResource(write.url);
     }
+    auto *owner = dynamic_cast<DocumentsStorageOwner *>(provider());
+    if (CustomImageStore *thumbnails = owner ? owner->thumbnailStore() : nullptr;
+        written && thumbnails && !write.thumbnail.isNull())
+        thumbnails->importImage(write.thumbnail, hashForFileId(write.mindMapId));
     // A storage that left its provider hears the notice itself.
     if (auto *receiver = dynamic_cast<DocumentSavedReceiver *>(provider()))
         receiver->documentSaved(write.mindMapId);
@@ -186,20 +191,18 @@ bool DocumentsStorage::commitMindMap(MindMap *mindMap, MapSlides *slides, Error 
         return false;
     }
     m_isSaving = true;
-    pendingWrites().append(
-        {std::static_pointer_cast<DocumentsStorage>(shared_from_this()), data, url, id()});
+    // Drawn from the map now, stored only once the file holds it: the list shows the file.
+    auto *owner = dynamic_cast<DocumentsStorageOwner *>(provider());
+    const QImage thumbnail = owner && owner->thumbnailStore()
+        ? MindMapPainter::createThumbnailImage(mindMap)
+        : QImage();
+    pendingWrites().append({std::static_pointer_cast<DocumentsStorage>(shared_from_this()), data,
+                            url, id(), thumbnail});
     if (QCoreApplication::instance())
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [] { flushPendingWrites(); }, Qt::QueuedConnection);
     else
         flushPendingWrites();
-    const QString savedId = id();
-    auto *owner = dynamic_cast<DocumentsStorageOwner *>(provider());
-    if (CustomImageStore *thumbnails = owner ? owner->thumbnailStore() : nullptr) {
-        const QImage thumbnail = MindMapPainter::createThumbnailImage(mindMap);
-        if (!thumbnail.isNull())
-            thumbnails->importImage(thumbnail, hashForFileId(savedId));
-    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/formats/MindMapStorage.h"
 #include "platform/foundation/FileDate.h"
 
+#include <QImage>
 #include <QList>
 
 #include <memory>
@@ -49,8 +50,8 @@ public:
     void close() override;
     // True once the working copy took the map and a container was built; the file is written on
     // the next turn of the event loop (or by flushPendingWrites), and the provider hears
-    // documentSaved() when that ends. A failed write is shown to the user. Refreshes the file's
-    // thumbnail.
+    // documentSaved() when that ends. A failed write is shown to the user. The file's thumbnail
+    // follows once the file holds the map.
     bool commitMindMap(MindMap *mindMap, MapSlides *slides, Error *error = nullptr) override;
     // Tells the delegate when the file's date moved 1 ms or more from the last read or written
     // one; the editor decides whether to reload.
@@ -82,6 +83,8 @@ private:
         QByteArray data;
         QString url;
         QString mindMapId;
+        // The map as written; stored as the file's thumbnail once the write worked.
+        QImage thumbnail;
     };
 
     static QList<PendingWrite> &pendingWrites();

@@ -22,8 +22,9 @@ namespace {
 
 // Separates the display name from the random part of a file name; never kept in a name.
 constexpr QChar nameSeparator = u'~';
-// Files being written; hidden, so never listed.
+// Files being written, and files of maps nobody changed; hidden, so never listed.
 const QString partialPrefix = QStringLiteral("/.partial-");
+const QString uneditedPrefix = QStringLiteral("/.unedited-");
 constexpr qsizetype maximumNameLength = 120;
 
 Error creationError(const QString &reason)
@@ -155,7 +156,8 @@ RecoveryFile::~RecoveryFile()
 
 std::unique_ptr<RecoveryFile> RecoveryFile::create(const QByteArray &data,
                                                    const QString &displayName,
-                                                   const QString &extension, Error *error)
+                                                   const QString &extension, Error *error,
+                                                   Offer offer)
 {
     const QString folder = RecoveryFiles::directory();
     if (folder.isNull()) {
@@ -189,8 +191,9 @@ std::unique_ptr<RecoveryFile> RecoveryFile::create(const QByteArray &data,
     const QString name = safeName(displayName);
     const QString suffix = safeExtension(extension);
     // A fresh random name each try; the move never replaces a file or link of that name.
+    const QString stem = offer == Offer::Never ? folder + uneditedPrefix : folder + u'/' + name;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString path = folder + u'/' + name + nameSeparator + randomPart() + u'.' + suffix;
+        const QString path = stem + nameSeparator + randomPart() + u'.' + suffix;
         if (moveWithoutReplacing(partial, QFile::encodeName(path)))
             return std::unique_ptr<RecoveryFile>(new RecoveryFile(descriptor, path, name));
         if (errno != EEXIST)
@@ -227,9 +230,10 @@ QList<StaleRecoveryFile> RecoveryFiles::staleFiles()
     const QString folder = directory();
     if (folder.isNull())
         return files;
-    // What a crash left half-written is of no use to anyone.
-    const QStringList partials = QDir(folder).entryList({partialPrefix.mid(1) + u'*'},
-                                                        QDir::Files | QDir::Hidden | QDir::System);
+    // What a crash left half-written is of no use to anyone, nor a map nobody changed.
+    const QStringList partials
+        = QDir(folder).entryList({partialPrefix.mid(1) + u'*', uneditedPrefix.mid(1) + u'*'},
+                                 QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &partial : partials) {
         const QString path = folder + u'/' + partial;
         const int descriptor = openOwnFile(path);

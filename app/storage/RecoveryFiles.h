@@ -24,10 +24,16 @@ struct StaleRecoveryFile
 class RecoveryFile
 {
 public:
+    // Whether a later run offers the file when a crash left it.
+    enum class Offer { AfterCrash, Never };
+
     // A new file holding the data; the display name is kept in the file name so that a later
     // run can offer the file under it. Null with an error of code 10 when it cannot be made.
+    // Offer::Never is for a map nobody changed yet (a new map, the welcome map), which only needs
+    // a file to be read from: a later run removes it rather than offer it as unsaved changes.
     static std::unique_ptr<RecoveryFile> create(const QByteArray &data, const QString &displayName,
-                                                const QString &extension, Error *error = nullptr);
+                                                const QString &extension, Error *error = nullptr,
+                                                Offer offer = Offer::AfterCrash);
     ~RecoveryFile();
     RecoveryFile(const RecoveryFile &) = delete;
     RecoveryFile &operator=(const RecoveryFile &) = delete;
@@ -59,7 +65,7 @@ public:
     // Made with mode 0700 when missing; null when it cannot be made or is not a folder of ours.
     static QString directory();
     // Files in the folder whose owner is gone, newest first. Files whose writing a crash cut
-    // short are removed on the way.
+    // short, and files never to be offered, are removed on the way.
     static QList<StaleRecoveryFile> staleFiles();
     // Removes a stale file of the folder; false for anything else (a path elsewhere, a link, a
     // file still owned by a running document).

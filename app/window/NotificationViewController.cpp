@@ -12,8 +12,36 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Words wider than a line (a long file name) get a break opportunity between their characters,
+// so that they wrap too instead of being cut off.
+QString breakableText(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QStringList words = text.split(u' ');
+    for (QString &word : words) {
+        if (metrics.horizontalAdvance(word) <= width)
+            continue;
+        QString broken;
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+        qsizetype start = 0;
+        while (graphemes.toNextBoundary() > 0) {
+            if (start > 0)
+                broken.append(QChar(0x200B));
+            broken.append(word.mid(start, graphemes.position() - start));
+            start = graphemes.position();
+        }
+        word = broken;
+    }
+    return words.join(u' ');
+}
+
+} // namespace
 
 NotificationViewController::NotificationViewController(Clock *clock, QObject *parent)
     : QObject(parent)
@@ -57,6 +85,9 @@ void NotificationViewController::loadView()
     QFont bold = m_captionText->font();
     bold.setBold(true);
     m_captionText->setFont(bold);
+    // A title longer than the banner (a long file name) takes more lines, as a message does.
+    m_captionText->setWordWrap(true);
+    m_captionText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_detailsText = new QLabel(view);
     m_detailsText->setTextFormat(Qt::PlainText);
     m_detailsText->setWordWrap(true);
@@ -118,8 +149,14 @@ void NotificationViewController::showEditorNotification(const std::shared_ptr<Fe
         return;
     hideEditorNotification();
     setNotifyLevel(level);
-    m_captionText->setText(item->title());
-    m_detailsText->setText(item->message());
+    const QMargins margins = m_notificationView->layout()->contentsMargins();
+    const int lineWidth = BannerWidth - margins.left() - margins.right();
+    const int captionWidth = lineWidth - m_hideButton->sizeHint().width()
+        - std::max(0,
+                   static_cast<QGridLayout *>(m_notificationView->layout())->horizontalSpacing());
+    m_captionText->setText(
+        breakableText(item->title(), m_captionText->fontMetrics(), captionWidth));
+    m_detailsText->setText(breakableText(item->message(), m_detailsText->fontMetrics(), lineWidth));
     m_hideButton->setChecked(false);
 
     m_origin = mapView->geometry().topLeft();

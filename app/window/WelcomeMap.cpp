@@ -80,6 +80,7 @@ std::unique_ptr<RecoveryFile> WelcomeMap::produce(UserDefaults &defaults, bool f
     if (data.isEmpty())
         return nullptr;
     defaults.setBool(true, createdKey);
+    // Nobody's work until it is changed: a crash leaves nothing to offer.
     return RecoveryFile::create(data, localized("getting_started_getting_started"),
-                                QStringLiteral("ovmx"), error);
+                                QStringLiteral("ovmx"), error, RecoveryFile::Offer::Never);
 }

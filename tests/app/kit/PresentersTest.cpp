@@ -281,12 +281,18 @@ TEST(PresentersTest, AnAlertShownWithoutWaitingStaysUntilDismissed)
     AlertPresenter::presenter()->showAlert(request, nullptr);
     // Back at once, and nothing is blocked behind it.
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The same words again while the box is open add no second box on it.
+    AlertPresenter::presenter()->showAlert(request, nullptr);
     QPointer<QMessageBox> box;
+    int shown = 0;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *candidate = qobject_cast<QMessageBox *>(widget);
-            candidate && candidate->isVisible())
+            candidate && candidate->isVisible()) {
             box = candidate;
+            ++shown;
+        }
     }
+    EXPECT_EQ(shown, 1);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), request.messageText);
     EXPECT_EQ(box->textFormat(), Qt::PlainText);

@@ -1069,41 +1069,70 @@ TEST_F(MultiWindowDocumentTest, AnUntitledMapLeftByACrashIsOfferedAtTheNextLaunc
     EXPECT_EQ(criticalAlerts(), 0);
 }
 
-TEST_F(MultiWindowDocumentTest, AFailedSaveKeepsTheOldFileAndShowsTheError)
+// Save, closing the window and Quit that cannot write the map keep the old file and say why in
+// one alert: the save in place that was waiting for the edit does not say it again over it.
+TEST_F(MultiWindowDocumentTest, AFailedSaveKeepsTheOldFileAndShowsTheErrorOnce)
 {
-    struct Case
+    enum class Cause { FullDisk, ReadOnlyFolder, FolderRemoved };
+    const struct
     {
         const char *name;
-        bool fullDisk;
-    };
-    for (const Case &c : {Case {"full disk", true}, Case {"read-only folder", false}}) {
-        SCOPED_TRACE(c.name);
-        if (!c.fullDisk && geteuid() == 0)
-            continue; // permissions do not stop the superuser
-        QTemporaryDir caseFolder;
-        const QString path = caseFolder.filePath(QStringLiteral("map.ovmx"));
-        ASSERT_TRUE(QFile::copy(tripPath, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        OV2EditorDocument *document = open(path);
-        ASSERT_TRUE(document);
-        const QByteArray original = fileBytes(path);
-        addChild(document);
-        alerts.requests.clear();
-        if (c.fullDisk)
-            SafeFileWriter::setWriteLimitForTesting(16);
-        else
-            QFile::setPermissions(caseFolder.path(), QFile::ReadOwner | QFile::ExeOwner);
-        document->performAction(QStringLiteral("saveDocument:"), nullptr);
-        SafeFileWriter::setWriteLimitForTesting(-1);
-        QFile::setPermissions(caseFolder.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        EXPECT_EQ(fileBytes(path), original);
-        EXPECT_EQ(QDir(caseFolder.path()).entryList(QDir::Files), QStringList {"map.ovmx"});
-        EXPECT_TRUE(document->isDocumentEdited());
-        ASSERT_EQ(alerts.requests.size(), 1);
-        EXPECT_EQ(alerts.requests.first().style, AlertRequest::Critical);
-        document->close();
-        document->updateChangeCount(ChangeCleared);
+        Cause cause;
+    } causes[] = {{"full disk", Cause::FullDisk},
+                  {"read-only folder", Cause::ReadOnlyFolder},
+                  {"folder removed", Cause::FolderRemoved}};
+    const struct
+    {
+        const char *name;
+        std::function<void(OV2EditorDocument *)> save;
+    } routes[] = {{"save",
+                   [](OV2EditorDocument *d) {
+                       d->performAction(QStringLiteral("saveDocument:"), nullptr);
+                   }},
+                  {"close",
+                   [](OV2EditorDocument *d) {
+                       d->performAction(QStringLiteral("performClose:"), nullptr);
+                       EXPECT_TRUE(d->window() && d->window()->isVisible());
+                   }},
+                  {"quit", [this](OV2EditorDocument *) {
+                       EXPECT_FALSE(controller->applicationShouldTerminate());
+                   }}};
+    for (const auto &c : causes) {
+        // Permissions do not stop the superuser.
+        if (c.cause == Cause::ReadOnlyFolder && geteuid() == 0)
+            continue;
+        for (const auto &route : routes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + route.name);
+            QTemporaryDir caseFolder;
+            const QString path = caseFolder.filePath(QStringLiteral("map.ovmx"));
+            ASSERT_TRUE(QFile::copy(tripPath, path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            OV2EditorDocument *document = open(path);
+            ASSERT_TRUE(document);
+            const QByteArray original = fileBytes(path);
+            addChild(document);
+            alerts.requests.clear();
+            if (c.cause == Cause::FullDisk)
+                SafeFileWriter::setWriteLimitForTesting(16);
+            else if (c.cause == Cause::ReadOnlyFolder)
+                QFile::setPermissions(caseFolder.path(), QFile::ReadOwner | QFile::ExeOwner);
+            else
+                ASSERT_TRUE(QDir(caseFolder.path()).removeRecursively());
+            route.save(document);
+            clock.advance(OV2EditorDocument::AutosaveDelay + 1);
+            QCoreApplication::processEvents();
+            SafeFileWriter::setWriteLimitForTesting(-1);
+            QFile::setPermissions(caseFolder.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            if (c.cause != Cause::FolderRemoved) {
+                EXPECT_EQ(fileBytes(path), original);
+                EXPECT_EQ(QDir(caseFolder.path()).entryList(QDir::Files), QStringList {"map.ovmx"});
+            }
+            EXPECT_TRUE(document->isDocumentEdited());
+            EXPECT_EQ(criticalAlerts(), 1);
+            document->updateChangeCount(ChangeCleared);
+            document->close();
+        }
     }
 }
 

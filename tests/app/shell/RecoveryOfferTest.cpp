@@ -75,7 +75,9 @@ QString copyHolding(const QString &text)
 QStringList leaveCopiesAsACrashWould()
 {
     QStringList left;
-    for (const QString &path : recoveryCopies()) {
+    const QDir folder(RecoveryFiles::directory());
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QString path = folder.filePath(name);
         const QString base = QFileInfo(path).completeBaseName();
         left.append(RecoveryFiles::directory() + u'/' + base.left(base.indexOf(u'~'))
                     + QStringLiteral("~crash%1.ovmx").arg(left.size()));
@@ -308,6 +310,49 @@ TEST_F(MultiWindowRecoveryTest, AFailedSaveKeepsTheEditInACopyBeforeTheAlertShow
         EXPECT_TRUE(recoveryCopies().isEmpty());
         closeAll();
     }
+}
+
+// A map nobody changed (the welcome map, a new map) is no lost work: the launch after a crash
+// offers nothing for it, and clears its file away. Once changed, it is offered.
+TEST_F(MultiWindowRecoveryTest, AMapNobodyChangedIsNotOfferedAfterACrash)
+{
+    UserDefaults::standardUserDefaults().removeObjectForKey(
+        MultiWindowDocController::WelcomeCreatedKey);
+    controller->applicationDidFinishLaunching();
+    auto *untouched = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
+    ASSERT_TRUE(untouched);
+    // Its theme opens for typing; the user types nothing and goes on.
+    MindMap *map = untouched->mindMap();
+    map->setSelectedElement(map->mainCentralTheme());
+    untouched->performAction(QStringLiteral("editText:"), nullptr);
+    auto *editor = dynamic_cast<MindMapEditor *>(untouched->mindMapEditor());
+    ASSERT_TRUE(editor && editor->isInplaceEditing());
+    untouched->commitModelessEditors();
+    clock.advance(OV2EditorDocument::AutosaveDelay + 1);
+    ASSERT_EQ(editorDocuments().size(), 2);
+    // A logout keeps nothing of it either.
+    untouched->keepEditsWithoutQuestions();
+    const QStringList left = leaveCopiesAsACrashWould();
+    closeAll();
+    alerts.requests.clear();
+    relaunch();
+    EXPECT_TRUE(alerts.requests.isEmpty());
+    for (const QString &path : left)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+
+    auto *changed = dynamic_cast<OV2EditorDocument *>(controller->openUntitledDocument(true));
+    ASSERT_TRUE(changed);
+    addChild(changed);
+    clock.advance(OV2EditorDocument::AutosaveDelay + 1);
+    ASSERT_EQ(leaveCopiesAsACrashWould().size(), 1);
+    closeAll();
+    alerts.requests.clear();
+    alerts.answers = {AlertAnswer {2}};
+    relaunch();
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(
+        alerts.requests.constFirst().messageText,
+        QStringLiteral("Orvella kept a copy of “Untitled” with changes that were not saved."));
 }
 
 // A copy a crash left is offered at every launch until the user opens it, saves it somewhere

@@ -47,10 +47,11 @@ TEST_F(DocumentsStorageTest, OpensAndCommitsANativeFileInPlace)
     ASSERT_TRUE(storage->commitMindMap(&map, &slides));
     EXPECT_TRUE(storage->isSaving());
     EXPECT_EQ(storage->getMindMapExportData(), before) << "the write has not run yet";
-    EXPECT_TRUE(QFileInfo::exists(thumbnailPath(id)));
+    EXPECT_FALSE(QFileInfo::exists(thumbnailPath(id))) << "the file does not show the map yet";
 
     QCoreApplication::processEvents();
     EXPECT_FALSE(storage->isSaving());
+    EXPECT_TRUE(QFileInfo::exists(thumbnailPath(id)));
     const QByteArray after = readFile(path);
     ASSERT_TRUE(hasPKZIPSignature(after));
     const std::unique_ptr<OvmxArchiveReader> reader = OvmxArchiveReader::createWithData(after);
@@ -143,6 +144,8 @@ TEST_F(DocumentsStorageTest, AFailedWriteIsShownAndEndsTheSave)
     DocumentsStorage::flushPendingWrites();
     EXPECT_FALSE(storage->isSaving());
     EXPECT_TRUE(QFileInfo(path).isDir());
+    // The list shows what the file holds, not the map that never reached it.
+    EXPECT_FALSE(QFileInfo::exists(thumbnailPath(path)));
     ASSERT_EQ(feedback.items.size(), 1);
     EXPECT_EQ(feedback.items.first()->title(), localized("gdrive_file_save_error"));
 }

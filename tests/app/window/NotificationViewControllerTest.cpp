@@ -103,7 +103,7 @@ TEST_F(NotificationViewControllerTest, ALongMessageMakesTheBannerTallerWithinThe
     {
         int sentences;
         bool whole;
-    } cases[] = {{1, true}, {40, false}};
+    } cases[] = {{3, true}, {40, false}};
     // Laid out as on screen.
     pane.show();
     for (const auto &c : cases) {
@@ -115,6 +115,31 @@ TEST_F(NotificationViewControllerTest, ALongMessageMakesTheBannerTallerWithinThe
         EXPECT_GT(banner.height(), NotificationViewController::BannerHeight);
         EXPECT_LE(banner.height(), mapView->height());
         EXPECT_EQ(details->height() >= details->heightForWidth(details->width()), c.whole);
+        banners.hideEditorNotification();
+    }
+}
+
+// A title wider than the banner, even one long file name, takes more lines rather than being cut
+// off at the banner's edge.
+TEST_F(NotificationViewControllerTest, ALongTitleWrapsWhole)
+{
+    pane.show();
+    for (const QString &title :
+         {QStringLiteral("“Packing list for the trip.ovmx” was changed by another program."),
+          QStringLiteral("“packing_list_for_the_summer_trip_to_the_mountains.ovmx” was changed "
+                         "by another program.")}) {
+        SCOPED_TRACE(title.toStdString());
+        banners.showEditorNotification(std::make_shared<FeedbackItem>(title, QString(), 1), mapView,
+                                       6);
+        clock.advance(0.35);
+        const QLabel *label = banners.captionText();
+        const QRect needed = label->fontMetrics().boundingRect(
+            QRect(0, 0, label->contentsRect().width(), 10000), Qt::TextWordWrap, label->text());
+        EXPECT_TRUE(label->wordWrap());
+        EXPECT_LE(needed.width(), label->contentsRect().width());
+        EXPECT_LE(needed.height(), label->contentsRect().height());
+        EXPECT_EQ(QString(label->text()).remove(QChar(0x200B)), title);
+        EXPECT_LE(label->geometry().bottom(), banners.detailsText()->y());
         banners.hideEditorNotification();
     }
 }
