@@ -559,10 +559,14 @@ bool OV2EditorDocument::saveToURL(const QString &path, bool autosaving, Error *e
             keepUnsavedCopy(data);
         // The user is told now; the save in place these edits scheduled would only say the same
         // again over it. The next save tries anew.
-        if (!autosaving && QFileInfo(path).absoluteFilePath() == fileURL())
+        if (!autosaving && QFileInfo(path).absoluteFilePath() == fileURL()) {
             m_autosaveTimer.stop();
+            if (!isUserCancelled(error ? *error : Error()))
+                m_failureShown = true;
+        }
         return false;
     }
+    m_failureShown = false;
     const QString previous = fileURL();
     setFileURL(QFileInfo(path).absoluteFilePath());
     if (previous != fileURL()) {
@@ -825,7 +829,9 @@ void OV2EditorDocument::updateChangeCount(DocumentChangeType change)
     // An untitled map stays changed after its copy is kept: every change schedules the next.
     if (!isDocumentEdited())
         m_autosaveTimer.stop();
-    else if ((!hadChanges || fileURL().isEmpty()) && !m_autosaveTimer.isActive())
+    // Edits after a failed save are kept with the copy it left: a crash must not take them.
+    else if ((!hadChanges || fileURL().isEmpty() || m_temporaryFile)
+             && !m_autosaveTimer.isActive())
         m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
 }
 
@@ -901,6 +907,7 @@ bool OV2EditorDocument::keepUnsavedCopy(const QByteArray &container)
         m_pendingCopy->document = nullptr;
     m_pendingCopy.reset();
     m_temporaryFile = std::move(copy);
+    m_copiedChangeCount = changeCount();
     return true;
 }
 
@@ -997,9 +1004,12 @@ void OV2EditorDocument::finishBackgroundSave()
     }
     if (pending->outcome != SafeFileWriter::ReplaceOutcome::Written) {
         keepUnsavedCopy(pending->unsaved);
-        presentError(pending->failure);
+        presentFailureOnce(pending->failure);
+        if (isDocumentEdited() && !m_autosaveTimer.isActive())
+            m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
         return;
     }
+    m_failureShown = false;
     // Edits made while the file was written stay unsaved, for the next save in place.
     if (changeCount() == pending->changeCount)
         updateChangeCount(ChangeCleared);
@@ -1025,11 +1035,22 @@ void OV2EditorDocument::autosaveTimerFired()
     if (autosaveInPlace(&error))
         return;
     if (isUserCancelled(error)) {
-        // The editor is busy: try again later.
+        // The editor is busy, or another program's file waits for the user's word: try again
+        // later. Edits made since the copy was kept join it meanwhile.
+        if (m_temporaryFile && m_copiedChangeCount != changeCount())
+            keepUnsavedCopy();
         m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
         return;
     }
-    presentError(error);
+    // The failed save refreshed the copy; the reason was said once already if it was the same.
+    presentFailureOnce(error);
+}
+
+void OV2EditorDocument::presentFailureOnce(const Error &error)
+{
+    if (!m_failureShown)
+        presentError(error);
+    m_failureShown = true;
 }
 
 bool OV2EditorDocument::shouldCloseWindow()

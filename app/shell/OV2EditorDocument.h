@@ -169,6 +169,8 @@ private:
     void fileWritten(const QString &path, const FileIdentity &written);
     void updateWindowTitle();
     void presentError(const Error &error);
+    // A save in place that fails again for the user's edits says so only the first time.
+    void presentFailureOnce(const Error &error);
     // False (user cancelled) when another program saved the file since this document last read
     // or wrote it and the user does not want that save replaced; an autosave never replaces it.
     // When `keepTheirs` is given the user may also choose not to save (it is set then).
@@ -197,6 +199,10 @@ private:
     bool m_fileChangedSinceOpened = false;
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     std::unique_ptr<RecoveryFile> m_temporaryFile;
+    // The change count the copy holds, and whether a failed save's reason was shown since the
+    // last save that worked.
+    int m_copiedChangeCount = -1;
+    bool m_failureShown = false;
     // Shared with a recovery copy being written on another thread: it is taken only while the
     // document still wants it.
     struct PendingCopy

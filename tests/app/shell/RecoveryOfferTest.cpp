@@ -312,6 +312,39 @@ TEST_F(MultiWindowRecoveryTest, AFailedSaveKeepsTheEditInACopyBeforeTheAlertShow
     }
 }
 
+// Edits made after a failed save join its copy while the disk stays full, without another alert;
+// once the disk has room, the save in place writes the file and the copy goes.
+TEST_F(MultiWindowRecoveryTest, EditsAfterAFailedSaveJoinItsCopyUntilASaveWorks)
+{
+    controller->applicationDidFinishLaunching();
+    OV2EditorDocument *document = openEdited(QStringLiteral("later"));
+    ASSERT_TRUE(document);
+    alerts.requests.clear();
+    alerts.scripts = {};
+    SafeFileWriter::setWriteLimitForTesting(0);
+    document->performAction(QStringLiteral("saveDocument:"), nullptr);
+    ASSERT_FALSE(copyHolding(Edited).isEmpty());
+
+    MindMapNode *topic = document->mindMap()->mainCentralTheme()->children().value(1);
+    ASSERT_TRUE(typeIntoTopic(document, topic, QStringLiteral(" afterwards")));
+    document->commitModelessEditors();
+    const QString later = topic->textAsPlainText();
+    clock.advance(OV2EditorDocument::AutosaveDelay + 1);
+    EXPECT_FALSE(copyHolding(later).isEmpty());
+    alerts.requests.removeIf(
+        [](const AlertRequest &r) { return r.style != AlertRequest::Critical; });
+    EXPECT_EQ(alerts.requests.size(), 1);
+
+    SafeFileWriter::setWriteLimitForTesting(-1);
+    ASSERT_TRUE(typeIntoTopic(document, topic, QStringLiteral("!")));
+    document->commitModelessEditors();
+    clock.advance(OV2EditorDocument::AutosaveDelay + 1);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_TRUE(recoveryCopies().isEmpty());
+    EXPECT_TRUE(mapText(document->fileURL()).contains(later + u'!'));
+    closeAll();
+}
+
 // A map nobody changed (the welcome map, a new map) is no lost work: the launch after a crash
 // offers nothing for it, and clears its file away. Once changed, it is offered.
 TEST_F(MultiWindowRecoveryTest, AMapNobodyChangedIsNotOfferedAfterACrash)
