@@ -225,8 +225,13 @@ void setElementText(XmlTeeNode element, const char *value)
     setElementText(element.digested, value);
 }
 
-// Snapshots of one map are about the same size each time: the last size spares the growth.
-thread_local qsizetype lastDocumentSize = 0;
+// Bytes a topic took in the last document written, on any thread: a map's first document
+// reserves about what it will take instead of growing to it.
+std::atomic<qsizetype> bytesPerTopic = 256;
+
+// The room a map's document is expected to take: as much as the pieces kept of its last
+// snapshot (or written ahead of the first), else its topics at the last document's rate.
+qsizetype expectedDocumentSize(qsizetype topics, const OvmxMindMapWriter::TopicPieces *pieces);
 
 // Below this many topics for each thread, a thread costs more than it saves.
 constexpr qsizetype TopicsPerWritingThread = 1024;
@@ -348,6 +353,24 @@ struct OvmxMindMapWriter::TopicPieces
 };
 
 namespace {
+
+qsizetype expectedDocumentSize(qsizetype topics, const OvmxMindMapWriter::TopicPieces *pieces)
+{
+    const qsizetype rate = bytesPerTopic.load(std::memory_order_relaxed);
+    const OvmxMindMapWriter::TopicPieces::List *earlier = pieces ? pieces->earlier.get() : nullptr;
+    if (!earlier || earlier->document.isEmpty())
+        return topics * rate;
+    if (earlier->preparedTo < 0) {
+        const qsizetype written = qsizetype(earlier->pieces.size());
+        return written > 0 ? earlier->document.size() / written * topics
+                           : earlier->document.size();
+    }
+    if (earlier->preparedTo == 0)
+        return topics * rate;
+    // Pieces written ahead leave out each topic's id and parent.
+    constexpr qsizetype IdsPerTopic = 40;
+    return (earlier->document.size() / earlier->preparedTo + IdsPerTopic) * topics;
+}
 
 // The pieces of the last undo snapshot of the maps edited last. A map that went may leave its
 // pieces here until others push them out: they are only compared, never followed.
@@ -600,8 +623,8 @@ QByteArray OvmxMindMapWriter::writeMindMap()
         takeSelectionMark();
     }
 
-    XmlStreamWriter out(XmlStreamWriter::Format::Indented,
-                        lastDocumentSize + lastDocumentSize / 16 + 4096);
+    const qsizetype expected = expectedDocumentSize(m_nodes.size(), m_pieces.get());
+    XmlStreamWriter out(XmlStreamWriter::Format::Indented, expected + expected / 16 + 4096);
     out.appendRaw("\xEF\xBB\xBF", 3);
     for (const pugi::xml_node child : frame.children()) {
         if (child.type() != pugi::node_element) {
@@ -622,7 +645,10 @@ QByteArray OvmxMindMapWriter::writeMindMap()
         }
     }
     QByteArray bytes = out.finish();
-    lastDocumentSize = bytes.size();
+    // A small map's rate is mostly its frame.
+    constexpr qsizetype TopicsForRate = 256;
+    if (m_nodes.size() >= TopicsForRate)
+        bytesPerTopic.store(bytes.size() / m_nodes.size() + 1, std::memory_order_relaxed);
     return bytes;
 }
 
@@ -865,10 +891,11 @@ void OvmxMindMapWriter::writeNodesInParallel(XmlStreamNode topics)
     const auto partStart = [count, parts](qsizetype part) {
         return count * part / parts;
     };
+    const qsizetype expected = expectedDocumentSize(count, m_pieces.get());
     std::vector<XmlStreamWriter> continuations;
     continuations.reserve(std::size_t(parts));
     for (qsizetype part = 1; part < parts; ++part)
-        continuations.push_back(out->continuation(lastDocumentSize / parts + 4096));
+        continuations.push_back(out->continuation(expected / parts + 4096));
     if (m_pieces)
         m_pieces->written.resize(std::size_t(count));
     // The parts look parents up in the table only when the walk did not give them their ids.
