@@ -24,9 +24,9 @@ public:
     { }
     MindMap *mindMap() const override { return m_map; }
     void mindMapLoaded(qint32) override { }
-    void startEditingNewNode(MindMapNode *, const QByteArray &) override { }
+    void startEditingNewNode(MindMapNode *, const MindMapUndoState &) override { }
     void startEditingExistingNode(MindMapNode *) override { }
-    void startEditingText(MindMapText *, const QByteArray &, bool) override { }
+    void startEditingText(MindMapText *, const MindMapUndoState &, bool) override { }
     void cancelEditorModes() override { }
     void mindMapChanged() override { }
     void selectedElementChanged() override { }

@@ -62,8 +62,8 @@ void BM_CaptureUndoState(benchmark::State &state)
     const std::unique_ptr<MindMap> map = generatedMap(topicCount);
     map->setSelectedElement(map->nodes().constLast().get());
     for (auto _ : state) {
-        const QByteArray data = OvmxMindMapWriter::captureUndoState(map.get());
-        benchmark::DoNotOptimize(data.constData());
+        const MindMapUndoState data = OvmxMindMapWriter::captureUndoState(map.get());
+        benchmark::DoNotOptimize(data.data());
     }
     state.SetItemsProcessed(state.iterations() * topicCount);
 }

@@ -9,6 +9,7 @@
 #include "core/support/Parallel.h"
 #include "platform/foundation/UndoManager.h"
 
+#include <QFile>
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,8 @@
 #include <chrono>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +41,16 @@ std::unique_ptr<MindMap> generatedMap(int topicCount)
     return map;
 }
 
+// The process's resident size, from the kernel's count of its pages.
+double residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
+}
+
 void BM_CommandSnapshotAndUndo(benchmark::State &state)
 {
     const int topicCount = int(state.range(0));
@@ -50,6 +63,37 @@ void BM_CommandSnapshotAndUndo(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * topicCount);
 }
 BENCHMARK(BM_CommandSnapshotAndUndo)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Thirty renames on a big map, each an undo step: what a step holds beyond the map, as the
+// growth of the resident size over the steps (after a first command, whose snapshot has no
+// earlier one to share with).
+void BM_RenameStepsHeld(benchmark::State &state)
+{
+    constexpr int Steps = 30;
+    const int topicCount = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::unique_ptr<MindMap> map = generatedMap(topicCount);
+        const auto rename = [&map, topicCount](int step) {
+            MindMapNode *node = map->nodes().at(((step + 1) * 7919 + 11) % topicCount).get();
+            map->setSelectedElement(node);
+            map->prepareUndoableOperation(QStringLiteral("rename"));
+            node->setText(QStringLiteral("Renamed %1").arg(step), 1);
+            map->validateElementStates();
+        };
+        rename(-1);
+        const double before = residentBytes();
+        state.ResumeTiming();
+        for (int step = 0; step < Steps; ++step)
+            rename(step);
+        state.counters["held_per_step_KB"] = (residentBytes() - before) / Steps / 1024;
+    }
+}
+BENCHMARK(BM_RenameStepsHeld)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A bigger font on a first-level branch moves the branches after it: its undo reads one topic
 // again and takes the others' locations.
@@ -85,14 +129,14 @@ void BM_UndoPhases(benchmark::State &state)
     };
     for (auto _ : state) {
         auto start = Clock::now();
-        const QByteArray snapshot = OvmxMindMapWriter::captureUndoState(map.get());
+        const MindMapUndoState snapshot = OvmxMindMapWriter::captureUndoState(map.get());
         capture += since(start);
         start = Clock::now();
         map->beginLoading();
         map->setLoadingState(2);
         clear += since(start);
         start = Clock::now();
-        OvmxMindMapReader::loadMindMap(map.get(), snapshot);
+        OvmxMindMapReader::loadMindMap(map.get(), snapshot.bytes());
         read += since(start);
         start = Clock::now();
         map->loadingCompleted();
@@ -165,7 +209,7 @@ void BM_SpreadMapSnapshot(benchmark::State &state)
     setParallelThreadLimit(int(state.range(1)));
     qsizetype bytes = 0;
     for (auto _ : state)
-        bytes = OvmxMindMapWriter::captureUndoState(map.get()).size();
+        bytes = OvmxMindMapWriter::captureUndoState(map.get()).bytes().size();
     setParallelThreadLimit(0);
     state.counters["bytes"] = double(bytes);
 }

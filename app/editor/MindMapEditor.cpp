@@ -212,23 +212,23 @@ void MindMapEditor::dropEvent(QDropEvent *event)
 
 // ---------------------------------------------------------------- in-place editing
 
-void MindMapEditor::startEditingNewNode(MindMapNode *node, const QByteArray &undoState)
+void MindMapEditor::startEditingNewNode(MindMapNode *node, const MindMapUndoState &undoState)
 {
     startEditingElement(node, undoState, true);
 }
 
 void MindMapEditor::startEditingExistingNode(MindMapNode *node)
 {
-    startEditingElement(node, QByteArray(), false);
+    startEditingElement(node, MindMapUndoState(), false);
 }
 
-void MindMapEditor::startEditingText(MindMapText *label, const QByteArray &undoState,
+void MindMapEditor::startEditingText(MindMapText *label, const MindMapUndoState &undoState,
                                      bool creatingText)
 {
     startEditingElement(label, undoState, creatingText);
 }
 
-void MindMapEditor::startEditingElement(MindMapElement *element, const QByteArray &undoState,
+void MindMapEditor::startEditingElement(MindMapElement *element, const MindMapUndoState &undoState,
                                         bool creatingElement)
 {
     MindMap *map = mindMap();
@@ -237,7 +237,7 @@ void MindMapEditor::startEditingElement(MindMapElement *element, const QByteArra
     // One edit at a time: a running one is committed before the next starts.
     stopEditing(1);
     m_originalEditText = textOf(element);
-    m_undoState = QByteArray();
+    m_undoState = {};
 
     if (userScaleFactor() < MinimumEditingScale)
         userScale(MinimumEditingScale, mapToViewSpace(element->location()));
@@ -392,7 +392,7 @@ void MindMapEditor::stopEditing(qint32 mode)
     m_originalEditText.reset();
     if (registerUndo && map)
         map->pushDelayedUndoableOperation(m_undoState);
-    m_undoState = QByteArray();
+    m_undoState = {};
     update();
     updateElementToolsVisibility();
 }
@@ -415,7 +415,7 @@ void MindMapEditor::killInplaceEditor()
     }
     m_originalEditText.reset();
     m_editingElement.reset();
-    m_undoState = QByteArray();
+    m_undoState = {};
 }
 
 void MindMapEditor::mindMapLoaded(qint32 loadKind)

@@ -8,6 +8,8 @@
 #include "app/kit/ActionDispatch.h"
 #include "core/support/CommandTable.h"
 
+#include "core/model/MindMapUndoState.h"
+
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
@@ -53,12 +55,12 @@ public:
     void mindMapLoaded(qint32 loadKind) override;
 
     // --- In-place editing (the node editor's requests).
-    void startEditingNewNode(MindMapNode *node, const QByteArray &undoState) override;
+    void startEditingNewNode(MindMapNode *node, const MindMapUndoState &undoState) override;
     void startEditingExistingNode(MindMapNode *node) override;
-    void startEditingText(MindMapText *label, const QByteArray &undoState,
+    void startEditingText(MindMapText *label, const MindMapUndoState &undoState,
                           bool creatingText) override;
     // A null undo state captures one named "undoable_op_edit_text".
-    void startEditingElement(MindMapElement *element, const QByteArray &undoState,
+    void startEditingElement(MindMapElement *element, const MindMapUndoState &undoState,
                              bool creatingElement);
     InplaceEditingView *newEditingViewForElement(MindMapElement *element);
     bool isInplaceEditing() const override { return m_editingView != nullptr; }
@@ -212,7 +214,7 @@ private:
     std::shared_ptr<MindMapElement> m_editingElement;
     std::optional<QString> m_originalEditText;
     QPointer<InplaceEditingView> m_editingView;
-    QByteArray m_undoState;
+    MindMapUndoState m_undoState;
     std::function<MindMapStorage *()> m_storageLookup;
     std::unique_ptr<MapDropTarget> m_drops;
     std::unique_ptr<ElementActionBars> m_actionBars;

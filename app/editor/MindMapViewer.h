@@ -259,9 +259,9 @@ public:
     // Centres a map read before the view existed once the view has its size: as it is first
     // shown, or else once the events now waiting are handled.
     void centreLoadedMapWhenSized();
-    void startEditingNewNode(MindMapNode *, const QByteArray &) override { }
+    void startEditingNewNode(MindMapNode *, const MindMapUndoState &) override { }
     void startEditingExistingNode(MindMapNode *) override { }
-    void startEditingText(MindMapText *, const QByteArray &, bool) override { }
+    void startEditingText(MindMapText *, const MindMapUndoState &, bool) override { }
     void cancelEditorModes() override { cancelEditorModes(true); }
     void mindMapChanged() override;
     void selectedElementChanged() override;

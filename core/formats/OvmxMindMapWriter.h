@@ -11,6 +11,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/model/MindMapUndoState.h"
 #include "core/styles/StyleElementWriter.h"
 
 class CompositeElement;
@@ -29,6 +30,9 @@ class NodeStyle;
 class RelationStyle;
 class TextStyle;
 class XmlStreamNode;
+class XmlStreamWriter;
+struct OvmxTopicPiece;
+struct OvmxPieceRun;
 
 // Name of the native document's root element.
 inline constexpr char cOrvellaRootTagName[] = "orvella-mindmaps";
@@ -51,19 +55,20 @@ public:
     static QByteArray writeMindMap(MindMap *mindMap, Error *error = nullptr);
     // The same bytes as writeMindMap(), built as a whole pugixml tree and saved.
     static QByteArray writeMindMapThroughDocument(MindMap *mindMap);
-    // Exactly the saved form, so that undo reloads through the ordinary reader. Only the topics
-    // that changed since the map's last snapshot are written again: the others, however they
-    // were renumbered, come from the pieces that snapshot kept. Tells how many were written.
-    static QByteArray captureUndoState(MindMap *mindMap, qsizetype *topicsWritten = nullptr);
+    // Exactly the saved form, so that undo reloads through the ordinary reader, kept as the
+    // topics' pieces: only the topics marked as changed since the map's last state are written
+    // again; the others, however they were renumbered, share the pieces of that state, whole
+    // runs of them where nothing in a run changed. Tells how many topics were written.
+    static MindMapUndoState captureUndoState(MindMap *mindMap, qsizetype *topicsWritten = nullptr);
     // Writes the pieces of the map's next undo snapshot ahead of it, up to `topics` topics a
     // call, so that the first snapshot of a map just opened costs what a later one does. True
     // once every topic has its piece, or a snapshot has left the map's pieces.
     static bool prepareUndoPieces(MindMap *mindMap, qsizetype topics);
     // Drops the pieces kept for the map's next undo snapshot.
     static void forgetUndoPieces(const MindMap *mindMap);
-    // The topics in the order the map's last undo snapshot wrote them, with the places of their
-    // parents (-1 for a theme), while `state` is that snapshot and no tree has changed since.
-    static bool keptUndoOrder(const MindMap *mindMap, const QByteArray &state,
+    // The topics in the order the map's last undo state wrote them, with the places of their
+    // parents (-1 for a theme), while `state` is that state and no tree has changed since.
+    static bool keptUndoOrder(const MindMap *mindMap, const MindMapUndoState &state,
                               QList<MindMapNode *> &order, QList<qint64> &parents);
     // Checking, undo snapshots digest also the topics not marked as changed since the last
     // snapshot, and count each whose digest is not its kept piece's: a change that did not mark
@@ -126,11 +131,16 @@ private:
     void takeSelectionMark();
     // Everything of a topic's element after its id, parent and level.
     template<class Element> void writeNodeContent(Element topic, MindMapNode *node);
-    // Undo snapshots: the topic from the piece the last snapshot kept of it, written again when
-    // it would come out otherwise. `earlierPlace` is the place in the last snapshot of the topic
-    // written before it (-1 for none), and becomes this one's.
-    void writeNodeFromPiece(XmlStreamNode topics, MindMapNode *node, qint64 index, qint64 parentId,
-                            qsizetype &earlierPlace);
+    // Undo states: the topics go to runs of pieces, the document's bytes get none of them.
+    void writeUndoTopics(XmlStreamNode topics);
+    // The runs of the topics that m_pieces planned to write; the others' runs are taken over.
+    std::vector<std::shared_ptr<const OvmxPieceRun>> writePieceRuns();
+    // The piece of the topic at `index`, at the depth of a document's topics: the earlier one
+    // when the topic is unmarked or came out the same, else written again.
+    void writePiece(XmlStreamWriter &out, int depth, qsizetype index, OvmxTopicPiece &piece);
+    // Checking: whether an unmarked topic still comes out as its kept piece.
+    void checkKeptPiece(MindMapNode *node, const OvmxTopicPiece &piece);
+    static bool checkingUndoPieces();
     // The selection fragment, with the pictures it refers to and its plain text.
     QByteArray writeSelection(bool throughDocument, QSet<QString> &referencedImages,
                               QString &plainText);

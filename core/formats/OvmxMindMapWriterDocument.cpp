@@ -4,6 +4,7 @@
 #include "core/formats/OvmxMindMapWriter.h"
 
 #include "core/formats/OvmxTopicOrder.h"
+#include "core/formats/OvmxUndoPieces.h"
 #include "core/formats/SelectionParcel.h"
 #include "core/geometry/LayoutModes.h"
 #include "core/geometry/RelationPath.h"
@@ -225,8 +226,9 @@ void setElementText(XmlTeeNode element, const char *value)
     setElementText(element.digested, value);
 }
 
-// Snapshots of one map are about the same size each time: the last size spares the growth.
-thread_local qsizetype lastDocumentSize = 0;
+// Bytes a topic took in the last document written, on any thread: a map's first document
+// reserves about what it will take instead of growing to it.
+std::atomic<qsizetype> bytesPerTopic = 256;
 
 // Below this many topics for each thread, a thread costs more than it saves.
 constexpr qsizetype TopicsPerWritingThread = 1024;
@@ -274,293 +276,6 @@ QByteArray OvmxMindMapWriter::writeMindMapThroughDocument(MindMap *mindMap)
     return OvmxMindMapWriter(mindMap).writeMindMapThroughDocument();
 }
 
-// Each topic's element as an undo snapshot wrote it, but for its id and parent, with the digest
-// of what it was written from; by place in that snapshot. The bytes stay in the snapshot itself.
-struct OvmxMindMapWriter::TopicPieces
-{
-    struct Piece
-    {
-        const MindMapNode *node = nullptr;
-        quint64 digest = 0;
-        // In the snapshot, or while it is written, in the bytes of the part that wrote it.
-        qsizetype offset = 0;
-        qsizetype size = 0;
-    };
-    struct List
-    {
-        QByteArray document;
-        std::vector<Piece> pieces;
-        // -1 for the pieces of a whole snapshot; for pieces written ahead of the first one, the
-        // place of the next topic to write.
-        qsizetype preparedTo = -1;
-        // While they are written ahead: the topics in the order of a snapshot, and the map's own
-        // list of its topics when that order was taken. While the map's list is still shared
-        // with this one, no topic came or went and the order holds none that is gone.
-        QList<MindMapNode *> order;
-        QList<std::shared_ptr<MindMapNode>> orderedTopics;
-        // The topics of the snapshot in its order, with their parent ids, and what the tree was
-        // when that order was taken: the tree's generation and the themes. While both stay,
-        // the next snapshot takes them over.
-        QList<MindMapNode *> writtenOrder;
-        QList<qint64> writtenParents;
-        quint64 treeGeneration = 0;
-        QList<const MindMapNode *> themes;
-
-        QByteArrayView bytes(const Piece &piece) const
-        {
-            return QByteArrayView(document.constData() + piece.offset, piece.size);
-        }
-    };
-
-    // The place of the topic in the earlier snapshot, -1 when it has none there: first near where
-    // the topic written before it stood, then (after more topics than a command adds were not
-    // found there) through a table of all places.
-    qsizetype findEarlier(const MindMapNode *node, qsizetype guess)
-    {
-        constexpr qsizetype Window = 64;
-        const std::vector<Piece> &places = earlier->pieces;
-        const qsizetype count = qsizetype(places.size());
-        if (count == 0)
-            return -1;
-        for (qsizetype step = 0; step <= 2 * Window; ++step) {
-            const qsizetype place = guess + (step % 2 == 0 ? step / 2 : -(step + 1) / 2);
-            if (place >= 0 && place < count && places[std::size_t(place)].node == node)
-                return place;
-        }
-        if (misses.fetch_add(1) < Window)
-            return -1;
-        std::call_once(indexed, [this, count, &places] {
-            index.reserve(count);
-            for (qsizetype place = 0; place < count; ++place)
-                index.insert(places[std::size_t(place)].node, place);
-        });
-        return index.value(node, -1);
-    }
-
-    std::shared_ptr<const List> earlier;
-    std::vector<Piece> written;
-    std::atomic<qsizetype> misses = 0;
-    std::atomic<qsizetype> rewritten = 0;
-    // The tree's generation when this snapshot's order was taken.
-    quint64 treeGeneration = 0;
-    std::once_flag indexed;
-    QHash<const MindMapNode *, qsizetype> index;
-};
-
-namespace {
-
-// The pieces of the last undo snapshot of the maps edited last. A map that went may leave its
-// pieces here until others push them out: they are only compared, never followed.
-class UndoPieceStore
-{
-public:
-    static UndoPieceStore &store()
-    {
-        static UndoPieceStore pieces;
-        return pieces;
-    }
-
-    using List = OvmxMindMapWriter::TopicPieces::List;
-
-    std::shared_ptr<const List> take(const MindMap *map)
-    {
-        const std::lock_guard lock(m_mutex);
-        if (std::shared_ptr<List> pieces = takeLocked(map))
-            return pieces;
-        return std::make_shared<const List>();
-    }
-
-    // The map's pieces written ahead so far, new ones when it has none; null when it has those
-    // of a snapshot, which leave nothing to write ahead. Put back when written further.
-    std::shared_ptr<List> takeToPrepare(const MindMap *map)
-    {
-        const std::lock_guard lock(m_mutex);
-        std::shared_ptr<List> pieces = takeLocked(map);
-        if (!pieces) {
-            pieces = std::make_shared<List>();
-            pieces->preparedTo = 0;
-        } else if (pieces->preparedTo < 0) {
-            m_maps.insert(m_maps.begin(), {map, std::move(pieces)});
-            return nullptr;
-        }
-        return pieces;
-    }
-
-    void put(const MindMap *map, std::shared_ptr<List> pieces)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_maps.insert(m_maps.begin(), {map, std::move(pieces)});
-        if (m_maps.size() > MapsKept)
-            m_maps.pop_back();
-    }
-
-    // The map's pieces, left in the store.
-    std::shared_ptr<const List> find(const MindMap *map)
-    {
-        const std::lock_guard lock(m_mutex);
-        for (const auto &[listed, pieces] : m_maps) {
-            if (listed == map)
-                return pieces;
-        }
-        return nullptr;
-    }
-
-    void forget(const MindMap *map)
-    {
-        // Released outside the lock: a big map's pieces take a while to free.
-        std::shared_ptr<List> pieces;
-        const std::lock_guard lock(m_mutex);
-        pieces = takeLocked(map);
-    }
-
-private:
-    std::shared_ptr<List> takeLocked(const MindMap *map)
-    {
-        for (auto it = m_maps.begin(); it != m_maps.end(); ++it) {
-            if (it->first == map) {
-                auto pieces = std::move(it->second);
-                m_maps.erase(it);
-                return pieces;
-            }
-        }
-        return nullptr;
-    }
-
-    static constexpr std::size_t MapsKept = 8;
-    std::mutex m_mutex;
-    std::vector<std::pair<const MindMap *, std::shared_ptr<List>>> m_maps;
-};
-
-} // namespace
-
-QByteArray OvmxMindMapWriter::captureUndoState(MindMap *mindMap, qsizetype *topicsWritten)
-{
-    // A command changes a few topics: the others come from the pieces the last snapshot kept.
-    OvmxMindMapWriter writer(mindMap);
-    if (topicsWritten)
-        *topicsWritten = 0;
-    if (!mindMap)
-        return writer.writeMindMap();
-    writer.m_pieces = std::make_shared<TopicPieces>();
-    writer.m_pieces->earlier = UndoPieceStore::store().take(mindMap);
-    QByteArray bytes = writer.writeMindMap();
-    if (topicsWritten)
-        *topicsWritten = writer.m_pieces->rewritten;
-    // The pieces are kept as places in the snapshot, which shares its bytes with them.
-    auto kept = std::make_shared<TopicPieces::List>();
-    kept->document = bytes;
-    kept->pieces = std::move(writer.m_pieces->written);
-    kept->writtenOrder = writer.m_nodes;
-    kept->writtenParents = writer.m_parentIds;
-    kept->treeGeneration = writer.m_pieces->treeGeneration;
-    kept->themes.reserve(mindMap->centralThemes().size());
-    for (const auto &theme : mindMap->centralThemes())
-        kept->themes.append(theme.get());
-    writer.m_pieces.reset();
-    UndoPieceStore::store().put(mindMap, std::move(kept));
-    return bytes;
-}
-
-bool OvmxMindMapWriter::prepareUndoPieces(MindMap *mindMap, qsizetype topics)
-{
-    if (!mindMap)
-        return true;
-    std::shared_ptr<TopicPieces::List> list = UndoPieceStore::store().takeToPrepare(mindMap);
-    if (!list)
-        return true;
-    // The order is taken again once topics came or went. A topic that moved in it since is
-    // written again by the snapshot.
-    OvmxMindMapWriter writer(mindMap);
-    if (list->order.isEmpty() || !list->orderedTopics.isSharedWith(mindMap->nodes())) {
-        // The pieces written in the earlier order could hold two of one topic, the older one
-        // stale: the writing begins again.
-        if (!list->order.isEmpty()) {
-            list->pieces.clear();
-            list->document.clear();
-            list->preparedTo = 0;
-        }
-        list->orderedTopics = mindMap->nodes();
-        QList<qint64> parents;
-        OvmxTopicOrder::collect(mindMap, list->order, parents);
-    }
-    writer.m_nodes = list->order;
-    const qsizetype count = writer.m_nodes.size();
-    const qsizetype begin = std::min(list->preparedTo, count);
-    const qsizetype end = std::min(count, begin + std::max<qsizetype>(topics, 1));
-    writer.m_pieces = std::make_shared<TopicPieces>();
-    writer.m_pieces->earlier = std::make_shared<const TopicPieces::List>();
-    writer.m_pieces->written = std::move(list->pieces);
-    writer.m_pieces->written.resize(std::max(writer.m_pieces->written.size(), std::size_t(count)));
-    // The pieces are written at the depth of the topics of a snapshot, whose bytes they stand
-    // for; their ids and parents are left out of them.
-    XmlStreamWriter frame(XmlStreamWriter::Format::Indented);
-    frame.startElement(cOrvellaRootTagName);
-    frame.startElement("mindmap");
-    frame.startElement("topics");
-    const qsizetype parts = std::max<qsizetype>(
-        1, std::min<qsizetype>(parallelThreadLimit(), (end - begin) / TopicsPerWritingThread));
-    const auto partStart = [begin, end, parts](qsizetype part) {
-        return begin + (end - begin) * part / parts;
-    };
-    const qsizetype perTopic = begin > 0 ? list->document.size() / begin + 1 : qsizetype(256);
-    std::vector<XmlStreamWriter> writers;
-    writers.reserve(std::size_t(parts));
-    for (qsizetype part = 0; part < parts; ++part)
-        writers.push_back(frame.continuation(perTopic * (partStart(part + 1) - partStart(part))));
-    runInParallel(parts, [&](qsizetype part) {
-        XmlStreamWriter &out = writers[std::size_t(part)];
-        const XmlStreamNode target(&out, frame.depth());
-        qsizetype earlierPlace = -1;
-        for (qsizetype index = partStart(part); index < partStart(part + 1); ++index)
-            writer.writeNodeFromPiece(target, writer.m_nodes.at(index), index, -1, earlierPlace);
-        out.closeTo(frame.depth());
-    });
-    // The whole map's pieces come to about as many bytes a topic as the first ones.
-    if (begin == 0 && end < count && end > 0) {
-        qsizetype written = 0;
-        for (const XmlStreamWriter &out : writers)
-            written += out.size();
-        list->document.reserve(qsizetype(double(written) / double(end) * 1.05 * double(count)));
-    }
-    for (qsizetype part = 0; part < parts; ++part) {
-        const qsizetype start = list->document.size();
-        list->document.append(writers[std::size_t(part)].view());
-        for (qsizetype index = partStart(part); index < partStart(part + 1); ++index)
-            writer.m_pieces->written[std::size_t(index)].offset += start;
-    }
-    list->pieces = std::move(writer.m_pieces->written);
-    list->preparedTo = end;
-    if (end >= count) {
-        list->order.clear();
-        list->orderedTopics.clear();
-    }
-    UndoPieceStore::store().put(mindMap, list);
-    return end >= count;
-}
-
-void OvmxMindMapWriter::forgetUndoPieces(const MindMap *mindMap)
-{
-    UndoPieceStore::store().forget(mindMap);
-}
-
-bool OvmxMindMapWriter::keptUndoOrder(const MindMap *mindMap, const QByteArray &state,
-                                      QList<MindMapNode *> &order, QList<qint64> &parents)
-{
-    const std::shared_ptr<const TopicPieces::List> kept = UndoPieceStore::store().find(mindMap);
-    if (!kept || state.isNull() || !kept->document.isSharedWith(state)
-        || kept->writtenOrder.isEmpty() || kept->treeGeneration != MindMapNode::treeGeneration()
-        || kept->writtenOrder.size() != mindMap->nodes().size()
-        || kept->themes.size() != mindMap->centralThemes().size())
-        return false;
-    for (qsizetype i = 0; i < kept->themes.size(); ++i) {
-        if (kept->themes.at(i) != mindMap->centralThemes().at(i).get())
-            return false;
-    }
-    order = kept->writtenOrder;
-    parents = kept->writtenParents;
-    return parents.size() == order.size();
-}
-
 QByteArray OvmxMindMapWriter::getEmptyMindMapData(const QString &guid, const QString &defaultTheme)
 {
     pugi::xml_document document;
@@ -600,8 +315,10 @@ QByteArray OvmxMindMapWriter::writeMindMap()
         takeSelectionMark();
     }
 
-    XmlStreamWriter out(XmlStreamWriter::Format::Indented,
-                        lastDocumentSize + lastDocumentSize / 16 + 4096);
+    // An undo state's topics go to its pieces, not into these bytes.
+    const qsizetype expected
+        = m_pieces ? 0 : m_nodes.size() * bytesPerTopic.load(std::memory_order_relaxed);
+    XmlStreamWriter out(XmlStreamWriter::Format::Indented, expected + expected / 16 + 4096);
     out.appendRaw("\xEF\xBB\xBF", 3);
     for (const pugi::xml_node child : frame.children()) {
         if (child.type() != pugi::node_element) {
@@ -622,7 +339,10 @@ QByteArray OvmxMindMapWriter::writeMindMap()
         }
     }
     QByteArray bytes = out.finish();
-    lastDocumentSize = bytes.size();
+    // A small map's rate is mostly its frame.
+    constexpr qsizetype TopicsForRate = 256;
+    if (!m_pieces && m_nodes.size() >= TopicsForRate)
+        bytesPerTopic.store(bytes.size() / m_nodes.size() + 1, std::memory_order_relaxed);
     return bytes;
 }
 
@@ -700,31 +420,6 @@ void OvmxMindMapWriter::takeSelectionMark()
     const qint64 index = indexOfNode(topic);
     if (index >= 0 && topic->takeSavedFormChanged())
         m_marked[std::size_t(index)] = 1;
-}
-
-bool OvmxMindMapWriter::takeKeptOrder()
-{
-    if (!m_mindMap || !m_pieces || !m_pieces->earlier)
-        return false;
-    const TopicPieces::List &earlier = *m_pieces->earlier;
-    const quint64 generation = MindMapNode::treeGeneration();
-    const auto &themes = m_mindMap->centralThemes();
-    if (earlier.writtenOrder.isEmpty() || earlier.treeGeneration != generation
-        || earlier.writtenOrder.size() != m_mindMap->nodes().size()
-        || earlier.themes.size() != themes.size())
-        return false;
-    for (qsizetype i = 0; i < themes.size(); ++i) {
-        if (earlier.themes.at(i) != themes.at(i).get())
-            return false;
-    }
-    m_nodes = earlier.writtenOrder;
-    m_parentIds = earlier.writtenParents;
-    m_marked.clear();
-    m_nodeIndexMap.clear();
-    m_nodeIndexMapBuilt = false;
-    m_nodeLookups = 0;
-    m_pieces->treeGeneration = generation;
-    return true;
 }
 
 void OvmxMindMapWriter::writeMetaData(pugi::xml_node root)
@@ -817,6 +512,10 @@ template<class Element> void OvmxMindMapWriter::writeNodes(Element root)
     const qsizetype count = m_nodes.size();
     const bool parentsKnown = !m_copying && m_parentIds.size() == count;
     if constexpr (std::is_same_v<Element, XmlStreamNode>) {
+        if (m_pieces && count > 0) {
+            writeUndoTopics(topics);
+            return;
+        }
         if (!m_copying && count >= 2 * TopicsPerWritingThread) {
             writeNodesInParallel(topics);
             return;
@@ -827,20 +526,6 @@ template<class Element> void OvmxMindMapWriter::writeNodes(Element root)
     QList<qint64> levels;
     if (m_copying)
         levels.reserve(count);
-    if constexpr (std::is_same_v<Element, XmlStreamNode>) {
-        if (m_pieces) {
-            m_pieces->written.resize(std::size_t(count));
-            ParentIds parents(this);
-            qsizetype earlierPlace = -1;
-            for (qsizetype index = 0; index < count; ++index) {
-                MindMapNode *node = m_nodes.at(index);
-                const qint64 parent
-                    = parentsKnown ? m_parentIds.at(index) : parents.next(node, index);
-                writeNodeFromPiece(topics, node, index, parent, earlierPlace);
-            }
-            return;
-        }
-    }
     ParentIds parents(this);
     for (qsizetype index = 0; index < count; ++index) {
         MindMapNode *node = m_nodes.at(index);
@@ -865,12 +550,11 @@ void OvmxMindMapWriter::writeNodesInParallel(XmlStreamNode topics)
     const auto partStart = [count, parts](qsizetype part) {
         return count * part / parts;
     };
+    const qsizetype expected = count * bytesPerTopic.load(std::memory_order_relaxed);
     std::vector<XmlStreamWriter> continuations;
     continuations.reserve(std::size_t(parts));
     for (qsizetype part = 1; part < parts; ++part)
-        continuations.push_back(out->continuation(lastDocumentSize / parts + 4096));
-    if (m_pieces)
-        m_pieces->written.resize(std::size_t(count));
+        continuations.push_back(out->continuation(expected / parts + 4096));
     // The parts look parents up in the table only when the walk did not give them their ids.
     const bool parentsKnown = m_parentIds.size() == count;
     if (!parentsKnown && !m_nodeIndexMapBuilt)
@@ -878,25 +562,15 @@ void OvmxMindMapWriter::writeNodesInParallel(XmlStreamNode topics)
     runInParallel(parts, [&](qsizetype part) {
         const XmlStreamNode target(part == 0 ? out : &continuations[std::size_t(part - 1)], depth);
         ParentIds parents(this);
-        qsizetype earlierPlace = -1;
         for (qsizetype index = partStart(part); index < partStart(part + 1); ++index) {
             MindMapNode *node = m_nodes.at(index);
             const qint64 parent = parentsKnown ? m_parentIds.at(index) : parents.next(node, index);
-            if (m_pieces)
-                writeNodeFromPiece(target, node, index, parent, earlierPlace);
-            else
-                writeNode(target, node, index, parent, -1);
+            writeNode(target, node, index, parent, -1);
         }
     });
     out->closeTo(depth);
-    for (qsizetype part = 1; part < parts; ++part) {
-        const qsizetype start = out->appendContinuation(continuations[std::size_t(part - 1)]);
-        // The pieces of that part now stand where its bytes went.
-        if (m_pieces) {
-            for (qsizetype index = partStart(part); index < partStart(part + 1); ++index)
-                m_pieces->written[std::size_t(index)].offset += start;
-        }
-    }
+    for (qsizetype part = 1; part < parts; ++part)
+        out->appendContinuation(continuations[std::size_t(part - 1)]);
 }
 
 template<class Element>
@@ -911,57 +585,56 @@ void OvmxMindMapWriter::writeNode(Element topics, MindMapNode *node, qint64 id, 
     writeNodeContent(topic, node);
 }
 
-void OvmxMindMapWriter::writeNodeFromPiece(XmlStreamNode topics, MindMapNode *node, qint64 index,
-                                           qint64 parentId, qsizetype &earlierPlace)
+void OvmxMindMapWriter::writePiece(XmlStreamWriter &out, int depth, qsizetype index,
+                                   OvmxTopicPiece &piece)
 {
-    TopicPieces &pieces = *m_pieces;
-    const qsizetype found
-        = pieces.findEarlier(node, earlierPlace >= 0 ? earlierPlace + 1 : qsizetype(index));
-    if (found >= 0)
-        earlierPlace = found;
-    XmlStreamWriter *out = topics.writer();
-    const XmlStreamNode topic = topics.append_child("topic");
-    addIntAttribute(topic, "id", index);
-    addIntAttribute(topic, "parent", parentId);
-    TopicPieces::Piece &piece = pieces.written[std::size_t(index)];
-    piece.node = node;
-    piece.offset = out->size();
-    const bool marked = std::size_t(index) < m_marked.size() ? m_marked[std::size_t(index)] != 0
-                                                             : node->takeSavedFormChanged();
-    const bool checking = undoPieceCheck.load(std::memory_order_relaxed);
     // A piece stands for the rest of the element at the topic's depth, whatever its id and
     // parent; the digest takes in that depth too.
-    if (found >= 0) {
-        const TopicPieces::Piece &earlier = pieces.earlier->pieces[std::size_t(found)];
-        bool same = !marked;
-        if (marked || checking) {
-            XmlDigest digest;
-            writeNodeContent(XmlDigestNode(&digest, topic.depth()), node);
-            same = earlier.digest == digest.value();
-            if (!marked && !same)
-                reportUnmarkedChange(node);
-        }
-        // Unmarked, the kept piece stands even where the check found it stale, as it would
-        // without the check.
-        if (same || !marked) {
-            piece.digest = earlier.digest;
-            out->endElementWith(pieces.earlier->bytes(earlier));
-            piece.size = out->size() - piece.offset;
-            return;
-        }
+    MindMapNode *node = m_nodes.at(index);
+    const qsizetype place = m_pieces->earlierPlaces[std::size_t(index)];
+    const OvmxTopicPiece *earlier = m_pieces->earlierPiece(place);
+    const bool marked = m_marked[std::size_t(index)] != 0;
+    piece.node = node;
+    bool same = earlier && !marked;
+    if (earlier && (marked || undoPieceCheck.load(std::memory_order_relaxed))) {
         XmlDigest digest;
-        writeNodeContent(XmlTeeNode {topic, XmlDigestNode(&digest, topic.depth())}, node);
-        piece.digest = digest.value();
-    } else {
-        // A topic the last snapshot did not have (every topic of the first) is written and
-        // digested in one pass.
-        XmlDigest digest;
-        writeNodeContent(XmlTeeNode {topic, XmlDigestNode(&digest, topic.depth())}, node);
-        piece.digest = digest.value();
+        writeNodeContent(XmlDigestNode(&digest, depth + 1), node);
+        same = earlier->digest == digest.value();
+        if (!marked && !same)
+            reportUnmarkedChange(node);
     }
-    out->closeTo(topics.depth());
-    piece.size = out->size() - piece.offset;
-    ++pieces.rewritten;
+    // Unmarked, the kept piece stands even where the check found it stale, as it would without
+    // the check.
+    if (earlier && (same || !marked)) {
+        const QByteArrayView bytes = m_pieces->earlierBytes(place);
+        piece.digest = earlier->digest;
+        piece.offset = out.size();
+        out.appendRaw(bytes.data(), bytes.size());
+        piece.size = bytes.size();
+        return;
+    }
+    const XmlStreamNode topic = XmlStreamNode(&out, depth).append_child("topic");
+    piece.offset = out.size();
+    XmlDigest digest;
+    writeNodeContent(XmlTeeNode {topic, XmlDigestNode(&digest, topic.depth())}, node);
+    out.closeTo(depth);
+    piece.size = out.size() - piece.offset;
+    piece.digest = digest.value();
+    ++m_pieces->rewritten;
+}
+
+void OvmxMindMapWriter::checkKeptPiece(MindMapNode *node, const OvmxTopicPiece &piece)
+{
+    constexpr int TopicDepth = 4;
+    XmlDigest digest;
+    writeNodeContent(XmlDigestNode(&digest, TopicDepth), node);
+    if (digest.value() != piece.digest)
+        reportUnmarkedChange(node);
+}
+
+bool OvmxMindMapWriter::checkingUndoPieces()
+{
+    return undoPieceCheck.load(std::memory_order_relaxed);
 }
 
 void OvmxMindMapWriter::setCheckingUndoPieces(bool checking)

@@ -8,7 +8,7 @@ OvmxUndoSnapshots &OvmxUndoSnapshots::instance()
     return snapshots;
 }
 
-QByteArray OvmxUndoSnapshots::captureState(MindMap *mindMap)
+MindMapUndoState OvmxUndoSnapshots::captureState(MindMap *mindMap)
 {
     // The snapshot is the map exactly as it would be saved.
     return OvmxMindMapWriter::captureUndoState(mindMap);

@@ -7,7 +7,7 @@
 class OvmxUndoSnapshots final : public MindMapSnapshots
 {
 public:
-    QByteArray captureState(MindMap *mindMap) override;
+    MindMapUndoState captureState(MindMap *mindMap) override;
     bool prepareState(MindMap *mindMap, qsizetype topics) override;
     void forgetState(const MindMap *mindMap) override;
 

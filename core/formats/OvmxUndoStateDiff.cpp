@@ -1,5 +1,6 @@
 #include "core/formats/OvmxUndoStateDiff.h"
 
+#include "core/formats/OvmxUndoState.h"
 #include "core/support/Parallel.h"
 
 #include <QByteArrayView>
@@ -12,61 +13,11 @@
 
 namespace {
 
-// The writer's indented layout: the map's topics are the only elements at this depth, and texts
-// cannot contain a raw "<", so these markers appear nowhere else.
-constexpr QByteArrayView TopicsOpen("\n    <topics>");
-constexpr QByteArrayView TopicsClose("\n    </topics>");
-constexpr QByteArrayView TopicStart("\n      <topic ");
-constexpr QByteArrayView ParentAttribute(" parent=\"");
 constexpr QByteArrayView XAttribute(" x=\"");
 constexpr QByteArrayView YAttribute(" y=\"");
-
-constexpr QByteArrayView TopicIdStart("\n      <topic id=\"");
 constexpr QByteArrayView StyleSheetStart("\n    <stylesheet");
 // Topics a thread compares at least at a time.
 constexpr qsizetype TopicsPerPiece = 2048;
-
-struct Sections
-{
-    QByteArrayView head;
-    QByteArrayView body;
-    QByteArrayView tail;
-};
-
-std::optional<Sections> split(QByteArrayView bytes)
-{
-    const qsizetype open = bytes.indexOf(TopicsOpen);
-    if (open < 0)
-        return std::nullopt;
-    const qsizetype bodyStart = open + TopicsOpen.size();
-    // The one close of the topics, searched from the end: what follows it is short, the topics
-    // are most of the bytes.
-    const qsizetype close = bytes.lastIndexOf(TopicsClose);
-    if (close < bodyStart)
-        return std::nullopt;
-    Sections sections;
-    sections.head = bytes.first(open);
-    sections.tail = bytes.sliced(close);
-    sections.body = bytes.sliced(bodyStart, close - bodyStart);
-    if (!sections.body.startsWith(TopicStart))
-        return std::nullopt;
-    return sections;
-}
-
-// The "id" of the topic element at `start`: its place in writing order; -1 when unreadable.
-qsizetype topicId(QByteArrayView body, qsizetype start)
-{
-    if (!body.sliced(start).startsWith(TopicIdStart))
-        return -1;
-    const qsizetype valueStart = start + TopicIdStart.size();
-    qsizetype value = 0;
-    qsizetype position = valueStart;
-    for (; position < body.size() && position - valueStart < 12 && body.at(position) >= '0'
-         && body.at(position) <= '9';
-         ++position)
-        value = value * 10 + (body.at(position) - '0');
-    return position > valueStart && position < body.size() && body.at(position) == '"' ? value : -1;
-}
 
 // Selection and scroll position are read again on every reload, so they may differ.
 bool isRestoredLine(QByteArrayView line)
@@ -126,17 +77,6 @@ QByteArrayView firstLineOf(QByteArrayView element)
     return lineEnd < 0 ? element : element.first(lineEnd);
 }
 
-QByteArrayView parentValue(QByteArrayView element)
-{
-    const QByteArrayView firstLine = firstLineOf(element);
-    const qsizetype start = firstLine.indexOf(ParentAttribute);
-    if (start < 0)
-        return {};
-    const qsizetype valueStart = start + ParentAttribute.size();
-    const qsizetype valueEnd = firstLine.indexOf('"', valueStart);
-    return valueEnd < 0 ? QByteArrayView() : firstLine.sliced(valueStart, valueEnd - valueStart);
-}
-
 // The element without the value of its "x" and "y", which follow each other on its first line:
 // the bytes before the first and after the second.
 std::optional<std::pair<QByteArrayView, QByteArrayView>> withoutLocation(QByteArrayView element)
@@ -154,211 +94,23 @@ std::optional<std::pair<QByteArrayView, QByteArrayView>> withoutLocation(QByteAr
     return std::make_pair(element.first(x), element.sliced(yEnd));
 }
 
-// The element after its "parent" value: what the topic is, apart from its place in the tree.
-std::optional<QByteArrayView> ownPart(QByteArrayView element)
-{
-    const QByteArrayView firstLine = firstLineOf(element);
-    const qsizetype start = firstLine.indexOf(ParentAttribute);
-    if (start < 0)
-        return std::nullopt;
-    const qsizetype valueEnd = firstLine.indexOf('"', start + ParentAttribute.size());
-    if (valueEnd < 0)
-        return std::nullopt;
-    return element.sliced(valueEnd + 1);
-}
-
 using Match = OvmxUndoStateDiff::Match;
 
-Match compareOwn(const std::optional<QByteArrayView> &targetOwn,
-                 const std::optional<QByteArrayView> &currentOwn)
+// One piece both states share, or the same bytes.
+bool sameOwn(QByteArrayView target, QByteArrayView current)
 {
-    if (!targetOwn || !currentOwn)
-        return Match::Different;
-    if (*targetOwn == *currentOwn)
+    return (target.data() == current.data() && target.size() == current.size())
+        || target == current;
+}
+
+// What a topic is apart from its place in the tree: its piece.
+Match compareOwn(QByteArrayView targetOwn, QByteArrayView currentOwn)
+{
+    if (sameOwn(targetOwn, currentOwn))
         return Match::Equal;
-    const auto targetRest = withoutLocation(*targetOwn);
-    return targetRest && targetRest == withoutLocation(*currentOwn) ? Match::Moved
-                                                                    : Match::Different;
-}
-
-// -1 for a central theme; -2 when unreadable.
-qsizetype parentIndex(QByteArrayView element)
-{
-    const QByteArrayView value = parentValue(element);
-    bool ok = false;
-    const qlonglong index = value.toLongLong(&ok);
-    return ok && index >= -1 ? qsizetype(index) : -2;
-}
-
-// The first topic element that starts at `from` or after it, or -1: found line by line, since a
-// topic's element has few lines (faster than searching for the whole marker).
-qsizetype nextTopicStart(QByteArrayView body, qsizetype from)
-{
-    const char *data = body.data();
-    const qsizetype size = body.size();
-    while (from < size) {
-        const void *found = std::memchr(data + from, '\n', size_t(size - from));
-        if (!found)
-            return -1;
-        const qsizetype at = static_cast<const char *>(found) - data;
-        if (size - at >= TopicStart.size()
-            && std::memcmp(data + at, TopicStart.data(), size_t(TopicStart.size())) == 0)
-            return at;
-        from = at + 1;
-    }
-    return -1;
-}
-
-// The parent and own part of the element, read where the writer puts them: its "parent" right
-// after its "id". Elements written otherwise are read by the general rules.
-void readPlace(QByteArrayView element, std::optional<QByteArrayView> &own, qsizetype &parent)
-{
-    qsizetype position = TopicIdStart.size();
-    if (element.startsWith(TopicIdStart)) {
-        while (position < element.size() && element.at(position) >= '0'
-               && element.at(position) <= '9')
-            ++position;
-        if (position < element.size() && element.at(position) == '"'
-            && element.sliced(position + 1).startsWith(ParentAttribute)) {
-            const qsizetype valueStart = position + 1 + ParentAttribute.size();
-            const qsizetype valueEnd = element.indexOf('"', valueStart);
-            const qsizetype lineEnd = element.indexOf('\n', 1);
-            if (valueEnd > valueStart && (lineEnd < 0 || valueEnd < lineEnd)) {
-                bool ok = false;
-                const qlonglong value
-                    = element.sliced(valueStart, valueEnd - valueStart).toLongLong(&ok);
-                parent = ok && value >= -1 ? qsizetype(value) : -2;
-                own = element.sliced(valueEnd + 1);
-                return;
-            }
-        }
-    }
-    own = ownPart(element);
-    parent = parentIndex(element);
-}
-
-// One topic element of a body, with what the comparison reads of it.
-struct TopicElement
-{
-    QByteArrayView bytes;
-    // What the topic is apart from its place in the tree (see ownPart); empty when unreadable.
-    std::optional<QByteArrayView> own;
-    // As parentIndex() reads it.
-    qsizetype parent = -2;
-};
-
-// The parent of the topic element at `start` of the writer's layout, its "parent" right after its
-// "id"; -2 when it is not there or unreadable.
-qsizetype parentAt(QByteArrayView body, qsizetype start)
-{
-    qsizetype position = start + TopicIdStart.size();
-    if (!body.sliced(start).startsWith(TopicIdStart))
-        return -2;
-    while (position < body.size() && body.at(position) >= '0' && body.at(position) <= '9')
-        ++position;
-    if (position >= body.size() || body.at(position) != '"'
-        || !body.sliced(position + 1).startsWith(ParentAttribute))
-        return -2;
-    position += 1 + ParentAttribute.size();
-    const bool negative = position < body.size() && body.at(position) == '-';
-    if (negative)
-        ++position;
-    const qsizetype digits = position;
-    qsizetype value = 0;
-    for (; position < body.size() && position - digits < 12 && body.at(position) >= '0'
-         && body.at(position) <= '9';
-         ++position)
-        value = value * 10 + (body.at(position) - '0');
-    if (position == digits || position >= body.size() || body.at(position) != '"')
-        return -2;
-    if (negative)
-        return value == 1 ? -1 : -2;
-    return value;
-}
-
-// The parents of the topic elements that start in [0, end) of a body, in order, each read as
-// parentIndex() reads it; a big stretch is cut on several threads.
-std::vector<qsizetype> parentsBefore(QByteArrayView body, qsizetype end)
-{
-    constexpr qsizetype BytesPerStretch = 1 << 18;
-    const qsizetype stretches = std::max<qsizetype>(1, end / BytesPerStretch);
-    std::vector<std::vector<qsizetype>> found {size_t(stretches)};
-    forRangesInParallel(stretches, 1, [&](qsizetype begin, qsizetype stop) {
-        for (qsizetype stretch = begin; stretch < stop; ++stretch) {
-            const qsizetype from = stretch * BytesPerStretch;
-            const qsizetype to = stretch + 1 == stretches ? end : from + BytesPerStretch;
-            std::vector<qsizetype> &parents = found[size_t(stretch)];
-            for (qsizetype at = nextTopicStart(body, from); at >= 0 && at < to;
-                 at = nextTopicStart(body, at + 1)) {
-                qsizetype parent = parentAt(body, at);
-                // Written otherwise: read by the general rule.
-                if (parent == -2) {
-                    const qsizetype next = nextTopicStart(body, at + 1);
-                    parent = parentIndex(body.sliced(at, (next < 0 ? body.size() : next) - at));
-                }
-                parents.push_back(parent);
-            }
-        }
-    });
-    std::vector<qsizetype> parents;
-    size_t count = 0;
-    for (const auto &part : found)
-        count += part.size();
-    parents.reserve(count);
-    for (const auto &part : found)
-        parents.insert(parents.end(), part.cbegin(), part.cend());
-    return parents;
-}
-
-// How many bytes from the start both hold alike: block by block through memcmp, which compares
-// many bytes at a time, then byte by byte in the block that differs.
-qsizetype equalLength(const char *a, const char *b, qsizetype length)
-{
-    constexpr qsizetype Block = 4096;
-    qsizetype at = 0;
-    while (at + Block <= length && std::memcmp(a + at, b + at, size_t(Block)) == 0)
-        at += Block;
-    return std::mismatch(a + at, a + std::min(length, at + Block), b + at).first - a;
-}
-
-// The topic elements of a body; a big body is cut on several threads, each finding the
-// elements that start in its stretch of bytes.
-std::vector<TopicElement> elements(QByteArrayView body)
-{
-    constexpr qsizetype BytesPerStretch = 1 << 18;
-    const qsizetype stretches = std::max<qsizetype>(1, body.size() / BytesPerStretch);
-    std::vector<std::vector<qsizetype>> starts {size_t(stretches)};
-    forRangesInParallel(stretches, 1, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype stretch = begin; stretch < end; ++stretch) {
-            const qsizetype from = stretch * BytesPerStretch;
-            const qsizetype to = stretch + 1 == stretches ? body.size() : from + BytesPerStretch;
-            std::vector<qsizetype> &found = starts[size_t(stretch)];
-            for (qsizetype at = nextTopicStart(body, from); at >= 0 && at < to;
-                 at = nextTopicStart(body, at + 1))
-                found.push_back(at);
-        }
-    });
-    std::vector<TopicElement> list;
-    size_t count = 0;
-    for (const auto &found : starts)
-        count += found.size();
-    list.resize(count);
-    size_t next = 0;
-    for (const auto &found : starts) {
-        for (const qsizetype at : found)
-            list[next++].bytes = QByteArrayView(body.data() + at, qsizetype(0));
-    }
-    forRangesInParallel(qsizetype(count), TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype i = begin; i < end; ++i) {
-            TopicElement &element = list[size_t(i)];
-            const char *start = element.bytes.data();
-            const char *stop = size_t(i) + 1 < count ? list[size_t(i) + 1].bytes.data()
-                                                     : body.data() + body.size();
-            element.bytes = QByteArrayView(start, stop - start);
-            readPlace(element.bytes, element.own, element.parent);
-        }
-    });
-    return list;
+    const auto targetRest = withoutLocation(targetOwn);
+    return targetRest && targetRest == withoutLocation(currentOwn) ? Match::Moved
+                                                                   : Match::Different;
 }
 
 // How many indexes from 0 on pass the test, each tested once at most: on several threads, in
@@ -382,19 +134,6 @@ template<class Test> qsizetype passingRun(qsizetype count, Test test)
     return count;
 }
 
-// Whether the last topic element of the same leading bytes differs from `other`: the element
-// ends at the end of `leading`.
-bool lastSameDiffers(QByteArrayView leading, const TopicElement &other)
-{
-    const qsizetype lastSame = leading.lastIndexOf(TopicStart);
-    if (lastSame < 0)
-        return false;
-    TopicElement element;
-    element.bytes = leading.sliced(lastSame);
-    readPlace(element.bytes, element.own, element.parent);
-    return compareOwn(element.own, other.own) == Match::Different;
-}
-
 // The style sheet and what follows it; the relations and groups before it.
 std::pair<QByteArrayView, QByteArrayView> splitTail(QByteArrayView tail)
 {
@@ -406,116 +145,101 @@ std::pair<QByteArrayView, QByteArrayView> splitTail(QByteArrayView tail)
 
 } // namespace
 
-std::optional<OvmxUndoStateDiff> OvmxUndoStateDiff::compare(const QByteArray &target,
-                                                            const QByteArray &current)
+struct OvmxUndoStateDiff::Topics
 {
-    if (target.isEmpty() || current.isEmpty())
+    explicit Topics(const OvmxUndoState &state)
+        : state(state)
+        , own(state.pieceBytes())
+        , parents(state.parents())
+    { }
+    qsizetype count() const { return qsizetype(own.size()); }
+    bool readable() const { return count() == parents.size() && count() > 0; }
+
+    const OvmxUndoState &state;
+    std::vector<QByteArrayView> own;
+    QList<qint64> parents;
+};
+
+std::optional<OvmxUndoStateDiff> OvmxUndoStateDiff::compare(const MindMapUndoState &target,
+                                                            const MindMapUndoState &current)
+{
+    const auto *targetState = dynamic_cast<const OvmxUndoState *>(target.data());
+    const auto *currentState = dynamic_cast<const OvmxUndoState *>(current.data());
+    if (!targetState || !currentState || !sameFrame(targetState->head(), currentState->head()))
         return std::nullopt;
-    const std::optional<Sections> targetSections = split(target);
-    const std::optional<Sections> currentSections = split(current);
-    if (!targetSections || !currentSections
-        || !sameFrame(targetSections->head, currentSections->head))
-        return std::nullopt;
-    const auto [targetRelations, targetSheet] = splitTail(targetSections->tail);
-    const auto [currentRelations, currentSheet] = splitTail(currentSections->tail);
+    const auto [targetRelations, targetSheet] = splitTail(targetState->tail());
+    const auto [currentRelations, currentSheet] = splitTail(currentState->tail());
     if (targetSheet != currentSheet)
         return std::nullopt;
-    const QByteArrayView targetBody = targetSections->body;
-    const QByteArrayView currentBody = currentSections->body;
-    const qsizetype lastId = topicId(targetBody, targetBody.lastIndexOf(TopicStart));
-    const qsizetype currentLastId = topicId(currentBody, currentBody.lastIndexOf(TopicStart));
-    if (lastId < 0 || currentLastId < 0)
+    const Topics targetTopics(*targetState);
+    const Topics currentTopics(*currentState);
+    if (!targetTopics.readable() || !currentTopics.readable())
         return std::nullopt;
 
     OvmxUndoStateDiff diff;
-    diff.m_head = targetSections->head.toByteArray();
-    diff.m_tail = targetSections->tail.sliced(TopicsClose.size()).toByteArray();
+    diff.m_head = targetState->head();
+    diff.m_tail = targetState->tail().sliced(OvmxUndoState::TopicsClose.size());
     diff.m_sameRelationBytes = targetRelations == currentRelations;
     diff.m_relationsChanged = !diff.m_sameRelationBytes;
-    diff.m_topicCount = lastId + 1;
-    diff.m_currentTopicCount = currentLastId + 1;
-    if (lastId != currentLastId || !diff.compareInPlace(targetBody, currentBody)) {
-        if (!diff.compareStructure(targetBody, currentBody))
+    diff.m_topicCount = targetTopics.count();
+    diff.m_currentTopicCount = currentTopics.count();
+    if (diff.m_topicCount != diff.m_currentTopicCount
+        || !diff.compareInPlace(targetTopics, currentTopics)) {
+        if (!diff.compareStructure(targetTopics, currentTopics))
             return std::nullopt;
     }
     return diff;
 }
 
-bool OvmxUndoStateDiff::compareInPlace(QByteArrayView targetBody, QByteArrayView currentBody)
+void OvmxUndoStateDiff::appendElement(QByteArray &elements, const Topics &target,
+                                      qsizetype index) const
 {
-    // Both bodies are walked together: equal runs are skipped at memory speed, and each
-    // difference is widened to the topic elements around it, after which the walk goes on from
-    // the next topic of each.
-    qsizetype targetPosition = 0;
-    qsizetype currentPosition = 0;
-    while (targetPosition < targetBody.size() || currentPosition < currentBody.size()) {
-        const qsizetype length
-            = std::min(targetBody.size() - targetPosition, currentBody.size() - currentPosition);
-        const char *targetData = targetBody.data() + targetPosition;
-        const qsizetype equal
-            = equalLength(targetData, currentBody.data() + currentPosition, length);
-        if (equal == length && targetPosition + length == targetBody.size()
-            && currentPosition + length == currentBody.size())
-            break;
-        // The difference lies in the last element whose start both share: a start that ends
-        // before the first differing byte.
-        const qsizetype shared = targetPosition + equal - TopicStart.size();
-        qsizetype targetStart
-            = shared < targetPosition ? targetPosition : targetBody.lastIndexOf(TopicStart, shared);
-        if (targetStart < targetPosition)
-            targetStart = targetPosition;
-        const qsizetype currentStart = currentPosition + (targetStart - targetPosition);
-        qsizetype targetEnd = targetBody.indexOf(TopicStart, targetStart + 1);
-        if (targetEnd < 0)
-            targetEnd = targetBody.size();
-        qsizetype currentEnd = currentBody.indexOf(TopicStart, currentStart + 1);
-        if (currentEnd < 0)
-            currentEnd = currentBody.size();
-        const QByteArrayView element = targetBody.sliced(targetStart, targetEnd - targetStart);
-        const QByteArrayView currentElement
-            = currentBody.sliced(currentStart, currentEnd - currentStart);
-        const qsizetype id = topicId(targetBody, targetStart);
-        // A topic that moved in the tree changes more than itself.
-        const QByteArrayView parent = parentValue(element);
-        if (id < 0 || id != topicId(currentBody, currentStart) || parent.isEmpty()
-            || parent != parentValue(currentElement) || element == currentElement) {
+    target.state.appendElement(elements, index, target.own[size_t(index)]);
+}
+
+bool OvmxUndoStateDiff::compareInPlace(const Topics &target, const Topics &current)
+{
+    // Pieces both states share are the same at a glance; the others are compared by their
+    // bytes. A topic that moved in the tree changes more than itself.
+    const bool sameParents = target.parents.constData() == current.parents.constData();
+    for (qsizetype index = 0; index < target.count(); ++index) {
+        if (!sameParents && target.parents.at(index) != current.parents.at(index)) {
             m_changedTopics.clear();
             m_changedElements.clear();
             m_movedTopics.clear();
             m_movedElements.clear();
             return false;
         }
+        const Match match = compareOwn(target.own[size_t(index)], current.own[size_t(index)]);
+        if (match == Match::Equal)
+            continue;
         // Layout moves many topics at once; a topic that only moved keeps its object.
-        const auto targetRest = withoutLocation(element);
-        if (targetRest && targetRest == withoutLocation(currentElement)) {
-            m_movedTopics.append(id);
-            m_movedElements.append(element.data(), element.size());
+        if (match == Match::Moved) {
+            m_movedTopics.append(index);
+            appendElement(m_movedElements, target, index);
         } else {
-            m_changedTopics.append(id);
-            m_changedElements.append(element.data(), element.size());
+            m_changedTopics.append(index);
+            appendElement(m_changedElements, target, index);
         }
-        targetPosition = targetEnd;
-        currentPosition = currentEnd;
     }
     return true;
 }
 
-bool OvmxUndoStateDiff::compareStructure(QByteArrayView targetBody, QByteArrayView currentBody)
+bool OvmxUndoStateDiff::compareStructure(const Topics &target, const Topics &current)
 {
-    // The topics before the first byte that differs are the same in both, in the same places:
-    // only their parents are read. The first topic start inside the same bytes that is followed
-    // by a difference begins what is compared topic by topic.
-    const qsizetype shortest = std::min(targetBody.size(), currentBody.size());
-    const qsizetype sameBytes = equalLength(targetBody.data(), currentBody.data(), shortest);
-    const qsizetype splitAt
-        = std::max<qsizetype>(0, targetBody.first(sameBytes).lastIndexOf(TopicStart));
-    if (splitAt > 0) {
-        if (const std::optional<bool> result
-            = compareStructureFrom(targetBody, currentBody, splitAt))
+    // The topics before the first one that differs are the same in both, in the same places:
+    // only their parents are read. At least the last topic of the shorter list is compared.
+    const qsizetype shortest = std::min(target.count(), current.count());
+    const qsizetype same = passingRun(shortest - 1, [&](qsizetype index) {
+        return target.parents.at(index) == current.parents.at(index)
+            && sameOwn(target.own[size_t(index)], current.own[size_t(index)]);
+    });
+    if (same > 0) {
+        if (const std::optional<bool> result = compareStructureFrom(target, current, same))
             return *result;
         resetStructure();
     }
-    return compareStructureFrom(targetBody, currentBody, 0).value_or(false);
+    return compareStructureFrom(target, current, 0).value_or(false);
 }
 
 void OvmxUndoStateDiff::resetStructure()
@@ -532,26 +256,16 @@ void OvmxUndoStateDiff::resetStructure()
     m_leadingSame = 0;
 }
 
-std::optional<bool> OvmxUndoStateDiff::compareStructureFrom(QByteArrayView targetBody,
-                                                            QByteArrayView currentBody,
-                                                            qsizetype splitAt)
+std::optional<bool> OvmxUndoStateDiff::compareStructureFrom(const Topics &target,
+                                                            const Topics &current, qsizetype same)
 {
     // A big map's topics are compared on several threads, piece by piece; the results are those
     // of one walk.
-    const std::vector<qsizetype> leadingParents = parentsBefore(targetBody, splitAt);
-    const qsizetype same = qsizetype(leadingParents.size());
-    const std::vector<TopicElement> target = elements(targetBody.sliced(splitAt));
-    const std::vector<TopicElement> current = elements(currentBody.sliced(splitAt));
-    m_topicsSplit += qsizetype(target.size() + current.size());
-    const qsizetype targetCount = same + qsizetype(target.size());
-    const qsizetype currentCount = same + qsizetype(current.size());
-    if (targetCount != m_topicCount || currentCount != m_currentTopicCount)
-        return false;
-    const auto targetAt = [&](qsizetype index) -> const TopicElement & {
-        return target[size_t(index - same)];
-    };
-    const auto currentAt = [&](qsizetype index) -> const TopicElement & {
-        return current[size_t(index - same)];
+    const qsizetype targetCount = target.count();
+    const qsizetype currentCount = current.count();
+    m_topicsSplit += targetCount + currentCount - 2 * same;
+    const auto ownOf = [](const Topics &topics, qsizetype index) {
+        return topics.own[size_t(index)];
     };
     // Matched from the end by what the topics are, whatever their new places; then from the
     // start, where topics also keep their places, up to that run. What lies between is new to
@@ -560,22 +274,23 @@ std::optional<bool> OvmxUndoStateDiff::compareStructureFrom(QByteArrayView targe
     std::vector<Match> fromEnd(size_t(shorter - same), Match::Different);
     const qsizetype common = passingRun(shorter - same, [&](qsizetype k) {
         fromEnd[size_t(k)]
-            = compareOwn(targetAt(targetCount - 1 - k).own, currentAt(currentCount - 1 - k).own);
+            = compareOwn(ownOf(target, targetCount - 1 - k), ownOf(current, currentCount - 1 - k));
         return fromEnd[size_t(k)] != Match::Different;
     });
     // The run from the end reaches the same topics. With as many topics in both it goes on
     // through them, all equal. Otherwise it stops at the first pair, whose one topic is the last
-    // of the same ones, when that differs; a run that goes on is compared over the whole bodies.
+    // of the same ones, when that differs; a run that goes on is compared over all topics.
     const qsizetype shift = currentCount - targetCount;
     if (same > 0 && common == shorter - same && shift != 0
-        && !lastSameDiffers(targetBody.first(splitAt),
-                            shift < 0 ? targetAt(targetCount - 1 - common)
-                                      : currentAt(currentCount - 1 - common)))
+        && compareOwn(ownOf(target, same - 1),
+                      shift < 0 ? ownOf(target, targetCount - 1 - common)
+                                : ownOf(current, currentCount - 1 - common))
+            != Match::Different)
         return std::nullopt;
-    const qsizetype leading = same + passingRun(shorter - common - same, [&](qsizetype k) {
-                                  return parentValue(targetAt(same + k).bytes)
-                                      == parentValue(currentAt(same + k).bytes);
-                              });
+    const qsizetype leading
+        = same + passingRun(shorter - common - same, [&](qsizetype k) {
+              return target.parents.at(same + k) == current.parents.at(same + k);
+          });
 
     m_structureChanged = true;
     m_relationsChanged = true;
@@ -588,8 +303,7 @@ std::optional<bool> OvmxUndoStateDiff::compareStructureFrom(QByteArrayView targe
     std::atomic<bool> readable = true;
     forRangesInParallel(targetCount, TopicsPerPiece, [&](qsizetype begin, qsizetype end) {
         for (qsizetype index = begin; index < end; ++index) {
-            const qsizetype parent
-                = index < same ? leadingParents[size_t(index)] : targetAt(index).parent;
+            const qsizetype parent = target.parents.at(index);
             targetParents[index] = parent;
             if (parent < -1 || parent >= index)
                 readable = false;
@@ -600,26 +314,24 @@ std::optional<bool> OvmxUndoStateDiff::compareStructureFrom(QByteArrayView targe
                 matches[size_t(index - same)] = fromEnd[size_t(targetCount - 1 - index)];
             else if (index < leading)
                 matches[size_t(index - same)]
-                    = compareOwn(targetAt(index).own, currentAt(index).own);
+                    = compareOwn(ownOf(target, index), ownOf(current, index));
         }
     });
     if (!readable)
         return false;
-    noteMatches(matches, same, targetCount - common, shift, leading,
-                [&](qsizetype index) { return targetAt(index).bytes; });
-    return followsKeptParents(same, [&](qsizetype from) { return currentAt(from).parent; });
+    noteMatches(matches, same, targetCount - common, shift, leading, target);
+    return followsKeptParents(same, [&](qsizetype from) { return current.parents.at(from); });
 }
 
 void OvmxUndoStateDiff::noteMatches(const std::vector<Match> &matches, qsizetype same,
                                     qsizetype fromEnd, qsizetype shift, qsizetype leading,
-                                    const std::function<QByteArrayView(qsizetype)> &elementAt)
+                                    const Topics &target)
 {
     for (qsizetype index = same; index < m_keptFrom.size(); ++index) {
-        const QByteArrayView element = elementAt(index);
         const Match match = matches[size_t(index - same)];
         if (match == Match::Different) {
             m_changedTopics.append(index);
-            m_changedElements.append(element.data(), element.size());
+            appendElement(m_changedElements, target, index);
             // Before the first change of place, both trees are the same topic by topic.
             m_replacedFrom.append(index < leading ? index : -1);
             continue;
@@ -627,7 +339,7 @@ void OvmxUndoStateDiff::noteMatches(const std::vector<Match> &matches, qsizetype
         m_keptFrom[index] = index >= fromEnd ? index + shift : index;
         if (match == Match::Moved) {
             m_movedTopics.append(index);
-            m_movedElements.append(element.data(), element.size());
+            appendElement(m_movedElements, target, index);
         }
     }
 }

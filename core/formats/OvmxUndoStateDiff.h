@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/MindMapUndoState.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -8,18 +10,19 @@
 #include <optional>
 #include <vector>
 
-// Two undo snapshots of one map, written by the same writer, compared section by section. When
+// Two undo states of one map, written by the same writer, compared section by section. When
 // they have the same frame (apart from selection and scroll position) and style sheet, an undo
 // needs to read again only the topics whose own elements differ, the location of those that
 // only moved, and the relations and groups when they differ; topics added or removed around
-// unchanged runs are matched by their elements.
+// unchanged runs are matched by their elements. Topics are compared by their pieces: a piece
+// both states share is the same without a look at its bytes.
 class OvmxUndoStateDiff
 {
 public:
     // Empty when the frames or style sheets differ, when the topics cannot be matched, or when
-    // either is not in the writer's layout.
-    static std::optional<OvmxUndoStateDiff> compare(const QByteArray &target,
-                                                    const QByteArray &current);
+    // either is not a state of the native writer with topics.
+    static std::optional<OvmxUndoStateDiff> compare(const MindMapUndoState &target,
+                                                    const MindMapUndoState &current);
 
     // The target's bytes before its topics: declaration, root element and "meta".
     const QByteArray &head() const { return m_head; }
@@ -51,8 +54,8 @@ public:
     bool relationsChanged() const { return m_relationsChanged; }
     // Both snapshots write the same relations and groups, whatever topics they name now.
     bool sameRelationBytes() const { return m_sameRelationBytes; }
-    // With a changed structure: how many topic elements of both snapshots were split and compared
-    // one by one, those after the same leading bytes.
+    // With a changed structure: how many topic elements of both states were compared one by
+    // one, those after the same leading ones.
     qsizetype topicsSplit() const { return m_topicsSplit; }
     // The target's bytes after its topics: relations, groups, style sheet and the closing tags.
     const QByteArray &tail() const { return m_tail; }
@@ -60,22 +63,26 @@ public:
     // How a target topic's element compares with the current one paired with it.
     enum class Match { Equal, Moved, Different };
 
+    // A state's topics as the comparison reads them (defined with it).
+    struct Topics;
+
 private:
     // Notes the topics from `same` on as changed, moved or kept, by how each matched; kept
     // topics from `fromEnd` on were matched from the end, `shift` places apart.
     void noteMatches(const std::vector<Match> &matches, qsizetype same, qsizetype fromEnd,
-                     qsizetype shift, qsizetype leading,
-                     const std::function<QByteArrayView(qsizetype)> &elementAt);
+                     qsizetype shift, qsizetype leading, const Topics &target);
+    // The target's element of the topic at `index`, after those noted.
+    void appendElement(QByteArray &elements, const Topics &target, qsizetype index) const;
     // Whether every kept topic stays below its kept parent or goes below a topic read again.
     bool followsKeptParents(qsizetype same,
                             const std::function<qsizetype(qsizetype)> &currentParentAt) const;
     // Same topics in the same tree; false when a topic moved in it.
-    bool compareInPlace(QByteArrayView target, QByteArrayView current);
-    bool compareStructure(QByteArrayView target, QByteArrayView current);
-    // The topic elements from `splitAt` on are compared; those before it are the same bytes.
-    // Empty when the topics matched from the end reach those: the whole bodies are compared.
-    std::optional<bool> compareStructureFrom(QByteArrayView target, QByteArrayView current,
-                                             qsizetype splitAt);
+    bool compareInPlace(const Topics &target, const Topics &current);
+    bool compareStructure(const Topics &target, const Topics &current);
+    // The topics from `same` on are compared; those before it are the same in both. Empty when
+    // the topics matched from the end reach those: then all of them are compared.
+    std::optional<bool> compareStructureFrom(const Topics &target, const Topics &current,
+                                             qsizetype same);
     void resetStructure();
 
     QByteArray m_head;

@@ -26,8 +26,10 @@ list(APPEND ORVELLA_CORE_SOURCES
     formats/OvmxMindMapReaderPaste.cpp
     formats/OvmxMindMapWriterClipboard.cpp
     formats/OvmxMindMapWriterDocument.cpp
+    formats/OvmxMindMapWriterUndo.cpp
     formats/OvmxTopicOrder.cpp
     formats/OvmxUndoSnapshots.cpp
+    formats/OvmxUndoState.cpp
     formats/OvmxUndoStateDiff.cpp
     formats/PlainTextExporter.cpp
     formats/PlainTextImporter.cpp

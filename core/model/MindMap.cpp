@@ -701,7 +701,7 @@ void MindMap::commitModelessEditor()
     m_committing = false;
 }
 
-void MindMap::startEditingNewNode(MindMapNode *node, const QByteArray &undoState)
+void MindMap::startEditingNewNode(MindMapNode *node, const MindMapUndoState &undoState)
 {
     setSelectedElement(node);
     if (m_nodeEditor)

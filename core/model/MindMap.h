@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geometry/AreaEdges.h"
+#include "core/model/MindMapUndoState.h"
 #include "core/styles/ElementStyleListener.h"
 #include "core/styles/NodeStyleListener.h"
 
@@ -220,11 +221,11 @@ public:
     void toggleNode(MindMapNode *node, NodeGroup *group);
 
     // Undo preambles of the editing commands. Answers the snapshot registered, null when none.
-    QByteArray pushStateToUndoManager(const QString &actionName);
+    MindMapUndoState pushStateToUndoManager(const QString &actionName);
     void clearDelayedUndoState();
     void prepareUndoableOperation(const QString &actionName);
     MindMapNode *prepareUndoableNodeOperation(const QString &actionName);
-    QByteArray delayedUndoState() const { return m_delayedUndoState; }
+    MindMapUndoState delayedUndoState() const { return m_delayedUndoState; }
 
     // Style-sheet binding. The chain of every element ends in `style`, then `defaultStyle` (the
     // map's copy of its sheet), then the sheet.
@@ -285,7 +286,7 @@ public:
     // Coordination with the editors.
     MindMapNode *cancelEditorModes();
     void commitModelessEditor();
-    void startEditingNewNode(MindMapNode *node, const QByteArray &undoState);
+    void startEditingNewNode(MindMapNode *node, const MindMapUndoState &undoState);
 
     // Selection; index 0 is the focused element.
     const QList<MindMapElement *> &selection() const { return m_selection; }
@@ -402,10 +403,10 @@ public:
     CompositeElement *prepareUndoableCompositeElementOperation(const QString &actionName);
     void performMultipleSelectionNodeOperation(const std::function<void(MindMapNode *)> &operation,
                                                const QString &opName);
-    QByteArray prepareDelayedUndoableOperation(const QString &actionName);
-    void pushDelayedUndoableOperation(const QByteArray &token);
-    void cancelDelayedUndoableOperation(const QByteArray &token);
-    QByteArray imageTransformBegan();
+    MindMapUndoState prepareDelayedUndoableOperation(const QString &actionName);
+    void pushDelayedUndoableOperation(const MindMapUndoState &token);
+    void cancelDelayedUndoableOperation(const MindMapUndoState &token);
+    MindMapUndoState imageTransformBegan();
 
     // Command execution and validation.
     bool isEditorFocused() const;
@@ -556,11 +557,11 @@ public:
                                          const QList<MindMapNode *> &rootNodes,
                                          const QPointF &point) const;
     void nodeDragEnded(MindMapNode *target, const QList<MindMapNode *> &rootNodes, bool childMoving,
-                       const QByteArray &undoState);
+                       const MindMapUndoState &undoState);
     void hitTestRearrangeMarker(MindMapNode *draggedNode, const QList<MindMapNode *> &rootNodes,
                                 const QPointF &point);
-    void rearrangeNodeDragEnded(const QList<MindMapNode *> &nodes, const QByteArray &undoState,
-                                const QPointF &dragStart);
+    void rearrangeNodeDragEnded(const QList<MindMapNode *> &nodes,
+                                const MindMapUndoState &undoState, const QPointF &dragStart);
     // The view passes the keys held during the drag: Meta keeps a label or picture off its own
     // topic (it floats, or stays nested).
     MindMapNode *canDragChangeContainmentParent(ContainedElement *element, const QPointF &point,
@@ -568,7 +569,7 @@ public:
                                                 = Qt::NoModifier) const;
     void containedElementDragEnded(MindMapNode *target,
                                    const QList<ContainedElement *> &draggedElements,
-                                   const QByteArray &undoState,
+                                   const MindMapUndoState &undoState,
                                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void hitTestLabelRearrangeMarker(ContainedElement *label, const QPointF &point);
 
@@ -637,9 +638,9 @@ private:
     void nodeDeletedInBranch(MindMapNode *node, bool parentGoesToo);
     void deselectRemovedElement(MindMapElement *element);
     void dropSearchMatches(const QSet<const MindMapElement *> &elements);
-    void applyUndoState(const QByteArray &state);
+    void applyUndoState(const MindMapUndoState &state);
     void initializeStyles();
-    QByteArray captureUndoState();
+    MindMapUndoState captureUndoState();
 
     QList<std::shared_ptr<MindMapNode>> m_nodes;
     QList<std::shared_ptr<MindMapNode>> m_centralThemes;
@@ -653,7 +654,7 @@ private:
     MindMapNodeEditor *m_nodeEditor = nullptr;
     SearchMatchListener *m_searchListener = nullptr;
     MindMapModelessEditor *m_modelessEditor = nullptr;
-    QByteArray m_delayedUndoState;
+    MindMapUndoState m_delayedUndoState;
     QString m_delayedUndoOperation;
     qint64 m_updateCount = 0;
     quint64 m_iconsRevision = 0;
@@ -713,9 +714,9 @@ private:
     void hideOrShowSelection(int mode);
     // `current` is a snapshot of the map as it stands, when one was just taken: with it, topics
     // whose elements did not change are kept instead of read again.
-    void reloadFromUndoState(const QByteArray &state, const QByteArray &current = {});
+    void reloadFromUndoState(const MindMapUndoState &state, const MindMapUndoState &current = {});
     // False, with the map untouched, when the snapshots differ in more than topics' own elements.
-    bool reloadChangedTopics(const QByteArray &state, const QByteArray &current);
+    bool reloadChangedTopics(const MindMapUndoState &state, const MindMapUndoState &current);
     // What a reload of some topics completes for itself, where a full load completes the whole
     // map; the reload lives with the undo commands, the completion with the model.
     struct PartialLoad

@@ -50,7 +50,7 @@ void moveChildTo(MindMapNode *parent, MindMapNode *child, qsizetype index)
 void addTopicAndEdit(MindMap &map, const QString &actionName,
                      const std::function<MindMapNode *()> &add)
 {
-    const QByteArray undoState = map.prepareDelayedUndoableOperation(actionName);
+    const MindMapUndoState undoState = map.prepareDelayedUndoableOperation(actionName);
     map.beginUpdate();
     MindMapNode *node = add();
     map.endUpdate();
@@ -362,7 +362,8 @@ void MindMap::editText()
     if (!focused || focused != selectedElement() || !focused->isVisible() || !m_nodeEditor)
         return;
     if (focused->elementType() == ElementTypeText)
-        m_nodeEditor->startEditingText(static_cast<MindMapText *>(focused), QByteArray(), false);
+        m_nodeEditor->startEditingText(static_cast<MindMapText *>(focused), MindMapUndoState(),
+                                       false);
     else if (focused->elementType() == ElementTypeNode)
         m_nodeEditor->startEditingExistingNode(static_cast<MindMapNode *>(focused));
 }

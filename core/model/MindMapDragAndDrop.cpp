@@ -51,7 +51,7 @@ MindMapNode *MindMap::canDragChangeNodeParent(MindMapNode *draggedNode,
 }
 
 void MindMap::nodeDragEnded(MindMapNode *target, const QList<MindMapNode *> &rootNodes,
-                            bool childMoving, const QByteArray &undoState)
+                            bool childMoving, const MindMapUndoState &undoState)
 {
     if (target) {
         beginUpdate();
@@ -109,8 +109,8 @@ void MindMap::hitTestRearrangeMarker(MindMapNode *draggedNode,
     m_rearrangeMarker->hide();
 }
 
-void MindMap::rearrangeNodeDragEnded(const QList<MindMapNode *> &nodes, const QByteArray &undoState,
-                                     const QPointF &dragStart)
+void MindMap::rearrangeNodeDragEnded(const QList<MindMapNode *> &nodes,
+                                     const MindMapUndoState &undoState, const QPointF &dragStart)
 {
     MindMapNode *parent = m_rearrangeMarker->refNode();
     const qint32 kind = m_rearrangeMarker->info();
@@ -196,7 +196,7 @@ MindMapNode *MindMap::canDragChangeContainmentParent(ContainedElement *element,
 
 void MindMap::containedElementDragEnded(MindMapNode *target,
                                         const QList<ContainedElement *> &draggedElements,
-                                        const QByteArray &undoState,
+                                        const MindMapUndoState &undoState,
                                         Qt::KeyboardModifiers modifiers)
 {
     if (draggedElements.isEmpty()) {

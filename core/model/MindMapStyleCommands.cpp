@@ -217,7 +217,8 @@ void MindMap::addLabelNested(bool nested)
     if (!composite)
         return;
 
-    const QByteArray undoState = prepareDelayedUndoableOperation(localized("topic_menu_add_label"));
+    const MindMapUndoState undoState
+        = prepareDelayedUndoableOperation(localized("topic_menu_add_label"));
     MindMapText *label = composite->addLabel();
     if (!label) {
         clearDelayedUndoState();

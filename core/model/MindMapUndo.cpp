@@ -16,26 +16,26 @@
 
 void MindMap::clearDelayedUndoState()
 {
-    m_delayedUndoState.clear();
+    m_delayedUndoState = {};
     m_delayedUndoOperation.clear();
 }
 
-QByteArray MindMap::captureUndoState()
+MindMapUndoState MindMap::captureUndoState()
 {
     // The snapshot is the map exactly as it would be saved.
     return MindMapSnapshots::snapshots().captureState(this);
 }
 
-void MindMap::applyUndoState(const QByteArray &state)
+void MindMap::applyUndoState(const MindMapUndoState &state)
 {
     cancelEditorModes();
     // Registers the current state as the opposite step, under the step's own name.
-    const QByteArray current = pushStateToUndoManager(QString());
+    const MindMapUndoState current = pushStateToUndoManager(QString());
     reloadFromUndoState(state, current);
     clearDelayedUndoState();
 }
 
-QByteArray MindMap::pushStateToUndoManager(const QString &actionName)
+MindMapUndoState MindMap::pushStateToUndoManager(const QString &actionName)
 {
     // The extension programs keep the simpler form: no read-only check, no change count.
     const bool extension = hostIsExtension();
@@ -51,7 +51,7 @@ QByteArray MindMap::pushStateToUndoManager(const QString &actionName)
     }
     if (!m_undoManager)
         return {};
-    const QByteArray state = captureUndoState();
+    const MindMapUndoState state = captureUndoState();
     m_undoManager->registerUndoWithTarget(this, [this, state] { applyUndoState(state); });
     if (replaying)
         return state;
@@ -82,11 +82,11 @@ MindMapNode *MindMap::prepareUndoableNodeOperation(const QString &actionName)
 
 namespace {
 
-// Delayed edits hand their snapshot out as a token; only the very same bytes count, never an
-// equal copy from an earlier edit.
-bool isSameSnapshot(const QByteArray &token, const QByteArray &state)
+// Delayed edits hand their snapshot out as a token; only the very same state counts, never an
+// equal one from an earlier edit.
+bool isSameSnapshot(const MindMapUndoState &token, const MindMapUndoState &state)
 {
-    return !token.isNull() && !state.isNull() && token.isSharedWith(state);
+    return token.isSharedWith(state);
 }
 
 } // namespace
@@ -171,24 +171,24 @@ void MindMap::performMultipleSelectionNodeOperation(
     endUpdate();
 }
 
-QByteArray MindMap::prepareDelayedUndoableOperation(const QString &actionName)
+MindMapUndoState MindMap::prepareDelayedUndoableOperation(const QString &actionName)
 {
     clearDelayedUndoState();
     if (MindMapElement *focused = selectedElement())
         focused->guid();
-    QByteArray state = captureUndoState();
+    MindMapUndoState state = captureUndoState();
     // An empty snapshot still needs an identity of its own to serve as a token.
     if (state.isNull())
-        state.reserve(1);
+        state = MindMapUndoState::fromBytes({});
     m_delayedUndoState = state;
     m_delayedUndoOperation = actionName;
     return state;
 }
 
-void MindMap::pushDelayedUndoableOperation(const QByteArray &token)
+void MindMap::pushDelayedUndoableOperation(const MindMapUndoState &token)
 {
     if (isSameSnapshot(token, m_delayedUndoState) && !m_readOnly && m_undoManager) {
-        const QByteArray state = m_delayedUndoState;
+        const MindMapUndoState state = m_delayedUndoState;
         m_undoManager->registerUndoWithTarget(this, [this, state] { applyUndoState(state); });
         if (!m_undoManager->isUndoing() && !m_undoManager->isRedoing())
             m_undoManager->setActionName(m_delayedUndoOperation);
@@ -196,18 +196,18 @@ void MindMap::pushDelayedUndoableOperation(const QByteArray &token)
     clearDelayedUndoState();
 }
 
-void MindMap::cancelDelayedUndoableOperation(const QByteArray &token)
+void MindMap::cancelDelayedUndoableOperation(const MindMapUndoState &token)
 {
     if (!isSameSnapshot(token, m_delayedUndoState)) {
         clearDelayedUndoState();
         return;
     }
-    const QByteArray state = m_delayedUndoState;
+    const MindMapUndoState state = m_delayedUndoState;
     clearDelayedUndoState();
     reloadFromUndoState(state);
 }
 
-QByteArray MindMap::imageTransformBegan()
+MindMapUndoState MindMap::imageTransformBegan()
 {
     return prepareDelayedUndoableOperation(localized("undoable_op_transform_image"));
 }

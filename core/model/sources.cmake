@@ -16,6 +16,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/MindMapStructure.cpp
     model/MindMapStyleCommands.cpp
     model/MindMapUndo.cpp
+    model/MindMapUndoState.cpp
     model/MindMapValidation.cpp
     model/StyleApplication.cpp
     model/RollUpNotes.cpp

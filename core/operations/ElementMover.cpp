@@ -28,7 +28,7 @@ double monotonicSeconds()
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-bool isSameSnapshot(const QByteArray &token, const QByteArray &state)
+bool isSameSnapshot(const MindMapUndoState &token, const MindMapUndoState &state)
 {
     return !token.isNull() && token.isSharedWith(state);
 }
@@ -85,7 +85,7 @@ void ElementMover::abandonReplacedMap()
     // content.
     if (m_mindMap && isSameSnapshot(m_undoState, m_mindMap->delayedUndoState()))
         m_mindMap->clearDelayedUndoState();
-    m_undoState = QByteArray();
+    m_undoState = {};
     cancelMoveOperation();
 }
 
@@ -357,9 +357,9 @@ bool ElementMover::endMoveOperation()
     if (MindMapNode *dropTarget = map->dropTarget())
         target = std::static_pointer_cast<MindMapNode>(dropTarget->shared_from_this());
     const bool rearranging = map->rearrangeMarker()->visible();
-    const QByteArray undoState = m_undoState;
+    const MindMapUndoState undoState = m_undoState;
     m_isDragging = false;
-    m_undoState = QByteArray();
+    m_undoState = {};
     // Keeps the dragged topics alive through the cancel below.
     const QList<std::shared_ptr<MindMapNode>> heldRoots = m_draggedRootNodes;
     QList<MindMapNode *> roots;
@@ -441,8 +441,8 @@ void ElementMover::cancelMoveOperation()
     }
     m_isActive = false;
     // Taken before the reload, which may call back into this mover.
-    const QByteArray undoState = m_undoState;
-    m_undoState = QByteArray();
+    const MindMapUndoState undoState = m_undoState;
+    m_undoState = {};
     m_mindMap = nullptr;
     if (map && !undoState.isNull())
         map->cancelDelayedUndoableOperation(undoState);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/MindMapUndoState.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointF>
@@ -89,7 +91,7 @@ private:
     bool m_isDragging = false;
     bool m_pathAdjusted = false;
     bool m_useDragCursor = false;
-    QByteArray m_undoState;
+    MindMapUndoState m_undoState;
     Qt::KeyboardModifiers m_lastModifiers;
     CursorHandler m_cursorHandler;
     Clock m_clock;

@@ -261,7 +261,8 @@ void MindMap::internalPaste(bool asCentralTheme)
         = pasteboard.availableTypeFromArray({mapPasteboardType(), PasteboardTypeString});
     if (type == mapPasteboardType()) {
         cancelEditorModes();
-        const QByteArray undoState = prepareDelayedUndoableOperation(localized("action_paste"));
+        const MindMapUndoState undoState
+            = prepareDelayedUndoableOperation(localized("action_paste"));
         beginUpdate();
         m_loadingState = InsertingPastedData;
         recordChanges(cScrollSelectionVisible | cSearchMatchesChanged);

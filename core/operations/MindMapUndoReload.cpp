@@ -37,8 +37,8 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     { }
 
     // Whether the snapshots allow a reload of topics alone; the map is not touched yet.
-    // `current` is the snapshot of the map as it stands.
-    bool parse(const QByteArray &current);
+    // `current` is the state of the map as it stands.
+    bool parse(const MindMapUndoState &current);
     // Reads the changed topics and puts them in the tree, in the place of their predecessors or
     // where the target's tree holds them.
     void placeFreshTopics();
@@ -102,16 +102,18 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     struct BranchRelink;
 };
 
-void MindMap::reloadFromUndoState(const QByteArray &state, const QByteArray &current)
+void MindMap::reloadFromUndoState(const MindMapUndoState &state, const MindMapUndoState &current)
 {
-    if (!current.isEmpty() && reloadChangedTopics(state, current))
+    if (!current.isNull() && reloadChangedTopics(state, current))
         return;
+    // The whole document, made from the state's pieces only now.
+    const QByteArray document = state.bytes();
     beginLoading(ReloadingUndoState);
-    OvmxMindMapReader::loadMindMap(this, state);
+    OvmxMindMapReader::loadMindMap(this, document);
     loadingCompleted();
 }
 
-bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &current)
+bool MindMap::reloadChangedTopics(const MindMapUndoState &state, const MindMapUndoState &current)
 {
     const std::optional<OvmxUndoStateDiff> diff = OvmxUndoStateDiff::compare(state, current);
     if (!diff)
@@ -132,9 +134,9 @@ bool MindMap::reloadChangedTopics(const QByteArray &state, const QByteArray &cur
     return true;
 }
 
-bool MindMap::TopicReload::parse(const QByteArray &current)
+bool MindMap::TopicReload::parse(const MindMapUndoState &current)
 {
-    // The current snapshot was written from this very order, which its writer keeps while the
+    // The current state was written from this very order, which its writer keeps while the
     // tree stays as it was. Each topic takes its place as its id, as a full load numbers it;
     // numberTopics() numbers again only from the first place that changed.
     QList<qint64> parents;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/MindMapUndoState.h"
+
 #include <QByteArray>
 #include <QPointF>
 #include <QRectF>
@@ -119,7 +121,7 @@ public:
 
     qint64 maxImageSize() const { return m_maxImageSize; }
     bool layoutLocked() const { return m_layoutLocked; }
-    QByteArray undoState() const { return m_undoState; }
+    MindMapUndoState undoState() const { return m_undoState; }
     qreal initialTextWidth() const { return m_initialTextWidth; }
     qreal currentRotation() const { return m_currentRotation; }
 
@@ -136,7 +138,7 @@ private:
     qint64 imageResizeLimit(MindMapElement *element, qreal distance) const;
     void finishImageResize(MindMapElement *element);
     void endToolAction(qint64 code, bool dragged, Qt::KeyboardModifiers modifiers);
-    void dropUndoState(const QByteArray &state);
+    void dropUndoState(const MindMapUndoState &state);
 
     std::array<ElementToolState, ToolCount> m_tools;
     MindMapNodeEditor *m_nodeEditor;
@@ -154,7 +156,7 @@ private:
     qreal m_startImageDistance = 0;
     qint64 m_maxImageSize = 0;
     bool m_layoutLocked = false;
-    QByteArray m_undoState;
+    MindMapUndoState m_undoState;
     qreal m_initialTextWidth = 0;
     qreal m_currentRotation = 0;
     std::array<qreal, 13> m_scalePresets {};

@@ -123,13 +123,13 @@ void NodeCreatorTools::resetActiveState()
     m_currentRotation = 0;
     m_dragging = false;
     m_isResizingImage = false;
-    m_undoState = QByteArray();
+    m_undoState = {};
     updateToolsVisibility();
     if (MindMap *map = mindMap())
         map->setDropTarget(nullptr);
 }
 
-void NodeCreatorTools::dropUndoState(const QByteArray &state)
+void NodeCreatorTools::dropUndoState(const MindMapUndoState &state)
 {
     // Only our own pending snapshot; another edit may have taken the map's slot meanwhile.
     MindMap *map = mindMap();
@@ -526,8 +526,8 @@ void NodeCreatorTools::endToolAction(qint64 code, bool dragged, Qt::KeyboardModi
         attachToSelection();
         break;
     case rightWrapToolIndex: {
-        const QByteArray state = m_undoState;
-        m_undoState = QByteArray();
+        const MindMapUndoState state = m_undoState;
+        m_undoState = {};
         const int type = element->elementType();
         if (type == ElementTypeNode || type == ElementTypeText) {
             const bool wasWrapping = wrappableOf(element)->isWordWrapping();
@@ -576,7 +576,7 @@ void NodeCreatorTools::endToolAction(qint64 code, bool dragged, Qt::KeyboardModi
     case 5:
     case rotateToolIndex:
     case 11: {
-        const QByteArray state = m_undoState;
+        const MindMapUndoState state = m_undoState;
         if (code == 5 && dragged && m_isResizingImage
             && (floatingImageOf(element) || embeddedImageOf(element)))
             finishImageResize(element);
@@ -649,11 +649,11 @@ void NodeCreatorTools::cancelToolMove()
     const qint64 code = m_activeTool;
     const bool snapshotTool
         = code == rightWrapToolIndex || code == 5 || code == rotateToolIndex || code == 11;
-    QByteArray state = m_undoState;
-    m_undoState = QByteArray();
+    MindMapUndoState state = m_undoState;
+    m_undoState = {};
     if (!m_dragging && code != rightWrapToolIndex && snapshotTool) {
         dropUndoState(state);
-        state = QByteArray();
+        state = {};
     }
     if (snapshotTool && !state.isNull() && map)
         map->cancelDelayedUndoableOperation(state);

@@ -193,6 +193,16 @@ void XmlStreamWriter::endElementWith(QByteArrayView rest)
     m_indent = true;
 }
 
+void XmlStreamWriter::openForChildren()
+{
+    if (m_startTagOpen) {
+        appendRaw(">", 1);
+        m_startTagOpen = false;
+    }
+    m_newline = true;
+    m_indent = true;
+}
+
 void XmlStreamWriter::closeTo(int depth)
 {
     while (m_open.size() > depth)

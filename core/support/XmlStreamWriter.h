@@ -45,6 +45,9 @@ public:
     // Opens a child of the innermost open element (or a top-level element at depth 0).
     void startElement(const char *name);
     void endElement();
+    // Closes the innermost start tag and goes on as after a closed child of that element: its
+    // children are written elsewhere, and what follows here comes after them.
+    void openForChildren();
     // Closes elements until the given number remain open.
     void closeTo(int depth);
     int depth() const { return int(m_open.size()); }

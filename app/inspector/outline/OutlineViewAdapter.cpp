@@ -323,7 +323,7 @@ void OutlineViewAdapter::cancelEditing()
         // A topic added by the page keeps its undo step when its name is abandoned this way.
         if (!m_undoState.isNull()) {
             m_mindMap->pushDelayedUndoableOperation(m_undoState);
-            m_undoState = QByteArray();
+            m_undoState = {};
         }
         Q_EMIT m_cellView->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
@@ -427,7 +427,7 @@ void OutlineViewAdapter::cellEndEdit(const QModelIndex &index, const QString &te
     const bool pending = !m_undoState.isNull();
     if (pending) {
         m_mindMap->pushDelayedUndoableOperation(m_undoState);
-        m_undoState = QByteArray();
+        m_undoState = {};
     }
     m_mindMap->setSelectedElement(element);
     const bool wrap
@@ -468,7 +468,7 @@ void OutlineViewAdapter::cancelOperation()
     // The snapshot taken before the add is dropped, not restored: only the new topic goes.
     if (m_mindMap->delayedUndoState().isSharedWith(m_undoState))
         m_mindMap->clearDelayedUndoState();
-    m_undoState = QByteArray();
+    m_undoState = {};
     if (MindMapNode *added = m_mindMap->selectedNode()) {
         // The name's editor goes with its row; nothing may commit it afterwards.
         Raise cancelling(m_cancelEdit);

@@ -2,6 +2,7 @@
 
 #include "app/editor/Popover.h"
 #include "app/editor/actionbars/DatePickerViewController.h"
+#include "core/model/MindMapUndoState.h"
 
 #include <QAbstractItemModel>
 #include <QHash>
@@ -62,7 +63,7 @@ public:
     void cancelEditing();
 
     // The delayed undo state of a topic the page has just added and not yet named.
-    void setUndoState(const QByteArray &state) { m_undoState = state; }
+    void setUndoState(const MindMapUndoState &state) { m_undoState = state; }
 
     // The element of a row while it is still part of the map, else null.
     MindMapElement *elementForIndex(const QModelIndex &index) const;
@@ -148,6 +149,6 @@ private:
     int m_cancelEdit = 0;
     mutable std::weak_ptr<MindMapElement> m_dragItem;
     QPointer<Popover> m_datePickerPopover;
-    QByteArray m_undoState;
+    MindMapUndoState m_undoState;
     QPointer<QLineEdit> m_currentEditor;
 };

@@ -481,7 +481,7 @@ void OutlinerViewController::addNode(const QString &selector)
         : selector == Action::addSiblingNode ? m_mindMap->addSiblingToNode(node)
                                              : m_mindMap->insertSiblingToNode(node);
     if (!added) {
-        m_adapter->setUndoState(QByteArray());
+        m_adapter->setUndoState({});
         return;
     }
     m_mindMap->setSelectedNode(added);

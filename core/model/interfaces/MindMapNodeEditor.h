@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/MindMapUndoState.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPointF>
@@ -26,9 +28,9 @@ public:
     // Load kind: 0 map cleared and disabled, 1 new map, 2 document loaded, 3 undo snapshot
     // reloaded.
     virtual void mindMapLoaded(qint32 loadKind) = 0;
-    virtual void startEditingNewNode(MindMapNode *node, const QByteArray &undoState) = 0;
+    virtual void startEditingNewNode(MindMapNode *node, const MindMapUndoState &undoState) = 0;
     virtual void startEditingExistingNode(MindMapNode *node) = 0;
-    virtual void startEditingText(MindMapText *label, const QByteArray &undoState,
+    virtual void startEditingText(MindMapText *label, const MindMapUndoState &undoState,
                                   bool creatingText)
         = 0;
     // Ends in-place editing (committing it, so the map may change), drags and edit modes.

@@ -6,7 +6,7 @@ namespace {
 class NoSnapshots final : public MindMapSnapshots
 {
 public:
-    QByteArray captureState(MindMap *) override { return {}; }
+    MindMapUndoState captureState(MindMap *) override { return MindMapUndoState::fromBytes({}); }
 };
 
 } // namespace

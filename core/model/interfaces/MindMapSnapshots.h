@@ -1,20 +1,20 @@
 #pragma once
 
-#include <QByteArray>
+#include "core/model/MindMapUndoState.h"
 
 #include "platform/foundation/ServiceRegistry.h"
 
 class MindMap;
 
-// What snapshot undo needs of the formats: the map as bytes. The formats register the one
+// What snapshot undo needs of the formats: the map's state. The formats register the one
 // implementation (registerCoreServices); until one is registered, snapshots are empty.
 class MindMapSnapshots
 {
 public:
     virtual ~MindMapSnapshots() = default;
 
-    // The map exactly as it would be saved.
-    virtual QByteArray captureState(MindMap *mindMap) = 0;
+    // The map exactly as it would be saved, made of pieces the states before it share.
+    virtual MindMapUndoState captureState(MindMap *mindMap) = 0;
     // Writes ahead, up to `topics` topics a call, what the map's next snapshot can take over, so
     // that a big map's first snapshot can be prepared in slices while the window is idle. True
     // once nothing is left to write ahead.

@@ -218,7 +218,7 @@ TEST_F(OpenedMapTest, AnOpenedMapTakesItsFirstSnapshotBeforeTheFirstCommand)
     MindMap *map = document->mindMap();
     ASSERT_GT(map->nodes().size(), 1);
     qsizetype written = -1;
-    const QByteArray snapshot = OvmxMindMapWriter::captureUndoState(map, &written);
+    const QByteArray snapshot = OvmxMindMapWriter::captureUndoState(map, &written).bytes();
     EXPECT_EQ(written, 0);
     EXPECT_EQ(snapshot, OvmxMindMapWriter::writeMindMap(map));
     EXPECT_FALSE(document->isDocumentEdited());

@@ -306,7 +306,7 @@ TEST_F(OvmxMindMapWriterTest, WritesEveryElementAsTheGoldenDocument)
     // The same bytes under a locale with a decimal comma, and as the undo snapshot.
     GermanLocale german;
     EXPECT_EQ(OvmxMindMapWriter::writeMindMap(&golden.map), written);
-    EXPECT_EQ(OvmxMindMapWriter::captureUndoState(&golden.map), written);
+    EXPECT_EQ(OvmxMindMapWriter::captureUndoState(&golden.map).bytes(), written);
 }
 
 TEST_F(OvmxMindMapWriterTest, GoldenDocumentRoundTripsThroughTheReader)
@@ -327,7 +327,8 @@ TEST_F(OvmxMindMapWriterTest, GoldenDocumentRoundTripsThroughTheReader)
     ASSERT_TRUE(document.manager->canUndo());
     document.manager->undo();
     map.validateElementStates();
-    EXPECT_EQ(OvmxMindMapWriter::captureUndoState(&map).toStdString(), golden.toStdString());
+    EXPECT_EQ(OvmxMindMapWriter::captureUndoState(&map).bytes().toStdString(),
+              golden.toStdString());
 }
 
 TEST_F(OvmxMindMapWriterTest, UndoStepsCarryTheSavedDocument)
@@ -340,7 +341,7 @@ TEST_F(OvmxMindMapWriterTest, UndoStepsCarryTheSavedDocument)
     EXPECT_TRUE(saved.startsWith(utf8Bom
                                  + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                    "<!DOCTYPE orvella-mindmaps>\n"));
-    EXPECT_EQ(OvmxMindMapWriter::captureUndoState(&golden.map), saved);
+    EXPECT_EQ(OvmxMindMapWriter::captureUndoState(&golden.map).bytes(), saved);
 }
 
 TEST_F(OvmxMindMapWriterTest, EmptyMapKeepsItsElementLists)

@@ -5,6 +5,7 @@
 
 #include "core/formats/MindMapFormats.h"
 #include "core/formats/OvmxMindMapWriter.h"
+#include "core/formats/OvmxUndoState.h"
 #include "core/geometry/NodeLayoutParams.h"
 #include "core/model/elements/DiagramLink.h"
 #include "core/model/elements/MindMapImage.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -36,10 +38,10 @@ namespace {
 class CheckedSnapshots final : public MindMapSnapshots
 {
 public:
-    QByteArray captureState(MindMap *mindMap) override
+    MindMapUndoState captureState(MindMap *mindMap) override
     {
-        const QByteArray kept = OvmxMindMapWriter::captureUndoState(mindMap);
-        check(kept, OvmxMindMapWriter::writeMindMap(mindMap));
+        const MindMapUndoState kept = OvmxMindMapWriter::captureUndoState(mindMap);
+        check(kept.bytes(), OvmxMindMapWriter::writeMindMap(mindMap));
         ++taken;
         return kept;
     }
@@ -366,7 +368,7 @@ void runRandomHistory(Shape shape, int steps, quint32 seed)
         // Most steps are laid out before the next, as the view does; some are not.
         if (random.bounded(4) != 0)
             map.validateElementStates();
-        snapshots.check(OvmxMindMapWriter::captureUndoState(&map),
+        snapshots.check(OvmxMindMapWriter::captureUndoState(&map).bytes(),
                         OvmxMindMapWriter::writeMindMap(&map));
         ASSERT_EQ(snapshots.stale, 0) << snapshots.firstDifference;
         ASSERT_EQ(unmarked.found(), 0) << snapshots.context.toStdString();
@@ -406,7 +408,7 @@ TEST(OvmxUndoSnapshotsTest, OnlyChangedTopicsAreWrittenAgain)
     buildShape(map, Shape::Wide);
     const auto capture = [&map](qsizetype expectedWritten) {
         qsizetype written = -1;
-        const QByteArray kept = OvmxMindMapWriter::captureUndoState(&map, &written);
+        const QByteArray kept = OvmxMindMapWriter::captureUndoState(&map, &written).bytes();
         EXPECT_EQ(kept, OvmxMindMapWriter::writeMindMap(&map));
         if (expectedWritten >= 0) {
             EXPECT_EQ(written, expectedWritten);
@@ -444,7 +446,7 @@ TEST(OvmxUndoSnapshotsTest, PiecesOfAFirstSnapshotOnSeveralThreadsServeTheNext)
     buildShape(map, Shape::Large);
     const auto capture = [&map](qsizetype expectedWritten) {
         qsizetype written = -1;
-        const QByteArray kept = OvmxMindMapWriter::captureUndoState(&map, &written);
+        const QByteArray kept = OvmxMindMapWriter::captureUndoState(&map, &written).bytes();
         EXPECT_EQ(kept, OvmxMindMapWriter::writeMindMap(&map));
         if (expectedWritten >= 0) {
             EXPECT_EQ(written, expectedWritten);
@@ -457,6 +459,42 @@ TEST(OvmxUndoSnapshotsTest, PiecesOfAFirstSnapshotOnSeveralThreadsServeTheNext)
         map.nodes().at(place)->setText(QStringLiteral("Changed %1").arg(place), 1);
     capture(3);
     capture(0);
+}
+
+// A state shares with the one before it every run of pieces in which no topic changed, and the
+// parents while the tree stays: a rename holds one run of its own, an added topic one or two.
+// Each state still gives its own document.
+TEST(OvmxUndoSnapshotsTest, StatesShareTheRunsInWhichNothingChanged)
+{
+    MindMap map;
+    buildShape(map, Shape::Large);
+    const auto stateOf = [](const MindMapUndoState &state) {
+        return dynamic_cast<const OvmxUndoState *>(state.data());
+    };
+    const auto ownRuns = [&](const MindMapUndoState &earlier, const MindMapUndoState &later) {
+        const OvmxPieceRuns &before = stateOf(earlier)->runs();
+        qsizetype count = 0;
+        for (const auto &run : stateOf(later)->runs())
+            count += std::find(before.cbegin(), before.cend(), run) == before.cend() ? 1 : 0;
+        return count;
+    };
+    const QByteArray firstDocument = OvmxMindMapWriter::writeMindMap(&map);
+    const MindMapUndoState first = OvmxMindMapWriter::captureUndoState(&map);
+    ASSERT_TRUE(stateOf(first));
+    ASSERT_GE(stateOf(first)->runs().size(), 3u);
+
+    map.nodes().at(1500)->setText(QStringLiteral("Renamed"), 1);
+    const QByteArray renamedDocument = OvmxMindMapWriter::writeMindMap(&map);
+    const MindMapUndoState renamed = OvmxMindMapWriter::captureUndoState(&map);
+    EXPECT_EQ(ownRuns(first, renamed), 1);
+    EXPECT_EQ(stateOf(renamed)->parents().constData(), stateOf(first)->parents().constData());
+
+    addChild(map, map.nodes().at(2000).get(), QStringLiteral("Added"));
+    const MindMapUndoState added = OvmxMindMapWriter::captureUndoState(&map);
+    EXPECT_LE(ownRuns(renamed, added), 2);
+    EXPECT_EQ(added.bytes(), OvmxMindMapWriter::writeMindMap(&map));
+    EXPECT_EQ(renamed.bytes(), renamedDocument);
+    EXPECT_EQ(first.bytes(), firstDocument);
 }
 
 // Pieces written ahead in slices, as a map just opened does while its window is idle, serve the
@@ -519,7 +557,7 @@ TEST(OvmxUndoSnapshotsTest, PiecesWrittenAheadInSlicesServeTheFirstSnapshot)
         while (!OvmxMindMapWriter::prepareUndoPieces(&map, 1000))
             ASSERT_LT(++slices, 10);
         qsizetype written = -1;
-        snapshots.check(OvmxMindMapWriter::captureUndoState(&map, &written),
+        snapshots.check(OvmxMindMapWriter::captureUndoState(&map, &written).bytes(),
                         OvmxMindMapWriter::writeMindMap(&map));
         ASSERT_EQ(snapshots.stale, 0) << snapshots.firstDifference;
         EXPECT_LE(written, changed);
@@ -822,14 +860,14 @@ TEST(OvmxUndoSnapshotsTest, EveryChangeOfASavedFormMarksItsTopic)
         OvmxMindMapWriter::captureUndoState(&map, &written);
         ASSERT_EQ(written, 0);
         edit.edit(map, topic);
-        const QByteArray kept = OvmxMindMapWriter::captureUndoState(&map, &written);
+        const QByteArray kept = OvmxMindMapWriter::captureUndoState(&map, &written).bytes();
         EXPECT_EQ(kept.toStdString(), OvmxMindMapWriter::writeMindMap(&map).toStdString());
         EXPECT_GE(written, 1);
         EXPECT_EQ(unmarked.found(), 0);
         // Laid out, the map's topics may move; what moved is written once more, then nothing.
         map.validateElementStates();
         OvmxMindMapWriter::captureUndoState(&map, &written);
-        EXPECT_EQ(OvmxMindMapWriter::captureUndoState(&map, &written),
+        EXPECT_EQ(OvmxMindMapWriter::captureUndoState(&map, &written).bytes(),
                   OvmxMindMapWriter::writeMindMap(&map));
         EXPECT_EQ(written, 0);
         EXPECT_EQ(unmarked.found(), 0);
@@ -897,10 +935,10 @@ TEST(OvmxUndoSnapshotsTest, TheKeptOrderOfTopicsFollowsEveryChangeOfTheTree)
         map.validateElementStates();
         OvmxMindMapWriter::captureUndoState(&map);
         edit.edit(map, theme);
-        snapshots.check(OvmxMindMapWriter::captureUndoState(&map),
+        snapshots.check(OvmxMindMapWriter::captureUndoState(&map).bytes(),
                         OvmxMindMapWriter::writeMindMap(&map));
         map.validateElementStates();
-        snapshots.check(OvmxMindMapWriter::captureUndoState(&map),
+        snapshots.check(OvmxMindMapWriter::captureUndoState(&map).bytes(),
                         OvmxMindMapWriter::writeMindMap(&map));
         EXPECT_EQ(snapshots.stale, 0) << snapshots.firstDifference;
     }
@@ -923,8 +961,8 @@ TEST(OvmxUndoSnapshotsTest, ABigMapIsWrittenInTheOrderOfItsTree)
         expected += QByteArray::number(node->parent() ? ordered.indexOf(node->parent()) : -1) + ' '
             + node->text().toUtf8() + '\n';
     }
-    for (const QByteArray &bytes :
-         {OvmxMindMapWriter::writeMindMap(&map), OvmxMindMapWriter::captureUndoState(&map)}) {
+    for (const QByteArray &bytes : {OvmxMindMapWriter::writeMindMap(&map),
+                                    OvmxMindMapWriter::captureUndoState(&map).bytes()}) {
         static const QRegularExpression topic(
             QStringLiteral("<topic id=\"(\\d+)\" parent=\"(-?\\d+)\"[^>]* text=\"([^\"]*)\""));
         QByteArray written;

@@ -25,7 +25,7 @@ struct DiffMap
             children.append(addChild(map, theme, QString::fromUtf8(text)));
         map.validateElementStates();
     }
-    QByteArray capture() { return OvmxMindMapWriter::captureUndoState(&map); }
+    MindMapUndoState capture() { return OvmxMindMapWriter::captureUndoState(&map); }
 
     MindMap map;
     MindMapNode *theme = nullptr;
@@ -96,10 +96,10 @@ TEST(OvmxUndoStateDiffTest, NamesOnlyTopicsWhoseOwnElementsChanged)
     };
     for (const Case &c : cases) {
         DiffMap m;
-        const QByteArray before = m.capture();
+        const MindMapUndoState before = m.capture();
         c.change(m);
         m.map.validateElementStates();
-        const QByteArray after = m.capture();
+        const MindMapUndoState after = m.capture();
         // The undo compares the earlier snapshot with the state it replaces.
         const std::optional<OvmxUndoStateDiff> diff = OvmxUndoStateDiff::compare(before, after);
         ASSERT_EQ(diff.has_value(), c.changed.has_value()) << c.name;
@@ -113,7 +113,7 @@ TEST(OvmxUndoStateDiffTest, NamesOnlyTopicsWhoseOwnElementsChanged)
         EXPECT_EQ(diff->keptFrom(), c.keptFrom) << c.name;
         EXPECT_EQ(diff->relationsChanged(), c.relations) << c.name;
         EXPECT_EQ(diff->movedElements().count("<topic "), c.moved.size()) << c.name;
-        EXPECT_TRUE(before.startsWith(diff->head())) << c.name;
+        EXPECT_TRUE(before.bytes().startsWith(diff->head())) << c.name;
         EXPECT_FALSE(diff->head().contains("<topics")) << c.name;
     }
 }
@@ -121,7 +121,7 @@ TEST(OvmxUndoStateDiffTest, NamesOnlyTopicsWhoseOwnElementsChanged)
 TEST(OvmxUndoStateDiffTest, ChangedElementsAreTheEarlierOnes)
 {
     DiffMap m;
-    const QByteArray before = m.capture();
+    const MindMapUndoState before = m.capture();
     m.children.at(1)->setText(QStringLiteral("Later"), 1);
     const std::optional<OvmxUndoStateDiff> diff = OvmxUndoStateDiff::compare(before, m.capture());
     ASSERT_TRUE(diff);
@@ -132,10 +132,14 @@ TEST(OvmxUndoStateDiffTest, ChangedElementsAreTheEarlierOnes)
 TEST(OvmxUndoStateDiffTest, AnythingButTwoSnapshotsNeedsAFullReload)
 {
     DiffMap m;
-    const QByteArray snapshot = m.capture();
-    const QByteArray noTopics = OvmxMindMapWriter::captureUndoState(nullptr);
-    for (const QByteArray &other :
-         {QByteArray(), QByteArray("not a map"), snapshot.left(snapshot.size() / 2), noTopics}) {
+    const MindMapUndoState snapshot = m.capture();
+    const MindMapUndoState noTopics = OvmxMindMapWriter::captureUndoState(nullptr);
+    // The whole document as bytes is no state of the writer, even where it is one's.
+    const QByteArray bytes = snapshot.bytes();
+    for (const MindMapUndoState &other :
+         {MindMapUndoState(), MindMapUndoState::fromBytes("not a map"),
+          MindMapUndoState::fromBytes(bytes.left(bytes.size() / 2)),
+          MindMapUndoState::fromBytes(bytes), noTopics}) {
         EXPECT_FALSE(OvmxUndoStateDiff::compare(snapshot, other));
         EXPECT_FALSE(OvmxUndoStateDiff::compare(other, snapshot));
     }
@@ -150,7 +154,7 @@ TEST(OvmxUndoStateDiffTest, BigMapsGiveTheDiffOfOneThread)
     for (int i = 0; topics.size() < 9000; ++i)
         topics.append(addChild(m.map, topics.at(i), QStringLiteral("Topic %1").arg(i)));
     m.map.validateElementStates();
-    const auto diffs = [](const QByteArray &target, const QByteArray &current) {
+    const auto diffs = [](const MindMapUndoState &target, const MindMapUndoState &current) {
         std::optional<OvmxUndoStateDiff> diffs[2];
         for (const int threads : {1, 0}) {
             setParallelThreadLimit(threads);
@@ -184,10 +188,10 @@ TEST(OvmxUndoStateDiffTest, BigMapsGiveTheDiffOfOneThread)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray before = m.capture();
+        const MindMapUndoState before = m.capture();
         c.change();
         m.map.validateElementStates();
-        const QByteArray after = m.capture();
+        const MindMapUndoState after = m.capture();
         const auto [one, several] = diffs(before, after);
         ASSERT_EQ(one.has_value(), several.has_value());
         if (!one)
@@ -267,7 +271,7 @@ TEST(OvmxUndoStateDiffTest, ATreeChangeNearTheEndSplitsOnlyTheTopicsAfterIt)
                 addChild(m.map, last()->parent(), QStringLiteral("Topic"));
             m.map.validateElementStates();
         }
-        const QByteArray before = m.capture();
+        const MindMapUndoState before = m.capture();
         const qsizetype count = ordered().size();
         const qsizetype place = c.change();
         m.map.validateElementStates();

@@ -47,7 +47,7 @@ public:
         : RecordingNodeEditor(log)
         , m_map(map)
     { }
-    void startEditingNewNode(MindMapNode *node, const QByteArray &state) override
+    void startEditingNewNode(MindMapNode *node, const MindMapUndoState &state) override
     {
         edited = node;
         m_map->pushDelayedUndoableOperation(state);

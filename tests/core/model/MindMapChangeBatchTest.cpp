@@ -228,7 +228,7 @@ TEST_F(MindMapChangeBatchTest, CommittingTheNotePaneDoesNotRecurse)
 
 TEST_F(MindMapChangeBatchTest, StartingToEditANewTopicSelectsIt)
 {
-    map.startEditingNewNode(grandchild, "state");
+    map.startEditingNewNode(grandchild, MindMapUndoState::fromBytes("state"));
     EXPECT_EQ(map.selectedElement(), grandchild);
     EXPECT_EQ(log.constLast(), QStringLiteral("editor.startEditingNewNode state"));
 }

@@ -100,7 +100,7 @@ TEST_F(DragFixture, DropOntoCollapsedTopicIsOneExactUndoStep)
     const std::string before = written();
     const qsizetype steps = map.undoManager()->undoCount();
 
-    const QByteArray token = map.prepareDelayedUndoableOperation(QString());
+    const MindMapUndoState token = map.prepareDelayedUndoableOperation(QString());
     // The theme is the dragged branch's ancestor of the target: it is skipped, the others move.
     map.nodeDragEnded(a, {children.at(1), children.at(2), theme}, true, token);
 
@@ -122,7 +122,7 @@ TEST_F(DragFixture, FreeMoveUnderAnAutomaticLayoutIsExplained)
     theme->setLayout(NodeLayoutParams(2));
     theme->setText(QString(60, QLatin1Char('x')).replace(10, 1, QLatin1Char('\n')), 1);
 
-    const QByteArray token = map.prepareDelayedUndoableOperation(QString());
+    const MindMapUndoState token = map.prepareDelayedUndoableOperation(QString());
     map.nodeDragEnded(nullptr, {children.at(0), children.at(1)}, false, token);
     FeedbackCenter::feedbackCenter().setDelegate(nullptr);
 
@@ -159,7 +159,7 @@ TEST_F(DragFixture, RearrangeDropsFollowThePositionKind)
         const std::string before = written();
         MindMapNode *dragged = topic(QString::fromLatin1(c.dragged));
         setMarker(theme, c.kind, c.index);
-        const QByteArray token = map.prepareDelayedUndoableOperation(QString());
+        const MindMapUndoState token = map.prepareDelayedUndoableOperation(QString());
         map.rearrangeNodeDragEnded({dragged}, token, {});
         EXPECT_EQ(childTexts(theme), c.expected) << c.dragged << " kind " << c.kind;
         map.undoManager()->undo();
@@ -191,7 +191,7 @@ TEST_F(DragFixture, RearrangeDropsByDropPointSide)
         setMarker(theme, c.kind, 0);
         map.rearrangeMarker()->setHorizontal(c.horizontal);
         a->setDragOffset({5, 5});
-        const QByteArray token = map.prepareDelayedUndoableOperation(QString());
+        const MindMapUndoState token = map.prepareDelayedUndoableOperation(QString());
         map.rearrangeNodeDragEnded({a}, token, c.dropPoint + QPointF(5, 5));
         EXPECT_EQ(childTexts(theme), c.expected) << c.kind << c.horizontal;
         map.undoManager()->undo();
@@ -200,7 +200,7 @@ TEST_F(DragFixture, RearrangeDropsByDropPointSide)
     MindMapNode *c = topic(QStringLiteral("c"));
     setMarker(theme, 6, 0);
     map.rearrangeMarker()->setHorizontal(true);
-    const QByteArray token = map.prepareDelayedUndoableOperation(QString());
+    const MindMapUndoState token = map.prepareDelayedUndoableOperation(QString());
     map.rearrangeNodeDragEnded({c}, token, {-10, 0});
     EXPECT_EQ(childTexts(theme), QStringList({"c", "a", "b"}));
 }
@@ -211,7 +211,7 @@ TEST_F(DragFixture, RearrangeDropWithoutAValidMarkerDoesNothing)
     const std::string before = written();
     for (qint64 index : {-1, 3}) {
         setMarker(theme, 0, index);
-        const QByteArray token = map.prepareDelayedUndoableOperation(QString());
+        const MindMapUndoState token = map.prepareDelayedUndoableOperation(QString());
         map.rearrangeNodeDragEnded({grandchild}, token, {});
         // The snapshot stays pending.
         EXPECT_FALSE(map.delayedUndoState().isNull());
@@ -224,7 +224,7 @@ TEST_F(DragFixture, RearrangeDropWithoutAValidMarkerDoesNothing)
     // A topic is never dropped into its own branch; the other dragged topics still move.
     setMarker(grandchild, 2, 0);
     addChild(map, grandchild, QStringLiteral("a11"));
-    const QByteArray token = map.prepareDelayedUndoableOperation(QString());
+    const MindMapUndoState token = map.prepareDelayedUndoableOperation(QString());
     map.rearrangeNodeDragEnded({children.at(0), children.at(2)}, token, {});
     EXPECT_EQ(childTexts(grandchild), QStringList({"a11", "c"}));
     EXPECT_EQ(childTexts(theme), QStringList({"a", "b"}));
@@ -273,7 +273,7 @@ TEST_F(DragFixture, LabelsMoveBetweenTopicsAndNestBackIntoTheirOwn)
     // A nested label dropped where no other element lies keeps its place.
     const std::string before = written();
     second->setLocation({4000, 4000});
-    QByteArray token = map.prepareDelayedUndoableOperation(QString());
+    MindMapUndoState token = map.prepareDelayedUndoableOperation(QString());
     map.containedElementDragEnded(a, {second}, token);
     EXPECT_EQ(a->indexOfContainedElement(second), 2);
 
@@ -308,7 +308,7 @@ TEST_F(DragFixture, MetaKeepsAFreeLabelOffItsOwnTopic)
     EXPECT_EQ(map.canDragChangeContainmentParent(free, b->location(), Qt::MetaModifier), b);
     EXPECT_EQ(map.canDragChangeContainmentParent(free, a->location(), Qt::AltModifier), a);
 
-    const QByteArray token = map.prepareDelayedUndoableOperation(QString());
+    const MindMapUndoState token = map.prepareDelayedUndoableOperation(QString());
     map.containedElementDragEnded(a, {free}, token, Qt::MetaModifier);
     EXPECT_FALSE(free->isNestedLabel());
 }
@@ -320,7 +320,7 @@ TEST_F(DragFixture, FloatingImagesDroppedOnTheirTopicEmbedOnlyTheFirst)
     const QString hash2(40, QLatin1Char('2'));
     MindMapImage *image1 = a->addCustomImage(hash1, QString());
     MindMapImage *image2 = a->addCustomImage(hash2, QString());
-    const QByteArray token = map.prepareDelayedUndoableOperation(QString());
+    const MindMapUndoState token = map.prepareDelayedUndoableOperation(QString());
     map.containedElementDragEnded(a, {image1, image2}, token);
     EXPECT_EQ(a->embeddedImageName(), hash1);
     ASSERT_EQ(a->containedElements().size(), 1);
@@ -395,7 +395,7 @@ TEST_F(DragFixture, DroppingTheMainCentralThemeHandsTheRoleOn)
     ASSERT_EQ(map.mainCentralTheme(), theme);
     ASSERT_EQ(map.canDragChangeNodeParent(theme, {theme}, other->location()), other);
 
-    const QByteArray token = map.prepareDelayedUndoableOperation(QString());
+    const MindMapUndoState token = map.prepareDelayedUndoableOperation(QString());
     map.nodeDragEnded(other, {theme}, true, token);
     EXPECT_EQ(theme->parent(), other);
     ASSERT_EQ(map.centralThemes().size(), 1);

@@ -147,12 +147,12 @@ public:
 
     MindMap *mindMap() const override { return nullptr; }
     void mindMapLoaded(qint32 kind) override { add(QStringLiteral("editor.loaded %1").arg(kind)); }
-    void startEditingNewNode(MindMapNode *, const QByteArray &state) override
+    void startEditingNewNode(MindMapNode *, const MindMapUndoState &state) override
     {
-        add(QStringLiteral("editor.startEditingNewNode ") + QString::fromLatin1(state));
+        add(QStringLiteral("editor.startEditingNewNode ") + QString::fromLatin1(state.bytes()));
     }
     void startEditingExistingNode(MindMapNode *) override { add("editor.startEditingExisting"); }
-    void startEditingText(MindMapText *, const QByteArray &, bool) override
+    void startEditingText(MindMapText *, const MindMapUndoState &, bool) override
     {
         add("editor.startEditingText");
     }

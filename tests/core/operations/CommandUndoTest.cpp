@@ -42,11 +42,11 @@ public:
         : RecordingNodeEditor(log)
         , m_map(map)
     { }
-    void startEditingNewNode(MindMapNode *, const QByteArray &state) override
+    void startEditingNewNode(MindMapNode *, const MindMapUndoState &state) override
     {
         m_map->pushDelayedUndoableOperation(state);
     }
-    void startEditingText(MindMapText *, const QByteArray &state, bool) override
+    void startEditingText(MindMapText *, const MindMapUndoState &state, bool) override
     {
         if (!state.isNull())
             m_map->pushDelayedUndoableOperation(state);

@@ -137,18 +137,21 @@ TEST_F(CommandsFixture, ReadOnlyMapsChangeWithoutUndoStep)
 TEST_F(CommandsFixture, DelayedEditsRegisterOnlyTheirOwnToken)
 {
     map.setSelectedElement(child);
-    const QByteArray stale = map.prepareDelayedUndoableOperation(localized("action_add_topic"));
+    const MindMapUndoState stale
+        = map.prepareDelayedUndoableOperation(localized("action_add_topic"));
     // An equal copy of the bytes is not the token.
-    const QByteArray copy(stale.constData(), stale.size());
+    const MindMapUndoState copy = MindMapUndoState::fromBytes(stale.bytes());
     map.pushDelayedUndoableOperation(copy);
     EXPECT_EQ(map.undoManager()->undoCount(), 0);
 
-    const QByteArray token = map.prepareDelayedUndoableOperation(localized("action_add_topic"));
+    const MindMapUndoState token
+        = map.prepareDelayedUndoableOperation(localized("action_add_topic"));
     map.collapse(); // an ordinary snapshot drops the delayed one
     map.pushDelayedUndoableOperation(token);
     EXPECT_EQ(map.undoManager()->undoCount(), 1);
 
-    const QByteArray current = map.prepareDelayedUndoableOperation(localized("action_add_topic"));
+    const MindMapUndoState current
+        = map.prepareDelayedUndoableOperation(localized("action_add_topic"));
     map.pushDelayedUndoableOperation(current);
     EXPECT_EQ(map.undoManager()->undoCount(), 2);
     EXPECT_EQ(map.undoManager()->undoActionName(), localized("action_add_topic"));
@@ -158,7 +161,8 @@ TEST_F(CommandsFixture, DelayedEditsRegisterOnlyTheirOwnToken)
 TEST_F(CommandsFixture, CancelledDelayedEditRestoresContentWithoutStep)
 {
     map.setSelectedElement(child);
-    const QByteArray token = map.prepareDelayedUndoableOperation(localized("action_add_topic"));
+    const MindMapUndoState token
+        = map.prepareDelayedUndoableOperation(localized("action_add_topic"));
     addChild(map, child, QStringLiteral("added"));
     EXPECT_EQ(map.nodes().size(), 4);
     map.cancelDelayedUndoableOperation(token);

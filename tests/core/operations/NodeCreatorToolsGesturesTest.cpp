@@ -61,7 +61,7 @@ public:
 
     MindMap *mindMap() const override { return m_map; }
     SnapEngine *getSnapEngine() override { return &snapEngine; }
-    void startEditingNewNode(MindMapNode *, const QByteArray &state) override
+    void startEditingNewNode(MindMapNode *, const MindMapUndoState &state) override
     {
         log.append(QStringLiteral("editor.startEditingNewNode"));
         m_map->pushDelayedUndoableOperation(state);
@@ -202,7 +202,7 @@ struct GestureFixture : FixedMetricsTest
         EXPECT_FALSE(tools->layoutLocked());
         EXPECT_EQ(map.autoLayoutLock(), 0);
         EXPECT_TRUE(tools->undoState().isNull());
-        EXPECT_TRUE(map.delayedUndoState().isEmpty());
+        EXPECT_TRUE(map.delayedUndoState().isNull());
     }
 
     MindMapNode *topic(const QString &text) const

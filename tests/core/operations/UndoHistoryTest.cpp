@@ -46,7 +46,7 @@ public:
         : RecordingNodeEditor(log)
         , m_map(map)
     { }
-    void startEditingNewNode(MindMapNode *, const QByteArray &state) override
+    void startEditingNewNode(MindMapNode *, const MindMapUndoState &state) override
     {
         m_map->pushDelayedUndoableOperation(state);
     }
@@ -60,14 +60,14 @@ private:
 class CheckedSnapshots final : public MindMapSnapshots
 {
 public:
-    QByteArray captureState(MindMap *mindMap) override
+    MindMapUndoState captureState(MindMap *mindMap) override
     {
         const qsizetype unmarked = OvmxMindMapWriter::unmarkedChanges();
-        const QByteArray kept = OvmxMindMapWriter::captureUndoState(mindMap);
+        const MindMapUndoState kept = OvmxMindMapWriter::captureUndoState(mindMap);
         if (!stale
-            && (kept != OvmxMindMapWriter::writeMindMap(mindMap)
+            && (kept.bytes() != OvmxMindMapWriter::writeMindMap(mindMap)
                 || OvmxMindMapWriter::unmarkedChanges() != unmarked))
-            stale = kept;
+            stale = kept.bytes();
         return kept;
     }
     bool prepareState(MindMap *mindMap, qsizetype topics) override
@@ -327,7 +327,8 @@ struct RandomHistory
             MindMapNode *target = pick();
             if (!target || target == node || !node->isValidParentNode(target))
                 break;
-            const QByteArray token = map().prepareDelayedUndoableOperation(QStringLiteral("drag"));
+            const MindMapUndoState token
+                = map().prepareDelayedUndoableOperation(QStringLiteral("drag"));
             map().nodeDragEnded(target, {node}, false, token);
             break;
         }
@@ -534,7 +535,7 @@ TEST(UndoHistoryTest, NumbersFollowAnUndoneMoveUnderASecondTheme)
     ASSERT_TRUE(spade && beds);
     EXPECT_EQ(numberOf("Rake"), QStringLiteral("2.2"));
     f.map.setSelectedElement(spade);
-    const QByteArray token = f.map.prepareDelayedUndoableOperation(QStringLiteral("drag"));
+    const MindMapUndoState token = f.map.prepareDelayedUndoableOperation(QStringLiteral("drag"));
     f.map.nodeDragEnded(beds, {spade}, false, token);
     f.commandDone(0);
     EXPECT_EQ(numberOf("Spade"), QStringLiteral("1.1.1"));

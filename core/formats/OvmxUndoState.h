@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/model/MindMapUndoState.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+#include <memory>
+#include <vector>
+
+class MindMapNode;
+
+// A topic's element in an undo state but for its "id" and "parent": the rest of its start tag,
+// its content and its end tag, at the depth of a document's topics.
+struct OvmxTopicPiece
+{
+    // The topic it was written from; only compared, never followed.
+    const MindMapNode *node = nullptr;
+    // Of what it was written from, to tell a change that did not mark its topic.
+    quint64 digest = 0;
+    qsizetype offset = 0;
+    qsizetype size = 0;
+};
+
+// Consecutive pieces of one undo state in their bytes, shared by every later state (and by the
+// map's kept pieces) that keeps all of them.
+struct OvmxPieceRun
+{
+    QByteArray bytes;
+    std::vector<OvmxTopicPiece> pieces;
+
+    QByteArrayView bytesOf(const OvmxTopicPiece &piece) const
+    {
+        return QByteArrayView(bytes.constData() + piece.offset, piece.size);
+    }
+};
+
+using OvmxPieceRuns = std::vector<std::shared_ptr<const OvmxPieceRun>>;
+
+// An undo state in the native format: the document's bytes before and after its topics, each
+// topic's parent and its piece. Its document, made on demand, is exactly what the writer saves.
+class OvmxUndoState final : public MindMapUndoState::Data
+{
+public:
+    // The document around its topics: before "topics" opens and from where it closes.
+    static constexpr QByteArrayView TopicsOpen {"\n    <topics>"};
+    static constexpr QByteArrayView TopicsClose {"\n    </topics>"};
+
+    OvmxUndoState(QByteArray head, QByteArray tail, OvmxPieceRuns runs, QList<qint64> parents);
+
+    QByteArray bytes() const override;
+
+    const QByteArray &head() const { return m_head; }
+    // Starts with TopicsClose.
+    const QByteArray &tail() const { return m_tail; }
+    const OvmxPieceRuns &runs() const { return m_runs; }
+    const QList<qint64> &parents() const { return m_parents; }
+    qsizetype topicCount() const { return m_parents.size(); }
+    // Every topic's piece in writing order.
+    std::vector<QByteArrayView> pieceBytes() const;
+    // The whole element of the topic at `index`, as the document holds it.
+    void appendElement(QByteArray &out, qsizetype index, QByteArrayView piece) const;
+
+private:
+    QByteArray m_head;
+    QByteArray m_tail;
+    OvmxPieceRuns m_runs;
+    QList<qint64> m_parents;
+};
