@@ -95,8 +95,16 @@ QStringList stagedSystem(QString *skipReason)
     if (QDir::isAbsolutePath(extractors)) {
         while (!QFileInfo(extractors).isDir())
             extractors = QFileInfo(extractors).path();
-        if (extractors != QLatin1String("/"))
+        if (extractors != QLatin1String("/")) {
             arguments << QStringLiteral("--bind") << stage + extractors << extractors;
+            // What the system has there (KDE's workers share that folder) stays in sight: bwrap
+            // takes each source from outside the sandbox. The system lacks the staged folder,
+            // or it would have been bound itself.
+            const QDir real(extractors);
+            const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+            for (const QString &name : real.entryList(all))
+                arguments << QStringLiteral("--bind") << real.filePath(name) << real.filePath(name);
+        }
     }
     // So is KDE's thumbnail plugin, at its folder: no other plugins are looked at there.
     QDirIterator plugins(stage, {QStringLiteral("orvellathumbnail.so")}, QDir::Files,
