@@ -8,7 +8,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
 # Exceptions: "symbol as c++filt prints it|reason". Keep this empty where possible.
 set(ALLOWED
-    "MindMap::reloadFromUndoState(QByteArray const&, QByteArray const&)|\
+    "MindMap::reloadFromUndoState(MindMapUndoState const&, MindMapUndoState const&)|\
 undo's reload of a snapshot is still a member of the map and reads it with the native reader"
     "MindMap::copy()|the converter's OPML paste copies the outline it read as the map's own copy"
     "MindMap::paste()|the converter's OPML paste ends in the map's clipboard commands"

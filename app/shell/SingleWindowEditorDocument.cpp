@@ -480,10 +480,13 @@ void SingleWindowEditorDocument::keepEditsWithoutQuestions()
 
 QByteArray SingleWindowEditorDocument::keepRecoveryCopy(Error *error)
 {
+    const int count = changeCount();
     const QByteArray data = mapContainer(error);
-    if (!data.isEmpty())
+    if (!data.isEmpty()) {
         m_recoveryCopy = RecoveryFile::create(
             data, RecoveryFiles::recoveryDisplayName(documentFilePath()), QStringLiteral("ovmx"));
+        m_copiedChangeCount = count;
+    }
     return data;
 }
 
@@ -705,6 +708,13 @@ void SingleWindowEditorDocument::updateChangeCount(DocumentChangeType change)
 
 void SingleWindowEditorDocument::autoSaveTimerTick()
 {
+    // While the edits are only in a recovery copy (the file could not be written, or another
+    // program changed it), the copy follows them at every tick: the file may be minutes away.
+    if (m_recoveryCopy && isDocumentEdited() && m_copiedChangeCount != changeCount()
+        && canAutoSave()) {
+        Error error;
+        keepRecoveryCopy(&error);
+    }
     if (!m_autoSaveMindMaps || !currentStorage() || !m_nextAutoSaveTime || !isDocumentEdited()
         || !clock() || *m_nextAutoSaveTime >= clock()->now())
         return;

@@ -176,6 +176,8 @@ private:
     Error m_writeFailure;
     std::shared_ptr<FeedbackItem> m_saveFailureBanner;
     std::unique_ptr<RecoveryFile> m_recoveryCopy;
+    // The change count the recovery copy holds.
+    int m_copiedChangeCount = -1;
     bool m_reloadPreservesState = false;
     // The open map's file as it was read when the map was opened; dropped when another map opens.
     QByteArray m_openedData;

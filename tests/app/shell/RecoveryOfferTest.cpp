@@ -574,6 +574,31 @@ TEST_F(SingleWindowRecoveryTest, TheEditIsKeptWhileTheReplacedFileQuestionWaits)
 }
 
 // A save in place that fails keeps the edit in a copy at once; one that works takes it away.
+// The file is written minutes after an edit; while it cannot be, the copy follows the edits within
+// a tick, so a crash takes none of them.
+TEST_F(SingleWindowRecoveryTest, EditsAfterAFailedSaveJoinItsCopyWithinATick)
+{
+    openTripAndType(QStringLiteral("Tent"));
+    SafeFileWriter::setWriteLimitForTesting(0);
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    DocumentsStorage::flushPendingWrites();
+    ASSERT_FALSE(copyHolding(QStringLiteral("Tent")).isEmpty());
+
+    MindMap *map = single()->mindMap();
+    map->setSelectedElement(map->mainCentralTheme());
+    auto *editor = dynamic_cast<MindMapEditor *>(single()->mindMapEditor());
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    ASSERT_TRUE(editor->isInplaceEditing());
+    QTest::keyClicks(editor->editingView()->textView(), QStringLiteral("Stove"));
+    single()->commitModelessEditors();
+    clock.advance(SingleWindowEditorDocument::AutoSaveTickInterval + 1);
+    const QString kept = copyHolding(QStringLiteral("Stove"));
+    SafeFileWriter::setWriteLimitForTesting(-1);
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_TRUE(mapText(kept).contains(QStringLiteral("Tent")));
+}
+
 TEST_F(SingleWindowRecoveryTest, AFailedSaveKeepsTheEditInACopyUntilTheMapIsSaved)
 {
     openTripAndType(QStringLiteral("Tent"));
