@@ -4,7 +4,6 @@
 #include "platform/foundation/ServiceRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -98,20 +97,6 @@ QList<QPushButton *> setUpMessageBox(QMessageBox &box, const AlertRequest &reque
     return buttons;
 }
 
-// A box shown without waiting that is still open with the texts of the request; null otherwise.
-QMessageBox *visibleBoxSaying(const AlertRequest &request)
-{
-    const QString text = elidedAlertText(request.messageText);
-    const QString informative = elidedAlertText(request.informativeText);
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<QMessageBox *>(widget);
-        if (box && box->isVisible() && !box->isModal() && box->text() == text
-            && box->informativeText() == informative)
-            return box;
-    }
-    return nullptr;
-}
-
 class MessageBoxAlertPresenter : public AlertPresenter
 {
 public:
@@ -154,12 +139,6 @@ public:
 
     void showAlert(const AlertRequest &request, QWidget *parent) override
     {
-        // The same words already waiting to be read come forward instead of a second box on it.
-        if (QMessageBox *shown = visibleBoxSaying(request)) {
-            shown->raise();
-            shown->activateWindow();
-            return;
-        }
         auto *box = new QMessageBox(parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);

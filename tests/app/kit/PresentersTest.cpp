@@ -281,8 +281,6 @@ TEST(PresentersTest, AnAlertShownWithoutWaitingStaysUntilDismissed)
     AlertPresenter::presenter()->showAlert(request, nullptr);
     // Back at once, and nothing is blocked behind it.
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    // The same words again while the box is open add no second box on it.
-    AlertPresenter::presenter()->showAlert(request, nullptr);
     QPointer<QMessageBox> box;
     int shown = 0;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
