@@ -1060,18 +1060,30 @@ void EditorDocument::showOutsideChangeBanner(const QString &path)
 {
     if (m_outsideChangeBanner)
         return;
-    m_outsideChangeBanner = std::make_shared<FeedbackItem>(
-        localizedFormat(QStringLiteral("file_changed_outside_message"),
-                        {QFileInfo(path).fileName()}),
-        localized("file_changed_outside_edits_kept"), 1);
-    const FeedbackCenter::TargetScope target(window());
-    FeedbackCenter::feedbackCenter().showEditorNotification(
-        m_outsideChangeBanner, NotificationViewController::UntilDismissed);
+    showKeptBanner(m_outsideChangeBanner,
+                   std::make_shared<FeedbackItem>(
+                       localizedFormat(QStringLiteral("file_changed_outside_message"),
+                                       {QFileInfo(path).fileName()}),
+                       localized("file_changed_outside_edits_kept"), 1));
 }
 
 void EditorDocument::hideOutsideChangeBanner()
 {
-    const std::shared_ptr<FeedbackItem> banner = std::exchange(m_outsideChangeBanner, nullptr);
+    hideKeptBanner(m_outsideChangeBanner);
+}
+
+void EditorDocument::showKeptBanner(std::shared_ptr<FeedbackItem> &slot,
+                                    std::shared_ptr<FeedbackItem> banner)
+{
+    slot = std::move(banner);
+    const FeedbackCenter::TargetScope target(window());
+    FeedbackCenter::feedbackCenter().showEditorNotification(
+        slot, NotificationViewController::UntilDismissed);
+}
+
+void EditorDocument::hideKeptBanner(std::shared_ptr<FeedbackItem> &slot)
+{
+    const std::shared_ptr<FeedbackItem> banner = std::exchange(slot, nullptr);
     if (banner && window())
         NotificationViewController::forWindow(window())->hideEditorNotificationOf(banner.get());
 }

@@ -192,6 +192,9 @@ protected:
     // automatically, and that saving asks. Shown once however often the change is noticed.
     void showOutsideChangeBanner(const QString &path);
     void hideOutsideChangeBanner();
+    // A banner that stays until dismissed, kept in `slot` so that it can be taken down.
+    void showKeptBanner(std::shared_ptr<FeedbackItem> &slot, std::shared_ptr<FeedbackItem> banner);
+    void hideKeptBanner(std::shared_ptr<FeedbackItem> &slot);
 
 private:
     friend struct EditorDocumentCommands;

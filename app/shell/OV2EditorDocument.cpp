@@ -846,17 +846,7 @@ void OV2EditorDocument::autosaveUntitledCopy()
             m_autosaveTimer.start(AutosaveDelay, [this] { autosaveTimerFired(); });
         return;
     }
-    const QString name
-        = displayName().isEmpty() ? localized("untitled_document_title") : displayName();
-    // The newer copy is in place before the older one goes.
-    if (std::unique_ptr<RecoveryFile> copy
-        = RecoveryFile::create(data, name, QStringLiteral("ovmx"), &error)) {
-        // A copy still being written from an older state is not wanted any more.
-        if (m_pendingCopy)
-            m_pendingCopy->document = nullptr;
-        m_pendingCopy.reset();
-        m_temporaryFile = std::move(copy);
-    }
+    keepUnsavedCopy(data);
 }
 
 void OV2EditorDocument::keepEditsWithoutQuestions()

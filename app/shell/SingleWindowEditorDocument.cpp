@@ -415,17 +415,13 @@ void SingleWindowEditorDocument::mapWriteFailed(const Error &error)
     const QString reason = error.localizedFailureReason().isEmpty()
         ? error.localizedDescription()
         : error.localizedFailureReason();
-    m_saveFailureBanner
-        = std::make_shared<FeedbackItem>(localized("gdrive_file_save_error"), reason, 2);
-    FeedbackCenter::feedbackCenter().showEditorNotification(
-        m_saveFailureBanner, NotificationViewController::UntilDismissed);
+    showKeptBanner(m_saveFailureBanner,
+                   std::make_shared<FeedbackItem>(localized("gdrive_file_save_error"), reason, 2));
 }
 
 void SingleWindowEditorDocument::hideSaveFailure()
 {
-    const std::shared_ptr<FeedbackItem> banner = std::exchange(m_saveFailureBanner, nullptr);
-    if (banner && window())
-        NotificationViewController::forWindow(window())->hideEditorNotificationOf(banner.get());
+    hideKeptBanner(m_saveFailureBanner);
 }
 
 bool SingleWindowEditorDocument::saveBeforeClosing(Leaving leaving)
