@@ -42,6 +42,10 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     // Reads the changed topics and puts them in the tree, in the place of their predecessors or
     // where the target's tree holds them.
     void placeFreshTopics();
+    // The topics read again were put in the tree past the marks a change leaves: their new
+    // ancestors learn of them as of a topic added, or a repaint that measures only the marked
+    // branches would keep no box for them, or a stale one of a topic that had the address.
+    void markFreshInTree();
     // In a changed tree: the map's themes as the target lists them.
     void placeThemes();
     void readRelations();
@@ -126,6 +130,7 @@ bool MindMap::reloadChangedTopics(const MindMapUndoState &state, const MindMapUn
     dropTransientState();
     reload.reader.readTopicReloadFrame();
     reload.placeFreshTopics();
+    reload.markFreshInTree();
     reload.readRelations();
     reload.moveTopics();
     reload.numberTopics();
@@ -213,6 +218,17 @@ void MindMap::TopicReload::placeFreshTopics()
     for (const auto &old : std::as_const(released))
         old->detachForTeardown();
     placeThemes();
+}
+
+void MindMap::TopicReload::markFreshInTree()
+{
+    for (MindMapNode *node : std::as_const(fresh)) {
+        // A mark stops at an ancestor that carries it already: the parent first, then the topic,
+        // which may carry the revision from being read.
+        if (MindMapNode *parent = node->parent())
+            parent->geometryChanged();
+        node->geometryChanged();
+    }
 }
 
 void MindMap::TopicReload::placeThemes()

@@ -106,11 +106,26 @@ struct HistoryFixture
         const QByteArray bytes = document(map);
         const QByteArray live = shownMap(map);
         const QByteArray fresh = freshlyLoadedShownMap(bytes);
-        if (sameShownMap(live, fresh))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "live map:\n"
-                                             << live.toStdString() << "fresh load:\n"
-                                             << fresh.toStdString();
+        if (!sameShownMap(live, fresh))
+            return ::testing::AssertionFailure() << "live map:\n"
+                                                 << live.toStdString() << "fresh load:\n"
+                                                 << fresh.toStdString();
+        return ancestorsCarryTheirTopicsMarks();
+    }
+
+    // A repaint measures only the branches whose topics carry a mark newer than its last look
+    // (BranchBoxes): a topic put in the tree without marking its ancestors would keep no box, or
+    // a stale one of a topic that had its address, and go unpainted.
+    ::testing::AssertionResult ancestorsCarryTheirTopicsMarks()
+    {
+        for (const auto &node : map.nodes()) {
+            const MindMapNode *parent = node->parent();
+            if (parent && parent->branchGeometryRevision() < node->branchGeometryRevision())
+                return ::testing::AssertionFailure()
+                    << "the mark of " << node->textAsPlainText().toStdString()
+                    << " did not reach " << parent->textAsPlainText().toStdString();
+        }
+        return ::testing::AssertionSuccess();
     }
 
     // Starts the history of the map as it stands.
