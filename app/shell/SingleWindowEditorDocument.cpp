@@ -41,6 +41,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -63,6 +64,8 @@ SingleWindowEditorDocument::SingleWindowEditorDocument()
 
 SingleWindowEditorDocument::~SingleWindowEditorDocument()
 {
+    if (m_pendingCrashCopy)
+        m_pendingCrashCopy->document = nullptr;
     NotificationCenter::defaultCenter().removeObserver(this);
     m_autoSaveTimer.stop();
     startEditingTimer().stop();
@@ -704,6 +707,7 @@ void SingleWindowEditorDocument::updateChangeCount(DocumentChangeType change)
 
 void SingleWindowEditorDocument::autoSaveTimerTick()
 {
+    keepEditsAgainstACrash();
     // While the edits are only in a recovery copy (the file could not be written, or another
     // program changed it), the copy follows them at every tick: the file may be minutes away.
     if (m_recoveryCopy && isDocumentEdited() && m_copiedChangeCount != changeCount()
@@ -723,6 +727,64 @@ void SingleWindowEditorDocument::autoSaveTimerTick()
     // A failed save was shown; the next try waits a whole delay instead of a tick.
     if (isDocumentEdited())
         captureAutoSaveDueTime();
+}
+
+void SingleWindowEditorDocument::keepEditsAgainstACrash()
+{
+    if (!isDocumentEdited() || m_recoveryCopy) {
+        m_crashCopy.reset();
+        m_crashCopyCount = -1;
+        return;
+    }
+    MindMapStorage *storage = currentStorage();
+    if (!storage || m_crashCopyCount == changeCount() || m_pendingCrashCopy || !canAutoSave())
+        return;
+    auto pending = std::make_shared<PendingCrashCopy>();
+    pending->document = this;
+    pending->folder = ExternalProvider::createCacheDirectory();
+    if (pending->folder.isNull())
+        return;
+    pending->cache = std::make_unique<OvmxDataCache>(pending->folder);
+    if (const std::shared_ptr<CustomImageStore> images = storage->imageStore();
+        images && pending->cache->imageStore())
+        images->recoverImagesToDirectory(pending->cache->imageStore()->imagesDirectory());
+    const int count = changeCount();
+    const QString path = documentFilePath();
+    const QString name = RecoveryFiles::recoveryDisplayName(path);
+    // Packed and written on the worker; taken on the window's thread unless the document closed
+    // or went to another map meanwhile. A copy nobody takes is removed with its owner.
+    auto receiver = [pending, count, path, name](const QByteArray &container, const Error &) {
+        auto copy = std::make_shared<std::unique_ptr<RecoveryFile>>();
+        Error error;
+        if (!container.isEmpty())
+            *copy = RecoveryFile::create(container, name, QStringLiteral("ovmx"), &error);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [pending, copy, count, path] {
+                SingleWindowEditorDocument *document = pending->document;
+                if (document && document->m_pendingCrashCopy == pending) {
+                    document->m_pendingCrashCopy.reset();
+                    if (*copy && document->documentFilePath() == path
+                        && document->isDocumentEdited() && !document->m_recoveryCopy) {
+                        document->m_crashCopy = std::move(*copy);
+                        document->m_crashCopyCount = count;
+                    }
+                }
+                pending->cache.reset();
+                QDir(pending->folder).removeRecursively();
+            },
+            Qt::QueuedConnection);
+    };
+    bool started = false;
+    withMapAsEdited([&] {
+        started = pending->cache->commitMindMapInBackground(mindMap(), slides(), receiver);
+    });
+    if (!started) {
+        pending->cache.reset();
+        QDir(pending->folder).removeRecursively();
+        return;
+    }
+    m_pendingCrashCopy = pending;
 }
 
 std::shared_ptr<HistoryPoint> SingleWindowEditorDocument::captureCurrentState() const

@@ -9,6 +9,7 @@
 
 class FeedbackItem;
 class HistoryStack;
+class OvmxDataCache;
 class RecoveryFile;
 class SelectionParcel;
 class SingleWindowEditorDocument;
@@ -160,6 +161,10 @@ private:
     bool writeMapNow(Error *error);
     // Packs the open map and keeps it in m_recoveryCopy when it can; null data with the error.
     QByteArray keepRecoveryCopy(Error *error);
+    // The file is written minutes after an edit; a crash in between must take none of the
+    // edits. At every tick the edits since the last copy are packed off the window's thread
+    // into m_crashCopy, which goes once the map is saved or a recovery copy holds them.
+    void keepEditsAgainstACrash();
     void hideSaveFailure();
 
     std::unique_ptr<HistoryStack> m_backwardStack;
@@ -176,6 +181,16 @@ private:
     Error m_writeFailure;
     std::shared_ptr<FeedbackItem> m_saveFailureBanner;
     std::unique_ptr<RecoveryFile> m_recoveryCopy;
+    struct PendingCrashCopy
+    {
+        SingleWindowEditorDocument *document = nullptr;
+        std::unique_ptr<OvmxDataCache> cache;
+        QString folder;
+    };
+    std::shared_ptr<PendingCrashCopy> m_pendingCrashCopy;
+    std::unique_ptr<RecoveryFile> m_crashCopy;
+    // The change count m_crashCopy holds.
+    int m_crashCopyCount = -1;
     // The change count the recovery copy holds.
     int m_copiedChangeCount = -1;
     bool m_reloadPreservesState = false;

@@ -27,10 +27,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 // Edits that could not be saved are kept in the recovery folder the moment a save fails or a
@@ -68,6 +70,21 @@ QString copyHolding(const QString &text)
             return path;
     }
     return {};
+}
+
+// Whether the condition comes true within a few seconds while events are handled: the copy of
+// the edits is packed on a worker and taken on the window's thread.
+bool eventually(const std::function<bool()> &condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 // What a crash leaves of the copies this run holds: the same files, owned by nobody. The run's
@@ -571,6 +588,44 @@ TEST_F(SingleWindowRecoveryTest, TheEditIsKeptWhileTheReplacedFileQuestionWaits)
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_FALSE(keptWhileAsking.isEmpty());
     EXPECT_TRUE(single()->isDocumentEdited());
+}
+
+// The file is written minutes after an edit: within a tick the edit is in a copy, which a crash
+// leaves for the next launch to offer, and which goes once the map is saved.
+TEST_F(SingleWindowRecoveryTest, AnEditIsInACopyWithinATickUntilTheMapIsSaved)
+{
+    openTripAndType(QStringLiteral("Tent"));
+    clock.advance(SingleWindowEditorDocument::AutoSaveTickInterval + 1);
+    ASSERT_TRUE(eventually([] { return !copyHolding(QStringLiteral("Tent")).isEmpty(); }));
+    EXPECT_FALSE(mapText(tripPath).contains(QStringLiteral("Tent")));
+    EXPECT_TRUE(single()->isDocumentEdited());
+
+    single()->performAction(QStringLiteral("saveDocument:"), nullptr);
+    DocumentsStorage::flushPendingWrites();
+    ASSERT_TRUE(mapText(tripPath).contains(QStringLiteral("Tent")));
+    clock.advance(SingleWindowEditorDocument::AutoSaveTickInterval + 1);
+    EXPECT_TRUE(eventually([] { return recoveryCopies().isEmpty(); }));
+
+    // A later edit's copy, left as a crash leaves it, is offered at the next launch.
+    MindMap *map = single()->mindMap();
+    map->setSelectedElement(map->mainCentralTheme());
+    auto *editor = dynamic_cast<MindMapEditor *>(single()->mindMapEditor());
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::keyClicks(editor->editingView()->textView(), QStringLiteral("Stove"));
+    single()->commitModelessEditors();
+    clock.advance(SingleWindowEditorDocument::AutoSaveTickInterval + 1);
+    ASSERT_TRUE(eventually([] { return !copyHolding(QStringLiteral("Stove")).isEmpty(); }));
+    ASSERT_EQ(leaveCopiesAsACrashWould().size(), 1);
+    single()->updateChangeCount(ChangeCleared);
+    alerts.answers = {AlertAnswer {1}};
+    relaunch();
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests.constFirst().messageText,
+              QStringLiteral("Orvella kept a copy of “trip-Recovered” with changes that were not "
+                             "saved."));
+    // Discarded; the last run's own copy goes with its document.
+    EXPECT_TRUE(eventually([] { return recoveryCopies().isEmpty(); }));
 }
 
 // A save in place that fails keeps the edit in a copy at once; one that works takes it away.
