@@ -3,7 +3,8 @@
 // one. Each round opens a copy of its own, so that every first Return is a first one. Also prints
 // the longest the window's thread was held (between two turns of its event loop, told by a timer
 // that fires at every turn) from the opening until the first Return, apart for the turns in which
-// the map painted.
+// the map painted. With FIRST_COMMAND_MARKS=1 each Return's start and end (CLOCK_MONOTONIC
+// seconds) go to stderr, for splitting a profile taken with `perf record -k CLOCK_MONOTONIC`.
 //   first_command_bench [ROUNDS [TOPICS]]
 
 #include "BenchHome.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -44,10 +46,18 @@ QWidget *editorTextView(MindMapEditor *view)
     return editing ? static_cast<QWidget *>(editing->textView()) : nullptr;
 }
 
+double monotonicSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // Milliseconds from Return on the map to the first paint of the new topic's editor, which is then
 // closed with a text; negative when the editor never painted.
-double timeReturn(MindMapEditor *view, PaintWatch &watch)
+double timeReturn(MindMapEditor *view, PaintWatch &watch, const char *name)
 {
+    static const bool marks = qEnvironmentVariableIntValue("FIRST_COMMAND_MARKS") == 1;
     watch.reset();
     bool painted = false;
     const auto press = [view] {
@@ -58,7 +68,10 @@ double timeReturn(MindMapEditor *view, PaintWatch &watch)
         painted = editor && watch.painted(editor);
         return painted;
     };
+    const double start = marks ? monotonicSeconds() : 0;
     const double milliseconds = millisecondsUntil(press, shown);
+    if (marks)
+        std::fprintf(stderr, "mark %s %.6f %.6f\n", name, start, monotonicSeconds());
     settle();
     if (QWidget *editor = editorTextView(view)) {
         QTest::keyClick(editor, Qt::Key_Y);
@@ -157,9 +170,9 @@ int main(int argc, char **argv)
         hold.push_back(holds->longestOther());
         holdPainting.push_back(holds->longestPainting());
         holds.reset();
-        first.push_back(timeReturn(view, watch));
+        first.push_back(timeReturn(view, watch, "first"));
         for (int i = 0; i < 2; ++i)
-            later.push_back(timeReturn(view, watch));
+            later.push_back(timeReturn(view, watch, "later"));
         std::printf("round %d: first Return %.1f ms, later %.1f and %.1f ms; longest hold before "
                     "it %.1f ms (%.1f ms with a paint of the map)\n",
                     round + 1, first.back(), later.at(later.size() - 2), later.back(), hold.back(),

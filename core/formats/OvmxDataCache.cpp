@@ -157,14 +157,15 @@ bool OvmxDataCache::openZipDocument(const QByteArray &data)
     return true;
 }
 
-bool OvmxDataCache::takeCommitParts(MindMap *mindMap, MapSlides *slides, CommitParts &parts,
-                                    Error *error)
+bool OvmxDataCache::takeCommitParts(MindMap *mindMap, MapSlides *slides, CommitParts &parts)
 {
     if (!mindMap)
         return false;
     // The document keeps the identity it was loaded with.
     mindMap->assertIdentity(mindMap->documentInformation()->loadedGuid());
-    parts.mindMap = OvmxMindMapWriter::writeMindMap(mindMap, error);
+    // Only the topics changed since the map's last state are written again: the saved form
+    // and an undo state are the same bytes.
+    parts.mindMap = OvmxMindMapWriter::captureUndoState(mindMap);
     if (parts.mindMap.isNull())
         return false;
     if (slides && slides->count() > 0) {
@@ -183,7 +184,7 @@ bool OvmxDataCache::takeCommitParts(MindMap *mindMap, MapSlides *slides, CommitP
 bool OvmxDataCache::storeCommitParts(const CommitParts &parts, Error *error)
 {
     m_states = 0;
-    if (!writeAtomically(cacheMindMapFileName(), parts.mindMap, error))
+    if (!writeAtomically(cacheMindMapFileName(), parts.mindMap.bytes(), error))
         return false;
     m_states |= OvmxDataCacheMindMapState;
     if (parts.hasSlides) {
@@ -199,7 +200,7 @@ bool OvmxDataCache::commitMindMap(MindMap *mindMap, MapSlides *slides, Error *er
 {
     waitForBackgroundCommit();
     CommitParts parts;
-    if (!takeCommitParts(mindMap, slides, parts, error)) {
+    if (!takeCommitParts(mindMap, slides, parts)) {
         // A map that cannot be written leaves nothing of an earlier commit marked as current.
         if (mindMap)
             m_states = 0;
@@ -209,11 +210,11 @@ bool OvmxDataCache::commitMindMap(MindMap *mindMap, MapSlides *slides, Error *er
 }
 
 bool OvmxDataCache::commitMindMapInBackground(MindMap *mindMap, MapSlides *slides,
-                                              ContainerReceiver receiver, Error *error)
+                                              ContainerReceiver receiver)
 {
     waitForBackgroundCommit();
     auto parts = std::make_shared<CommitParts>();
-    if (!takeCommitParts(mindMap, slides, *parts, error)) {
+    if (!takeCommitParts(mindMap, slides, *parts)) {
         if (mindMap)
             m_states = 0;
         return false;

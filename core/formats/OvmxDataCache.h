@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/MindMapUndoState.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -65,10 +67,9 @@ public:
     using ContainerReceiver = std::function<void(const QByteArray &container, const Error &error)>;
     // commitMindMap() followed by getOvmxData(), split so that only what reads the map runs
     // here: storing the parts in the folder, packing them and `receiver` run on a worker
-    // thread. One commit runs at a time; every other call waits for it first. False, with the
-    // reason, when the map cannot be written (nothing is started then).
-    bool commitMindMapInBackground(MindMap *mindMap, MapSlides *slides, ContainerReceiver receiver,
-                                   Error *error = nullptr);
+    // thread. One commit runs at a time; every other call waits for it first. False without a
+    // map (nothing is started then).
+    bool commitMindMapInBackground(MindMap *mindMap, MapSlides *slides, ContainerReceiver receiver);
     void waitForBackgroundCommit() const;
     bool isCommittingInBackground() const;
 
@@ -94,16 +95,17 @@ public:
     }
 
 private:
-    // What a commit takes from the map; storing it reads the map no more.
+    // What a commit takes from the map; storing it reads the map no more. The map document is
+    // kept as its topics' pieces, most of them shared with the undo states, and joined where it
+    // is stored, off the window's thread for a commit in the background.
     struct CommitParts
     {
-        QByteArray mindMap;
+        MindMapUndoState mindMap;
         QByteArray slides;
         bool hasSlides = false;
         QSet<QString> imageHashes;
     };
-    static bool takeCommitParts(MindMap *mindMap, MapSlides *slides, CommitParts &parts,
-                                Error *error);
+    static bool takeCommitParts(MindMap *mindMap, MapSlides *slides, CommitParts &parts);
     bool storeCommitParts(const CommitParts &parts, Error *error);
     QByteArray packOvmxData(Error *error);
 

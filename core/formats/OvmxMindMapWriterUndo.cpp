@@ -109,6 +109,19 @@ std::shared_ptr<const OvmxUndoState> stateAround(const QByteArray &frame, qsizet
                                                  std::move(runs), parents);
 }
 
+// Pieces written ahead of every topic become those of a state that kept its order.
+void finishPreparedPieces(OvmxKeptPieces &kept)
+{
+    kept.writtenOrder = std::move(kept.order);
+    kept.treeGeneration = kept.orderGeneration;
+    kept.themes = std::move(kept.orderThemes);
+    kept.preparedTo = -1;
+    kept.order.clear();
+    kept.orderedTopics.clear();
+    kept.orderParents.clear();
+    kept.orderThemes.clear();
+}
+
 } // namespace
 
 OvmxMindMapWriter::TopicPieces::TopicPieces(std::shared_ptr<const OvmxKeptPieces> keptPieces)
@@ -341,8 +354,11 @@ bool OvmxMindMapWriter::prepareUndoPieces(MindMap *mindMap, qsizetype topics)
             kept->preparedTo = 0;
         }
         kept->orderedTopics = mindMap->nodes();
-        QList<qint64> parents;
-        OvmxTopicOrder::collect(mindMap, kept->order, parents);
+        kept->orderGeneration = MindMapNode::treeGeneration();
+        OvmxTopicOrder::collect(mindMap, kept->order, kept->orderParents);
+        kept->orderThemes.clear();
+        for (const auto &theme : mindMap->centralThemes())
+            kept->orderThemes.append(theme.get());
     }
     const qsizetype count = kept->order.size();
     const qsizetype begin = std::min(kept->preparedTo, count);
@@ -360,15 +376,14 @@ bool OvmxMindMapWriter::prepareUndoPieces(MindMap *mindMap, qsizetype topics)
     OvmxPieceRuns runs = kept->state ? kept->state->runs() : OvmxPieceRuns();
     for (auto &run : writer.writePieceRuns())
         runs.push_back(std::move(run));
-    kept->state = std::make_shared<const OvmxUndoState>(QByteArray(), QByteArray(), std::move(runs),
-                                                        QList<qint64>());
+    const bool done = end >= count;
+    kept->state = std::make_shared<const OvmxUndoState>(
+        QByteArray(), QByteArray(), std::move(runs), done ? kept->orderParents : QList<qint64>());
     kept->preparedTo = end;
-    if (end >= count) {
-        kept->order.clear();
-        kept->orderedTopics.clear();
-    }
+    if (done)
+        finishPreparedPieces(*kept);
     UndoPieceStore::store().put(mindMap, kept);
-    return end >= count;
+    return done;
 }
 
 void OvmxMindMapWriter::forgetUndoPieces(const MindMap *mindMap)

@@ -30,6 +30,12 @@ struct OvmxKeptPieces
     qsizetype preparedTo = -1;
     QList<MindMapNode *> order;
     QList<std::shared_ptr<MindMapNode>> orderedTopics;
+    // What the tree was when `order` was taken, and each topic's parent in it: once every topic
+    // is written ahead, the first state takes the order over as a later one takes its
+    // predecessor's, instead of walking the whole tree while the first command waits.
+    QList<qint64> orderParents;
+    quint64 orderGeneration = 0;
+    QList<const MindMapNode *> orderThemes;
 };
 
 // The pieces of one undo state as it is written: where each topic stood among the earlier

@@ -379,3 +379,41 @@ TEST_F(OvmxDataCacheTest, FailuresSayWhyAndMissingPicturesAreReported)
               localizedFormat(QStringLiteral("file_write_error"), {QStringLiteral("mindmap.xml")}));
     EXPECT_FALSE(unwritable.localizedFailureReason().isEmpty());
 }
+
+TEST_F(OvmxDataCacheTest, CommitsBetweenUndoStatesSaveTheMapAsItIsAndKeepTheStatesWhole)
+{
+    // Enough topics for several runs of shared pieces.
+    MindMapNode *theme = map.centralThemes().constFirst().get();
+    for (int i = 0; i < 3000; ++i)
+        map.addMindMapNodeAsChild(theme, {})->setText(QStringLiteral("Topic %1").arg(i), 1);
+    map.documentInformation()->setLoadedGuid(map.documentInformation()->guid());
+    const auto rename = [this](qsizetype index, const QString &text) {
+        map.nodes().at(index)->setText(text, 1);
+    };
+    OvmxDataCache cache(cacheDirectory);
+    ASSERT_TRUE(cache.open(container(OvmxMindMapWriter::writeMindMap(&map), false)));
+
+    // A command's state, then its change; the save comes before the next command's state.
+    const MindMapUndoState before = OvmxMindMapWriter::captureUndoState(&map);
+    const QByteArray beforeDocument = OvmxMindMapWriter::writeMindMap(&map);
+    rename(1500, QStringLiteral("Renamed before the save"));
+    QByteArray packed;
+    ASSERT_TRUE(cache.commitMindMapInBackground(
+        &map, nullptr, [&](const QByteArray &container, const Error &) { packed = container; }));
+    cache.waitForBackgroundCommit();
+    EXPECT_EQ(packedEntry(packed, QStringLiteral("document/mindmap.xml")),
+              OvmxMindMapWriter::writeMindMap(&map));
+
+    // The change the save wrote is in the next state too, and so is one made after it.
+    rename(10, QStringLiteral("Renamed after the save"));
+    const MindMapUndoState next = OvmxMindMapWriter::captureUndoState(&map);
+    EXPECT_EQ(next.bytes(), OvmxMindMapWriter::writeMindMap(&map));
+    EXPECT_EQ(before.bytes(), beforeDocument);
+
+    map.removeMindMapNode(map.nodes().at(2000).get());
+    rename(2500, QStringLiteral("Renamed once more"));
+    ASSERT_TRUE(cache.commitMindMap(&map, nullptr));
+    EXPECT_EQ(cache.getMindMapXMLData(), OvmxMindMapWriter::writeMindMap(&map));
+    EXPECT_EQ(OvmxMindMapWriter::captureUndoState(&map).bytes(),
+              OvmxMindMapWriter::writeMindMap(&map));
+}

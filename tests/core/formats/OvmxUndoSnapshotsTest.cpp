@@ -923,24 +923,39 @@ TEST(OvmxUndoSnapshotsTest, TheKeptOrderOfTopicsFollowsEveryChangeOfTheTree)
              map.undoManager()->undo();
          }},
     };
+    // The order kept by a state, by pieces written ahead of the first one, and by pieces of
+    // which only some were written ahead when the tree changed.
+    enum class Before { Snapshot, WrittenAhead, HalfWrittenAhead };
     for (const auto &edit : edits) {
-        SCOPED_TRACE(edit.name);
-        CheckedSnapshots snapshots;
-        const ScopedServiceRegistration<MindMapSnapshots> registration(&snapshots);
-        MindMap map;
-        map.newMindMap(QStringLiteral("order"), true, QStringLiteral("Theme"));
-        MindMapNode *theme = map.mainCentralTheme();
-        for (const char *text : {"c", "a", "b"})
-            addChild(map, addChild(map, theme, QString::fromLatin1(text)), QStringLiteral("leaf"));
-        map.validateElementStates();
-        OvmxMindMapWriter::captureUndoState(&map);
-        edit.edit(map, theme);
-        snapshots.check(OvmxMindMapWriter::captureUndoState(&map).bytes(),
-                        OvmxMindMapWriter::writeMindMap(&map));
-        map.validateElementStates();
-        snapshots.check(OvmxMindMapWriter::captureUndoState(&map).bytes(),
-                        OvmxMindMapWriter::writeMindMap(&map));
-        EXPECT_EQ(snapshots.stale, 0) << snapshots.firstDifference;
+        for (const Before before :
+             {Before::Snapshot, Before::WrittenAhead, Before::HalfWrittenAhead}) {
+            SCOPED_TRACE(edit.name);
+            SCOPED_TRACE(int(before));
+            CheckedSnapshots snapshots;
+            const ScopedServiceRegistration<MindMapSnapshots> registration(&snapshots);
+            MindMap map;
+            map.newMindMap(QStringLiteral("order"), true, QStringLiteral("Theme"));
+            MindMapNode *theme = map.mainCentralTheme();
+            for (const char *text : {"c", "a", "b"})
+                addChild(map, addChild(map, theme, QString::fromLatin1(text)),
+                         QStringLiteral("leaf"));
+            map.validateElementStates();
+            if (before == Before::Snapshot)
+                OvmxMindMapWriter::captureUndoState(&map);
+            else if (before == Before::WrittenAhead)
+                while (!OvmxMindMapWriter::prepareUndoPieces(&map, 2)) { }
+            else
+                ASSERT_FALSE(OvmxMindMapWriter::prepareUndoPieces(&map, 2));
+            edit.edit(map, theme);
+            if (before == Before::HalfWrittenAhead)
+                while (!OvmxMindMapWriter::prepareUndoPieces(&map, 2)) { }
+            snapshots.check(OvmxMindMapWriter::captureUndoState(&map).bytes(),
+                            OvmxMindMapWriter::writeMindMap(&map));
+            map.validateElementStates();
+            snapshots.check(OvmxMindMapWriter::captureUndoState(&map).bytes(),
+                            OvmxMindMapWriter::writeMindMap(&map));
+            EXPECT_EQ(snapshots.stale, 0) << snapshots.firstDifference;
+        }
     }
 }
 
