@@ -45,15 +45,13 @@ QPointF uncoveredLocation(const RelationPath &path, const MindMap *map)
 
 MindMapRelation::MindMapRelation(MindMap *mindMap)
     : CompositeElement(mindMap)
-    , m_relationPath(std::make_shared<RelationPath>())
-    , m_style(std::make_shared<RelationStyle>())
 {
-    m_style->setListener(this);
+    m_style.setListener(this);
 }
 
 MindMapRelation::~MindMapRelation()
 {
-    m_style->setListener(nullptr);
+    m_style.setListener(nullptr);
 }
 
 void MindMapRelation::styleChanged(ElementStyle *)
@@ -72,26 +70,26 @@ void MindMapRelation::styleChanged(ElementStyle *)
 
 void MindMapRelation::clearStyleCustomization()
 {
-    m_style->setCustomizedProps(0);
+    m_style.setCustomizedProps(0);
 }
 
 void MindMapRelation::clearStyleCustomizationAspects(quint64 aspects)
 {
-    m_style->setCustomizedProps(m_style->customizedProps() & ~aspects);
+    m_style.setCustomizedProps(m_style.customizedProps() & ~aspects);
 }
 
 void MindMapRelation::assignToStyle(RelationStyle *style) const
 {
     if (!style)
         return;
-    style->assign(m_style.get());
-    if (!m_style->isPropCustomized(RelationStylePropColor) || !m_style->color().isValid())
+    style->assign(&m_style);
+    if (!m_style.isPropCustomized(RelationStylePropColor) || !m_style.color().isValid())
         style->setColor(strokeColor());
 }
 
 QColor MindMapRelation::strokeColor() const
 {
-    const QColor own = m_style->color();
+    const QColor own = m_style.color();
     if (own.isValid())
         return own;
     if (const MindMapNode *node = styleReferenceNode()) {
@@ -105,17 +103,17 @@ QColor MindMapRelation::strokeColor() const
 void MindMapRelation::applyPreset(const ElementStyle *style)
 {
     if (const auto *preset = dynamic_cast<const RelationStyle *>(style))
-        m_style->merge(preset);
+        m_style.merge(preset);
 }
 
 void MindMapRelation::setColor(const QColor &color)
 {
     if (!color.isValid())
         return;
-    m_style->beginUpdate();
-    m_style->setPropCustomized(RelationStylePropColor, true);
-    m_style->setColor(color);
-    m_style->endUpdate();
+    m_style.beginUpdate();
+    m_style.setPropCustomized(RelationStylePropColor, true);
+    m_style.setColor(color);
+    m_style.endUpdate();
 }
 
 MindMapNode *MindMapRelation::sourceNode() const
@@ -137,7 +135,7 @@ bool MindMapRelation::hitTest(const QPointF &point) const
 {
     if (!isVisible())
         return false;
-    return m_relationPath->hitTest({point.x(), point.y() - 1});
+    return m_relationPath.hitTest({point.x(), point.y() - 1});
 }
 
 MindMapElement *MindMapRelation::performHitTest(const QPointF &point)
@@ -146,12 +144,12 @@ MindMapElement *MindMapRelation::performHitTest(const QPointF &point)
         return nullptr;
     if (ContainedElement *element = hitTestContainedElements(point, nullptr))
         return element;
-    return m_relationPath->hitTest(point) ? this : nullptr;
+    return m_relationPath.hitTest(point) ? this : nullptr;
 }
 
 void MindMapRelation::ensurePath() const
 {
-    RelationPath &path = *m_relationPath;
+    RelationPath &path = m_relationPath;
     if (!path.isNull())
         return;
     const QPointF start = sourceNode()->location();
@@ -185,7 +183,7 @@ QRectF MindMapRelation::bounds() const
     const MindMapNode *target = targetNode();
     if (source && target) {
         ensurePath();
-        return rectInset(m_relationPath->bounds(), -1, -1);
+        return rectInset(m_relationPath.bounds(), -1, -1);
     }
     if (target)
         return target->bounds();
@@ -201,8 +199,8 @@ QPointF MindMapRelation::location() const
     if (source && target) {
         ensurePath();
         if (elementType() == ElementTypeCrossLink && hasContainedElements())
-            return uncoveredLocation(*m_relationPath, mindMap());
-        return m_relationPath->getLocationPoint();
+            return uncoveredLocation(m_relationPath, mindMap());
+        return m_relationPath.getLocationPoint();
     }
     if (target)
         return target->location();
@@ -239,9 +237,9 @@ bool MindMapRelation::storeHasCustomPath(bool hasCustomPath)
 void MindMapRelation::moveCustomPoint(const QPointF &point)
 {
     setHasCustomPath(true);
-    if (m_style->relationPathStyle() == relationPathStraight)
-        m_style->changePathStyle(relationPathOrtho);
-    m_relationPath->moveCustomPoint(point);
+    if (m_style.relationPathStyle() == relationPathStraight)
+        m_style.changePathStyle(relationPathOrtho);
+    m_relationPath.moveCustomPoint(point);
     MindMapNode::savedFormChangedAt(this);
     pathChanged();
     if (MindMap *map = mindMap())
@@ -250,17 +248,17 @@ void MindMapRelation::moveCustomPoint(const QPointF &point)
 
 QRectF MindMapRelation::unionCustomRelationPath(const QRectF &rect) const
 {
-    return m_relationPath->unionCustomRelationPath(rect);
+    return m_relationPath.unionCustomRelationPath(rect);
 }
 
 bool MindMapRelation::isTapered() const
 {
-    const qint32 lineStyle = m_style->lineStyle();
+    const qint32 lineStyle = m_style.lineStyle();
     if (lineStyle == penAutoTapered)
         return true;
     if (lineStyle != penTapered && lineStyle != penReverseTapered)
         return false;
-    if (m_style->isPropCustomized(RelationStylePropLineStyle))
+    if (m_style.isPropCustomized(RelationStylePropLineStyle))
         return true;
     const MindMapNode *source = sourceNode();
     if (!source || source->parent())
@@ -279,13 +277,13 @@ bool MindMapRelation::isTapered() const
 
 void MindMapRelation::updatePathTaper()
 {
-    const double width = m_style->lineWidth();
-    const qint32 pathStyle = m_style->relationPathStyle();
+    const double width = m_style.lineWidth();
+    const qint32 pathStyle = m_style.relationPathStyle();
     qint64 taperWidth = 0;
     double leadOutWidth = width;
     if (pathStyle != relationPathOrtho && pathStyle != relationPathRounded && isTapered()) {
         const qint64 taper = std::max<qint64>(qint64(std::round(width + 2.5)), 4);
-        switch (m_style->lineStyle()) {
+        switch (m_style.lineStyle()) {
         case penTapered:
             taperWidth = taper;
             break;
@@ -309,7 +307,7 @@ void MindMapRelation::updatePathTaper()
             break;
         }
     }
-    RelationPath &path = *m_relationPath;
+    RelationPath &path = m_relationPath;
     // Worked out again for every line at each validation: only a new width is a change.
     if (path.taperWidth == taperWidth && path.leadOutWidth == leadOutWidth)
         return;
@@ -332,11 +330,11 @@ qint32 MindMapRelation::connectionStyle() const
 void MindMapRelation::updateStyleParent()
 {
     if (!m_mapStyle) {
-        m_style->setParentStyle(nullptr);
+        m_style.setParentStyle(nullptr);
         return;
     }
     if (usesCrossLinkStyle())
-        m_style->setParentStyle(m_mapStyle->crossLinkStyle());
+        m_style.setParentStyle(m_mapStyle->crossLinkStyle());
     else
-        m_style->setParentStyle(m_mapStyle->parentRelationStyle());
+        m_style.setParentStyle(m_mapStyle->parentRelationStyle());
 }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/geometry/RelationPath.h"
 #include "core/model/elements/CompositeElement.h"
 #include "core/model/elements/GeometryRevision.h"
 #include "core/styles/ElementStyleListener.h"
+#include "core/styles/RelationStyle.h"
 
 class ElementStyle;
 class MindMapNode;
 class MindMapStyle;
-class RelationPath;
-class RelationStyle;
 
 // A line between two topics that can carry labels and pictures: a cross-link or the line from a
 // topic to its parent.
@@ -56,17 +56,17 @@ public:
     void updatePathTaper();
     bool isTapered() const;
 
-    RelationStyle *style() const { return m_style.get(); }
+    RelationStyle *style() const { return &m_style; }
     // For changing the path: notes that lines may have changed.
     RelationPath &relationPath() const
     {
         pathChanged();
-        return *m_relationPath;
+        return m_relationPath;
     }
     // Notes a change of the path; a topic's line counts with the topic's branch.
     void pathChanged() const;
     // The path as it stands, for drawing it and reading it.
-    RelationPath &currentPath() const { return *m_relationPath; }
+    RelationPath &currentPath() const { return m_relationPath; }
     bool hasCustomPath() const { return m_hasCustomPath; }
 
     // The map's style supplies the parent of the own style and the connection style. Until a map
@@ -84,8 +84,10 @@ protected:
     void ensurePath() const;
 
 private:
-    std::shared_ptr<RelationPath> m_relationPath;
-    std::shared_ptr<RelationStyle> m_style;
+    // Held in place: every topic has a line to its parent, and two more allocations per topic
+    // weigh on a large map.
+    mutable RelationPath m_relationPath;
+    mutable RelationStyle m_style;
     bool m_hasCustomPath = false;
     std::shared_ptr<MindMapStyle> m_mapStyle;
 };
