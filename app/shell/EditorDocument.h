@@ -107,6 +107,10 @@ public:
     void asyncOpenMindMap(const QString &, const QString &, const QVariant &) override { }
     void externallyChanged(MindMapStorage *) override { }
     void dropStorage(MindMapStorage *) override { }
+    MindMap *mindMapAsStored() const override
+    {
+        return isDocumentEdited() ? nullptr : mindMap();
+    }
     void commitModelessEditors() override;
 
     // The document's own data for saving in the native form; null with the error.

@@ -146,8 +146,27 @@ QImage DocumentServices::getThumbnailForFileId(const QString &mindMapId)
     return image.isNull() ? createThumbnail(mindMapId, hash) : image;
 }
 
+MindMap *DocumentServices::openMindMapAsStored(const QString &mindMapId) const
+{
+    for (const std::shared_ptr<MindMapStorage> &storage : m_provider->storages()) {
+        MindMapStorageDelegate *delegate = storage->delegate();
+        if (delegate && storage->id() == mindMapId)
+            if (MindMap *mindMap = delegate->mindMapAsStored())
+                return mindMap;
+    }
+    return nullptr;
+}
+
 QImage DocumentServices::createThumbnail(const QString &mindMapId, const QString &thumbnailHash)
 {
+    // A map open in an editor is drawn as it stands: reading its file again would hold a second
+    // copy of a large map, and the window, for as long as the first took to open.
+    if (MindMap *open = openMindMapAsStored(mindMapId)) {
+        const QImage image = MindMapPainter::createThumbnailImage(open);
+        if (!image.isNull())
+            m_thumbnailImages->importImage(image, thumbnailHash);
+        return image;
+    }
     const std::shared_ptr<MindMapStorage> storage = m_provider->createStorage(mindMapId);
     if (!storage)
         return {};

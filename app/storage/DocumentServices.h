@@ -12,6 +12,7 @@
 
 class CustomImageStore;
 class DocumentURLCache;
+class MindMap;
 struct Notification;
 
 // The recent documents of the one-window style: owns the files provider (registered as the
@@ -46,6 +47,8 @@ public:
     // Rendered from the file when not kept yet; null when the map cannot be read.
     QImage getThumbnailForFileId(const QString &mindMapId);
     QImage createThumbnail(const QString &mindMapId, const QString &thumbnailHash);
+    // The map of an editor that has the file open, unchanged since it was read or saved.
+    MindMap *openMindMapAsStored(const QString &mindMapId) const;
     void applicationDidBecomeActive();
     void changeDetectionTimerTick();
     void currentMindMapChanged(const Notification &notification);

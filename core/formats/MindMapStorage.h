@@ -20,6 +20,9 @@ public:
     virtual ~MindMapStorageDelegate() = default;
     virtual void externallyChanged(MindMapStorage *storage) { (void)storage; }
     virtual void dropStorage(MindMapStorage *storage) { (void)storage; }
+    // The open map while it holds just what the storage's file holds, so that a picture of the
+    // file can be drawn from it instead of reading the file into a second map; null otherwise.
+    virtual MindMap *mindMapAsStored() const { return nullptr; }
 };
 
 // Where one open map lives: it hands the map its working files and takes the map and its slides

@@ -133,5 +133,7 @@ private:
     QString m_generatorVersion;
     double m_documentScaleFactor = 1.0;
     bool m_isPasting = false;
+    // The document is the reader's own: each topic's elements are dropped once read.
+    bool m_releaseReadTopics = false;
     std::unique_ptr<NodeTable> m_nodeTable;
 };

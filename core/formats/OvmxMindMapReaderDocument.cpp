@@ -201,6 +201,7 @@ bool OvmxMindMapReader::readMindMapFromData(const QByteArray &data, Error *error
         return false;
     }
     m_document = std::move(document);
+    m_releaseReadTopics = true;
     const pugi::xml_node root = m_document->document_element();
     if (!isNamed(root, cOrvellaRootTagName))
         return false;
@@ -380,10 +381,15 @@ void OvmxMindMapReader::readTopicReloadRelations(const QList<MindMapNode *> &top
 QList<MindMapNode *> OvmxMindMapReader::readTopicReloadNodes()
 {
     QList<MindMapNode *> nodes;
-    const pugi::xml_node topics = firstElementForName(
+    pugi::xml_node topics = firstElementForName(
         firstElementForName(m_document->document_element(), "mindmap"), "topics");
-    for (pugi::xml_node topic = topics.child("topic"); topic; topic = topic.next_sibling("topic"))
+    for (pugi::xml_node topic = topics.child("topic"); topic;) {
+        const pugi::xml_node next = topic.next_sibling("topic");
         nodes.append(readNode(topic));
+        // As a load does: the parsed tree shrinks while the topics grow.
+        topics.remove_child(topic);
+        topic = next;
+    }
     return nodes;
 }
 
@@ -442,13 +448,20 @@ void OvmxMindMapReader::readNodes(pugi::xml_node parent)
     // Only topics read now may match the ids of this document.
     m_mindMap->resetIdsForExistingNodes();
     m_nodeTable = std::make_unique<NodeTable>();
-    const pugi::xml_node topics = firstElementForName(parent, "topics");
+    pugi::xml_node topics = firstElementForName(parent, "topics");
     if (!topics || !topics.child("topic"))
         return;
 
     QList<MindMapNode *> added;
-    for (pugi::xml_node topic = topics.child("topic"); topic; topic = topic.next_sibling("topic"))
+    for (pugi::xml_node topic = topics.child("topic"); topic;) {
+        const pugi::xml_node next = topic.next_sibling("topic");
         added.append(readNode(topic));
+        // A read topic's elements go back to the parser's pages, which the topics still to come
+        // take: a large map's tree is not held beside all of its topics.
+        if (m_releaseReadTopics)
+            topics.remove_child(topic);
+        topic = next;
+    }
     m_nodeTable->reserve(added.size());
     for (qsizetype i = 0; i < added.size(); ++i)
         m_nodeTable->insert(added.at(i)->id(), added.at(i), i);

@@ -44,7 +44,7 @@ TextMeasureBatch::TextMeasureBatch()
 
 struct TextMeasureBatch::Background
 {
-    QList<Request> requests;
+    Requests requests;
     std::vector<QSizeF> sizes;
     std::thread thread;
 };
@@ -53,7 +53,7 @@ TextMeasureBatch::~TextMeasureBatch()
 {
     // A batch left behind still owes its requesters their sizes.
     join();
-    if (!m_requests.isEmpty())
+    if (!m_requests.empty())
         finish(1);
     close();
 }
@@ -77,7 +77,7 @@ std::optional<QSizeF> TextMeasureBatch::cachedSizeOrDefer(const StyledText &text
     if (const std::optional<QSizeF> size
         = TextMeasureCache::shared().find(text, defaultFont, unlimited()))
         return size;
-    m_requests.append({text, defaultFont, std::move(done)});
+    m_requests.push_back({text, defaultFont, std::move(done)});
     return std::nullopt;
 }
 
@@ -90,8 +90,8 @@ void TextMeasureBatch::finish(int threadLimit)
 {
     join();
     close();
-    const QList<Request> requests = std::exchange(m_requests, {});
-    if (requests.isEmpty())
+    const Requests requests = std::exchange(m_requests, {});
+    if (requests.empty())
         return;
     std::vector<QSizeF> sizes(static_cast<size_t>(requests.size()));
     if (threadLimit > 1)
@@ -104,7 +104,7 @@ void TextMeasureBatch::finishInBackground(int threadLimit)
 {
     join();
     close();
-    if (m_requests.isEmpty())
+    if (m_requests.empty())
         return;
     auto background = std::make_unique<Background>();
     background->requests = std::exchange(m_requests, {});
@@ -144,7 +144,7 @@ void TextMeasureBatch::abandon()
     m_background.reset();
 }
 
-void TextMeasureBatch::prepareForThreads(const QList<Request> &requests)
+void TextMeasureBatch::prepareForThreads(const Requests &requests)
 {
     // Texts of one style share their formats, and a format makes its font when first asked,
     // in place: asked here, on one thread, the measuring threads only read it.
@@ -154,7 +154,7 @@ void TextMeasureBatch::prepareForThreads(const QList<Request> &requests)
     }
 }
 
-void TextMeasureBatch::measure(const QList<Request> &requests, std::vector<QSizeF> &sizes,
+void TextMeasureBatch::measure(const Requests &requests, std::vector<QSizeF> &sizes,
                                int threadLimit)
 {
     TextMeasureCache &cache = TextMeasureCache::shared();
@@ -165,14 +165,14 @@ void TextMeasureBatch::measure(const QList<Request> &requests, std::vector<QSize
         TextRenderer::Measurer measurer;
         for (qsizetype k = 0; k < count; ++k) {
             const qsizetype i = indexes[k];
-            const Request &request = requests.at(i);
+            const Request &request = requests[size_t(i)];
             sizes[size_t(i)] = measurer.measure(request.text, unlimited(), request.font);
             entries.emplaceBack(request.text, request.font, unlimited(), sizes[size_t(i)]);
         }
         cache.store(std::move(entries));
     };
-    std::vector<qsizetype> indexes(size_t(requests.size()));
-    for (qsizetype i = 0; i < requests.size(); ++i)
+    std::vector<qsizetype> indexes(requests.size());
+    for (qsizetype i = 0; i < qsizetype(requests.size()); ++i)
         indexes[size_t(i)] = i;
     // Several threads only once prepareForThreads() ran on the thread that made the requests.
     if (threadLimit <= 1) {
@@ -181,7 +181,7 @@ void TextMeasureBatch::measure(const QList<Request> &requests, std::vector<QSize
     }
     // Texts in large fonts first, on this thread; the others after them on several threads.
     const auto others = std::stable_partition(indexes.begin(), indexes.end(), [&](qsizetype i) {
-        return needsLargeFont(requests.at(i).text.string());
+        return needsLargeFont(requests[size_t(i)].text.string());
     });
     const qsizetype large = others - indexes.begin();
     if (large > 0)
@@ -193,10 +193,10 @@ void TextMeasureBatch::measure(const QList<Request> &requests, std::vector<QSize
         threadLimit);
 }
 
-void TextMeasureBatch::callBack(const QList<Request> &requests, const std::vector<QSizeF> &sizes)
+void TextMeasureBatch::callBack(const Requests &requests, const std::vector<QSizeF> &sizes)
 {
-    for (qsizetype i = 0; i < requests.size(); ++i) {
-        if (requests.at(i).done)
-            requests.at(i).done(sizes[size_t(i)]);
+    for (size_t i = 0; i < requests.size(); ++i) {
+        if (requests[i].done)
+            requests[i].done(sizes[i]);
     }
 }

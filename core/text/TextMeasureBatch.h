@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSizeF>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,7 +32,7 @@ public:
     // kept, finished() calls done with the size once it is cached, and nothing is answered.
     std::optional<QSizeF> cachedSizeOrDefer(const StyledText &text, const QFont &defaultFont,
                                             std::function<void(const QSizeF &)> done);
-    qsizetype deferredCount() const { return m_requests.size(); }
+    qsizetype deferredCount() const { return qsizetype(m_requests.size()); }
 
     // Closes the batch, measures what was deferred into the shared cache (on the calling thread
     // alone with a threadLimit of 1, else with the helpers of forRangesInParallel), then calls
@@ -53,14 +54,17 @@ private:
         QFont font;
         std::function<void(const QSizeF &)> done;
     };
+    // A load asks for every topic's text: a deque grows without holding the old requests
+    // beside twice their number while it moves them.
+    using Requests = std::deque<Request>;
     struct Background;
     void close();
-    static void prepareForThreads(const QList<Request> &requests);
-    static void measure(const QList<Request> &requests, std::vector<QSizeF> &sizes,
+    static void prepareForThreads(const Requests &requests);
+    static void measure(const Requests &requests, std::vector<QSizeF> &sizes,
                         int threadLimit);
-    static void callBack(const QList<Request> &requests, const std::vector<QSizeF> &sizes);
+    static void callBack(const Requests &requests, const std::vector<QSizeF> &sizes);
 
-    QList<Request> m_requests;
+    Requests m_requests;
     std::unique_ptr<Background> m_background;
     bool m_open = false;
 };

@@ -1,5 +1,6 @@
 #include "app/storage/DocumentServices.h"
 
+#include "core/model/MindMap.h"
 #include "core/support/DataUtils.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -65,6 +66,26 @@ TEST_F(DocumentServicesTest, TickEveryFiveMinutesFindsOutsideChanges)
     EXPECT_TRUE(editor.log.contains(QStringLiteral("dropped ") + open));
     EXPECT_TRUE(provider()->getOpenStorageFileIds().isEmpty());
     EXPECT_EQ(clock.pendingCount(), 1);
+}
+
+TEST_F(DocumentServicesTest, ThumbnailOfAMapOpenAndUnchangedIsDrawnFromItsEditor)
+{
+    const QString path = makeFile(QStringLiteral("Open.ovmx"));
+    services->openURL(path);
+    ASSERT_TRUE(openStorage(path));
+    MindMap open;
+    open.newMindMap(QString(), true, QStringLiteral("Theme"));
+    // The file reads as no map now: a picture can only come from the open one.
+    ASSERT_TRUE(writeFile(path, QByteArrayLiteral("not a map")));
+
+    editor.asStored = &open;
+    EXPECT_FALSE(services->getThumbnailForFileId(path).isNull());
+    EXPECT_TRUE(QFileInfo::exists(thumbnailPath(path)));
+
+    // Changed in its editor, the map no longer shows the file: the file is read.
+    editor.asStored = nullptr;
+    ASSERT_TRUE(QFile::remove(thumbnailPath(path)));
+    EXPECT_TRUE(services->getThumbnailForFileId(path).isNull());
 }
 
 TEST_F(DocumentServicesTest, RenameMovesTheFileListAndOpenStorage)

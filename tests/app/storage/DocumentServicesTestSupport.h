@@ -49,8 +49,11 @@ public:
         if (dropped == storage)
             storage = nullptr;
     }
+    MindMap *mindMapAsStored() const override { return asStored; }
 
     MindMapStorage *storage = nullptr;
+    // The open map while it is unchanged.
+    MindMap *asStored = nullptr;
     QStringList log;
     int changes = 0;
     std::function<void()> onChange;
