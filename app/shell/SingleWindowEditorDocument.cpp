@@ -66,6 +66,7 @@ SingleWindowEditorDocument::~SingleWindowEditorDocument()
 {
     if (m_pendingCrashCopy)
         m_pendingCrashCopy->document = nullptr;
+    dropCrashCopyCache();
     NotificationCenter::defaultCenter().removeObserver(this);
     m_autoSaveTimer.stop();
     startEditingTimer().stop();
@@ -739,15 +740,16 @@ void SingleWindowEditorDocument::keepEditsAgainstACrash()
     MindMapStorage *storage = currentStorage();
     if (!storage || m_crashCopyCount == changeCount() || m_pendingCrashCopy || !canAutoSave())
         return;
+    dropCrashCopyCache();
+    m_crashCopyFolder = ExternalProvider::createCacheDirectory();
+    if (m_crashCopyFolder.isNull())
+        return;
+    m_crashCopyCache = std::make_unique<OvmxDataCache>(m_crashCopyFolder);
+    if (const std::shared_ptr<CustomImageStore> images = storage->imageStore();
+        images && m_crashCopyCache->imageStore())
+        images->recoverImagesToDirectory(m_crashCopyCache->imageStore()->imagesDirectory());
     auto pending = std::make_shared<PendingCrashCopy>();
     pending->document = this;
-    pending->folder = ExternalProvider::createCacheDirectory();
-    if (pending->folder.isNull())
-        return;
-    pending->cache = std::make_unique<OvmxDataCache>(pending->folder);
-    if (const std::shared_ptr<CustomImageStore> images = storage->imageStore();
-        images && pending->cache->imageStore())
-        images->recoverImagesToDirectory(pending->cache->imageStore()->imagesDirectory());
     const int count = changeCount();
     const QString path = documentFilePath();
     const QString name = RecoveryFiles::recoveryDisplayName(path);
@@ -762,29 +764,35 @@ void SingleWindowEditorDocument::keepEditsAgainstACrash()
             QCoreApplication::instance(),
             [pending, copy, count, path] {
                 SingleWindowEditorDocument *document = pending->document;
-                if (document && document->m_pendingCrashCopy == pending) {
-                    document->m_pendingCrashCopy.reset();
-                    if (*copy && document->documentFilePath() == path
-                        && document->isDocumentEdited() && !document->m_recoveryCopy) {
-                        document->m_crashCopy = std::move(*copy);
-                        document->m_crashCopyCount = count;
-                    }
+                if (!document || document->m_pendingCrashCopy != pending)
+                    return;
+                document->m_pendingCrashCopy.reset();
+                document->dropCrashCopyCache();
+                if (*copy && document->documentFilePath() == path && document->isDocumentEdited()
+                    && !document->m_recoveryCopy) {
+                    document->m_crashCopy = std::move(*copy);
+                    document->m_crashCopyCount = count;
                 }
-                pending->cache.reset();
-                QDir(pending->folder).removeRecursively();
             },
             Qt::QueuedConnection);
     };
     bool started = false;
     withMapAsEdited([&] {
-        started = pending->cache->commitMindMapInBackground(mindMap(), slides(), receiver);
+        started = m_crashCopyCache->commitMindMapInBackground(mindMap(), slides(), receiver);
     });
-    if (!started) {
-        pending->cache.reset();
-        QDir(pending->folder).removeRecursively();
-        return;
-    }
-    m_pendingCrashCopy = pending;
+    if (started)
+        m_pendingCrashCopy = pending;
+    else
+        dropCrashCopyCache();
+}
+
+void SingleWindowEditorDocument::dropCrashCopyCache()
+{
+    // Waits for a pack still running.
+    m_crashCopyCache.reset();
+    if (!m_crashCopyFolder.isEmpty())
+        QDir(m_crashCopyFolder).removeRecursively();
+    m_crashCopyFolder.clear();
 }
 
 std::shared_ptr<HistoryPoint> SingleWindowEditorDocument::captureCurrentState() const

@@ -165,6 +165,7 @@ private:
     // edits. At every tick the edits since the last copy are packed off the window's thread
     // into m_crashCopy, which goes once the map is saved or a recovery copy holds them.
     void keepEditsAgainstACrash();
+    void dropCrashCopyCache();
     void hideSaveFailure();
 
     std::unique_ptr<HistoryStack> m_backwardStack;
@@ -184,10 +185,11 @@ private:
     struct PendingCrashCopy
     {
         SingleWindowEditorDocument *document = nullptr;
-        std::unique_ptr<OvmxDataCache> cache;
-        QString folder;
     };
     std::shared_ptr<PendingCrashCopy> m_pendingCrashCopy;
+    // Where the copy is packed; the document holds it, so that closing waits for the pack.
+    std::unique_ptr<OvmxDataCache> m_crashCopyCache;
+    QString m_crashCopyFolder;
     std::unique_ptr<RecoveryFile> m_crashCopy;
     // The change count m_crashCopy holds.
     int m_crashCopyCount = -1;
