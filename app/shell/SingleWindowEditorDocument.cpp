@@ -490,6 +490,17 @@ QByteArray SingleWindowEditorDocument::keepRecoveryCopy(Error *error)
     return data;
 }
 
+std::unique_ptr<OvmxDataCache> SingleWindowEditorDocument::cacheWithPictures(
+    const QString &folder) const
+{
+    auto cache = std::make_unique<OvmxDataCache>(folder);
+    const std::shared_ptr<CustomImageStore> images
+        = currentStorage() ? currentStorage()->imageStore() : nullptr;
+    if (images && cache->imageStore())
+        images->recoverImagesToDirectory(cache->imageStore()->imagesDirectory());
+    return cache;
+}
+
 QByteArray SingleWindowEditorDocument::mapContainer(Error *error)
 {
     const QString directory = ExternalProvider::createCacheDirectory();
@@ -497,15 +508,11 @@ QByteArray SingleWindowEditorDocument::mapContainer(Error *error)
         setError(error, SafeFileWriter::cannotWriteError(QString(), QString()));
         return {};
     }
-    OvmxDataCache cache(directory);
-    const std::shared_ptr<CustomImageStore> images
-        = currentStorage() ? currentStorage()->imageStore() : nullptr;
-    if (images && cache.imageStore())
-        images->recoverImagesToDirectory(cache.imageStore()->imagesDirectory());
+    const std::unique_ptr<OvmxDataCache> cache = cacheWithPictures(directory);
     QByteArray data;
     withMapAsEdited([&] {
-        if (cache.commitMindMap(mindMap(), slides(), error))
-            data = cache.getOvmxData(error);
+        if (cache->commitMindMap(mindMap(), slides(), error))
+            data = cache->getOvmxData(error);
     });
     QDir(directory).removeRecursively();
     return data;
@@ -737,17 +744,14 @@ void SingleWindowEditorDocument::keepEditsAgainstACrash()
         m_crashCopyCount = -1;
         return;
     }
-    MindMapStorage *storage = currentStorage();
-    if (!storage || m_crashCopyCount == changeCount() || m_pendingCrashCopy || !canAutoSave())
+    if (!currentStorage() || m_crashCopyCount == changeCount() || m_pendingCrashCopy
+        || !canAutoSave())
         return;
     dropCrashCopyCache();
     m_crashCopyFolder = ExternalProvider::createCacheDirectory();
     if (m_crashCopyFolder.isNull())
         return;
-    m_crashCopyCache = std::make_unique<OvmxDataCache>(m_crashCopyFolder);
-    if (const std::shared_ptr<CustomImageStore> images = storage->imageStore();
-        images && m_crashCopyCache->imageStore())
-        images->recoverImagesToDirectory(m_crashCopyCache->imageStore()->imagesDirectory());
+    m_crashCopyCache = cacheWithPictures(m_crashCopyFolder);
     auto pending = std::make_shared<PendingCrashCopy>();
     pending->document = this;
     const int count = changeCount();

@@ -153,6 +153,8 @@ private:
     void takeTheirVersion();
     // Reads the map again from its storage as the file now stands, keeping the view's state.
     void reloadFromStorage(MindMapStorage *storage);
+    // A packing folder's cache holding the pictures the map's storage has not written yet.
+    std::unique_ptr<OvmxDataCache> cacheWithPictures(const QString &folder) const;
     // The open map as a native container, with its pictures and slides; null with the error.
     QByteArray mapContainer(Error *error);
     // Asks what to do with a map that cannot be written (see saveBeforeClosing).

@@ -249,6 +249,12 @@ protected:
     {
         controller->openDocumentWithContentsOfURL(tripPath, true, {});
         ASSERT_TRUE(single() && single()->currentStorage());
+        typeNewTopic(text);
+    }
+
+    // Adds a child of the central theme with Tab and types its text.
+    void typeNewTopic(const QString &text)
+    {
         MindMap *map = single()->mindMap();
         map->setSelectedElement(map->mainCentralTheme());
         auto *editor = dynamic_cast<MindMapEditor *>(single()->mindMapEditor());
@@ -607,13 +613,7 @@ TEST_F(SingleWindowRecoveryTest, AnEditIsInACopyWithinATickUntilTheMapIsSaved)
     EXPECT_TRUE(eventually([] { return recoveryCopies().isEmpty(); }));
 
     // A later edit's copy, left as a crash leaves it, is offered at the next launch.
-    MindMap *map = single()->mindMap();
-    map->setSelectedElement(map->mainCentralTheme());
-    auto *editor = dynamic_cast<MindMapEditor *>(single()->mindMapEditor());
-    ASSERT_TRUE(editor);
-    QTest::keyClick(editor, Qt::Key_Tab);
-    QTest::keyClicks(editor->editingView()->textView(), QStringLiteral("Stove"));
-    single()->commitModelessEditors();
+    typeNewTopic(QStringLiteral("Stove"));
     clock.advance(SingleWindowEditorDocument::AutoSaveTickInterval + 1);
     ASSERT_TRUE(eventually([] { return !copyHolding(QStringLiteral("Stove")).isEmpty(); }));
     ASSERT_EQ(leaveCopiesAsACrashWould().size(), 1);
@@ -639,14 +639,7 @@ TEST_F(SingleWindowRecoveryTest, EditsAfterAFailedSaveJoinItsCopyWithinATick)
     DocumentsStorage::flushPendingWrites();
     ASSERT_FALSE(copyHolding(QStringLiteral("Tent")).isEmpty());
 
-    MindMap *map = single()->mindMap();
-    map->setSelectedElement(map->mainCentralTheme());
-    auto *editor = dynamic_cast<MindMapEditor *>(single()->mindMapEditor());
-    ASSERT_TRUE(editor);
-    QTest::keyClick(editor, Qt::Key_Tab);
-    ASSERT_TRUE(editor->isInplaceEditing());
-    QTest::keyClicks(editor->editingView()->textView(), QStringLiteral("Stove"));
-    single()->commitModelessEditors();
+    typeNewTopic(QStringLiteral("Stove"));
     clock.advance(SingleWindowEditorDocument::AutoSaveTickInterval + 1);
     const QString kept = copyHolding(QStringLiteral("Stove"));
     SafeFileWriter::setWriteLimitForTesting(-1);
