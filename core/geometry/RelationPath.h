@@ -32,19 +32,15 @@ public:
         BezierStyleCustomQuad = 4,
     };
 
+    // Every topic's line has one: fields by alignment, so that it carries no padding.
     QPointF p0;
     QPointF p1; // first control point; first corner of an orthogonal path
     QPointF p2; // second control point; last corner of an orthogonal path
     QPointF p3;
-    // A cubic path whose ends are within 2 of each other in x or y is drawn straight.
-    bool autoStraighten = false;
     QPointF leadInPoint;
     QPointF leadOutPoint;
-    bool hasLeadOut = false;
     // Below 1.0 the lead-in meets the path in a sharp corner.
     double leadInRadius = 0;
-    // 0 unset, 1 right, 2 left, 3 down, 4 up.
-    unsigned pathDirection = 0;
     // Half-width of a tapered line: > 0 widest at p0, < 0 widest at p3, 0 no taper.
     qint64 taperWidth = 0;
     double leadOutWidth = 0;
@@ -117,6 +113,16 @@ private:
     QPointF m_p12;
     int m_bezierStyle = BezierStyleCubic;
     int m_orthoSegments = 0;
+
+public:
+    // The small fields behind the points, so that the path carries no padding.
+    // 0 unset, 1 right, 2 left, 3 down, 4 up.
+    unsigned pathDirection = 0;
+    // A cubic path whose ends are within 2 of each other in x or y is drawn straight.
+    bool autoStraighten = false;
+    bool hasLeadOut = false;
+
+private:
     bool m_fillPath = false;
     bool m_hasLeadIn = false;
 };

@@ -57,8 +57,9 @@ protected:
         changed();
     }
 
-    bool m_changed = false;
-    qint64 m_updateCount = 0;
+    // Every topic and line has a style: the nesting depth and flag share eight bytes.
     quint64 m_customizedProps = 0;
     ElementStyleListener *m_listener = nullptr;
+    qint32 m_updateCount = 0;
+    bool m_changed = false;
 };

@@ -97,17 +97,18 @@ public:
     void clearColorCustomization();
 
 private:
+    // Every topic has one: fields by alignment, so that it carries no padding.
     std::shared_ptr<NodeStyleBase> m_parentStyle;
-    qint32 m_alignment = textAlignmentAuto;
     quint64 m_fontStyle = 0;
     double m_fontScale = 1.0;
-    QColor m_fillColor;
-    QColor m_strokeColor;
-    QColor m_textColor;
     quint64 m_borderStyle = sbsDropRoundRect;
     double m_borderWidth = 0.0;
-    qint32 m_strokeStyle = borderStrokeSolid;
     double m_minWidth = 0.0;
     double m_minHeight = 0.0;
     qint64 m_level = 0;
+    QColor m_fillColor;
+    QColor m_strokeColor;
+    QColor m_textColor;
+    qint32 m_strokeStyle = borderStrokeSolid;
+    qint32 m_alignment = textAlignmentAuto;
 };

@@ -73,12 +73,13 @@ public:
     static double defaultLineWidth(qint64 lineStyle);
 
 private:
-    std::shared_ptr<RelationStyleBase> m_parentStyle;
+    // Every topic's line has one: fields by alignment, so that it carries no padding.
     qint32 m_lineStyle = penCable;
-    double m_lineWidth = 0.0;
     qint32 m_relationPathStyle = relationPathBezier;
+    std::shared_ptr<RelationStyleBase> m_parentStyle;
+    double m_lineWidth = 0.0;
+    qint64 m_level = 0;
     qint32 m_sourceArrowStyle = relationArrowNone;
     qint32 m_targetArrowStyle = relationArrowNone;
     QColor m_color;
-    qint64 m_level = 0;
 };

@@ -33,7 +33,7 @@ MindMapNode *CompositeElement::asNode()
 
 bool CompositeElement::hasCustomImages() const
 {
-    for (const auto &element : m_containedElements) {
+    for (const auto &element : containedElements()) {
         if (element->elementType() == ElementTypeImage)
             return true;
     }
@@ -42,8 +42,8 @@ bool CompositeElement::hasCustomImages() const
 
 qsizetype CompositeElement::indexOfContainedElement(const ContainedElement *element) const
 {
-    for (qsizetype i = 0; i < m_containedElements.size(); ++i) {
-        if (m_containedElements.at(i).get() == element)
+    for (qsizetype i = 0; i < containedElements().size(); ++i) {
+        if (containedElements().at(i).get() == element)
             return i;
     }
     return NotFound;
@@ -63,8 +63,8 @@ void CompositeElement::moveContainedElement(ContainedElement *element, Composite
     const qsizetype index = indexOfContainedElement(element);
     if (index == NotFound)
         return;
-    const std::shared_ptr<ContainedElement> keep = m_containedElements.takeAt(index);
-    container->m_containedElements.append(keep);
+    const std::shared_ptr<ContainedElement> keep = m_containedElements->takeAt(index);
+    container->elementList().append(keep);
     // Both branches: the element left one and joined the other.
     containedElementsChanged(this);
     containedElementsChanged(container);
@@ -80,26 +80,26 @@ void CompositeElement::removeContainedElement(ContainedElement *element)
     if (index == NotFound)
         return;
     // Keeps the element alive until the bookkeeping is done.
-    const std::shared_ptr<ContainedElement> keep = m_containedElements.at(index);
+    const std::shared_ptr<ContainedElement> keep = containedElements().at(index);
     keep->relinkedToContainer(nullptr);
-    m_containedElements.removeAt(index);
+    m_containedElements->removeAt(index);
     containedElementsChanged(this);
     containedElementChanged(nullptr);
 }
 
 void CompositeElement::removeAllContainedElements()
 {
-    while (!m_containedElements.isEmpty())
-        removeContainedElement(m_containedElements.constLast().get());
+    while (!containedElements().isEmpty())
+        removeContainedElement(containedElements().constLast().get());
 }
 
 void CompositeElement::moveContainedElement(ContainedElement *element, qsizetype index)
 {
     const qsizetype current = indexOfContainedElement(element);
-    if (index == NotFound || index < 0 || index >= m_containedElements.size() || index == current
+    if (index == NotFound || index < 0 || index >= containedElements().size() || index == current
         || current == NotFound)
         return;
-    m_containedElements.move(current, index);
+    m_containedElements->move(current, index);
     containedElementsChanged(this);
     containedElementChanged(element);
 }
@@ -107,8 +107,8 @@ void CompositeElement::moveContainedElement(ContainedElement *element, qsizetype
 ContainedElement *CompositeElement::hitTestContainedElements(const QPointF &point,
                                                              const ContainedElement *excluded) const
 {
-    for (qsizetype i = m_containedElements.size() - 1; i >= 0; --i) {
-        ContainedElement *element = m_containedElements.at(i).get();
+    for (qsizetype i = containedElements().size() - 1; i >= 0; --i) {
+        ContainedElement *element = containedElements().at(i).get();
         if (element != excluded && element->hitTest(point))
             return element;
     }
@@ -118,14 +118,14 @@ ContainedElement *CompositeElement::hitTestContainedElements(const QPointF &poin
 QRectF CompositeElement::unionContainedElementBounds(const QRectF &rect) const
 {
     QRectF result = rect;
-    for (const auto &element : m_containedElements)
+    for (const auto &element : containedElements())
         result = rectUnion(result, element->bounds());
     return result;
 }
 
 ContainedElement *CompositeElement::findContainedElementWithGuid(const QString &guid) const
 {
-    for (const auto &element : m_containedElements) {
+    for (const auto &element : containedElements()) {
         if (element->hasEqualGuid(guid))
             return element.get();
     }
@@ -141,17 +141,30 @@ void CompositeElement::assignDefaultLocation(ContainedElement *element)
 void CompositeElement::validateContainedElements()
 {
     // A copy: validation must not be disturbed by a list that changes under it.
-    const auto elements = m_containedElements;
+    const auto elements = containedElements();
     for (const auto &element : elements)
         element->validateState();
 }
 
 void CompositeElement::textStyleChanged()
 {
-    for (const auto &element : std::as_const(m_containedElements)) {
+    for (const auto &element : containedElements()) {
         if (auto *label = dynamic_cast<MindMapText *>(element.get()))
             label->textStyleChanged();
     }
+}
+
+const QList<std::shared_ptr<ContainedElement>> &CompositeElement::noContainedElements()
+{
+    static const QList<std::shared_ptr<ContainedElement>> none;
+    return none;
+}
+
+QList<std::shared_ptr<ContainedElement>> &CompositeElement::elementList()
+{
+    if (!m_containedElements)
+        m_containedElements = std::make_unique<QList<std::shared_ptr<ContainedElement>>>();
+    return *m_containedElements;
 }
 
 void CompositeElement::addContainedElement(std::shared_ptr<ContainedElement> element)
@@ -159,7 +172,7 @@ void CompositeElement::addContainedElement(std::shared_ptr<ContainedElement> ele
     if (!element)
         return;
     ContainedElement *added = element.get();
-    m_containedElements.append(std::move(element));
+    elementList().append(std::move(element));
     containedElementsChanged(this);
     containedElementChanged(added);
 }

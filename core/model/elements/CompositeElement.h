@@ -18,7 +18,10 @@ public:
 
     // The element itself when it is a topic.
     MindMapNode *asNode();
-    bool hasContainedElements() const { return !m_containedElements.isEmpty(); }
+    bool hasContainedElements() const
+    {
+        return m_containedElements && !m_containedElements->isEmpty();
+    }
     bool hasCustomImages() const;
     qsizetype indexOfContainedElement(const ContainedElement *element) const;
 
@@ -46,12 +49,16 @@ public:
 
     const QList<std::shared_ptr<ContainedElement>> &containedElements() const
     {
-        return m_containedElements;
+        return m_containedElements ? *m_containedElements : noContainedElements();
     }
 
 protected:
     explicit CompositeElement(MindMap *mindMap);
 
 private:
-    QList<std::shared_ptr<ContainedElement>> m_containedElements;
+    static const QList<std::shared_ptr<ContainedElement>> &noContainedElements();
+    // Made with the first label or picture: most topics and lines never carry one.
+    QList<std::shared_ptr<ContainedElement>> &elementList();
+
+    std::unique_ptr<QList<std::shared_ptr<ContainedElement>>> m_containedElements;
 };

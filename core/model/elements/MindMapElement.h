@@ -60,9 +60,9 @@ protected:
 
 private:
     QPointF m_dragOffset;
-    bool m_searchMatch = false;
     QString m_guid;
     MindMap *m_mindMap = nullptr;
+    bool m_searchMatch = false;
     bool m_isSelected = false;
     bool m_isAutoFocused = false;
 };

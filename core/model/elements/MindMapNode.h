@@ -152,9 +152,9 @@ public:
     bool isLoading() const { return m_isLoading; }
 
     // Attachments: the hyperlink and hull settings may be absent; the checkbox always exists.
-    DiagramLink *diagramLink() const { return m_diagramLink.get(); }
+    DiagramLink *diagramLink() const { return knownExtras().diagramLink.get(); }
     NodeCheckBox *checkbox() const { return &m_checkbox; }
-    NodeHullStyle *hullStyle() const { return m_hullStyle.get(); }
+    NodeHullStyle *hullStyle() const { return knownExtras().hullStyle.get(); }
     // An icon of the topic changed its picture, size or membership.
     void nodeIconChanged(NodeIcon *icon) override;
     // The checkbox reports 0x10 when it appeared or disappeared, else 0x20.
@@ -162,7 +162,7 @@ public:
 
     // Attachments.
     // Icons; the container exists while the topic has icons.
-    IconContainer *iconContainer() const { return m_iconContainer.get(); }
+    IconContainer *iconContainer() const { return knownExtras().iconContainer.get(); }
     IconContainer *assureIconContainer();
     bool hasIcon() const;
     NodeIcon *icon() const;
@@ -172,8 +172,8 @@ public:
     void collectReferencedIcons(QSet<QString> &names) const;
     QImage customImageWithHash(const QString &hash) override;
     // The picture shown inside the topic.
-    EmbeddedImage *embeddedImage() const { return m_embeddedImage.get(); }
-    bool hasEmbeddedImage() const { return m_embeddedImage != nullptr; }
+    EmbeddedImage *embeddedImage() const { return knownExtras().embeddedImage.get(); }
+    bool hasEmbeddedImage() const { return knownExtras().embeddedImage != nullptr; }
     QString embeddedImageName() const;
     // An empty hash drops the picture.
     void setEmbeddedImageName(const QString &hash);
@@ -185,8 +185,8 @@ public:
     void embedFloatingImage(MindMapImage *image);
     bool hasFullSizeView() const;
     // Invalid: no date.
-    QDateTime date() const { return m_extras ? m_extras->date : QDateTime(); }
-    bool hasDate() const { return m_extras && m_extras->date.isValid(); }
+    QDateTime date() const { return knownExtras().date; }
+    bool hasDate() const { return knownExtras().date.isValid(); }
     void setDate(const QDateTime &date);
     bool hasAutoNumberPath() const;
     QString calcAutoNumberPath() const;
@@ -211,16 +211,16 @@ public:
     void linkToEmailContact(const QString &contactId, const QString &imageHash);
     void clearHyperlink();
     void refreshDiagramLink();
-    QString voiceMemo() const { return m_extras ? m_extras->voiceMemo : QString(); }
-    bool hasVoiceMemo() const { return m_extras && !m_extras->voiceMemo.isEmpty(); }
+    QString voiceMemo() const { return knownExtras().voiceMemo; }
+    bool hasVoiceMemo() const { return !knownExtras().voiceMemo.isEmpty(); }
     void setVoiceMemo(const QString &voiceMemo);
-    bool showHull() const { return m_hullStyle != nullptr; }
+    bool showHull() const { return knownExtras().hullStyle != nullptr; }
     void setHullStyle(const std::shared_ptr<NodeHullStyle> &hullStyle);
     NodeHullStyle *assureHullStyle();
     // 0 without hull, else 1 plus the ancestors that show one.
     qint64 hullLevel() const;
     // Chosen by the layout engine's hull builder; invalid for none.
-    QColor hullColor() const { return m_extras ? m_extras->hullColor : QColor(); }
+    QColor hullColor() const { return knownExtras().hullColor; }
     void setHullColor(const QColor &color);
     void collectReferencedImages(QSet<QString> &hashes) const override;
     // Operation 0: the picture was added to the store, 1: deleted.
@@ -278,8 +278,8 @@ public:
     static QString validateNodeText(const QString &text);
     // A null text counts as the empty string; the text is not trimmed.
     void setText(const QString &text, quint64 textFormat);
-    QString note() const { return m_note; }
-    bool hasNote() const { return !m_note.isEmpty(); }
+    QString note() const { return knownExtras().note; }
+    bool hasNote() const { return !knownExtras().note.isEmpty(); }
     // The note is stored trimmed and cleaned up.
     void setNote(const QString &note, quint64 noteFormat);
     QString noteAsPlainText() const;
@@ -335,7 +335,7 @@ public:
     }
     qint64 originalLevel() const { return m_originalLevel; }
     void setOriginalLevel(qint64 level) { m_originalLevel = level; }
-    void setBelowAutoNumberIcon(const QRectF &rect) { m_belowAutoNumberIcon = rect; }
+    void setBelowAutoNumberIcon(const QRectF &rect);
     QSizeF measuredSize() const { return m_measuredSize; }
     void setMeasuredSize(const QSizeF &size) { m_measuredSize = size; }
     QPointF layoutOffset() const { return m_layoutOffset; }
@@ -360,17 +360,21 @@ public:
     QSizeF textSize() const override { return m_textSize; }
     QSizeF requiredSize() const { return m_requiredSize; }
     QSizeF minSize() const { return m_minSize; }
-    QSizeF nestedLabelsSize() const { return m_nestedLabelsSize; }
+    QSizeF nestedLabelsSize() const { return knownExtras().nestedLabelsSize; }
     qreal halfRoundArcRadius() const { return m_halfRoundArcRadius; }
     quint64 borderStyle() const { return m_borderStyle; }
     qreal contentInset() const { return m_contentInset; }
     qreal borderShapeInset() const { return m_borderShapeInset; }
-    QSizeF autoNumberIconSize() const { return m_autoNumberIconSize; }
-    QSizeF autoNumberTextSize() const { return m_autoNumberTextSize; }
-    QSizeF dateTextSize() const { return m_dateTextSize; }
-    QString autoNumberPath() const { return m_autoNumberPath; }
-    QString dateText() const { return m_extras ? m_extras->dateText : QStringLiteral(""); }
-    quint64 noteFormat() const { return m_noteFormat; }
+    QSizeF autoNumberIconSize() const
+    {
+        return m_extras ? m_extras->autoNumberIconSize
+                        : QSizeF(m_numberMarginOnly ? NumberMargin : 0, 16);
+    }
+    QSizeF autoNumberTextSize() const { return knownExtras().autoNumberTextSize; }
+    QSizeF dateTextSize() const { return knownExtras().dateTextSize; }
+    QString autoNumberPath() const { return knownExtras().autoNumberPath; }
+    QString dateText() const { return knownExtras().dateText; }
+    quint64 noteFormat() const { return knownExtras().noteFormat; }
     QColor colorSchemeFillColor() const { return m_colorSchemeFillColor; }
     QColor colorSchemeStrokeColor() const { return m_colorSchemeStrokeColor; }
     QColor colorSchemeTextColor() const { return m_colorSchemeTextColor; }
@@ -400,7 +404,7 @@ public:
     QSizeF unstretchedSize() const;
     void stretchToSize(const QSizeF &size);
     void resetStretching();
-    bool hasNestedLabels() const { return m_nestedLabelsSize.height() > 0; }
+    bool hasNestedLabels() const { return knownExtras().nestedLabelsSize.height() > 0; }
     void updateNestedLabelsSize();
     // Relative to the topic's centre.
     qreal calculateNestedLabelsTop() const;
@@ -413,7 +417,7 @@ public:
     qint32 displayTextAlignment() const { return m_displayTextAlignment; }
 
     // Word wrapping.
-    bool isWordWrapping() const override { return m_wrapState != nullptr; }
+    bool isWordWrapping() const override { return knownExtras().wrapState != nullptr; }
     void wordWrappingStarted();
     void wordWrappingEnded();
     void setWrapWidth(int width);
@@ -491,97 +495,33 @@ private:
     // that no teardown walks or reports anything.
     void detachForTeardown();
 
-    qint64 m_parentId = -1;
-    qint64 m_id = -1;
-    qint64 m_paletteInfo = paletteInfoStyleSheetDefault;
-    QRectF m_belowAutoNumberIcon;
-    QSizeF m_measuredSize;
-    QPointF m_layoutOffset;
-    QPointF m_connectionPoint;
-    LayoutFlow m_autoLayoutFlow = 0;
-    qint64 m_originalLevel = 0;
-    QList<MindMapNode *> m_children;
-    QPointF m_location;
-    QSizeF m_minSize;
-    qreal m_halfRoundArcRadius = 10.0;
-    QSizeF m_nestedLabelsSize;
-    quint64 m_borderStyle = 1;
-    quint64 m_updateState = 0;
-    // Which of the text measurements asked of a batch is the last, whose size counts.
-    quint32 m_textMeasureTicket = 0;
-    bool m_validatingState = false;
-    // Listed with the map's topics to validate.
-    bool m_pendingListed = false;
-    // A leaf keeps no area of its own. The kept area holds while the branch carries no newer
-    // change than the revision it was measured at.
-    std::unique_ptr<BranchArea> m_keptArea;
-    quint64 m_keptAreaRevision = 0;
-    // The map's validation pass that last worked this topic off.
-    quint32 m_validationPass = 0;
-    bool m_isLoading = false;
-    bool m_visible = true;
-    bool m_isDropTarget = false;
-    bool m_collapsed = false;
-    bool m_isHidden = false;
-    bool m_outlineCollapsed = false;
-    bool m_noteSearchMatch = false;
-    bool m_linkSearchMatch = false;
-    bool m_applyingStyleLevel = false;
-    bool m_autoAlignmentDeferred = false;
-    bool m_autoAlignmentChanged = false;
-    qint32 m_autoAlignment = 1;
-    LayoutMode m_layoutMode = 0;
-    LayoutDirection m_layoutDirection = 0;
-    qint32 m_editingState = 0;
-    qint32 m_displayTextAlignment = 1;
-    MindMapNode *m_parent = nullptr;
-    // Levels are asked for every topic while styling; the cache is valid while no topic anywhere
-    // changed its parent since it was filled.
-    mutable qsizetype m_cachedLevel = 0;
-    mutable quint64 m_cachedLevelGeneration = 0;
-    static quint64 s_parentGeneration;
-    // Written on the layout's helper threads too.
-    mutable std::atomic<quint64> m_branchGeometryRevision {0};
-    mutable std::atomic<bool> m_savedFormChanged {true};
-    static inline std::atomic<quint64> s_treeGeneration {1};
-    std::shared_ptr<ParentRelation> m_parentRelation;
-    QString m_text;
-    quint64 m_textFormat = 0;
-    std::optional<QFont> m_styleSheetFont;
-    std::shared_ptr<NodeStyle> m_style;
-    quint64 m_noteFormat = 1;
-    QString m_autoNumberPath;
-    qreal m_contentInset = 0;
-    LayoutFlow m_layoutFlow = 0;
-    QColor m_colorSchemeFillColor;
-    QColor m_colorSchemeStrokeColor;
-    QColor m_colorSchemeTextColor;
-    qreal m_borderShapeInset = 0;
-    QSizeF m_autoNumberIconSize;
-    QSizeF m_autoNumberTextSize;
-    QSizeF m_dateTextSize;
-    QSizeF m_size;
-    QSizeF m_requiredSize;
-    QSizeF m_textSize;
-    std::shared_ptr<DiagramLink> m_diagramLink;
-    // Every topic has one: kept inline rather than as one more allocation per topic.
-    mutable NodeCheckBox m_checkbox;
-    std::shared_ptr<NodeHullStyle> m_hullStyle;
-
-    // Attachments.
-    std::shared_ptr<IconContainer> m_iconContainer;
-    std::shared_ptr<EmbeddedImage> m_embeddedImage;
     // What few topics have, allocated on first use: most maps have thousands of topics without
-    // a date, a voice memo or a hull.
+    // a date, a note, a link, icons, a picture, a hull, numbers or labels inside, and a large map
+    // holds every field of a topic once per topic.
     struct Extras
     {
         QDateTime date;
         QString dateText = QStringLiteral("");
         QString voiceMemo;
         QColor hullColor;
+        std::shared_ptr<DiagramLink> diagramLink;
+        std::shared_ptr<NodeHullStyle> hullStyle;
+        std::shared_ptr<IconContainer> iconContainer;
+        std::shared_ptr<EmbeddedImage> embeddedImage;
+        QString note;
+        quint64 noteFormat = 1;
+        QString autoNumberPath = QStringLiteral("");
+        QSizeF autoNumberIconSize {0, 16};
+        QSizeF autoNumberTextSize;
+        QSizeF dateTextSize;
+        QSizeF nestedLabelsSize;
+        QRectF belowAutoNumberIcon;
+        std::shared_ptr<WordWrapState> wrapState;
     };
+    // The topic's extras, or the shared defaults when it has none; never allocates.
+    const Extras &knownExtras() const { return m_extras ? *m_extras : noExtras(); }
+    static const Extras &noExtras();
     Extras &extras();
-    std::unique_ptr<Extras> m_extras;
 
     // Text and measurement state.
     // The attachments as measurement and geometry see them; sizes are zero when absent.
@@ -596,8 +536,79 @@ private:
     // The display text's size; zero while an open measuring batch still has to measure it.
     QSizeF measuredDisplayTextSize();
 
+    // Fields by alignment, so that a topic carries no padding between them.
+    qint64 m_parentId = -1;
+    qint64 m_id = -1;
+    qint64 m_paletteInfo = paletteInfoStyleSheetDefault;
+    QSizeF m_measuredSize;
+    QPointF m_layoutOffset;
+    QPointF m_connectionPoint;
+    LayoutFlow m_autoLayoutFlow = 0;
+    qint64 m_originalLevel = 0;
+    QList<MindMapNode *> m_children;
+    QPointF m_location;
+    QSizeF m_minSize;
+    qreal m_halfRoundArcRadius = 10.0;
+    quint64 m_borderStyle = 1;
+    quint64 m_updateState = 0;
+    // A leaf keeps no area of its own. The kept area holds while the branch carries no newer
+    // change than the revision it was measured at.
+    std::unique_ptr<BranchArea> m_keptArea;
+    quint64 m_keptAreaRevision = 0;
+    MindMapNode *m_parent = nullptr;
+    // Levels are asked for every topic while styling; the cache is valid while no topic anywhere
+    // changed its parent since it was filled.
+    mutable qsizetype m_cachedLevel = 0;
+    mutable quint64 m_cachedLevelGeneration = 0;
+    static quint64 s_parentGeneration;
+    // Written on the layout's helper threads too.
+    mutable std::atomic<quint64> m_branchGeometryRevision {0};
+    static inline std::atomic<quint64> s_treeGeneration {1};
+    std::shared_ptr<ParentRelation> m_parentRelation;
+    QString m_text;
+    quint64 m_textFormat = 0;
+    std::optional<QFont> m_styleSheetFont;
+    std::shared_ptr<NodeStyle> m_style;
+    qreal m_contentInset = 0;
+    LayoutFlow m_layoutFlow = 0;
+    qreal m_borderShapeInset = 0;
+    QSizeF m_size;
+    QSizeF m_requiredSize;
+    QSizeF m_textSize;
+    // Every topic has one: kept inline rather than as one more allocation per topic.
+    mutable NodeCheckBox m_checkbox;
+    std::unique_ptr<Extras> m_extras;
     StyledText m_displayText;
-    QString m_note;
     std::optional<QFont> m_font;
-    std::shared_ptr<WordWrapState> m_wrapState;
+    QColor m_colorSchemeFillColor;
+    QColor m_colorSchemeStrokeColor;
+    QColor m_colorSchemeTextColor;
+    // Which of the text measurements asked of a batch is the last, whose size counts.
+    quint32 m_textMeasureTicket = 0;
+    // The map's validation pass that last worked this topic off.
+    quint32 m_validationPass = 0;
+    qint32 m_autoAlignment = 1;
+    LayoutMode m_layoutMode = 0;
+    LayoutDirection m_layoutDirection = 0;
+    qint32 m_editingState = 0;
+    qint32 m_displayTextAlignment = 1;
+    mutable std::atomic<bool> m_savedFormChanged {true};
+    bool m_validatingState = false;
+    // Listed with the map's topics to validate.
+    bool m_pendingListed = false;
+    bool m_isLoading = false;
+    bool m_visible = true;
+    bool m_isDropTarget = false;
+    bool m_collapsed = false;
+    bool m_isHidden = false;
+    bool m_outlineCollapsed = false;
+    bool m_noteSearchMatch = false;
+    bool m_linkSearchMatch = false;
+    bool m_applyingStyleLevel = false;
+    bool m_autoAlignmentDeferred = false;
+    bool m_autoAlignmentChanged = false;
+    // Without extras: the topic is numbered while the map shows no numbers, and its number mark
+    // is the margin alone. Every topic below a theme is, so it costs no extras.
+    bool m_numberMarginOnly = false;
+    static constexpr qreal NumberMargin = 2;
 };

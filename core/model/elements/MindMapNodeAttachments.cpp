@@ -53,24 +53,24 @@ private:
 
 IconContainer *MindMapNode::assureIconContainer()
 {
-    if (!m_iconContainer)
-        m_iconContainer = std::make_shared<IconContainer>(this);
-    return m_iconContainer.get();
+    if (!iconContainer())
+        extras().iconContainer = std::make_shared<IconContainer>(this);
+    return iconContainer();
 }
 
 bool MindMapNode::hasIcon() const
 {
-    return m_iconContainer && !m_iconContainer->isEmpty();
+    return iconContainer() && !iconContainer()->isEmpty();
 }
 
 NodeIcon *MindMapNode::icon() const
 {
-    return m_iconContainer ? m_iconContainer->defaultIcon() : nullptr;
+    return iconContainer() ? iconContainer()->defaultIcon() : nullptr;
 }
 
 QString MindMapNode::iconName() const
 {
-    return m_iconContainer ? m_iconContainer->defaultIconName() : QStringLiteral("");
+    return iconContainer() ? iconContainer()->defaultIconName() : QStringLiteral("");
 }
 
 void MindMapNode::setIconName(const QString &iconName)
@@ -79,16 +79,17 @@ void MindMapNode::setIconName(const QString &iconName)
         assureIconContainer()->setDefaultIconName(iconName);
         return;
     }
-    if (!m_iconContainer)
+    if (!iconContainer())
         return;
-    m_iconContainer.reset();
+    if (m_extras)
+        m_extras->iconContainer.reset();
     nodeIconChanged(nullptr);
 }
 
 void MindMapNode::collectReferencedIcons(QSet<QString> &names) const
 {
-    if (m_iconContainer)
-        m_iconContainer->collectReferencedIcons(names);
+    if (iconContainer())
+        iconContainer()->collectReferencedIcons(names);
 }
 
 QImage MindMapNode::customImageWithHash(const QString &hash)
@@ -101,7 +102,7 @@ QImage MindMapNode::customImageWithHash(const QString &hash)
 
 QString MindMapNode::embeddedImageName() const
 {
-    return m_embeddedImage ? m_embeddedImage->imageHash() : QStringLiteral("");
+    return embeddedImage() ? embeddedImage()->imageHash() : QStringLiteral("");
 }
 
 void MindMapNode::setEmbeddedImageName(const QString &hash)
@@ -109,12 +110,13 @@ void MindMapNode::setEmbeddedImageName(const QString &hash)
     if (hash == embeddedImageName())
         return;
     savedFormChanged();
-    m_embeddedImage.reset();
+    if (m_extras)
+        m_extras->embeddedImage.reset();
     if (hash.isEmpty()) {
         includeNodeUpdateState(NodeUpdateText | NodeUpdateSize);
         return;
     }
-    m_embeddedImage = EmbeddedImage::create(this, hash);
+    extras().embeddedImage = EmbeddedImage::create(this, hash);
     // The new picture reports only a size that differs from an icon's initial 20 x 20; a picture
     // of exactly that size must still be measured in.
     includeNodeUpdateState(NodeUpdateSize);
@@ -122,30 +124,30 @@ void MindMapNode::setEmbeddedImageName(const QString &hash)
 
 quint64 MindMapNode::imageClipping() const
 {
-    return m_embeddedImage ? m_embeddedImage->clipping() : 0;
+    return embeddedImage() ? embeddedImage()->clipping() : 0;
 }
 
 void MindMapNode::setImageClipping(quint64 clipping)
 {
-    if (!m_embeddedImage || clipping == m_embeddedImage->clipping())
+    if (!embeddedImage() || clipping == embeddedImage()->clipping())
         return;
     savedFormChanged();
-    m_embeddedImage->setClipping(clipping);
+    embeddedImage()->setClipping(clipping);
     if (!m_isLoading)
         includeNodeUpdateState(NodeUpdateText | NodeUpdateSize);
 }
 
 bool MindMapNode::hasFullSizeView() const
 {
-    return m_embeddedImage && !m_embeddedImage->link().isEmpty();
+    return embeddedImage() && !embeddedImage()->link().isEmpty();
 }
 
 MindMapImage *MindMapNode::detachEmbeddedImage()
 {
-    if (!m_embeddedImage)
+    if (!embeddedImage())
         return nullptr;
     // Held: dropping the embedded picture below must not end it while it is read.
-    const std::shared_ptr<EmbeddedImage> embedded = m_embeddedImage;
+    const std::shared_ptr<EmbeddedImage> embedded = knownExtras().embeddedImage;
     const MapUpdateScope batch(mindMap());
     QString fullSizeHash;
     MindMapImage *floating = nullptr;
@@ -171,14 +173,14 @@ void MindMapNode::embedFloatingImage(MindMapImage *image)
     const QString thumbnailHash = image->thumbnailHash();
     const QString fullSizeHash = image->imageHash();
     setEmbeddedImageName(thumbnailHash.isEmpty() ? fullSizeHash : thumbnailHash);
-    if (m_embeddedImage) {
-        m_embeddedImage->setImageSource(image->imageSource());
-        m_embeddedImage->setScale(image->scale());
-        m_embeddedImage->setClipping(image->clipping());
+    if (embeddedImage()) {
+        embeddedImage()->setImageSource(image->imageSource());
+        embeddedImage()->setScale(image->scale());
+        embeddedImage()->setClipping(image->clipping());
         if (!thumbnailHash.isEmpty() && !fullSizeHash.isEmpty())
-            m_embeddedImage->setLink(QLatin1String(ImageAssetsProtocolPrefix) + fullSizeHash);
+            embeddedImage()->setLink(QLatin1String(ImageAssetsProtocolPrefix) + fullSizeHash);
         else
-            m_embeddedImage->setLink(image->imageLink());
+            embeddedImage()->setLink(image->imageLink());
     }
     if (MindMap *map = mindMap())
         map->removeContainedElement(image);
@@ -186,10 +188,27 @@ void MindMapNode::embedFloatingImage(MindMapImage *image)
         removeContainedElement(image);
 }
 
+const MindMapNode::Extras &MindMapNode::noExtras()
+{
+    // The sizes a topic's validation gives it without a number, date or labels.
+    static const Extras none = [] {
+        Extras extras;
+        extras.autoNumberTextSize = QSizeF(0, 0);
+        extras.dateTextSize = QSizeF(0, 0);
+        extras.nestedLabelsSize = QSizeF(0, 0);
+        return extras;
+    }();
+    return none;
+}
+
 MindMapNode::Extras &MindMapNode::extras()
 {
-    if (!m_extras)
-        m_extras = std::make_unique<Extras>();
+    if (!m_extras) {
+        // The number mark a topic without extras answers goes along.
+        const QSizeF numberMark = autoNumberIconSize();
+        m_extras = std::make_unique<Extras>(noExtras());
+        m_extras->autoNumberIconSize = numberMark;
+    }
     return *m_extras;
 }
 
@@ -310,10 +329,11 @@ void MindMapNode::updateRollUpProgress(bool autoDetect)
 void MindMapNode::linkToLocalMap(const QString &mapId, const QString &element)
 {
     savedFormChanged();
-    m_diagramLink.reset();
+    if (m_extras)
+        m_extras->diagramLink.reset();
     if (!mapId.isEmpty()) {
-        m_diagramLink = std::make_shared<DiagramLink>(this);
-        m_diagramLink->linkToLocalMap(mapId, element);
+        extras().diagramLink = std::make_shared<DiagramLink>(this);
+        diagramLink()->linkToLocalMap(mapId, element);
     }
     includeNodeUpdateState(NodeUpdateSize);
 }
@@ -321,10 +341,11 @@ void MindMapNode::linkToLocalMap(const QString &mapId, const QString &element)
 void MindMapNode::linkToURL(const QString &url)
 {
     savedFormChanged();
-    m_diagramLink.reset();
+    if (m_extras)
+        m_extras->diagramLink.reset();
     if (!url.isEmpty()) {
-        m_diagramLink = std::make_shared<DiagramLink>(this);
-        m_diagramLink->linkToURL(url);
+        extras().diagramLink = std::make_shared<DiagramLink>(this);
+        diagramLink()->linkToURL(url);
     }
     includeNodeUpdateState(NodeUpdateSize);
 }
@@ -333,10 +354,11 @@ void MindMapNode::linkToCloudMap(const QString &path, const QString &nativeLink,
                                  const QString &element)
 {
     savedFormChanged();
-    m_diagramLink.reset();
+    if (m_extras)
+        m_extras->diagramLink.reset();
     if (!path.isEmpty() || !nativeLink.isEmpty()) {
-        m_diagramLink = std::make_shared<DiagramLink>(this);
-        m_diagramLink->linkToCloudMap(path, nativeLink, element);
+        extras().diagramLink = std::make_shared<DiagramLink>(this);
+        diagramLink()->linkToCloudMap(path, nativeLink, element);
     }
     includeNodeUpdateState(NodeUpdateSize);
 }
@@ -344,13 +366,14 @@ void MindMapNode::linkToCloudMap(const QString &path, const QString &nativeLink,
 void MindMapNode::linkToCloudDocument(const QString &path, const QString &nativeLink)
 {
     savedFormChanged();
-    m_diagramLink.reset();
+    if (m_extras)
+        m_extras->diagramLink.reset();
     if (!path.isEmpty()) {
-        m_diagramLink = std::make_shared<DiagramLink>(this);
+        extras().diagramLink = std::make_shared<DiagramLink>(this);
         if (isMapDocumentPath(path))
-            m_diagramLink->linkToCloudMap(path, nativeLink, QString());
+            diagramLink()->linkToCloudMap(path, nativeLink, QString());
         else
-            m_diagramLink->linkToCloudDocument(path, nativeLink);
+            diagramLink()->linkToCloudDocument(path, nativeLink);
     }
     includeNodeUpdateState(NodeUpdateSize);
 }
@@ -359,10 +382,11 @@ void MindMapNode::linkToFileURL(const QString &fileUrl, const QString &pathBased
                                 const QString &element)
 {
     savedFormChanged();
-    m_diagramLink.reset();
+    if (m_extras)
+        m_extras->diagramLink.reset();
     if (!pathBasedLink.isEmpty()) {
-        m_diagramLink = std::make_shared<DiagramLink>(this);
-        m_diagramLink->linkToFileURL(fileUrl, pathBasedLink, element);
+        extras().diagramLink = std::make_shared<DiagramLink>(this);
+        diagramLink()->linkToFileURL(fileUrl, pathBasedLink, element);
     }
     includeNodeUpdateState(NodeUpdateSize);
 }
@@ -370,10 +394,11 @@ void MindMapNode::linkToFileURL(const QString &fileUrl, const QString &pathBased
 void MindMapNode::linkToPhoneContact(const QString &contactId, const QString &imageHash)
 {
     savedFormChanged();
-    m_diagramLink.reset();
+    if (m_extras)
+        m_extras->diagramLink.reset();
     if (!contactId.isEmpty()) {
-        m_diagramLink = std::make_shared<DiagramLink>(this);
-        m_diagramLink->linkToPhoneContact(contactId, imageHash);
+        extras().diagramLink = std::make_shared<DiagramLink>(this);
+        diagramLink()->linkToPhoneContact(contactId, imageHash);
     }
     includeNodeUpdateState(NodeUpdateSize);
 }
@@ -381,10 +406,11 @@ void MindMapNode::linkToPhoneContact(const QString &contactId, const QString &im
 void MindMapNode::linkToEmailContact(const QString &contactId, const QString &imageHash)
 {
     savedFormChanged();
-    m_diagramLink.reset();
+    if (m_extras)
+        m_extras->diagramLink.reset();
     if (!contactId.isEmpty()) {
-        m_diagramLink = std::make_shared<DiagramLink>(this);
-        m_diagramLink->linkToEmailContact(contactId, imageHash);
+        extras().diagramLink = std::make_shared<DiagramLink>(this);
+        diagramLink()->linkToEmailContact(contactId, imageHash);
     }
     includeNodeUpdateState(NodeUpdateSize);
 }
@@ -392,14 +418,15 @@ void MindMapNode::linkToEmailContact(const QString &contactId, const QString &im
 void MindMapNode::clearHyperlink()
 {
     savedFormChanged();
-    m_diagramLink.reset();
+    if (m_extras)
+        m_extras->diagramLink.reset();
     includeNodeUpdateState(NodeUpdateSize);
 }
 
 void MindMapNode::refreshDiagramLink()
 {
-    if (m_diagramLink)
-        m_diagramLink->updateStatus();
+    if (diagramLink())
+        diagramLink()->updateStatus();
 }
 
 // Voice memo.
@@ -419,9 +446,9 @@ void MindMapNode::setVoiceMemo(const QString &voiceMemo)
 
 void MindMapNode::setHullStyle(const std::shared_ptr<NodeHullStyle> &hullStyle)
 {
-    if (hullStyle == m_hullStyle)
+    if (hullStyle == knownExtras().hullStyle)
         return;
-    m_hullStyle = hullStyle;
+    extras().hullStyle = hullStyle;
     savedFormChanged();
     if (!m_isLoading)
         includeNodeUpdateState(NodeUpdateSize);
@@ -429,14 +456,14 @@ void MindMapNode::setHullStyle(const std::shared_ptr<NodeHullStyle> &hullStyle)
 
 NodeHullStyle *MindMapNode::assureHullStyle()
 {
-    if (!m_hullStyle)
+    if (!hullStyle())
         setHullStyle(std::make_shared<NodeHullStyle>());
-    return m_hullStyle.get();
+    return hullStyle();
 }
 
 qint64 MindMapNode::hullLevel() const
 {
-    if (!m_hullStyle)
+    if (!hullStyle())
         return 0;
     qint64 level = 1;
     for (const MindMapNode *up = m_parent; up; up = up->m_parent) {
@@ -462,16 +489,16 @@ void MindMapNode::collectReferencedImages(QSet<QString> &hashes) const
 {
     for (const std::shared_ptr<ContainedElement> &element : containedElements())
         element->collectReferencedImages(hashes);
-    if (m_iconContainer)
-        m_iconContainer->collectReferencedImages(hashes);
-    if (m_embeddedImage) {
-        hashes.insert(m_embeddedImage->imageHash());
+    if (iconContainer())
+        iconContainer()->collectReferencedImages(hashes);
+    if (embeddedImage()) {
+        hashes.insert(embeddedImage()->imageHash());
         QString fullSizeHash;
-        if (extractFullSizeImageHash(m_embeddedImage->link(), &fullSizeHash)
+        if (extractFullSizeImageHash(embeddedImage()->link(), &fullSizeHash)
             && !fullSizeHash.isEmpty())
             hashes.insert(fullSizeHash);
     }
-    if (const CustomIcon *contactPicture = diagramLinkPicture(m_diagramLink.get()))
+    if (const CustomIcon *contactPicture = diagramLinkPicture(diagramLink()))
         hashes.insert(contactPicture->imageHash());
 }
 
@@ -483,12 +510,12 @@ void MindMapNode::customImagesChanged(const QString &hash, qint64 operation)
         if (element->elementType() == ElementTypeImage)
             static_cast<MindMapImage *>(element.get())->customImagesChanged(hash, operation);
     }
-    if (m_iconContainer)
-        m_iconContainer->customImagesChanged(hash, operation);
+    if (iconContainer())
+        iconContainer()->customImagesChanged(hash, operation);
     // Held: the link may be replaced while its picture reports.
-    const std::shared_ptr<DiagramLink> link = m_diagramLink;
+    const std::shared_ptr<DiagramLink> link = knownExtras().diagramLink;
     if (CustomIcon *contactPicture = diagramLinkPicture(link.get()))
         contactPicture->customImagesChanged(hash, operation);
-    if (m_embeddedImage)
-        m_embeddedImage->customImagesChanged(hash, operation);
+    if (embeddedImage())
+        embeddedImage()->customImagesChanged(hash, operation);
 }

@@ -107,9 +107,9 @@ QRectF MindMapNode::textBounds() const
             y += 2;
     }
     if (hasDate())
-        y -= (m_dateTextSize.height() + BlockGap) / 2;
+        y -= (dateTextSize().height() + BlockGap) / 2;
     if (hasNestedLabels())
-        y -= m_nestedLabelsSize.height() / 2;
+        y -= nestedLabelsSize().height() / 2;
     return {x, y, textWidth, textHeight};
 }
 
@@ -118,11 +118,19 @@ QPointF MindMapNode::textOrigin() const
     return textBounds().topLeft();
 }
 
+void MindMapNode::setBelowAutoNumberIcon(const QRectF &rect)
+{
+    // Drawn for numbered topics only; the others keep the shared empty box.
+    const bool empty = rect.x() == 0 && rect.y() == 0 && rect.width() == 0 && rect.height() == 0;
+    if (m_extras || !empty)
+        extras().belowAutoNumberIcon = rect;
+}
+
 QPointF MindMapNode::autoNumberIconOrigin() const
 {
     const QRectF text = textBounds();
-    return {text.x() - (m_autoNumberIconSize.width() + AdornmentGap),
-            rectMidY(text) - m_autoNumberIconSize.height() / 2};
+    return {text.x() - (autoNumberIconSize().width() + AdornmentGap),
+            rectMidY(text) - autoNumberIconSize().height() / 2};
 }
 
 QPointF MindMapNode::checkboxOrigin() const
@@ -130,7 +138,7 @@ QPointF MindMapNode::checkboxOrigin() const
     const QRectF text = textBounds();
     qreal x = text.x() - CheckboxRoom;
     if (showsInsideAutoNumber())
-        x -= m_autoNumberIconSize.width() + AdornmentGap;
+        x -= autoNumberIconSize().width() + AdornmentGap;
     return {x, rectMidY(text) - MarkSide / 2};
 }
 
@@ -139,7 +147,7 @@ QPointF MindMapNode::iconOrigin() const
     const QRectF text = textBounds();
     qreal x = text.x();
     if (showsInsideAutoNumber())
-        x -= m_autoNumberIconSize.width() + AdornmentGap;
+        x -= autoNumberIconSize().width() + AdornmentGap;
     if (m_checkbox.showCheckbox())
         x -= CheckboxRoom;
     if (!hasIcon())
@@ -158,7 +166,7 @@ QPointF MindMapNode::voiceMemoOrigin() const
 {
     const QRectF text = textBounds();
     qreal x = rectMaxX(text) + AdornmentGap;
-    if (m_diagramLink)
+    if (diagramLink())
         x += diagramLinkMarkSize().width() + AdornmentGap;
     return {x, rectMidY(text) - MarkSide / 2};
 }
@@ -179,12 +187,12 @@ QPointF MindMapNode::embeddedImageOrigin() const
         y -= 2;
     }
     if (hasDate()) {
-        y -= m_dateTextSize.height() / 2;
+        y -= dateTextSize().height() / 2;
         if (textShown)
             y -= 2;
     }
     if (hasNestedLabels())
-        y -= m_nestedLabelsSize.height() / 2;
+        y -= nestedLabelsSize().height() / 2;
     return {x, y};
 }
 
@@ -196,21 +204,21 @@ QRectF MindMapNode::embeddedImageBounds() const
 
 QPointF MindMapNode::dateTextOrigin() const
 {
-    const qreal x = m_location.x() - m_dateTextSize.width() / 2;
-    qreal y = m_location.y() - m_dateTextSize.height() / 2;
+    const qreal x = m_location.x() - dateTextSize().width() / 2;
+    qreal y = m_location.y() - dateTextSize().height() / 2;
     const qreal content = calculateTextContentSize().height();
     if (content > 0)
         y += (content + BlockGap) / 2;
     if (hasEmbeddedImage())
         y += (embeddedImageSize().height() + BlockGap) / 2;
     if (hasNestedLabels())
-        y -= m_nestedLabelsSize.height() / 2;
+        y -= nestedLabelsSize().height() / 2;
     return {x, y};
 }
 
 QRectF MindMapNode::dateTextBounds() const
 {
-    return {dateTextOrigin(), m_dateTextSize};
+    return {dateTextOrigin(), dateTextSize()};
 }
 
 int MindMapNode::collapseMarkerDirection() const
@@ -441,7 +449,7 @@ bool MindMapNode::hitTest(const QPointF &point) const
             hit = true;
     }
     if (!hit && mindMap() && mindMap()->autoNumberStyle() == 2
-        && pointInRect(point, m_belowAutoNumberIcon) && hasAutoNumberPath())
+        && pointInRect(point, knownExtras().belowAutoNumberIcon) && hasAutoNumberPath())
         hit = true;
     return hit;
 }
@@ -489,7 +497,7 @@ int MindMapNode::getHitTestInfo(const QPointF &point) const
         return NodeHitCheckbox;
     if (hasIcon() && pointInRect(point, QRectF(iconOrigin(), iconsSize())))
         return NodeHitIcon;
-    if (m_diagramLink) {
+    if (diagramLink()) {
         const QSizeF margins = diagramLinkMarkMargins();
         const QRectF mark = rectInset(QRectF(diagramLinkOrigin(), diagramLinkMarkSize()),
                                       margins.width(), margins.height());

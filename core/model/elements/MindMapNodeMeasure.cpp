@@ -74,25 +74,25 @@ QSizeF MindMapNode::iconsSize() const
 
 QSizeF MindMapNode::diagramLinkMarkSize() const
 {
-    return m_diagramLink ? m_diagramLink->icon()->size() : QSizeF();
+    return diagramLink() ? diagramLink()->icon()->size() : QSizeF();
 }
 
 QSizeF MindMapNode::diagramLinkMarkMargins() const
 {
-    if (!m_diagramLink)
+    if (!diagramLink())
         return {};
-    const NodeIcon *mark = m_diagramLink->icon();
+    const NodeIcon *mark = diagramLink()->icon();
     return {mark->hMargin(), mark->vMargin()};
 }
 
 QSizeF MindMapNode::embeddedImageSize() const
 {
-    return m_embeddedImage ? m_embeddedImage->size() : QSizeF();
+    return embeddedImage() ? embeddedImage()->size() : QSizeF();
 }
 
 bool MindMapNode::showsInsideAutoNumber() const
 {
-    return mindMap() && mindMap()->autoNumberStyle() == 1 && m_autoNumberIconSize.width() > 0;
+    return mindMap() && mindMap()->autoNumberStyle() == 1 && autoNumberIconSize().width() > 0;
 }
 
 qreal MindMapNode::leftAdornmentsWidth() const
@@ -101,7 +101,7 @@ qreal MindMapNode::leftAdornmentsWidth() const
     if (m_checkbox.showCheckbox())
         width += CheckboxRoom;
     if (showsInsideAutoNumber())
-        width += m_autoNumberIconSize.width() + AdornmentGap;
+        width += autoNumberIconSize().width() + AdornmentGap;
     if (hasIcon())
         width += iconsSize().width() + AdornmentGap;
     return width;
@@ -110,7 +110,7 @@ qreal MindMapNode::leftAdornmentsWidth() const
 qreal MindMapNode::rightAdornmentsWidth() const
 {
     qreal width = 0;
-    if (m_diagramLink)
+    if (diagramLink())
         width += diagramLinkMarkSize().width() + AdornmentGap;
     if (hasVoiceMemo())
         width += VoiceMemoRoom;
@@ -122,8 +122,8 @@ QSizeF MindMapNode::calculateTextContentSize() const
     qreal w = m_textSize.width();
     qreal h = m_textSize.height();
     if (showsInsideAutoNumber()) {
-        h = std::max(h, m_autoNumberIconSize.height());
-        w += m_autoNumberIconSize.width() + AdornmentGap;
+        h = std::max(h, autoNumberIconSize().height());
+        w += autoNumberIconSize().width() + AdornmentGap;
     }
     if (m_checkbox.showCheckbox()) {
         w += CheckboxRoom;
@@ -134,7 +134,7 @@ QSizeF MindMapNode::calculateTextContentSize() const
         h = std::max(h, icons.height());
         w += icons.width() + AdornmentGap;
     }
-    if (m_diagramLink) {
+    if (diagramLink()) {
         const QSizeF mark = diagramLinkMarkSize();
         h = std::max(h, mark.height());
         w += mark.width() + AdornmentGap;
@@ -148,7 +148,7 @@ QSizeF MindMapNode::calculateTextContentSize() const
 
 bool MindMapNode::hasTextAdornments() const
 {
-    return hasIcon() || hasVoiceMemo() || m_checkbox.showCheckbox() || m_diagramLink
+    return hasIcon() || hasVoiceMemo() || m_checkbox.showCheckbox() || diagramLink()
         || showsInsideAutoNumber();
 }
 
@@ -261,24 +261,24 @@ void MindMapNode::doValidateAutoNumberPath()
 {
     if (!(m_updateState & NodeUpdateAutoNumber))
         return;
-    if (hasAutoNumberPath()) {
-        // Only a shown number is built: every topic of a deep branch holding its whole path
-        // would cost time and memory growing with the square of the depth. Showing numbers
-        // invalidates every path again.
-        if (mindMap() && mindMap()->autoNumberStyle() != 0) {
-            m_autoNumberPath = calcAutoNumberPath();
-            m_autoNumberTextSize = NodeTextMeasurer::shared().sizeForText(
-                m_autoNumberPath, StyleSheet::autoNumberFont());
-        } else {
-            m_autoNumberPath = QStringLiteral("");
-            m_autoNumberTextSize = QSizeF(0, 0);
-        }
-        m_autoNumberIconSize.setWidth(std::max(m_autoNumberTextSize.width() + 2, 0.0));
-    } else {
+    const bool numbered = hasAutoNumberPath();
+    // Only a shown number is built: every topic of a deep branch holding its whole path would
+    // cost time and memory growing with the square of the depth. Showing numbers invalidates
+    // every path again.
+    if (numbered && mindMap() && mindMap()->autoNumberStyle() != 0) {
+        Extras &rare = extras();
+        rare.autoNumberPath = calcAutoNumberPath();
+        rare.autoNumberTextSize = NodeTextMeasurer::shared().sizeForText(
+            rare.autoNumberPath, StyleSheet::autoNumberFont());
+        rare.autoNumberIconSize.setWidth(
+            std::max(rare.autoNumberTextSize.width() + NumberMargin, 0.0));
+    } else if (m_extras) {
         // A theme left alone loses its number.
-        m_autoNumberPath = QStringLiteral("");
-        m_autoNumberTextSize = QSizeF(0, 0);
-        m_autoNumberIconSize.setWidth(0);
+        m_extras->autoNumberPath = QStringLiteral("");
+        m_extras->autoNumberTextSize = QSizeF(0, 0);
+        m_extras->autoNumberIconSize.setWidth(numbered ? NumberMargin : 0);
+    } else {
+        m_numberMarginOnly = numbered;
     }
     m_updateState &= ~quint64(NodeUpdateAutoNumber);
     m_updateState |= NodeUpdateSize;
@@ -294,11 +294,10 @@ void MindMapNode::doValidateDateText()
         const QSizeF text
             = NodeTextMeasurer::shared().sizeForText(dateText, StyleSheet::autoNumberFont());
         // A square calendar mark as high as the text, then a gap before the text.
-        m_dateTextSize = QSizeF(text.height() + BlockGap + text.width(), text.height());
-    } else {
-        if (m_extras)
-            m_extras->dateText = QStringLiteral("");
-        m_dateTextSize = QSizeF(0, 0);
+        extras().dateTextSize = QSizeF(text.height() + BlockGap + text.width(), text.height());
+    } else if (m_extras) {
+        m_extras->dateText = QStringLiteral("");
+        m_extras->dateTextSize = QSizeF(0, 0);
     }
     m_updateState &= ~quint64(NodeUpdateDate);
     m_updateState |= NodeUpdateSize;
@@ -308,7 +307,7 @@ QString MindMapNode::validatedAutoNumberPath()
 {
     if ((m_updateState & NodeUpdateAutoNumber) && !m_validatingState)
         doValidateAutoNumberPath();
-    return m_autoNumberPath;
+    return autoNumberPath();
 }
 
 QString MindMapNode::validatedDateText()
@@ -371,8 +370,8 @@ void MindMapNode::validateNodeState()
     qreal h = content.height();
     updateNestedLabelsSize();
     if (hasNestedLabels()) {
-        w = std::max(w, m_nestedLabelsSize.width());
-        h += m_nestedLabelsSize.height();
+        w = std::max(w, nestedLabelsSize().width());
+        h += nestedLabelsSize().height();
     }
 
     if (hasPicture) {
@@ -390,8 +389,8 @@ void MindMapNode::validateNodeState()
 
     doValidateDateText();
     if (dated) {
-        w = std::max(w, m_dateTextSize.width());
-        h += m_dateTextSize.height();
+        w = std::max(w, dateTextSize().width());
+        h += dateTextSize().height();
         if (!isTextCollapsed())
             h += BlockGap;
     }
@@ -480,7 +479,9 @@ void MindMapNode::updateNestedLabelsSize()
     });
     if (count > 0)
         height += 10 + 3 * (count - 1);
-    m_nestedLabelsSize = QSizeF(width, height);
+    // Without labels the size stays the shared zero rather than costing the topic its extras.
+    if (count > 0 || m_extras)
+        extras().nestedLabelsSize = QSizeF(width, height);
 }
 
 qreal MindMapNode::calculateNestedLabelsTop() const
@@ -489,8 +490,8 @@ qreal MindMapNode::calculateNestedLabelsTop() const
     if (hasEmbeddedImage())
         top += embeddedImageSize().height() / 2;
     if (hasDate())
-        top += (m_dateTextSize.height() + BlockGap) / 2;
-    return top - m_nestedLabelsSize.height() / 2;
+        top += (dateTextSize().height() + BlockGap) / 2;
+    return top - nestedLabelsSize().height() / 2;
 }
 
 qreal MindMapNode::getNestedLabelsDividerYPos() const
@@ -517,28 +518,31 @@ void MindMapNode::updateNestedLabelsAlignment()
 
 void MindMapNode::wordWrappingStarted()
 {
-    m_wrapState = std::make_shared<WordWrapState>(this);
+    extras().wrapState = std::make_shared<WordWrapState>(this);
 }
 
 void MindMapNode::wordWrappingEnded()
 {
-    m_wrapState.reset();
+    if (m_extras)
+        m_extras->wrapState.reset();
 }
 
 void MindMapNode::setWrapWidth(int width)
 {
-    if (m_wrapState)
-        m_wrapState->setWrapWidth(width);
+    if (WordWrapState *wrap = knownExtras().wrapState.get())
+        wrap->setWrapWidth(width);
 }
 
 int MindMapNode::maxWrapWidth() const
 {
-    return m_wrapState ? m_wrapState->maxWrapWith() : int(std::round(m_textSize.width()));
+    const auto &wrap = knownExtras().wrapState;
+    return wrap ? wrap->maxWrapWith() : int(std::round(m_textSize.width()));
 }
 
 int MindMapNode::minWrapWidth() const
 {
-    return m_wrapState ? m_wrapState->minWrapWith() : int(std::round(m_textSize.width()));
+    const auto &wrap = knownExtras().wrapState;
+    return wrap ? wrap->minWrapWith() : int(std::round(m_textSize.width()));
 }
 
 void MindMapNode::applyWrappedText(const QString &text)

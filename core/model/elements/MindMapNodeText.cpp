@@ -67,12 +67,14 @@ void MindMapNode::setText(const QString &text, quint64 textFormat)
 void MindMapNode::setNote(const QString &note, quint64 noteFormat)
 {
     const QString given = note.isNull() ? QStringLiteral("") : note;
-    if (given == m_note && noteFormat == m_noteFormat)
+    const Extras &current = knownExtras();
+    if (given == current.note && noteFormat == current.noteFormat)
         return;
     const bool hadNote = hasNote();
-    m_noteFormat = noteFormat;
-    if (given != m_note)
-        m_note = validateNodeText(given.trimmed());
+    Extras &rare = extras();
+    rare.noteFormat = noteFormat;
+    if (given != rare.note)
+        rare.note = validateNodeText(given.trimmed());
     savedFormChanged();
     if (m_isLoading)
         return;
@@ -91,9 +93,9 @@ void MindMapNode::setNote(const QString &note, quint64 noteFormat)
 
 QString MindMapNode::noteAsPlainText() const
 {
-    if (m_noteFormat == RichMarkupTextFormat)
-        return RichTextSpanParser::markupFilteredString(m_note);
-    return m_note;
+    if (noteFormat() == RichMarkupTextFormat)
+        return RichTextSpanParser::markupFilteredString(note());
+    return note();
 }
 
 void MindMapNode::updateDisplayText()

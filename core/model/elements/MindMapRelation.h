@@ -86,6 +86,6 @@ protected:
 private:
     std::shared_ptr<RelationPath> m_relationPath;
     std::shared_ptr<RelationStyle> m_style;
-    bool m_hasCustomPath = false;
     std::shared_ptr<MindMapStyle> m_mapStyle;
+    bool m_hasCustomPath = false;
 };

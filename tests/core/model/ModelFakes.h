@@ -45,6 +45,8 @@ public:
         node.m_textFormat = format;
     }
     static void clearUpdateState(MindMapNode &node) { node.m_updateState = 0; }
+    // Whether the topic holds the state few topics have apart.
+    static bool hasExtras(const MindMapNode &node) { return node.m_extras != nullptr; }
     // A selection of several element kinds, as a drag selection makes it.
     static void appendToSelection(MindMap &map, MindMapElement *element)
     {

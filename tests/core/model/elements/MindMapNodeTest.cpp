@@ -325,4 +325,106 @@ TEST(MindMapNodeTest, ATopicThatGoesDetachesFromItsTree)
     EXPECT_EQ(child->parent(), nullptr);
 }
 
+// A large map holds every field of a topic once per topic: what few topics have is kept apart and
+// made only for them, and reads the same as when it lay in the topic.
+TEST(MindMapNodeTest, RarelySetStateIsMadeOnlyForTheTopicsThatHaveIt)
+{
+    MindMap map;
+    MindMapNode *theme = addTheme(map, QStringLiteral("Theme"));
+    MindMapNode *topic = addChild(map, theme, QStringLiteral("Topic"));
+    // Setting what a topic has anyway makes nothing.
+    topic->setNote(QString(), 1);
+    topic->setBelowAutoNumberIcon(QRectF());
+    topic->setHullStyle(nullptr);
+    topic->setIconName(QString());
+    map.validateElementStates();
+    EXPECT_FALSE(ModelTestAccess::hasExtras(*topic));
+    EXPECT_FALSE(ModelTestAccess::hasExtras(*theme));
+
+    struct Case
+    {
+        const char *name;
+        void (*set)(MindMapNode *);
+        bool (*isSet)(const MindMapNode *);
+        void (*clear)(MindMapNode *);
+    };
+    const Case cases[] = {
+        {"note", [](MindMapNode *n) { n->setNote(QStringLiteral(" A note "), 2); },
+         [](const MindMapNode *n) { return n->note() == QStringLiteral("A note"); },
+         [](MindMapNode *n) {
+             n->setNote(QString(), 1);
+         }},
+        {"link", [](MindMapNode *n) { n->linkToURL(QStringLiteral("https://example.org")); },
+         [](const MindMapNode *n) { return n->diagramLink() != nullptr; },
+         [](MindMapNode *n) {
+             n->clearHyperlink();
+         }},
+        {"icon", [](MindMapNode *n) { n->setIconName(QStringLiteral("flag_green")); },
+         [](const MindMapNode *n) { return n->iconName() == QStringLiteral("flag_green"); },
+         [](MindMapNode *n) {
+             n->setIconName(QString());
+         }},
+        {"picture",
+         [](MindMapNode *n) {
+             n->setEmbeddedImageName(QStringLiteral("0123456789abcdef0123456789abcdef01234567"));
+         },
+         [](const MindMapNode *n) { return n->hasEmbeddedImage(); },
+         [](MindMapNode *n) {
+             n->setEmbeddedImageName(QString());
+         }},
+        {"hull", [](MindMapNode *n) { n->assureHullStyle(); },
+         [](const MindMapNode *n) { return n->showHull(); },
+         [](MindMapNode *n) {
+             n->setHullStyle(nullptr);
+         }},
+        {"date", [](MindMapNode *n) { n->setDate(QDateTime(QDate(2026, 1, 5), QTime(12, 0))); },
+         [](const MindMapNode *n) { return n->hasDate(); },
+         [](MindMapNode *n) {
+             n->setDate(QDateTime());
+         }},
+        {"voice memo", [](MindMapNode *n) { n->setVoiceMemo(QStringLiteral("memo")); },
+         [](const MindMapNode *n) { return n->hasVoiceMemo(); },
+         [](MindMapNode *n) {
+             n->setVoiceMemo(QString());
+         }},
+        {"word wrapping", [](MindMapNode *n) { n->wordWrappingStarted(); },
+         [](const MindMapNode *n) { return n->isWordWrapping(); },
+         [](MindMapNode *n) {
+             n->wordWrappingEnded();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MindMapNode *one = addChild(map, theme, QStringLiteral("One"));
+        MindMapNode *other = addChild(map, theme, QStringLiteral("Other"));
+        c.set(one);
+        map.validateElementStates();
+        EXPECT_TRUE(c.isSet(one));
+        EXPECT_TRUE(ModelTestAccess::hasExtras(*one));
+        EXPECT_FALSE(c.isSet(other));
+        EXPECT_FALSE(ModelTestAccess::hasExtras(*other));
+        c.clear(one);
+        map.validateElementStates();
+        EXPECT_FALSE(c.isSet(one));
+        // Cleared, it answers what a topic that never had it answers.
+        for (const MindMapNode *node : {one, other}) {
+            EXPECT_TRUE(node->note().isEmpty());
+            EXPECT_EQ(node->noteFormat(), 1u);
+            EXPECT_EQ(node->diagramLink(), nullptr);
+            EXPECT_EQ(node->iconName(), QStringLiteral(""));
+            EXPECT_FALSE(node->hasEmbeddedImage());
+            EXPECT_FALSE(node->showHull());
+            EXPECT_FALSE(node->date().isValid());
+            EXPECT_EQ(node->dateText(), QStringLiteral(""));
+            EXPECT_EQ(node->dateTextSize(), QSizeF(0, 0));
+            EXPECT_TRUE(node->voiceMemo().isEmpty());
+            EXPECT_FALSE(node->isWordWrapping());
+            // Numbered, without numbers shown: the mark's margin alone, with or without extras.
+            EXPECT_EQ(node->autoNumberIconSize(), QSizeF(2, 16));
+            EXPECT_EQ(node->autoNumberPath(), QStringLiteral(""));
+            EXPECT_FALSE(node->hasNestedLabels());
+        }
+    }
+}
+
 } // namespace
