@@ -81,6 +81,7 @@
 #include <QUrl>
 
 #include <limits>
+#include <utility>
 
 // Selectors that only this file names; those that several files name are in
 // app/kit/ActionNames.h.
@@ -334,12 +335,15 @@ bool EditorDocument::readMindMapFromStorage(MindMapStorage *storage, bool preser
     // The storage hands over the unpacked document; a container is refused.
     if (xml.startsWith("PK\x03\x04"))
         xml.clear();
-    const bool read = readMindMapData(storage, xml, storage->guid(), 1, preserveState, error);
+    const bool empty = xml.isEmpty();
+    // Handed over: the document's text goes once its topics are read.
+    const bool read
+        = readMindMapData(storage, std::move(xml), storage->guid(), 1, preserveState, error);
     // The map was read while its pictures' files were written: the open ends with them in place.
     if (const std::shared_ptr<CustomImageStore> pictures = storage->imageStore())
         pictures->finishWritingPictures();
     // A file refused as not ordinary or too large says so, rather than "damaged".
-    if (!read && xml.isEmpty() && !storage->openFailureReason().isEmpty())
+    if (!read && empty && !storage->openFailureReason().isEmpty())
         setError(error,
                  OrvellaErrorWithDetails(FileReadRefusedErrorCode,
                                          localized("error_cannot_open_document"),
@@ -347,9 +351,8 @@ bool EditorDocument::readMindMapFromStorage(MindMapStorage *storage, bool preser
     return read;
 }
 
-bool EditorDocument::readMindMapData(MindMapStorage *storage, const QByteArray &data,
-                                     const QString &guid, qint32 format, bool preserveState,
-                                     Error *error)
+bool EditorDocument::readMindMapData(MindMapStorage *storage, QByteArray data, const QString &guid,
+                                     qint32 format, bool preserveState, Error *error)
 {
     MindMapNodeEditor *editor = mindMap()->nodeEditor();
     std::shared_ptr<MindMapEditorScrollState> scrollState;
@@ -370,7 +373,7 @@ bool EditorDocument::readMindMapData(MindMapStorage *storage, const QByteArray &
     if (data.isEmpty())
         setError(error, damaged);
     else
-        result = mindMap()->readFromData(data, guid, format, error);
+        result = mindMap()->readFromData(std::move(data), guid, format, error);
     if (!result && error && error->isNull())
         setError(error, damaged);
     SlidesFiler::loadSlides(slides(), storage->getSlidesFileUrl());

@@ -168,7 +168,7 @@ protected:
     // The same for a map given as bytes in a file format (an import), with the storage's
     // pictures and slides; an empty `guid` gives the map the identity its data carries or a new
     // one.
-    bool readMindMapData(MindMapStorage *storage, const QByteArray &data, const QString &guid,
+    bool readMindMapData(MindMapStorage *storage, QByteArray data, const QString &guid,
                          qint32 format, bool preserveState, Error *error);
     void setCurrentStorage(const std::shared_ptr<MindMapStorage> &storage)
     {

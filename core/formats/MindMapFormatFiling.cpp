@@ -57,6 +57,14 @@ bool MindMapFormatFiling::readMindMap(MindMap *mindMap, const QByteArray &data, 
     return reader && reader(mindMap, data, error);
 }
 
+bool MindMapFormatFiling::readOwnedMindMap(MindMap *mindMap, QByteArray &&data, qint32 fileFormat,
+                                           Error *error)
+{
+    if (fileFormat == ImportFormatNativeXML)
+        return OvmxMindMapReader::readOwnedMindMap(mindMap, std::move(data), error);
+    return MindMapFiling::readOwnedMindMap(mindMap, std::move(data), fileFormat, error);
+}
+
 bool MindMapFormatFiling::importMindMap(MindMapImporterBase *importer)
 {
     return importer && importer->importMindMap();

@@ -10,6 +10,8 @@ class MindMapFormatFiling final : public MindMapFiling
 public:
     bool readMindMap(MindMap *mindMap, const QByteArray &data, qint32 fileFormat,
                      Error *error) override;
+    bool readOwnedMindMap(MindMap *mindMap, QByteArray &&data, qint32 fileFormat,
+                          Error *error) override;
     bool importMindMap(MindMapImporterBase *importer) override;
     QByteArray dataOfType(MindMap *mindMap, qint32 format, Error *error) override;
     QByteArray exportDataOfFormat(MindMap *mindMap, quint32 format,

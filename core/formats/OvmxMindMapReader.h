@@ -54,6 +54,8 @@ public:
     // True when the document was read. Data that is not XML hands the parser's error back; a
     // wrong root or a missing "mindmap" answers false without an error.
     static bool readMindMap(MindMap *mindMap, const QByteArray &data, Error *error = nullptr);
+    // The same, parsing the handed-over bytes in place rather than a copy of them.
+    static bool readOwnedMindMap(MindMap *mindMap, QByteArray &&data, Error *error = nullptr);
     // Undo and redo: the map has been emptied and is in loading state 2.
     static void loadMindMap(MindMap *mindMap, const QByteArray &undoState);
     // Pastes the native fragment of the general pasteboard; true when something was pasted or
@@ -61,6 +63,7 @@ public:
     static bool pasteFromClipboard(MindMap *mindMap, bool asCentralTheme, Error *error = nullptr);
 
     bool readMindMapFromData(const QByteArray &data, Error *error = nullptr);
+    bool readMindMapFromOwnedData(QByteArray &&data, Error *error = nullptr);
     // Generator, its version and the document version from the root element.
     void readDocumentProperties(pugi::xml_node root);
     // The "meta" child of "mindmap"; nothing changes without it.
@@ -109,6 +112,11 @@ protected:
     QImage customImageWithHash(const QString &hash) const override;
 
 private:
+    // Refuses, with the error, a document above the size limit.
+    static bool acceptsDocumentSize(const QByteArray &data, Error *error);
+    // Reads the parsed document into the map, or hands the parser's error back.
+    bool readParsedDocument(std::unique_ptr<pugi::xml_document> document,
+                            const pugi::xml_parse_result &result, Error *error);
     // The loaded topics' ids, for the lookups of one document or fragment.
     class NodeTable;
     MindMapNode *readNode(pugi::xml_node topic);
@@ -124,6 +132,8 @@ private:
     void setMapAutoNumbering(qint32 style, bool rollUp);
 
     MindMap *m_mindMap = nullptr;
+    // The bytes a document parsed in place points into; they outlive it.
+    QByteArray m_parsedBytes;
     std::unique_ptr<pugi::xml_document> m_document;
     QSet<QString> m_referencedImages;
     std::shared_ptr<SelectionParcel> m_selectionState;

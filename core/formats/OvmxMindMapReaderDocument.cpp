@@ -162,6 +162,13 @@ bool OvmxMindMapReader::readMindMap(MindMap *mindMap, const QByteArray &data, Er
     return OvmxMindMapReader(mindMap).readMindMapFromData(data, error);
 }
 
+bool OvmxMindMapReader::readOwnedMindMap(MindMap *mindMap, QByteArray &&data, Error *error)
+{
+    if (!mindMap)
+        return false;
+    return OvmxMindMapReader(mindMap).readMindMapFromOwnedData(std::move(data), error);
+}
+
 void OvmxMindMapReader::loadMindMap(MindMap *mindMap, const QByteArray &undoState)
 {
     readMindMap(mindMap, undoState);
@@ -169,8 +176,32 @@ void OvmxMindMapReader::loadMindMap(MindMap *mindMap, const QByteArray &undoStat
 
 bool OvmxMindMapReader::readMindMapFromData(const QByteArray &data, Error *error)
 {
-    if (data.isNull() || !m_mindMap)
+    if (data.isNull() || !m_mindMap || !acceptsDocumentSize(data, error))
         return false;
+    // Default parsing: no DOCTYPE node is kept and only the predefined and character entities
+    // are expanded, so a document cannot pull in other content.
+    auto document = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result result = document->load_buffer(
+        data.constData(), size_t(data.size()), pugi::parse_default, pugi::encoding_auto);
+    return readParsedDocument(std::move(document), result, error);
+}
+
+bool OvmxMindMapReader::readMindMapFromOwnedData(QByteArray &&data, Error *error)
+{
+    if (data.isNull() || !m_mindMap || !acceptsDocumentSize(data, error))
+        return false;
+    // A large map's text is parsed where it lies: a copy of it beside it doubled what the
+    // open held while it read the topics. The document points into the bytes it was parsed in.
+    m_parsedBytes = std::move(data);
+    auto document = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result result
+        = document->load_buffer_inplace(m_parsedBytes.data(), size_t(m_parsedBytes.size()),
+                                        pugi::parse_default, pugi::encoding_auto);
+    return readParsedDocument(std::move(document), result, error);
+}
+
+bool OvmxMindMapReader::acceptsDocumentSize(const QByteArray &data, Error *error)
+{
     if (data.size() > MaximumMindMapDocumentSize) {
         setError(error,
                  OrvellaErrorWithDetails(
@@ -179,11 +210,12 @@ bool OvmxMindMapReader::readMindMapFromData(const QByteArray &data, Error *error
                                      sizeAndLimitTexts(data.size(), MaximumMindMapDocumentSize))));
         return false;
     }
-    // Default parsing: no DOCTYPE node is kept and only the predefined and character entities
-    // are expanded, so a document cannot pull in other content.
-    auto document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result result = document->load_buffer(
-        data.constData(), size_t(data.size()), pugi::parse_default, pugi::encoding_auto);
+    return true;
+}
+
+bool OvmxMindMapReader::readParsedDocument(std::unique_ptr<pugi::xml_document> document,
+                                           const pugi::xml_parse_result &result, Error *error)
+{
     if (!result) {
         setError(
             error,

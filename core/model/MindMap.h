@@ -387,6 +387,10 @@ public:
     void doMindMapLoaded(qint32 loadKind);
     bool readFromData(const QByteArray &data, const QString &guid, qint32 fileFormat,
                       Error *error = nullptr);
+    // The same; the bytes handed over are let go once the topics are read, before the load's
+    // validation measures them.
+    bool readFromData(QByteArray &&data, const QString &guid, qint32 fileFormat,
+                      Error *error = nullptr);
     bool importWithImporter(MindMapImporterBase *importer, const QString &guid);
     void newMindMap(const QString &guid, bool addDefaultTheme, const QString &themeText);
     void clearAndDisableDiagram();

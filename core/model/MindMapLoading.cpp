@@ -23,6 +23,8 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UndoManager.h"
 
+#include <utility>
+
 namespace {
 
 constexpr quint64 AllChanges = 0xFFFFFFFF;
@@ -203,6 +205,16 @@ bool MindMap::readFromData(const QByteArray &data, const QString &guid, qint32 f
 {
     return loadThrough(
         [&] { return MindMapFiling::filing().readMindMap(this, data, fileFormat, error); }, guid);
+}
+
+bool MindMap::readFromData(QByteArray &&data, const QString &guid, qint32 fileFormat, Error *error)
+{
+    return loadThrough(
+        [&] {
+            return MindMapFiling::filing().readOwnedMindMap(this, std::exchange(data, {}),
+                                                            fileFormat, error);
+        },
+        guid);
 }
 
 bool MindMap::importWithImporter(MindMapImporterBase *importer, const QString &guid)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 #include "platform/foundation/ServiceRegistry.h"
 
 class Error;
@@ -21,6 +23,14 @@ public:
     // Fills the emptied map from data in a reading format; false for a format without reader.
     virtual bool readMindMap(MindMap *mindMap, const QByteArray &data, qint32 fileFormat,
                              Error *error) = 0;
+    // The same with the bytes handed over, which a reader may parse in place of a copy; they are
+    // gone once the map is filled.
+    virtual bool readOwnedMindMap(MindMap *mindMap, QByteArray &&data, qint32 fileFormat,
+                                  Error *error)
+    {
+        const QByteArray read = std::move(data);
+        return readMindMap(mindMap, read, fileFormat, error);
+    }
     // Fills the emptied map through the importer; false for a null importer.
     virtual bool importMindMap(MindMapImporterBase *importer) = 0;
     // Writing and exporting by format code.

@@ -60,6 +60,16 @@ QByteArray fixture(const QString &name)
     return file.readAll();
 }
 
+// Read from a copy, or from bytes handed over and parsed in place.
+bool readAs(bool owned, MindMap &map, const QByteArray &data, Error *error)
+{
+    if (!owned)
+        return OvmxMindMapReader::readMindMap(&map, data, error);
+    // A copy of its own, null for null.
+    QByteArray own = data.isNull() ? QByteArray() : QByteArray(data.constData(), data.size());
+    return OvmxMindMapReader::readOwnedMindMap(&map, std::move(own), error);
+}
+
 MindMapNode *topicWithText(const MindMap &map, const QString &text)
 {
     for (const auto &node : map.nodes()) {
@@ -88,14 +98,16 @@ TEST(OvmxMindMapReader, RefusesDataThatIsNoNativeDocument)
         {"no data", QByteArray(), false},
     };
     for (const Case &test : cases) {
-        SCOPED_TRACE(test.name);
-        MindMap map;
-        map.addNodeLoadingAtLocation({});
-        Error error;
-        EXPECT_FALSE(OvmxMindMapReader::readMindMap(&map, test.data, &error));
-        EXPECT_EQ(!error.isNull(), test.expectsError);
-        // The reader never empties the map.
-        EXPECT_EQ(map.nodes().size(), 1);
+        for (const bool owned : {false, true}) {
+            SCOPED_TRACE(testing::Message() << test.name << (owned ? ", in place" : ""));
+            MindMap map;
+            map.addNodeLoadingAtLocation({});
+            Error error;
+            EXPECT_FALSE(readAs(owned, map, test.data, &error));
+            EXPECT_EQ(!error.isNull(), test.expectsError);
+            // The reader never empties the map.
+            EXPECT_EQ(map.nodes().size(), 1);
+        }
     }
 }
 
@@ -121,27 +133,30 @@ TEST(OvmxMindMapReader, RefusesDocumentsAndTextsOverTheLimits)
          "document_text_too_long_for_limit"},
     };
     for (const auto &test : cases) {
-        SCOPED_TRACE(test.name);
-        MindMap map;
-        map.beginLoading();
-        Error error;
-        EXPECT_FALSE(OvmxMindMapReader::readMindMap(&map, test.data, &error));
-        EXPECT_EQ(error.code(), OvmxDocumentTooLargeError);
-        // What is too large: its size and the limit.
-        const QString reason = error.localizedFailureReason();
-        EXPECT_TRUE(
-            reason.startsWith(localized(test.reasonKey).section(QStringLiteral("%@"), 0, 0)))
-            << reason.toStdString();
-        EXPECT_FALSE(reason.contains(QStringLiteral("%@"))) << reason.toStdString();
-        const qint64 limit = QByteArray(test.reasonKey).startsWith("document_text")
-            ? MaximumDocumentTextLength
-            : MaximumMindMapDocumentSize;
-        EXPECT_TRUE(reason.endsWith(sizeAndLimitTexts(limit + 1, limit).last()
-                                    + localized(test.reasonKey).section(QStringLiteral("%@"), 2)))
-            << reason.toStdString();
-        EXPECT_TRUE(reason.contains(sizeAndLimitTexts(limit + 1, limit).first()))
-            << reason.toStdString();
-        EXPECT_TRUE(map.nodes().isEmpty());
+        for (const bool owned : {false, true}) {
+            SCOPED_TRACE(testing::Message() << test.name << (owned ? ", in place" : ""));
+            MindMap map;
+            map.beginLoading();
+            Error error;
+            EXPECT_FALSE(readAs(owned, map, test.data, &error));
+            EXPECT_EQ(error.code(), OvmxDocumentTooLargeError);
+            // What is too large: its size and the limit.
+            const QString reason = error.localizedFailureReason();
+            EXPECT_TRUE(
+                reason.startsWith(localized(test.reasonKey).section(QStringLiteral("%@"), 0, 0)))
+                << reason.toStdString();
+            EXPECT_FALSE(reason.contains(QStringLiteral("%@"))) << reason.toStdString();
+            const qint64 limit = QByteArray(test.reasonKey).startsWith("document_text")
+                ? MaximumDocumentTextLength
+                : MaximumMindMapDocumentSize;
+            EXPECT_TRUE(
+                reason.endsWith(sizeAndLimitTexts(limit + 1, limit).last()
+                                + localized(test.reasonKey).section(QStringLiteral("%@"), 2)))
+                << reason.toStdString();
+            EXPECT_TRUE(reason.contains(sizeAndLimitTexts(limit + 1, limit).first()))
+                << reason.toStdString();
+            EXPECT_TRUE(map.nodes().isEmpty());
+        }
     }
     // A text at the limit is read.
     MindMap map;
@@ -577,10 +592,21 @@ TEST(OvmxMindMapReader, GoldenDocumentReadsBackToTheSameBytes)
     if (!file.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "the writer's golden document is not there";
     const QByteArray golden = file.readAll();
-    // The way a document opens: the map takes the stored identity and completes loading.
+    // The way a document opens: the map takes the stored identity and completes loading. Bytes
+    // handed over are parsed in place, also when another holder shares them (and keeps them).
     MindMap map;
     ASSERT_TRUE(map.readFromData(golden, QString(), ImportFormatNativeXML));
     EXPECT_EQ(OvmxMindMapWriter::writeMindMap(&map).toStdString(), golden.toStdString());
+    MindMap own;
+    ASSERT_TRUE(own.readFromData(QByteArray(golden.constData(), golden.size()), QString(),
+                                 ImportFormatNativeXML));
+    EXPECT_EQ(OvmxMindMapWriter::writeMindMap(&own).toStdString(), golden.toStdString());
+    const QByteArray apart(golden.constData(), golden.size());
+    QByteArray shared = golden;
+    MindMap sharing;
+    ASSERT_TRUE(sharing.readFromData(std::move(shared), QString(), ImportFormatNativeXML));
+    EXPECT_EQ(OvmxMindMapWriter::writeMindMap(&sharing).toStdString(), golden.toStdString());
+    EXPECT_EQ(golden, apart);
 }
 
 TEST(OvmxMindMapReader, EmbeddedStyleSheetTravelsWithTheDocument)
