@@ -5,6 +5,7 @@
 #include "core/text/TextRenderer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -15,6 +16,10 @@ thread_local TextMeasureBatch *t_current = nullptr;
 
 // Below this many texts handing them to another thread costs more than it saves.
 constexpr qsizetype TextsPerPiece = 32;
+// finish() measures and calls back this many requests at a time and then lets them go: a load
+// asks for every topic's text, and the sizes, the cache's new entries and the requests of all
+// of them at once made the largest part of the memory a large map's open needs at its peak.
+constexpr size_t RequestsPerSlice = 16384;
 
 // Characters of the scripts whose fonts are large (Chinese, Japanese, Korean, Yi) and pictographs
 // from U+2E80 on, surrogates included. Fonts that hold them are fallbacks for most styles, and
@@ -90,14 +95,23 @@ void TextMeasureBatch::finish(int threadLimit)
 {
     join();
     close();
-    const Requests requests = std::exchange(m_requests, {});
+    Requests requests = std::exchange(m_requests, {});
     if (requests.empty())
         return;
-    std::vector<QSizeF> sizes(static_cast<size_t>(requests.size()));
     if (threadLimit > 1)
         prepareForThreads(requests);
-    measure(requests, sizes, threadLimit);
-    callBack(requests, sizes);
+    // Slice by slice in the order asked: each requester is called back in that order, with the
+    // size measuring it alone gives.
+    while (!requests.empty()) {
+        const auto end
+            = requests.begin() + std::ptrdiff_t(std::min(requests.size(), RequestsPerSlice));
+        const Requests slice(std::make_move_iterator(requests.begin()),
+                             std::make_move_iterator(end));
+        requests.erase(requests.begin(), end);
+        std::vector<QSizeF> sizes(slice.size());
+        measure(slice, sizes, threadLimit);
+        callBack(slice, sizes);
+    }
 }
 
 void TextMeasureBatch::finishInBackground(int threadLimit)

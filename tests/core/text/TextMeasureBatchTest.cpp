@@ -126,3 +126,43 @@ TEST(TextMeasureBatchTest, TextsInLargeFontsAmongOthersMeasureAsOneByOne)
     }
     TextMeasureCache::shared().clear();
 }
+
+// A load asks for every topic's text at once; they are measured and called back a part at a
+// time, and every requester is still called back once, in the order asked, with its own size.
+TEST(TextMeasureBatchTest, ManyRequestsAreCalledBackInOrderWithTheirOwnSizes)
+{
+    const QSizeF unlimited(TextRenderer::UnlimitedExtent, TextRenderer::UnlimitedExtent);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(11);
+    // Forty distinct widths, repeated over more requests than several parts hold.
+    constexpr int Widths = 40;
+    constexpr int Texts = 40000;
+    const auto textAt = [](int i) {
+        return StyledText(QString(i % Widths + 1, QLatin1Char('w')));
+    };
+    std::vector<QSizeF> alone;
+    for (int i = 0; i < Widths; ++i)
+        alone.push_back(TextRenderer::layout(textAt(i), unlimited, font).usedSize());
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        TextMeasureCache::shared().clear();
+        std::vector<int> order;
+        std::vector<QSizeF> sizes(Texts);
+        {
+            TextMeasureBatch batch;
+            for (int i = 0; i < Texts; ++i) {
+                ASSERT_FALSE(batch.cachedSizeOrDefer(textAt(i), font, [&, i](const QSizeF &size) {
+                    order.push_back(i);
+                    sizes[size_t(i)] = size;
+                }));
+            }
+            batch.finish(threads);
+        }
+        ASSERT_EQ(order.size(), size_t(Texts));
+        for (int i = 0; i < Texts; ++i) {
+            ASSERT_EQ(order[size_t(i)], i);
+            ASSERT_EQ(sizes[size_t(i)], alone[size_t(i % Widths)]) << i;
+        }
+    }
+    TextMeasureCache::shared().clear();
+}
