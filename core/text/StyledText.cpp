@@ -1,5 +1,7 @@
 #include "core/text/StyledText.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 unsigned fontSymbolicTraits(const QFont &font)
@@ -247,11 +249,37 @@ int StyledText::superscript(const QTextCharFormat &format)
     return format.property(SuperscriptAttribute).toInt();
 }
 
+namespace {
+
+// The lists of one format over texts of one length, shared: every topic of a style gets its text's
+// format this way, and a large map held one list per topic.
+struct WholeFormatLists
+{
+    static constexpr qsizetype MaximumKept = 256;
+    QTextCharFormat format;
+    QHash<int, QList<QTextLayout::FormatRange>> byLength;
+};
+
+} // namespace
+
 StyledText StyledText::withWholeFormat(const QString &string, const QTextCharFormat &format)
 {
     StyledText result(string);
-    if (!string.isEmpty() && format.propertyCount() > 0)
-        result.m_formats.append({0, int(string.size()), format});
+    if (string.isEmpty() || format.propertyCount() == 0)
+        return result;
+    thread_local WholeFormatLists kept;
+    if (!(kept.format == format)) {
+        kept.format = format;
+        kept.byLength.clear();
+    }
+    const int length = int(string.size());
+    auto list = kept.byLength.constFind(length);
+    if (list == kept.byLength.cend()) {
+        if (kept.byLength.size() >= WholeFormatLists::MaximumKept)
+            kept.byLength.clear();
+        list = kept.byLength.insert(length, {{0, length, format}});
+    }
+    result.m_formats = *list;
     return result;
 }
 

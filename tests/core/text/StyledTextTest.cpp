@@ -41,3 +41,36 @@ TEST(StyledText, AttributesOverlapSplitAndMerge)
     EXPECT_TRUE(drawn.runAt(0).format.fontUnderline());
     EXPECT_EQ(drawn.runAt(1).format.verticalAlignment(), QTextCharFormat::AlignSubScript);
 }
+
+// Texts of one format and length share their list of formats: each reads as its own, and a
+// change to one leaves the others as they were.
+TEST(StyledText, WholeFormatsReadAsTheirOwnAndChangeAlone)
+{
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    const auto expected = [](const QString &string, const QTextCharFormat &format) {
+        return QList<QTextLayout::FormatRange> {{0, int(string.size()), format}};
+    };
+    QList<StyledText> texts;
+    // More lengths than are kept, each twice, with the format changing between rounds.
+    for (int round = 0; round < 2; ++round) {
+        for (const QTextCharFormat &format : {bold, italic}) {
+            for (int length = 1; length <= 300; ++length) {
+                const QString string(length, QLatin1Char('a' + round));
+                const StyledText text = StyledText::withWholeFormat(string, format);
+                ASSERT_EQ(text.string(), string);
+                ASSERT_EQ(text.formats(), expected(string, format)) << length;
+                texts.append(text);
+            }
+        }
+    }
+    StyledText changed = texts.at(4);
+    changed.setForegroundColor(Qt::red, 0, 2);
+    EXPECT_NE(changed.formats(), texts.at(4).formats());
+    EXPECT_EQ(texts.at(4).formats(), expected(texts.at(4).string(), bold));
+    EXPECT_EQ(texts.at(604).formats(), expected(texts.at(604).string(), bold));
+    EXPECT_TRUE(StyledText::withWholeFormat(QString(), bold).formats().isEmpty());
+    EXPECT_TRUE(StyledText::withWholeFormat(QStringLiteral("x"), {}).formats().isEmpty());
+}
