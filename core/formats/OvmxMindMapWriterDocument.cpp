@@ -39,6 +39,7 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <type_traits>
 #include <vector>
@@ -242,6 +243,20 @@ void reportUnmarkedChange(const MindMapNode *node)
     unmarkedChangeCount.fetch_add(1, std::memory_order_relaxed);
     qCritical("Undo snapshot: topic \"%s\" changed its saved form without marking it",
               qPrintable(node->text()));
+}
+
+// Whether a load reads back exactly this coordinate, written to hundredths: it is the double
+// nearest to some number of hundredths.
+bool onGrid(double value)
+{
+    return std::isfinite(value) && value == std::nearbyint(value * 100) / 100;
+}
+
+// Whether the layout starts from the topic's location rather than placing it: a theme, a topic
+// its parent does not arrange, or one that does not arrange its own children.
+bool locationIsKept(const MindMapNode *node)
+{
+    return !node->parent() || !node->parent()->isAutoLayout() || !node->isAutoLayout();
 }
 
 } // namespace
@@ -595,6 +610,8 @@ void OvmxMindMapWriter::writePiece(XmlStreamWriter &out, int depth, qsizetype in
     const OvmxTopicPiece *earlier = m_pieces->earlierPiece(place);
     const bool marked = m_marked[std::size_t(index)] != 0;
     piece.node = node;
+    piece.offGrid
+        = (!onGrid(node->location().x()) || !onGrid(node->location().y())) && locationIsKept(node);
     bool same = earlier && !marked;
     if (earlier && (marked || undoPieceCheck.load(std::memory_order_relaxed))) {
         XmlDigest digest;
