@@ -252,13 +252,6 @@ bool onGrid(double value)
     return std::isfinite(value) && value == std::nearbyint(value * 100) / 100;
 }
 
-// Whether the layout starts from the topic's location rather than placing it: a theme, a topic
-// its parent does not arrange, or one that does not arrange its own children.
-bool locationIsKept(const MindMapNode *node)
-{
-    return !node->parent() || !node->parent()->isAutoLayout() || !node->isAutoLayout();
-}
-
 } // namespace
 
 QByteArray serializeOvmxDocument(const pugi::xml_document &document, bool indented)
@@ -610,8 +603,7 @@ void OvmxMindMapWriter::writePiece(XmlStreamWriter &out, int depth, qsizetype in
     const OvmxTopicPiece *earlier = m_pieces->earlierPiece(place);
     const bool marked = m_marked[std::size_t(index)] != 0;
     piece.node = node;
-    piece.offGrid
-        = (!onGrid(node->location().x()) || !onGrid(node->location().y())) && locationIsKept(node);
+    piece.offGrid = !onGrid(node->location().x()) || !onGrid(node->location().y());
     bool same = earlier && !marked;
     if (earlier && (marked || undoPieceCheck.load(std::memory_order_relaxed))) {
         XmlDigest digest;

@@ -21,8 +21,7 @@ struct OvmxTopicPiece
     quint64 digest = 0;
     qsizetype offset = 0;
     qsizetype size = 0;
-    // The topic's location holds more than the hundredths written, and the layout starts from
-    // it rather than placing the topic: a load starts from another one.
+    // The topic's location holds more than the hundredths written: a load reads another one.
     bool offGrid = false;
 };
 

@@ -354,7 +354,7 @@ void MindMap::TopicReload::loadKeptLocations()
 {
     // A location between two hundredths is written rounded: a load of the same piece starts
     // from the rounded one, and so does a topic kept with it. Only the pieces written from such
-    // locations, where the layout keeps them, are looked at.
+    // locations are looked at.
     QList<MindMapNode *> candidates;
     qsizetype base = 0;
     for (const auto &run : currentState->runs()) {
@@ -369,8 +369,12 @@ void MindMap::TopicReload::loadKeptLocations()
     QSet<const MindMapNode *> gone;
     for (const auto &node : std::as_const(released))
         gone.insert(node.get());
+    // The layout places the others, whatever their location, as it places them after a load.
+    const auto locationIsKept = [](const MindMapNode *node) {
+        return !node->parent() || !node->parent()->isAutoLayout() || !node->isAutoLayout();
+    };
     for (MindMapNode *node : std::as_const(candidates)) {
-        if (gone.contains(node))
+        if (gone.contains(node) || !locationIsKept(node))
             continue;
         const QPointF location = reader.locationAsLoaded(node->m_location);
         if (location == node->m_location)
