@@ -80,6 +80,8 @@ public:
     QList<MindMapNode *> readTopicReloadNodes();
     // The locations of the topics that only moved, in order, as a load reads them.
     QList<QPointF> readTopicReloadLocations();
+    // The location a load gives a topic whose location was written from `written`.
+    QPointF locationAsLoaded(QPointF written) const;
     // The relations and groups of the frame, between the map's topics in writing order.
     void readTopicReloadRelations(const QList<MindMapNode *> &topics);
     // The map style from "style" of "meta".

@@ -38,6 +38,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -69,6 +70,20 @@ double coordinate(pugi::xml_node element, const char *name)
 double finiteOr(double value, double fallback)
 {
     return std::isfinite(value) ? value : fallback;
+}
+
+// The coordinate a load reads where the writer wrote `value`, to hundredths.
+double coordinateAsLoaded(double value)
+{
+    char digits[64];
+    const auto written
+        = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+    if (written.ec != std::errc())
+        return value;
+    const bool negative = digits[0] == '-';
+    double number = 0;
+    std::from_chars(digits + (negative ? 1 : 0), written.ptr, number, std::chars_format::general);
+    return negative ? -number : number;
 }
 
 // The "source" child of an embedded or floating picture; only the two known types count.
@@ -397,6 +412,13 @@ QList<QPointF> OvmxMindMapReader::readTopicReloadLocations()
         locations.append({x * m_documentScaleFactor, y * m_documentScaleFactor});
     }
     return locations;
+}
+
+QPointF OvmxMindMapReader::locationAsLoaded(QPointF written) const
+{
+    // As readNode places a topic.
+    return {finiteOr(coordinateAsLoaded(written.x()), 0) * m_documentScaleFactor,
+            finiteOr(coordinateAsLoaded(written.y()), 0) * m_documentScaleFactor};
 }
 
 void OvmxMindMapReader::readTopicReloadRelations(const QList<MindMapNode *> &topics)

@@ -26,6 +26,7 @@ class MindMapStyleBase;
 class MindMapText;
 class NodeGroup;
 class NodeGroupStyle;
+struct OvmxKeptPieces;
 class NodeStyle;
 class RelationStyle;
 class TextStyle;
@@ -70,6 +71,11 @@ public:
     // parents (-1 for a theme), while `state` is that state and no tree has changed since.
     static bool keptUndoOrder(const MindMap *mindMap, const MindMapUndoState &state,
                               QList<MindMapNode *> &order, QList<qint64> &parents);
+    // The map was put back to `state` by reading again only what differed: its topics stand in
+    // `order`, and the next undo state starts from that state's pieces instead of walking the
+    // tree.
+    static void keepReloadedOrder(const MindMap *mindMap, const MindMapUndoState &state,
+                                  const QList<MindMapNode *> &order);
     // Checking, undo snapshots digest also the topics not marked as changed since the last
     // snapshot, and count each whose digest is not its kept piece's: a change that did not mark
     // its topic. The kept piece is written all the same.
@@ -124,9 +130,11 @@ private:
                    qint64 originalLevel);
     // The map's topics in writing order and each one's parent id, in one walk of the tree.
     void collectNodes();
-    // An undo snapshot's order of topics and parent ids, as the last snapshot of an unchanged
-    // tree left them; false when there are none to take.
+    // An undo snapshot's order of topics and parent ids, as the last snapshot left them, brought
+    // up to date where the tree changed since; false when there are none to take.
     bool takeKeptOrder();
+    // Whether the map's themes are the ones of the last snapshot's order.
+    bool sameThemes(const OvmxKeptPieces &earlier) const;
     // After "meta" is written: the mark that the selection's new identity gave its topic.
     void takeSelectionMark();
     // Everything of a topic's element after its id, parent and level.

@@ -39,6 +39,7 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <type_traits>
 #include <vector>
@@ -242,6 +243,13 @@ void reportUnmarkedChange(const MindMapNode *node)
     unmarkedChangeCount.fetch_add(1, std::memory_order_relaxed);
     qCritical("Undo snapshot: topic \"%s\" changed its saved form without marking it",
               qPrintable(node->text()));
+}
+
+// Whether a load reads back exactly this coordinate, written to hundredths: it is the double
+// nearest to some number of hundredths.
+bool onGrid(double value)
+{
+    return std::isfinite(value) && value == std::nearbyint(value * 100) / 100;
 }
 
 } // namespace
@@ -595,6 +603,7 @@ void OvmxMindMapWriter::writePiece(XmlStreamWriter &out, int depth, qsizetype in
     const OvmxTopicPiece *earlier = m_pieces->earlierPiece(place);
     const bool marked = m_marked[std::size_t(index)] != 0;
     piece.node = node;
+    piece.offGrid = !onGrid(node->location().x()) || !onGrid(node->location().y());
     bool same = earlier && !marked;
     if (earlier && (marked || undoPieceCheck.load(std::memory_order_relaxed))) {
         XmlDigest digest;

@@ -8,6 +8,7 @@
 #include "core/formats/OvmxUndoPieces.h"
 #include "core/model/MindMap.h"
 #include "core/model/elements/MindMapNode.h"
+#include "core/model/elements/TopicTreeChanges.h"
 #include "core/support/Parallel.h"
 #include "core/support/XmlStreamWriter.h"
 
@@ -113,6 +114,7 @@ std::shared_ptr<const OvmxUndoState> stateAround(const QByteArray &frame, qsizet
 void finishPreparedPieces(OvmxKeptPieces &kept)
 {
     kept.writtenOrder = std::move(kept.order);
+    kept.writtenParents = kept.orderParents;
     kept.treeGeneration = kept.orderGeneration;
     kept.themes = std::move(kept.orderThemes);
     kept.preparedTo = -1;
@@ -258,6 +260,7 @@ MindMapUndoState OvmxMindMapWriter::captureUndoState(MindMap *mindMap, qsizetype
     auto kept = std::make_shared<OvmxKeptPieces>();
     kept->state = stateAround(frame, pieces.topicsAt, std::move(pieces.runs), writer.m_parentIds);
     kept->writtenOrder = writer.m_nodes;
+    kept->writtenParents = writer.m_parentIds;
     kept->treeGeneration = pieces.treeGeneration;
     kept->themes.reserve(mindMap->centralThemes().size());
     for (const auto &theme : mindMap->centralThemes())
@@ -275,8 +278,12 @@ void OvmxMindMapWriter::writeUndoTopics(XmlStreamNode topics)
     // Each topic's mark, taken once: the walk took them when it ran.
     if (m_marked.size() != std::size_t(m_nodes.size())) {
         m_marked.resize(std::size_t(m_nodes.size()));
-        for (qsizetype index = 0; index < m_nodes.size(); ++index)
-            m_marked[std::size_t(index)] = char(m_nodes.at(index)->takeSavedFormChanged());
+        // Each topic is visited for its mark alone: a big map's on several threads.
+        forRangesInParallel(
+            m_nodes.size(), TopicsPerRun * 4, [this](qsizetype begin, qsizetype end) {
+                for (qsizetype index = begin; index < end; ++index)
+                    m_marked[std::size_t(index)] = char(m_nodes.at(index)->takeSavedFormChanged());
+            });
     }
     std::function<void(qsizetype, const OvmxTopicPiece &)> checkKept;
     if (checkingUndoPieces()) {
@@ -333,6 +340,10 @@ OvmxPieceRuns OvmxMindMapWriter::writePieceRuns()
         for (qsizetype index = cut.begin; index < cut.end; ++index)
             writePiece(out, frame.depth(), index, run->pieces[std::size_t(index - cut.begin)]);
         run->bytes = out.finish();
+        for (std::size_t piece = 0; piece < run->pieces.size(); ++piece) {
+            if (run->pieces[piece].offGrid)
+                run->offGrid.push_back(qint32(piece));
+        }
         runs[cut.slot] = std::move(run);
     });
     return runs;
@@ -405,8 +416,29 @@ bool OvmxMindMapWriter::keptUndoOrder(const MindMap *mindMap, const MindMapUndoS
             return false;
     }
     order = kept->writtenOrder;
-    parents = kept->state->parents();
+    parents = kept->writtenParents;
     return parents.size() == order.size();
+}
+
+void OvmxMindMapWriter::keepReloadedOrder(const MindMap *mindMap, const MindMapUndoState &state,
+                                          const QList<MindMapNode *> &order)
+{
+    // The pieces stay those of the state taken just before the reload, which the topics it
+    // kept still match; only the order is the reloaded one.
+    const auto *reloaded = dynamic_cast<const OvmxUndoState *>(state.data());
+    const std::shared_ptr<const OvmxKeptPieces> earlier = UndoPieceStore::store().find(mindMap);
+    if (!mindMap || !reloaded || !earlier || earlier->preparedTo >= 0
+        || reloaded->parents().size() != order.size() || order.size() != mindMap->nodes().size())
+        return;
+    auto kept = std::make_shared<OvmxKeptPieces>(*earlier);
+    kept->writtenOrder = order;
+    kept->writtenParents = reloaded->parents();
+    kept->treeGeneration = MindMapNode::treeGeneration();
+    kept->themes.clear();
+    for (const auto &theme : mindMap->centralThemes())
+        kept->themes.append(theme.get());
+    UndoPieceStore::store().forget(mindMap);
+    UndoPieceStore::store().put(mindMap, std::move(kept));
 }
 
 bool OvmxMindMapWriter::takeKeptOrder()
@@ -415,22 +447,45 @@ bool OvmxMindMapWriter::takeKeptOrder()
         return false;
     const OvmxKeptPieces &earlier = *m_pieces->kept;
     const quint64 generation = MindMapNode::treeGeneration();
-    const auto &themes = m_mindMap->centralThemes();
     if (earlier.preparedTo >= 0 || earlier.writtenOrder.isEmpty()
-        || earlier.treeGeneration != generation
-        || earlier.writtenOrder.size() != m_mindMap->nodes().size()
+        || earlier.writtenOrder.size() != earlier.writtenParents.size())
+        return false;
+    if (earlier.treeGeneration == generation) {
+        if (!sameThemes(earlier))
+            return false;
+        m_nodes = earlier.writtenOrder;
+        m_parentIds = earlier.writtenParents;
+    } else {
+        // A command changes the children of a few topics: only the branches holding those are
+        // walked again.
+        QList<std::shared_ptr<const MindMapNode>> held;
+        if (!TopicTreeChanges::parentsChangedSince(earlier.treeGeneration, held))
+            return false;
+        QList<const MindMapNode *> changed;
+        changed.reserve(held.size());
+        for (const auto &parent : std::as_const(held))
+            changed.append(parent.get());
+        if (!OvmxTopicOrder::update(m_mindMap, earlier.writtenOrder, earlier.writtenParents,
+                                    changed, m_nodes, m_parentIds))
+            return false;
+    }
+    m_marked.clear();
+    m_nodeIndexMap.clear();
+    m_nodeIndexMapBuilt = false;
+    m_nodeLookups = 0;
+    m_pieces->treeGeneration = generation;
+    return true;
+}
+
+bool OvmxMindMapWriter::sameThemes(const OvmxKeptPieces &earlier) const
+{
+    const auto &themes = m_mindMap->centralThemes();
+    if (earlier.writtenOrder.size() != m_mindMap->nodes().size()
         || earlier.themes.size() != themes.size())
         return false;
     for (qsizetype i = 0; i < themes.size(); ++i) {
         if (earlier.themes.at(i) != themes.at(i).get())
             return false;
     }
-    m_nodes = earlier.writtenOrder;
-    m_parentIds = m_pieces->earlier->parents();
-    m_marked.clear();
-    m_nodeIndexMap.clear();
-    m_nodeIndexMapBuilt = false;
-    m_nodeLookups = 0;
-    m_pieces->treeGeneration = generation;
     return true;
 }

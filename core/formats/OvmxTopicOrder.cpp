@@ -5,6 +5,9 @@
 #include "core/support/Parallel.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -74,6 +77,142 @@ void listEntries(const MindMap *map, bool split, QList<Entry> &entries,
     }
 }
 
+// An earlier order brought up to date, branch by branch.
+class OrderUpdate
+{
+public:
+    OrderUpdate(const QList<MindMapNode *> &earlierNodes, const QList<qint64> &earlierParents,
+                const QList<const MindMapNode *> &changed, QList<MindMapNode *> &nodes,
+                QList<qint64> &parents)
+        : m_earlierNodes(earlierNodes)
+        , m_earlierParents(earlierParents)
+        , m_changed(changed.cbegin(), changed.cend())
+        , m_nodes(nodes)
+        , m_parents(parents)
+    {
+        // A branch holding a changed topic is walked down to it.
+        for (const MindMapNode *node : changed) {
+            for (const MindMapNode *up = node; up && !m_above.contains(up); up = up->parent())
+                m_above.insert(up);
+        }
+    }
+
+    bool run(const QList<MindMapNode *> &themes)
+    {
+        QList<Item> earlierThemes;
+        for (qsizetype place = 0; place < m_earlierParents.size(); ++place) {
+            if (m_earlierParents.at(place) < 0)
+                earlierThemes.append({m_earlierNodes.at(place), place, -1, -1});
+        }
+        if (earlierThemes.size() != themes.size())
+            return false;
+        for (qsizetype i = 0; i < themes.size(); ++i) {
+            if (earlierThemes.at(i).node != themes.at(i))
+                return false;
+            earlierThemes[i].end
+                = i + 1 < themes.size() ? earlierThemes.at(i + 1).earlier : m_earlierNodes.size();
+        }
+        std::reverse(earlierThemes.begin(), earlierThemes.end());
+        m_pending = std::move(earlierThemes);
+        while (!m_pending.isEmpty()) {
+            if (!step(m_pending.takeLast()))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // A topic and where its branch stood in the earlier order (-1 when it stood nowhere known).
+    struct Item
+    {
+        MindMapNode *node = nullptr;
+        qsizetype earlier = -1;
+        qsizetype end = -1;
+        qint64 parent = -1;
+    };
+
+    bool step(const Item &item)
+    {
+        if (item.earlier >= 0 && !m_above.contains(item.node)) {
+            copy(item);
+            return true;
+        }
+        const qint64 place = m_nodes.size();
+        m_nodes.append(item.node);
+        m_parents.append(item.parent);
+        const QList<MindMapNode *> &children = item.node->children();
+        QList<Item> items(children.size());
+        for (qsizetype k = 0; k < children.size(); ++k) {
+            if (children.at(k)->parent() != item.node)
+                return false;
+            items[k] = {children.at(k), -1, -1, place};
+        }
+        if (item.earlier >= 0 && !placeChildren(item, items))
+            return false;
+        for (qsizetype k = items.size() - 1; k >= 0; --k)
+            m_pending.append(items.at(k));
+        return true;
+    }
+
+    // The earlier branches of the children: in their order for a topic whose children stayed,
+    // else found among the earlier children by who they are.
+    bool placeChildren(const Item &item, QList<Item> &items) const
+    {
+        QList<qsizetype> earlier;
+        for (qsizetype place = item.earlier + 1; place < item.end; ++place) {
+            if (m_earlierParents.at(place) == item.earlier)
+                earlier.append(place);
+        }
+        const auto endOf = [&](qsizetype i) {
+            return i + 1 < earlier.size() ? earlier.at(i + 1) : item.end;
+        };
+        if (!m_changed.contains(item.node)) {
+            if (earlier.size() != items.size())
+                return false;
+            for (qsizetype k = 0; k < items.size(); ++k) {
+                items[k].earlier = earlier.at(k);
+                items[k].end = endOf(k);
+            }
+            return true;
+        }
+        QHash<const MindMapNode *, qsizetype> byNode;
+        byNode.reserve(earlier.size());
+        for (qsizetype i = 0; i < earlier.size(); ++i)
+            byNode.insert(m_earlierNodes.at(earlier.at(i)), i);
+        for (Item &child : items) {
+            if (const auto found = byNode.constFind(child.node); found != byNode.cend()) {
+                child.earlier = earlier.at(found.value());
+                child.end = endOf(found.value());
+            }
+        }
+        return true;
+    }
+
+    void copy(const Item &item)
+    {
+        const qsizetype at = m_nodes.size();
+        const qsizetype count = item.end - item.earlier;
+        const qint64 shift = at - item.earlier;
+        m_nodes.resize(at + count);
+        std::copy(m_earlierNodes.cbegin() + item.earlier, m_earlierNodes.cbegin() + item.end,
+                  m_nodes.begin() + at);
+        m_parents.resize(at + count);
+        qint64 *parents = m_parents.data() + at;
+        const qint64 *earlier = m_earlierParents.constData() + item.earlier;
+        parents[0] = item.parent;
+        for (qsizetype k = 1; k < count; ++k)
+            parents[k] = earlier[k] + shift;
+    }
+
+    const QList<MindMapNode *> &m_earlierNodes;
+    const QList<qint64> &m_earlierParents;
+    QSet<const MindMapNode *> m_changed;
+    QSet<const MindMapNode *> m_above;
+    QList<MindMapNode *> &m_nodes;
+    QList<qint64> &m_parents;
+    QList<Item> m_pending;
+};
+
 } // namespace
 
 void OvmxTopicOrder::collect(const MindMap *map, QList<MindMapNode *> &nodes,
@@ -140,4 +279,23 @@ void OvmxTopicOrder::collect(const MindMap *map, QList<MindMapNode *> &nodes,
         placeOf.insert(nodes.at(index), index);
     for (const qsizetype index : std::as_const(misplaced))
         parents[index] = placeOf.value(nodes.at(index)->parent(), -1);
+}
+
+bool OvmxTopicOrder::update(const MindMap *map, const QList<MindMapNode *> &earlierNodes,
+                            const QList<qint64> &earlierParents,
+                            const QList<const MindMapNode *> &changed, QList<MindMapNode *> &nodes,
+                            QList<qint64> &parents)
+{
+    nodes.clear();
+    parents.clear();
+    if (!map || earlierNodes.size() != earlierParents.size())
+        return false;
+    QList<MindMapNode *> themes;
+    themes.reserve(map->centralThemes().size());
+    for (const auto &theme : map->centralThemes())
+        themes.append(theme.get());
+    nodes.reserve(map->nodes().size());
+    parents.reserve(map->nodes().size());
+    OrderUpdate update(earlierNodes, earlierParents, changed, nodes, parents);
+    return update.run(themes) && nodes.size() == map->nodes().size();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QtGlobal>
 
 #include <vector>
 
@@ -19,4 +20,12 @@ public:
     // anyway. A big map's branches are walked on several threads.
     static void collect(const MindMap *map, QList<MindMapNode *> &nodes, QList<qint64> &parents,
                         std::vector<char> *marks = nullptr);
+    // The same, brought up from an earlier order of the map (`earlierNodes`, `earlierParents`)
+    // when only the topics in `changed` may have other children since: branches that hold none
+    // of them are taken over as they stood, only the others are walked. False where that cannot
+    // be done (other themes, a topic listed where it names another parent): collect() then.
+    static bool update(const MindMap *map, const QList<MindMapNode *> &earlierNodes,
+                       const QList<qint64> &earlierParents,
+                       const QList<const MindMapNode *> &changed, QList<MindMapNode *> &nodes,
+                       QList<qint64> &parents);
 };

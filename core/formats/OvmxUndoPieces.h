@@ -22,6 +22,8 @@ struct OvmxKeptPieces
     // taken: the tree's generation and the themes. While both stay, the next state takes the
     // order over.
     QList<MindMapNode *> writtenOrder;
+    // Each one's parent's place in it (-1 for a theme).
+    QList<qint64> writtenParents;
     quint64 treeGeneration = 0;
     QList<const MindMapNode *> themes;
     // Written ahead: the place of the next topic to write (-1 for the pieces of a state), the

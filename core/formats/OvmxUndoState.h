@@ -21,6 +21,8 @@ struct OvmxTopicPiece
     quint64 digest = 0;
     qsizetype offset = 0;
     qsizetype size = 0;
+    // The topic's location holds more than the hundredths written: a load reads another one.
+    bool offGrid = false;
 };
 
 // Consecutive pieces of one undo state in their bytes, shared by every later state (and by the
@@ -29,6 +31,8 @@ struct OvmxPieceRun
 {
     QByteArray bytes;
     std::vector<OvmxTopicPiece> pieces;
+    // The indexes of the pieces that are off the grid, ascending.
+    std::vector<qint32> offGrid;
 
     QByteArrayView bytesOf(const OvmxTopicPiece &piece) const
     {

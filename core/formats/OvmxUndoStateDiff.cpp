@@ -143,6 +143,38 @@ std::pair<QByteArrayView, QByteArrayView> splitTail(QByteArrayView tail)
     return {tail.first(sheet), tail.sliced(sheet)};
 }
 
+// How many topics both states keep in the same runs, from the start (below the same parents)
+// or from the end: a run both share is the same topics at a glance.
+qsizetype sharedLeadingTopics(const OvmxUndoState &target, const OvmxUndoState &current)
+{
+    const OvmxPieceRuns &a = target.runs();
+    const OvmxPieceRuns &b = current.runs();
+    const qint64 *targetParents = target.parents().constData();
+    const qint64 *currentParents = current.parents().constData();
+    qsizetype count = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i) {
+        const qsizetype length = qsizetype(a[i]->pieces.size());
+        if (count + length > target.parents().size() || count + length > current.parents().size()
+            || std::memcmp(targetParents + count, currentParents + count,
+                           std::size_t(length) * sizeof(qint64))
+                != 0)
+            break;
+        count += length;
+    }
+    return count;
+}
+
+qsizetype sharedTrailingTopics(const OvmxUndoState &target, const OvmxUndoState &current)
+{
+    const OvmxPieceRuns &a = target.runs();
+    const OvmxPieceRuns &b = current.runs();
+    qsizetype count = 0;
+    for (auto i = a.crbegin(), j = b.crbegin(); i != a.crend() && j != b.crend() && *i == *j;
+         ++i, ++j)
+        count += qsizetype((*i)->pieces.size());
+    return count;
+}
+
 } // namespace
 
 struct OvmxUndoStateDiff::Topics
@@ -230,10 +262,14 @@ bool OvmxUndoStateDiff::compareStructure(const Topics &target, const Topics &cur
     // The topics before the first one that differs are the same in both, in the same places:
     // only their parents are read. At least the last topic of the shorter list is compared.
     const qsizetype shortest = std::min(target.count(), current.count());
-    const qsizetype same = passingRun(shortest - 1, [&](qsizetype index) {
-        return target.parents.at(index) == current.parents.at(index)
-            && sameOwn(target.own[size_t(index)], current.own[size_t(index)]);
-    });
+    const qsizetype shared
+        = std::min(shortest - 1, sharedLeadingTopics(target.state, current.state));
+    const qsizetype same
+        = shared + passingRun(shortest - 1 - shared, [&](qsizetype k) {
+              const qsizetype index = shared + k;
+              return target.parents.at(index) == current.parents.at(index)
+                  && sameOwn(target.own[size_t(index)], current.own[size_t(index)]);
+          });
     if (same > 0) {
         if (const std::optional<bool> result = compareStructureFrom(target, current, same))
             return *result;
@@ -271,12 +307,17 @@ std::optional<bool> OvmxUndoStateDiff::compareStructureFrom(const Topics &target
     // start, where topics also keep their places, up to that run. What lies between is new to
     // the target or gone from it.
     const qsizetype shorter = std::min(targetCount, currentCount);
+    const qsizetype trailing
+        = std::min(shorter - same, sharedTrailingTopics(target.state, current.state));
     std::vector<Match> fromEnd(size_t(shorter - same), Match::Different);
-    const qsizetype common = passingRun(shorter - same, [&](qsizetype k) {
-        fromEnd[size_t(k)]
-            = compareOwn(ownOf(target, targetCount - 1 - k), ownOf(current, currentCount - 1 - k));
-        return fromEnd[size_t(k)] != Match::Different;
-    });
+    std::fill(fromEnd.begin(), fromEnd.begin() + trailing, Match::Equal);
+    const qsizetype common = trailing + passingRun(shorter - same - trailing, [&](qsizetype k) {
+                                 const qsizetype back = trailing + k;
+                                 fromEnd[size_t(back)]
+                                     = compareOwn(ownOf(target, targetCount - 1 - back),
+                                                  ownOf(current, currentCount - 1 - back));
+                                 return fromEnd[size_t(back)] != Match::Different;
+                             });
     // The run from the end reaches the same topics. With as many topics in both it goes on
     // through them, all equal. Otherwise it stops at the first pair, whose one topic is the last
     // of the same ones, when that differs; a run that goes on is compared over all topics.

@@ -10,6 +10,7 @@
 #include "core/model/elements/CrossLink.h"
 #include "core/model/elements/MindMapNode.h"
 #include "core/model/elements/NodeGroup.h"
+#include "core/model/elements/TopicTreeChanges.h"
 #include "core/model/images/CustomImageStore.h"
 #include "core/model/interfaces/ModelDialogs.h"
 #include "core/styles/NodeGroupStyle.h"
@@ -309,7 +310,7 @@ void MindMap::nodeDeletedInBranch(MindMapNode *node, bool parentGoesToo)
             siblings.removeOne(node);
         node->m_parent = nullptr;
         ++MindMapNode::s_parentGeneration;
-        MindMapNode::treeChanged();
+        TopicTreeChanges::childrenChanged(parent);
     } else {
         node->linkToParent(nullptr);
     }

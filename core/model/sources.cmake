@@ -30,6 +30,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/elements/MindMapElement.cpp
     model/elements/MindMapImage.cpp
     model/elements/MindMapNode.cpp
+    model/elements/TopicTreeChanges.cpp
     model/elements/MindMapNodeAttachments.cpp
     model/elements/MindMapNodeGeometry.cpp
     model/elements/MindMapNodeMeasure.cpp

@@ -6,6 +6,7 @@
 #include "core/formats/OvmxMindMapReader.h"
 #include "core/formats/OvmxMindMapWriter.h"
 #include "core/formats/OvmxTopicOrder.h"
+#include "core/formats/OvmxUndoState.h"
 #include "core/formats/OvmxUndoStateDiff.h"
 #include "core/model/DocumentInformation.h"
 #include "core/model/MindMap.h"
@@ -17,6 +18,7 @@
 #include "core/model/elements/NodeGroup.h"
 #include "core/model/interfaces/MindMapLayoutEngine.h"
 #include "core/styles/StyleSheet.h"
+#include "core/support/Parallel.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QHash>
@@ -25,6 +27,27 @@
 #include <algorithm>
 #include <optional>
 #include <vector>
+
+namespace {
+
+// Topics a thread numbers at least at a time.
+constexpr qsizetype TopicsPerNumbering = 4096;
+
+// Ids as a full load leaves them, from `begin` to `end`: each topic's place, and its parent's
+// place as written. A big map's topics are numbered on several threads.
+template<class Places>
+void numberTopicsIn(const QList<MindMapNode *> &ordered, const Places &parents, qsizetype begin,
+                    qsizetype end)
+{
+    forRangesInParallel(end - begin, TopicsPerNumbering, [&](qsizetype first, qsizetype last) {
+        for (qsizetype index = begin + first; index < begin + last; ++index) {
+            ordered.at(index)->setId(index);
+            ordered.at(index)->setParentId(parents.at(index));
+        }
+    });
+}
+
+} // namespace
 
 // The phases of one reload, in the order reloadChangedTopics runs them; each reads what the
 // earlier ones left.
@@ -49,6 +72,9 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     // In a changed tree: the map's themes as the target lists them.
     void placeThemes();
     void readRelations();
+    // Kept topics whose location the layout starts from take the one a load reads from their
+    // unchanged pieces.
+    void loadKeptLocations();
     void moveTopics();
     void numberTopics();
     // Kept topics whose place among their siblings, or whose theme's, changed take new numbers.
@@ -94,6 +120,10 @@ struct MindMap::TopicReload final : MindMap::PartialLoad
     bool keptVisibilityChanged = false;
     QList<MindMapNode *> fresh;
     QList<std::shared_ptr<MindMapNode>> released;
+    // The state of the map as it stood before the reload.
+    const OvmxUndoState *currentState = nullptr;
+    // Kept topics whose location changed to the one a load reads.
+    QList<MindMapNode *> relocated;
     // In a changed tree, per topic read again: the one it replaces (see predecessor()).
     std::vector<const MindMapNode *> replaced;
     // Kept topics whose children changed.
@@ -132,27 +162,31 @@ bool MindMap::reloadChangedTopics(const MindMapUndoState &state, const MindMapUn
     reload.placeFreshTopics();
     reload.markFreshInTree();
     reload.readRelations();
+    reload.loadKeptLocations();
     reload.moveTopics();
     reload.numberTopics();
     reload.reader.restoreSelection();
     completeLoading(&reload);
+    // The next snapshot starts from the state's own pieces and order.
+    OvmxMindMapWriter::keepReloadedOrder(this, state, reload.ordered);
     return true;
 }
 
 bool MindMap::TopicReload::parse(const MindMapUndoState &current)
 {
     // The current state was written from this very order, which its writer keeps while the
-    // tree stays as it was. Each topic takes its place as its id, as a full load numbers it;
-    // numberTopics() numbers again only from the first place that changed.
+    // tree stays as it was. Each topic takes its place as its id, as a full load numbers it; in
+    // a changed tree numberTopics() numbers the places from the first change on.
     QList<qint64> parents;
     if (!OvmxMindMapWriter::keptUndoOrder(&map, current, ordered, parents))
         OvmxTopicOrder::collect(&map, ordered, parents);
-    for (qsizetype index = 0; index < ordered.size(); ++index) {
-        ordered.at(index)->setId(index);
-        ordered.at(index)->setParentId(parents.at(index));
-    }
-    if (ordered.size() != diff.currentTopicCount() || ordered.size() != map.m_nodes.size())
+    currentState = dynamic_cast<const OvmxUndoState *>(current.data());
+    if (!currentState || ordered.size() != diff.currentTopicCount()
+        || ordered.size() != map.m_nodes.size() || parents.size() != ordered.size())
         return false;
+    numberTopicsIn(ordered, parents, 0,
+                   diff.structureChanged() ? std::min(diff.leadingSame(), ordered.size())
+                                           : ordered.size());
     if (!reader.parseTopicReload(diff.head(), diff.changedElements(), diff.changedTopics().size(),
                                  diff.movedElements(), diff.movedTopics().size(), diff.tail()))
         return false;
@@ -316,6 +350,43 @@ void MindMap::TopicReload::readRelations()
     map.checkCrossLinksIntegrity();
 }
 
+void MindMap::TopicReload::loadKeptLocations()
+{
+    // A location between two hundredths is written rounded: a load of the same piece starts
+    // from the rounded one, and so does a topic kept with it. Only the pieces written from such
+    // locations are looked at.
+    QList<MindMapNode *> candidates;
+    qsizetype base = 0;
+    for (const auto &run : currentState->runs()) {
+        for (const qint32 piece : run->offGrid) {
+            if (base + piece < earlierTopics.size())
+                candidates.append(earlierTopics.at(base + piece));
+        }
+        base += qsizetype(run->pieces.size());
+    }
+    if (candidates.isEmpty())
+        return;
+    QSet<const MindMapNode *> gone;
+    for (const auto &node : std::as_const(released))
+        gone.insert(node.get());
+    // The layout places the others, whatever their location, as it places them after a load.
+    const auto locationIsKept = [](const MindMapNode *node) {
+        return !node->parent() || !node->parent()->isAutoLayout() || !node->isAutoLayout();
+    };
+    for (MindMapNode *node : std::as_const(candidates)) {
+        if (gone.contains(node) || !locationIsKept(node))
+            continue;
+        const QPointF location = reader.locationAsLoaded(node->m_location);
+        if (location == node->m_location)
+            continue;
+        node->m_location = location;
+        node->geometryChanged();
+        // The same bytes, from another value: its piece is written again with the next state.
+        node->savedFormChanged();
+        relocated.append(node);
+    }
+}
+
 void MindMap::TopicReload::moveTopics()
 {
     // Topics that only moved keep everything but their location, which a load reads as it is
@@ -342,8 +413,7 @@ void MindMap::TopicReload::numberTopics()
         for (const qsizetype index : diff.changedTopics())
             number(ordered.at(index), index);
     } else {
-        for (qsizetype index = diff.leadingSame(); index < ordered.size(); ++index)
-            number(ordered.at(index), index);
+        numberTopicsIn(ordered, diff.targetParents(), diff.leadingSame(), ordered.size());
     }
     if (reader.mainCentralThemeId() >= 0 && reader.mainCentralThemeId() < ordered.size()) {
         MindMapNode *theme = ordered.at(reader.mainCentralThemeId());
@@ -530,6 +600,9 @@ void MindMap::TopicReload::layOutWhatChanged()
     // Reading the topics asked for the whole map's layout; what changed is noted instead.
     allTopicsLaidOut(&map);
     relaid += renumbered;
+    // A relocated topic is placed again by its parent's layout, as a load's layout places it.
+    for (MindMapNode *node : std::as_const(relocated))
+        relaid.append(node->parent() ? node->parent() : node);
     for (const qsizetype index : diff.movedTopics())
         relaid.append(ordered.at(index));
     for (MindMapNode *node : std::as_const(relaid))

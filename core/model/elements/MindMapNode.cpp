@@ -8,6 +8,7 @@
 #include "core/model/elements/GeometryRevision.h"
 #include "core/model/elements/NodeCheckBox.h"
 #include "core/model/elements/NodeHullStyle.h"
+#include "core/model/elements/TopicTreeChanges.h"
 #include "core/styles/KDColorScheme.h"
 #include "core/styles/MindMapStyle.h"
 #include "core/styles/NodeStyle.h"
@@ -60,8 +61,8 @@ MindMapNode::MindMapNode(CreateKey, MindMap *mindMap, const QPointF &location, b
     , m_colorSchemeTextColor(initialColors().text)
     , m_isLoading(isLoading)
 {
+    // Not in a tree yet: putting it in one changes that tree.
     geometryChanged();
-    treeChanged();
 }
 
 std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *parent,
@@ -82,8 +83,8 @@ std::shared_ptr<MindMapNode> MindMapNode::create(MindMap *mindMap, MindMapNode *
 
 MindMapNode::~MindMapNode()
 {
+    // Leaving its parent and its children changes the trees; a topic in none changes nothing.
     GeometryRevision::changed();
-    treeChanged();
     clearMindMap();
     if (m_style)
         m_style->setListener(nullptr);
@@ -205,7 +206,7 @@ void MindMapNode::insertChildNode(MindMapNode *child)
     m_children.append(child);
     child->m_parent = this;
     ++s_parentGeneration;
-    treeChanged();
+    TopicTreeChanges::childrenChanged(this);
     // Only a topic with a parent writes its line.
     child->savedFormChanged();
     // Both: the child may carry the revision already, from before it came here.
@@ -233,7 +234,7 @@ void MindMapNode::removeChildNode(MindMapNode *child)
         return;
     child->m_parent = nullptr;
     ++s_parentGeneration;
-    treeChanged();
+    TopicTreeChanges::childrenChanged(this);
     child->savedFormChanged();
     m_children.removeAt(index);
     geometryChanged();
@@ -253,7 +254,7 @@ void MindMapNode::moveChildFromIndex(qsizetype from, qsizetype to)
     if (from == to || to < 0 || to >= m_children.size() || from < 0 || from >= m_children.size())
         return;
     m_children.move(from, to);
-    treeChanged();
+    TopicTreeChanges::childrenChanged(this);
     geometryChanged();
     if (!m_isLoading && mindMap())
         noteTopicToLayOut(mindMap(), this);
@@ -278,7 +279,7 @@ void MindMapNode::sortChildren()
     });
     for (qsizetype i = 0; i < keyed.size(); ++i)
         m_children[i] = keyed.at(i).second;
-    treeChanged();
+    TopicTreeChanges::childrenChanged(this);
     geometryChanged();
     if (!m_isLoading && mindMap())
         noteTopicToLayOut(mindMap(), this);

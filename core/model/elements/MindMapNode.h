@@ -261,9 +261,9 @@ public:
     // label or picture on either. Nothing for anything else.
     static void savedFormChangedAt(const MindMapElement *element);
     void iconSavedFormChanged() override { savedFormChanged(); }
-    // Grows whenever a topic is made or freed, or any tree's links or order of children change
-    // (loads and undo reloads included), so that what is kept of a map's order of topics holds
-    // while it stays the same.
+    // Grows whenever any tree's links or order of children change (loads and undo reloads
+    // included), so that what is kept of a map's order of topics holds while it stays the same;
+    // TopicTreeChanges tells which topics' children changed, where a change named them.
     static quint64 treeGeneration() { return s_treeGeneration.load(std::memory_order_acquire); }
     static void treeChanged() { s_treeGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
