@@ -736,6 +736,9 @@ bool MindMapViewer::validateUserInterfaceItem(const UserInterfaceItem &item) con
 void MindMapViewer::markEditorDirty()
 {
     m_paintedBeforeShow.reset();
+    // The paint that is validating the map draws what the validation reports next.
+    if (m_validatingForWholePaint)
+        return;
     update();
 }
 

@@ -390,6 +390,8 @@ private:
     void centreLoadedMap();
     void keepCentredOnLoad(const QSize &oldSize);
     void paintBeforeShow();
+    // Brings the map's layout up to date before a paint of the dirty region draws it.
+    void validateBeforePaint(const QRegion &dirty);
     std::unique_ptr<QMenu> newMenu(const char *titleKey);
     // An item of the map's command, titled and run as its row declares.
     void addMenuItem(QMenu *menu, QLatin1String action);
@@ -443,6 +445,8 @@ private:
         quint32 flags = 0;
     };
     std::optional<PaintedBeforeShow> m_paintedBeforeShow;
+    // A paint of the whole view is validating the map: what that reports needs no repaint.
+    bool m_validatingForWholePaint = false;
     // The map read before the view existed awaits centring.
     bool m_awaitsCentring = false;
     // A map just read prepares its first undo snapshot once it has painted, rather than with the

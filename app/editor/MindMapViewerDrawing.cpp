@@ -28,6 +28,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWindow>
 
@@ -221,7 +223,19 @@ void MindMapViewer::paintEvent(QPaintEvent *event)
                           QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
         return;
     }
+    validateBeforePaint(event->region());
     paintMap(painter, QRectF(event->rect()));
+}
+
+void MindMapViewer::validateBeforePaint(const QRegion &dirty)
+{
+    if (!enabled())
+        return;
+    // Laying out what a command changed reports the change, which asks for a repaint; when this
+    // paint covers the whole view it draws that already, and a second one would paint it again.
+    const QScopedValueRollback hold(m_validatingForWholePaint,
+                                    QRegion(rect()).subtracted(dirty).isEmpty());
+    m_mindMap->validateElementStates();
 }
 
 void MindMapViewer::showEvent(QShowEvent *event)

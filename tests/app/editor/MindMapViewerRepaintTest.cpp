@@ -242,6 +242,27 @@ TEST(MindMapViewerShowTest, AWindowShowsWithTheMapCentredAndPaintedAsItStandsWhe
     }
 }
 
+// A command's change is laid out as the view paints it: the paint of the whole view draws the
+// change at once, and the layout's report of it asks for no second paint.
+TEST(MindMapViewerShowTest, ACommandRepaintsTheViewOnceAndAsTheMapStands)
+{
+    MapWindow shown;
+    shown.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    QApplication::processEvents();
+    PaintCounter counter;
+    shown.view->installEventFilter(&counter);
+    shown.map.setSelectedElement(shown.theme->children().constFirst());
+    shown.map.addSiblingNode();
+    ASSERT_TRUE(shown.map.needsLayout());
+    // Long enough for a repaint asked for while painting to come, too.
+    QTest::qWait(100);
+    EXPECT_EQ(shown.theme->children().size(), 2);
+    EXPECT_FALSE(shown.map.needsLayout());
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_LE(largestDifference(shown.shown(), shown.painted()), 2);
+}
+
 // The window manager may maximise a window only once it is mapped: the map opened centred stays
 // centred at the size the window comes to, until the user moves it. A modifier pressed on its own
 // (the Ctrl of a shortcut that opens a pane) is no move.
