@@ -26,7 +26,6 @@ class MindMapStyleBase;
 class MindMapText;
 class NodeGroup;
 class NodeGroupStyle;
-struct OvmxKeptPieces;
 class NodeStyle;
 class RelationStyle;
 class TextStyle;
@@ -133,8 +132,6 @@ private:
     // An undo snapshot's order of topics and parent ids, as the last snapshot left them, brought
     // up to date where the tree changed since; false when there are none to take.
     bool takeKeptOrder();
-    // Whether the map's themes are the ones of the last snapshot's order.
-    bool sameThemes(const OvmxKeptPieces &earlier) const;
     // After "meta" is written: the mark that the selection's new identity gave its topic.
     void takeSelectionMark();
     // Everything of a topic's element after its id, parent and level.

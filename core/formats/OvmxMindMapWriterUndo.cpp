@@ -110,6 +110,22 @@ std::shared_ptr<const OvmxUndoState> stateAround(const QByteArray &frame, qsizet
                                                  std::move(runs), parents);
 }
 
+// The map's themes, as an order of its topics was taken under them.
+QList<const MindMapNode *> themesOf(const MindMap *mindMap)
+{
+    QList<const MindMapNode *> themes;
+    themes.reserve(mindMap->centralThemes().size());
+    for (const auto &theme : mindMap->centralThemes())
+        themes.append(theme.get());
+    return themes;
+}
+
+// Whether the order a snapshot wrote holds as many topics as the map, under the same themes.
+bool orderFitsTheMap(const OvmxKeptPieces &kept, const MindMap *mindMap)
+{
+    return kept.writtenOrder.size() == mindMap->nodes().size() && kept.themes == themesOf(mindMap);
+}
+
 // Pieces written ahead of every topic become those of a state that kept its order.
 void finishPreparedPieces(OvmxKeptPieces &kept)
 {
@@ -262,9 +278,7 @@ MindMapUndoState OvmxMindMapWriter::captureUndoState(MindMap *mindMap, qsizetype
     kept->writtenOrder = writer.m_nodes;
     kept->writtenParents = writer.m_parentIds;
     kept->treeGeneration = pieces.treeGeneration;
-    kept->themes.reserve(mindMap->centralThemes().size());
-    for (const auto &theme : mindMap->centralThemes())
-        kept->themes.append(theme.get());
+    kept->themes = themesOf(mindMap);
     const std::shared_ptr<const OvmxUndoState> state = kept->state;
     writer.m_pieces.reset();
     UndoPieceStore::store().put(mindMap, std::move(kept));
@@ -367,9 +381,7 @@ bool OvmxMindMapWriter::prepareUndoPieces(MindMap *mindMap, qsizetype topics)
         kept->orderedTopics = mindMap->nodes();
         kept->orderGeneration = MindMapNode::treeGeneration();
         OvmxTopicOrder::collect(mindMap, kept->order, kept->orderParents);
-        kept->orderThemes.clear();
-        for (const auto &theme : mindMap->centralThemes())
-            kept->orderThemes.append(theme.get());
+        kept->orderThemes = themesOf(mindMap);
     }
     const qsizetype count = kept->order.size();
     const qsizetype begin = std::min(kept->preparedTo, count);
@@ -408,13 +420,8 @@ bool OvmxMindMapWriter::keptUndoOrder(const MindMap *mindMap, const MindMapUndoS
     const std::shared_ptr<const OvmxKeptPieces> kept = UndoPieceStore::store().find(mindMap);
     if (!kept || !kept->state || kept->state.get() != state.data() || kept->writtenOrder.isEmpty()
         || kept->treeGeneration != MindMapNode::treeGeneration()
-        || kept->writtenOrder.size() != mindMap->nodes().size()
-        || kept->themes.size() != mindMap->centralThemes().size())
+        || !orderFitsTheMap(*kept, mindMap))
         return false;
-    for (qsizetype i = 0; i < kept->themes.size(); ++i) {
-        if (kept->themes.at(i) != mindMap->centralThemes().at(i).get())
-            return false;
-    }
     order = kept->writtenOrder;
     parents = kept->writtenParents;
     return parents.size() == order.size();
@@ -434,9 +441,7 @@ void OvmxMindMapWriter::keepReloadedOrder(const MindMap *mindMap, const MindMapU
     kept->writtenOrder = order;
     kept->writtenParents = reloaded->parents();
     kept->treeGeneration = MindMapNode::treeGeneration();
-    kept->themes.clear();
-    for (const auto &theme : mindMap->centralThemes())
-        kept->themes.append(theme.get());
+    kept->themes = themesOf(mindMap);
     UndoPieceStore::store().forget(mindMap);
     UndoPieceStore::store().put(mindMap, std::move(kept));
 }
@@ -451,7 +456,7 @@ bool OvmxMindMapWriter::takeKeptOrder()
         || earlier.writtenOrder.size() != earlier.writtenParents.size())
         return false;
     if (earlier.treeGeneration == generation) {
-        if (!sameThemes(earlier))
+        if (!orderFitsTheMap(earlier, m_mindMap))
             return false;
         m_nodes = earlier.writtenOrder;
         m_parentIds = earlier.writtenParents;
@@ -474,18 +479,5 @@ bool OvmxMindMapWriter::takeKeptOrder()
     m_nodeIndexMapBuilt = false;
     m_nodeLookups = 0;
     m_pieces->treeGeneration = generation;
-    return true;
-}
-
-bool OvmxMindMapWriter::sameThemes(const OvmxKeptPieces &earlier) const
-{
-    const auto &themes = m_mindMap->centralThemes();
-    if (earlier.writtenOrder.size() != m_mindMap->nodes().size()
-        || earlier.themes.size() != themes.size())
-        return false;
-    for (qsizetype i = 0; i < themes.size(); ++i) {
-        if (earlier.themes.at(i) != themes.at(i).get())
-            return false;
-    }
     return true;
 }
