@@ -148,7 +148,34 @@ bool isExactlyOrigin(const QPointF &p)
     return p.x() == 0 && p.y() == 0;
 }
 
+// The origin a path holds when nothing was stored: a negative zero is kept as it came.
+bool isUnsetPoint(const QPointF &p)
+{
+    return isExactlyOrigin(p) && !std::signbit(p.x()) && !std::signbit(p.y());
+}
+
 } // namespace
+
+// Custom points
+
+RelationPath::CustomPoints &RelationPath::customPoints()
+{
+    if (!m_custom)
+        m_custom.reset(new CustomPoints());
+    return *m_custom;
+}
+
+void RelationPath::setCustomOffset(const QPointF &offset)
+{
+    if (m_custom || !isUnsetPoint(offset))
+        customPoints().offset = offset;
+}
+
+void RelationPath::setP12(const QPointF &point)
+{
+    if (m_custom || !isUnsetPoint(point))
+        customPoints().p12 = point;
+}
 
 // Setting the geometry
 
@@ -182,7 +209,7 @@ void RelationPath::setCustomBezierEndPointsP0(const QPointF &start, const QPoint
 void RelationPath::updateCustomQuadPath()
 {
     // The quadratic control point m + 2o puts the curve's middle on the custom point m + o.
-    const QPointF control = 2.0 * m_customOffset + midVector(p0, p3);
+    const QPointF control = 2.0 * customOffset() + midVector(p0, p3);
     p1 = p0 * kOneThird + control * kTwoThirds;
     p2 = p3 * kOneThird + control * kTwoThirds;
 }
@@ -216,7 +243,7 @@ void RelationPath::setCustomOrthogonalEndPoints(const QRectF &r0, const QRectF &
 
 void RelationPath::moveCustomPoint(const QPointF &point)
 {
-    m_customOffset = point - midVector(p0, p3);
+    setCustomOffset(point - midVector(p0, p3));
 }
 
 void RelationPath::setHasLeadIn(bool hasLeadIn)
@@ -273,7 +300,7 @@ void RelationPath::updateOrthogonalPath(const QRectF &r0, const QRectF &r3)
 void RelationPath::updateCustomOrthogonalPath(const QRectF &r0, const QRectF &r3)
 {
     const QPointF middle = midVector(p0, p3);
-    const QPointF c = middle + m_customOffset;
+    const QPointF c = middle + customOffset();
     const double cx = c.x();
     const double cy = c.y();
     const QRectF grown0 = rectInset(r0, -8, -8);
@@ -313,7 +340,7 @@ void RelationPath::updateCustomOrthogonalPath(const QRectF &r0, const QRectF &r3
         }
     } else if (dx >= 0 && dy >= 0) {
         m_orthoSegments = 4;
-        m_p12 = c;
+        setP12(c);
         const double ax = dx;
         const double ay = dy;
         const int q1 = static_cast<int>(vectorQuadrant(p3 - p0));
@@ -366,7 +393,7 @@ QRectF RelationPath::bounds() const
 QRectF RelationPath::unionCustomRelationPath(const QRectF &rect) const
 {
     if (isOrthogonal())
-        return rectUnion(rect, rectCenteredAt(midVector(p0, p3) + m_customOffset, {2, 2}));
+        return rectUnion(rect, rectCenteredAt(midVector(p0, p3) + customOffset(), {2, 2}));
     if (m_bezierStyle != BezierStyleCustomQuad)
         return rect;
     // Where the quadratic turns in x or in y, the curve may leave the end points' box.
@@ -380,8 +407,9 @@ QRectF RelationPath::unionCustomRelationPath(const QRectF &rect) const
         if (t > 0 && t < 1)
             result = rectUnion(result, rectCenteredAt(value(t), {12, 12}));
     };
-    addExtreme(p0.x(), p3.x(), m_customOffset.x());
-    addExtreme(p0.y(), p3.y(), m_customOffset.y());
+    const QPointF offset = customOffset();
+    addExtreme(p0.x(), p3.x(), offset.x());
+    addExtreme(p0.y(), p3.y(), offset.y());
     return result;
 }
 
@@ -411,7 +439,7 @@ QPointF RelationPath::getLocationPoint() const
     case 3:
         return midVector(p1, p2);
     case 4:
-        return m_p12;
+        return p12();
     default:
         return midVector(p0, p3);
     }
@@ -434,7 +462,7 @@ int RelationPath::orthoVertices(QPointF (&vertices)[5]) const
     case 4:
         vertices[0] = p0;
         vertices[1] = p1;
-        vertices[2] = m_p12;
+        vertices[2] = p12();
         vertices[3] = p2;
         vertices[4] = p3;
         return 5;

@@ -3,6 +3,8 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <memory>
+
 class BezierPath;
 
 // Where an arrow head sits on a relation line: tip position and direction (not normalised).
@@ -32,7 +34,8 @@ public:
         BezierStyleCustomQuad = 4,
     };
 
-    // Every topic's line has one: fields by alignment, so that it carries no padding.
+    // Every topic's line has one: fields by alignment, so that it carries no padding; what only
+    // custom lines use is kept apart.
     QPointF p0;
     QPointF p1; // first control point; first corner of an orthogonal path
     QPointF p2; // second control point; last corner of an orthogonal path
@@ -55,14 +58,14 @@ public:
     void setCustomOrthogonalEndPoints(const QRectF &r0, const QRectF &r3, bool rounded);
     // Keeps `point` as the custom offset from the middle of p0 and p3; the caller rebuilds.
     void moveCustomPoint(const QPointF &point);
-    QPointF customOffset() const { return m_customOffset; }
-    void setCustomOffset(const QPointF &offset) { m_customOffset = offset; }
+    QPointF customOffset() const { return m_custom ? m_custom->offset : QPointF(); }
+    void setCustomOffset(const QPointF &offset);
     bool hasLeadIn() const { return m_hasLeadIn; }
     void setHasLeadIn(bool hasLeadIn);
 
     int bezierStyle() const { return m_bezierStyle; }
     int orthoSegments() const { return m_orthoSegments; }
-    QPointF p12() const { return m_p12; }
+    QPointF p12() const { return m_custom ? m_custom->p12 : QPointF(); }
 
     bool isNull() const;
     bool isStraightLine() const { return m_bezierStyle == BezierStyleStraight; }
@@ -109,15 +112,43 @@ private:
     static bool customBezierHitTest(const QPointF &point, const QPointF &c0, const QPointF &c1,
                                     const QPointF &c2, const QPointF &c3, int depth);
 
-    QPointF m_customOffset;
-    QPointF m_p12;
-    int m_bezierStyle = BezierStyleCubic;
-    int m_orthoSegments = 0;
+    // Made by the first custom offset or middle corner other than the origin; the layouters and
+    // the painter read it on helper threads, so only a writer makes it.
+    struct CustomPoints
+    {
+        QPointF offset;
+        QPointF p12;
+    };
+    // Copied with the path.
+    struct CustomPointsBox : std::unique_ptr<CustomPoints>
+    {
+        CustomPointsBox() = default;
+        CustomPointsBox(const CustomPointsBox &other)
+            : std::unique_ptr<CustomPoints>(copied(other))
+        { }
+        CustomPointsBox(CustomPointsBox &&) noexcept = default;
+        CustomPointsBox &operator=(CustomPointsBox &&) noexcept = default;
+        CustomPointsBox &operator=(const CustomPointsBox &other)
+        {
+            std::unique_ptr<CustomPoints>::operator=(copied(other));
+            return *this;
+        }
+        static std::unique_ptr<CustomPoints> copied(const CustomPointsBox &other)
+        {
+            return other ? std::make_unique<CustomPoints>(*other) : nullptr;
+        }
+    };
+    CustomPoints &customPoints();
+    void setP12(const QPointF &p12);
+
+    CustomPointsBox m_custom;
+    quint8 m_bezierStyle = BezierStyleCubic;
+    quint8 m_orthoSegments = 0;
 
 public:
     // The small fields behind the points, so that the path carries no padding.
     // 0 unset, 1 right, 2 left, 3 down, 4 up.
-    unsigned pathDirection = 0;
+    quint8 pathDirection = 0;
     // A cubic path whose ends are within 2 of each other in x or y is drawn straight.
     bool autoStraighten = false;
     bool hasLeadOut = false;

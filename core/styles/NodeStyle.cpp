@@ -19,10 +19,36 @@ double defaultBorderWidth(qint64 level)
 
 } // namespace
 
+// Constant-initialised: styles made by other static objects may read it.
+constinit const NodeStyle::OwnValues NodeStyle::s_resetValues {};
+
 NodeStyle::NodeStyle(std::shared_ptr<NodeStyleBase> parentStyle)
     : m_parentStyle(std::move(parentStyle))
 {
     NodeStyle::reset();
+}
+
+NodeStyle::OwnValues &NodeStyle::ownForWriting()
+{
+    if (!m_own)
+        m_own = std::make_unique<OwnValues>();
+    return *m_own;
+}
+
+template<typename T, typename U> void NodeStyle::assignOwn(T OwnValues::*field, const U &value)
+{
+    if (own().*field == value)
+        return;
+    ownForWriting().*field = value;
+    changed();
+}
+
+void NodeStyle::assignOwnColor(QColor OwnValues::*field, const QColor &value)
+{
+    if (colorsEqual(own().*field, value))
+        return;
+    ownForWriting().*field = value;
+    changed();
 }
 
 void NodeStyle::setLevel(qint64 level)
@@ -105,26 +131,28 @@ bool NodeStyle::equals(const NodeStyleBase *style) const
     if (!other || other->m_customizedProps != m_customizedProps)
         return false;
     const quint64 bits = m_customizedProps;
-    if ((bits & NodeStylePropTextColor) && !colorsEqual(m_textColor, other->m_textColor))
+    const OwnValues &mine = own();
+    const OwnValues &theirs = other->own();
+    if ((bits & NodeStylePropTextColor) && !colorsEqual(mine.textColor, theirs.textColor))
         return false;
-    if ((bits & NodeStylePropFillColor) && !colorsEqual(m_fillColor, other->m_fillColor))
+    if ((bits & NodeStylePropFillColor) && !colorsEqual(mine.fillColor, theirs.fillColor))
         return false;
-    if ((bits & NodeStylePropAlignment) && m_alignment != other->m_alignment)
+    if ((bits & NodeStylePropAlignment) && mine.alignment != theirs.alignment)
         return false;
     if ((bits & NodeStylePropFont)
-        && (m_fontStyle != other->m_fontStyle || m_fontScale != other->m_fontScale))
+        && (mine.fontStyle != theirs.fontStyle || mine.fontScale != theirs.fontScale))
         return false;
-    if ((bits & NodeStylePropStrokeColor) && !colorsEqual(m_strokeColor, other->m_strokeColor))
+    if ((bits & NodeStylePropStrokeColor) && !colorsEqual(mine.strokeColor, theirs.strokeColor))
         return false;
-    if ((bits & NodeStylePropBorderStyle) && m_borderStyle != other->m_borderStyle)
+    if ((bits & NodeStylePropBorderStyle) && mine.borderStyle != theirs.borderStyle)
         return false;
-    if ((bits & NodeStylePropBorderWidth) && m_borderWidth != other->m_borderWidth)
+    if ((bits & NodeStylePropBorderWidth) && mine.borderWidth != theirs.borderWidth)
         return false;
-    if ((bits & NodeStylePropStrokeStyle) && m_strokeStyle != other->m_strokeStyle)
+    if ((bits & NodeStylePropStrokeStyle) && mine.strokeStyle != theirs.strokeStyle)
         return false;
-    if ((bits & NodeStylePropMinWidth) && m_minWidth != other->m_minWidth)
+    if ((bits & NodeStylePropMinWidth) && mine.minWidth != theirs.minWidth)
         return false;
-    if ((bits & NodeStylePropMinHeight) && m_minHeight != other->m_minHeight)
+    if ((bits & NodeStylePropMinHeight) && mine.minHeight != theirs.minHeight)
         return false;
     return true;
 }
@@ -149,43 +177,43 @@ void NodeStyle::reset()
 
 qint32 NodeStyle::getAlignment(qint64 level) const
 {
-    return ownOrInherited(*this, NodeStylePropAlignment, m_alignment, m_parentStyle,
+    return ownOrInherited(*this, NodeStylePropAlignment, own().alignment, m_parentStyle,
                           &NodeStyleBase::getAlignment, level);
 }
 
 quint64 NodeStyle::getFontStyle(qint64 level) const
 {
-    return ownOrInherited(*this, NodeStylePropFont, m_fontStyle, m_parentStyle,
+    return ownOrInherited(*this, NodeStylePropFont, own().fontStyle, m_parentStyle,
                           &NodeStyleBase::getFontStyle, level);
 }
 
 double NodeStyle::getFontScale(qint64 level) const
 {
-    return ownOrInherited(*this, NodeStylePropFont, m_fontScale, m_parentStyle,
+    return ownOrInherited(*this, NodeStylePropFont, own().fontScale, m_parentStyle,
                           &NodeStyleBase::getFontScale, level);
 }
 
 QColor NodeStyle::getFillColor(qint64 level) const
 {
-    return ownOrInherited(*this, NodeStylePropFillColor, m_fillColor, m_parentStyle,
+    return ownOrInherited(*this, NodeStylePropFillColor, own().fillColor, m_parentStyle,
                           &NodeStyleBase::getFillColor, level);
 }
 
 QColor NodeStyle::getStrokeColor(qint64 level) const
 {
-    return ownOrInherited(*this, NodeStylePropStrokeColor, m_strokeColor, m_parentStyle,
+    return ownOrInherited(*this, NodeStylePropStrokeColor, own().strokeColor, m_parentStyle,
                           &NodeStyleBase::getStrokeColor, level);
 }
 
 QColor NodeStyle::getTextColor(qint64 level) const
 {
-    return ownOrInherited(*this, NodeStylePropTextColor, m_textColor, m_parentStyle,
+    return ownOrInherited(*this, NodeStylePropTextColor, own().textColor, m_parentStyle,
                           &NodeStyleBase::getTextColor, level);
 }
 
 quint64 NodeStyle::getBorderStyle(qint64 level) const
 {
-    return ownOrInherited(*this, NodeStylePropBorderStyle, m_borderStyle, m_parentStyle,
+    return ownOrInherited(*this, NodeStylePropBorderStyle, own().borderStyle, m_parentStyle,
                           &NodeStyleBase::getBorderStyle, level);
 }
 
@@ -194,13 +222,13 @@ double NodeStyle::getBorderWidth(qint64 level) const
     // Without a parent an unset width is the level's default.
     if (!m_parentStyle && !isPropCustomized(NodeStylePropBorderWidth))
         return defaultBorderWidth(level);
-    return ownOrInherited(*this, NodeStylePropBorderWidth, m_borderWidth, m_parentStyle,
+    return ownOrInherited(*this, NodeStylePropBorderWidth, own().borderWidth, m_parentStyle,
                           &NodeStyleBase::getBorderWidth, level);
 }
 
 qint32 NodeStyle::getStrokeStyle(qint64 level) const
 {
-    return ownOrInherited(*this, NodeStylePropStrokeStyle, m_strokeStyle, m_parentStyle,
+    return ownOrInherited(*this, NodeStylePropStrokeStyle, own().strokeStyle, m_parentStyle,
                           &NodeStyleBase::getStrokeStyle, level);
 }
 
@@ -211,7 +239,7 @@ qint32 NodeStyle::alignment() const
 
 void NodeStyle::setAlignment(qint32 alignment)
 {
-    assignAndNotify(m_alignment, alignment);
+    assignOwn(&OwnValues::alignment, alignment);
 }
 
 quint64 NodeStyle::fontStyle() const
@@ -221,7 +249,7 @@ quint64 NodeStyle::fontStyle() const
 
 void NodeStyle::setFontStyle(quint64 fontStyle)
 {
-    assignAndNotify(m_fontStyle, fontStyle);
+    assignOwn(&OwnValues::fontStyle, fontStyle);
 }
 
 double NodeStyle::fontScale() const
@@ -232,9 +260,9 @@ double NodeStyle::fontScale() const
 void NodeStyle::setFontScale(double fontScale)
 {
     // A NaN on either side counts as a change (it never compares equal).
-    if (m_fontScale == fontScale)
+    if (own().fontScale == fontScale)
         return;
-    m_fontScale = fontScale;
+    ownForWriting().fontScale = fontScale;
     changed();
 }
 
@@ -255,7 +283,7 @@ QColor NodeStyle::fillColor() const
 
 void NodeStyle::setFillColor(const QColor &color)
 {
-    assignColorAndNotify(m_fillColor, color);
+    assignOwnColor(&OwnValues::fillColor, color);
 }
 
 QColor NodeStyle::strokeColor() const
@@ -265,7 +293,7 @@ QColor NodeStyle::strokeColor() const
 
 void NodeStyle::setStrokeColor(const QColor &color)
 {
-    assignColorAndNotify(m_strokeColor, color);
+    assignOwnColor(&OwnValues::strokeColor, color);
 }
 
 QColor NodeStyle::textColor() const
@@ -275,7 +303,7 @@ QColor NodeStyle::textColor() const
 
 void NodeStyle::setTextColor(const QColor &color)
 {
-    assignColorAndNotify(m_textColor, color);
+    assignOwnColor(&OwnValues::textColor, color);
 }
 
 quint64 NodeStyle::borderStyle() const
@@ -285,7 +313,7 @@ quint64 NodeStyle::borderStyle() const
 
 void NodeStyle::setBorderStyle(quint64 borderStyle)
 {
-    assignAndNotify(m_borderStyle, borderStyle);
+    assignOwn(&OwnValues::borderStyle, borderStyle);
 }
 
 double NodeStyle::borderWidth() const
@@ -295,7 +323,7 @@ double NodeStyle::borderWidth() const
 
 void NodeStyle::setBorderWidth(double borderWidth)
 {
-    assignAndNotify(m_borderWidth, borderWidth);
+    assignOwn(&OwnValues::borderWidth, borderWidth);
 }
 
 qint32 NodeStyle::strokeStyle() const
@@ -305,27 +333,27 @@ qint32 NodeStyle::strokeStyle() const
 
 void NodeStyle::setStrokeStyle(qint32 strokeStyle)
 {
-    assignAndNotify(m_strokeStyle, strokeStyle);
+    assignOwn(&OwnValues::strokeStyle, strokeStyle);
 }
 
 double NodeStyle::minWidth() const
 {
-    return isPropCustomized(NodeStylePropMinWidth) ? m_minWidth : 0.0;
+    return isPropCustomized(NodeStylePropMinWidth) ? own().minWidth : 0.0;
 }
 
 void NodeStyle::setMinWidth(double minWidth)
 {
-    assignAndNotify(m_minWidth, minWidth);
+    assignOwn(&OwnValues::minWidth, minWidth);
 }
 
 double NodeStyle::minHeight() const
 {
-    return isPropCustomized(NodeStylePropMinHeight) ? m_minHeight : 0.0;
+    return isPropCustomized(NodeStylePropMinHeight) ? own().minHeight : 0.0;
 }
 
 void NodeStyle::setMinHeight(double minHeight)
 {
-    assignAndNotify(m_minHeight, minHeight);
+    assignOwn(&OwnValues::minHeight, minHeight);
 }
 
 void NodeStyle::changeAlignment(qint32 alignment)
@@ -416,7 +444,7 @@ void NodeStyle::changeFontStyleAspect(quint64 aspect, bool enable, quint64 defau
         return;
     }
     beginUpdate();
-    if (!(customized && m_fontScale != 0))
+    if (!(customized && own().fontScale != 0))
         setFontSize(defaultSize);
     setPropCustomized(NodeStylePropFont, true);
     setFontStyle(newStyle);
@@ -432,7 +460,7 @@ void NodeStyle::changeFontStyle(quint64 fontStyle, quint64 defaultStyle, double 
         return;
     }
     beginUpdate();
-    if (!(customized && m_fontScale != 0))
+    if (!(customized && own().fontScale != 0))
         setFontSize(defaultSize);
     setPropCustomized(NodeStylePropFont, true);
     setFontStyle(fontStyle);
@@ -448,7 +476,7 @@ void NodeStyle::changeFontSize(double fontSize, quint64 defaultStyle, double def
         return;
     }
     beginUpdate();
-    if (!(customized && m_fontScale != 0))
+    if (!(customized && own().fontScale != 0))
         setFontStyle(defaultStyle);
     setPropCustomized(NodeStylePropFont, true);
     setFontSize(fontSize);

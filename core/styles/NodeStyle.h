@@ -97,18 +97,32 @@ public:
     void clearColorCustomization();
 
 private:
-    // Every topic has one: fields by alignment, so that it carries no padding.
+    // The own layer. A topic seldom customises anything, so the values live in a block made by
+    // the first setter that changes one; without it every value is the reset value. The block
+    // stays until the style goes: the layouters and the painter read it on helper threads.
+    struct OwnValues
+    {
+        quint64 fontStyle = 0;
+        double fontScale = 1.0;
+        quint64 borderStyle = sbsDropRoundRect;
+        double borderWidth = 0.0;
+        double minWidth = 0.0;
+        double minHeight = 0.0;
+        QColor fillColor;
+        QColor strokeColor;
+        QColor textColor;
+        qint32 strokeStyle = borderStrokeSolid;
+        qint32 alignment = textAlignmentAuto;
+    };
+    static const OwnValues s_resetValues;
+
+    const OwnValues &own() const { return m_own ? *m_own : s_resetValues; }
+    OwnValues &ownForWriting();
+    // Stores a new value and reports the change; an equal value changes nothing.
+    template<typename T, typename U> void assignOwn(T OwnValues::*field, const U &value);
+    void assignOwnColor(QColor OwnValues::*field, const QColor &value);
+
     std::shared_ptr<NodeStyleBase> m_parentStyle;
-    quint64 m_fontStyle = 0;
-    double m_fontScale = 1.0;
-    quint64 m_borderStyle = sbsDropRoundRect;
-    double m_borderWidth = 0.0;
-    double m_minWidth = 0.0;
-    double m_minHeight = 0.0;
     qint64 m_level = 0;
-    QColor m_fillColor;
-    QColor m_strokeColor;
-    QColor m_textColor;
-    qint32 m_strokeStyle = borderStrokeSolid;
-    qint32 m_alignment = textAlignmentAuto;
+    std::unique_ptr<OwnValues> m_own;
 };

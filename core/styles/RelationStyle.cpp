@@ -2,9 +2,27 @@
 
 #include "core/styles/InheritedStyleValue.h"
 
+// Constant-initialised: styles made by other static objects may read it.
+constinit const RelationStyle::OwnValues RelationStyle::s_resetValues {};
+
 RelationStyle::RelationStyle(std::shared_ptr<RelationStyleBase> parentStyle)
     : m_parentStyle(std::move(parentStyle))
 { }
+
+RelationStyle::OwnValues &RelationStyle::ownForWriting()
+{
+    if (!m_own)
+        m_own = std::make_unique<OwnValues>();
+    return *m_own;
+}
+
+template<typename T, typename U> void RelationStyle::assignOwn(T OwnValues::*field, const U &value)
+{
+    if (own().*field == value)
+        return;
+    ownForWriting().*field = value;
+    changed();
+}
 
 bool RelationStyle::setParentStyle(std::shared_ptr<RelationStyleBase> parentStyle)
 {
@@ -89,17 +107,19 @@ bool RelationStyle::equals(const RelationStyleBase *style) const
     if (!other || other->m_customizedProps != m_customizedProps)
         return false;
     const quint64 bits = m_customizedProps;
-    if ((bits & RelationStylePropLineStyle) && m_lineStyle != other->m_lineStyle)
+    const OwnValues &mine = own();
+    const OwnValues &theirs = other->own();
+    if ((bits & RelationStylePropLineStyle) && mine.lineStyle != theirs.lineStyle)
         return false;
-    if ((bits & RelationStylePropLineWidth) && m_lineWidth != other->m_lineWidth)
+    if ((bits & RelationStylePropLineWidth) && mine.lineWidth != theirs.lineWidth)
         return false;
-    if ((bits & RelationStylePropPathStyle) && m_relationPathStyle != other->m_relationPathStyle)
+    if ((bits & RelationStylePropPathStyle) && mine.relationPathStyle != theirs.relationPathStyle)
         return false;
-    if ((bits & RelationStylePropSourceArrow) && m_sourceArrowStyle != other->m_sourceArrowStyle)
+    if ((bits & RelationStylePropSourceArrow) && mine.sourceArrowStyle != theirs.sourceArrowStyle)
         return false;
-    if ((bits & RelationStylePropTargetArrow) && m_targetArrowStyle != other->m_targetArrowStyle)
+    if ((bits & RelationStylePropTargetArrow) && mine.targetArrowStyle != theirs.targetArrowStyle)
         return false;
-    if ((bits & RelationStylePropColor) && !colorsEqual(m_color, other->m_color))
+    if ((bits & RelationStylePropColor) && !colorsEqual(mine.color, theirs.color))
         return false;
     return true;
 }
@@ -108,12 +128,8 @@ void RelationStyle::reset()
 {
     // Unlike topic and label styles the reset is silent.
     m_customizedProps = 0;
-    m_lineStyle = penCable;
-    m_lineWidth = 0.0;
-    m_relationPathStyle = relationPathBezier;
-    m_sourceArrowStyle = relationArrowNone;
-    m_targetArrowStyle = relationArrowNone;
-    m_color = QColor();
+    if (m_own)
+        *m_own = OwnValues();
 }
 
 bool RelationStyle::resolvesThrough(const RelationStyleBase *style) const
@@ -123,7 +139,7 @@ bool RelationStyle::resolvesThrough(const RelationStyleBase *style) const
 
 qint32 RelationStyle::getLineStyle(qint64 level) const
 {
-    return ownOrInherited(*this, RelationStylePropLineStyle, m_lineStyle, m_parentStyle,
+    return ownOrInherited(*this, RelationStylePropLineStyle, own().lineStyle, m_parentStyle,
                           &RelationStyleBase::getLineStyle, level);
 }
 
@@ -131,32 +147,32 @@ double RelationStyle::getLineWidth(qint64 level) const
 {
     // Without a parent an unset width follows the line style.
     if (!m_parentStyle && !isPropCustomized(RelationStylePropLineWidth))
-        return defaultLineWidth(m_lineStyle);
-    return ownOrInherited(*this, RelationStylePropLineWidth, m_lineWidth, m_parentStyle,
+        return defaultLineWidth(own().lineStyle);
+    return ownOrInherited(*this, RelationStylePropLineWidth, own().lineWidth, m_parentStyle,
                           &RelationStyleBase::getLineWidth, level);
 }
 
 qint32 RelationStyle::getRelationPathStyle(qint64 level) const
 {
-    return ownOrInherited(*this, RelationStylePropPathStyle, m_relationPathStyle, m_parentStyle,
+    return ownOrInherited(*this, RelationStylePropPathStyle, own().relationPathStyle, m_parentStyle,
                           &RelationStyleBase::getRelationPathStyle, level);
 }
 
 qint32 RelationStyle::getSourceArrowStyle(qint64 level) const
 {
-    return ownOrInherited(*this, RelationStylePropSourceArrow, m_sourceArrowStyle, m_parentStyle,
-                          &RelationStyleBase::getSourceArrowStyle, level);
+    return ownOrInherited(*this, RelationStylePropSourceArrow, own().sourceArrowStyle,
+                          m_parentStyle, &RelationStyleBase::getSourceArrowStyle, level);
 }
 
 qint32 RelationStyle::getTargetArrowStyle(qint64 level) const
 {
-    return ownOrInherited(*this, RelationStylePropTargetArrow, m_targetArrowStyle, m_parentStyle,
-                          &RelationStyleBase::getTargetArrowStyle, level);
+    return ownOrInherited(*this, RelationStylePropTargetArrow, own().targetArrowStyle,
+                          m_parentStyle, &RelationStyleBase::getTargetArrowStyle, level);
 }
 
 QColor RelationStyle::getColor(qint64 level) const
 {
-    return ownOrInherited(*this, RelationStylePropColor, m_color, m_parentStyle,
+    return ownOrInherited(*this, RelationStylePropColor, own().color, m_parentStyle,
                           &RelationStyleBase::getColor, level);
 }
 
@@ -167,7 +183,7 @@ qint32 RelationStyle::lineStyle() const
 
 void RelationStyle::setLineStyle(qint32 lineStyle)
 {
-    assignAndNotify(m_lineStyle, lineStyle);
+    assignOwn(&OwnValues::lineStyle, lineStyle);
 }
 
 double RelationStyle::lineWidth() const
@@ -177,7 +193,7 @@ double RelationStyle::lineWidth() const
 
 void RelationStyle::setLineWidth(double lineWidth)
 {
-    assignAndNotify(m_lineWidth, lineWidth);
+    assignOwn(&OwnValues::lineWidth, lineWidth);
 }
 
 qint32 RelationStyle::relationPathStyle() const
@@ -187,7 +203,7 @@ qint32 RelationStyle::relationPathStyle() const
 
 void RelationStyle::setRelationPathStyle(qint32 pathStyle)
 {
-    assignAndNotify(m_relationPathStyle, pathStyle);
+    assignOwn(&OwnValues::relationPathStyle, pathStyle);
 }
 
 qint32 RelationStyle::sourceArrowStyle() const
@@ -197,7 +213,7 @@ qint32 RelationStyle::sourceArrowStyle() const
 
 void RelationStyle::setSourceArrowStyle(qint32 arrowStyle)
 {
-    assignAndNotify(m_sourceArrowStyle, arrowStyle);
+    assignOwn(&OwnValues::sourceArrowStyle, arrowStyle);
 }
 
 qint32 RelationStyle::targetArrowStyle() const
@@ -207,7 +223,7 @@ qint32 RelationStyle::targetArrowStyle() const
 
 void RelationStyle::setTargetArrowStyle(qint32 arrowStyle)
 {
-    assignAndNotify(m_targetArrowStyle, arrowStyle);
+    assignOwn(&OwnValues::targetArrowStyle, arrowStyle);
 }
 
 QColor RelationStyle::color() const
@@ -217,7 +233,10 @@ QColor RelationStyle::color() const
 
 void RelationStyle::setColor(const QColor &color)
 {
-    assignColorAndNotify(m_color, color);
+    if (colorsEqual(own().color, color))
+        return;
+    ownForWriting().color = color;
+    changed();
 }
 
 void RelationStyle::changeLineStyle(qint32 lineStyle)

@@ -73,13 +73,26 @@ public:
     static double defaultLineWidth(qint64 lineStyle);
 
 private:
-    // Every topic's line has one: fields by alignment, so that it carries no padding.
-    qint32 m_lineStyle = penCable;
-    qint32 m_relationPathStyle = relationPathBezier;
+    // The own layer. A line seldom customises anything, so the values live in a block made by
+    // the first setter that changes one; without it every value is the reset value. The block
+    // stays until the style goes: the layouters and the painter read it on helper threads.
+    struct OwnValues
+    {
+        qint32 lineStyle = penCable;
+        qint32 relationPathStyle = relationPathBezier;
+        double lineWidth = 0.0;
+        qint32 sourceArrowStyle = relationArrowNone;
+        qint32 targetArrowStyle = relationArrowNone;
+        QColor color;
+    };
+    static const OwnValues s_resetValues;
+
+    const OwnValues &own() const { return m_own ? *m_own : s_resetValues; }
+    OwnValues &ownForWriting();
+    // Stores a new value and reports the change; an equal value changes nothing.
+    template<typename T, typename U> void assignOwn(T OwnValues::*field, const U &value);
+
     std::shared_ptr<RelationStyleBase> m_parentStyle;
-    double m_lineWidth = 0.0;
     qint64 m_level = 0;
-    qint32 m_sourceArrowStyle = relationArrowNone;
-    qint32 m_targetArrowStyle = relationArrowNone;
-    QColor m_color;
+    std::unique_ptr<OwnValues> m_own;
 };

@@ -180,6 +180,30 @@ TEST(RelationPath, CustomQuadraticPassesThroughTheCustomPoint)
     EXPECT_EQ(cubic.unionCustomRelationPath({0, 0, 100, 10}), QRectF(0, 0, 100, 10));
 }
 
+TEST(RelationPath, CopiesKeepTheirOwnCustomPoints)
+{
+    RelationPath path;
+    path.setCustomOffset({350, 300});
+    path.setCustomOrthogonalEndPoints(box(0, 0), box(300, 200), false);
+    ASSERT_EQ(path.orthoSegments(), 4);
+    RelationPath copy = path;
+    RelationPath assigned;
+    assigned = path;
+    path.setCustomOffset({0, 0});
+    for (const RelationPath *other : {&copy, &assigned}) {
+        EXPECT_EQ(other->customOffset(), QPointF(350, 300));
+        EXPECT_EQ(other->getLocationPoint(), QPointF(500, 400));
+    }
+    EXPECT_EQ(path.getLocationPoint(), QPointF(500, 400)); // kept until rebuilt
+
+    // A negative zero is kept as it came; an unset offset is a positive zero.
+    RelationPath zero;
+    EXPECT_FALSE(std::signbit(zero.customOffset().x()));
+    zero.setCustomOffset({0.0, -0.0});
+    EXPECT_TRUE(std::signbit(zero.customOffset().y()));
+    EXPECT_FALSE(std::signbit(zero.customOffset().x()));
+}
+
 TEST(RelationPath, OrthogonalPathsAreDrawnWithSmallOrRoundCorners)
 {
     {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -348,4 +349,102 @@ TEST(NodeStyle, LevelChangeNotifies)
     EXPECT_EQ(listener.count(), 0);
     style.setLevel(2);
     EXPECT_EQ(listener.count(), 1);
+}
+
+TEST(NodeStyle, ValuesSetAndReturnedToTheResetValuesAnswerAsNeverSet)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(NodeStyle &)> set;
+        std::function<void(NodeStyle &)> unset;
+    };
+    const QList<Case> cases = {
+        {"fill", [](NodeStyle &s) { s.setFillColor(Qt::red); },
+         [](NodeStyle &s) {
+             s.setFillColor(QColor());
+         }},
+        {"stroke", [](NodeStyle &s) { s.setStrokeColor(Qt::green); },
+         [](NodeStyle &s) {
+             s.setStrokeColor(QColor());
+         }},
+        {"text", [](NodeStyle &s) { s.setTextColor(Qt::blue); },
+         [](NodeStyle &s) {
+             s.setTextColor(QColor());
+         }},
+        {"alignment", [](NodeStyle &s) { s.setAlignment(textAlignmentRight); },
+         [](NodeStyle &s) {
+             s.setAlignment(textAlignmentAuto);
+         }},
+        {"font style", [](NodeStyle &s) { s.setFontStyle(3); },
+         [](NodeStyle &s) {
+             s.setFontStyle(0);
+         }},
+        {"font scale", [](NodeStyle &s) { s.setFontScale(2.0); },
+         [](NodeStyle &s) {
+             s.setFontScale(1.0);
+         }},
+        {"border style", [](NodeStyle &s) { s.setBorderStyle(sbsEllipse); },
+         [](NodeStyle &s) {
+             s.setBorderStyle(sbsDropRoundRect);
+         }},
+        {"border width", [](NodeStyle &s) { s.setBorderWidth(4.0); },
+         [](NodeStyle &s) {
+             s.setBorderWidth(0.0);
+         }},
+        {"stroke style", [](NodeStyle &s) { s.setStrokeStyle(borderStrokeSolid + 1); },
+         [](NodeStyle &s) {
+             s.setStrokeStyle(borderStrokeSolid);
+         }},
+        {"minimum width", [](NodeStyle &s) { s.setMinWidth(30); },
+         [](NodeStyle &s) {
+             s.setMinWidth(0);
+         }},
+        {"minimum height", [](NodeStyle &s) { s.setMinHeight(20); },
+         [](NodeStyle &s) {
+             s.setMinHeight(0);
+         }},
+    };
+    const quint64 all = 0x7EF;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NodeStyle fresh;
+        fresh.setCustomizedProps(all);
+        NodeStyle style;
+        style.setCustomizedProps(all);
+        RecordingStyleListener listener;
+        style.setListener(&listener);
+        c.unset(style); // the reset value already: no change
+        EXPECT_EQ(listener.count(), 0);
+        c.set(style);
+        EXPECT_FALSE(style.equals(&fresh));
+        EXPECT_FALSE(fresh.equals(&style));
+        c.unset(style);
+        EXPECT_EQ(listener.count(), 2);
+        EXPECT_TRUE(style.equals(&fresh));
+        EXPECT_TRUE(fresh.equals(&style));
+        EXPECT_EQ(style.alignment(), fresh.alignment());
+        EXPECT_EQ(style.fontStyle(), fresh.fontStyle());
+        EXPECT_EQ(style.fontScale(), fresh.fontScale());
+        EXPECT_EQ(style.fillColor(), fresh.fillColor());
+        EXPECT_EQ(style.strokeColor(), fresh.strokeColor());
+        EXPECT_EQ(style.textColor(), fresh.textColor());
+        EXPECT_EQ(style.borderStyle(), fresh.borderStyle());
+        EXPECT_EQ(style.borderWidth(), fresh.borderWidth());
+        EXPECT_EQ(style.strokeStyle(), fresh.strokeStyle());
+        EXPECT_EQ(style.minWidth(), fresh.minWidth());
+        EXPECT_EQ(style.minHeight(), fresh.minHeight());
+    }
+
+    // A stored value outlives its bit and shows again once the bit returns.
+    auto parent = std::make_shared<NodeStyle>();
+    parent->setFillColor(Qt::yellow);
+    NodeStyle child(parent);
+    child.setFillColor(Qt::red);
+    EXPECT_EQ(child.fillColor(), QColor(Qt::yellow));
+    child.setPropCustomized(NodeStylePropFillColor, true);
+    EXPECT_EQ(child.fillColor(), QColor(Qt::red));
+    child.clearColorCustomization();
+    child.setPropCustomized(NodeStylePropFillColor, true);
+    EXPECT_EQ(child.fillColor(), QColor(Qt::red));
 }

@@ -115,6 +115,41 @@ TEST(RelationStyle, ResetIsSilent)
     EXPECT_EQ(style.lineWidth(), 3.0);
 }
 
+TEST(RelationStyle, ResetAfterOwnValuesMatchesAFreshStyle)
+{
+    RelationStyle fresh;
+    RelationStyle style;
+    RecordingStyleListener listener;
+    style.setListener(&listener);
+    style.setLineStyle(penCable);
+    style.setColor(QColor());
+    EXPECT_EQ(listener.count(), 0); // the reset values already
+
+    style.setLineStyle(penDouble); // stored without a bit: the parentless width follows it
+    style.setRelationPathStyle(relationPathOrtho);
+    style.setSourceArrowStyle(relationArrowOpen);
+    style.setTargetArrowStyle(relationArrowSingle);
+    style.setColor(Qt::red);
+    style.setLineWidth(7);
+    EXPECT_EQ(listener.count(), 6);
+    EXPECT_EQ(style.lineWidth(), 4.0);
+    style.setCustomizedProps(0x3F);
+    fresh.setCustomizedProps(0x3F);
+    EXPECT_FALSE(style.equals(&fresh));
+
+    style.reset();
+    style.setCustomizedProps(0x3F); // compares and answers the stored values
+    EXPECT_TRUE(style.equals(&fresh));
+    EXPECT_EQ(style.lineStyle(), fresh.lineStyle());
+    EXPECT_EQ(style.lineWidth(), fresh.lineWidth());
+    EXPECT_EQ(style.relationPathStyle(), fresh.relationPathStyle());
+    EXPECT_EQ(style.sourceArrowStyle(), fresh.sourceArrowStyle());
+    EXPECT_EQ(style.targetArrowStyle(), fresh.targetArrowStyle());
+    EXPECT_FALSE(style.color().isValid());
+    style.setLineStyle(penCable);
+    EXPECT_EQ(listener.count(), 8);
+}
+
 TEST(RelationStyle, AssignMergeEquals)
 {
     auto parent = std::make_shared<RelationStyle>();
