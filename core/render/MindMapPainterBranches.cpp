@@ -94,7 +94,7 @@ bool MindMapPainter::passOverBranch(const MindMapNode *node) const
 {
     if (!m_branchBoxes)
         return false;
-    const BranchBoxes::Box *box = m_branchBoxes->boxOf(node);
+    const std::optional<BranchBoxes::Box> box = m_branchBoxes->boxOf(node);
     if (!box)
         return false;
     const QRectF &clip = m_clipRect;
