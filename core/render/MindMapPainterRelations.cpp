@@ -184,9 +184,11 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
 
     MindMapNode *target = relation->targetNode();
     const bool targetHidden = target && target->isHidden();
-    if (!filled && !(m_designing && relation->isSelected())
+    // A tapered outline reaches its half-width beyond the middle, and its stroke half the line's.
+    if (!(m_designing && relation->isSelected())
         && unseenStroke(std::max(m_linePaintParams.lineWidth(),
-                                 relationPath.hasLeadOut ? relationPath.leadOutWidth : 0.0))) {
+                                 relationPath.hasLeadOut ? relationPath.leadOutWidth : 0.0)
+                        + (filled ? 2 * std::abs(double(relationPath.taperWidth)) : 0.0))) {
         paintArrows(relation, relationPath, targetHidden);
         return;
     }

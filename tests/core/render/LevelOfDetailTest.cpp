@@ -213,6 +213,7 @@ TEST_F(LevelOfDetailTest, WhatCoversNoPixelIsNeitherLaidOutNorPainted)
     for (int i = 0; i < 3; ++i) {
         MindMapNode *leaf = small.map.addMindMapNodeAsChild(small.child, {900, 60.0 + 40 * i});
         leaf->setText(QStringLiteral("Leaf %1").arg(i), 1);
+        leaf->setCustomFillColor(Fill, Outline, Ink);
     }
     small.map.validateElementStates();
     const quint32 thumbnail = paintFlagThumbnail | paintFlagHighResThumbnail;
