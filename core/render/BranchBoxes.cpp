@@ -10,12 +10,14 @@
 #include "core/support/Parallel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr double largest = std::numeric_limits<float>::max();
 
 // Below this many topics a piece costs more to hand to another thread than it saves.
 constexpr qsizetype TopicsPerThread = 8192;
@@ -30,15 +32,36 @@ Box emptyBox()
     return {infinity, infinity, -infinity, -infinity, 1};
 }
 
+// The nearest single-precision numbers at or below and at or above the value.
+float floatBelow(double value)
+{
+    if (value > largest)
+        return float(largest);
+    if (value < -largest)
+        return -infinity;
+    const float near = float(value);
+    return double(near) > value ? std::nextafter(near, -infinity) : near;
+}
+
+float floatAbove(double value)
+{
+    if (value < -largest)
+        return -float(largest);
+    if (value > largest)
+        return infinity;
+    const float near = float(value);
+    return double(near) < value ? std::nextafter(near, infinity) : near;
+}
+
 void include(Box &box, const QRectF &rect)
 {
     // What the clip tests see as not finite never meets the clip rectangle.
     if (!isFiniteRect(rect))
         return;
-    box.minX = std::min(box.minX, std::min(rect.left(), rect.right()));
-    box.minY = std::min(box.minY, std::min(rect.top(), rect.bottom()));
-    box.maxX = std::max(box.maxX, std::max(rect.left(), rect.right()));
-    box.maxY = std::max(box.maxY, std::max(rect.top(), rect.bottom()));
+    box.minX = std::min(box.minX, floatBelow(std::min(rect.left(), rect.right())));
+    box.minY = std::min(box.minY, floatBelow(std::min(rect.top(), rect.bottom())));
+    box.maxX = std::max(box.maxX, floatAbove(std::max(rect.left(), rect.right())));
+    box.maxY = std::max(box.maxY, floatAbove(std::max(rect.top(), rect.bottom())));
 }
 
 void includeBranch(Box &box, const Box &branch)
@@ -160,62 +183,83 @@ void BranchBoxes::forgetMap(const MindMap *map)
     kept->removeIf([map](const std::shared_ptr<BranchBoxes> &boxes) { return boxes->m_map == map; });
 }
 
-const BranchBoxes::Box *BranchBoxes::boxOf(const MindMapNode *node) const
+std::optional<BranchBoxes::Box> BranchBoxes::boxOf(const MindMapNode *node) const
 {
+    if (node->childCount() == 0) {
+        Box box;
+        return ownBox(node, box) ? std::optional<Box>(box) : std::nullopt;
+    }
     const auto found = m_boxes.constFind(node);
-    return found == m_boxes.cend() ? nullptr : &found.value();
+    return found == m_boxes.cend() ? std::nullopt : std::optional<Box>(found.value());
 }
 
-void BranchBoxes::update(const QList<MindMapNode *> &roots, quint64 revision)
+BranchBoxes::Walk BranchBoxes::changedTopics(const QList<MindMapNode *> &roots) const
 {
-    // The topics to measure, parents before their children: those that marked a change since
-    // the last update, with their ancestors, and those never measured. Any other branch is as
-    // it was measured, its whole tree included.
-    std::vector<const MindMapNode *> order;
-    QList<const MindMapNode *> pending;
+    // Parents before their children, each with its parent's place in the order: the topics that
+    // marked a change since the last update, with their ancestors, and those never measured;
+    // leaves keep no box and are measured with their parent. Any other branch is as it was
+    // measured, its whole tree included, and is added to its parent's box.
+    Walk walk;
+    QList<std::pair<const MindMapNode *, qint32>> pending;
     for (qsizetype i = roots.size() - 1; i >= 0; --i) {
         if (roots.at(i))
-            pending.append(roots.at(i));
+            pending.append({roots.at(i), -1});
     }
     while (!pending.isEmpty()) {
-        const MindMapNode *node = pending.takeLast();
-        if (m_measured && node->branchGeometryRevision() <= m_revision && m_boxes.contains(node))
+        const auto [node, parent] = pending.takeLast();
+        if (m_measured && node->childCount() > 0 && node->branchGeometryRevision() <= m_revision
+            && m_boxes.contains(node)) {
+            if (parent >= 0)
+                walk.keptChildren.push_back({parent, node});
             continue;
-        order.push_back(node);
+        }
+        const qint32 index = qint32(walk.order.size());
+        walk.order.push_back(node);
+        walk.parents.push_back(parent);
         for (qsizetype i = node->childCount() - 1; i >= 0; --i)
-            pending.append(node->childAtIndex(i));
+            pending.append({node->childAtIndex(i), index});
     }
+    return walk;
+}
 
-    std::vector<Box> own(order.size());
+std::vector<BranchBoxes::Box> BranchBoxes::branchBoxes(const Walk &walk) const
+{
+    const std::vector<const MindMapNode *> &order = walk.order;
+    std::vector<Box> boxes(order.size());
     std::vector<char> unrouted(order.size(), 0);
     forRangesInParallel(qsizetype(order.size()), TopicsPerThread,
                         [&](qsizetype begin, qsizetype end) {
                             for (qsizetype index = begin; index < end; ++index) {
-                                if (!ownBox(order[size_t(index)], own[size_t(index)]))
+                                if (!ownBox(order[size_t(index)], boxes[size_t(index)]))
                                     unrouted[size_t(index)] = 1;
                             }
                         });
     for (size_t index = 0; index < order.size(); ++index) {
         if (unrouted[index])
-            routedBox(order[index], own[index]);
+            routedBox(order[index], boxes[index]);
     }
+    for (const auto &[parent, child] : walk.keptChildren)
+        includeBranch(boxes[size_t(parent)], m_boxes.value(child));
+    // From the last back, each topic's descendants come before it.
+    for (size_t index = order.size(); index-- > 1;) {
+        if (walk.parents[index] >= 0)
+            includeBranch(boxes[size_t(walk.parents[index])], boxes[index]);
+    }
+    return boxes;
+}
 
-    // From the last back, each topic's children are measured or kept before the topic.
-    m_boxes.reserve(m_boxes.size() + qsizetype(order.size()));
-    for (size_t index = order.size(); index-- > 0;) {
+void BranchBoxes::update(const QList<MindMapNode *> &roots, quint64 revision)
+{
+    const Walk walk = changedTopics(roots);
+    const std::vector<const MindMapNode *> &order = walk.order;
+    const std::vector<Box> boxes = branchBoxes(walk);
+    const bool hadBoxes = !m_boxes.isEmpty();
+    for (size_t index = 0; index < order.size(); ++index) {
         const MindMapNode *node = order[index];
-        Box box = own[index];
-        for (qsizetype i = 0; i < node->childCount(); ++i) {
-            const auto child = m_boxes.constFind(node->childAtIndex(i));
-            if (child != m_boxes.cend()) {
-                includeBranch(box, child.value());
-                continue;
-            }
-            // Not reached by the walk above; a branch of unknown extent is never passed over.
-            box.minX = box.minY = -infinity;
-            box.maxX = box.maxY = infinity;
-        }
-        m_boxes.insert(node, box);
+        if (node->childCount() > 0)
+            m_boxes.insert(node, boxes[index]);
+        else if (hadBoxes)
+            m_boxes.remove(node); // it had children before
     }
     m_measuredCount = qsizetype(order.size());
     m_revision = revision;
@@ -224,7 +268,7 @@ void BranchBoxes::update(const QList<MindMapNode *> &roots, quint64 revision)
 
     qsizetype live = 0;
     for (const MindMapNode *root : roots) {
-        if (const Box *box = root ? boxOf(root) : nullptr)
+        if (const std::optional<Box> box = root ? boxOf(root) : std::nullopt)
             live += box->size;
     }
     if (m_boxes.size() > 2 * live + StaleAllowance) {

@@ -4,6 +4,9 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class MindMap;
 class MindMapNode;
@@ -12,18 +15,21 @@ class MindMapNode;
 // and the test rectangle of the line that leads to it, over the whole branch. A walk passes over
 // a branch whose box misses the clip rectangle. Kept per thread between paints and brought up to
 // date along the branches whose topics marked a change since (MindMapNode::geometryChanged), so
-// that a paint after an edit costs what the edit changed, not the whole map.
+// that a paint after an edit costs what the edit changed, not the whole map. Only topics with
+// children keep a box: a leaf's is its own, read from it when asked (most topics are leaves).
 class BranchBoxes
 {
 public:
+    // Single precision, rounded outwards: a box holds at least what it stands for, and a map of
+    // a million topics keeps a few megabytes of them.
     struct Box
     {
-        double minX;
-        double minY;
-        double maxX;
-        double maxY;
+        float minX;
+        float minY;
+        float maxX;
+        float maxY;
         // Topics in the branch, itself included.
-        qsizetype size;
+        quint32 size;
 
         bool operator==(const Box &other) const = default;
     };
@@ -38,8 +44,9 @@ public:
     // Drops what this thread keeps of the map.
     static void forgetMap(const MindMap *map);
 
-    // Null for a topic outside the measured branches.
-    const Box *boxOf(const MindMapNode *node) const;
+    // Nothing for a topic with children outside the measured branches, or a leaf whose line has
+    // no path yet.
+    std::optional<Box> boxOf(const MindMapNode *node) const;
     // Topics measured by the update that made this answer.
     qsizetype measuredCount() const { return m_measuredCount; }
 
@@ -47,6 +54,16 @@ public:
     static Box measureBranch(const MindMapNode *node);
 
 private:
+    struct Walk
+    {
+        std::vector<const MindMapNode *> order;
+        std::vector<qint32> parents; // places in the order, -1 for a root
+        std::vector<std::pair<qint32, const MindMapNode *>> keptChildren; // with their parent's
+    };
+    // The topics to measure again.
+    Walk changedTopics(const QList<MindMapNode *> &roots) const;
+    // Their branches' boxes, kept ones included, in the walk's order.
+    std::vector<Box> branchBoxes(const Walk &walk) const;
     void update(const QList<MindMapNode *> &roots, quint64 revision);
 
     const MindMap *m_map = nullptr;

@@ -128,6 +128,15 @@ bool MindMapPainter::intersectsClip(const QRectF &bounds) const
     return !m_useClipRect || rectsIntersect(bounds, m_clipRect);
 }
 
+bool MindMapPainter::coversNoPixel(const QRectF &area) const
+{
+    if (!m_levelOfDetail)
+        return false;
+    const double width = std::abs(area.width()) * m_deviceScale;
+    const double height = std::abs(area.height()) * m_deviceScale;
+    return std::min(width, 1.0) * std::min(height, 1.0) < unseenCoverage;
+}
+
 void MindMapPainter::paintStructure()
 {
     if (!m_mindMap)
@@ -160,6 +169,9 @@ void MindMapPainter::drawStyledText(const StyledText &text, const QSizeF &contai
 {
     if (text.length() == 0 || !isFinitePoint(origin) || !(containerSize.width() > 0)
         || !(containerSize.height() > 0))
+        return;
+    // Its bars (below) lie within the container and are a third of its height at the most.
+    if (coversNoPixel(QRectF(origin, QSizeF(containerSize.width(), containerSize.height() / 2))))
         return;
     if (m_levelOfDetail && containerSize.height() * m_deviceScale < barTextLineHeight) {
         // Bars whatever its lines: their sizes come from the measured text, and a big map's

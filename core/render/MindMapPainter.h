@@ -101,6 +101,9 @@ public:
     void paintRelation(MindMapRelation *relation);
     void paintArrow(const ArrowPosition &position, qint32 arrowStyle, const QColor &arrowColor,
                     double lineScale);
+    // The arrow heads of the line, in the pen its style set.
+    void paintArrows(MindMapRelation *relation, const RelationPath &relationPath,
+                     bool targetHidden);
     void paintNodes();
     // Marks the topics of `order` (in painting order) that a topic of the same outline, painted
     // later over the same place, hides entirely.
@@ -207,6 +210,15 @@ public:
     // Below this width in device pixels a topic's outline is left out with the view's level of
     // detail.
     static constexpr double faintOutlinePixels = 0.1;
+    // A shape that covers less of any device pixel than this changes none: Qt's rasteriser rounds
+    // such coverage to nothing, however many are painted on the same pixel. With the view's level
+    // of detail, what cannot cover more is left out (a big map's thumbnail lays out no texts).
+    static constexpr double unseenCoverage = 1.0 / 1024;
+    // Below this scale (device pixels per point) a picture with the level of detail passes over
+    // whole branches that cover no pixel.
+    static constexpr double branchPassOverScale = 1.0 / 1000;
+    // How far (in points) strokes and marks may reach beyond the bounds they are tested with.
+    static constexpr double unseenMargin = 16;
 
 private:
     // With a clip rectangle, false for bounds that miss it.
@@ -224,6 +236,12 @@ private:
     // branch.
     bool passOverBranch(const MindMapNode *node) const;
     bool suppressed(bool dimmed) const { return dimmed && m_suppressDimmed; }
+    // With the level of detail, true when whatever is painted within the rectangle (map
+    // coordinates) covers less than unseenCoverage of any device pixel.
+    bool coversNoPixel(const QRectF &area) const;
+    // With the level of detail, true when a stroke that wide (points) covers less than
+    // unseenCoverage of any device pixel.
+    bool unseenStroke(double width) const;
     void paintDropGlow(const BezierPath &outline);
     void paintNodeText(MindMapNode *node, bool dimmed);
     // True when it drew the lines of a laid-out text of that size as bars, being too small to

@@ -85,7 +85,12 @@ bool MindMapPainter::relationCurveMeetsClip(const MindMapRelation *relation,
 void MindMapPainter::measureBranches()
 {
     m_branchBoxes.reset();
-    if (!m_useClipRect || !passOverOutsideBranches.load(std::memory_order_relaxed))
+    // At a small enough scale, the branches that cover no pixel are passed over too, in pictures
+    // that show no selection (a selected topic is drawn as such whatever its size).
+    const bool unseenBranches
+        = m_levelOfDetail && !m_designing && m_deviceScale < branchPassOverScale;
+    if ((!m_useClipRect && !unseenBranches)
+        || !passOverOutsideBranches.load(std::memory_order_relaxed))
         return;
     m_branchBoxes = BranchBoxes::upToDate(m_mindMap, m_selection.roots());
 }
@@ -94,8 +99,14 @@ bool MindMapPainter::passOverBranch(const MindMapNode *node) const
 {
     if (!m_branchBoxes)
         return false;
-    const BranchBoxes::Box *box = m_branchBoxes->boxOf(node);
+    const std::optional<BranchBoxes::Box> box = m_branchBoxes->boxOf(node);
     if (!box)
+        return false;
+    if (!m_designing
+        && coversNoPixel(QRectF(QPointF(box->minX, box->minY), QPointF(box->maxX, box->maxY))
+                          .adjusted(-unseenMargin, -unseenMargin, unseenMargin, unseenMargin)))
+        return true;
+    if (!m_useClipRect)
         return false;
     const QRectF &clip = m_clipRect;
     // Touching counts as meeting: the clip tests never find less.

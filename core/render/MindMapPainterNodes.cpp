@@ -160,6 +160,12 @@ void MindMapPainter::paintMindMapNode(MindMapNode *node)
     // Nothing of a topic without labels or pictures lies outside its bounds.
     if (m_useClipRect && !node->hasContainedElements() && !intersectsClip(node->bounds()))
         return;
+    // Nor, but for its collapse marker and the glow of a drop target, far outside them; a
+    // selected topic is drawn as selected whatever its size.
+    if (m_levelOfDetail && !node->hasContainedElements() && !node->collapsed()
+        && !node->isSelected() && !node->isDropTarget()
+        && coversNoPixel(rectInset(node->bounds(), -unseenMargin, -unseenMargin)))
+        return;
     if (!node->isVisible()) {
         if (node->isSelected() && !node->isAutoLayout())
             paintNodeBorder(node);

@@ -184,6 +184,14 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
 
     MindMapNode *target = relation->targetNode();
     const bool targetHidden = target && target->isHidden();
+    // A tapered outline reaches its half-width beyond the middle, and its stroke half the line's.
+    if (!(m_designing && relation->isSelected())
+        && unseenStroke(std::max(m_linePaintParams.lineWidth(),
+                                 relationPath.hasLeadOut ? relationPath.leadOutWidth : 0.0)
+                        + (filled ? 2 * std::abs(double(relationPath.taperWidth)) : 0.0))) {
+        paintArrows(relation, relationPath, targetHidden);
+        return;
+    }
     if (!relation->isTapered() && !targetHidden && relationPath.hasLeadOut
         && isFinitePoint(relationPath.leadOutPoint))
         path.lineToPoint(relationPath.leadOutPoint);
@@ -214,8 +222,21 @@ void MindMapPainter::paintRelation(MindMapRelation *relation)
         }
     }
 
+    paintArrows(relation, relationPath, targetHidden);
+}
+
+bool MindMapPainter::unseenStroke(double width) const
+{
+    // A stroke crosses a pixel along no more than twice the pixel's side.
+    return m_levelOfDetail && std::isfinite(width) && 2 * width * m_deviceScale < unseenCoverage;
+}
+
+void MindMapPainter::paintArrows(MindMapRelation *relation, const RelationPath &relationPath,
+                                 bool targetHidden)
+{
     if (m_thumbnailPainting)
         return;
+    MindMapNode *target = relation->targetNode();
     const double lineScale = m_linePaintParams.lineWidth() / 3.0;
     const RelationStyle *style = relation->style();
     const qint32 sourceArrow = style ? style->sourceArrowStyle() : 0;

@@ -55,7 +55,7 @@ struct BranchBoxesTest : CommandStepFixture
             QList<MindMapNode *> branch;
             root->collectNodeAndChildrenInArray(branch);
             for (MindMapNode *node : std::as_const(branch)) {
-                const BranchBoxes::Box *kept = boxes->boxOf(node);
+                const std::optional<BranchBoxes::Box> kept = boxes->boxOf(node);
                 ASSERT_TRUE(kept) << change << ": " << node->textAsPlainText().toStdString();
                 const BranchBoxes::Box fresh = BranchBoxes::measureBranch(node);
                 EXPECT_EQ(*kept, fresh)
@@ -237,11 +237,12 @@ TEST_F(BranchBoxesTest, MeasuresOnlyTheChangedBranches)
     EXPECT_EQ(keptBoxes()->measuredCount(), topics);
     EXPECT_EQ(keptBoxes()->measuredCount(), 0);
 
-    // A moved leaf: the leaf and the three topics above it, without the layout's own changes.
+    // A moved leaf: the three topics above it and their leaves, the moved one and its two
+    // siblings (leaves keep no box), without the layout's own changes.
     MindMapNode *leaf = topic("c21");
     leaf->setLocation(leaf->location() + QPointF(300, 900));
     const std::shared_ptr<const BranchBoxes> boxes = keptBoxes(false);
-    EXPECT_EQ(boxes->measuredCount(), 4);
+    EXPECT_EQ(boxes->measuredCount(), 6);
     EXPECT_EQ(*boxes->boxOf(theme), BranchBoxes::measureBranch(theme));
 
     // Another thread, painting the same map, keeps boxes of its own.
@@ -249,6 +250,25 @@ TEST_F(BranchBoxesTest, MeasuresOnlyTheChangedBranches)
         EXPECT_EQ(keptBoxes()->measuredCount(), topics);
         BranchBoxes::forgetKept();
     }).join();
+}
+
+TEST_F(BranchBoxesTest, BoxesHoldTheirTopicsWhereSinglePrecisionWouldCutThem)
+{
+    // Between two single-precision numbers on both axes: rounded to the nearest, the box would
+    // lose a part of the topic and a repaint there would pass it over.
+    MindMapNode *leaf = topic("c21");
+    leaf->setLocation(QPointF(16777217.3, -16777216.7));
+    const std::shared_ptr<const BranchBoxes> boxes = keptBoxes(false);
+    for (MindMapNode *node : {leaf, leaf->parent(), theme}) {
+        SCOPED_TRACE(node->textAsPlainText().toStdString());
+        const std::optional<BranchBoxes::Box> box = boxes->boxOf(node);
+        ASSERT_TRUE(box);
+        const QRectF bounds = leaf->bounds();
+        EXPECT_LE(box->minX, bounds.left());
+        EXPECT_LE(box->minY, bounds.top());
+        EXPECT_GE(box->maxX, bounds.right());
+        EXPECT_GE(box->maxY, bounds.bottom());
+    }
 }
 
 TEST_F(BranchBoxesTest, APaintStillWalkingKeepsItsBoxes)

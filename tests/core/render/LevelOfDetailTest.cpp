@@ -206,6 +206,35 @@ TEST_F(LevelOfDetailTest, BarsFromMeasuredSizesWithoutLayingTextsOut)
     }
 }
 
+TEST_F(LevelOfDetailTest, WhatCoversNoPixelIsNeitherLaidOutNorPainted)
+{
+    // A branch below the child, which the walks can pass over whole.
+    TwoTopics small;
+    for (int i = 0; i < 3; ++i) {
+        MindMapNode *leaf = small.map.addMindMapNodeAsChild(small.child, {900, 60.0 + 40 * i});
+        leaf->setText(QStringLiteral("Leaf %1").arg(i), 1);
+        leaf->setCustomFillColor(Fill, Outline, Ink);
+    }
+    small.map.validateElementStates();
+    const quint32 thumbnail = paintFlagThumbnail | paintFlagHighResThumbnail;
+    for (quint32 flags : {paintFlagDesigning, thumbnail}) {
+        SCOPED_TRACE(flags);
+        TextLayoutCache::threadCache().clear();
+        TextMeasureCache::shared().clear();
+        // Far below a pixel: nothing at all, and no text laid out for it.
+        EXPECT_EQ(record(small.map, flags | paintFlagLevelOfDetail, 1e-5).size(), 0u);
+        EXPECT_EQ(TextLayoutCache::threadCache().misses(), 0);
+        // Which is what the exact picture shows there.
+        EXPECT_EQ(raster(small.map, flags | paintFlagLevelOfDetail, 1e-5),
+                  raster(small.map, flags, 1e-5));
+        // At a scale where they show, topics, lines and texts are painted.
+        const std::vector<PaintCall> shown = record(small.map, flags | paintFlagLevelOfDetail, 0.05);
+        EXPECT_EQ(count(shown, isTextBar), 5);
+        EXPECT_GT(count(shown, [](const PaintCall &call) { return near(call.penColor(), Line); }),
+                  0);
+    }
+}
+
 TEST_F(LevelOfDetailTest, ClipRectangleCullsTopicsEntirelyOutside)
 {
     TwoTopics small;
