@@ -103,6 +103,7 @@ TEST(MindMapRelationTest, StyleParentFollowsKindAndHierarchyFlag)
     ASSERT_NE(mapStyle, nullptr);
     EXPECT_EQ(link->style()->parentStyle(), mapStyle->crossLinkStyle());
     EXPECT_EQ(child->parentRelation()->style()->parentStyle(), mapStyle->parentRelationStyle());
+    mapStyle->setPropCustomized(MindMapStylePropConnectionStyle, true);
     mapStyle->setConnectionStyle(2);
     EXPECT_EQ(link->connectionStyle(), 2);
     EXPECT_EQ(child->parentRelation()->connectionStyle(), 2);
