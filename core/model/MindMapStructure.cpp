@@ -82,7 +82,7 @@ MindMapNode *MindMap::internalAddCentralTheme(const QString &text)
 {
     MindMapNode *theme = addMindMapNodeAsChild(nullptr, center());
     // Plain text, stored as given; the topic's own text setter takes over once it exists.
-    theme->m_text = text;
+    theme->storeText(text);
     theme->m_textFormat = 1;
     theme->includeNodeUpdateState(NodeUpdateText);
     const NodeLayoutParams params = NodeLayoutParams::getCentralThemeLayoutParams();

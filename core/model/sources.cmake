@@ -41,6 +41,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     model/elements/NodeGroup.cpp
     model/elements/NodeReference.cpp
     model/elements/ParentRelation.cpp
+    model/elements/SchemeColors.cpp
     model/elements/TopicLinkBuffer.cpp
     model/icons/CustomIcon.cpp
     model/icons/EmbeddedImage.cpp

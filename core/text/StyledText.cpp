@@ -262,6 +262,14 @@ struct WholeFormatLists
 
 } // namespace
 
+StyledText StyledText::fromParts(const QString &string,
+                                 const QList<QTextLayout::FormatRange> &formats)
+{
+    StyledText result(string);
+    result.m_formats = formats;
+    return result;
+}
+
 StyledText StyledText::withWholeFormat(const QString &string, const QTextCharFormat &format)
 {
     StyledText result(string);

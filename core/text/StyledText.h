@@ -69,6 +69,10 @@ public:
     // The string with one format over all of it, as the setters give when they set attributes
     // on the whole of a string without any; the format is shared, not copied.
     static StyledText withWholeFormat(const QString &string, const QTextCharFormat &format);
+    // Put back together from what formats() and string() gave, for holders that keep the string
+    // apart; both are shared, not copied.
+    static StyledText fromParts(const QString &string,
+                                const QList<QTextLayout::FormatRange> &formats);
 
 private:
     void splitAt(qsizetype position);

@@ -24,7 +24,12 @@ CompositeElement::CompositeElement(MindMap *mindMap)
     : MindMapElement(mindMap)
 { }
 
-CompositeElement::~CompositeElement() = default;
+CompositeElement::~CompositeElement()
+{
+    // The labels and pictures go while the container is still whole, as members of its own.
+    if (knownElementExtras())
+        QList<std::shared_ptr<ContainedElement>>().swap(elementExtras().containedElements);
+}
 
 MindMapNode *CompositeElement::asNode()
 {
@@ -63,7 +68,7 @@ void CompositeElement::moveContainedElement(ContainedElement *element, Composite
     const qsizetype index = indexOfContainedElement(element);
     if (index == NotFound)
         return;
-    const std::shared_ptr<ContainedElement> keep = m_containedElements->takeAt(index);
+    const std::shared_ptr<ContainedElement> keep = elementList().takeAt(index);
     container->elementList().append(keep);
     // Both branches: the element left one and joined the other.
     containedElementsChanged(this);
@@ -82,7 +87,7 @@ void CompositeElement::removeContainedElement(ContainedElement *element)
     // Keeps the element alive until the bookkeeping is done.
     const std::shared_ptr<ContainedElement> keep = containedElements().at(index);
     keep->relinkedToContainer(nullptr);
-    m_containedElements->removeAt(index);
+    elementList().removeAt(index);
     containedElementsChanged(this);
     containedElementChanged(nullptr);
 }
@@ -99,7 +104,7 @@ void CompositeElement::moveContainedElement(ContainedElement *element, qsizetype
     if (index == NotFound || index < 0 || index >= containedElements().size() || index == current
         || current == NotFound)
         return;
-    m_containedElements->move(current, index);
+    elementList().move(current, index);
     containedElementsChanged(this);
     containedElementChanged(element);
 }
@@ -158,13 +163,6 @@ const QList<std::shared_ptr<ContainedElement>> &CompositeElement::noContainedEle
 {
     static const QList<std::shared_ptr<ContainedElement>> none;
     return none;
-}
-
-QList<std::shared_ptr<ContainedElement>> &CompositeElement::elementList()
-{
-    if (!m_containedElements)
-        m_containedElements = std::make_unique<QList<std::shared_ptr<ContainedElement>>>();
-    return *m_containedElements;
 }
 
 void CompositeElement::addContainedElement(std::shared_ptr<ContainedElement> element)

@@ -20,7 +20,7 @@ public:
     MindMapNode *asNode();
     bool hasContainedElements() const
     {
-        return m_containedElements && !m_containedElements->isEmpty();
+        return knownElementExtras() && !knownElementExtras()->containedElements.isEmpty();
     }
     bool hasCustomImages() const;
     qsizetype indexOfContainedElement(const ContainedElement *element) const;
@@ -49,7 +49,8 @@ public:
 
     const QList<std::shared_ptr<ContainedElement>> &containedElements() const
     {
-        return m_containedElements ? *m_containedElements : noContainedElements();
+        return knownElementExtras() ? knownElementExtras()->containedElements
+                                    : noContainedElements();
     }
 
 protected:
@@ -57,8 +58,10 @@ protected:
 
 private:
     static const QList<std::shared_ptr<ContainedElement>> &noContainedElements();
-    // Made with the first label or picture: most topics and lines never carry one.
-    QList<std::shared_ptr<ContainedElement>> &elementList();
-
-    std::unique_ptr<QList<std::shared_ptr<ContainedElement>>> m_containedElements;
+    // Held in the element's extras, made with the first label or picture: most topics and lines
+    // never carry one.
+    QList<std::shared_ptr<ContainedElement>> &elementList()
+    {
+        return elementExtras().containedElements;
+    }
 };

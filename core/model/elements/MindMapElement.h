@@ -3,6 +3,7 @@
 #include "core/model/elements/ElementTypes.h"
 
 #include <QColor>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSet>
@@ -10,6 +11,7 @@
 
 #include <memory>
 
+class ContainedElement;
 class MindMap;
 
 // Root of everything a map is made of. Elements are always held by shared_ptr (made by the
@@ -29,8 +31,11 @@ public:
     // An empty string clears the identity; never marks the map modified.
     void setGuid(const QString &guid);
     // Neither of these ever creates an identity.
-    bool hasGuid() const { return !m_guid.isEmpty(); }
-    bool hasEqualGuid(const QString &guid) const { return hasGuid() && m_guid == guid; }
+    bool hasGuid() const { return m_elementExtras && !m_elementExtras->guid.isEmpty(); }
+    bool hasEqualGuid(const QString &guid) const
+    {
+        return hasGuid() && m_elementExtras->guid == guid;
+    }
 
     virtual bool hitTest(const QPointF &point) const;
     virtual QRectF bounds() const;
@@ -48,8 +53,8 @@ public:
     void setIsSelected(bool selected) { m_isSelected = selected; }
     bool isAutoFocused() const { return m_isAutoFocused; }
     void setIsAutoFocused(bool autoFocused) { m_isAutoFocused = autoFocused; }
-    QPointF dragOffset() const { return m_dragOffset; }
-    void setDragOffset(const QPointF &offset) { m_dragOffset = offset; }
+    QPointF dragOffset() const { return m_elementExtras ? m_elementExtras->dragOffset : QPointF(); }
+    void setDragOffset(const QPointF &offset);
     bool searchMatch() const { return m_searchMatch; }
     void setSearchMatch(bool match) { m_searchMatch = match; }
 
@@ -58,9 +63,20 @@ protected:
     // Detaches from the map so that nothing done during teardown reaches it.
     void clearMindMap() { m_mindMap = nullptr; }
 
+    // What few elements carry, made on first use: a large map holds every field of an element
+    // once per topic and once more per topic's line.
+    struct ElementExtras
+    {
+        QString guid;
+        QPointF dragOffset;
+        // The labels and pictures of a composite element.
+        QList<std::shared_ptr<ContainedElement>> containedElements;
+    };
+    const ElementExtras *knownElementExtras() const { return m_elementExtras.get(); }
+    ElementExtras &elementExtras();
+
 private:
-    QPointF m_dragOffset;
-    QString m_guid;
+    std::unique_ptr<ElementExtras> m_elementExtras;
     MindMap *m_mindMap = nullptr;
     bool m_searchMatch = false;
     bool m_isSelected = false;

@@ -34,17 +34,24 @@ qreal finiteOrZero(qreal value)
 namespace {
 
 // Made once: every topic starts with them until the colour scheme sets its own.
-struct InitialColors
+const SchemeColors &initialColors()
 {
-    QColor fill = QColor::fromRgbF(1.0, 0.5, 0.0);
-    QColor stroke = QColor::fromRgbF(0.0, 1.0, 1.0);
-    QColor text = QColor::fromRgbF(0.0, 0.0, 0.0);
-};
-
-const InitialColors &initialColors()
-{
-    static const InitialColors colors;
+    static const SchemeColors colors = [] {
+        SchemeColors initial;
+        initial.setColor(SchemeColors::Fill, QColor::fromRgbF(1.0, 0.5, 0.0));
+        initial.setColor(SchemeColors::Stroke, QColor::fromRgbF(0.0, 1.0, 1.0));
+        initial.setColor(SchemeColors::Text, QColor::fromRgbF(0.0, 0.0, 0.0));
+        return initial;
+    }();
     return colors;
+}
+
+// What a topic's font fields hold while it has no font: a copy of one font made once, rather than
+// a default font made for every topic.
+const QFont &noFont()
+{
+    static const QFont *const font = new QFont();
+    return *font;
 }
 
 } // namespace
@@ -56,9 +63,9 @@ MindMapNode::MindMapNode(CreateKey, MindMap *mindMap, const QPointF &location, b
     , m_size(100, 20)
     , m_textSize(100, 20)
     , m_checkbox(this)
-    , m_colorSchemeFillColor(initialColors().fill)
-    , m_colorSchemeStrokeColor(initialColors().stroke)
-    , m_colorSchemeTextColor(initialColors().text)
+    , m_styleSheetFont(noFont())
+    , m_font(noFont())
+    , m_schemeColors(initialColors())
     , m_isLoading(isLoading)
 {
     // Not in a tree yet: putting it in one changes that tree.
@@ -319,7 +326,7 @@ qsizetype MindMapNode::nodeLevel() const
     }
     for (qsizetype index = unknown.size() - 1; index >= 0; --index) {
         ++level;
-        unknown.at(index)->m_cachedLevel = level;
+        unknown.at(index)->m_cachedLevel = qint32(level);
         unknown.at(index)->m_cachedLevelGeneration = s_parentGeneration;
     }
     return m_cachedLevel;
@@ -688,9 +695,10 @@ void MindMapNode::reevaluateSubtreeStyle()
 
 void MindMapNode::setStyleSheetFont(const std::optional<QFont> &font)
 {
-    if (font == m_styleSheetFont)
+    if (font == styleSheetFont())
         return;
-    m_styleSheetFont = font;
+    m_hasStyleSheetFont = font.has_value();
+    m_styleSheetFont = font ? *font : noFont();
     if (font)
         includeNodeUpdateState(NodeUpdateFont);
 }
@@ -715,7 +723,8 @@ void MindMapNode::setEditingState(qint32 state)
 {
     if (state == m_editingState)
         return;
-    m_editingState = state;
+    Q_ASSERT(state >= 0 && state <= 3);
+    m_editingState = qint8(state);
     includeNodeUpdateState(NodeUpdateText);
 }
 
@@ -733,9 +742,10 @@ QString MindMapNode::textAsPlainText() const
 
 void MindMapNode::setColorSchemeFillColor(const QColor &color)
 {
-    if (color == m_colorSchemeFillColor)
+    if (color == colorSchemeFillColor())
         return;
-    m_colorSchemeFillColor = isNormalizedClearColor(color) ? color : rgbColor(color);
+    m_schemeColors.setColor(SchemeColors::Fill,
+                            isNormalizedClearColor(color) ? color : rgbColor(color));
     savedFormChanged();
     includeNodeUpdateState(NodeUpdateColors);
 }
@@ -743,9 +753,9 @@ void MindMapNode::setColorSchemeFillColor(const QColor &color)
 void MindMapNode::setColorSchemeStrokeColor(const QColor &color)
 {
     const QColor stroke = rgbColor(color);
-    if (stroke == m_colorSchemeStrokeColor)
+    if (stroke == colorSchemeStrokeColor())
         return;
-    m_colorSchemeStrokeColor = stroke;
+    m_schemeColors.setColor(SchemeColors::Stroke, stroke);
     savedFormChanged();
     includeNodeUpdateState(NodeUpdateColors);
 }
@@ -753,9 +763,9 @@ void MindMapNode::setColorSchemeStrokeColor(const QColor &color)
 void MindMapNode::setColorSchemeTextColor(const QColor &color)
 {
     const QColor text = rgbColor(color);
-    if (text == m_colorSchemeTextColor)
+    if (text == colorSchemeTextColor())
         return;
-    m_colorSchemeTextColor = text;
+    m_schemeColors.setColor(SchemeColors::Text, text);
     // The text colour is part of the display text.
     includeNodeUpdateState(NodeUpdateText);
 }

@@ -5,6 +5,7 @@
 #include "core/model/elements/CompositeElement.h"
 #include "core/model/elements/NodeCheckBox.h"
 #include "core/model/elements/ParentRelation.h"
+#include "core/model/elements/SchemeColors.h"
 #include "core/model/icons/NodeIconOwner.h"
 #include "core/styles/ElementStyleListener.h"
 #include "core/text/StyledText.h"
@@ -283,14 +284,15 @@ public:
     // The note is stored trimmed and cleaned up.
     void setNote(const QString &note, quint64 noteFormat);
     QString noteAsPlainText() const;
-    const StyledText &displayText() const { return m_displayText; }
+    // Made from its parts on each call: a text shown as written shares the topic's text.
+    StyledText displayText() const;
     void updateDisplayText();
     // Label texts with an empty entry between neighbours; empty when no label has text.
     QStringList getLabelsAsText() const;
     bool hasToolTip() const;
     QString stringForToolTip() const;
     // None until the style sheet hands down a font.
-    const std::optional<QFont> &font() const { return m_font; }
+    std::optional<QFont> font() const { return m_hasFont ? std::optional(m_font) : std::nullopt; }
     unsigned fontEffects() const;
     // Font style bits: 1 bold, 2 italic, 4 strike-through, 8 underline.
     quint64 getFontStyle() const;
@@ -316,7 +318,10 @@ public:
     // The own style layer, parented on the map's document-wide topic style.
     NodeStyle *style() const { return m_style.get(); }
     // The base font handed down by the style sheet; none until a sheet gives one.
-    const std::optional<QFont> &styleSheetFont() const { return m_styleSheetFont; }
+    std::optional<QFont> styleSheetFont() const
+    {
+        return m_hasStyleSheetFont ? std::optional(m_styleSheetFont) : std::nullopt;
+    }
     void setStyleSheetFont(const std::optional<QFont> &font);
     // The level of the own style, as a style sheet hands it down while it walks the branch.
     void setStyleLevel(qint64 level);
@@ -342,8 +347,13 @@ public:
     void setLayoutOffset(const QPointF &offset) { m_layoutOffset = offset; }
     QPointF connectionPoint() const { return m_connectionPoint; }
     void setConnectionPoint(const QPointF &point) { m_connectionPoint = point; }
+    // The layouters' flows are below 16.
     LayoutFlow autoLayoutFlow() const { return m_autoLayoutFlow; }
-    void setAutoLayoutFlow(LayoutFlow flow) { m_autoLayoutFlow = flow; }
+    void setAutoLayoutFlow(LayoutFlow flow)
+    {
+        Q_ASSERT(flow <= 0xff);
+        m_autoLayoutFlow = quint8(flow);
+    }
     qint32 autoAlignment() const { return m_autoAlignment; }
     void setAutoAlignment(qint32 alignment);
     // During a layout the text alignment follows the automatic alignment once, when the layout
@@ -361,7 +371,11 @@ public:
     QSizeF requiredSize() const { return m_requiredSize; }
     QSizeF minSize() const { return m_minSize; }
     QSizeF nestedLabelsSize() const { return knownExtras().nestedLabelsSize; }
-    qreal halfRoundArcRadius() const { return m_halfRoundArcRadius; }
+    // Follows the smallest text size once one is set.
+    qreal halfRoundArcRadius() const
+    {
+        return m_minSizeSet ? (1.41 * m_minSize.height() + 16) / 2 : 10.0;
+    }
     quint64 borderStyle() const { return m_borderStyle; }
     qreal contentInset() const { return m_contentInset; }
     qreal borderShapeInset() const { return m_borderShapeInset; }
@@ -375,9 +389,9 @@ public:
     QString autoNumberPath() const { return knownExtras().autoNumberPath; }
     QString dateText() const { return knownExtras().dateText; }
     quint64 noteFormat() const { return knownExtras().noteFormat; }
-    QColor colorSchemeFillColor() const { return m_colorSchemeFillColor; }
-    QColor colorSchemeStrokeColor() const { return m_colorSchemeStrokeColor; }
-    QColor colorSchemeTextColor() const { return m_colorSchemeTextColor; }
+    QColor colorSchemeFillColor() const { return m_schemeColors.color(SchemeColors::Fill); }
+    QColor colorSchemeStrokeColor() const { return m_schemeColors.color(SchemeColors::Stroke); }
+    QColor colorSchemeTextColor() const { return m_schemeColors.color(SchemeColors::Text); }
     // Colours handed down by the colour scheme, stored in RGB; the clear colour keeps its identity.
     void setColorSchemeFillColor(const QColor &color);
     void setColorSchemeStrokeColor(const QColor &color);
@@ -517,6 +531,8 @@ private:
         QSizeF nestedLabelsSize;
         QRectF belowAutoNumberIcon;
         std::shared_ptr<WordWrapState> wrapState;
+        // The display text's string, where it is neither the topic's text nor empty.
+        QString displayString;
     };
     // The topic's extras, or the shared defaults when it has none; never allocates.
     const Extras &knownExtras() const { return m_extras ? *m_extras : noExtras(); }
@@ -535,30 +551,41 @@ private:
 
     // The display text's size; zero while an open measuring batch still has to measure it.
     QSizeF measuredDisplayTextSize();
+    // Stores the text. The display text shows the former text until it is made again: unless the
+    // caller makes it again right after, a display text showing the text keeps its string apart.
+    void storeText(const QString &text, bool displayRemade = false);
+    void storeDisplayText(const StyledText &display);
+    QFont fontOrDefault() const { return m_hasFont ? m_font : QFont(); }
 
-    // Fields by alignment, so that a topic carries no padding between them.
+    // Where the display text's string is: it is most often the text itself.
+    enum DisplayString : quint8 { DisplayStringNull, DisplayStringIsText, DisplayStringInExtras };
+    // A branch's kept area, and the revision it was measured at.
+    struct KeptArea
+    {
+        BranchArea area;
+        quint64 revision = 0;
+    };
+
+    // Fields by alignment, so that a topic carries no padding between them. A large map holds
+    // them once per topic: what can be told from other fields is not stored, and the flags that
+    // no layout helper thread writes share bytes.
     qint64 m_parentId = -1;
     qint64 m_id = -1;
     qint64 m_paletteInfo = paletteInfoStyleSheetDefault;
     QSizeF m_measuredSize;
     QPointF m_layoutOffset;
     QPointF m_connectionPoint;
-    LayoutFlow m_autoLayoutFlow = 0;
     qint64 m_originalLevel = 0;
     QList<MindMapNode *> m_children;
     QPointF m_location;
     QSizeF m_minSize;
-    qreal m_halfRoundArcRadius = 10.0;
     quint64 m_borderStyle = 1;
-    quint64 m_updateState = 0;
     // A leaf keeps no area of its own. The kept area holds while the branch carries no newer
     // change than the revision it was measured at.
-    std::unique_ptr<BranchArea> m_keptArea;
-    quint64 m_keptAreaRevision = 0;
+    std::unique_ptr<KeptArea> m_keptArea;
     MindMapNode *m_parent = nullptr;
     // Levels are asked for every topic while styling; the cache is valid while no topic anywhere
     // changed its parent since it was filled.
-    mutable qsizetype m_cachedLevel = 0;
     mutable quint64 m_cachedLevelGeneration = 0;
     static quint64 s_parentGeneration;
     // Written on the layout's helper threads too.
@@ -567,7 +594,6 @@ private:
     std::shared_ptr<ParentRelation> m_parentRelation;
     QString m_text;
     quint64 m_textFormat = 0;
-    std::optional<QFont> m_styleSheetFont;
     std::shared_ptr<NodeStyle> m_style;
     qreal m_contentInset = 0;
     LayoutFlow m_layoutFlow = 0;
@@ -578,37 +604,50 @@ private:
     // Every topic has one: kept inline rather than as one more allocation per topic.
     mutable NodeCheckBox m_checkbox;
     std::unique_ptr<Extras> m_extras;
-    StyledText m_displayText;
-    std::optional<QFont> m_font;
-    QColor m_colorSchemeFillColor;
-    QColor m_colorSchemeStrokeColor;
-    QColor m_colorSchemeTextColor;
+    // The display text's attributes; its string is told by m_displayString.
+    QList<QTextLayout::FormatRange> m_displayFormats;
+    // Valid with m_hasStyleSheetFont and m_hasFont; each shares its padding with what follows.
+    [[no_unique_address]] QFont m_styleSheetFont;
     // Which of the text measurements asked of a batch is the last, whose size counts.
     quint32 m_textMeasureTicket = 0;
+    [[no_unique_address]] QFont m_font;
     // The map's validation pass that last worked this topic off.
     quint32 m_validationPass = 0;
     qint32 m_autoAlignment = 1;
     LayoutMode m_layoutMode = 0;
     LayoutDirection m_layoutDirection = 0;
-    qint32 m_editingState = 0;
     qint32 m_displayTextAlignment = 1;
+    // With m_cachedLevelGeneration; no tree is as deep as 2^31 topics.
+    mutable qint32 m_cachedLevel = 0;
+    [[no_unique_address]] SchemeColors m_schemeColors;
     mutable std::atomic<bool> m_savedFormChanged {true};
-    bool m_validatingState = false;
-    // Listed with the map's topics to validate.
-    bool m_pendingListed = false;
-    bool m_isLoading = false;
-    bool m_visible = true;
-    bool m_isDropTarget = false;
-    bool m_collapsed = false;
-    bool m_isHidden = false;
-    bool m_outlineCollapsed = false;
-    bool m_noteSearchMatch = false;
-    bool m_linkSearchMatch = false;
-    bool m_applyingStyleLevel = false;
+    // NodeUpdateState bits, all below 0x100.
+    quint8 m_updateState = 0;
+    quint8 m_autoLayoutFlow = 0;
+    // Written by the layout's helper threads: bytes of their own.
     bool m_autoAlignmentDeferred = false;
     bool m_autoAlignmentChanged = false;
+    // 0 to 3: not edited, placeholder shown, edited, edited as a new topic.
+    qint8 m_editingState = 0;
+    bool m_validatingState : 1 = false;
+    // Listed with the map's topics to validate.
+    bool m_pendingListed : 1 = false;
+    bool m_isLoading : 1 = false;
+    bool m_visible : 1 = true;
+    bool m_isDropTarget : 1 = false;
+    bool m_collapsed : 1 = false;
+    bool m_isHidden : 1 = false;
+    bool m_outlineCollapsed : 1 = false;
+    bool m_noteSearchMatch : 1 = false;
+    bool m_linkSearchMatch : 1 = false;
+    bool m_applyingStyleLevel : 1 = false;
     // Without extras: the topic is numbered while the map shows no numbers, and its number mark
     // is the margin alone. Every topic below a theme is, so it costs no extras.
-    bool m_numberMarginOnly = false;
+    bool m_numberMarginOnly : 1 = false;
+    bool m_hasFont : 1 = false;
+    bool m_hasStyleSheetFont : 1 = false;
+    // setMinSize() changed the smallest text size at least once.
+    bool m_minSizeSet : 1 = false;
+    quint8 m_displayString : 2 = DisplayStringNull;
     static constexpr qreal NumberMargin = 2;
 };

@@ -357,10 +357,10 @@ BranchArea MindMapNode::branchArea()
     // Read before measuring: a change made while measuring carries a newer revision.
     const quint64 revision = GeometryRevision::current();
     const auto keeps = [](const MindMapNode *node) {
-        return node->m_keptArea && node->branchGeometryRevision() <= node->m_keptAreaRevision;
+        return node->m_keptArea && node->branchGeometryRevision() <= node->m_keptArea->revision;
     };
     if (keeps(this))
-        return *m_keptArea;
+        return m_keptArea->area;
     // Without recursion: a branch may be as deep as it has topics. Only the changed branches are
     // entered; the others give what they keep.
     struct Step
@@ -383,22 +383,21 @@ BranchArea MindMapNode::branchArea()
             if (child->m_children.isEmpty())
                 addTopicArea(child, step.area);
             else if (keeps(child))
-                step.area.add(*child->m_keptArea);
+                step.area.add(child->m_keptArea->area);
             else
                 enter(child);
             continue;
         }
         MindMapNode *node = step.node;
-        if (node->m_keptArea)
-            *node->m_keptArea = step.area;
-        else
-            node->m_keptArea = std::make_unique<BranchArea>(step.area);
-        node->m_keptAreaRevision = revision;
+        if (!node->m_keptArea)
+            node->m_keptArea = std::make_unique<KeptArea>();
+        node->m_keptArea->area = step.area;
+        node->m_keptArea->revision = revision;
         steps.pop_back();
         if (steps.empty())
-            result = *node->m_keptArea;
+            result = node->m_keptArea->area;
         else
-            steps.back().area.add(*node->m_keptArea);
+            steps.back().area.add(node->m_keptArea->area);
     }
     return result;
 }

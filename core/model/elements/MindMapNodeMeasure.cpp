@@ -169,17 +169,18 @@ QSizeF MindMapNode::calcAttributedStringSize(const StyledText &text, const QFont
 
 QSizeF MindMapNode::measuredDisplayTextSize()
 {
-    const QFont font = m_font.value_or(QFont());
+    const QFont font = fontOrDefault();
+    const StyledText display = displayText();
     // Any later measuring makes a deferred size out of date.
     const quint32 ticket = ++m_textMeasureTicket;
     TextMeasureBatch *batch
         = NodeTextMeasurer::measuresWithRenderer() ? TextMeasureBatch::current() : nullptr;
     if (!batch)
-        return calcAttributedStringSize(m_displayText, font);
+        return calcAttributedStringSize(display, font);
     // A text not measured yet is measured with the others of the batch; until then the topic
     // keeps its smallest size and is validated again when the batch calls back.
     const std::optional<QSizeF> cached
-        = batch->cachedSizeOrDefer(m_displayText, font, [this, ticket](const QSizeF &size) {
+        = batch->cachedSizeOrDefer(display, font, [this, ticket](const QSizeF &size) {
               // Unless the text or its font changed meanwhile, the size is this text's: the
               // topic takes it without converting and looking its text up again.
               constexpr quint64 textInputs = NodeUpdateStyle | NodeUpdateFont | NodeUpdateText;
@@ -197,16 +198,17 @@ QSizeF MindMapNode::measuredDisplayTextSize()
 
 QSizeF MindMapNode::calcTextSize(const QString &string) const
 {
-    return NodeTextMeasurer::shared().sizeForText(string, m_font.value_or(QFont()));
+    return NodeTextMeasurer::shared().sizeForText(string, fontOrDefault());
 }
 
 void MindMapNode::setFont(const std::optional<QFont> &font)
 {
-    if (font == m_font)
+    if (font == this->font())
         return;
-    m_font = font;
-    if (m_font)
-        setMinSize(NodeTextMeasurer::shared().minTextSizeForFont(*m_font));
+    m_hasFont = font.has_value();
+    m_font = font ? *font : QFont();
+    if (font)
+        setMinSize(NodeTextMeasurer::shared().minTextSizeForFont(*font));
 }
 
 void MindMapNode::setMinSize(const QSizeF &size)
@@ -214,7 +216,7 @@ void MindMapNode::setMinSize(const QSizeF &size)
     if (size == m_minSize)
         return;
     m_minSize = size;
-    m_halfRoundArcRadius = (1.41 * size.height() + 16) / 2;
+    m_minSizeSet = true;
     includeNodeUpdateState(NodeUpdateText);
 }
 
@@ -333,13 +335,13 @@ void MindMapNode::validateNodeState()
 
     if (m_updateState & NodeUpdateFont) {
         std::optional<QFont> font;
-        if (m_styleSheetFont) {
+        if (m_hasStyleSheetFont) {
             font = m_styleSheetFont;
             // A font that cannot be derived leaves the style sheet's: never no font at all,
             // which would show the topic without its text.
             if (m_style->isPropDefined(NodeStylePropFont))
-                font = getDerivedFont(*m_styleSheetFont, m_style->fontStyle(), m_style->fontSize())
-                           .value_or(*m_styleSheetFont);
+                font = getDerivedFont(m_styleSheetFont, m_style->fontStyle(), m_style->fontSize())
+                           .value_or(m_styleSheetFont);
         }
         if (font)
             setFont(font);
@@ -352,7 +354,7 @@ void MindMapNode::validateNodeState()
             m_displayTextAlignment = alignment();
             m_textSize = maxSize(m_minSize, measuredDisplayTextSize());
         } else {
-            m_displayText = StyledText();
+            storeDisplayText(StyledText());
             m_textSize = m_minSize;
         }
         m_updateState |= NodeUpdateSize;
@@ -406,7 +408,7 @@ void MindMapNode::validateNodeState()
         content.width = w;
         content.height = h;
         content.minTextHeight = minH;
-        content.halfRoundArcRadius = m_halfRoundArcRadius;
+        content.halfRoundArcRadius = halfRoundArcRadius();
         content.minHeight = m_style->minHeight();
         const std::shared_ptr<MindMapStyle> mapStyle = mindMap() ? mindMap()->style() : nullptr;
         content.baselineConnected = mapStyle && mapStyle->connectionStyle() == 1;

@@ -52,12 +52,14 @@ void MindMapNode::setText(const QString &text, quint64 textFormat)
     if (cleaned == m_text && textFormat == m_textFormat)
         return;
     m_textFormat = textFormat;
-    m_text = cleaned;
+    storeText(cleaned, !m_isLoading && m_hasFont && textFormatConverter(int(textFormat)));
     savedFormChanged();
     if (m_isLoading)
         return;
-    includeNodeUpdateState(NodeUpdateText);
+    // Made before the map hears of the change, which it may ask for: the display text's string
+    // is the topic's text.
     updateDisplayText();
+    includeNodeUpdateState(NodeUpdateText);
     if (MindMap *map = mindMap()) {
         map->invalidateSearchMatches();
         map->hierarchyChanged();
@@ -100,12 +102,51 @@ QString MindMapNode::noteAsPlainText() const
 
 void MindMapNode::updateDisplayText()
 {
-    if (!m_font)
+    if (!m_hasFont)
         return;
     const TextFormatConverter converter = textFormatConverter(int(m_textFormat));
     if (!converter)
         return;
-    m_displayText = converter(m_text, *m_font, fontEffects(), textColor());
+    storeDisplayText(converter(m_text, m_font, fontEffects(), textColor()));
+}
+
+StyledText MindMapNode::displayText() const
+{
+    switch (m_displayString) {
+    case DisplayStringIsText:
+        return StyledText::fromParts(m_text, m_displayFormats);
+    case DisplayStringInExtras:
+        return StyledText::fromParts(knownExtras().displayString, m_displayFormats);
+    default:
+        return StyledText::fromParts(QString(), m_displayFormats);
+    }
+}
+
+void MindMapNode::storeDisplayText(const StyledText &display)
+{
+    m_displayFormats = display.formats();
+    const QString &string = display.string();
+    if (string.isNull()) {
+        m_displayString = DisplayStringNull;
+    } else if (!m_text.isNull() && string == m_text) {
+        m_displayString = DisplayStringIsText;
+    } else {
+        m_displayString = DisplayStringInExtras;
+        extras().displayString = string;
+        return;
+    }
+    if (m_extras)
+        m_extras->displayString = QString();
+}
+
+void MindMapNode::storeText(const QString &text, bool displayRemade)
+{
+    const bool same = text == m_text && text.isNull() == m_text.isNull();
+    if (m_displayString == DisplayStringIsText && !displayRemade && !same) {
+        extras().displayString = m_text;
+        m_displayString = DisplayStringInExtras;
+    }
+    m_text = text;
 }
 
 QStringList MindMapNode::getLabelsAsText() const
@@ -158,14 +199,14 @@ quint64 MindMapNode::getFontStyle() const
 {
     if (m_style->hasCustomFont())
         return m_style->fontStyle();
-    return m_font ? fontTraitMaskToFontStyle(fontSymbolicTraits(*m_font)) : 0;
+    return m_hasFont ? fontTraitMaskToFontStyle(fontSymbolicTraits(m_font)) : 0;
 }
 
 double MindMapNode::getFontSize() const
 {
     if (m_style->hasCustomFont())
         return m_style->fontSize();
-    return m_font ? m_font->pointSizeF() : 0.0;
+    return m_hasFont ? m_font.pointSizeF() : 0.0;
 }
 
 void MindMapNode::assignToStyle(NodeStyle *style) const
@@ -181,10 +222,10 @@ void MindMapNode::assignToStyle(NodeStyle *style) const
     style->setFillColor(fillColor());
     style->setStrokeColor(strokeColor());
     style->setTextColor(textColor());
-    if (!m_style->isPropCustomized(NodeStylePropFont) && m_font) {
+    if (!m_style->isPropCustomized(NodeStylePropFont) && m_hasFont) {
         style->setPropCustomized(NodeStylePropFont, true);
-        style->setFontStyle(fontTraitMaskToFontStyle(fontSymbolicTraits(*m_font)));
-        style->setFontSize(m_font->pointSizeF());
+        style->setFontStyle(fontTraitMaskToFontStyle(fontSymbolicTraits(m_font)));
+        style->setFontSize(m_font.pointSizeF());
     }
     style->endUpdate();
 }
@@ -225,13 +266,13 @@ void MindMapNode::clearStyleCustomizationAspects(quint64 aspects)
 QColor MindMapNode::fillColor() const
 {
     const QColor color = m_style->fillColor();
-    return color.isValid() ? color : m_colorSchemeFillColor;
+    return color.isValid() ? color : colorSchemeFillColor();
 }
 
 QColor MindMapNode::strokeColor() const
 {
     const QColor color = m_style->strokeColor();
-    return color.isValid() ? color : m_colorSchemeStrokeColor;
+    return color.isValid() ? color : colorSchemeStrokeColor();
 }
 
 QColor MindMapNode::textColor() const
@@ -242,10 +283,11 @@ QColor MindMapNode::textColor() const
     // A scheme's light text suits its own dark fills (a dark appearance); on a light fill of the
     // topic's own, such as yellow, it could not be read and the text is drawn dark.
     const QColor fill = m_style->fillColor();
+    const QColor schemeText = colorSchemeTextColor();
     if (fill.isValid() && fill.alpha() == 255 && luminance(fill) > 0.5
-        && luminance(m_colorSchemeTextColor) > 0.5)
+        && luminance(schemeText) > 0.5)
         return matteBlack();
-    return m_colorSchemeTextColor;
+    return schemeText;
 }
 
 void MindMapNode::setColor(const QColor &color)

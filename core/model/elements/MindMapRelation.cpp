@@ -318,25 +318,33 @@ void MindMapRelation::updatePathTaper()
     path.leadOutWidth = leadOutWidth;
 }
 
-void MindMapRelation::setMapStyle(std::shared_ptr<MindMapStyle> mapStyle)
+void MindMapRelation::setMapStyle(const std::shared_ptr<MindMapStyle> &mapStyle)
 {
-    m_mapStyle = std::move(mapStyle);
+    Q_ASSERT(!mapStyle || (mindMap() && mapStyle == mindMap()->style()));
+    m_boundToMapStyle = mapStyle != nullptr;
     updateStyleParent();
+}
+
+MindMapStyle *MindMapRelation::mapStyle() const
+{
+    return m_boundToMapStyle && mindMap() ? mindMap()->style().get() : nullptr;
 }
 
 qint32 MindMapRelation::connectionStyle() const
 {
-    return m_mapStyle ? m_mapStyle->connectionStyle() : 0;
+    const MindMapStyle *style = mapStyle();
+    return style ? style->connectionStyle() : 0;
 }
 
 void MindMapRelation::updateStyleParent()
 {
-    if (!m_mapStyle) {
+    const MindMapStyle *style = mapStyle();
+    if (!style) {
         m_style->setParentStyle(nullptr);
         return;
     }
     if (usesCrossLinkStyle())
-        m_style->setParentStyle(m_mapStyle->crossLinkStyle());
+        m_style->setParentStyle(style->crossLinkStyle());
     else
-        m_style->setParentStyle(m_mapStyle->parentRelationStyle());
+        m_style->setParentStyle(style->parentRelationStyle());
 }

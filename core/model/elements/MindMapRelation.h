@@ -69,9 +69,10 @@ public:
     RelationPath &currentPath() const { return *m_relationPath; }
     bool hasCustomPath() const { return m_hasCustomPath; }
 
-    // The map's style supplies the parent of the own style and the connection style. Until a map
-    // binds one the own style has no parent.
-    void setMapStyle(std::shared_ptr<MindMapStyle> mapStyle);
+    // The map's style supplies the parent of the own style and the connection style. Until it is
+    // bound the own style has no parent. Only the line's own map's style, or none, is bound: the
+    // line asks its map for it rather than holding it.
+    void setMapStyle(const std::shared_ptr<MindMapStyle> &mapStyle);
     // Centred (0) without a map style.
     qint32 connectionStyle() const;
 
@@ -82,10 +83,12 @@ protected:
     virtual bool usesCrossLinkStyle() const { return false; }
     // The unset path becomes the straight line between the ends.
     void ensurePath() const;
+    // The bound map style; none without a map.
+    MindMapStyle *mapStyle() const;
 
 private:
     std::shared_ptr<RelationPath> m_relationPath;
     std::shared_ptr<RelationStyle> m_style;
-    std::shared_ptr<MindMapStyle> m_mapStyle;
     bool m_hasCustomPath = false;
+    bool m_boundToMapStyle = false;
 };

@@ -47,10 +47,10 @@ void NodeCheckBox::setMode(qint32 mode)
 
 void NodeCheckBox::setProgress(qint64 progress)
 {
-    progress = std::clamp<qint64>(progress, 0, 100);
-    if (progress == m_progress)
+    const auto clamped = qint32(std::clamp<qint64>(progress, 0, 100));
+    if (clamped == m_progress)
         return;
-    m_progress = progress;
+    m_progress = clamped;
     report(ValueChanged);
 }
 

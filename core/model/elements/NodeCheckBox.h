@@ -39,5 +39,6 @@ private:
 
     MindMapNode *m_node = nullptr;
     qint32 m_mode = ModeNone;
-    qint64 m_progress = 0;
+    // Always 0 to 100.
+    qint32 m_progress = 0;
 };

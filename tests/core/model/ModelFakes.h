@@ -41,7 +41,7 @@ public:
     }
     static void setText(MindMapNode &node, const QString &text, quint64 format)
     {
-        node.m_text = text;
+        node.storeText(text);
         node.m_textFormat = format;
     }
     static void clearUpdateState(MindMapNode &node) { node.m_updateState = 0; }

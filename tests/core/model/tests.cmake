@@ -27,6 +27,7 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     core/model/elements/MindMapRelationTest.cpp
     core/model/elements/MindMapTextTest.cpp
     core/model/elements/NodeCheckBoxTest.cpp
+    core/model/elements/SchemeColorsTest.cpp
     core/model/elements/NodeGroupTest.cpp
     core/model/elements/NodeReferenceTest.cpp
     core/model/icons/EmojiIconStoreTest.cpp

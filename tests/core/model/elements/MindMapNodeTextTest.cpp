@@ -142,6 +142,36 @@ TEST(MindMapNodeTextTest, DisplayAndPlainTextFollowTheFormat)
     EXPECT_EQ(topic->noteAsPlainText(), QStringLiteral("**n**"));
 }
 
+TEST(MindMapNodeTextTest, DisplayTextShowsTheTextItWasMadeFromUntilMadeAgain)
+{
+    MindMap map;
+    MindMapNode *topic = validatedTopic(map, QStringLiteral("first"), 1);
+    ASSERT_EQ(topic->displayText().string(), QStringLiteral("first"));
+    const QList<QTextLayout::FormatRange> formats = topic->displayText().formats();
+    ASSERT_FALSE(formats.isEmpty());
+
+    // Stored without making the display text again, as while loading.
+    ModelTestAccess::setText(*topic, QStringLiteral("second"), 1);
+    EXPECT_EQ(topic->text(), QStringLiteral("second"));
+    EXPECT_EQ(topic->displayText().string(), QStringLiteral("first"));
+    EXPECT_EQ(topic->displayText().formats(), formats);
+    topic->updateDisplayText();
+    EXPECT_EQ(topic->displayText().string(), QStringLiteral("second"));
+
+    // Markup shown differently from the text, then as written again.
+    topic->setText(QStringLiteral("**bold**"), 0);
+    EXPECT_EQ(topic->displayText().string(), QStringLiteral("bold"));
+    EXPECT_EQ(topic->text(), QStringLiteral("**bold**"));
+    topic->setText(QStringLiteral("bold"), 0);
+    EXPECT_EQ(topic->displayText().string(), QStringLiteral("bold"));
+
+    // An empty text shows nothing at all: a null string without attributes.
+    topic->setText(QString(), 1);
+    topic->validateNodeState();
+    EXPECT_TRUE(topic->displayText().string().isNull());
+    EXPECT_TRUE(topic->displayText().formats().isEmpty());
+}
+
 TEST(MindMapNodeTextTest, ToolTipShowsLayoutModeThenNote)
 {
     MindMap map;

@@ -72,7 +72,7 @@ TEST(MindMapRelationTest, TaperOnCentralThemeDependsOnItsLayoutWhenInherited)
     MindMapNode *theme = addTheme(map);
     MindMapNode *child = addChild(map, theme);
     ParentRelation *relation = child->parentRelation();
-    std::shared_ptr<MindMapStyle> mapStyle = MindMapStyle::create();
+    const std::shared_ptr<MindMapStyle> mapStyle = map.style();
     mapStyle->parentRelationStyle()->changeLineStyle(penTapered);
     relation->setMapStyle(mapStyle);
     ASSERT_EQ(relation->style()->lineStyle(), penTapered);
@@ -97,13 +97,16 @@ TEST(MindMapRelationTest, StyleParentFollowsKindAndHierarchyFlag)
     MindMapNode *theme = addTheme(map);
     MindMapNode *child = addChild(map, theme);
     CrossLink *link = addCrossLink(map, theme, child);
-    std::shared_ptr<MindMapStyle> mapStyle = MindMapStyle::create();
-    mapStyle->setConnectionStyle(2);
+    const std::shared_ptr<MindMapStyle> mapStyle = map.style();
 
-    // Lines start out on the map's own style.
-    ASSERT_NE(map.style(), nullptr);
-    EXPECT_EQ(link->style()->parentStyle(), map.style()->crossLinkStyle());
-    EXPECT_EQ(child->parentRelation()->style()->parentStyle(), map.style()->parentRelationStyle());
+    // Lines start out on the map's own style, and read its connection style from the map.
+    ASSERT_NE(mapStyle, nullptr);
+    EXPECT_EQ(link->style()->parentStyle(), mapStyle->crossLinkStyle());
+    EXPECT_EQ(child->parentRelation()->style()->parentStyle(), mapStyle->parentRelationStyle());
+    mapStyle->setPropCustomized(MindMapStylePropConnectionStyle, true);
+    mapStyle->setConnectionStyle(2);
+    EXPECT_EQ(link->connectionStyle(), 2);
+    EXPECT_EQ(child->parentRelation()->connectionStyle(), 2);
     link->setMapStyle(nullptr);
     EXPECT_EQ(link->style()->parentStyle(), nullptr);
     EXPECT_EQ(link->connectionStyle(), 0);
