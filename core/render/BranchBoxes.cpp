@@ -180,7 +180,8 @@ void BranchBoxes::forgetMap(const MindMap *map)
     QList<std::shared_ptr<BranchBoxes>> *kept = keptOnThisThread();
     if (!kept)
         return;
-    kept->removeIf([map](const std::shared_ptr<BranchBoxes> &boxes) { return boxes->m_map == map; });
+    kept->removeIf(
+        [map](const std::shared_ptr<BranchBoxes> &boxes) { return boxes->m_map == map; });
 }
 
 std::optional<BranchBoxes::Box> BranchBoxes::boxOf(const MindMapNode *node) const

@@ -104,7 +104,7 @@ bool MindMapPainter::passOverBranch(const MindMapNode *node) const
         return false;
     if (!m_designing
         && coversNoPixel(QRectF(QPointF(box->minX, box->minY), QPointF(box->maxX, box->maxY))
-                          .adjusted(-unseenMargin, -unseenMargin, unseenMargin, unseenMargin)))
+                             .adjusted(-unseenMargin, -unseenMargin, unseenMargin, unseenMargin)))
         return true;
     if (!m_useClipRect)
         return false;

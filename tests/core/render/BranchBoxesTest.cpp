@@ -290,7 +290,11 @@ TEST_F(BranchBoxesTest, AMapForgottenAfterItsThreadsListIsGoneIsIgnored)
     struct ForgetsAtThreadEnd
     {
         const MindMap *map = nullptr;
-        ~ForgetsAtThreadEnd() { BranchBoxes::forgetMap(map); BranchBoxes::forgetKept(); }
+        ~ForgetsAtThreadEnd()
+        {
+            BranchBoxes::forgetMap(map);
+            BranchBoxes::forgetKept();
+        }
     };
     std::thread([this] {
         thread_local ForgetsAtThreadEnd forget;

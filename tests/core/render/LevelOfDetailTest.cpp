@@ -228,7 +228,8 @@ TEST_F(LevelOfDetailTest, WhatCoversNoPixelIsNeitherLaidOutNorPainted)
         EXPECT_EQ(raster(small.map, flags | paintFlagLevelOfDetail, 1e-5),
                   raster(small.map, flags, 1e-5));
         // At a scale where they show, topics, lines and texts are painted.
-        const std::vector<PaintCall> shown = record(small.map, flags | paintFlagLevelOfDetail, 0.05);
+        const std::vector<PaintCall> shown
+            = record(small.map, flags | paintFlagLevelOfDetail, 0.05);
         EXPECT_EQ(count(shown, isTextBar), 5);
         EXPECT_GT(count(shown, [](const PaintCall &call) { return near(call.penColor(), Line); }),
                   0);
