@@ -13,7 +13,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 probe="${KEY_TO_PIXEL:-/tmp/key_to_pixel}"
 if [[ ! -x "$probe" ]]; then
-    cc -O2 -o "$probe" "$here/key_to_pixel.c" -lX11 -lXext "$(ls /usr/lib/*/libXtst.so.6 | head -1)"
+    cc -O2 -o "$probe" "$here/key_to_pixel.c" -lX11 -lXext -lXdamage -lXfixes \
+        "$(ls /usr/lib/*/libXtst.so.6 | head -1)"
 fi
 rounds=$1
 names=("$2" "$5")

@@ -1,6 +1,8 @@
 /* Milliseconds from a key pressed on an X display to the first changed pixel of a screen region:
  * what a user sees, whatever program draws the region. Used by app_key_bench.sh to time two
- * programs alike.
+ * programs alike. The region is grabbed again only when the server reports drawing into it
+ * (XDamage on the root window), so the probe does not hold the server that both programs draw
+ * through; without the extension, or with KEY_TO_PIXEL_POLL=1, it grabs without pause.
  *   key_to_pixel KEY X Y WIDTH HEIGHT [TIMEOUT_MS]
  * KEY is a keysym name with optional ctrl+, shift+ or alt+ before it ("Return", "ctrl+z").
  * Prints the milliseconds, or -1 when nothing changed within the timeout. */
@@ -8,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 #include <stdio.h>
@@ -16,6 +19,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <time.h>
+#include <poll.h>
 
 /* From libXtst, which this machine has without its header. */
 extern int XTestFakeKeyEvent(Display *display, unsigned int keycode, Bool isPress,
@@ -89,6 +93,22 @@ int main(int argc, char **argv)
     XImage *after = grab(display, &afterInfo, x, y, width, height);
     const size_t bytes = (size_t)before->bytes_per_line * before->height;
 
+    int damageEvent = 0, damageError = 0;
+    Damage damage = 0;
+    const char *pollOnly = getenv("KEY_TO_PIXEL_POLL");
+    if (!(pollOnly && !strcmp(pollOnly, "1"))
+        && XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        damage = XDamageCreate(display, RootWindow(display, DefaultScreen(display)),
+                               XDamageReportRawRectangles);
+        XSync(display, False);
+        /* Drawing reported before the key is not the key's. */
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+    }
+    double lastGrab = 0;
+
     const double start = now();
     for (int i = 0; i < modifierCount; ++i)
         XTestFakeKeyEvent(display, modifiers[i], True, 0);
@@ -99,18 +119,58 @@ int main(int argc, char **argv)
     XFlush(display);
 
     double elapsed = -1;
-    for (;;) {
-        XShmGetImage(display, RootWindow(display, DefaultScreen(display)), after, x, y,
-                     AllPlanes);
-        const double t = now() - start;
-        if (memcmp(before->data, after->data, bytes) != 0) {
-            elapsed = t;
-            break;
+    if (damage) {
+        /* Grab only after drawing that touches the region; a grab every 50 ms in case some
+         * drawing goes unreported. */
+        const int fd = ConnectionNumber(display);
+        for (;;) {
+            int touched = 0;
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type != damageEvent + XDamageNotify)
+                    continue;
+                const XDamageNotifyEvent *notify = (const XDamageNotifyEvent *)&event;
+                const XRectangle *area = &notify->area;
+                if (area->x < x + width && area->x + area->width > x && area->y < y + height
+                    && area->y + area->height > y)
+                    touched = 1;
+            }
+            double t = now() - start;
+            if (touched || t - lastGrab >= 50) {
+                XShmGetImage(display, RootWindow(display, DefaultScreen(display)), after, x, y,
+                             AllPlanes);
+                t = now() - start;
+                lastGrab = t;
+                if (memcmp(before->data, after->data, bytes) != 0) {
+                    elapsed = t;
+                    break;
+                }
+            }
+            if (t > timeout)
+                break;
+            struct pollfd wait = {fd, POLLIN, 0};
+            poll(&wait, 1, 5);
         }
-        if (t > timeout)
-            break;
+    } else {
+        for (;;) {
+            XShmGetImage(display, RootWindow(display, DefaultScreen(display)), after, x, y,
+                         AllPlanes);
+            const double t = now() - start;
+            if (memcmp(before->data, after->data, bytes) != 0) {
+                elapsed = t;
+                break;
+            }
+            if (t > timeout)
+                break;
+        }
     }
     printf("%.1f\n", elapsed);
+    /* The key's moment, for lining the figure up with a profile taken with -k CLOCK_MONOTONIC. */
+    if (getenv("KEY_TO_PIXEL_MARKS"))
+        fprintf(stderr, "key at %.6f\n", start / 1000.0);
+    if (damage)
+        XDamageDestroy(display, damage);
     XShmDetach(display, &beforeInfo);
     XShmDetach(display, &afterInfo);
     XCloseDisplay(display);
