@@ -9,6 +9,8 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <future>
+#include <system_error>
 
 const QString SpellChecker::DefaultLanguage = QStringLiteral("en_US");
 
@@ -59,16 +61,44 @@ QList<SpellRange> addressChunks(const QString &text)
 
 } // namespace
 
+namespace {
+
+std::unique_ptr<SpellChecker> makeSharedChecker()
+{
+    auto checker = std::make_unique<SpellChecker>();
+    const QStringList available = checker->availableLanguages();
+    const QString systemLanguage = QLocale::system().name();
+    if (!(available.contains(systemLanguage) && checker->setLanguage(systemLanguage))
+        && !checker->setLanguage(SpellChecker::DefaultLanguage) && !available.isEmpty())
+        checker->setLanguage(available.first());
+    return checker;
+}
+
+std::future<std::unique_ptr<SpellChecker>> &preparedSlot()
+{
+    static std::future<std::unique_ptr<SpellChecker>> prepared;
+    return prepared;
+}
+
+} // namespace
+
+void SpellChecker::prepareShared()
+{
+    if (sharedSlot() || preparedSlot().valid())
+        return;
+    try {
+        preparedSlot() = std::async(std::launch::async, makeSharedChecker);
+    } catch (const std::system_error &) {
+        // No thread to spare: the checker is made when first asked, as without preparing.
+    }
+}
+
 SpellChecker &SpellChecker::sharedSpellChecker()
 {
     std::unique_ptr<SpellChecker> &shared = sharedSlot();
     if (!shared) {
-        shared = std::make_unique<SpellChecker>();
-        const QStringList available = shared->availableLanguages();
-        const QString systemLanguage = QLocale::system().name();
-        if (!(available.contains(systemLanguage) && shared->setLanguage(systemLanguage))
-            && !shared->setLanguage(DefaultLanguage) && !available.isEmpty())
-            shared->setLanguage(available.first());
+        std::future<std::unique_ptr<SpellChecker>> &prepared = preparedSlot();
+        shared = prepared.valid() ? prepared.get() : makeSharedChecker();
     }
     return *shared;
 }

@@ -32,6 +32,10 @@ public:
 
     // The shared checker in the user's language, else en_US, else any installed dictionary.
     static SpellChecker &sharedSpellChecker();
+    // Starts loading the shared checker's dictionary on another thread (tens of milliseconds),
+    // so that the first sharedSpellChecker() soon after does not wait for it. Does nothing once
+    // the checker is loaded or loading.
+    static void prepareShared();
 
     // Folders searched for "<language>.aff" and "<language>.dic", in order: $DICPATH's entries,
     // the user's data folder "hunspell", /usr/share/hunspell, /usr/share/myspell/dicts.

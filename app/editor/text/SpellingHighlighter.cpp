@@ -142,6 +142,10 @@ SpellingHighlighter::SpellingHighlighter(QTextDocument *document, SpellChecker *
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, [this] { runSlice(); });
     connect(document, &QTextDocument::contentsChange, this, &SpellingHighlighter::contentsChanged);
+    // Text typed into a new editor soon asks for the shared checker; its dictionary loads
+    // meanwhile, off the window's thread.
+    if (!m_checker)
+        SpellChecker::prepareShared();
     // A text that is already there is checked as a change of all of it.
     if (!document->isEmpty()) {
         markAllPending();
@@ -153,8 +157,7 @@ SpellingHighlighter::~SpellingHighlighter() = default;
 
 SpellChecker &SpellingHighlighter::checker()
 {
-    // The shared checker loads its dictionary when first asked, which can take tens of
-    // milliseconds; an editor that never holds text should not pay for it.
+    // Waits only for what is left of the dictionary's load begun when this editor was made.
     if (!m_checker)
         m_checker = &SpellChecker::sharedSpellChecker();
     return *m_checker;

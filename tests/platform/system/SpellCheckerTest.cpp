@@ -128,3 +128,15 @@ TEST(SpellCheckerTest, IgnoredWordsHoldInTheirOwnDocumentUntilItCloses)
     checker.closeSpellDocumentWithTag(tag);
     EXPECT_TRUE(checker.checkSpellingOfString(text, 0, {}, false, tag).found());
 }
+
+TEST(SpellCheckerTest, SharedCheckerPreparedAheadIsTheOneHandedOut)
+{
+    // Prepared on another thread, handed out once; preparing again changes nothing.
+    SpellChecker::prepareShared();
+    SpellChecker &shared = SpellChecker::sharedSpellChecker();
+    SpellChecker::prepareShared();
+    EXPECT_EQ(&SpellChecker::sharedSpellChecker(), &shared);
+    ASSERT_TRUE(shared.hasDictionary());
+    EXPECT_TRUE(shared.isCorrect(QStringLiteral("house")));
+    EXPECT_FALSE(shared.isCorrect(QStringLiteral("zorblat")));
+}
