@@ -715,8 +715,9 @@ QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &curr
     // The target's topics in writing order: kept ones from the current map, the others new.
     // Those before the first change stand in their places.
     const qsizetype leading = std::min({diff.leadingSame(), current.size(), diff.topicCount()});
-    QList<MindMapNode *> target(diff.topicCount(), nullptr);
-    std::copy(current.cbegin(), current.cbegin() + leading, target.begin());
+    QList<MindMapNode *> target;
+    target.reserve(diff.topicCount());
+    target.append(current.cbegin(), current.cbegin() + leading);
     // By place in the current map: whether the target keeps the topic.
     std::vector<bool> kept(size_t(current.size()), false);
     std::fill(kept.begin(), kept.begin() + leading, true);
@@ -726,7 +727,7 @@ QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &curr
         MindMapNode *node = from >= 0 ? current.at(from) : fresh.at(next++);
         if (from >= 0)
             kept[size_t(from)] = true;
-        target[index] = node;
+        target.append(node);
     }
     for (qsizetype index = leading; index < current.size(); ++index) {
         if (!kept[size_t(index)])
