@@ -12,6 +12,7 @@
 #include "core/support/Parallel.h"
 #include "core/support/XmlStreamWriter.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -148,28 +149,34 @@ OvmxMindMapWriter::TopicPieces::TopicPieces(std::shared_ptr<const OvmxKeptPieces
 {
     if (!earlier)
         return;
-    const OvmxPieceRuns &earlierRuns = earlier->runs();
-    std::size_t count = 0;
-    for (const auto &run : earlierRuns)
-        count += run->pieces.size();
-    places.reserve(count);
-    for (std::size_t run = 0; run < earlierRuns.size(); ++run) {
-        for (std::size_t piece = 0; piece < earlierRuns[run]->pieces.size(); ++piece)
-            places.push_back({qint32(run), qint32(piece)});
+    // A table of runs, not of places: a big map's state holds many places but few runs.
+    runStarts.reserve(earlier->runs().size() + 1);
+    qsizetype count = 0;
+    for (const auto &run : earlier->runs()) {
+        runStarts.push_back(count);
+        count += qsizetype(run->pieces.size());
     }
+    runStarts.push_back(count);
+}
+
+OvmxMindMapWriter::TopicPieces::Place
+OvmxMindMapWriter::TopicPieces::placeOf(qsizetype place) const
+{
+    const auto run = std::upper_bound(runStarts.cbegin(), runStarts.cend() - 1, place) - 1;
+    return {run - runStarts.cbegin(), place - *run};
 }
 
 const OvmxTopicPiece *OvmxMindMapWriter::TopicPieces::earlierPiece(qsizetype place) const
 {
     if (place < 0)
         return nullptr;
-    const Place &at = places[std::size_t(place)];
+    const Place at = placeOf(place);
     return &earlier->runs()[std::size_t(at.run)]->pieces[std::size_t(at.index)];
 }
 
 QByteArrayView OvmxMindMapWriter::TopicPieces::earlierBytes(qsizetype place) const
 {
-    const Place &at = places[std::size_t(place)];
+    const Place at = placeOf(place);
     const OvmxPieceRun &run = *earlier->runs()[std::size_t(at.run)];
     return run.bytesOf(run.pieces[std::size_t(at.index)]);
 }
@@ -177,7 +184,7 @@ QByteArrayView OvmxMindMapWriter::TopicPieces::earlierBytes(qsizetype place) con
 qsizetype OvmxMindMapWriter::TopicPieces::findEarlier(const MindMapNode *node, qsizetype guess)
 {
     constexpr qsizetype Window = 64;
-    const qsizetype count = qsizetype(places.size());
+    const qsizetype count = earlierCount();
     if (count == 0)
         return -1;
     for (qsizetype step = 0; step <= 2 * Window; ++step) {
@@ -199,9 +206,12 @@ qsizetype OvmxMindMapWriter::TopicPieces::keptRunLength(const QList<MindMapNode 
                                                         const std::vector<char> &marks,
                                                         qsizetype index, qsizetype place) const
 {
-    if (place < 0 || places[std::size_t(place)].index != 0)
+    if (place < 0)
         return 0;
-    const OvmxPieceRun &run = *earlier->runs()[std::size_t(places[std::size_t(place)].run)];
+    const Place at = placeOf(place);
+    if (at.index != 0)
+        return 0;
+    const OvmxPieceRun &run = *earlier->runs()[std::size_t(at.run)];
     const qsizetype length = qsizetype(run.pieces.size());
     if (index + length > nodes.size())
         return 0;
@@ -235,7 +245,7 @@ void OvmxMindMapWriter::TopicPieces::plan(
         }
         if (index > pendingFrom)
             segments.push_back({nullptr, pendingFrom, index});
-        const auto &run = earlier->runs()[std::size_t(places[std::size_t(place)].run)];
+        const auto &run = earlier->runs()[std::size_t(placeOf(place).run)];
         if (checkKept) {
             for (qsizetype k = 0; k < length; ++k)
                 checkKept(index + k, run->pieces[std::size_t(k)]);
@@ -252,12 +262,12 @@ void OvmxMindMapWriter::TopicPieces::plan(
 qsizetype OvmxMindMapWriter::TopicPieces::averagePieceSize() const
 {
     constexpr qsizetype Unknown = 256;
-    if (!earlier || places.empty())
+    if (!earlier || earlierCount() == 0)
         return Unknown;
     qsizetype bytes = 0;
     for (const auto &run : earlier->runs())
         bytes += run->bytes.size();
-    return bytes / qsizetype(places.size()) + 1;
+    return bytes / earlierCount() + 1;
 }
 
 MindMapUndoState OvmxMindMapWriter::captureUndoState(MindMap *mindMap, qsizetype *topicsWritten)

@@ -114,6 +114,9 @@ public:
         }
         std::reverse(earlierThemes.begin(), earlierThemes.end());
         m_pending = std::move(earlierThemes);
+        // About as many topics as before: the lists grow in place.
+        m_nodes.reserve(m_earlierNodes.size() + 64);
+        m_parents.reserve(m_earlierParents.size() + 64);
         while (!m_pending.isEmpty()) {
             if (!step(m_pending.takeLast()))
                 return false;

@@ -72,13 +72,16 @@ struct OvmxMindMapWriter::TopicPieces
 
     std::shared_ptr<const OvmxKeptPieces> kept;
     const OvmxUndoState *earlier = nullptr;
-    // Each earlier place's run and index in it.
+    // An earlier place's run and index in it.
     struct Place
     {
-        qint32 run = 0;
-        qint32 index = 0;
+        qsizetype run = 0;
+        qsizetype index = 0;
     };
-    std::vector<Place> places;
+    Place placeOf(qsizetype place) const;
+    qsizetype earlierCount() const { return runStarts.empty() ? 0 : runStarts.back(); }
+    // The first place of each earlier run, and after them the number of places.
+    std::vector<qsizetype> runStarts;
     qsizetype misses = 0;
     QHash<const MindMapNode *, qsizetype> index;
 

@@ -46,17 +46,6 @@ QByteArray OvmxUndoState::bytes() const
     return out;
 }
 
-std::vector<QByteArrayView> OvmxUndoState::pieceBytes() const
-{
-    std::vector<QByteArrayView> pieces;
-    pieces.reserve(std::size_t(m_parents.size()));
-    for (const auto &run : m_runs) {
-        for (const OvmxTopicPiece &piece : run->pieces)
-            pieces.push_back(run->bytesOf(piece));
-    }
-    return pieces;
-}
-
 void OvmxUndoState::appendElement(QByteArray &out, qsizetype index, QByteArrayView piece) const
 {
     out.append(TopicIdStart);

@@ -61,8 +61,6 @@ public:
     const OvmxPieceRuns &runs() const { return m_runs; }
     const QList<qint64> &parents() const { return m_parents; }
     qsizetype topicCount() const { return m_parents.size(); }
-    // Every topic's piece in writing order.
-    std::vector<QByteArrayView> pieceBytes() const;
     // The whole element of the topic at `index`, as the document holds it.
     void appendElement(QByteArray &out, qsizetype index, QByteArrayView piece) const;
 

@@ -179,16 +179,37 @@ qsizetype sharedTrailingTopics(const OvmxUndoState &target, const OvmxUndoState 
 
 struct OvmxUndoStateDiff::Topics
 {
+    // A topic's piece is found through the first topic of each run: a list of every piece would
+    // cost a big map more than the few topics a diff looks at.
     explicit Topics(const OvmxUndoState &state)
         : state(state)
-        , own(state.pieceBytes())
         , parents(state.parents())
-    { }
-    qsizetype count() const { return qsizetype(own.size()); }
+    {
+        starts.reserve(state.runs().size() + 1);
+        qsizetype count = 0;
+        for (const auto &run : state.runs()) {
+            starts.push_back(count);
+            count += qsizetype(run->pieces.size());
+        }
+        starts.push_back(count);
+    }
+    qsizetype count() const { return starts.back(); }
     bool readable() const { return count() == parents.size() && count() > 0; }
+    // The run holding the topic at `index`, which is below count().
+    std::size_t runOf(qsizetype index) const
+    {
+        return std::size_t(std::upper_bound(starts.cbegin(), starts.cend(), index)
+                           - starts.cbegin() - 1);
+    }
+    QByteArrayView pieceIn(std::size_t run, qsizetype index) const
+    {
+        const OvmxPieceRun &pieces = *state.runs()[run];
+        return pieces.bytesOf(pieces.pieces[std::size_t(index - starts[run])]);
+    }
+    QByteArrayView own(qsizetype index) const { return pieceIn(runOf(index), index); }
 
     const OvmxUndoState &state;
-    std::vector<QByteArrayView> own;
+    std::vector<qsizetype> starts;
     QList<qint64> parents;
 };
 
@@ -226,7 +247,7 @@ std::optional<OvmxUndoStateDiff> OvmxUndoStateDiff::compare(const MindMapUndoSta
 void OvmxUndoStateDiff::appendElement(QByteArray &elements, const Topics &target,
                                       qsizetype index) const
 {
-    target.state.appendElement(elements, index, target.own[size_t(index)]);
+    target.state.appendElement(elements, index, target.own(index));
 }
 
 bool OvmxUndoStateDiff::compareInPlace(const Topics &target, const Topics &current)
@@ -234,15 +255,23 @@ bool OvmxUndoStateDiff::compareInPlace(const Topics &target, const Topics &curre
     // Pieces both states share are the same at a glance; the others are compared by their
     // bytes. A topic that moved in the tree changes more than itself.
     const bool sameParents = target.parents.constData() == current.parents.constData();
+    if (!sameParents && target.parents != current.parents)
+        return false;
+    std::size_t targetRun = 0;
+    std::size_t currentRun = 0;
     for (qsizetype index = 0; index < target.count(); ++index) {
-        if (!sameParents && target.parents.at(index) != current.parents.at(index)) {
-            m_changedTopics.clear();
-            m_changedElements.clear();
-            m_movedTopics.clear();
-            m_movedElements.clear();
-            return false;
+        while (target.starts[targetRun + 1] <= index)
+            ++targetRun;
+        while (current.starts[currentRun + 1] <= index)
+            ++currentRun;
+        // A run both hold at the same place is the same topics.
+        if (index == target.starts[targetRun] && index == current.starts[currentRun]
+            && target.state.runs()[targetRun] == current.state.runs()[currentRun]) {
+            index = target.starts[targetRun + 1] - 1;
+            continue;
         }
-        const Match match = compareOwn(target.own[size_t(index)], current.own[size_t(index)]);
+        const Match match = compareOwn(target.pieceIn(targetRun, index),
+                                       current.pieceIn(currentRun, index));
         if (match == Match::Equal)
             continue;
         // Layout moves many topics at once; a topic that only moved keeps its object.
@@ -268,7 +297,7 @@ bool OvmxUndoStateDiff::compareStructure(const Topics &target, const Topics &cur
         = shared + passingRun(shortest - 1 - shared, [&](qsizetype k) {
               const qsizetype index = shared + k;
               return target.parents.at(index) == current.parents.at(index)
-                  && sameOwn(target.own[size_t(index)], current.own[size_t(index)]);
+                  && sameOwn(target.own(index), current.own(index));
           });
     if (same > 0) {
         if (const std::optional<bool> result = compareStructureFrom(target, current, same))
@@ -301,7 +330,7 @@ std::optional<bool> OvmxUndoStateDiff::compareStructureFrom(const Topics &target
     const qsizetype currentCount = current.count();
     m_topicsSplit += targetCount + currentCount - 2 * same;
     const auto ownOf = [](const Topics &topics, qsizetype index) {
-        return topics.own[size_t(index)];
+        return topics.own(index);
     };
     // Matched from the end by what the topics are, whatever their new places; then from the
     // start, where topics also keep their places, up to that run. What lies between is new to
@@ -351,34 +380,36 @@ std::optional<bool> OvmxUndoStateDiff::compareStructureFrom(const Topics &target
             keptFrom[index] = index < same ? index : -1;
             if (index < same)
                 continue;
+            Match &match = matches[size_t(index - same)];
             if (index >= targetCount - common)
-                matches[size_t(index - same)] = fromEnd[size_t(targetCount - 1 - index)];
+                match = fromEnd[size_t(targetCount - 1 - index)];
             else if (index < leading)
-                matches[size_t(index - same)]
-                    = compareOwn(ownOf(target, index), ownOf(current, index));
+                match = compareOwn(ownOf(target, index), ownOf(current, index));
+            // A topic that matched stays, at its place in the current snapshot.
+            if (match != Match::Different)
+                keptFrom[index] = index >= targetCount - common ? index + shift : index;
         }
     });
     if (!readable)
         return false;
-    noteMatches(matches, same, targetCount - common, shift, leading, target);
+    noteMatches(matches, same, leading, target);
     return followsKeptParents(same, [&](qsizetype from) { return current.parents.at(from); });
 }
 
 void OvmxUndoStateDiff::noteMatches(const std::vector<Match> &matches, qsizetype same,
-                                    qsizetype fromEnd, qsizetype shift, qsizetype leading,
-                                    const Topics &target)
+                                    qsizetype leading, const Topics &target)
 {
-    for (qsizetype index = same; index < m_keptFrom.size(); ++index) {
-        const Match match = matches[size_t(index - same)];
-        if (match == Match::Different) {
+    // The kept topics took their places with the matches; only the others are noted here.
+    const auto notEqual = [](Match match) { return match != Match::Equal; };
+    for (auto it = std::find_if(matches.cbegin(), matches.cend(), notEqual); it != matches.cend();
+         it = std::find_if(it + 1, matches.cend(), notEqual)) {
+        const qsizetype index = same + (it - matches.cbegin());
+        if (*it == Match::Different) {
             m_changedTopics.append(index);
             appendElement(m_changedElements, target, index);
             // Before the first change of place, both trees are the same topic by topic.
             m_replacedFrom.append(index < leading ? index : -1);
-            continue;
-        }
-        m_keptFrom[index] = index >= fromEnd ? index + shift : index;
-        if (match == Match::Moved) {
+        } else {
             m_movedTopics.append(index);
             appendElement(m_movedElements, target, index);
         }

@@ -67,10 +67,9 @@ public:
     struct Topics;
 
 private:
-    // Notes the topics from `same` on as changed, moved or kept, by how each matched; kept
-    // topics from `fromEnd` on were matched from the end, `shift` places apart.
-    void noteMatches(const std::vector<Match> &matches, qsizetype same, qsizetype fromEnd,
-                     qsizetype shift, qsizetype leading, const Topics &target);
+    // Notes the topics from `same` on that changed or moved, by how each matched.
+    void noteMatches(const std::vector<Match> &matches, qsizetype same, qsizetype leading,
+                     const Topics &target);
     // The target's element of the topic at `index`, after those noted.
     void appendElement(QByteArray &elements, const Topics &target, qsizetype index) const;
     // Whether every kept topic stays below its kept parent or goes below a topic read again.

@@ -47,6 +47,57 @@ void numberTopicsIn(const QList<MindMapNode *> &ordered, const Places &parents, 
     });
 }
 
+using TopicList = QList<std::shared_ptr<MindMapNode>>;
+
+// How the list of topics becomes `ordered` when they differ by a few topics only: per place in
+// `ordered`, the topics to pass over in the list before it (or -1, to put the topic in), for
+// the places that differ; false when too many do.
+bool planPatchInOrder(const TopicList &nodes, const QList<MindMapNode *> &ordered,
+                      std::vector<std::pair<qsizetype, qsizetype>> &edits)
+{
+    constexpr qsizetype Window = 8;
+    constexpr std::size_t MostEdits = 8;
+    qsizetype at = 0;
+    for (qsizetype index = 0; index < ordered.size(); ++index, ++at) {
+        MindMapNode *node = ordered.at(index);
+        if (at < nodes.size() && nodes.at(at).get() == node)
+            continue;
+        qsizetype passed = -1;
+        for (qsizetype k = at + 1; k < nodes.size() && k <= at + Window && passed < 0; ++k) {
+            if (nodes.at(k).get() == node)
+                passed = k - at;
+        }
+        if (edits.size() == MostEdits)
+            return false;
+        edits.emplace_back(index, passed);
+        at = passed < 0 ? at - 1 : at + passed;
+    }
+    return true;
+}
+
+// The list of topics put in that order in place, topic by topic: no topic's count changes but
+// those that come or go. What is passed over is held in `passed` until the caller is done.
+bool patchInOrder(TopicList &nodes, const QList<MindMapNode *> &ordered, TopicList &passed)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> edits;
+    if (!planPatchInOrder(nodes, ordered, edits))
+        return false;
+    for (const auto &[index, count] : edits) {
+        if (count < 0) {
+            nodes.insert(index, std::static_pointer_cast<MindMapNode>(
+                                    ordered.at(index)->shared_from_this()));
+            continue;
+        }
+        for (qsizetype k = 0; k < count; ++k)
+            passed.append(std::move(nodes[index + k]));
+        nodes.remove(index, count);
+    }
+    for (qsizetype k = ordered.size(); k < nodes.size(); ++k)
+        passed.append(std::move(nodes[k]));
+    nodes.resize(ordered.size());
+    return true;
+}
+
 } // namespace
 
 // The phases of one reload, in the order reloadChangedTopics runs them; each reads what the
@@ -662,19 +713,23 @@ QList<MindMapNode *> MindMap::placeTopicsInTree(const QList<MindMapNode *> &curr
                                                 QList<MindMapNode *> &regrouped)
 {
     // The target's topics in writing order: kept ones from the current map, the others new.
+    // Those before the first change stand in their places.
+    const qsizetype leading = std::min({diff.leadingSame(), current.size(), diff.topicCount()});
     QList<MindMapNode *> target;
     target.reserve(diff.topicCount());
+    target.append(current.cbegin(), current.cbegin() + leading);
     // By place in the current map: whether the target keeps the topic.
     std::vector<bool> kept(size_t(current.size()), false);
+    std::fill(kept.begin(), kept.begin() + leading, true);
     qsizetype next = 0;
-    for (qsizetype index = 0; index < diff.topicCount(); ++index) {
+    for (qsizetype index = leading; index < diff.topicCount(); ++index) {
         const qsizetype from = diff.keptFrom().at(index);
         MindMapNode *node = from >= 0 ? current.at(from) : fresh.at(next++);
         if (from >= 0)
             kept[size_t(from)] = true;
         target.append(node);
     }
-    for (qsizetype index = 0; index < current.size(); ++index) {
+    for (qsizetype index = leading; index < current.size(); ++index) {
         if (!kept[size_t(index)])
             released.append(
                 std::static_pointer_cast<MindMapNode>(current.at(index)->shared_from_this()));
@@ -740,13 +795,14 @@ struct MindMap::TopicReload::BranchRelink
         , kept(kept)
         , keptFrom(diff.keptFrom())
         , parents(diff.targetParents())
+        , leading(std::min({diff.leadingSame(), current.size(), target.size()}))
     { }
 
     // Kept topics in their earlier order keep the order of kept siblings too.
     bool keepsOrder() const
     {
-        qsizetype last = -1;
-        for (qsizetype index = 0; index < target.size(); ++index) {
+        qsizetype last = leading - 1;
+        for (qsizetype index = leading; index < target.size(); ++index) {
             const qsizetype from = keptFrom.at(index);
             if (from < 0)
                 continue;
@@ -770,8 +826,9 @@ struct MindMap::TopicReload::BranchRelink
     // their kept parents.
     void leaveKeptParents()
     {
+        // The topics before the first change stay, below the same parents.
         rebuilt.assign(size_t(target.size()), false);
-        for (qsizetype index = 0; index < current.size(); ++index) {
+        for (qsizetype index = leading; index < current.size(); ++index) {
             if (!kept[size_t(index)])
                 releasedNodes.insert(current.at(index));
         }
@@ -782,17 +839,24 @@ struct MindMap::TopicReload::BranchRelink
                 noteChanged(parent);
             }
         };
-        for (qsizetype index = 0; index < target.size(); ++index) {
+        const auto rebuild = [this](qsizetype index) {
+            if (!rebuilt[size_t(index)]) {
+                rebuilt[size_t(index)] = true;
+                rebuiltInOrder.push_back(index);
+            }
+        };
+        for (qsizetype index = leading; index < target.size(); ++index) {
             const qsizetype parent = parents.at(index);
             if (keptFrom.at(index) < 0) {
-                rebuilt[size_t(index)] = true;
+                rebuild(index);
                 if (parent >= 0)
-                    rebuilt[size_t(parent)] = true;
+                    rebuild(parent);
             } else if (parent >= 0 && keptFrom.at(parent) < 0) {
                 leave(target.at(index));
             }
         }
-        for (qsizetype index = 0; index < current.size(); ++index) {
+        std::sort(rebuiltInOrder.begin(), rebuiltInOrder.end());
+        for (qsizetype index = leading; index < current.size(); ++index) {
             if (!kept[size_t(index)])
                 leave(current.at(index));
         }
@@ -800,11 +864,11 @@ struct MindMap::TopicReload::BranchRelink
 
     void linkRebuiltParents()
     {
-        for (qsizetype index = 0; index < target.size(); ++index) {
-            if (rebuilt[size_t(index)])
-                target.at(index)->m_children.clear();
-        }
-        for (qsizetype index = 0; index < target.size(); ++index) {
+        for (const qsizetype index : rebuiltInOrder)
+            target.at(index)->m_children.clear();
+        // A topic comes after its parent.
+        const qsizetype first = rebuiltInOrder.empty() ? target.size() : rebuiltInOrder.front() + 1;
+        for (qsizetype index = first; index < target.size(); ++index) {
             const qsizetype parent = parents.at(index);
             if (parent < 0 || !rebuilt[size_t(parent)])
                 continue;
@@ -821,8 +885,8 @@ struct MindMap::TopicReload::BranchRelink
         }
         ++MindMapNode::s_parentGeneration;
         // Measured again, as after a full load.
-        for (qsizetype index = 0; index < target.size(); ++index) {
-            if (rebuilt[size_t(index)] && keptFrom.at(index) >= 0)
+        for (const qsizetype index : rebuiltInOrder) {
+            if (keptFrom.at(index) >= 0)
                 noteChanged(target.at(index));
         }
     }
@@ -832,7 +896,11 @@ struct MindMap::TopicReload::BranchRelink
     const std::vector<bool> &kept;
     const QList<qsizetype> &keptFrom;
     const QList<qsizetype> &parents;
+    // Nothing before it changed.
+    const qsizetype leading;
     std::vector<bool> rebuilt;
+    // The same topics, ascending.
+    std::vector<qsizetype> rebuiltInOrder;
     QSet<const MindMapNode *> releasedNodes;
     QSet<MindMapNode *> changed;
     QList<MindMapNode *> changedInOrder;
@@ -852,6 +920,10 @@ bool MindMap::relinkChangedBranches(const QList<MindMapNode *> &current,
         node->includeNodeUpdateState(NodeUpdateSize);
         regrouped.append(node);
     }
+    // A few topics that came, went or moved are put right in place.
+    QList<std::shared_ptr<MindMapNode>> passed;
+    if (patchInOrder(m_nodes, target, passed))
+        return true;
     // Where the list of topics follows the writing order already (the reader put the new ones
     // after it), it is spliced: kept ones move over, new ones come in.
     bool inOrder = m_nodes.size() >= current.size();
@@ -882,6 +954,9 @@ void MindMap::setNodesInOrder(const QList<MindMapNode *> &ordered)
     // the others move over as they come, and only those found nowhere near their new places
     // take their own again. What is passed over stays held until the list is made.
     constexpr qsizetype Window = 8;
+    QList<std::shared_ptr<MindMapNode>> patched;
+    if (patchInOrder(m_nodes, ordered, patched))
+        return;
     QList<std::shared_ptr<MindMapNode>> earlier = std::move(m_nodes);
     m_nodes.clear();
     QList<std::shared_ptr<MindMapNode>> nodes;

@@ -833,6 +833,10 @@ TEST(UndoHistoryTest, AnUndoneTreeChangeRelinksOnlyWhatChanged)
         HistoryFixture f;
         buildDefault(f.map);
         addChild(f.map, topicWithText(f.map, "b1"), QStringLiteral("b2"));
+        // More topics below b2 than a list of topics is put in order for in place: a command on
+        // b or b2 reorders the list through the rebuild, one on a leaf in place.
+        for (int i = 0; i < 12; ++i)
+            addChild(f.map, topicWithText(f.map, "b2"), QStringLiteral("b2-%1").arg(i));
         f.startHistory();
         MindMapNode *branch = topicWithText(f.map, c.untouched);
         ASSERT_NE(branch, nullptr);
