@@ -91,6 +91,11 @@ TEST(XmlElementUtilsTest, NumbersOfEveryMagnitudeTakeTheirNumberForms)
         addFloatAttribute(element, "f", value);
         EXPECT_EQ(QString::fromUtf8(element.attribute("f").value()), formatFixed(value, 2));
     }
+    // A half hundredth reached with other last bits writes as the exact half does.
+    for (double value : {-226.02499999999986, -226.02500000000001}) {
+        addFloatAttribute(element, "h", value);
+        EXPECT_STREQ(element.attribute("h").value(), "-226.02") << value;
+    }
     for (qint64 value : {std::numeric_limits<qint64>::max(), qint64(0), qint64(-42)}) {
         addIntAttribute(element, "i", value);
         EXPECT_EQ(QString::fromUtf8(element.attribute("i").value()), formatInteger(value));

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <clocale>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -77,4 +78,36 @@ TEST(NumberForms, LeadingDoubleRejectsNonNumbersAndHandlesRangeLikeStrtod)
     EXPECT_TRUE(std::isinf(*parseLeadingDouble(u"1e999")));
     EXPECT_EQ(*parseLeadingDouble(u"1e-999"), 0.0);
     EXPECT_TRUE(std::isnan(*parseLeadingDouble(u"nan")));
+}
+
+// Two computations of one location that differ in their last bits write the same hundredths; an
+// exact half keeps the form it always had, and a value just clear of a half rounds as before.
+TEST(NumberForms, HalfHundredthsOffByNoiseWriteAsTheExactHalf)
+{
+    const struct
+    {
+        double value;
+        const char *expected;
+    } cases[] = {
+        {-226.02499999999986, "-226.02"},
+        {-226.02500000000001, "-226.02"},
+        {-356.02499999999998, "-356.02"},
+        {1.015, "1.02"},
+        {1.005, "1.00"},
+        {-0.005, "-0.00"},
+        {0.125, "0.12"},
+        {0.375, "0.38"},
+        {772.375, "772.38"},
+        {0.01500001, "0.02"},
+        {0.01499999, "0.01"},
+        {1234567.891, "1234567.89"},
+        {-0.004, "-0.00"},
+        {1e21, "1000000000000000000000.00"},
+    };
+    for (const auto &c : cases) {
+        char buffer[400];
+        const auto result = hundredthsToChars(buffer, buffer + sizeof buffer, c.value);
+        ASSERT_EQ(result.ec, std::errc()) << c.value;
+        EXPECT_EQ(std::string(buffer, result.ptr), c.expected) << c.value;
+    }
 }
