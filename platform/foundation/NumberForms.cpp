@@ -54,8 +54,7 @@ std::to_chars_result hundredthsToChars(char *first, char *last, double value)
     const double below = std::floor(scaled);
     if (std::abs(value) < Largest
         && std::abs(scaled - (below + 0.5)) <= Noise * std::max(1.0, std::abs(scaled))) {
-        const double even = std::fmod(below, 2) == 0 ? below : below + 1;
-        value = std::copysign(even / 100, value);
+        value = std::copysign((below + 1) / 100, value);
     }
     return std::to_chars(first, last, value, std::chars_format::fixed, 2);
 }

@@ -16,9 +16,9 @@ QString formatInteger(qint64 value);
 QString formatFixed(double value, int decimals);
 
 // Fixed notation with two decimals, as files write coordinates and sizes: correctly rounded, but
-// a value within rounding noise of a half hundredth goes to the even hundredth, as an exact half
-// does, so that two computations of one location that differ only in their last bits write the
-// same text. Finite values only; the result of std::to_chars.
+// a half hundredth, or a value within rounding noise of one, goes up. Two computations of one
+// location that differ only in their last bits write the same text, and topics moved together
+// onto half hundredths keep their distances as written.
 std::to_chars_result hundredthsToChars(char *first, char *last, double value);
 
 // The shortest text that reads back to the same double.

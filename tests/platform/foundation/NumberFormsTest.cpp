@@ -80,9 +80,10 @@ TEST(NumberForms, LeadingDoubleRejectsNonNumbersAndHandlesRangeLikeStrtod)
     EXPECT_TRUE(std::isnan(*parseLeadingDouble(u"nan")));
 }
 
-// Two computations of one location that differ in their last bits write the same hundredths; an
-// exact half keeps the form it always had, and a value just clear of a half rounds as before.
-TEST(NumberForms, HalfHundredthsOffByNoiseWriteAsTheExactHalf)
+// Two computations of one location that differ in their last bits write the same hundredths, and
+// topics moved together onto half hundredths keep their distances: every half goes up. A value
+// just clear of a half rounds as before.
+TEST(NumberForms, HalfHundredthsGoUpWhateverTheirLastBits)
 {
     const struct
     {
@@ -91,13 +92,14 @@ TEST(NumberForms, HalfHundredthsOffByNoiseWriteAsTheExactHalf)
     } cases[] = {
         {-226.02499999999986, "-226.02"},
         {-226.02500000000001, "-226.02"},
-        {-356.02499999999998, "-356.02"},
+        {-231.26499999999999, "-231.26"},
+        {-117.77499999999998, "-117.77"},
         {1.015, "1.02"},
-        {1.005, "1.00"},
+        {1.005, "1.01"},
         {-0.005, "-0.00"},
-        {0.125, "0.12"},
+        {0.125, "0.13"},
         {0.375, "0.38"},
-        {772.375, "772.38"},
+        {-0.125, "-0.12"},
         {0.01500001, "0.02"},
         {0.01499999, "0.01"},
         {1234567.891, "1234567.89"},
