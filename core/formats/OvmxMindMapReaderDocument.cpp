@@ -34,6 +34,7 @@
 #include "core/support/XmlElementUtils.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/NumberForms.h"
 
 #include <QHash>
 #include <QLocale>
@@ -76,8 +77,7 @@ double finiteOr(double value, double fallback)
 double coordinateAsLoaded(double value)
 {
     char digits[64];
-    const auto written
-        = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+    const auto written = hundredthsToChars(digits, digits + sizeof digits, value);
     if (written.ec != std::errc())
         return value;
     const bool negative = digits[0] == '-';

@@ -420,9 +420,11 @@ void MindMap::TopicReload::loadKeptLocations()
     QSet<const MindMapNode *> gone;
     for (const auto &node : std::as_const(released))
         gone.insert(node.get());
-    // The layout places the others, whatever their location, as it places them after a load.
+    // The layout places the others, whatever their location, as it places them after a load;
+    // but it moves a free-form branch from where its topic stands, children and all.
     const auto locationIsKept = [](const MindMapNode *node) {
-        return !node->parent() || !node->parent()->isAutoLayout() || !node->isAutoLayout();
+        return !node->parent() || !node->parent()->isAutoLayout() || !node->isAutoLayout()
+            || (node->layoutMode() == 1 && !node->children().isEmpty());
     };
     for (MindMapNode *node : std::as_const(candidates)) {
         if (gone.contains(node) || !locationIsKept(node))

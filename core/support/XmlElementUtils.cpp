@@ -84,7 +84,7 @@ void addFloatAttribute(pugi::xml_node element, const char *name, double value)
 {
     char buffer[400];
     const auto result = std::isfinite(value)
-        ? std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::fixed, 2)
+        ? hundredthsToChars(buffer, buffer + sizeof buffer - 1, value)
         : std::to_chars_result {nullptr, std::errc::invalid_argument};
     if (result.ec != std::errc()) {
         putAttribute(element, name, formatFixed(value, 2));

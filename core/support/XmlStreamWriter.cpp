@@ -380,7 +380,7 @@ void addFloatAttribute(XmlStreamNode element, const char *name, double value)
 {
     char buffer[400];
     const auto result = std::isfinite(value)
-        ? std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::fixed, 2)
+        ? hundredthsToChars(buffer, buffer + sizeof buffer - 1, value)
         : std::to_chars_result {nullptr, std::errc::invalid_argument};
     if (result.ec != std::errc()) {
         const QByteArray latin1 = formatFixed(value, 2).toLatin1();

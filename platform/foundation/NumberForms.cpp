@@ -1,5 +1,6 @@
 #include "platform/foundation/NumberForms.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -41,6 +42,21 @@ QString formatFixed(double value, int decimals)
     if (result.ec != std::errc())
         return {};
     return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+std::to_chars_result hundredthsToChars(char *first, char *last, double value)
+{
+    // Far beyond every coordinate, where doubles are too coarse for hundredths to tie.
+    constexpr double Largest = 1e12;
+    // Relative to the value: far above the noise of a few additions, far below a hundredth.
+    constexpr double Noise = 1e-9;
+    const double scaled = value * 100;
+    const double below = std::floor(scaled);
+    if (std::abs(value) < Largest
+        && std::abs(scaled - (below + 0.5)) <= Noise * std::max(1.0, std::abs(scaled))) {
+        value = std::copysign((below + 1) / 100, value);
+    }
+    return std::to_chars(first, last, value, std::chars_format::fixed, 2);
 }
 
 QString formatShortest(double value)

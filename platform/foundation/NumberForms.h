@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <charconv>
 #include <optional>
 
 // Locale-free text forms of numbers, as files store them. Never depends on the C or Qt locale.
@@ -13,6 +14,12 @@ QString formatInteger(qint64 value);
 // Fixed notation with exactly `decimals` decimals, correctly rounded ("%.2f" is decimals 2).
 // Infinity and NaN give "inf", "-inf" and "nan".
 QString formatFixed(double value, int decimals);
+
+// Fixed notation with two decimals, as files write coordinates and sizes: correctly rounded, but
+// a half hundredth, or a value within rounding noise of one, goes up. Two computations of one
+// location that differ only in their last bits write the same text, and topics moved together
+// onto half hundredths keep their distances as written.
+std::to_chars_result hundredthsToChars(char *first, char *last, double value);
 
 // The shortest text that reads back to the same double.
 QString formatShortest(double value);

@@ -507,7 +507,9 @@ TEST(UndoHistoryTest, RandomHistoriesGiveBackTheMapThatWas)
         // a line routed in one segment that kept the corners of its route before the undo, and
         // a topic left aligned as by the layout its theme had before a redo changed the theme's
         // mode, and layout modes a move or a mode command made redundant, which only a load
-        // reset, and a line bent by a kept topic's location between two written hundredths.
+        // reset, a line bent by a kept topic's location between two written hundredths, and a
+        // free-form branch under an automatic parent whose topics stood on half hundredths that
+        // an undo reached with other last bits, or that were written rounded some up, some down.
         const struct
         {
             const char *shape;
@@ -517,7 +519,7 @@ TEST(UndoHistoryTest, RandomHistoriesGiveBackTheMapThatWas)
             {"mixed modes", 20467111}, {"every element", 20475030}, {"default", 20514625},
             {"free form", 20514625},   {"mixed modes", 20704681},   {"deep chain", 5},
             {"default", 21},           {"deep chain", 37},          {"mixed modes", 8},
-            {"mixed modes", 21259011}};
+            {"mixed modes", 21259011}, {"mixed modes", 21100631},   {"mixed modes", 23341708}};
         for (const auto &regression : regressions) {
             if (QLatin1String(regression.shape) == QLatin1String(shape.name))
                 runHistory(shape, regression.seed, steps);

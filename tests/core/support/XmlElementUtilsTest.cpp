@@ -51,7 +51,7 @@ void checkWrittenForms()
 
     EXPECT_EQ(serialized(element),
               "<e i=\"-9223372036854775808\" f=\"2.50\" small=\"-0.00\" "
-              "round=\"0.12\" yes=\"true\" no=\"false\" "
+              "round=\"0.13\" yes=\"true\" no=\"false\" "
               "s=\"Größe &quot;1&quot;\" zero=\"0.000000\" "
               "later=\"1.500000\"/>");
 
@@ -87,9 +87,14 @@ TEST(XmlElementUtilsTest, NumbersOfEveryMagnitudeTakeTheirNumberForms)
     pugi::xml_document document;
     pugi::xml_node element = document.append_child("e");
     const double largest = std::numeric_limits<double>::max();
-    for (double value : {std::nan(""), HUGE_VAL, -HUGE_VAL, largest, -largest, 1.005, -0.0}) {
+    for (double value : {std::nan(""), HUGE_VAL, -HUGE_VAL, largest, -largest, 1.004, -0.0}) {
         addFloatAttribute(element, "f", value);
         EXPECT_EQ(QString::fromUtf8(element.attribute("f").value()), formatFixed(value, 2));
+    }
+    // A half hundredth, reached with whatever last bits, goes up.
+    for (double value : {-226.02499999999986, -226.02500000000001}) {
+        addFloatAttribute(element, "h", value);
+        EXPECT_STREQ(element.attribute("h").value(), "-226.02") << value;
     }
     for (qint64 value : {std::numeric_limits<qint64>::max(), qint64(0), qint64(-42)}) {
         addIntAttribute(element, "i", value);

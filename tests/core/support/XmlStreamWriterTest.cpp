@@ -102,12 +102,14 @@ TEST(XmlStreamWriterTest, WritesNumbersAndColoursAsTheTreeDoes)
     const double infinity = std::numeric_limits<double>::infinity();
     const QList<double> fractions {0,      -0.0,    0.005,    2.675,     -1e-9,       1e300,
                                    -1e300, 123.456, infinity, -infinity, std::nan("")};
+    // Half hundredths reached with other last bits.
+    const QList<double> halves {-226.02499999999986, -226.02500000000001, 1.015};
     const QList<qint64> integers {0, -1, 42, std::numeric_limits<qint64>::min(),
                                   std::numeric_limits<qint64>::max()};
     const QList<QColor> colours {QColor(10, 20, 30), QColor(), normalizedClearColor(),
                                  QColor::fromHsvF(0.5f, 0.5f, 0.5f), QColor(255, 0, 0, 0)};
     expectSameBytes([&](auto root) {
-        for (const double value : fractions)
+        for (const double value : fractions + halves)
             addFloatAttribute(root.append_child("f"), "value", value);
         for (const qint64 value : integers)
             addIntAttribute(root.append_child("i"), "value", value);

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <clocale>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -77,4 +78,38 @@ TEST(NumberForms, LeadingDoubleRejectsNonNumbersAndHandlesRangeLikeStrtod)
     EXPECT_TRUE(std::isinf(*parseLeadingDouble(u"1e999")));
     EXPECT_EQ(*parseLeadingDouble(u"1e-999"), 0.0);
     EXPECT_TRUE(std::isnan(*parseLeadingDouble(u"nan")));
+}
+
+// Two computations of one location that differ in their last bits write the same hundredths, and
+// topics moved together onto half hundredths keep their distances: every half goes up. A value
+// just clear of a half rounds as before.
+TEST(NumberForms, HalfHundredthsGoUpWhateverTheirLastBits)
+{
+    const struct
+    {
+        double value;
+        const char *expected;
+    } cases[] = {
+        {-226.02499999999986, "-226.02"},
+        {-226.02500000000001, "-226.02"},
+        {-231.26499999999999, "-231.26"},
+        {-117.77499999999998, "-117.77"},
+        {1.015, "1.02"},
+        {1.005, "1.01"},
+        {-0.005, "-0.00"},
+        {0.125, "0.13"},
+        {0.375, "0.38"},
+        {-0.125, "-0.12"},
+        {0.01500001, "0.02"},
+        {0.01499999, "0.01"},
+        {1234567.891, "1234567.89"},
+        {-0.004, "-0.00"},
+        {1e21, "1000000000000000000000.00"},
+    };
+    for (const auto &c : cases) {
+        char buffer[400];
+        const auto result = hundredthsToChars(buffer, buffer + sizeof buffer, c.value);
+        ASSERT_EQ(result.ec, std::errc()) << c.value;
+        EXPECT_EQ(std::string(buffer, result.ptr), c.expected) << c.value;
+    }
 }
