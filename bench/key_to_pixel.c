@@ -2,7 +2,8 @@
  * what a user sees, whatever program draws the region. Used by app_key_bench.sh to time two
  * programs alike. The region is grabbed again only when the server reports drawing into it
  * (XDamage on the root window), so the probe does not hold the server that both programs draw
- * through; without the extension, or with KEY_TO_PIXEL_POLL=1, it grabs without pause.
+ * through, and every KEY_TO_PIXEL_FALLBACK_MS (50) in case some drawing goes unreported; without
+ * the extension, or with KEY_TO_PIXEL_POLL=1, it grabs without pause.
  *   key_to_pixel KEY X Y WIDTH HEIGHT [TIMEOUT_MS]
  * KEY is a keysym name with optional ctrl+, shift+ or alt+ before it ("Return", "ctrl+z").
  * Prints the milliseconds, or -1 when nothing changed within the timeout. */
@@ -108,6 +109,8 @@ int main(int argc, char **argv)
         }
     }
     double lastGrab = 0;
+    const char *fallback = getenv("KEY_TO_PIXEL_FALLBACK_MS");
+    const double fallbackMs = fallback ? atof(fallback) : 50;
 
     const double start = now();
     for (int i = 0; i < modifierCount; ++i)
@@ -120,8 +123,7 @@ int main(int argc, char **argv)
 
     double elapsed = -1;
     if (damage) {
-        /* Grab only after drawing that touches the region; a grab every 50 ms in case some
-         * drawing goes unreported. */
+        /* Grab only after drawing that touches the region, and now and then regardless. */
         const int fd = ConnectionNumber(display);
         for (;;) {
             int touched = 0;
@@ -137,7 +139,7 @@ int main(int argc, char **argv)
                     touched = 1;
             }
             double t = now() - start;
-            if (touched || t - lastGrab >= 50) {
+            if (touched || t - lastGrab >= fallbackMs) {
                 XShmGetImage(display, RootWindow(display, DefaultScreen(display)), after, x, y,
                              AllPlanes);
                 t = now() - start;
