@@ -386,8 +386,7 @@ qint64 OvmxMindMapWriter::indexOfNode(const MindMapNode *node) const
     if (m_nodeIndexMapBuilt)
         return m_nodeIndexMap.value(node, -1);
     // A topic's id is its place when the map was last read, which most topics keep.
-    if (const qint64 id = node->id();
-        id >= 0 && id < m_nodes.size() && m_nodes.at(id) == node)
+    if (const qint64 id = node->id(); id >= 0 && id < m_nodes.size() && m_nodes.at(id) == node)
         return id;
     // The selection and the main theme are all most maps ask for: a table of every topic would
     // cost more than searching for them.

@@ -159,8 +159,7 @@ OvmxMindMapWriter::TopicPieces::TopicPieces(std::shared_ptr<const OvmxKeptPieces
     runStarts.push_back(count);
 }
 
-OvmxMindMapWriter::TopicPieces::Place
-OvmxMindMapWriter::TopicPieces::placeOf(qsizetype place) const
+OvmxMindMapWriter::TopicPieces::Place OvmxMindMapWriter::TopicPieces::placeOf(qsizetype place) const
 {
     const auto run = std::upper_bound(runStarts.cbegin(), runStarts.cend() - 1, place) - 1;
     return {run - runStarts.cbegin(), place - *run};

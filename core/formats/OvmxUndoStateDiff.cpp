@@ -198,8 +198,8 @@ struct OvmxUndoStateDiff::Topics
     // The run holding the topic at `index`, which is below count().
     std::size_t runOf(qsizetype index) const
     {
-        return std::size_t(std::upper_bound(starts.cbegin(), starts.cend(), index)
-                           - starts.cbegin() - 1);
+        return std::size_t(std::upper_bound(starts.cbegin(), starts.cend(), index) - starts.cbegin()
+                           - 1);
     }
     QByteArrayView pieceIn(std::size_t run, qsizetype index) const
     {
@@ -270,8 +270,8 @@ bool OvmxUndoStateDiff::compareInPlace(const Topics &target, const Topics &curre
             index = target.starts[targetRun + 1] - 1;
             continue;
         }
-        const Match match = compareOwn(target.pieceIn(targetRun, index),
-                                       current.pieceIn(currentRun, index));
+        const Match match
+            = compareOwn(target.pieceIn(targetRun, index), current.pieceIn(currentRun, index));
         if (match == Match::Equal)
             continue;
         // Layout moves many topics at once; a topic that only moved keeps its object.
@@ -293,12 +293,11 @@ bool OvmxUndoStateDiff::compareStructure(const Topics &target, const Topics &cur
     const qsizetype shortest = std::min(target.count(), current.count());
     const qsizetype shared
         = std::min(shortest - 1, sharedLeadingTopics(target.state, current.state));
-    const qsizetype same
-        = shared + passingRun(shortest - 1 - shared, [&](qsizetype k) {
-              const qsizetype index = shared + k;
-              return target.parents.at(index) == current.parents.at(index)
-                  && sameOwn(target.own(index), current.own(index));
-          });
+    const qsizetype same = shared + passingRun(shortest - 1 - shared, [&](qsizetype k) {
+                               const qsizetype index = shared + k;
+                               return target.parents.at(index) == current.parents.at(index)
+                                   && sameOwn(target.own(index), current.own(index));
+                           });
     if (same > 0) {
         if (const std::optional<bool> result = compareStructureFrom(target, current, same))
             return *result;
@@ -400,7 +399,9 @@ void OvmxUndoStateDiff::noteMatches(const std::vector<Match> &matches, qsizetype
                                     qsizetype leading, const Topics &target)
 {
     // The kept topics took their places with the matches; only the others are noted here.
-    const auto notEqual = [](Match match) { return match != Match::Equal; };
+    const auto notEqual = [](Match match) {
+        return match != Match::Equal;
+    };
     for (auto it = std::find_if(matches.cbegin(), matches.cend(), notEqual); it != matches.cend();
          it = std::find_if(it + 1, matches.cend(), notEqual)) {
         const qsizetype index = same + (it - matches.cbegin());

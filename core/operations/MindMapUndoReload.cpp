@@ -84,8 +84,9 @@ bool patchInOrder(TopicList &nodes, const QList<MindMapNode *> &ordered, TopicLi
         return false;
     for (const auto &[index, count] : edits) {
         if (count < 0) {
-            nodes.insert(index, std::static_pointer_cast<MindMapNode>(
-                                    ordered.at(index)->shared_from_this()));
+            nodes.insert(
+                index,
+                std::static_pointer_cast<MindMapNode>(ordered.at(index)->shared_from_this()));
             continue;
         }
         for (qsizetype k = 0; k < count; ++k)
