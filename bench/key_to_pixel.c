@@ -93,6 +93,10 @@ int main(int argc, char **argv)
     XImage *before = grab(display, &beforeInfo, x, y, width, height);
     XImage *after = grab(display, &afterInfo, x, y, width, height);
     const size_t bytes = (size_t)before->bytes_per_line * before->height;
+    /* Touches every page of both images now (the second is only ever grabbed into): a first
+     * compare after the key would otherwise fault them in, which takes tens of milliseconds and
+     * delays noticing the change. */
+    memcpy(after->data, before->data, bytes);
 
     int damageEvent = 0, damageError = 0;
     Damage damage = 0;
