@@ -146,23 +146,12 @@ void finishPreparedPieces(OvmxKeptPieces &kept)
 OvmxMindMapWriter::TopicPieces::TopicPieces(std::shared_ptr<const OvmxKeptPieces> keptPieces)
     : kept(std::move(keptPieces))
     , earlier(kept ? kept->state.get() : nullptr)
-{
-    if (!earlier)
-        return;
-    // A table of runs, not of places: a big map's state holds many places but few runs.
-    runStarts.reserve(earlier->runs().size() + 1);
-    qsizetype count = 0;
-    for (const auto &run : earlier->runs()) {
-        runStarts.push_back(count);
-        count += qsizetype(run->pieces.size());
-    }
-    runStarts.push_back(count);
-}
+{ }
 
 OvmxMindMapWriter::TopicPieces::Place OvmxMindMapWriter::TopicPieces::placeOf(qsizetype place) const
 {
-    const auto run = std::upper_bound(runStarts.cbegin(), runStarts.cend() - 1, place) - 1;
-    return {run - runStarts.cbegin(), place - *run};
+    const std::size_t run = earlier->runOf(place);
+    return {qsizetype(run), place - earlier->runStarts()[run]};
 }
 
 const OvmxTopicPiece *OvmxMindMapWriter::TopicPieces::earlierPiece(qsizetype place) const

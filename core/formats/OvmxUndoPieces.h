@@ -79,9 +79,7 @@ struct OvmxMindMapWriter::TopicPieces
         qsizetype index = 0;
     };
     Place placeOf(qsizetype place) const;
-    qsizetype earlierCount() const { return runStarts.empty() ? 0 : runStarts.back(); }
-    // The first place of each earlier run, and after them the number of places.
-    std::vector<qsizetype> runStarts;
+    qsizetype earlierCount() const { return earlier ? earlier->runStarts().back() : 0; }
     qsizetype misses = 0;
     QHash<const MindMapNode *, qsizetype> index;
 

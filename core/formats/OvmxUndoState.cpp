@@ -1,5 +1,6 @@
 #include "core/formats/OvmxUndoState.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -22,7 +23,23 @@ OvmxUndoState::OvmxUndoState(QByteArray head, QByteArray tail, OvmxPieceRuns run
     , m_tail(std::move(tail))
     , m_runs(std::move(runs))
     , m_parents(std::move(parents))
-{ }
+{
+    // A topic's piece is found through its run: a big map's state holds many topics but few
+    // runs.
+    m_runStarts.reserve(m_runs.size() + 1);
+    qsizetype count = 0;
+    for (const auto &run : m_runs) {
+        m_runStarts.push_back(count);
+        count += qsizetype(run->pieces.size());
+    }
+    m_runStarts.push_back(count);
+}
+
+std::size_t OvmxUndoState::runOf(qsizetype index) const
+{
+    return std::size_t(std::upper_bound(m_runStarts.cbegin(), m_runStarts.cend(), index)
+                       - m_runStarts.cbegin() - 1);
+}
 
 QByteArray OvmxUndoState::bytes() const
 {

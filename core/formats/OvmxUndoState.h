@@ -59,6 +59,10 @@ public:
     // Starts with TopicsClose.
     const QByteArray &tail() const { return m_tail; }
     const OvmxPieceRuns &runs() const { return m_runs; }
+    // The first topic of each run, and after them the number of topics the runs hold.
+    const std::vector<qsizetype> &runStarts() const { return m_runStarts; }
+    // The run holding the topic at `index`, which is below the runs' number of topics.
+    std::size_t runOf(qsizetype index) const;
     const QList<qint64> &parents() const { return m_parents; }
     qsizetype topicCount() const { return m_parents.size(); }
     // The whole element of the topic at `index`, as the document holds it.
@@ -69,4 +73,5 @@ private:
     QByteArray m_tail;
     OvmxPieceRuns m_runs;
     QList<qint64> m_parents;
+    std::vector<qsizetype> m_runStarts;
 };

@@ -179,37 +179,24 @@ qsizetype sharedTrailingTopics(const OvmxUndoState &target, const OvmxUndoState 
 
 struct OvmxUndoStateDiff::Topics
 {
-    // A topic's piece is found through the first topic of each run: a list of every piece would
-    // cost a big map more than the few topics a diff looks at.
+    // A topic's piece is found through its run: a list of every piece would cost a big map more
+    // than the few topics a diff looks at.
     explicit Topics(const OvmxUndoState &state)
         : state(state)
+        , starts(state.runStarts())
         , parents(state.parents())
-    {
-        starts.reserve(state.runs().size() + 1);
-        qsizetype count = 0;
-        for (const auto &run : state.runs()) {
-            starts.push_back(count);
-            count += qsizetype(run->pieces.size());
-        }
-        starts.push_back(count);
-    }
+    { }
     qsizetype count() const { return starts.back(); }
     bool readable() const { return count() == parents.size() && count() > 0; }
-    // The run holding the topic at `index`, which is below count().
-    std::size_t runOf(qsizetype index) const
-    {
-        return std::size_t(std::upper_bound(starts.cbegin(), starts.cend(), index) - starts.cbegin()
-                           - 1);
-    }
     QByteArrayView pieceIn(std::size_t run, qsizetype index) const
     {
         const OvmxPieceRun &pieces = *state.runs()[run];
         return pieces.bytesOf(pieces.pieces[std::size_t(index - starts[run])]);
     }
-    QByteArrayView own(qsizetype index) const { return pieceIn(runOf(index), index); }
+    QByteArrayView own(qsizetype index) const { return pieceIn(state.runOf(index), index); }
 
     const OvmxUndoState &state;
-    std::vector<qsizetype> starts;
+    const std::vector<qsizetype> &starts;
     QList<qint64> parents;
 };
 
