@@ -4,7 +4,8 @@
 // the longest the window's thread was held (between two turns of its event loop, told by a timer
 // that fires at every turn) from the opening until the first Return, apart for the turns in which
 // the map painted. With FIRST_COMMAND_MARKS=1 each Return's start and end (CLOCK_MONOTONIC
-// seconds) go to stderr, for splitting a profile taken with `perf record -k CLOCK_MONOTONIC`.
+// seconds) go to stderr, for splitting a profile taken with `perf record -k CLOCK_MONOTONIC`;
+// FIRST_COMMAND_THREADS=N runs the passes over the map on at most N threads.
 //   first_command_bench [ROUNDS [TOPICS]]
 
 #include "BenchHome.h"
@@ -19,6 +20,7 @@
 #include "core/model/elements/MindMapNode.h"
 #include "core/render/RenderingStartup.h"
 #include "core/support/MemoryReuse.h"
+#include "core/support/Parallel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -139,6 +141,8 @@ int main(int argc, char **argv)
         return 2;
     }
     initRendering();
+    if (const int threads = qEnvironmentVariableIntValue("FIRST_COMMAND_THREADS"); threads > 0)
+        setParallelThreadLimit(threads);
     MultiWindowDocController controller;
     launchForBench(controller);
 

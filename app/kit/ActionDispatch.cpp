@@ -31,6 +31,10 @@ struct DispatchState
     QHash<const QAction *, CommandId> commands;
     // Bound actions, for validating the ones whose shortcut is being pressed.
     QSet<QAction *> boundActions;
+    // The bound actions by the first key of each of their shortcuts, so that a key press looks at
+    // its own few actions, not at every window's. Kept as each action's shortcuts change.
+    QHash<int, QList<QAction *>> actionsByKey;
+    QHash<const QAction *, QList<int>> keysOfAction;
     QPointer<QObject> shortcutValidator;
     // Where the focus was before the menu bar or an open menu took it.
     QPointer<QWidget> focusBeforeMenu;
@@ -206,6 +210,42 @@ QWidget *chainStart()
     return before && !isMenuFocus(before) ? before : active;
 }
 
+QList<int> firstKeysOf(const QAction *action)
+{
+    QList<int> keys;
+    for (const QKeySequence &shortcut : action->shortcuts()) {
+        if (!shortcut.isEmpty() && !keys.contains(shortcut[0].toCombined()))
+            keys.append(shortcut[0].toCombined());
+    }
+    return keys;
+}
+
+void unindexAction(const QAction *action)
+{
+    DispatchState &dispatch = state();
+    for (const int key : dispatch.keysOfAction.take(action)) {
+        const auto found = dispatch.actionsByKey.find(key);
+        if (found == dispatch.actionsByKey.end())
+            continue;
+        found->removeAll(action);
+        if (found->isEmpty())
+            dispatch.actionsByKey.erase(found);
+    }
+}
+
+void indexAction(QAction *action)
+{
+    DispatchState &dispatch = state();
+    QList<int> keys = firstKeysOf(action);
+    if (const auto known = dispatch.keysOfAction.constFind(action);
+        known != dispatch.keysOfAction.constEnd() && known.value() == keys)
+        return;
+    unindexAction(action);
+    for (const int key : keys)
+        dispatch.actionsByKey[key].append(action);
+    dispatch.keysOfAction.insert(action, std::move(keys));
+}
+
 bool shortcutMatches(const QAction *action, QKeyCombination pressed)
 {
     // Shifted symbols ("Ctrl++") arrive with or without Shift depending on the keyboard.
@@ -269,8 +309,19 @@ private:
         const QKeyCombination pressed(event->modifiers() & ~Qt::KeypadModifier,
                                       Qt::Key(event->key()));
         // Validation may run any receiver's code: walk a copy, skipping actions deleted by it.
-        const QSet<QAction *> actions = state().boundActions;
-        for (QAction *action : actions) {
+        QList<QAction *> actions;
+        const QKeyCombination unshifted(pressed.keyboardModifiers() & ~Qt::ShiftModifier,
+                                        pressed.key());
+        const QKeyCombination tab(pressed.keyboardModifiers() | Qt::ShiftModifier, Qt::Key_Tab);
+        for (const QKeyCombination key : {pressed, unshifted, tab}) {
+            if (key == tab && pressed.key() != Qt::Key_Backtab)
+                continue;
+            for (QAction *action : state().actionsByKey.value(key.toCombined())) {
+                if (!actions.contains(action))
+                    actions.append(action);
+            }
+        }
+        for (QAction *action : std::as_const(actions)) {
             if (state().boundActions.contains(action) && shortcutMatches(action, pressed))
                 ActionDispatch::validateAction(action);
         }
@@ -389,8 +440,12 @@ void bindAction(QAction *action, CommandId command)
     assureShortcutValidation();
     if (!state().boundActions.contains(action)) {
         state().boundActions.insert(action);
-        QObject::connect(action, &QObject::destroyed,
-                         [action] { state().boundActions.remove(action); });
+        indexAction(action);
+        QObject::connect(action, &QObject::destroyed, [action] {
+            state().boundActions.remove(action);
+            unindexAction(action);
+        });
+        QObject::connect(action, &QAction::changed, action, [action] { indexAction(action); });
     }
     QPointer<QAction> guarded(action);
     QObject::connect(action, &QAction::triggered, action, [guarded] {

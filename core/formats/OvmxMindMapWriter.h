@@ -132,6 +132,8 @@ private:
     // An undo snapshot's order of topics and parent ids, as the last snapshot left them, brought
     // up to date where the tree changed since; false when there are none to take.
     bool takeKeptOrder();
+    // Takes the marks of an order kept whole from the topics marked since, when they are known.
+    bool takeRecentMarks();
     // After "meta" is written: the mark that the selection's new identity gave its topic.
     void takeSelectionMark();
     // Everything of a topic's element after its id, parent and level.

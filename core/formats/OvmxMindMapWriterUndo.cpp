@@ -266,6 +266,7 @@ MindMapUndoState OvmxMindMapWriter::captureUndoState(MindMap *mindMap, qsizetype
     if (!mindMap)
         return MindMapUndoState::fromBytes(writer.writeMindMap());
     writer.m_pieces = std::make_shared<TopicPieces>(UndoPieceStore::store().take(mindMap));
+    writer.m_pieces->marksBefore = MindMapNode::savedFormMarks();
     // The bytes around the topics; the topics went to the pieces.
     const QByteArray frame = writer.writeMindMap();
     TopicPieces &pieces = *writer.m_pieces;
@@ -277,6 +278,7 @@ MindMapUndoState OvmxMindMapWriter::captureUndoState(MindMap *mindMap, qsizetype
     kept->writtenParents = writer.m_parentIds;
     kept->treeGeneration = pieces.treeGeneration;
     kept->themes = themesOf(mindMap);
+    kept->marksTakenAt = pieces.marksBefore;
     const std::shared_ptr<const OvmxUndoState> state = kept->state;
     writer.m_pieces.reset();
     UndoPieceStore::store().put(mindMap, std::move(kept));
@@ -287,8 +289,9 @@ MindMapUndoState OvmxMindMapWriter::captureUndoState(MindMap *mindMap, qsizetype
 
 void OvmxMindMapWriter::writeUndoTopics(XmlStreamNode topics)
 {
-    // Each topic's mark, taken once: the walk took them when it ran.
-    if (m_marked.size() != std::size_t(m_nodes.size())) {
+    // Each topic's mark, taken once: the walk took them when it ran, else the few topics marked
+    // since the earlier state took every mark tell, or every topic is looked at.
+    if (m_marked.size() != std::size_t(m_nodes.size()) && !takeRecentMarks()) {
         m_marked.resize(std::size_t(m_nodes.size()));
         // Each topic is visited for its mark alone: a big map's on several threads.
         forRangesInParallel(
@@ -310,6 +313,27 @@ void OvmxMindMapWriter::writeUndoTopics(XmlStreamNode topics)
     out->closeTo(topics.depth());
     out->openForChildren();
     m_pieces->topicsAt = out->size();
+}
+
+bool OvmxMindMapWriter::takeRecentMarks()
+{
+    // Only where the topics are those whose marks the earlier state took: a topic that came
+    // since starts marked without being counted.
+    const quint64 takenAt
+        = m_pieces->kept ? m_pieces->kept->marksTakenAt : OvmxKeptPieces::MarksUnknown;
+    std::vector<const MindMapNode *> marked;
+    if (!m_pieces->orderKeptWhole || takenAt == OvmxKeptPieces::MarksUnknown
+        || !MindMapNode::markedBetween(takenAt, MindMapNode::savedFormMarks(), marked))
+        return false;
+    m_marked.assign(std::size_t(m_nodes.size()), 0);
+    for (const MindMapNode *node : marked) {
+        // Compared as a pointer: a topic marked since may be gone, never to come back as
+        // another while the order stands.
+        const auto at = std::find(m_nodes.cbegin(), m_nodes.cend(), node);
+        if (at != m_nodes.cend())
+            m_marked[std::size_t(at - m_nodes.cbegin())] |= char((*at)->takeSavedFormChanged());
+    }
+    return true;
 }
 
 OvmxPieceRuns OvmxMindMapWriter::writePieceRuns()
@@ -382,6 +406,8 @@ bool OvmxMindMapWriter::prepareUndoPieces(MindMap *mindMap, qsizetype topics)
         kept->orderThemes = themesOf(mindMap);
     }
     const qsizetype count = kept->order.size();
+    if (kept->preparedTo == 0)
+        kept->marksTakenAt = MindMapNode::savedFormMarks();
     const qsizetype begin = std::min(kept->preparedTo, count);
     const qsizetype end = std::min(count, begin + std::max<qsizetype>(topics, 1));
     OvmxMindMapWriter writer(mindMap);
@@ -440,6 +466,8 @@ void OvmxMindMapWriter::keepReloadedOrder(const MindMap *mindMap, const MindMapU
     kept->writtenParents = reloaded->parents();
     kept->treeGeneration = MindMapNode::treeGeneration();
     kept->themes = themesOf(mindMap);
+    // Topics the reload made start marked without a count of marks telling.
+    kept->marksTakenAt = OvmxKeptPieces::MarksUnknown;
     UndoPieceStore::store().forget(mindMap);
     UndoPieceStore::store().put(mindMap, std::move(kept));
 }
@@ -458,6 +486,7 @@ bool OvmxMindMapWriter::takeKeptOrder()
             return false;
         m_nodes = earlier.writtenOrder;
         m_parentIds = earlier.writtenParents;
+        m_pieces->orderKeptWhole = true;
     } else {
         // A command changes the children of a few topics: only the branches holding those are
         // walked again.

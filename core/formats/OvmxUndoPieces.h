@@ -38,6 +38,11 @@ struct OvmxKeptPieces
     QList<qint64> orderParents;
     quint64 orderGeneration = 0;
     QList<const MindMapNode *> orderThemes;
+    // MindMapNode::savedFormMarks() when the marks of every topic of `writtenOrder` (or of
+    // `order`, while written ahead) began to be taken. While the tree stays, the topics marked
+    // since are those counted since, so that a few marks need no look at every topic.
+    static constexpr quint64 MarksUnknown = ~quint64(0);
+    quint64 marksTakenAt = MarksUnknown;
 };
 
 // The pieces of one undo state as it is written: where each topic stood among the earlier
@@ -90,6 +95,10 @@ struct OvmxMindMapWriter::TopicPieces
     std::atomic<qsizetype> rewritten = 0;
     // The tree's generation when this state's order was taken.
     quint64 treeGeneration = 0;
+    // MindMapNode::savedFormMarks() as this state began, and whether it took the order of the
+    // earlier state whole, no topic come, gone or moved.
+    quint64 marksBefore = 0;
+    bool orderKeptWhole = false;
     // Where the topics go in the bytes written around them; -1 when the state has none.
     qsizetype topicsAt = -1;
 };

@@ -303,6 +303,43 @@ MindMapNode *MindMapNode::getRootNode()
 
 quint64 MindMapNode::s_parentGeneration = 1;
 
+namespace {
+
+// The last topics marked: slot `count % RecentMarks` holds the one marked as the count left
+// `count`, noted (`seq` = count + 1) once its pointer is in.
+struct RecentMark
+{
+    std::atomic<quint64> seq {0};
+    std::atomic<const MindMapNode *> node {nullptr};
+};
+constexpr quint64 RecentMarks = 16;
+RecentMark s_recentMarks[RecentMarks];
+
+} // namespace
+
+void MindMapNode::noteMarked(const MindMapNode *node)
+{
+    const quint64 mark = s_savedFormMarks.fetch_add(1, std::memory_order_acq_rel);
+    RecentMark &slot = s_recentMarks[mark % RecentMarks];
+    slot.node.store(node, std::memory_order_relaxed);
+    slot.seq.store(mark + 1, std::memory_order_release);
+}
+
+bool MindMapNode::markedBetween(quint64 from, quint64 to, std::vector<const MindMapNode *> &marked)
+{
+    if (to < from || to - from > RecentMarks)
+        return false;
+    for (quint64 mark = from; mark < to; ++mark) {
+        const RecentMark &slot = s_recentMarks[mark % RecentMarks];
+        if (slot.seq.load(std::memory_order_acquire) != mark + 1)
+            return false;
+        marked.push_back(slot.node.load(std::memory_order_relaxed));
+    }
+    // A mark counted meanwhile may be reusing a slot just read.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return s_savedFormMarks.load(std::memory_order_relaxed) - from <= RecentMarks;
+}
+
 qsizetype MindMapNode::nodeLevel() const
 {
     if (m_cachedLevelGeneration == s_parentGeneration)

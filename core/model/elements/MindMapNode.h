@@ -20,6 +20,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DiagramLink;
 class EmbeddedImage;
@@ -249,7 +250,18 @@ public:
     // Undo snapshots keep each topic's saved form and write a topic again only when it may have
     // changed: whatever changes what the topic's element holds (its own state, its line's, its
     // labels' and pictures') marks it. A new topic starts marked.
-    void savedFormChanged() const { m_savedFormChanged.store(true, std::memory_order_relaxed); }
+    void savedFormChanged() const
+    {
+        if (m_savedFormChanged.load(std::memory_order_relaxed))
+            return;
+        m_savedFormChanged.store(true, std::memory_order_relaxed);
+        noteMarked(this);
+    }
+    // Counts the marks set on unmarked topics of any map (a new topic starts marked, uncounted).
+    static quint64 savedFormMarks() { return s_savedFormMarks.load(std::memory_order_acquire); }
+    // The topics marked while the count went from `from` to `to`, one entry per mark (maybe
+    // freed since, so only to be compared); false when they are not all remembered.
+    static bool markedBetween(quint64 from, quint64 to, std::vector<const MindMapNode *> &marked);
     // Whether the topic was marked since the last call, which clears the mark.
     bool takeSavedFormChanged()
     {
@@ -591,6 +603,8 @@ private:
     // Written on the layout's helper threads too.
     mutable std::atomic<quint64> m_branchGeometryRevision {0};
     static inline std::atomic<quint64> s_treeGeneration {1};
+    static inline std::atomic<quint64> s_savedFormMarks {0};
+    static void noteMarked(const MindMapNode *node);
     std::shared_ptr<ParentRelation> m_parentRelation;
     QString m_text;
     quint64 m_textFormat = 0;

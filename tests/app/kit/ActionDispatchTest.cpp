@@ -365,6 +365,53 @@ TEST(ActionDispatchTest, AShortcutActsOnTheStateAtTheKeyPressNotAtTheLastMenuOpe
     ActionDispatch::setWindowDocument(&window, nullptr);
 }
 
+// A key validates the actions whose shortcut it is now: one given a shortcut after it was bound,
+// one whose shortcut changed, and not one whose shortcut was taken away.
+TEST(ActionDispatchTest, AShortcutChangedAfterBindingIsValidatedByItsNewKey)
+{
+    QMainWindow window;
+    auto *view = new KeyRecorder(&window);
+    view->setFocusPolicy(Qt::StrongFocus);
+    window.setCentralWidget(view);
+    QMenu *edit = window.menuBar()->addMenu(QStringLiteral("Edit"));
+    QAction *copy = edit->addAction(QStringLiteral("Copy"));
+    ActionDispatch::bindAction(copy, QStringLiteral("copy:"));
+    ActionDispatch::installMenuValidation(edit);
+    Recorder document({QStringLiteral("copy:")}, false);
+    ActionDispatch::setWindowDocument(&window, &document);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    view->setFocus();
+
+    struct Case
+    {
+        QKeySequence shortcut;
+        QKeyCombination pressed;
+        bool performed;
+    };
+    const Case cases[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_C), Qt::CTRL | Qt::Key_C, true},
+        {QKeySequence(Qt::CTRL | Qt::Key_K), Qt::CTRL | Qt::Key_K, true},
+        {QKeySequence(Qt::CTRL | Qt::Key_K), Qt::CTRL | Qt::Key_C, false},
+        {QKeySequence(), Qt::CTRL | Qt::Key_K, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shortcut.toString().toStdString());
+        copy->setShortcut(c.shortcut);
+        // The menu last left the item disabled: only the key's own validation enables it.
+        document.enabled = false;
+        Q_EMIT edit->aboutToShow();
+        ASSERT_FALSE(copy->isEnabled());
+        document.enabled = true;
+        document.performed.clear();
+        document.validated.clear();
+        QTest::keyClick(view, c.pressed.key(), c.pressed.keyboardModifiers());
+        EXPECT_EQ(document.performed.size(), c.performed ? 1 : 0);
+        EXPECT_EQ(document.validated.isEmpty(), !c.performed);
+    }
+    ActionDispatch::setWindowDocument(&window, nullptr);
+}
+
 // Navigating the menu bar with the keyboard puts the focus into the bar; its menus are still
 // validated for the widget that had the focus before.
 TEST(ActionDispatchTest, MenusOpenedFromTheKeyboardValidateForTheFocusBeforeTheMenuBar)

@@ -503,7 +503,7 @@ TEST(OvmxUndoSnapshotsTest, PiecesWrittenAheadInSlicesServeTheFirstSnapshot)
 {
     CheckedSnapshots snapshots;
     const ScopedServiceRegistration<MindMapSnapshots> registration(&snapshots);
-    enum class Between { Nothing, TopicsChange, Command };
+    enum class Between { Nothing, TopicsChange, Command, TextAfter, TextsAfter, SelectionAfter };
     const struct
     {
         const char *name;
@@ -512,6 +512,10 @@ TEST(OvmxUndoSnapshotsTest, PiecesWrittenAheadInSlicesServeTheFirstSnapshot)
         {"nothing", Between::Nothing},
         {"topics change", Between::TopicsChange},
         {"a command", Between::Command},
+        {"a text changed once all is written ahead", Between::TextAfter},
+        {"more texts changed once all is written ahead than marks are remembered",
+         Between::TextsAfter},
+        {"a topic without identity selected once all is written ahead", Between::SelectionAfter},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
@@ -552,6 +556,19 @@ TEST(OvmxUndoSnapshotsTest, PiecesWrittenAheadInSlicesServeTheFirstSnapshot)
             snapshots.taken = 0;
             continue;
         }
+        case Between::TextAfter:
+        case Between::TextsAfter:
+        case Between::SelectionAfter:
+            while (!OvmxMindMapWriter::prepareUndoPieces(&map, 1000)) { }
+            changed = test.between == Between::TextsAfter ? 40 : 1;
+            if (test.between == Between::SelectionAfter) {
+                // The snapshot gives it its identity as it writes the selection.
+                map.setSelectedElement(map.nodes().at(count / 3).get());
+                break;
+            }
+            for (qsizetype i = 0; i < changed; ++i)
+                map.nodes().at(count / 3 + i * 7)->setText(QStringLiteral("Changed after"), 1);
+            break;
         }
         int slices = 1;
         while (!OvmxMindMapWriter::prepareUndoPieces(&map, 1000))
