@@ -318,27 +318,44 @@ protected:
     void keyPressEvent(QKeyEvent *event) override { keys.append(event->key()); }
 };
 
+// A shown and active window with the focus on a view that records keys, and a menu of one bound
+// item for each command, which `document` answers.
+struct KeyWindow
+{
+    KeyWindow(const QStringList &commands, bool enabled)
+        : document(commands, enabled)
+    {
+        view->setFocusPolicy(Qt::StrongFocus);
+        window.setCentralWidget(view);
+        for (const QString &command : commands) {
+            items.append(menu->addAction(command));
+            ActionDispatch::bindAction(items.constLast(), command);
+        }
+        ActionDispatch::installMenuValidation(menu);
+        ActionDispatch::setWindowDocument(&window, &document);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        view->setFocus();
+    }
+    ~KeyWindow() { ActionDispatch::setWindowDocument(&window, nullptr); }
+
+    QMainWindow window;
+    KeyRecorder *view = new KeyRecorder(&window);
+    QMenu *menu = window.menuBar()->addMenu(QStringLiteral("Edit"));
+    Recorder document;
+    QList<QAction *> items;
+};
+
 } // namespace
 
 TEST(ActionDispatchTest, AShortcutActsOnTheStateAtTheKeyPressNotAtTheLastMenuOpening)
 {
-    QMainWindow window;
-    auto *view = new KeyRecorder(&window);
-    view->setFocusPolicy(Qt::StrongFocus);
-    window.setCentralWidget(view);
-    QMenu *edit = window.menuBar()->addMenu(QStringLiteral("Edit"));
-    QAction *undo = edit->addAction(QStringLiteral("Undo"));
-    ActionDispatch::bindAction(undo, QStringLiteral("undo:"));
-    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction *remove = edit->addAction(QStringLiteral("Delete"));
-    ActionDispatch::bindAction(remove, QStringLiteral("delete:"));
-    remove->setShortcut(QKeySequence(Qt::Key_Delete));
-    ActionDispatch::installMenuValidation(edit);
-    Recorder document({QStringLiteral("undo:"), QStringLiteral("delete:")});
-    ActionDispatch::setWindowDocument(&window, &document);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    view->setFocus();
+    KeyWindow keyWindow({QStringLiteral("undo:"), QStringLiteral("delete:")}, true);
+    keyWindow.items.at(0)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    keyWindow.items.at(1)->setShortcut(QKeySequence(Qt::Key_Delete));
+    QMenu *edit = keyWindow.menu;
+    KeyRecorder *view = keyWindow.view;
+    Recorder &document = keyWindow.document;
 
     struct Case
     {
@@ -362,26 +379,15 @@ TEST(ActionDispatchTest, AShortcutActsOnTheStateAtTheKeyPressNotAtTheLastMenuOpe
         // An unavailable item leaves the key to the focused view (Delete deletes there).
         EXPECT_EQ(view->keys.contains(Qt::Key_Delete), !c.performed);
     }
-    ActionDispatch::setWindowDocument(&window, nullptr);
 }
 
 // A key validates the actions whose shortcut it is now: one given a shortcut after it was bound,
 // one whose shortcut changed, and not one whose shortcut was taken away.
 TEST(ActionDispatchTest, AShortcutChangedAfterBindingIsValidatedByItsNewKey)
 {
-    QMainWindow window;
-    auto *view = new KeyRecorder(&window);
-    view->setFocusPolicy(Qt::StrongFocus);
-    window.setCentralWidget(view);
-    QMenu *edit = window.menuBar()->addMenu(QStringLiteral("Edit"));
-    QAction *copy = edit->addAction(QStringLiteral("Copy"));
-    ActionDispatch::bindAction(copy, QStringLiteral("copy:"));
-    ActionDispatch::installMenuValidation(edit);
-    Recorder document({QStringLiteral("copy:")}, false);
-    ActionDispatch::setWindowDocument(&window, &document);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    view->setFocus();
+    KeyWindow keyWindow({QStringLiteral("copy:")}, false);
+    QAction *copy = keyWindow.items.at(0);
+    Recorder &document = keyWindow.document;
 
     struct Case
     {
@@ -400,16 +406,15 @@ TEST(ActionDispatchTest, AShortcutChangedAfterBindingIsValidatedByItsNewKey)
         copy->setShortcut(c.shortcut);
         // The menu last left the item disabled: only the key's own validation enables it.
         document.enabled = false;
-        Q_EMIT edit->aboutToShow();
+        Q_EMIT keyWindow.menu->aboutToShow();
         ASSERT_FALSE(copy->isEnabled());
         document.enabled = true;
         document.performed.clear();
         document.validated.clear();
-        QTest::keyClick(view, c.pressed.key(), c.pressed.keyboardModifiers());
+        QTest::keyClick(keyWindow.view, c.pressed.key(), c.pressed.keyboardModifiers());
         EXPECT_EQ(document.performed.size(), c.performed ? 1 : 0);
         EXPECT_EQ(document.validated.isEmpty(), !c.performed);
     }
-    ActionDispatch::setWindowDocument(&window, nullptr);
 }
 
 // Navigating the menu bar with the keyboard puts the focus into the bar; its menus are still
@@ -468,26 +473,14 @@ TEST(ActionDispatchTest, AWindowHeldInsideAnotherAnswersForItsOwnWidgets)
 // all the same, so that it acts when it became available since its menu last showed.
 TEST(ActionDispatchTest, AShiftTabShortcutIsValidatedWhenTheKeyArrivesAsBacktab)
 {
-    QMainWindow window;
-    auto *view = new KeyRecorder(&window);
-    view->setFocusPolicy(Qt::StrongFocus);
-    window.setCentralWidget(view);
-    QMenu *menu = window.menuBar()->addMenu(QStringLiteral("Window"));
-    QAction *previous = menu->addAction(QStringLiteral("Previous"));
-    ActionDispatch::bindAction(previous, QStringLiteral("selectPreviousTab:"));
+    KeyWindow keyWindow({QStringLiteral("selectPreviousTab:")}, false);
+    QAction *previous = keyWindow.items.at(0);
     previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
-    ActionDispatch::installMenuValidation(menu);
-    Recorder document({QStringLiteral("selectPreviousTab:")}, false);
-    ActionDispatch::setWindowDocument(&window, &document);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    view->setFocus();
-    Q_EMIT menu->aboutToShow();
+    Q_EMIT keyWindow.menu->aboutToShow();
     ASSERT_FALSE(previous->isEnabled());
-    document.enabled = true;
-    QTest::keyClick(view, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(document.performed, QStringList {QStringLiteral("selectPreviousTab:")});
-    ActionDispatch::setWindowDocument(&window, nullptr);
+    keyWindow.document.enabled = true;
+    QTest::keyClick(keyWindow.view, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(keyWindow.document.performed, QStringList {QStringLiteral("selectPreviousTab:")});
 }
 
 namespace {
