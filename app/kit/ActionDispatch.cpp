@@ -15,7 +15,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSet>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -29,12 +28,11 @@ struct DispatchState
     ActionResponder *applicationResponder = nullptr;
     // Actions given a command, with it resolved.
     QHash<const QAction *, CommandId> commands;
-    // Bound actions, for validating the ones whose shortcut is being pressed.
-    QSet<QAction *> boundActions;
-    // The bound actions by the first key of each of their shortcuts, so that a key press looks at
-    // its own few actions, not at every window's. Kept as each action's shortcuts change.
+    // Bound actions with the first key of each of their shortcuts, and the other way round, for
+    // validating the ones whose shortcut is being pressed: a key press looks at its own few
+    // actions, not at every window's. Kept as each action's shortcuts change.
+    QHash<const QAction *, QList<int>> boundActions;
     QHash<int, QList<QAction *>> actionsByKey;
-    QHash<const QAction *, QList<int>> keysOfAction;
     QPointer<QObject> shortcutValidator;
     // Where the focus was before the menu bar or an open menu took it.
     QPointer<QWidget> focusBeforeMenu;
@@ -223,7 +221,7 @@ QList<int> firstKeysOf(const QAction *action)
 void unindexAction(const QAction *action)
 {
     DispatchState &dispatch = state();
-    for (const int key : dispatch.keysOfAction.take(action)) {
+    for (const int key : dispatch.boundActions.take(action)) {
         const auto found = dispatch.actionsByKey.find(key);
         if (found == dispatch.actionsByKey.end())
             continue;
@@ -237,31 +235,27 @@ void indexAction(QAction *action)
 {
     DispatchState &dispatch = state();
     QList<int> keys = firstKeysOf(action);
-    if (const auto known = dispatch.keysOfAction.constFind(action);
-        known != dispatch.keysOfAction.constEnd() && known.value() == keys)
+    if (const auto known = dispatch.boundActions.constFind(action);
+        known != dispatch.boundActions.constEnd() && known.value() == keys)
         return;
     unindexAction(action);
     for (const int key : keys)
         dispatch.actionsByKey[key].append(action);
-    dispatch.keysOfAction.insert(action, std::move(keys));
+    dispatch.boundActions.insert(action, std::move(keys));
 }
 
-bool shortcutMatches(const QAction *action, QKeyCombination pressed)
+// The first keys of the shortcuts that a pressed key stands for.
+QList<int> shortcutKeysOf(QKeyCombination pressed)
 {
+    QList<int> keys {pressed.toCombined()};
     // Shifted symbols ("Ctrl++") arrive with or without Shift depending on the keyboard.
-    const QKeyCombination unshifted(pressed.keyboardModifiers() & ~Qt::ShiftModifier,
-                                    pressed.key());
+    keys.append(QKeyCombination(pressed.keyboardModifiers() & ~Qt::ShiftModifier, pressed.key())
+                    .toCombined());
     // Shift and Tab arrive as Backtab; shortcuts name them as Shift+Tab.
-    const QKeyCombination tab = pressed.key() == Qt::Key_Backtab
-        ? QKeyCombination(pressed.keyboardModifiers() | Qt::ShiftModifier, Qt::Key_Tab)
-        : pressed;
-    const QList<QKeySequence> shortcuts = action->shortcuts();
-    for (const QKeySequence &shortcut : shortcuts) {
-        if (!shortcut.isEmpty()
-            && (shortcut[0] == pressed || shortcut[0] == unshifted || shortcut[0] == tab))
-            return true;
-    }
-    return false;
+    if (pressed.key() == Qt::Key_Backtab)
+        keys.append(QKeyCombination(pressed.keyboardModifiers() | Qt::ShiftModifier, Qt::Key_Tab)
+                        .toCombined());
+    return keys;
 }
 
 // Qt fires only enabled actions, and menu items are validated only when their menu opens: so the
@@ -308,21 +302,24 @@ private:
             return;
         const QKeyCombination pressed(event->modifiers() & ~Qt::KeypadModifier,
                                       Qt::Key(event->key()));
-        // Validation may run any receiver's code: walk a copy, skipping actions deleted by it.
+        const QList<int> keys = shortcutKeysOf(pressed);
+        // Validation may run any receiver's code: walk a copy, skipping actions deleted by it or
+        // no longer on the key.
         QList<QAction *> actions;
-        const QKeyCombination unshifted(pressed.keyboardModifiers() & ~Qt::ShiftModifier,
-                                        pressed.key());
-        const QKeyCombination tab(pressed.keyboardModifiers() | Qt::ShiftModifier, Qt::Key_Tab);
-        for (const QKeyCombination key : {pressed, unshifted, tab}) {
-            if (key == tab && pressed.key() != Qt::Key_Backtab)
-                continue;
-            for (QAction *action : state().actionsByKey.value(key.toCombined())) {
+        for (const int key : keys) {
+            for (QAction *action : state().actionsByKey.value(key)) {
                 if (!actions.contains(action))
                     actions.append(action);
             }
         }
+        const auto onTheKey = [&keys](QAction *action) {
+            const auto bound = state().boundActions.constFind(action);
+            return bound != state().boundActions.constEnd()
+                && std::any_of(keys.cbegin(), keys.cend(),
+                               [&bound](int key) { return bound->contains(key); });
+        };
         for (QAction *action : std::as_const(actions)) {
-            if (state().boundActions.contains(action) && shortcutMatches(action, pressed))
+            if (onTheKey(action))
                 ActionDispatch::validateAction(action);
         }
     }
@@ -439,12 +436,8 @@ void bindAction(QAction *action, CommandId command)
     setCommand(action, command);
     assureShortcutValidation();
     if (!state().boundActions.contains(action)) {
-        state().boundActions.insert(action);
         indexAction(action);
-        QObject::connect(action, &QObject::destroyed, [action] {
-            state().boundActions.remove(action);
-            unindexAction(action);
-        });
+        QObject::connect(action, &QObject::destroyed, [action] { unindexAction(action); });
         QObject::connect(action, &QAction::changed, action, [action] { indexAction(action); });
     }
     QPointer<QAction> guarded(action);

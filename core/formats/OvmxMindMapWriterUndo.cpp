@@ -266,7 +266,7 @@ MindMapUndoState OvmxMindMapWriter::captureUndoState(MindMap *mindMap, qsizetype
     if (!mindMap)
         return MindMapUndoState::fromBytes(writer.writeMindMap());
     writer.m_pieces = std::make_shared<TopicPieces>(UndoPieceStore::store().take(mindMap));
-    writer.m_pieces->marksBefore = MindMapNode::savedFormMarks();
+    const quint64 marksBefore = MindMapNode::savedFormMarks();
     // The bytes around the topics; the topics went to the pieces.
     const QByteArray frame = writer.writeMindMap();
     TopicPieces &pieces = *writer.m_pieces;
@@ -278,7 +278,7 @@ MindMapUndoState OvmxMindMapWriter::captureUndoState(MindMap *mindMap, qsizetype
     kept->writtenParents = writer.m_parentIds;
     kept->treeGeneration = pieces.treeGeneration;
     kept->themes = themesOf(mindMap);
-    kept->marksTakenAt = pieces.marksBefore;
+    kept->marksTakenAt = marksBefore;
     const std::shared_ptr<const OvmxUndoState> state = kept->state;
     writer.m_pieces.reset();
     UndoPieceStore::store().put(mindMap, std::move(kept));
@@ -319,10 +319,11 @@ bool OvmxMindMapWriter::takeRecentMarks()
 {
     // Only where the topics are those whose marks the earlier state took: a topic that came
     // since starts marked without being counted.
-    const quint64 takenAt
-        = m_pieces->kept ? m_pieces->kept->marksTakenAt : OvmxKeptPieces::MarksUnknown;
+    if (!m_pieces->orderKeptWhole)
+        return false;
+    const quint64 takenAt = m_pieces->kept->marksTakenAt;
     std::vector<const MindMapNode *> marked;
-    if (!m_pieces->orderKeptWhole || takenAt == OvmxKeptPieces::MarksUnknown
+    if (takenAt == OvmxKeptPieces::MarksUnknown
         || !MindMapNode::markedBetween(takenAt, MindMapNode::savedFormMarks(), marked))
         return false;
     m_marked.assign(std::size_t(m_nodes.size()), 0);

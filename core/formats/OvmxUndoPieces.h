@@ -95,9 +95,8 @@ struct OvmxMindMapWriter::TopicPieces
     std::atomic<qsizetype> rewritten = 0;
     // The tree's generation when this state's order was taken.
     quint64 treeGeneration = 0;
-    // MindMapNode::savedFormMarks() as this state began, and whether it took the order of the
-    // earlier state whole, no topic come, gone or moved.
-    quint64 marksBefore = 0;
+    // Whether this state took the order of the earlier state whole, no topic come, gone or
+    // moved.
     bool orderKeptWhole = false;
     // Where the topics go in the bytes written around them; -1 when the state has none.
     qsizetype topicsAt = -1;
